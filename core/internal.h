@@ -1,0 +1,350 @@
+// Private declarations of the core, shared by its files and by the other folders of
+// the library. Every folder sees the context record through this header.
+#pragma once
+
+#include "kiv.h"
+
+#include <string.h>
+
+// ---- Small helpers -----------------------------------------------------------
+
+// A growable array over the context's allocator hooks: starts small, doubles, and
+// ends the process when the hooks fail (memory the context owns never half-fails).
+template <typename T>
+struct kiv_vec {
+    T* data;
+    int32_t count;
+    int32_t capacity;
+};
+
+void* kiv_grow_array(kiv_ctx* ctx, void* data, int32_t* capacity, int32_t needed, int32_t first,
+                     uint64_t elem_size);
+
+template <typename T>
+inline T* kiv_vec_push(kiv_ctx* ctx, kiv_vec<T>* v) {
+    if (v->count >= v->capacity)
+        v->data = (T*)kiv_grow_array(ctx, v->data, &v->capacity, v->count + 1, 64, sizeof(T));
+    T* slot = &v->data[v->count++];
+    memset((void*)slot, 0, sizeof(T));
+    return slot;
+}
+
+template <typename T>
+inline void kiv_vec_free(kiv_ctx* ctx, kiv_vec<T>* v) {
+    kiv_mem_free(ctx, v->data);
+    v->data = nullptr;
+    v->count = v->capacity = 0;
+}
+
+// ---- Shared records read by more than one concern -------------------------------
+
+// A rectangle the render walk records for an id; the next frame's routing and
+// interaction read the list.
+struct kiv_hit_rect {
+    int32_t id;
+    float x, y, w, h; // logical pixels, transformed and clipped to what is visible
+    uint32_t flags;   // the item's flags
+    int32_t layer;    // id of the layer being walked, 0 in the root tree
+    int32_t order;    // 1-based position in the list: later records lie on top
+};
+
+// One per focusable id and frame.
+struct kiv_focus_rec {
+    int32_t id;
+    int32_t layer;
+    int32_t scope;
+    uint8_t scope_excluded;
+    uint8_t text_input;
+};
+
+struct kiv_popup_scope_rec {
+    int32_t saved_layer;
+    uint8_t pushed_disabled;
+};
+
+// ==== SECTION input (input intake, interaction, focus, popups) =====================
+
+struct kiv_input_state {
+    uint8_t pointer_inside;
+    uint8_t buttons_down;     // bit per mouse button
+    uint8_t buttons_pressed;  // since the last frame
+    uint8_t buttons_released; // since the last frame
+};
+
+void kiv_input_init(kiv_ctx* ctx);
+// Frame begin: resolve clicks pressed while no frame was open.
+void kiv_input_frame_resolve_clicks(kiv_ctx* ctx);
+// Frame begin: hover and wheel routing over the last frame's hit rectangles.
+void kiv_input_route(kiv_ctx* ctx);
+// Frame begin: run the pending keyboard focus move.
+void kiv_focus_move_pending(kiv_ctx* ctx);
+// Frame end: the previous pointer becomes the pointer.
+void kiv_input_end_pointer(kiv_ctx* ctx);
+// Frame end: clear the per-frame input (pressed and released flags, wheel, text...).
+void kiv_input_clear_frame(kiv_ctx* ctx);
+// Whether button 0 is down, and whether it was pressed or released since the last frame.
+int kiv_input_button0_down(const kiv_ctx* ctx);
+int kiv_input_button0_pressed(const kiv_ctx* ctx);
+int kiv_input_button0_released(const kiv_ctx* ctx);
+int kiv_input_pointer_inside(const kiv_ctx* ctx);
+void kiv_input_free(kiv_ctx* ctx);
+
+// ==== END SECTION input ===========================================================
+
+
+// ==== SECTION colour (colour maths, palette, themes, tokens, springs) ==============
+
+struct kiv_theme_state {
+    kiv_color background; // stand-in until the palette lands
+};
+
+// Creation: build the target style from the dark flag and accent, copy it to the
+// live and 'from' styles, transition progress 1.
+void kiv_theme_init(kiv_ctx* ctx, int32_t dark, int32_t accent);
+// Frame begin: step the theme transition.
+void kiv_theme_step(kiv_ctx* ctx);
+// The live palette's background slot.
+kiv_color kiv_theme_background(const kiv_ctx* ctx);
+
+// ==== END SECTION colour ==========================================================
+
+
+// ==== SECTION layout (layout items, solver, render walk) ===========================
+
+struct kiv_item {
+    uint32_t id;
+};
+
+struct kiv_layout_state {
+    kiv_item* items;
+    int32_t item_count;
+    int32_t item_capacity;
+    int32_t parent_stack[256];
+    int32_t parent_depth;
+    int32_t last_item;
+    uint32_t last_item_id;
+};
+
+// Frame begin steps that belong to the layout: empty the item arrays and the layer
+// list, push the root item (id 226024251, clipping column of the display size) as parent.
+void kiv_layout_begin_frame(kiv_ctx* ctx);
+void kiv_layout_solve(kiv_ctx* ctx);
+void kiv_render_walk(kiv_ctx* ctx);
+void kiv_layout_free(kiv_ctx* ctx);
+
+// ==== END SECTION layout ==========================================================
+
+
+// ==== SECTION draw (draw list, vertex format, primitives) ==========================
+
+struct kiv_transform {
+    float scale;
+    float offset_x, offset_y;
+    float opacity;
+};
+
+struct kiv_clip_stack {
+    float rects[64][4];
+    int32_t depth;
+    int32_t overflow;
+};
+
+struct kiv_draw_list {
+    kiv_vertex* vertices;
+    int32_t vertex_count, vertex_capacity;
+    uint32_t* indices;
+    int32_t index_count, index_capacity;
+    kiv_draw_cmd* commands;
+    int32_t command_count, command_capacity;
+    kiv_clip_stack clip;
+    kiv_transform transforms[32];
+    int32_t transform_depth;
+    uint64_t texture;
+};
+
+// Frame end: fill the draw data from the draw list.
+void kiv_draw_data_fill(kiv_ctx* ctx);
+void kiv_draw_free(kiv_ctx* ctx);
+
+// ==== END SECTION draw ============================================================
+
+
+// ==== SECTION text (fonts, glyphs, measuring, drawing) =============================
+
+struct kiv_text_state {
+    uint64_t atlas_texture;
+};
+
+// Registers the fonts; `builtin` loads the five built-in ones.
+void kiv_font_init(kiv_ctx* ctx, int builtin);
+void kiv_font_free_all(kiv_ctx* ctx);
+void kiv_glyph_atlas_compact(kiv_ctx* ctx);
+void kiv_glyph_atlas_upload(kiv_ctx* ctx);
+// The texture hooks are about to change: forget the atlas texture, re-upload it all.
+void kiv_glyph_atlas_invalidate(kiv_ctx* ctx);
+
+// ==== END SECTION text ============================================================
+
+
+// ==== SECTION overlays (tooltips, toasts, modals) ==================================
+
+struct kiv_toast {
+    int32_t number;
+};
+
+void kiv_toast_render(kiv_ctx* ctx);
+void kiv_tooltip_render(kiv_ctx* ctx);
+
+// ==== END SECTION overlays ========================================================
+
+
+// ==== SECTION widgets (per-frame widget records) ===================================
+
+// The widget families' current records of this frame (frame-arena pointers).
+struct kiv_widget_frame {
+    void* pending_split;
+    void* skeleton_group;
+};
+
+struct kiv_widget_state {
+    int32_t button_group_depth;
+    kiv_widget_frame current; // cleared at every frame begin
+};
+
+// ==== END SECTION widgets =========================================================
+
+
+// ---- The arena and the state map --------------------------------------------------
+
+struct kiv_arena_block;
+
+struct kiv_arena {
+    uint8_t* base;
+    uint64_t used; // every byte handed out since the last reset, overflow included
+    uint64_t capacity;
+    int32_t peak_vertices, peak_indices, peak_commands, peak_items; // since the last trim
+    uint64_t peak_bytes;
+    uint64_t last_trim_frame;
+    kiv_arena_block* overflow;
+};
+
+struct kiv_state_map {
+    kiv_state_entry* entries;
+    int32_t count; // used slots, live and free
+    int32_t capacity;
+    int32_t* buckets; // entry indices, -1 empty
+    int32_t bucket_count;
+    int32_t free_head;
+};
+
+void kiv_arena_free(kiv_ctx* ctx);
+void kiv_state_evict(kiv_ctx* ctx);
+void kiv_state_free_all(kiv_ctx* ctx);
+
+// ---- The context record -----------------------------------------------------------
+
+struct kiv_ctx {
+    // Emoji font state (owned by the text folder) and the notification hook.
+    void* emoji;
+    kiv_notify_fn notify;
+
+    kiv_allocator alloc;
+    kiv_texture_ops tex;
+    kiv_platform_hooks platform;
+
+    // Display, logical pixels.
+    float width, height;
+    float scale; // device pixels per logical pixel
+    int32_t text_direction;
+
+    // Time.
+    double time;    // seconds since creation, summed from the frame times
+    float dt;       // clamped frame time
+    float anim_dt;  // the step animations take
+    uint8_t busy;   // the last finished frame asked for another
+    uint64_t frame; // 0 before the first frame
+
+    // Frame flags.
+    uint8_t frame_open;
+    uint8_t want_frame;
+    int32_t frames_to_draw; // every input event raises it to at least 2
+    float wake_delay;       // -1: none
+
+    kiv_arena arena;
+    kiv_layout_state layout;
+
+    // Id stack; pops undo overflowed pushes first.
+    int32_t id_stack[64];
+    int32_t id_depth;
+    int32_t id_overflow;
+    int32_t anon_counter[64]; // anonymous-container numbering, one per level
+
+    // Disabled and press-mode stacks.
+    int32_t disabled_levels;
+    uint8_t disabled_stack[32];
+    int32_t disabled_depth, disabled_overflow;
+    uint8_t press_mode_default;
+    uint8_t press_mode_stack[32];
+    int32_t press_mode_depth, press_mode_overflow;
+
+    kiv_state_map state;
+
+    kiv_vec<kiv_hit_rect> hits;      // being filled this frame
+    kiv_vec<kiv_hit_rect> hits_last; // the last frame's, read by routing
+
+    // Interaction ids.
+    uint32_t hot_id;
+    int32_t hot_layer;
+    uint32_t wheel_target;
+    uint32_t active_id;
+    uint8_t held_clicked;
+    uint32_t focus_id;
+    uint8_t focus_visible;
+    uint32_t focus_request;
+
+    kiv_vec<kiv_focus_rec> focus_recs;
+    kiv_vec<kiv_focus_rec> focus_recs_last;
+    kiv_vec<int32_t> focus_scopes;
+    int32_t tab_scope, tab_scope_last;
+    int32_t modal_id, modal_z;           // topmost modal of this frame
+    int32_t modal_id_last, modal_z_last; // and of the last frame
+
+    uint8_t text_input_wanted;
+    int32_t layer_stack[32];
+    int32_t layer_depth;
+    int32_t layer_id; // current layer
+    int32_t cursor;   // kiv_cursor of this frame
+    kiv_event_hook_fn event_hook;
+    void* event_user;
+    uint32_t text_input_request;
+    uint32_t text_input_target;
+    uint32_t tab_capture_last;
+    uint8_t key_repeat;
+
+    kiv_input_state input;
+    kiv_theme_state theme;
+
+    const char* const* date_names; // host overrides of month and weekday names, or null
+
+    kiv_text_state text;
+    kiv_draw_list draw;
+    kiv_draw_data draw_data;
+
+    kiv_toast toasts[16];
+    int32_t toast_count;
+    int32_t toast_next; // next toast number, 1 at creation
+
+    // Text field focus and caret blink.
+    uint32_t text_field_focused;
+    double caret_blink_start;
+    uint32_t tab_capture; // set by a widget that takes Tab itself
+    kiv_popup_scope_rec popup_scopes[16];
+    int32_t popup_scope_depth;
+    int32_t popup_z_counter; // never reset
+
+    kiv_widget_state widgets;
+};
+
+// Frame-begin trim of a context-owned array to `target` elements.
+void kiv_trim_array(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t peak, int32_t minimum,
+                    uint64_t elem_size);

@@ -1,0 +1,175 @@
+// The per-id state map: blocks of bytes keyed by widget id, kept alive by lookups
+// and evicted once idle, so a widget that disappears leaves nothing behind.
+#include "internal.h"
+
+namespace {
+
+constexpr uint32_t kGlobalStateId = 0x0C4203E5u;
+constexpr uint64_t kIdleFrames = 30;       // an entry without a block
+constexpr uint64_t kIdleFramesOwner = 300; // an entry that owns a block or a destructor
+constexpr int32_t kFirstBuckets = 1024;
+
+int32_t* bucket_of(kiv_state_map* m, uint32_t id) { return &m->buckets[id & (uint32_t)(m->bucket_count - 1)]; }
+
+kiv_state_entry* lookup(kiv_ctx* ctx, uint32_t id) {
+    kiv_state_map* m = &ctx->state;
+    for (int32_t i = *bucket_of(m, id); i >= 0; i = m->entries[i].next)
+        if (m->entries[i].id == id) return &m->entries[i];
+    return nullptr;
+}
+
+void unlink(kiv_state_map* m, int32_t index) {
+    int32_t* link = bucket_of(m, m->entries[index].id);
+    while (*link != index) link = &m->entries[*link].next;
+    *link = m->entries[index].next;
+}
+
+void release_block(kiv_ctx* ctx, kiv_state_entry* e) {
+    if (e->destructor && e->block) e->destructor(ctx, e->block);
+    kiv_mem_free(ctx, e->block);
+}
+
+// Compaction: only when more than three quarters of a large array are free slots.
+void compact(kiv_ctx* ctx) {
+    kiv_state_map* m = &ctx->state;
+    int32_t live = 0;
+    for (int32_t i = 0; i < m->count; i++)
+        if (m->entries[i].id) live++;
+    if (m->count <= 2048 || m->count <= 4 * live) return;
+    int32_t cap = 2 * live > 256 ? 2 * live : 256;
+    kiv_state_entry* fresh = (kiv_state_entry*)kiv_mem_alloc(ctx, (size_t)cap * sizeof(kiv_state_entry));
+    int32_t n = 0;
+    for (int32_t i = 0; i < m->count; i++)
+        if (m->entries[i].id) fresh[n++] = m->entries[i];
+    kiv_mem_free(ctx, m->entries);
+    m->entries = fresh;
+    m->count = live;
+    m->capacity = cap;
+    m->free_head = -1;
+    int32_t buckets = kFirstBuckets;
+    while (buckets < live) buckets *= 2;
+    kiv_state_rehash(ctx, buckets);
+}
+
+} // namespace
+
+void kiv_state_evict(kiv_ctx* ctx) {
+    kiv_state_map* m = &ctx->state;
+    for (int32_t i = 0; i < m->count; i++) {
+        kiv_state_entry* e = &m->entries[i];
+        if (!e->id) continue;
+        uint64_t limit = (e->block || e->destructor) ? kIdleFramesOwner : kIdleFrames;
+        if (ctx->frame - e->last_frame < limit) continue;
+        unlink(m, i);
+        release_block(ctx, e);
+        memset((void*)e, 0, sizeof *e);
+        e->next = m->free_head;
+        m->free_head = i;
+    }
+    compact(ctx);
+}
+
+void kiv_state_free_all(kiv_ctx* ctx) {
+    kiv_state_map* m = &ctx->state;
+    for (int32_t i = 0; i < m->count; i++)
+        if (m->entries[i].id) release_block(ctx, &m->entries[i]);
+    kiv_mem_free(ctx, m->entries);
+    kiv_mem_free(ctx, m->buckets);
+    memset(m, 0, sizeof *m);
+}
+
+extern "C" {
+
+kiv_state_entry* kiv_state_entry_get(kiv_ctx* ctx, uint32_t id) {
+    kiv_state_entry* found = lookup(ctx, id);
+    if (found) {
+        found->last_frame = ctx->frame;
+        return found;
+    }
+    kiv_state_map* m = &ctx->state;
+    int32_t slot;
+    if (m->free_head >= 0) {
+        slot = m->free_head;
+        m->free_head = m->entries[slot].next;
+    } else {
+        if (m->count >= m->capacity)
+            m->entries = (kiv_state_entry*)kiv_grow_array(ctx, m->entries, &m->capacity, m->count + 1, 64,
+                                                          sizeof(kiv_state_entry));
+        slot = m->count++;
+        memset((void*)&m->entries[slot], 0, sizeof(kiv_state_entry));
+        // Keep the load at about one entry per bucket.
+        if (m->count > m->bucket_count) kiv_state_rehash(ctx, m->bucket_count * 2);
+    }
+    kiv_state_entry* e = &m->entries[slot];
+    memset((void*)e, 0, sizeof *e);
+    e->id = id;
+    e->last_frame = ctx->frame;
+    int32_t* head = bucket_of(m, id);
+    e->next = *head;
+    *head = slot;
+    return e;
+}
+
+void* kiv_state_get(kiv_ctx* ctx, uint32_t id, uint64_t size) {
+    kiv_state_entry* e = kiv_state_entry_get(ctx, id);
+    if (e->block_size < size) {
+        if (size > (uint64_t)SIZE_MAX) kiv_mem_oom_abort();
+        uint8_t* grown = (uint8_t*)kiv_mem_realloc(ctx, e->block, (size_t)size);
+        memset(grown + e->block_size, 0, (size_t)(size - e->block_size));
+        e->block = grown;
+        e->block_size = size;
+    }
+    return e->block;
+}
+
+void* kiv_state_find(kiv_ctx* ctx, uint32_t id, uint64_t size, int create) {
+    if (!create) {
+        kiv_state_entry* e = lookup(ctx, id);
+        if (!e || !e->block || e->block_size < size) return nullptr;
+    }
+    return kiv_state_get(ctx, id, size);
+}
+
+void* kiv_state_get_global(kiv_ctx* ctx, uint64_t size) { return kiv_state_get(ctx, kGlobalStateId, size); }
+
+kiv_state_entry* kiv_state_set_destructor(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn destructor) {
+    kiv_state_entry* e = kiv_state_entry_get(ctx, id);
+    e->destructor = destructor;
+    return e;
+}
+
+void kiv_state_set_destructor_void(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn destructor) {
+    if (ctx) kiv_state_set_destructor(ctx, id, destructor);
+}
+
+kiv_rect kiv_state_rect(kiv_ctx* ctx, uint32_t id) {
+    kiv_state_entry* e = lookup(ctx, id);
+    if (!e || !e->rect_valid) return kiv_rect{0, 0, 0, 0};
+    return kiv_rect{e->rect[0], e->rect[1], e->rect[2], e->rect[3]};
+}
+
+int kiv_state_rect_valid(kiv_ctx* ctx, uint32_t id) {
+    kiv_state_entry* e = lookup(ctx, id);
+    return e ? e->rect_valid : 0;
+}
+
+void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count) {
+    kiv_state_map* m = &ctx->state;
+    // Buckets are chosen by masking, so the count must be a power of two.
+    int32_t n = 1;
+    while (n < bucket_count && n < (1 << 30)) n *= 2;
+    bucket_count = n;
+    kiv_mem_free(ctx, m->buckets);
+    m->buckets = (int32_t*)kiv_mem_alloc(ctx, (size_t)bucket_count * sizeof(int32_t));
+    m->bucket_count = bucket_count;
+    for (int32_t i = 0; i < bucket_count; i++) m->buckets[i] = -1;
+    for (int32_t i = 0; i < m->count; i++) {
+        kiv_state_entry* e = &m->entries[i];
+        if (!e->id) continue;
+        int32_t* head = bucket_of(m, e->id);
+        e->next = *head;
+        *head = i;
+    }
+}
+
+} // extern "C"

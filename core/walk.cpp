@@ -1,0 +1,4 @@
+// Render walk.
+#include "internal.h"
+
+void kiv_render_walk(kiv_ctx*) {}

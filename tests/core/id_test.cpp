@@ -1,0 +1,161 @@
+#include "core/internal.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+using kivtest::Harness;
+
+namespace {
+
+// An independent FNV-1a + finaliser, written from the published constants.
+uint32_t reference_hash(uint32_t state, const std::string& bytes) {
+    for (unsigned char c : bytes) state = (state ^ c) * 16777619u;
+    state ^= state >> 16;
+    state *= 0x7FEB352Du;
+    state ^= state >> 15;
+    state *= 0x846CA68Bu;
+    state ^= state >> 16;
+    return state ? state : 1;
+}
+
+} // namespace
+
+TEST(Id, RootHashes) {
+    Harness h;
+    h.begin();
+    EXPECT_EQ(kiv_id_hash(h.ctx(), ""), 984178250u);
+    EXPECT_EQ(kiv_id_hash(h.ctx(), nullptr), 984178250u);
+    EXPECT_EQ(reference_hash(0x1F2BE47Cu, ""), 984178250u);
+    EXPECT_EQ(kiv_id_hash(h.ctx(), "OK"), reference_hash(0x9E3779B9u ^ 0x811C9DC5u, "OK"));
+    kiv_id_push(h.ctx(), "");
+    EXPECT_EQ(h.ctx()->id_stack[0], (int32_t)984178250u);
+    h.end();
+}
+
+TEST(Id, HiddenSuffixesAndTripleHash) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    EXPECT_NE(kiv_id_hash(ctx, "OK##a"), kiv_id_hash(ctx, "OK##b"));
+    EXPECT_EQ(kiv_id_hash(ctx, "A###x"), kiv_id_hash(ctx, "B###x"));
+    EXPECT_EQ(kiv_id_hash(ctx, "Saving 40%###progress"), kiv_id_hash(ctx, "###progress"));
+    EXPECT_EQ(kiv_label_display_len("Save##x"), 4);
+    EXPECT_EQ(kiv_label_display_len("Saving###p"), 6);
+    EXPECT_EQ(kiv_label_display_len("plain"), 5);
+    EXPECT_EQ(kiv_label_display_len(nullptr), 0);
+    h.end();
+}
+
+TEST(Id, ScopesSeedTheHash) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    uint32_t outer = kiv_id_hash(ctx, "item");
+    kiv_id_push(ctx, "a");
+    uint32_t scope_a = (uint32_t)ctx->id_stack[0];
+    uint32_t in_a = kiv_id_hash(ctx, "item");
+    EXPECT_EQ(in_a, reference_hash(scope_a ^ 0x811C9DC5u, "item"));
+    EXPECT_EQ(kiv_id_hash(ctx, ""), reference_hash(scope_a ^ 0x811C9DC5u, ""));
+    kiv_id_pop(ctx);
+    kiv_id_push(ctx, "b");
+    uint32_t in_b = kiv_id_hash(ctx, "item");
+    EXPECT_EQ(kiv_id_hash_at_depth(ctx, "item", 0), outer);
+    kiv_id_pop(ctx);
+    EXPECT_NE(in_a, in_b);
+    EXPECT_NE(in_a, outer);
+    EXPECT_EQ(kiv_id_hash(ctx, "item"), outer);
+
+    kiv_id_push_int(ctx, 0x01020304);
+    const uint8_t le[4] = {4, 3, 2, 1};
+    EXPECT_EQ((uint32_t)ctx->id_stack[0], reference_hash(0x1F2BE47Cu, std::string((const char*)le, 4)));
+    kiv_id_pop(ctx);
+
+    EXPECT_EQ(kiv_id_hash_str("abc", 7), reference_hash(7u ^ 0x811C9DC5u, "abc"));
+    EXPECT_EQ(kiv_id_hash_str("a###b", 7), reference_hash(7u ^ 0x811C9DC5u, "a###b"));
+    EXPECT_EQ(kiv_id_hash_bytes("abc", 2, 9), reference_hash(9u ^ 0x811C9DC5u, "ab"));
+    h.end();
+}
+
+TEST(Id, StackOverflowIsCountedAndAbsorbedByPops) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    for (int i = 0; i < 65; i++) kiv_id_push_int(ctx, i);
+    EXPECT_EQ(ctx->id_depth, 64);
+    EXPECT_EQ(ctx->id_overflow, 1);
+    kiv_id_pop(ctx);
+    EXPECT_EQ(ctx->id_depth, 64);
+    EXPECT_EQ(ctx->id_overflow, 0);
+    kiv_id_pop(ctx);
+    EXPECT_EQ(ctx->id_depth, 63);
+    h.end();
+    h.begin(); // frame begin empties the stack
+    EXPECT_EQ(ctx->id_depth, 0);
+    kiv_id_pop(ctx);
+    EXPECT_EQ(ctx->id_depth, 0);
+    h.end();
+}
+
+struct DecodeCase {
+    std::string bytes;
+    int32_t length;
+    uint32_t cp;
+    int32_t used;
+};
+
+TEST(Utf8, Decode) {
+    const DecodeCase cases[] = {
+        {"", 0, 0, 1},
+        {"A", 1, 'A', 1},
+        {"\xC3\xA9", 2, 0xE9, 2},
+        {"\xC3", 1, 0xFFFD, 1},
+        {"\x80", 1, 0xFFFD, 1},
+        {"\xE2\x82\xAC", 3, 0x20AC, 3},
+        {"\xE2\x82\xAC", 2, 0xFFFD, 1},
+        {"\xF0\x9F\x98\x80", 4, 0x1F600, 4},
+        {"\xF8\x80\x80\x80", 4, 0xFFFD, 1},
+        {"\xC3\x41", 2, 0xFFFD, 1},
+    };
+    for (const DecodeCase& c : cases) {
+        uint32_t cp = 12345;
+        EXPECT_EQ(kiv_utf8_decode(c.bytes.data(), c.length, &cp), c.used) << c.bytes;
+        EXPECT_EQ(cp, c.cp) << c.bytes;
+    }
+}
+
+TEST(Utf8, EncodeRoundTrips) {
+    for (uint32_t cp : {0x41u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
+        char buf[4];
+        int32_t n = kiv_utf8_encode(cp, buf);
+        uint32_t back = 0;
+        EXPECT_EQ(kiv_utf8_decode(buf, n, &back), n);
+        EXPECT_EQ(back, cp);
+    }
+}
+
+TEST(Utf8, Boundaries) {
+    const char* s = "a\xC3\xA9\xE2\x82\xAC"; // a, é, €
+    EXPECT_EQ(kiv_utf8_clamp(s, 6, 2), 1);
+    EXPECT_EQ(kiv_utf8_clamp(s, 6, 3), 3);
+    EXPECT_EQ(kiv_utf8_clamp(s, 6, 5), 3);
+    EXPECT_EQ(kiv_utf8_clamp(s, 6, 9), 6);
+    EXPECT_EQ(kiv_utf8_clamp(s, 6, 0), 0);
+    EXPECT_EQ(kiv_utf8_clamp(s, 6, -4), 0);
+    EXPECT_EQ(kiv_utf8_prev(s, 6), 3);
+    EXPECT_EQ(kiv_utf8_prev(s, 3), 1);
+    EXPECT_EQ(kiv_utf8_prev(s, 1), 0);
+    EXPECT_EQ(kiv_utf8_prev("\x80\x80", 2), 0);
+    EXPECT_EQ(kiv_utf8_next(s, 6, 0), 1);
+    EXPECT_EQ(kiv_utf8_next(s, 6, 1), 3);
+    EXPECT_EQ(kiv_utf8_next(s, 6, 3), 6);
+    EXPECT_EQ(kiv_utf8_next(s, 6, 6), 6);
+}
+
+TEST(Text, ContainsNoCase) {
+    EXPECT_TRUE(kiv_text_contains_nocase("Hello World", "WORLD"));
+    EXPECT_TRUE(kiv_text_contains_nocase("", ""));
+    EXPECT_TRUE(kiv_text_contains_nocase("abc", nullptr));
+    EXPECT_FALSE(kiv_text_contains_nocase("", "a"));
+    EXPECT_FALSE(kiv_text_contains_nocase("Hello", "help"));
+    EXPECT_TRUE(kiv_text_contains_nocase("aab", "ab"));
+}

@@ -1,0 +1,165 @@
+#include "core/internal.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+using kivtest::Harness;
+
+TEST(State, BlocksAreZeroedKeptAndGrown) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    auto* a = (uint8_t*)kiv_state_get(ctx, 42, 16);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(a[i], 0);
+    memset(a, 0xAB, 16);
+    EXPECT_EQ(kiv_state_get(ctx, 42, 16), a);
+    auto* b = (uint8_t*)kiv_state_get(ctx, 42, 32);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(b[i], 0xAB);
+    for (int i = 16; i < 32; i++) EXPECT_EQ(b[i], 0);
+    EXPECT_EQ(kiv_state_get(ctx, 42, 8), b); // never shrinks
+    EXPECT_EQ(kiv_state_get(ctx, 43, 0), nullptr);
+    EXPECT_NE(kiv_state_get_global(ctx, 8), nullptr);
+    EXPECT_EQ(kiv_state_find(ctx, 0x0C4203E5u, 8, 0), kiv_state_get_global(ctx, 8));
+    h.end();
+}
+
+TEST(State, FindWithoutCreateLeavesNothingBehind) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    int32_t used = ctx->state.count;
+    EXPECT_EQ(kiv_state_find(ctx, 99, 4, 0), nullptr);
+    EXPECT_EQ(ctx->state.count, used);
+    kiv_state_get(ctx, 100, 8);
+    EXPECT_EQ(kiv_state_find(ctx, 100, 16, 0), nullptr);
+    EXPECT_NE(kiv_state_find(ctx, 100, 8, 0), nullptr);
+    EXPECT_NE(kiv_state_find(ctx, 101, 4, 1), nullptr);
+    h.end();
+}
+
+TEST(State, RectsOfIdsWithoutItemsAreZero) {
+    Harness h;
+    h.begin();
+    kiv_rect r = kiv_state_rect(h.ctx(), 5);
+    EXPECT_EQ(r.x + r.y + r.w + r.h, 0.0f);
+    EXPECT_EQ(kiv_state_rect_valid(h.ctx(), 5), 0);
+    kiv_state_entry_get(h.ctx(), 5);
+    EXPECT_EQ(kiv_state_rect(h.ctx(), 5).w, 0.0f);
+    h.end();
+}
+
+namespace {
+
+int destroyed = 0;
+void count_destroy(kiv_ctx*, void* block) {
+    EXPECT_NE(block, nullptr);
+    destroyed++;
+}
+
+// Runs frames until the frame number reaches `frame`.
+void run_to(Harness& h, uint64_t frame) {
+    while (kiv_ctx_frame_number(h.ctx()) < frame) h.frames(1);
+}
+
+} // namespace
+
+TEST(State, EvictionTiming) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin(); // frame 1
+    kiv_state_entry_get(ctx, 1);   // no block: 30 idle frames
+    kiv_state_get(ctx, 2, 16);     // block: 300 idle frames
+    kiv_state_set_destructor(ctx, 3, count_destroy); // destructor, no block
+    kiv_state_get(ctx, 4, 8);
+    kiv_state_set_destructor(ctx, 4, count_destroy);
+    h.end();
+    destroyed = 0;
+
+    run_to(h, 59);
+    EXPECT_EQ(ctx->state.entries[0].id, 1u);
+    run_to(h, 60); // pass at frame 60: idle 59 >= 30
+    EXPECT_EQ(ctx->state.entries[0].id, 0u);
+    EXPECT_EQ(ctx->state.free_head, 0);
+
+    run_to(h, 300);
+    EXPECT_EQ(destroyed, 0);
+    run_to(h, 359);
+    EXPECT_NE(ctx->state.entries[1].id, 0u); // frame 360 is the first pass after 300 idle frames
+    run_to(h, 360);
+    EXPECT_EQ(ctx->state.entries[1].id, 0u);
+    EXPECT_EQ(ctx->state.entries[2].id, 0u); // destructor without a block: evicted, never called
+    EXPECT_EQ(ctx->state.entries[3].id, 0u);
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(State, LookupsKeepEntriesAlive) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    for (int i = 0; i < 130; i++) {
+        h.begin();
+        kiv_state_entry_get(ctx, 77);
+        h.end();
+    }
+    EXPECT_EQ(ctx->state.entries[0].id, 77u);
+}
+
+TEST(State, FreedSlotsAreReused) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    kiv_state_entry_get(ctx, 10);
+    kiv_state_entry_get(ctx, 11);
+    h.end();
+    run_to(h, 60);
+    h.begin();
+    kiv_state_entry_get(ctx, 12);
+    EXPECT_EQ(ctx->state.count, 2);
+    h.end();
+}
+
+TEST(State, BucketsDoubleWithTheEntryCount) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    for (uint32_t id = 1; id <= 1024; id++) kiv_state_entry_get(ctx, id * 2654435761u);
+    EXPECT_EQ(ctx->state.bucket_count, 1024);
+    kiv_state_entry_get(ctx, 0xDEADBEEF);
+    EXPECT_EQ(ctx->state.bucket_count, 2048);
+    for (uint32_t id = 1; id <= 1024; id++) {
+        kiv_state_entry* e = kiv_state_entry_get(ctx, id * 2654435761u);
+        EXPECT_EQ(e->id, id * 2654435761u);
+    }
+    EXPECT_EQ(ctx->state.count, 1025);
+    h.end();
+}
+
+TEST(State, CompactionAfterMostEntriesGoIdle) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    for (uint32_t id = 1; id <= 3000; id++) kiv_state_entry_get(ctx, id);
+    h.end();
+    for (int f = 0; f < 70; f++) {
+        h.begin();
+        for (uint32_t id = 1; id <= 100; id++) kiv_state_entry_get(ctx, id);
+        h.end();
+    }
+    EXPECT_EQ(ctx->state.count, 100);
+    EXPECT_EQ(ctx->state.capacity, 256);
+    EXPECT_EQ(ctx->state.bucket_count, 1024);
+    EXPECT_EQ(ctx->state.free_head, -1);
+    for (uint32_t id = 1; id <= 100; id++) EXPECT_EQ(kiv_state_entry_get(ctx, id)->id, id);
+}
+
+TEST(State, DestroyCallsDestructorsOfBlocks) {
+    destroyed = 0;
+    {
+        Harness h;
+        h.begin();
+        kiv_state_get(h.ctx(), 9, 4);
+        kiv_state_set_destructor_void(h.ctx(), 9, count_destroy);
+        kiv_state_set_destructor_void(nullptr, 9, count_destroy);
+        h.end();
+    }
+    EXPECT_EQ(destroyed, 1);
+}
