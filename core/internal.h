@@ -111,10 +111,6 @@ kiv_color kiv_theme_background(const kiv_ctx* ctx);
 
 // ==== SECTION layout (layout items, solver, render walk) ===========================
 
-struct kiv_item {
-    uint32_t id;
-};
-
 struct kiv_layout_state {
     kiv_item* items;
     int32_t item_count;

@@ -235,6 +235,151 @@ KIV_API void kiv_disabled_pop(kiv_ctx* ctx);
 
 /* ==== SECTION layout (layout items, solver, render walk) ======================= */
 
+/* One axis of an item's size. */
+typedef enum kiv_size_mode {
+    KIV_SIZE_FIT = 0,     /* the size follows the content */
+    KIV_SIZE_GROW = 1,    /* value: weight of the share of free space (<= 0 counts as 1) */
+    KIV_SIZE_FIXED = 2,   /* value: logical pixels */
+    KIV_SIZE_PERCENT = 3  /* value: percent of the parent's inner size */
+} kiv_size_mode;
+
+typedef struct kiv_size_spec {
+    int32_t mode;
+    float value;
+} kiv_size_spec;
+
+typedef enum kiv_layout_dir { KIV_COLUMN = 0, KIV_ROW = 1, KIV_STACK = 2, KIV_GRID = 3 } kiv_layout_dir;
+
+typedef enum kiv_align {
+    KIV_ALIGN_DEFAULT = 0,
+    KIV_ALIGN_START = 1,
+    KIV_ALIGN_CENTER = 2,
+    KIV_ALIGN_END = 3,
+    KIV_ALIGN_STRETCH = 4,
+    KIV_ALIGN_NATURAL = 7 /* align self only: never stretched */
+} kiv_align;
+
+typedef enum kiv_justify {
+    KIV_JUSTIFY_START = 0,
+    KIV_JUSTIFY_CENTER = 1,
+    KIV_JUSTIFY_END = 2,
+    KIV_JUSTIFY_BETWEEN = 3,
+    KIV_JUSTIFY_AROUND = 4
+} kiv_justify;
+
+enum {
+    KIV_ITEM_TEXT = 0x1,
+    KIV_ITEM_HIT = 0x2,
+    KIV_ITEM_SCROLL_X = 0x4,
+    KIV_ITEM_SCROLL_Y = 0x8,
+    KIV_ITEM_CLIP = 0x10,
+    KIV_ITEM_LAYER = 0x20,
+    KIV_ITEM_HIT_RAW = 0x40,
+    KIV_ITEM_WRAP_TEXT = 0x80,
+    KIV_ITEM_TABULAR = 0x100,
+    KIV_ITEM_HIT_SURFACE = 0x800,
+    KIV_ITEM_DRAW_LATE = 0x1000,
+    KIV_ITEM_OVERLAY = 0x2000,
+    KIV_ITEM_ON_TOP = 0x4000,
+    KIV_ITEM_WRAP = 0x8000,
+    KIV_ITEM_LINE_START = 0x10000,
+    KIV_ITEM_NO_SHRINK = 0x20000,
+    KIV_ITEM_SHRINK_TO_MIN = 0x40000,
+    KIV_ITEM_OVERLAY_TOP = 0x80000
+};
+
+typedef struct kiv_item kiv_item;
+typedef void (*kiv_item_draw_fn)(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Per-glyph colour hook of text drawing: byte index of the glyph, its default colour. */
+typedef kiv_color (*kiv_glyph_color_fn)(void* data, int32_t byte_index, kiv_color color);
+
+/* A layout item; indices are positions in the context's item array, -1 for none. */
+struct kiv_item {
+    int32_t id;
+    int32_t parent;
+    int32_t first_child, last_child;
+    int32_t next_sibling;
+    int32_t first_overlay, last_overlay;
+    int32_t overlay_anchor;
+    int32_t child_count;
+    uint32_t flags;
+    uint8_t text_direction;
+    uint8_t right_to_left;
+    uint8_t dir;
+    uint8_t align;
+    uint8_t justify;
+    uint8_t align_self;
+    kiv_size_spec width, height;
+    float min_width, max_width, min_height, max_height;
+    float pad_top, pad_right, pad_bottom, pad_left;
+    float gap;
+    int32_t columns;
+    float min_column_width;
+    float fit_width;
+    const char* text;
+    int32_t text_len;
+    int32_t font;
+    float font_size;
+    float line_height;
+    uint8_t text_align;
+    kiv_color text_color, bg_color, border_color;
+    float border_width;
+    float radii[4]; /* top-left, top-right, bottom-right, bottom-left */
+    int32_t elevation;
+    float elevation_strength;
+    float opacity;
+    float scale;
+    float offset_x, offset_y;
+    kiv_item_draw_fn draw;
+    kiv_glyph_color_fn glyph_color;
+    void* glyph_color_data;
+    void* draw_data;
+    int32_t layer_z;
+    int32_t layer_anchor;
+    uint8_t attach;
+    float layer_gap;
+    float pos_x, pos_y;
+    int32_t layer_slot;
+    float scroll_x, scroll_y;
+    float pref_w, pref_h;
+    float min_content_w, min_content_h;
+    float shrink_limit;
+    float x, y, w, h;
+    float content_w, content_h;
+    int32_t line_count;
+    void* lines;
+    int32_t grid_columns;
+};
+
+/* The container style record of boxes, rows, columns, scroll boxes and
+ * kiv_item_apply_style; zero means the default everywhere. */
+typedef struct kiv_box_options {
+    uint64_t reserved;
+    const char* id;
+    int32_t dir;
+    kiv_size_spec width, height;
+    float min_width, max_width, min_height, max_height;
+    float pad;
+    float pad_x, pad_y;
+    float pad_top, pad_right, pad_bottom, pad_left;
+    float gap;
+    int32_t columns;
+    float min_column_width;
+    uint8_t wrap;
+    int32_t align;
+    int32_t justify;
+    kiv_color bg;
+    kiv_color border_color;
+    float border;
+    float radius;
+    float radius_tl, radius_tr, radius_br, radius_bl;
+    int32_t elevation;
+    uint8_t scroll_x, scroll_y;
+    uint8_t clip;
+    float opacity;
+    int32_t direction;
+} kiv_box_options;
+
 /* ==== END SECTION layout ======================================================= */
 
 
