@@ -230,6 +230,10 @@ KIV_API void kiv_disabled_pop(kiv_ctx* ctx);
 
 /* ==== SECTION colour (colour maths, palette, themes, tokens, springs) ========== */
 
+/* A plain colour unchanged; a palette token (0x001DC500 | n) as the live palette's
+ * slot n, transparent outside 1..34. */
+KIV_API kiv_color kiv_color_resolve(const kiv_ctx* ctx, kiv_color color);
+
 /* ==== END SECTION colour ======================================================= */
 
 
@@ -435,6 +439,36 @@ KIV_API void kiv_draw_reset(kiv_ctx* ctx);
 
 
 /* ==== SECTION text (fonts, glyphs, measuring, drawing) ========================= */
+
+typedef enum kiv_font_role {
+    KIV_FONT_REGULAR = 0,
+    KIV_FONT_MEDIUM = 1,
+    KIV_FONT_DISPLAY = 2,
+    KIV_FONT_MONO = 3,
+    KIV_FONT_ICON = 4
+} kiv_font_role;
+
+/* One broken line: bytes [start, end) and its width. */
+typedef struct kiv_text_line {
+    int32_t start;
+    int32_t end;
+    float width;
+} kiv_text_line;
+
+typedef struct kiv_text_metrics {
+    float width, height, ascent, descent, line_height;
+} kiv_text_metrics;
+
+/* Width of the widest line; a negative length means up to the NUL. */
+KIV_API float kiv_text_measure(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                               int tabular);
+KIV_API kiv_text_metrics kiv_text_size(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length);
+KIV_API int32_t kiv_text_break_lines(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                     float width, kiv_text_line* lines, int32_t max_lines);
+/* The line breaker of the layout solver and the text widgets. */
+KIV_API int32_t kiv_text_wrap_balanced(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                       float width, kiv_text_line* lines, int32_t max_lines);
+KIV_API float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length);
 
 /* ==== END SECTION text ========================================================= */
 
