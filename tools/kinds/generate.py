@@ -5,7 +5,7 @@
                      their widgets until each widget's header takes its record over)
   doc/kind_rows.cpp  the enum tables, the property descriptors and the registry rows
 
-Run from the repository root: python3 tools/kinds/generate.py
+Run: python3 tools/kinds/generate.py (from any folder)
 The script checks the table as it goes (every property names a field of its kind's
 block with the field type of its property type) and stops on the first fault.
 """
@@ -131,7 +131,6 @@ def resolve(enums, kinds, records):
                     fail(line_no, f"{kname}.{pname}: no field in {rec.name}")
                 if fields[pname][1] != ptype:
                     fail(line_no, f"{kname}.{pname}: field of {rec.name} is {fields[pname][1]}, not {ptype}")
-    return users
 
 
 def field_decl(name, ctype):
