@@ -159,7 +159,9 @@ void check_text_input_target(kiv_ctx* ctx) {
     ctx->text_input_request = 0;
 }
 
+// A focused text field keeps the host waking for its caret, and nothing else does.
 void schedule_caret_blink(kiv_ctx* ctx) {
+    ctx->text_input_wanted = ctx->text_field_focused != 0;
     if (!ctx->text_input_wanted) return;
     double phase = fmod(ctx->time - ctx->caret_blink_start, (double)kCaretBlink);
     float next = (float)((double)kCaretBlink - phase);

@@ -152,16 +152,10 @@ void kiv_layout_free(kiv_ctx* ctx);
 
 // ==== SECTION draw (draw list, vertex format, primitives) ==========================
 
-struct kiv_transform {
-    float scale;
-    float offset_x, offset_y;
-    float opacity;
-};
-
 struct kiv_clip_stack {
-    float rects[64][4];
+    float rects[64][4]; // x, y, w, h in pixels; entry 0 is the framebuffer
     int32_t depth;
-    int32_t overflow;
+    int32_t overflow; // pushes beyond 64 entries, absorbed by their pops
 };
 
 struct kiv_draw_list {
@@ -174,12 +168,25 @@ struct kiv_draw_list {
     kiv_clip_stack clip;
     kiv_transform transforms[32];
     int32_t transform_depth;
-    uint64_t texture;
+    uint64_t texture; // what the next reserved command carries
 };
 
 // Frame end: fill the draw data from the draw list.
 void kiv_draw_data_fill(kiv_ctx* ctx);
 void kiv_draw_free(kiv_ctx* ctx);
+
+const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx);
+
+// The colour with its alpha times an opacity below 1, rounded half up.
+kiv_color kiv_color_fade(kiv_color color, float opacity);
+
+// Writes a quad's six indices after a reservation of its four vertices.
+void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base);
+
+// How many of m caller-given indices a mesh of n vertices may use: 0 when any index
+// falls outside 0..n-1, else m less a trailing incomplete triangle, which would
+// shift every later triangle of a merged command.
+int32_t kiv_draw_mesh_index_count(int32_t n, const int32_t* indices, int32_t m);
 
 // ==== END SECTION draw ============================================================
 

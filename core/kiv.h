@@ -590,21 +590,23 @@ typedef enum kiv_vertex_mode {
     KIV_VERTEX_MODE_DITHER = 5  /* ordered 8 x 8 dither inside a rounded clip */
 } kiv_vertex_mode;
 
-/* 64 bytes; renderers bind attributes at these offsets. Positions in device pixels. */
+/* 64 bytes; renderers bind attributes at these offsets (stride 64). Positions in
+ * device pixels, colours straight alpha. All vertices of one shape share half size,
+ * radii, param, mode and border colour: renderers read those from one vertex. */
 typedef struct kiv_vertex {
     float pos[2];
-    float uv[2];
+    float uv[2];    /* texture coordinates (modes 0, 3) or pattern cells (mode 5) */
     float local[2]; /* corner relative to the box centre */
     float half[2];  /* half size without the fringe */
     float radii[4]; /* top-left, top-right, bottom-right, bottom-left */
-    float param;    /* border width, blur sigma or dither threshold */
-    float mode;     /* kiv_vertex_mode */
+    float param;    /* border width (1), blur sigma (2) or lower dither threshold (5) */
+    float mode;     /* kiv_vertex_mode as a float */
     kiv_color color;
-    kiv_color border_color;
+    kiv_color border_color; /* border (mode 1) or paint colour (mode 5) */
 } kiv_vertex;
 
 typedef struct kiv_draw_cmd {
-    float clip[4];    /* x, y, w, h in pixels */
+    float clip[4];    /* x, y, w, h in pixels, w and h never negative */
     uint64_t texture; /* 0: the draw data's default texture */
     uint32_t first_index;
     uint32_t index_count;
@@ -623,8 +625,56 @@ typedef struct kiv_draw_data {
     uint64_t default_texture;
 } kiv_draw_data;
 
+/* An entry of the drawing transform stack: a pixel point p maps to offset + scale * p. */
+typedef struct kiv_transform {
+    float scale;
+    float offset_x, offset_y; /* pixels */
+    float opacity;            /* 0..1, multiplies alpha */
+} kiv_transform;
+
+/* A vertex of a solid-colour mesh: logical units, colour may be a palette token. */
+typedef struct kiv_mesh_vertex {
+    float x, y;
+    kiv_color color;
+} kiv_mesh_vertex;
+
 KIV_API const kiv_draw_data* kiv_draw_data_get(kiv_ctx* ctx);
 KIV_API void kiv_draw_reset(kiv_ctx* ctx);
+
+/* Scales by s about the pivot, then moves by the offset (logical units), on top of
+ * the current transform; beyond 32 entries a push is ignored. */
+KIV_API void kiv_draw_push_transform(kiv_ctx* ctx, float scale, float pivot_x, float pivot_y, float opacity,
+                                     float offset_x, float offset_y);
+KIV_API void kiv_draw_pop_transform(kiv_ctx* ctx);
+/* The rectangle (logical units), transformed, snapped outward to whole pixels and
+ * intersected with the current clip; beyond 64 entries pushes are counted and their
+ * pops absorbed. */
+KIV_API void kiv_draw_push_clip(kiv_ctx* ctx, kiv_rect rect);
+KIV_API void kiv_draw_pop_clip(kiv_ctx* ctx);
+
+/* n zeroed vertices at the end of the vertex array, the index of the first in *base;
+ * the caller then writes m indices at the end of the index array and advances the
+ * index count by m. */
+KIV_API kiv_vertex* kiv_draw_reserve(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base);
+/* One quad of any mode, in pixels under the current transform. radii and uv (u min,
+ * v min, u max, v max) may be null for zeros; colours: top-left, top-right,
+ * bottom-right, bottom-left. Colours are taken as they are (no palette tokens). */
+KIV_API void kiv_draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, float fringe,
+                          const float* radii, float param, int32_t mode, const kiv_color* colors,
+                          kiv_color border_color, uint64_t texture, const float* uv);
+/* A glyph-coverage quad on the default texture; pixels. */
+KIV_API void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float bottom, float u0,
+                                 float v0, float u1, float v1, kiv_color color);
+/* Solid-colour triangles. Nothing is drawn when an index is negative or not below n;
+ * a trailing incomplete triangle is left out. */
+KIV_API void kiv_draw_mesh(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, const int32_t* indices,
+                           int32_t m);
+KIV_API void kiv_draw_mesh_checked(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n,
+                                   const int32_t* indices, int32_t m);
+KIV_API void kiv_draw_mesh_strip(kiv_ctx* ctx, const kiv_mesh_vertex* vertices /* 14 */,
+                                 const int32_t* indices /* 36 */);
+KIV_API void kiv_draw_mesh_quad(kiv_ctx* ctx, const kiv_mesh_vertex* vertices /* 4 */,
+                                const int32_t* indices /* 6 */);
 
 /* ==== END SECTION draw ========================================================= */
 
@@ -675,6 +725,48 @@ KIV_API float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const c
 
 
 /* ==== SECTION widgets (basic widgets) ========================================== */
+
+/* Per-field edit record: caret, selection and a 48-step undo history. Offsets are
+ * bytes of a NUL-terminated UTF-8 buffer that belongs to the caller. */
+typedef struct kiv_edit_state {
+    int32_t caret;
+    int32_t anchor; /* equal to caret when nothing is selected */
+    float scroll_x;
+    float scroll_y;
+    float preferred_x; /* -1: none */
+    uint8_t dragging;
+    float hover_fade;
+    float focus_fade;
+    char* snapshots[48]; /* from the context's allocator */
+    int32_t snapshot_carets[48];
+    int32_t count;
+    int32_t position;
+    double last_push_time; /* 0 forces a new step */
+    int32_t last_kind;
+    int32_t caret_after;
+    uint8_t was_focused;
+    uint8_t initialised;
+    uint8_t revealed;
+} kiv_edit_state;
+
+/* Undo kinds: typing merges, single deletions merge, everything else stands alone. */
+enum { KIV_EDIT_TYPE = 1, KIV_EDIT_ERASE = 2, KIV_EDIT_REPLACE = 3 };
+
+/* Inserts at offset without passing capacity - 1 bytes or cutting a character; CR is
+ * dropped, and without `multiline` TAB and LF become spaces. Returns bytes inserted. */
+KIV_API int32_t kiv_edit_insert(char* buffer, int32_t* length, int32_t capacity, int32_t offset, const char* text,
+                                int32_t text_len, int multiline);
+KIV_API int32_t kiv_edit_insert_lines(char* buffer, int32_t* length, int32_t capacity, int32_t offset,
+                                      const char* text, int32_t text_len);
+KIV_API void kiv_edit_delete(char* buffer, int32_t* length, int32_t from, int32_t to);
+KIV_API int kiv_edit_is_word_byte(uint8_t byte);
+KIV_API int32_t kiv_edit_word_left(const char* text, int32_t offset);
+KIV_API int32_t kiv_edit_word_right(const char* text, int32_t length, int32_t offset);
+KIV_API void kiv_edit_undo_push(kiv_ctx* ctx, kiv_edit_state* state, const char* text, int32_t kind);
+/* One undo (redo 0) or redo (redo 1) step into the buffer; 0 when there is none. */
+KIV_API int kiv_edit_undo(kiv_ctx* ctx, kiv_edit_state* state, char* buffer, int32_t capacity, int redo);
+KIV_API void kiv_edit_state_init(kiv_ctx* ctx, uint32_t id, kiv_edit_state* state);
+KIV_API void kiv_edit_state_release(kiv_ctx* ctx, void* state);
 
 /* ==== END SECTION widgets ====================================================== */
 
