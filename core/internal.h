@@ -106,6 +106,19 @@ constexpr uint8_t kiv_color_g(kiv_color c) { return (uint8_t)((c >> 8) & 0xFFu);
 constexpr uint8_t kiv_color_b(kiv_color c) { return (uint8_t)((c >> 16) & 0xFFu); }
 constexpr uint8_t kiv_color_a(kiv_color c) { return (uint8_t)(c >> 24); }
 
+// The role-name table: the palette slots that have a role name, in slot order.
+struct kiv_palette_role {
+    const char* name;
+    int32_t slot;
+};
+constexpr kiv_palette_role kiv_palette_roles[20] = {
+    {"background", 1},  {"surface", 2},        {"surface_raised", 3}, {"surface_muted", 4},
+    {"foreground", 5},  {"text_secondary", 6}, {"text_muted", 7},     {"border", 8},
+    {"border_subtle", 9}, {"border_strong", 10}, {"accent", 11},      {"accent_strong", 12},
+    {"accent_subtle", 13}, {"accent_foreground", 14}, {"success", 15}, {"warning", 16},
+    {"danger", 17},     {"info", 18},          {"hover", 25},         {"scrim", 27},
+};
+
 // The theme: what widgets read (live), where a transition goes (target) and where
 // it started ('from').
 struct kiv_theme_state {

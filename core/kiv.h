@@ -385,6 +385,12 @@ KIV_API int kiv_theme_is_dark(int32_t index);
 KIV_API int kiv_theme_apply(kiv_ctx* ctx, const char* name);
 /* Id of the last theme applied in this process, "" before. */
 KIV_API const char* kiv_theme_current_id(void);
+/* A layout-document node (doc/kiv_doc.h). Declared by its struct tag alone: that header
+ * has the typedef, and C99 forbids repeating it. */
+struct kiv_doc_node;
+/* kiv_theme_apply of the root node's "meta" theme text; 0 when the document or that
+ * text is null or empty. */
+KIV_API int kiv_theme_apply_doc(kiv_ctx* ctx, const struct kiv_doc_node* document);
 
 /* ---- Design tokens and densities ---- */
 
@@ -402,6 +408,28 @@ KIV_API int32_t kiv_density_get(void);
 KIV_API int kiv_density_set(kiv_ctx* ctx, int32_t density);
 /* The live control height of KIV_SIZE_SM, _MD or _LG (other values: MD). */
 KIV_API float kiv_control_height(const kiv_ctx* ctx, int32_t size);
+
+/* ---- Springs and smoothing ----
+ * Both scale their times by the live style's animation speed, snap to the target with
+ * animations off or in a context's first frame, and ask for another frame until settled. */
+
+typedef struct kiv_spring {
+    float position, velocity;
+} kiv_spring;
+
+/* A damped spring stepped in 1/240 s sub-steps (at most 0.1 s a frame); period in
+ * seconds, bounce 0 (critical damping) .. 1 (undamped). Returns the new position. */
+KIV_API float kiv_anim_spring(kiv_ctx* ctx, kiv_spring* spring, float target, float period, float bounce);
+KIV_API float kiv_anim_spring_unit(kiv_ctx* ctx, kiv_spring* spring, float period, float bounce);
+/* A spring kept in the state map under id ^ 0x00A11A11; it starts at its first target. */
+KIV_API float kiv_anim_spring_id(kiv_ctx* ctx, uint32_t id, float target, float period, float bounce);
+/* Period 0.4 s, bounce 0. */
+KIV_API float kiv_anim_spring_id_default(kiv_ctx* ctx, uint32_t id, float target);
+/* Exponential smoothing: 99 % of the way in k x speed seconds; snaps within 0.002. */
+KIV_API float kiv_anim_smooth(kiv_ctx* ctx, float* value, float target, float k);
+/* The id's fade toward 1 (on) or 0 (off), k = 0.14; an id never on costs no state. */
+KIV_API float kiv_anim_fade(kiv_ctx* ctx, uint32_t id, int on);
+KIV_API float kiv_anim_fade_scaled(kiv_ctx* ctx, uint32_t id, int on, float k);
 
 /* ==== END SECTION colour ======================================================= */
 
