@@ -682,6 +682,110 @@ KIV_API void kiv_draw_mesh_strip(kiv_ctx* ctx, const kiv_mesh_vertex* vertices /
 KIV_API void kiv_draw_mesh_quad(kiv_ctx* ctx, const kiv_mesh_vertex* vertices /* 4 */,
                                 const int32_t* indices /* 6 */);
 
+/* ---- Rectangles, shadows, focus rings and images ----
+ * Logical units; colours may be palette tokens; radii are four f32 (top-left,
+ * top-right, bottom-right, bottom-left) or null for square corners. */
+
+KIV_API void kiv_draw_rect(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color color);
+/* Fill with a border of at least one pixel; without a visible border the fill alone. */
+KIV_API void kiv_draw_rect_border(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color fill,
+                                  kiv_color border, float border_width);
+KIV_API void kiv_draw_rect_stroke(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color fill,
+                                  kiv_color border, float border_width);
+KIV_API void kiv_draw_rect_hairline(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color fill,
+                                    kiv_color border);
+KIV_API void kiv_draw_rect_vgradient(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color top,
+                                     kiv_color bottom);
+/* Gaussian shadow of the rectangle grown by spread and moved by the offset. */
+KIV_API void kiv_draw_shadow(kiv_ctx* ctx, kiv_rect rect, const float* radii, float blur, float spread,
+                             float offset_x, float offset_y, kiv_color color);
+/* The two shadow layers of the style's elevation level 1..3, alphas times strength. */
+KIV_API void kiv_draw_elevation(kiv_ctx* ctx, kiv_rect rect, const float* radii, int32_t level, float strength);
+/* A 2-pixel ring 3 pixels outside the rectangle in the focus-ring colour. */
+KIV_API void kiv_draw_focus_ring(kiv_ctx* ctx, kiv_rect rect, const float* radii, float strength);
+/* uv rectangle from (u, v) to (u + du, v + dv); a transparent tint draws untinted. */
+KIV_API void kiv_draw_image(kiv_ctx* ctx, uint64_t texture, kiv_rect rect, float u, float v, float du, float dv,
+                            const float* radii, kiv_color tint);
+/* Light on the upper edge of a raised surface, fading out over the top band. */
+KIV_API void kiv_draw_rim_highlight(kiv_ctx* ctx, kiv_rect rect, const float* radii, float strength);
+KIV_API void kiv_draw_sheen(kiv_ctx* ctx, kiv_rect rect, const float* radii, float strength);
+/* Item draw callbacks; data points to the strength (f32), the sheen's may be null (1). */
+KIV_API void kiv_item_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_item_sheen_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Strokes, polygons, arcs and spinners ----
+ * Logical units and palette tokens, except kiv_draw_stroke: pixels and a resolved
+ * colour, no transform. Angles in radians from +x towards +y (clockwise on screen). */
+
+KIV_API void kiv_draw_stroke(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float thickness, kiv_color color,
+                             int closed);
+KIV_API void kiv_draw_polyline(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float thickness,
+                               kiv_color color, int closed);
+KIV_API void kiv_draw_line(kiv_ctx* ctx, kiv_vec2 from, kiv_vec2 to, float thickness, kiv_color color);
+/* A check mark over the box, drawn up to progress 0..1 of its length. */
+KIV_API void kiv_draw_checkmark(kiv_ctx* ctx, kiv_rect box, float progress, float thickness, kiv_color color);
+KIV_API void kiv_draw_arc(kiv_ctx* ctx, kiv_vec2 centre, float radius, float start, float end, float thickness,
+                          kiv_color color);
+KIV_API void kiv_draw_circle_stroke(kiv_ctx* ctx, kiv_vec2 centre, float radius, float thickness, kiv_color color);
+KIV_API void kiv_draw_circle(kiv_ctx* ctx, kiv_vec2 centre, float radius, kiv_color color);
+/* A turning, breathing arc over a faint ring; asks for frames while animations are on. */
+KIV_API void kiv_draw_spinner(kiv_ctx* ctx, kiv_vec2 centre, float radius, float thickness, kiv_color color);
+/* Filled convex polygon, either winding. */
+KIV_API void kiv_draw_polygon(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, kiv_color color);
+KIV_API void kiv_draw_triangle(kiv_ctx* ctx, kiv_vec2 a, kiv_vec2 b, kiv_vec2 c, kiv_color color);
+KIV_API void kiv_draw_quad(kiv_ctx* ctx, kiv_vec2 a, kiv_vec2 b, kiv_vec2 c, kiv_vec2 d, kiv_color color);
+/* 25 points: a cubic Bezier sampled at t = i / 24. */
+KIV_API void kiv_draw_bezier_points(kiv_ctx* ctx, const kiv_vec2* points, float thickness, kiv_color color);
+/* Item draw callback; data points to a kiv_color (palette token allowed). */
+KIV_API void kiv_spinner_arc_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Dithered fills ----
+ * A level 0..1 drawn as an ordered 8 x 8 Bayer pattern of square cells in one paint
+ * colour, anchored to an origin and scaled with the drawing transform. */
+
+typedef struct kiv_dither_style {
+    kiv_color color;          /* paint colour, palette token allowed */
+    float cell;               /* logical pixels per pattern cell; <= 0 means 2 */
+    float origin_x, origin_y; /* logical */
+    float phase_x, phase_y;   /* cells, rounded to whole cells */
+    float threshold;          /* lower threshold, clamped to 0..1 */
+    float clip_x, clip_y, clip_w, clip_h; /* logical; applies when w and h are both positive */
+    float clip_radii[4];
+} kiv_dither_style;
+
+/* A style prepared under the current transform: pixels throughout. */
+typedef struct kiv_dither_pattern {
+    float cell;               /* pixels per cell, at least 1 */
+    float origin_x, origin_y; /* pixels, rounded */
+    float phase_x, phase_y;   /* whole cells */
+    float clip_cx, clip_cy;   /* clip centre */
+    float clip_hw, clip_hh;   /* clip half size (1 000 000 without a clip) */
+    float clip_radii[4];
+    float threshold;
+    kiv_color color; /* alpha scaled by the opacity */
+    kiv_transform transform;
+} kiv_dither_pattern;
+
+/* A vertex of a dithered mesh: logical position and level 0..1. */
+typedef struct kiv_dither_vertex {
+    float x, y;
+    float level;
+} kiv_dither_vertex;
+
+/* 0 (draw nothing) when the colour is transparent or an invalid token. */
+KIV_API int kiv_dither_prepare(kiv_ctx* ctx, const kiv_dither_style* style, kiv_dither_pattern* out);
+/* Nothing is drawn when an index is negative or not below n. */
+KIV_API void kiv_draw_dither_mesh(kiv_ctx* ctx, const kiv_dither_style* style, const kiv_dither_vertex* vertices,
+                                  int32_t n, const int32_t* indices, int32_t m);
+/* Vertices top-left, top-right, bottom-right, bottom-left. */
+KIV_API void kiv_draw_dither_quad(kiv_ctx* ctx, const kiv_dither_style* style, const kiv_dither_vertex* vertices);
+/* Level from one side to the other: left to right, or top to bottom when vertical. */
+KIV_API void kiv_draw_dither_ramp(kiv_ctx* ctx, const kiv_dither_style* style, kiv_rect rect, float from, float to,
+                                  int vertical);
+/* Pattern cells from (column, row) on, counted from the origin; levels row by row. */
+KIV_API void kiv_draw_dither_grid(kiv_ctx* ctx, const kiv_dither_style* style, int32_t column, int32_t row,
+                                  int32_t columns, int32_t rows, const float* levels);
+
 /* ==== END SECTION draw ========================================================= */
 
 
