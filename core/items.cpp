@@ -11,7 +11,6 @@ constexpr int32_t kFirstItems = 64;
 constexpr int32_t kFirstLayers = 64;
 constexpr float kNoMax = 1e9f; // logical pixels: "no limit"
 constexpr float kLineHeight = 1.45f; // factor of the font size
-constexpr kiv_color kSlotBorder = 0x001DC500u | 8u; // palette token of "border"
 
 kiv_item* items(kiv_ctx* ctx) { return ctx->layout.items; }
 
@@ -197,7 +196,7 @@ int32_t kiv_item_separator(kiv_ctx* ctx) {
                                        : kiv_item_push_sized(ctx, 0, spec(KIV_SIZE_GROW, 1), spec(KIV_SIZE_FIXED, 1));
     kiv_item* it = &items(ctx)[index];
     it->align_self = KIV_ALIGN_STRETCH;
-    it->bg_color = kiv_color_resolve(ctx, kSlotBorder);
+    it->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
     return index;
 }
 
@@ -303,7 +302,7 @@ void kiv_item_apply_style(kiv_ctx* ctx, int32_t index, const kiv_box_options* o)
     else if (kiv_color_resolve(ctx, o->border_color) != o->border_color)
         it->border_color = kiv_color_resolve(ctx, o->border_color);
     else
-        it->border_color = kiv_color_resolve(ctx, kSlotBorder);
+        it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
     it->radii[0] = positive_or(o->radius_tl, o->radius);
     it->radii[1] = positive_or(o->radius_tr, o->radius);
     it->radii[2] = positive_or(o->radius_br, o->radius);

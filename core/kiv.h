@@ -629,6 +629,16 @@ KIV_API void kiv_item_apply_style(kiv_ctx* ctx, int32_t index, const kiv_box_opt
 /* The rectangle under the current drawing transform, in logical pixels. */
 KIV_API kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r);
 
+/* Shared draw callbacks, called by the render walk with the item's final rectangle. */
+/* An underline across amount x the inner width, near the item's bottom. */
+typedef struct kiv_underline {
+    float amount;
+    kiv_color color; /* palette tokens allowed */
+} kiv_underline;
+KIV_API void kiv_item_underline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* The item's rectangle filled with a texture; data points to its u64 texture id. */
+KIV_API void kiv_item_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ==== END SECTION layout ======================================================= */
 
 

@@ -8,7 +8,6 @@ using kivtest::Harness;
 namespace {
 
 constexpr uint32_t kRootId = 226024251;
-constexpr kiv_color kBorderToken = 0x001DC500u | 8u;
 
 class Items : public ::testing::Test {
 protected:
@@ -146,7 +145,7 @@ TEST_F(Items, TextItems) {
     EXPECT_EQ(it(b)->font, KIV_FONT_MONO);
     EXPECT_EQ(it(b)->font_size, 12);
     EXPECT_EQ(it(b)->text_color, 0xFF112233u);
-    int32_t c = kiv_item_text_medium(ctx, "abc", -1, 10, 0x001DC500u | 40u, 0);
+    int32_t c = kiv_item_text_medium(ctx, "abc", -1, 10, KIV_COLOR_TOKEN(40), 0);
     EXPECT_EQ(it(c)->font, KIV_FONT_MEDIUM);
     EXPECT_EQ(it(c)->text_len, 3);
     EXPECT_EQ(it(c)->text_color, 0u); // a token outside the palette
@@ -184,7 +183,8 @@ TEST_F(Items, SpacersFollowTheParentAxis) {
     EXPECT_EQ(it(flex_col)->width.mode, KIV_SIZE_FIT);
     EXPECT_EQ(it(flex_col)->height.mode, KIV_SIZE_GROW);
     EXPECT_EQ(it(sep)->align_self, KIV_ALIGN_STRETCH);
-    EXPECT_EQ(it(sep)->bg_color, kiv_color_resolve(ctx, kBorderToken));
+    EXPECT_EQ(it(sep)->bg_color, kiv_palette_get(ctx, KIV_PAL_BORDER));
+    EXPECT_NE(it(sep)->bg_color, 0u);
 }
 
 TEST_F(Items, RowEmptyIsClosedAtOnce) {
@@ -248,7 +248,7 @@ TEST_F(Items, ApplyStyle) {
     EXPECT_EQ(x->justify, KIV_JUSTIFY_BETWEEN);
     EXPECT_EQ(x->bg_color, 0xFF0000FFu);
     EXPECT_EQ(x->border_width, 1);
-    EXPECT_EQ(x->border_color, kiv_color_resolve(ctx, kBorderToken));
+    EXPECT_EQ(x->border_color, kiv_palette_get(ctx, KIV_PAL_BORDER));
     const float radii[4] = {12, 6, 6, 6};
     for (int i = 0; i < 4; i++) EXPECT_EQ(x->radii[i], radii[i]);
     EXPECT_EQ(x->elevation, 2);
@@ -262,7 +262,7 @@ TEST_F(Items, ApplyStyleBorderColours) {
         kiv_color expect;
     } cases[] = {
         {0x80102030u, 0x80102030u},                               // a colour with alpha stays
-        {0x001DC500u | 40u, 0u},                                  // a token outside the palette
+        {KIV_COLOR_TOKEN(40), 0u},                                  // a token outside the palette
         {0x00FFFFFFu, 0xFFFFFFFFu},                               // transparent: the theme border
         {0, 0xFFFFFFFFu},
     };
@@ -273,7 +273,7 @@ TEST_F(Items, ApplyStyleBorderColours) {
         o.opacity = 0.5f;
         int32_t a = kiv_item_push_anon(ctx);
         kiv_item_apply_style(ctx, a, &o);
-        kiv_color expect = c.expect == 0xFFFFFFFFu ? kiv_color_resolve(ctx, kBorderToken) : c.expect;
+        kiv_color expect = c.expect == 0xFFFFFFFFu ? kiv_palette_get(ctx, KIV_PAL_BORDER) : c.expect;
         EXPECT_EQ(it(a)->border_color, expect) << std::hex << c.given;
         EXPECT_EQ(it(a)->flags, 0u);
         EXPECT_EQ(it(a)->opacity, 0.5f);
