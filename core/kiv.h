@@ -548,7 +548,7 @@ struct kiv_item {
     float x, y, w, h;
     float content_w, content_h;
     int32_t line_count;
-    void* lines;
+    void* lines; /* kiv_text_line records in the frame arena */
     int32_t grid_columns;
 };
 
@@ -580,6 +580,92 @@ typedef struct kiv_box_options {
     float opacity;
     int32_t direction;
 } kiv_box_options;
+
+/* Alignment of an item's text; on a container the solver turns it into a
+ * justification, mirrored right to left. */
+typedef enum kiv_text_align {
+    KIV_TEXT_START = 0,
+    KIV_TEXT_CENTER = 1,
+    KIV_TEXT_RIGHT = 2,
+    KIV_TEXT_LEFT = 3,
+    KIV_TEXT_END = 4
+} kiv_text_align;
+
+/* Attach modes of floating layers: placements against an anchor, flipped to the
+ * other side when they do not fit, and three placements against the window. */
+typedef enum kiv_placement {
+    KIV_PLACE_BOTTOM_START = 0,
+    KIV_PLACE_BOTTOM = 1,
+    KIV_PLACE_BOTTOM_END = 2,
+    KIV_PLACE_TOP_START = 3,
+    KIV_PLACE_TOP = 4,
+    KIV_PLACE_TOP_END = 5,
+    KIV_PLACE_RIGHT_START = 6,
+    KIV_PLACE_LEFT_START = 7,
+    KIV_PLACE_RIGHT = 8,
+    KIV_PLACE_LEFT = 9,
+    KIV_ATTACH_WINDOW = 100,   /* covers the whole window */
+    KIV_ATTACH_CENTERED = 101, /* centred in the window */
+    KIV_ATTACH_ABSOLUTE = 102  /* at the layer's position fields */
+} kiv_placement;
+
+/* Pushing items. Each returns the new item's index: the last child of the item on
+ * top of the parent stack (layers and overlays join no child list). */
+KIV_API int32_t kiv_item_push(kiv_ctx* ctx, uint32_t id);
+KIV_API int32_t kiv_item_push_anon(kiv_ctx* ctx);
+KIV_API int32_t kiv_item_push_sized(kiv_ctx* ctx, uint32_t id, kiv_size_spec width, kiv_size_spec height);
+KIV_API int32_t kiv_item_push_anon_sized(kiv_ctx* ctx, kiv_size_spec width, kiv_size_spec height);
+/* A floating layer root, opened as parent and as the current layer; closed with
+ * kiv_item_layer_end. anchor: id whose rectangle placements 0..9 refer to. */
+KIV_API int32_t kiv_item_push_layer(kiv_ctx* ctx, uint32_t id, int32_t z, uint32_t anchor, int32_t attach,
+                                    float gap);
+/* An item at a local position inside the current parent, outside its flow. */
+KIV_API int32_t kiv_item_push_overlay(kiv_ctx* ctx, uint32_t id, float x, float y, float w, float h);
+KIV_API int32_t kiv_item_push_overlay_anon(kiv_ctx* ctx, float x, float y, float w, float h);
+KIV_API int32_t kiv_item_spacer_flex(kiv_ctx* ctx);
+KIV_API int32_t kiv_item_spacer(kiv_ctx* ctx, float n);
+KIV_API int32_t kiv_item_separator(kiv_ctx* ctx);
+KIV_API int32_t kiv_item_row_empty(kiv_ctx* ctx, uint32_t id);
+
+/* Text items; the text is copied to the frame arena, a null text is empty, a
+ * negative byte count means up to the NUL. wrap: break into lines to the width. */
+KIV_API int32_t kiv_item_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, int wrap);
+KIV_API int32_t kiv_item_text_font(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, float size,
+                                   kiv_color color);
+KIV_API int32_t kiv_item_text_wrap(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, float size,
+                                   kiv_color color, int wrap);
+KIV_API int32_t kiv_item_text_medium(kiv_ctx* ctx, const char* text, int32_t length, float size,
+                                     kiv_color color, int wrap);
+/* An icon-font glyph at 14 (or 16) px, centred across the parent; -1 for a null text. */
+KIV_API int32_t kiv_item_icon(kiv_ctx* ctx, const char* glyph, kiv_color color);
+KIV_API int32_t kiv_item_icon_16(kiv_ctx* ctx, const char* glyph, kiv_color color);
+
+/* Pointer to an item, valid until the next push; null outside the array. */
+KIV_API kiv_item* kiv_item_at(kiv_ctx* ctx, int32_t index);
+KIV_API int32_t kiv_item_parent_top(const kiv_ctx* ctx);
+/* The parent stack holds 256 entries; extra pushes are ignored, pops at depth 0 too. */
+KIV_API void kiv_item_parent_push(kiv_ctx* ctx, int32_t index);
+KIV_API void kiv_item_parent_pop(kiv_ctx* ctx);
+KIV_API void kiv_item_open(kiv_ctx* ctx, int32_t index);
+KIV_API void kiv_item_close(kiv_ctx* ctx);
+KIV_API void kiv_item_layer_end(kiv_ctx* ctx);
+/* A fit spec makes the item keep its natural width (fit_width when positive). */
+KIV_API void kiv_item_set_width(kiv_item* item, kiv_size_spec width, float fit_width);
+/* Copies a container style into the item; null options do nothing. */
+KIV_API void kiv_item_apply_style(kiv_ctx* ctx, int32_t index, const kiv_box_options* options);
+
+/* The rectangle under the current drawing transform, in logical pixels. */
+KIV_API kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r);
+
+/* Shared draw callbacks, called by the render walk with the item's final rectangle. */
+/* An underline across amount x the inner width, near the item's bottom. */
+typedef struct kiv_underline {
+    float amount;
+    kiv_color color; /* palette tokens allowed */
+} kiv_underline;
+KIV_API void kiv_item_underline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* The item's rectangle filled with a texture; data points to its u64 texture id. */
+KIV_API void kiv_item_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ==== END SECTION layout ======================================================= */
 
