@@ -18,3 +18,8 @@ extern "C" const char* kiv_key_name(int32_t key) {
     if (key < 1 || key >= kiv_key_count) return "";
     return kKeyNames[key];
 }
+
+// The table above follows the key codes; these pin the runs that the enum numbers
+// implicitly.
+static_assert(KIV_KEY_Z == 40 && KIV_KEY_9 == 50 && KIV_KEY_F12 == 67 && KIV_KEY_GRAVE == kiv_key_count - 1,
+              "key codes and the name table disagree");
