@@ -28,7 +28,9 @@ float dist2(kiv_vec2 a, kiv_vec2 b) {
     return dx * dx + dy * dy;
 }
 
-bool contains(const kiv_hit_rect& r, kiv_vec2 p) { return r.x <= p.x && p.x < r.x + r.w && r.y <= p.y && p.y < r.y + r.h; }
+bool point_in(float x, float y, float w, float h, kiv_vec2 p) { return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h; }
+
+bool contains(const kiv_hit_rect& r, kiv_vec2 p) { return point_in(r.x, r.y, r.w, r.h, p); }
 
 void wake(kiv_ctx* ctx) {
     ctx->input.arrived = 1;
@@ -139,7 +141,7 @@ bool inside_caption(kiv_ctx* ctx, const kiv_caption_region* region, kiv_vec2 p) 
     for (int32_t i = 0; i < n; i++) {
         if (!kiv_state_rect_valid(ctx, (uint32_t)region->items[i])) continue;
         kiv_rect r = kiv_state_rect(ctx, (uint32_t)region->items[i]);
-        if (r.x <= p.x && p.x < r.x + r.w && r.y <= p.y && p.y < r.y + r.h) return true;
+        if (point_in(r.x, r.y, r.w, r.h, p)) return true;
     }
     return false;
 }

@@ -248,6 +248,21 @@ TEST(InputText, TypedTextIsFilteredBoundedAndPerFrame) {
     EXPECT_STREQ(ctx->input.text, "");
 }
 
+TEST(InputText, TextWantedWhileAFieldIsFocused) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    EXPECT_FALSE(kiv_input_text_wanted(ctx));
+    ui.frame([&] {
+        ctx->text_field_focused = 9; // what a focused text field records when it is built
+        EXPECT_TRUE(kiv_input_text_wanted(ctx));
+    });
+    EXPECT_TRUE(kiv_input_text_wanted(ctx));
+    ui.h.begin(); // before the field is built again: the last frame's answer
+    EXPECT_TRUE(kiv_input_text_wanted(ctx));
+    ui.h.end();
+    EXPECT_FALSE(kiv_input_text_wanted(ctx));
+}
+
 struct ImeCase {
     std::string text;
     int32_t caret;
