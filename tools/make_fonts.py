@@ -15,9 +15,10 @@ raw DEFLATE stream and writes:
                           unpacked sizes
 
 Needs python3-fonttools (installed by tools/setup.sh), apt-get and npm. Running
-it again on the same package versions gives the same bytes.
+it again on the same package versions and zlib gives the same bytes.
 """
 
+import io
 import logging
 import os
 import re
@@ -28,6 +29,7 @@ import tempfile
 import zlib
 
 from fontTools import subset
+from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.ttLib import TTFont, newTable
 from fontTools.varLib import instancer
@@ -80,24 +82,30 @@ def run(args, cwd):
 
 
 def fetch(tmp):
+    """The source files, as bytes, by name."""
     run(["apt-get", "download", INTER_DEB], tmp)
     deb = next(f for f in os.listdir(tmp) if f.startswith(INTER_DEB) and f.endswith(".deb"))
     inter = os.path.join(tmp, "inter")
     run(["dpkg-deb", "-x", deb, inter], tmp)
     run(["npm", "pack", "--silent", GEIST, LUCIDE], tmp)
-    for name in os.listdir(tmp):
-        if name.endswith(".tgz"):
-            with tarfile.open(os.path.join(tmp, name)) as tar:
-                tar.extractall(os.path.join(tmp, name.split("-")[0]))
-    return {
-        "inter": os.path.join(inter, "usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"),
-        "inter_copyright": os.path.join(inter, "usr/share/doc", INTER_DEB, "copyright"),
-        "geist": os.path.join(tmp, "geist/package/dist/fonts/geist-sans/Geist-Medium.ttf"),
-        "mono": os.path.join(tmp, "geist/package/dist/fonts/geist-mono/GeistMono-Regular.ttf"),
-        "geist_license": os.path.join(tmp, "geist/package/LICENSE.txt"),
-        "icon": os.path.join(tmp, "lucide/package/font/lucide.ttf"),
-        "icon_license": os.path.join(tmp, "lucide/package/LICENSE"),
+    src = {}
+    for key, path in (("inter", "usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf"),
+                      ("inter_copyright", "usr/share/doc/%s/copyright" % INTER_DEB)):
+        with open(os.path.join(inter, path), "rb") as f:
+            src[key] = f.read()
+    # Only the named members are read from the archives; nothing in them is unpacked.
+    members = {
+        GEIST: {"geist": "package/dist/fonts/geist-sans/Geist-Medium.ttf",
+                "mono": "package/dist/fonts/geist-mono/GeistMono-Regular.ttf",
+                "geist_license": "package/LICENSE.txt"},
+        LUCIDE: {"icon": "package/font/lucide.ttf", "icon_license": "package/LICENSE"},
     }
+    for spec, wanted in members.items():
+        name, version = spec.rsplit("@", 1)
+        with tarfile.open(os.path.join(tmp, "%s-%s.tgz" % (name, version))) as tar:
+            for key, member in wanted.items():
+                src[key] = tar.extractfile(member).read()
+    return src
 
 
 def unwrap_extension_lookups(font):
@@ -149,7 +157,6 @@ def to_cff(font):
     for tag in ("glyf", "loca"):
         del font[tag]
     font.sfntVersion = "OTTO"
-    from fontTools.fontBuilder import FontBuilder
     fb = FontBuilder(font=font, isTTF=False)
     fb.setupCFF(ps_name, {"FullName": font["name"].getDebugName(4) or ps_name},
                 charstrings, {})
@@ -164,21 +171,22 @@ def to_cff(font):
 
 def save_bytes(font):
     font.recalcTimestamp = False
-    path = tempfile.mktemp(suffix=".font")
-    font.save(path)
-    with open(path, "rb") as f:
-        data = f.read()
-    os.remove(path)
-    return data
+    out = io.BytesIO()
+    font.save(out)
+    return out.getvalue()
+
+
+def load(data):
+    return TTFont(io.BytesIO(data), recalcTimestamp=False)
 
 
 def deflate(data):
-    c = zlib.compressobj(9, zlib.DEFLATED, -15, 9)
+    c = zlib.compressobj(9, zlib.DEFLATED, -15)
     return c.compress(data) + c.flush()
 
 
-def inter_licence(copyright_path):
-    text = open(copyright_path, encoding="utf-8").read()
+def inter_licence(copyright_text):
+    text = copyright_text.decode("utf-8")
     body = re.search(r"^License: OFL-1\.1\n(.*?)(?=^License:|\Z)", text, re.S | re.M).group(1)
     lines = []
     for line in body.splitlines():
@@ -236,23 +244,21 @@ def main():
 
         for weight, ident, name, stem in ((400, "inter_regular", "Inter Regular", "inter-regular"),
                                           (500, "inter_medium", "Inter Medium", "inter-medium")):
-            var = TTFont(src["inter"], recalcTimestamp=False)
+            var = load(src["inter"])
             font = instancer.instantiateVariableFont(var, {"wght": weight}, updateFontNames=False)
             add(ident, name, stem, cut(font, INTER_CPS, True))
-        geist = cut(TTFont(src["geist"], recalcTimestamp=False), GEIST_CPS, True)
+        geist = cut(load(src["geist"]), GEIST_CPS, True)
         add("geist_medium", "Geist Medium", "geist-medium", to_cff(geist))
         add("geist_mono", "Geist Mono Regular", "geist-mono-regular",
-            cut(TTFont(src["mono"], recalcTimestamp=False), MONO_CPS, True))
-        add("lucide", "Lucide", "lucide", cut(TTFont(src["icon"], recalcTimestamp=False), ICON_CPS, False))
+            cut(load(src["mono"]), MONO_CPS, True))
+        add("lucide", "Lucide", "lucide", cut(load(src["icon"]), ICON_CPS, False))
 
         with open(os.path.join(DATA, "LICENSE-Inter.txt"), "w") as f:
             f.write(inter_licence(src["inter_copyright"]))
-        with open(src["geist_license"], encoding="utf-8") as s, \
-                open(os.path.join(DATA, "LICENSE-Geist.txt"), "w") as f:
-            f.write(s.read())
-        with open(src["icon_license"], encoding="utf-8") as s, \
-                open(os.path.join(DATA, "LICENSE-Lucide.txt"), "w") as f:
-            f.write(s.read())
+        with open(os.path.join(DATA, "LICENSE-Geist.txt"), "wb") as f:
+            f.write(src["geist_license"])
+        with open(os.path.join(DATA, "LICENSE-Lucide.txt"), "wb") as f:
+            f.write(src["icon_license"])
         write_sources(built)
 
 
