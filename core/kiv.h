@@ -1088,6 +1088,29 @@ typedef enum kiv_font_role {
     KIV_FONT_ICON = 4
 } kiv_font_role;
 
+/* Font ids: 0..4 name the role slots, 16 and up a registered font; anything else, or
+ * an empty role, means font 0 when any font is registered. */
+
+/* Registers a TrueType or CFF font held in memory. Without `copy` the bytes must
+ * outlive the context; with it the registry keeps a private copy. A negative face
+ * counts as 0; a face a collection lacks falls back to face 0. Font id or -1. */
+KIV_API int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int copy, int32_t face_index);
+KIV_API int32_t kiv_font_add_memory_face0(kiv_ctx* ctx, const void* data, int64_t length, int copy);
+/* Reads the whole file (a narrow path) and registers it. Font id or -1. */
+KIV_API int32_t kiv_font_add_file(kiv_ctx* ctx, const char* path, int32_t face_index);
+KIV_API int32_t kiv_font_add_file_face0(kiv_ctx* ctx, const char* path);
+/* Registry index an id resolves to; -1 when no font is registered. */
+KIV_API int32_t kiv_font_resolve(kiv_ctx* ctx, int32_t id);
+/* Puts the font into role 0..4; only the icon role makes it an icon font. */
+KIV_API void kiv_font_set_role(kiv_ctx* ctx, int32_t role, int32_t id);
+/* Appends a fallback font (at most four, later ones are ignored). */
+KIV_API void kiv_font_add_fallback(kiv_ctx* ctx, int32_t id, int32_t fallback_id);
+/* Ascent at a pixel size; the size itself when no font is registered. */
+KIV_API float kiv_text_ascent(kiv_ctx* ctx, int32_t id, float size);
+/* (ascent - descent) x size, the height a line is centred by; the size itself for an
+ * icon font or when no font is registered. */
+KIV_API float kiv_text_block_height(kiv_ctx* ctx, int32_t id, float size);
+
 /* One broken line: bytes [start, end) and its width. */
 typedef struct kiv_text_line {
     int32_t start;
