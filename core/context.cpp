@@ -257,7 +257,7 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
     // A click on empty space drops the keyboard focus.
     if (kiv_input_button0_pressed(ctx) && ctx->hot_id == 0) ctx->focus_id = 0;
 
-    kiv_theme_step(ctx);
+    kiv_theme_animate(ctx);
     kiv_glyph_atlas_compact(ctx);
     if (ctx->notify) ctx->notify(ctx, 0);
     kiv_draw_reset(ctx);

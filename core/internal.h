@@ -94,17 +94,36 @@ void kiv_input_free(kiv_ctx* ctx);
 
 // ==== SECTION colour (colour maths, palette, themes, tokens, springs) ==============
 
+// sRGB transfer curve: byte to linear 0..1, and linear back to a byte (clamped).
+double kiv_srgb_decode(uint8_t c);
+uint8_t kiv_srgb_encode(double v);
+// Unpacks a 0x00RRGGBB table colour into a kiv_color of the given alpha byte.
+constexpr kiv_color kiv_rgb_hex(uint32_t rgb, uint32_t alpha = 255) {
+    return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | (alpha << 24);
+}
+constexpr uint8_t kiv_color_r(kiv_color c) { return (uint8_t)(c & 0xFFu); }
+constexpr uint8_t kiv_color_g(kiv_color c) { return (uint8_t)((c >> 8) & 0xFFu); }
+constexpr uint8_t kiv_color_b(kiv_color c) { return (uint8_t)((c >> 16) & 0xFFu); }
+constexpr uint8_t kiv_color_a(kiv_color c) { return (uint8_t)(c >> 24); }
+
+// The theme: what widgets read (live), where a transition goes (target) and where
+// it started ('from').
 struct kiv_theme_state {
-    kiv_color background; // stand-in until the palette lands
+    kiv_style live;
+    kiv_style target;
+    int32_t dark; // 1 dark
+    int32_t accent;
+    uint8_t anim_off;
+    float progress; // 0..1 through the transition; 1 = none running
+    kiv_style from;
 };
 
-// Creation: build the target style from the dark flag and accent, copy it to the
-// live and 'from' styles, transition progress 1.
-void kiv_theme_init(kiv_ctx* ctx, int32_t dark, int32_t accent);
-// Frame begin: step the theme transition.
-void kiv_theme_step(kiv_ctx* ctx);
-// The live palette's background slot.
+// The live palette's background slot: the clear colour of the draw data.
 kiv_color kiv_theme_background(const kiv_ctx* ctx);
+// Whole-text equality, ASCII letters compared without case.
+bool kiv_ascii_iequal(const char* a, const char* b);
+// The 14 style metrics of a density (0 compact, 1 comfortable, 2 spacious).
+kiv_metrics kiv_density_metrics(int32_t density);
 
 // ==== END SECTION colour ==========================================================
 
