@@ -64,12 +64,6 @@ struct kiv_popup_scope_rec {
 
 // ==== SECTION input (input intake, interaction, focus, popups) =====================
 
-// The damped-spring record that popups keep for their fade.
-struct kiv_spring {
-    float position;
-    float velocity;
-};
-
 // A scroll box's persistent block, kept under the box's id; wheel routing reads the
 // content and view sizes the layout recorded.
 struct kiv_scroll_state {
