@@ -192,7 +192,8 @@ kiv_caption_region* kiv_caption_region_current(kiv_ctx* ctx);
 
 // The popup entry of an id, or null.
 kiv_popup* kiv_popup_find(kiv_ctx* ctx, int32_t id);
-// The entry of an id, else a recycled or new zeroed one; null when all 32 are taken.
+// The entry of an id, else a recycled or new zeroed one; null when all 32 are taken,
+// and for id 0, which stands for the root interface.
 kiv_popup* kiv_popup_get(kiv_ctx* ctx, int32_t id);
 // Whether layer a is popup b or lies under it through the chain of parent layers.
 bool kiv_popup_is_within(kiv_ctx* ctx, int32_t a, int32_t b, bool ignore_open);
