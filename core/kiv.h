@@ -220,10 +220,213 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 
 /* ==== SECTION input (input intake, interaction, focus, popups) ================= */
 
+typedef enum kiv_input_type {
+    KIV_INPUT_MOUSE_MOVE = 0,   /* x, y */
+    KIV_INPUT_MOUSE_BUTTON = 1, /* button, down */
+    KIV_INPUT_MOUSE_LEAVE = 2,
+    KIV_INPUT_WHEEL = 3,        /* wheel_dx, wheel_dy */
+    KIV_INPUT_KEY = 4,          /* key, mods, down */
+    KIV_INPUT_TEXT = 5,         /* text */
+    KIV_INPUT_FOCUS = 6,        /* focused */
+    KIV_INPUT_TOUCH = 7,        /* x, y, touch_slot, down (a lift carries the last position) */
+    KIV_INPUT_TOUCH_MOVE = 8    /* x, y, touch_slot, down = 1 */
+} kiv_input_type;
+
+/* Key codes 1..73; 0 is a pure modifier change. */
+typedef enum kiv_key {
+    KIV_KEY_TAB = 1,
+    KIV_KEY_ENTER = 2,
+    KIV_KEY_ESCAPE = 3,
+    KIV_KEY_BACKSPACE = 4,
+    KIV_KEY_DELETE = 5,
+    KIV_KEY_SPACE = 6,
+    KIV_KEY_LEFT = 7,
+    KIV_KEY_RIGHT = 8,
+    KIV_KEY_UP = 9,
+    KIV_KEY_DOWN = 10,
+    KIV_KEY_HOME = 11,
+    KIV_KEY_END = 12,
+    KIV_KEY_PAGE_UP = 13,
+    KIV_KEY_PAGE_DOWN = 14,
+    KIV_KEY_A = 15, KIV_KEY_B, KIV_KEY_C, KIV_KEY_D, KIV_KEY_E, KIV_KEY_F, KIV_KEY_G, KIV_KEY_H, KIV_KEY_I,
+    KIV_KEY_J, KIV_KEY_K, KIV_KEY_L, KIV_KEY_M, KIV_KEY_N, KIV_KEY_O, KIV_KEY_P, KIV_KEY_Q, KIV_KEY_R,
+    KIV_KEY_S, KIV_KEY_T, KIV_KEY_U, KIV_KEY_V, KIV_KEY_W, KIV_KEY_X, KIV_KEY_Y, KIV_KEY_Z,
+    KIV_KEY_0 = 41, KIV_KEY_1, KIV_KEY_2, KIV_KEY_3, KIV_KEY_4, KIV_KEY_5, KIV_KEY_6, KIV_KEY_7, KIV_KEY_8,
+    KIV_KEY_9,
+    KIV_KEY_MINUS = 51,
+    KIV_KEY_EQUAL = 52,
+    KIV_KEY_COMMA = 53,
+    KIV_KEY_PERIOD = 54,
+    KIV_KEY_SLASH = 55,
+    KIV_KEY_F1 = 56, KIV_KEY_F2, KIV_KEY_F3, KIV_KEY_F4, KIV_KEY_F5, KIV_KEY_F6, KIV_KEY_F7, KIV_KEY_F8,
+    KIV_KEY_F9, KIV_KEY_F10, KIV_KEY_F11, KIV_KEY_F12,
+    KIV_KEY_LEFT_BRACKET = 68,
+    KIV_KEY_RIGHT_BRACKET = 69,
+    KIV_KEY_SEMICOLON = 70,
+    KIV_KEY_APOSTROPHE = 71,
+    KIV_KEY_BACKSLASH = 72,
+    KIV_KEY_GRAVE = 73
+} kiv_key;
+
+/* Modifier bits. A shortcut chord is ((uint64_t)key << 32) | mods. */
+typedef enum kiv_mods {
+    KIV_MOD_SHIFT = 1,
+    KIV_MOD_CTRL = 2,
+    KIV_MOD_ALT = 4,
+    KIV_MOD_SUPER = 8 /* the Windows key */
+} kiv_mods;
+
+/* What the input-event hook sees; fields a type does not use are zero. A hook that
+ * declines an event may still rewrite key and mods of a key event. */
+struct kiv_input_event {
+    int32_t type; /* kiv_input_type */
+    float x, y;   /* logical pixels */
+    float wheel_dx, wheel_dy; /* notches */
+    int32_t button; /* 0 left, 1 right, 2 middle */
+    int32_t key;    /* kiv_key */
+    int32_t mods;   /* kiv_mods */
+    int32_t touch_slot; /* 0..9 */
+    uint8_t down;
+    uint8_t focused;
+    const char* text; /* UTF-8 */
+};
+
+/* Hit-rectangle flags of a widget that can scroll only one way at the moment: the
+ * wheel toward the top (dy > 0) or toward the bottom (dy < 0) goes to it at once. */
+enum { KIV_HIT_WHEEL_UP = 0x100000, KIV_HIT_WHEEL_DOWN = 0x200000 };
+
+/* Event calls: each offers its event to the input-event hook first, and (unless said
+ * otherwise) wakes the context for at least two frames. */
+KIV_API void kiv_input_mouse_move(kiv_ctx* ctx, float x, float y);
+KIV_API void kiv_input_mouse_leave(kiv_ctx* ctx);
+/* Buttons 0 left, 1 right, 2 middle; others are ignored. */
+KIV_API void kiv_input_mouse_button(kiv_ctx* ctx, int32_t button, int down);
+KIV_API void kiv_input_wheel(kiv_ctx* ctx, float dx, float dy);
+KIV_API void kiv_input_touch(kiv_ctx* ctx, int32_t slot, int down, float x, float y);
+KIV_API void kiv_input_touch_move(kiv_ctx* ctx, int32_t slot, float x, float y);
+KIV_API void kiv_input_touch_lift(kiv_ctx* ctx, int32_t slot);
+KIV_API void kiv_input_key(kiv_ctx* ctx, int32_t key, int down, int32_t mods);
+/* Appends to the frame's typed text; a text that does not fit in 255 bytes is dropped whole. */
+KIV_API void kiv_input_text(kiv_ctx* ctx, const char* text);
+/* The IME's composition string (null: none) and its caret byte; no event hook. */
+KIV_API void kiv_input_ime_composition(kiv_ctx* ctx, const char* text, int32_t caret);
+KIV_API void kiv_input_window_focus(kiv_ctx* ctx, int focused);
+/* At most 64 paths per frame are kept; no event hook. */
+KIV_API void kiv_input_drop_files(kiv_ctx* ctx, const char* const* paths, int32_t count, float x, float y);
+KIV_API void kiv_input_drag_over(kiv_ctx* ctx, int over, float x, float y);
+
+/* A host's shortcut handler; returning non-zero takes the event. */
+typedef int (*kiv_input_handler_fn)(kiv_ctx* ctx, void* user, const kiv_input_event* event);
+/* The keyboard path of a host with a shortcut handler (handler may be null). */
+KIV_API void kiv_input_dispatch(kiv_ctx* ctx, const kiv_input_event* event, kiv_input_handler_fn handler,
+                                void* user);
+
+KIV_API kiv_vec2 kiv_input_pointer(const kiv_ctx* ctx);
+/* Held, or pressed since the last frame; false for buttons outside 0..2. */
+KIV_API int kiv_input_button_down(const kiv_ctx* ctx, int32_t button);
+KIV_API int kiv_input_button_pressed(const kiv_ctx* ctx, int32_t button);
+/* Held, or pressed at least once this frame; false outside 1..73. */
+KIV_API int kiv_input_key_down(const kiv_ctx* ctx, int32_t key);
+KIV_API int kiv_input_key_pressed(const kiv_ctx* ctx, int32_t key);
+/* Held and not taken by the dispatch handler. */
+KIV_API int kiv_input_key_held_free(const kiv_ctx* ctx, int32_t key);
+/* Pressed this frame with exactly these modifiers held. */
+KIV_API int kiv_input_chord_pressed(const kiv_ctx* ctx, int32_t mods, int32_t key);
+KIV_API int32_t kiv_input_mods(const kiv_ctx* ctx);
+/* The last key-down through kiv_input_dispatch was an auto-repeat. */
+KIV_API int kiv_input_key_repeat(const kiv_ctx* ctx);
+/* The composition text and its caret ("" and 0 for a null context). */
+KIV_API const char* kiv_input_ime_text(const kiv_ctx* ctx, int32_t* out_caret);
+/* A focused text field exists, so the IME should be on. */
+KIV_API int kiv_input_text_wanted(const kiv_ctx* ctx);
+/* A widget is hovered or holds the pointer. */
+KIV_API int kiv_input_wants_mouse(const kiv_ctx* ctx);
+KIV_API int kiv_input_window_focused(const kiv_ctx* ctx);
+/* Touches: slots 0..9; a negative slot means the primary touch. */
+KIV_API int32_t kiv_input_touch_count(const kiv_ctx* ctx);
+KIV_API int kiv_input_touch_down(const kiv_ctx* ctx, int32_t slot);
+KIV_API int kiv_input_touch_began(const kiv_ctx* ctx, int32_t slot);
+KIV_API int kiv_input_touch_ended(const kiv_ctx* ctx, int32_t slot);
+/* (-1000000, -1000000) when the slot is neither down nor ended. */
+KIV_API kiv_vec2 kiv_input_touch_pos(const kiv_ctx* ctx, int32_t slot);
+/* Files dropped this frame; 0 once a widget has taken the drop. */
+KIV_API int32_t kiv_input_drop_count(const kiv_ctx* ctx);
+KIV_API const char* kiv_input_drop_path(const kiv_ctx* ctx, int32_t index);
+KIV_API int kiv_input_dragging_over(const kiv_ctx* ctx);
+/* The vertical wheel delta routed to the id this frame, consumed; 0 otherwise. */
+KIV_API float kiv_input_wheel_take(kiv_ctx* ctx, uint32_t id);
+/* When the id is the wheel target, nothing is disabled and the delta is not zero:
+ * writes both axes, consumes them and returns true. */
+KIV_API int kiv_input_wheel_for(kiv_ctx* ctx, uint32_t id, kiv_vec2* out);
+/* The host's non-client hit test: 0 client area, 1 caption (drag), 2 maximise button. */
+KIV_API int32_t kiv_input_caption_hit(kiv_ctx* ctx, float x, float y);
+
+/* Display name of a key code 1..73 ("Tab", "Enter", "Esc", ...); "" otherwise. */
+KIV_API const char* kiv_key_name(int32_t key);
+
+/* What a widget learns from one interaction call; every field is 0 or 1. */
+typedef struct kiv_interaction {
+    uint8_t hovered;
+    uint8_t held;
+    uint8_t clicked;
+    uint8_t secondary_pressed;
+    uint8_t double_clicked;
+    uint8_t focused;
+    uint8_t active;
+    uint8_t released;
+    uint8_t key_activated;
+    uint8_t focus_visible;
+    uint8_t focus_on_top;
+} kiv_interaction;
+
+typedef enum kiv_interact_flags {
+    KIV_INTERACT_FOCUSABLE = 1,    /* registers for keyboard focus; a press focuses */
+    KIV_INTERACT_RELEASE_ONLY = 2, /* click on release whatever the press mode */
+    KIV_INTERACT_KEEP_FOCUS = 4,   /* not focusable, but a press leaves the focus alone */
+    KIV_INTERACT_NO_KEYS = 8,      /* no Enter or Space activation */
+    KIV_INTERACT_TEXT = 16         /* when focused, the id becomes the text-input target */
+} kiv_interact_flags;
+
+/* Interaction of an id against the last frame's hit rectangles. */
+KIV_API void kiv_input_interact_ex(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, int32_t flags);
+KIV_API void kiv_input_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id);
+KIV_API void kiv_input_interact_release(kiv_interaction* out, kiv_ctx* ctx, uint32_t id);
+KIV_API void kiv_input_interact_nofocus(kiv_interaction* out, kiv_ctx* ctx, uint32_t id);
+KIV_API void kiv_input_interact_nofocus_release(kiv_interaction* out, kiv_ctx* ctx, uint32_t id);
+KIV_API void kiv_input_interact_keep_focus(kiv_interaction* out, kiv_ctx* ctx, uint32_t id);
+
 /* A true level disables every widget until popped; beyond 32 levels only an
  * overflow count grows. */
 KIV_API void kiv_disabled_push(kiv_ctx* ctx, int disabled);
 KIV_API void kiv_disabled_pop(kiv_ctx* ctx);
+KIV_API int kiv_is_disabled(const kiv_ctx* ctx);
+
+/* Press mode 0 clicks on release, any other value on press. */
+KIV_API void kiv_press_mode_set_default(kiv_ctx* ctx, uint8_t mode);
+KIV_API void kiv_press_mode_push(kiv_ctx* ctx, uint8_t mode);
+KIV_API void kiv_press_mode_pop(kiv_ctx* ctx);
+KIV_API uint8_t kiv_press_mode(const kiv_ctx* ctx);
+
+KIV_API uint32_t kiv_focus_id(const kiv_ctx* ctx);
+/* Non-zero: the id takes the focus once it registers; 0: drops the focus. */
+KIV_API void kiv_focus_set(kiv_ctx* ctx, uint32_t id);
+/* Tab cycles inside the innermost navigable scope; a scope pushed as not navigable
+ * hides its widgets from Tab. */
+KIV_API void kiv_focus_scope_push(kiv_ctx* ctx, uint32_t scope, int navigable);
+KIV_API void kiv_focus_scope_pop(kiv_ctx* ctx);
+/* Tab navigation over the last frame's focus records; capture: the id that takes Tab itself. */
+KIV_API void kiv_focus_move(kiv_ctx* ctx, uint32_t capture);
+KIV_API void kiv_text_input_request(kiv_ctx* ctx, uint32_t id);
+/* The id should receive typed text now. */
+KIV_API int kiv_text_input_active(kiv_ctx* ctx, uint32_t id);
+
+KIV_API uint32_t kiv_last_item_id(const kiv_ctx* ctx);
+/* The last frame's rectangle of the last item's id; zeros when none. */
+KIV_API kiv_rect kiv_last_item_rect(kiv_ctx* ctx);
+KIV_API int kiv_last_item_hovered(const kiv_ctx* ctx);
+/* Makes the item a hover target; the low bit of extra adds item flag 0x200. Null for a
+ * bad index. */
+KIV_API struct kiv_item* kiv_item_mark_hit(kiv_ctx* ctx, int32_t index, int32_t extra);
 
 /* ==== END SECTION input ======================================================== */
 
@@ -385,6 +588,12 @@ KIV_API int kiv_theme_is_dark(int32_t index);
 KIV_API int kiv_theme_apply(kiv_ctx* ctx, const char* name);
 /* Id of the last theme applied in this process, "" before. */
 KIV_API const char* kiv_theme_current_id(void);
+/* A layout-document node (doc/kiv_doc.h). Declared by its struct tag alone: that header
+ * has the typedef, and C99 forbids repeating it. */
+struct kiv_doc_node;
+/* kiv_theme_apply of the root node's "meta" theme text; 0 when the document or that
+ * text is null or empty. */
+KIV_API int kiv_theme_apply_doc(kiv_ctx* ctx, const struct kiv_doc_node* document);
 
 /* ---- Design tokens and densities ---- */
 
@@ -402,6 +611,28 @@ KIV_API int32_t kiv_density_get(void);
 KIV_API int kiv_density_set(kiv_ctx* ctx, int32_t density);
 /* The live control height of KIV_SIZE_SM, _MD or _LG (other values: MD). */
 KIV_API float kiv_control_height(const kiv_ctx* ctx, int32_t size);
+
+/* ---- Springs and smoothing ----
+ * Both scale their times by the live style's animation speed, snap to the target with
+ * animations off or in a context's first frame, and ask for another frame until settled. */
+
+typedef struct kiv_spring {
+    float position, velocity;
+} kiv_spring;
+
+/* A damped spring stepped in 1/240 s sub-steps (at most 0.1 s a frame); period in
+ * seconds, bounce 0 (critical damping) .. 1 (undamped). Returns the new position. */
+KIV_API float kiv_anim_spring(kiv_ctx* ctx, kiv_spring* spring, float target, float period, float bounce);
+KIV_API float kiv_anim_spring_unit(kiv_ctx* ctx, kiv_spring* spring, float period, float bounce);
+/* A spring kept in the state map under id ^ 0x00A11A11; it starts at its first target. */
+KIV_API float kiv_anim_spring_id(kiv_ctx* ctx, uint32_t id, float target, float period, float bounce);
+/* Period 0.4 s, bounce 0. */
+KIV_API float kiv_anim_spring_id_default(kiv_ctx* ctx, uint32_t id, float target);
+/* Exponential smoothing: 99 % of the way in k x speed seconds; snaps within 0.002. */
+KIV_API float kiv_anim_smooth(kiv_ctx* ctx, float* value, float target, float k);
+/* The id's fade toward 1 (on) or 0 (off), k = 0.14; an id never on costs no state. */
+KIV_API float kiv_anim_fade(kiv_ctx* ctx, uint32_t id, int on);
+KIV_API float kiv_anim_fade_scaled(kiv_ctx* ctx, uint32_t id, int on, float k);
 
 /* ==== END SECTION colour ======================================================= */
 
@@ -740,6 +971,110 @@ KIV_API void kiv_draw_mesh_strip(kiv_ctx* ctx, const kiv_mesh_vertex* vertices /
 KIV_API void kiv_draw_mesh_quad(kiv_ctx* ctx, const kiv_mesh_vertex* vertices /* 4 */,
                                 const int32_t* indices /* 6 */);
 
+/* ---- Rectangles, shadows, focus rings and images ----
+ * Logical units; colours may be palette tokens; radii are four f32 (top-left,
+ * top-right, bottom-right, bottom-left) or null for square corners. */
+
+KIV_API void kiv_draw_rect(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color color);
+/* Fill with a border of at least one pixel; without a visible border the fill alone. */
+KIV_API void kiv_draw_rect_border(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color fill,
+                                  kiv_color border, float border_width);
+KIV_API void kiv_draw_rect_stroke(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color fill,
+                                  kiv_color border, float border_width);
+KIV_API void kiv_draw_rect_hairline(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color fill,
+                                    kiv_color border);
+KIV_API void kiv_draw_rect_vgradient(kiv_ctx* ctx, kiv_rect rect, const float* radii, kiv_color top,
+                                     kiv_color bottom);
+/* Gaussian shadow of the rectangle grown by spread and moved by the offset. */
+KIV_API void kiv_draw_shadow(kiv_ctx* ctx, kiv_rect rect, const float* radii, float blur, float spread,
+                             float offset_x, float offset_y, kiv_color color);
+/* The two shadow layers of the style's elevation level 1..3, alphas times strength. */
+KIV_API void kiv_draw_elevation(kiv_ctx* ctx, kiv_rect rect, const float* radii, int32_t level, float strength);
+/* A 2-pixel ring 3 pixels outside the rectangle in the focus-ring colour. */
+KIV_API void kiv_draw_focus_ring(kiv_ctx* ctx, kiv_rect rect, const float* radii, float strength);
+/* uv rectangle from (u, v) to (u + du, v + dv); a transparent tint draws untinted. */
+KIV_API void kiv_draw_image(kiv_ctx* ctx, uint64_t texture, kiv_rect rect, float u, float v, float du, float dv,
+                            const float* radii, kiv_color tint);
+/* Light on the upper edge of a raised surface, fading out over the top band. */
+KIV_API void kiv_draw_rim_highlight(kiv_ctx* ctx, kiv_rect rect, const float* radii, float strength);
+KIV_API void kiv_draw_sheen(kiv_ctx* ctx, kiv_rect rect, const float* radii, float strength);
+/* Item draw callbacks; data points to the strength (f32), the sheen's may be null (1). */
+KIV_API void kiv_item_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_item_sheen_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Strokes, polygons, arcs and spinners ----
+ * Logical units and palette tokens, except kiv_draw_stroke: pixels and a resolved
+ * colour, no transform. Angles in radians from +x towards +y (clockwise on screen). */
+
+KIV_API void kiv_draw_stroke(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float thickness, kiv_color color,
+                             int closed);
+KIV_API void kiv_draw_polyline(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float thickness,
+                               kiv_color color, int closed);
+KIV_API void kiv_draw_line(kiv_ctx* ctx, kiv_vec2 from, kiv_vec2 to, float thickness, kiv_color color);
+/* A check mark over the box, drawn up to progress 0..1 of its length. */
+KIV_API void kiv_draw_checkmark(kiv_ctx* ctx, kiv_rect box, float progress, float thickness, kiv_color color);
+KIV_API void kiv_draw_arc(kiv_ctx* ctx, kiv_vec2 centre, float radius, float start, float end, float thickness,
+                          kiv_color color);
+KIV_API void kiv_draw_circle_stroke(kiv_ctx* ctx, kiv_vec2 centre, float radius, float thickness, kiv_color color);
+KIV_API void kiv_draw_circle(kiv_ctx* ctx, kiv_vec2 centre, float radius, kiv_color color);
+/* A turning, breathing arc over a faint ring; asks for frames while animations are on. */
+KIV_API void kiv_draw_spinner(kiv_ctx* ctx, kiv_vec2 centre, float radius, float thickness, kiv_color color);
+/* Filled convex polygon, either winding. */
+KIV_API void kiv_draw_polygon(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, kiv_color color);
+KIV_API void kiv_draw_triangle(kiv_ctx* ctx, kiv_vec2 a, kiv_vec2 b, kiv_vec2 c, kiv_color color);
+KIV_API void kiv_draw_quad(kiv_ctx* ctx, kiv_vec2 a, kiv_vec2 b, kiv_vec2 c, kiv_vec2 d, kiv_color color);
+/* 25 points: a cubic Bezier sampled at t = i / 24. */
+KIV_API void kiv_draw_bezier_points(kiv_ctx* ctx, const kiv_vec2* points, float thickness, kiv_color color);
+/* Item draw callback; data points to a kiv_color (palette token allowed). */
+KIV_API void kiv_spinner_arc_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Dithered fills ----
+ * A level 0..1 drawn as an ordered 8 x 8 Bayer pattern of square cells in one paint
+ * colour, anchored to an origin and scaled with the drawing transform. */
+
+typedef struct kiv_dither_style {
+    kiv_color color;          /* paint colour, palette token allowed */
+    float cell;               /* logical pixels per pattern cell; <= 0 means 2 */
+    float origin_x, origin_y; /* logical */
+    float phase_x, phase_y;   /* cells, rounded to whole cells */
+    float threshold;          /* lower threshold, clamped to 0..1 */
+    float clip_x, clip_y, clip_w, clip_h; /* logical; applies when w and h are both positive */
+    float clip_radii[4];
+} kiv_dither_style;
+
+/* A style prepared under the current transform: pixels throughout. */
+typedef struct kiv_dither_pattern {
+    float cell;               /* pixels per cell, at least 1 */
+    float origin_x, origin_y; /* pixels, rounded */
+    float phase_x, phase_y;   /* whole cells */
+    float clip_cx, clip_cy;   /* clip centre */
+    float clip_hw, clip_hh;   /* clip half size (1 000 000 without a clip) */
+    float clip_radii[4];
+    float threshold;
+    kiv_color color; /* alpha scaled by the opacity */
+    kiv_transform transform;
+} kiv_dither_pattern;
+
+/* A vertex of a dithered mesh: logical position and level 0..1. */
+typedef struct kiv_dither_vertex {
+    float x, y;
+    float level;
+} kiv_dither_vertex;
+
+/* 0 (draw nothing) when the colour is transparent or an invalid token. */
+KIV_API int kiv_dither_prepare(kiv_ctx* ctx, const kiv_dither_style* style, kiv_dither_pattern* out);
+/* Nothing is drawn when an index is negative or not below n. */
+KIV_API void kiv_draw_dither_mesh(kiv_ctx* ctx, const kiv_dither_style* style, const kiv_dither_vertex* vertices,
+                                  int32_t n, const int32_t* indices, int32_t m);
+/* Vertices top-left, top-right, bottom-right, bottom-left. */
+KIV_API void kiv_draw_dither_quad(kiv_ctx* ctx, const kiv_dither_style* style, const kiv_dither_vertex* vertices);
+/* Level from one side to the other: left to right, or top to bottom when vertical. */
+KIV_API void kiv_draw_dither_ramp(kiv_ctx* ctx, const kiv_dither_style* style, kiv_rect rect, float from, float to,
+                                  int vertical);
+/* Pattern cells from (column, row) on, counted from the origin; levels row by row. */
+KIV_API void kiv_draw_dither_grid(kiv_ctx* ctx, const kiv_dither_style* style, int32_t column, int32_t row,
+                                  int32_t columns, int32_t rows, const float* levels);
+
 /* ==== END SECTION draw ========================================================= */
 
 
@@ -752,6 +1087,29 @@ typedef enum kiv_font_role {
     KIV_FONT_MONO = 3,
     KIV_FONT_ICON = 4
 } kiv_font_role;
+
+/* Font ids: 0..4 name the role slots, 16 and up a registered font; anything else, or
+ * an empty role, means font 0 when any font is registered. */
+
+/* Registers a TrueType or CFF font held in memory. Without `copy` the bytes must
+ * outlive the context; with it the registry keeps a private copy. A negative face
+ * counts as 0; a face a collection lacks falls back to face 0. Font id or -1. */
+KIV_API int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int copy, int32_t face_index);
+KIV_API int32_t kiv_font_add_memory_face0(kiv_ctx* ctx, const void* data, int64_t length, int copy);
+/* Reads the whole file (a narrow path) and registers it. Font id or -1. */
+KIV_API int32_t kiv_font_add_file(kiv_ctx* ctx, const char* path, int32_t face_index);
+KIV_API int32_t kiv_font_add_file_face0(kiv_ctx* ctx, const char* path);
+/* Registry index an id resolves to; -1 when no font is registered. */
+KIV_API int32_t kiv_font_resolve(kiv_ctx* ctx, int32_t id);
+/* Puts the font into role 0..4; only the icon role makes it an icon font. */
+KIV_API void kiv_font_set_role(kiv_ctx* ctx, int32_t role, int32_t id);
+/* Appends a fallback font (at most four, later ones are ignored). */
+KIV_API void kiv_font_add_fallback(kiv_ctx* ctx, int32_t id, int32_t fallback_id);
+/* Ascent at a pixel size; the size itself when no font is registered. */
+KIV_API float kiv_text_ascent(kiv_ctx* ctx, int32_t id, float size);
+/* (ascent - descent) x size, the height a line is centred by; the size itself for an
+ * icon font or when no font is registered. */
+KIV_API float kiv_text_block_height(kiv_ctx* ctx, int32_t id, float size);
 
 /* One broken line: bytes [start, end) and its width. */
 typedef struct kiv_text_line {
@@ -780,10 +1138,158 @@ KIV_API float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const c
 
 /* ==== SECTION soft (software rasteriser) ======================================= */
 
+/* A texture of the software renderer; rows top down, width x channels bytes each. */
+typedef struct kiv_soft_texture {
+    int32_t width, height;
+    int32_t channels; /* 1: coverage (the glyph atlas), 4: RGBA with straight alpha */
+    uint8_t* pixels;
+    uint8_t live; /* 0: a free slot, handed out again by the next create */
+} kiv_soft_texture;
+
+/* Texels of one texture changed since the last render (union, half-open). */
+typedef struct kiv_soft_texture_change {
+    uint64_t texture;
+    int32_t x0, y0, x1, y1;
+} kiv_soft_texture_change;
+
+/* The software renderer; created with the C runtime, one per app. */
+typedef struct kiv_soft_renderer {
+    kiv_soft_texture* slots; /* slot i holds texture id i + 1 */
+    int32_t slot_count, slot_capacity;
+    int32_t band_threads;    /* most row bands one frame is split into */
+    uint8_t damage_tracking; /* repaint only the 64 x 64 tiles that changed */
+    void* last_target;
+    int32_t last_width, last_height, last_stride, last_pixel_order;
+    uint64_t* tile_hashes;      /* this frame's */
+    uint64_t* tile_hashes_prev; /* the previous frame's */
+    int32_t tile_capacity;
+    uint8_t* tile_marks; /* tiles that show a changed texture */
+    int32_t damage_x0, damage_y0, damage_x1, damage_y1; /* pixels repainted last, half-open */
+    kiv_soft_texture_change changes[32];
+    int32_t change_count;
+    uint8_t change_overflow; /* more than 32 textures changed: repaint everything */
+} kiv_soft_renderer;
+
+/* One row band of a frame; target pixels are 4 bytes, premultiplied. */
+typedef struct kiv_soft_band {
+    const kiv_draw_data* draw_data;
+    kiv_soft_renderer* renderer;
+    uint8_t* target;
+    int32_t width, height; /* of the target, pixels */
+    int32_t stride;        /* bytes between target rows */
+    int32_t pixel_order;   /* 0: R, G, B, A; 1: B, G, R, A */
+    int32_t x0, y0, x1, y1; /* the band, half-open pixels */
+} kiv_soft_band;
+
+/* Null when the record cannot be allocated. Damage tracking starts off. */
+KIV_API kiv_soft_renderer* kiv_soft_renderer_create(void);
+KIV_API void kiv_soft_renderer_destroy(kiv_soft_renderer* renderer);
+/* Most row bands per frame, clamped to 1..32; returns 1 (0 for a null renderer). */
+KIV_API int kiv_soft_set_threads(kiv_soft_renderer* renderer, int32_t n);
+/* Fills ops with the renderer's texture hooks and returns it. */
+KIV_API kiv_texture_ops* kiv_soft_texture_ops(kiv_texture_ops* ops, kiv_soft_renderer* renderer);
+/* The texture hooks; `renderer` is the kiv_soft_renderer. Ids start at 1; 0: refused
+ * (channels outside 1..4, or more than 2 GiB of texels). */
+KIV_API uint64_t kiv_soft_texture_create(void* renderer, int32_t width, int32_t height, int32_t channels,
+                                         const void* pixels);
+KIV_API void kiv_soft_texture_update(void* renderer, uint64_t texture, int32_t x, int32_t y, int32_t width,
+                                     int32_t height, const void* pixels, int32_t stride);
+KIV_API void kiv_soft_texture_destroy(void* renderer, uint64_t texture);
+/* Draws every command of the band's draw data inside the band. */
+KIV_API void kiv_soft_band_worker(const kiv_soft_band* band);
+/* Axis-aligned rectangle fast path over the quad's vertices (top-left, top-right,
+ * bottom-right, bottom-left); 0 when the quad is not one it draws. */
+KIV_API int kiv_soft_raster_quad(const kiv_soft_band* band, const kiv_vertex* tl, const kiv_vertex* tr,
+                                 const kiv_vertex* br, const kiv_vertex* bl, const kiv_soft_texture* texture,
+                                 int32_t clip_x0, int32_t clip_y0, int32_t clip_x1, int32_t clip_y1);
+/* Bilinear samples at (u, v) in 0..1 texture space: premultiplied RGBA into out[4],
+ * and coverage 0..1 of a 1-channel texture. */
+KIV_API void kiv_soft_sample_rgba(const kiv_soft_texture* texture, float u, float v, float* out);
+KIV_API float kiv_soft_sample_alpha(int32_t width, int32_t height, const uint8_t* pixels, float u, float v);
+
+/* Renders a frame into target (stride bytes between rows, pixel order 0 RGBA or 1
+ * BGRA), repainting only the changed tiles while damage tracking is on. */
+KIV_API void kiv_soft_render(kiv_soft_renderer* renderer, const kiv_draw_data* draw_data, void* target,
+                             int32_t width, int32_t height, int32_t stride, int32_t pixel_order);
+/* Clears the pixel rectangle [x0, x1) x [y0, y1) and draws the frame into it. */
+KIV_API void kiv_soft_render_region(kiv_soft_renderer* renderer, const kiv_draw_data* draw_data, void* target,
+                                    int32_t width, int32_t height, int32_t stride, int32_t pixel_order,
+                                    int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+/* The whole frame of the draw data's size, RGBA. */
+KIV_API void kiv_soft_render_full(kiv_soft_renderer* renderer, const kiv_draw_data* draw_data, void* target,
+                                  int32_t stride);
+/* Thread entry of one band (a kiv_soft_band); returns 0. */
+KIV_API uint32_t kiv_soft_band_thread(void* band);
+/* Turning it on or off makes the next render repaint everything. */
+KIV_API void kiv_soft_set_damage_tracking(kiv_soft_renderer* renderer, int on);
+/* The pixels the last render repainted; non-zero when there are any. */
+KIV_API int kiv_soft_damage_rect(const kiv_soft_renderer* renderer, int32_t* x, int32_t* y, int32_t* w,
+                                 int32_t* h);
+/* Records a changed texel rectangle of a texture (half-open). */
+KIV_API void kiv_soft_texture_touch(kiv_soft_renderer* renderer, uint64_t texture, int32_t x0, int32_t y0,
+                                    int32_t x1, int32_t y1);
+
 /* ==== END SECTION soft ========================================================= */
 
 
 /* ==== SECTION host (application, window, presenters) =========================== */
+
+/* The host's application record: one window, one context, one renderer. */
+typedef struct kiv_app kiv_app;
+
+/* A saved window placement: client-area origin in screen pixels, size in logical
+ * pixels. */
+typedef struct kiv_window_placement {
+    int32_t x, y;
+    int32_t width, height;
+    int32_t maximised; /* 1: maximised */
+    uint8_t valid;     /* the position is meaningful */
+} kiv_window_placement;
+
+typedef enum kiv_renderer_choice {
+    KIV_RENDERER_AUTO = 0,
+    KIV_RENDERER_OPENGL = 1, /* falling back to software is reported */
+    KIV_RENDERER_SOFTWARE = 2,
+    KIV_RENDERER_AUTO_NO_COMPOSITION = 3 /* automatic, never the composition presenter */
+} kiv_renderer_choice;
+
+/* Creation settings; a null pointer or a zero field means the default. */
+typedef struct kiv_app_config {
+    const char* title;             /* UTF-8; null: "KIV" */
+    int32_t width, height;         /* client size, logical pixels; below 1: 1080 x 720 */
+    int32_t min_width, min_height; /* below 1: 360 x 280 */
+    uint8_t fixed_size;            /* cannot be resized or maximised */
+    uint8_t continuous;            /* draw every step, never idle */
+    uint8_t vsync_off;
+    uint8_t start_hidden;
+    int32_t renderer; /* kiv_renderer_choice */
+    int32_t dark;
+    int32_t accent;        /* 0..7 */
+    uint8_t follow_system; /* the dark flag follows the Windows app theme */
+    const char* text;      /* kept with the settings; empty is stored as null */
+    kiv_window_placement* placement; /* optional; the app keeps its own copy */
+    uint8_t custom_frame;            /* the toolkit draws the title bar */
+} kiv_app_config;
+
+/* Called once per frame by the run loops, between two frame steps. */
+typedef void (*kiv_frame_fn)(kiv_ctx* ctx, void* user);
+
+/* A new app with its window shown (unless start hidden), or null. The last app
+ * created becomes the current app. */
+KIV_API kiv_app* kiv_app_create(const kiv_app_config* config);
+/* The same with a backdrop type 0..6 (another value: opaque, no composition) and the
+ * alpha of the transparent backdrop. */
+KIV_API kiv_app* kiv_app_create_ex(const kiv_app_config* config, int32_t backdrop, uint8_t alpha);
+/* Ends an open frame and releases everything; null is ignored. */
+KIV_API void kiv_app_destroy(kiv_app* app);
+/* Finishes the open frame, waits for input or the next frame time and opens the
+ * next frame: 1 while the app runs, 0 when it must stop. */
+KIV_API int kiv_app_frame(kiv_app* app);
+/* Creates an app, calls the callback after every frame step until the app stops,
+ * destroys it and returns 0; returns 1 when the app cannot be created. */
+KIV_API int kiv_app_run(const kiv_app_config* config, kiv_frame_fn frame, void* user);
+KIV_API int kiv_app_run_ex(const kiv_app_config* config, int32_t backdrop, uint8_t alpha, kiv_frame_fn frame,
+                           void* user);
 
 /* ==== END SECTION host ========================================================= */
 

@@ -3,6 +3,8 @@
 // accent gets matching strong, subtle, focus and foreground colours.
 #include "internal.h"
 
+#include "doc/kiv_doc.h"
+
 #include <math.h>
 
 namespace {
@@ -460,5 +462,10 @@ int kiv_theme_apply(kiv_ctx* ctx, const char* name) {
 }
 
 const char* kiv_theme_current_id(void) { return g_current_theme; }
+
+int kiv_theme_apply_doc(kiv_ctx* ctx, const kiv_doc_node* document) {
+    if (!document) return 0;
+    return kiv_theme_apply(ctx, document->meta_theme);
+}
 
 } // extern "C"

@@ -7,9 +7,10 @@ namespace {
 constexpr int32_t kTokenCount = 21;
 
 constexpr const char* kiv_token_name_list[kTokenCount + 1] = {
-    "none",   "xs",        "sm",        "md",      "lg",      "xl",           "xxl",          "control_sm",
-    "control_md", "control_lg", "radius_control", "radius_panel", "radius_surface", "text_xs", "text_sm",
-    "text_body", "text_lg", "h1",        "h2",      "h3",      "h4",           nullptr,
+    "none",       "xs",         "sm",         "md",             "lg",           "xl",
+    "xxl",        "control_sm", "control_md", "control_lg",     "radius_control", "radius_panel",
+    "radius_surface", "text_xs", "text_sm",   "text_body",      "text_lg",      "h1",
+    "h2",         "h3",         "h4",         nullptr,
 };
 
 // Logical pixels; rows compact, comfortable, spacious; columns in name order.

@@ -3,6 +3,10 @@
 
 #include "kiv_doc.h"
 
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+
 // ---- JSON reader ----------------------------------------------------------------
 
 enum kiv_doc_json_type {
@@ -53,11 +57,87 @@ void kiv_doc_json_free(kiv_doc_json_value* value);
 
 // ---- Kind registry ----------------------------------------------------------------
 
-// The registry's rows in registry order; kiv_kind_count() of them.
-extern const kiv_kind kiv_kind_rows[];
+constexpr int32_t KIV_KIND_COUNT = 291;
+
+// The registry's rows in registry order: 197 leaves with a property block, 41
+// containers, 53 leaves without a block, each run in alphabetical order.
+extern const kiv_kind kiv_kind_rows[KIV_KIND_COUNT];
 
 // Handlers of every row whose adapter has not landed: they show nothing and report
 // nothing. A row still pointing at them is a kind that is not wired up yet.
 int32_t kiv_kind_placeholder_emit(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_kind_placeholder_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 void kiv_kind_placeholder_end(kiv_ctx* ctx);
+
+// ---- Compile-time checks of the registry rows ------------------------------------------
+//
+// The loader writes a property's value straight into its block at the descriptor's
+// offset, so a descriptor whose field has another type or size, overlaps another
+// field, or runs past its block would corrupt memory. These checks hold on every
+// target the library is built for.
+
+// Bytes the loader writes for a property of each type.
+constexpr uint64_t kiv_prop_field_size(uint32_t type) {
+    switch (type) {
+    case KIV_PROP_BOOL: return 1;
+    case KIV_PROP_STRING: return sizeof(char*);
+    case KIV_PROP_SIZE: return sizeof(kiv_size_spec);
+    default: return 4; // float, int, colour, enum
+    }
+}
+
+template <typename Field, uint32_t Type>
+constexpr bool kiv_prop_field_matches() {
+    if constexpr (Type == KIV_PROP_BOOL) return std::is_same_v<Field, uint8_t>;
+    else if constexpr (Type == KIV_PROP_FLOAT) return std::is_same_v<Field, float>;
+    else if constexpr (Type == KIV_PROP_INT || Type == KIV_PROP_ENUM) return std::is_same_v<Field, int32_t>;
+    else if constexpr (Type == KIV_PROP_STRING) return std::is_same_v<Field, const char*> || std::is_same_v<Field, char*>;
+    else if constexpr (Type == KIV_PROP_SIZE) return std::is_same_v<Field, kiv_size_spec>;
+    else if constexpr (Type == KIV_PROP_COLOR) return std::is_same_v<Field, kiv_color>;
+    else return false;
+}
+
+template <typename Field, uint32_t Type>
+constexpr uint64_t kiv_prop_checked_offset(uint64_t offset) {
+    static_assert(kiv_prop_field_matches<Field, Type>(), "a property's field has the wrong type");
+    return offset;
+}
+
+// Every descriptor's field lies inside the block and no two fields share a byte.
+template <size_t N>
+constexpr bool kiv_props_fit_block(const kiv_prop_desc (&props)[N], uint64_t block_size) {
+    for (size_t i = 0; i < N; i++) {
+        uint64_t begin = props[i].offset, end = begin + kiv_prop_field_size(props[i].type);
+        if (end > block_size) return false;
+        for (size_t j = i + 1; j < N; j++) {
+            uint64_t other = props[j].offset, other_end = other + kiv_prop_field_size(props[j].type);
+            if (begin < other_end && other < end) return false;
+        }
+    }
+    return true;
+}
+
+// One descriptor: the field's name is the property's name.
+#define KIV_PROP_OF(block, field, type)                                                                      \
+    kiv_prop_desc {                                                                                            \
+        #field, kiv_prop_checked_offset<decltype(block::field), type>(offsetof(block, field)), type, nullptr    \
+    }
+#define KIV_PROP_ENUM_OF(block, field, table)                                                                \
+    kiv_prop_desc {                                                                                            \
+        #field, kiv_prop_checked_offset<decltype(block::field), KIV_PROP_ENUM>(offsetof(block, field)),       \
+            KIV_PROP_ENUM, table                                                                               \
+    }
+
+// Rows of the three shapes; every handler starts as the placeholder.
+#define KIV_LEAF(name, block, props)                                                                         \
+    kiv_kind { name, sizeof(block), props, (uint32_t)std::size(props), 0, kiv_kind_placeholder_emit, nullptr, nullptr }
+#define KIV_LEAF_BLOCK_ONLY(name, block)                                                                     \
+    kiv_kind { name, sizeof(block), nullptr, 0, 0, kiv_kind_placeholder_emit, nullptr, nullptr }
+#define KIV_LEAF_NO_BLOCK(name) kiv_kind { name, 0, nullptr, 0, 0, kiv_kind_placeholder_emit, nullptr, nullptr }
+#define KIV_CONTAINER(name, block, props)                                                                    \
+    kiv_kind {                                                                                                 \
+        name, sizeof(block), props, (uint32_t)std::size(props), 1, nullptr, kiv_kind_placeholder_begin,       \
+            kiv_kind_placeholder_end                                                                           \
+    }
+#define KIV_CONTAINER_NO_BLOCK(name)                                                                         \
+    kiv_kind { name, 0, nullptr, 0, 1, nullptr, kiv_kind_placeholder_begin, kiv_kind_placeholder_end }

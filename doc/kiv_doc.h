@@ -90,6 +90,25 @@ struct kiv_doc_node {
     int32_t option_count;
 };
 
+/* ---- Kind registry ----------------------------------------------------------------- */
+
+/* Lookups compare names byte for byte (case matters) and run in registry order. */
+
+/* The row of that kind name; null for an unknown or null name. */
+KIV_API const kiv_kind* kiv_kind_find(const char* name);
+/* Number of registry rows: 291. */
+KIV_API int32_t kiv_kind_count(void);
+/* Name of row index (0 to count - 1); null for any other index. */
+KIV_API const char* kiv_kind_name(int32_t index);
+/* 1 for a container row, 0 for a leaf or an index outside the registry. */
+KIV_API int32_t kiv_kind_is_container(int32_t index);
+/* 1 for a container kind, 0 for a leaf, an unknown or a null name. */
+KIV_API int32_t kiv_kind_is_container_named(const char* name);
+/* The kind's property names in descriptor order, null-terminated, and their number in
+ * *count (may be null); null and 0 for an unknown kind or one without properties. The
+ * list is one static buffer that every call overwrites: not reentrant. */
+KIV_API const char** kiv_kind_prop_names(const char* name, int32_t* count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -124,6 +124,17 @@ TEST(Palette, MetricsElevationsAndSpeed) {
     EXPECT_FLOAT_EQ(s.text_scale, 1.0f);
 }
 
+TEST(Palette, RoleNamesInSlotOrder) {
+    const int32_t slots[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 25, 27};
+    for (int i = 0; i < 20; i++) EXPECT_EQ(kiv_palette_roles[i].slot, slots[i]);
+    EXPECT_STREQ(kiv_palette_roles[0].name, "background");
+    EXPECT_STREQ(kiv_palette_roles[13].name, "accent_foreground");
+    EXPECT_STREQ(kiv_palette_roles[18].name, "hover");
+    EXPECT_STREQ(kiv_palette_roles[19].name, "scrim");
+    EXPECT_EQ(KIV_PAL_ACCENT_FOREGROUND, 14);
+    EXPECT_EQ(KIV_PAL_SCRIM, 27);
+}
+
 TEST(Palette, AccentNames) {
     const char* names[] = {"neutral", "violet", "blue", "green", "amber", "orange", "coral", "rose"};
     for (int i = 0; i < 8; i++) EXPECT_STREQ(kiv_accent_name(i), names[i]);

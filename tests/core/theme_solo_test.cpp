@@ -1,5 +1,6 @@
 // Applying themes sets the process-wide id of the last theme: its own process.
 #include "core/internal.h"
+#include "doc/kiv_doc.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,23 @@ TEST(Themes, LookupByIdAndDisplayName) {
         EXPECT_EQ(kiv_theme_apply(ctx, kiv_theme_display_name(i)), 1);
         EXPECT_STREQ(kiv_theme_current_id(), kiv_theme_id(i));
     }
+}
+
+TEST(Themes, DocumentMetaTheme) {
+    kiv_ctx_options o = dark_options(1);
+    Harness h(&o);
+    kiv_doc_node root = {};
+    EXPECT_EQ(kiv_theme_apply_doc(h.ctx(), nullptr), 0);
+    EXPECT_EQ(kiv_theme_apply_doc(h.ctx(), &root), 0); // no meta theme
+    root.meta_theme = "";
+    EXPECT_EQ(kiv_theme_apply_doc(h.ctx(), &root), 0);
+    root.meta_theme = "no-such-theme";
+    EXPECT_EQ(kiv_theme_apply_doc(h.ctx(), &root), 0);
+    root.meta_theme = "Nord";
+    EXPECT_EQ(kiv_theme_apply_doc(h.ctx(), &root), 1);
+    EXPECT_STREQ(kiv_theme_current_id(), "nord");
+    EXPECT_EQ(kiv_theme_palette(h.ctx())[KIV_PAL_BACKGROUND], kiv_rgb_hex(0x292E39));
+    EXPECT_EQ(kiv_theme_apply_doc(nullptr, &root), 0);
 }
 
 TEST(Themes, SameDarkFlagWritesTheLivePaletteAtOnce) {

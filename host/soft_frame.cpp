@@ -1,0 +1,378 @@
+// Software frames: clearing, row bands on short-lived threads, and damage tracking
+// that hashes the frame's geometry per 64 x 64 tile so an unchanged tile is neither
+// cleared nor drawn again.
+#include "host/internal.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+constexpr int32_t kTile = 64;         // pixels per tile side
+constexpr int32_t kMaxBands = 32;
+constexpr int32_t kBandMinRows = 16;  // rows per band at least
+constexpr int64_t kSplitRows = 63;    // a region splits above these three
+constexpr int32_t kSplitIndices = 599;
+constexpr int64_t kSplitPixels = 199999;
+constexpr uint64_t kSeed = 0x14650FB0739D0383ull;
+constexpr uint64_t kGolden = 0x61C8864680B583EBull;
+constexpr uint64_t kMix = 0xFF51AFD7ED558CCDull;
+
+inline uint64_t hash_combine(uint64_t h, uint64_t x) { return (h ^ (x - kGolden + (h << 6) + (h >> 2))) * kMix; }
+
+inline uint64_t float_pair(float lo, float hi) {
+    uint32_t a, b;
+    memcpy(&a, &lo, 4);
+    memcpy(&b, &hi, 4);
+    return (uint64_t)a | (uint64_t)b << 32;
+}
+
+// The clear colour premultiplied in integers, packed in the target's byte order.
+uint32_t clear_value(kiv_color c, int32_t pixel_order) {
+    uint32_t r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff, a = c >> 24;
+    uint8_t bytes[4];
+    bytes[pixel_order == 1 ? 2 : 0] = (uint8_t)((r * a + 127) / 255);
+    bytes[1] = (uint8_t)((g * a + 127) / 255);
+    bytes[pixel_order == 1 ? 0 : 2] = (uint8_t)((b * a + 127) / 255);
+    bytes[3] = (uint8_t)a;
+    uint32_t packed;
+    memcpy(&packed, bytes, 4);
+    return packed;
+}
+
+void clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    for (int32_t y = y0; y < y1; y++) {
+        uint8_t* px = target + (int64_t)y * stride + (int64_t)x0 * 4;
+        for (int32_t x = x0; x < x1; x++, px += 4) memcpy(px, &value, 4);
+    }
+}
+
+const kiv_soft_texture_change* find_change(const kiv_soft_renderer* r, uint64_t texture) {
+    for (int32_t i = 0; i < r->change_count; i++)
+        if (r->changes[i].texture == texture) return &r->changes[i];
+    return nullptr;
+}
+
+void forget_changes(kiv_soft_renderer* r) {
+    r->change_count = 0;
+    r->change_overflow = 0;
+}
+
+void set_damage(kiv_soft_renderer* r, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    r->damage_x0 = x0;
+    r->damage_y0 = y0;
+    r->damage_x1 = x1;
+    r->damage_y1 = y1;
+}
+
+// First tile of a box edge: floor(v - 1) / 64, none below 0.
+int32_t first_tile(float v) {
+    double f = floor((double)v - 1.0);
+    if (!(f > 0.0)) return 0;
+    return f >= 2147483647.0 ? INT32_MAX / kTile : (int32_t)f / kTile;
+}
+
+// Last tile of a box edge: ceil(v + 1) / 64, at most count - 1.
+int32_t last_tile(float v, int32_t count) {
+    double c = ceil((double)v + 1.0);
+    if (!(c > -2147483648.0)) c = -2147483648.0;
+    int32_t t = c >= 2147483647.0 ? INT32_MAX / kTile : (int32_t)c / kTile;
+    return t < count - 1 ? t : count - 1;
+}
+
+void free_tiles(kiv_soft_renderer* r) {
+    free(r->tile_hashes);
+    free(r->tile_hashes_prev);
+    free(r->tile_marks);
+    r->tile_hashes = r->tile_hashes_prev = nullptr;
+    r->tile_marks = nullptr;
+    r->tile_capacity = 0;
+}
+
+// Tile arrays for n tiles; false (and damage tracking off for good) when they cannot be had.
+bool ensure_tiles(kiv_soft_renderer* r, int64_t n) {
+    if (n <= r->tile_capacity) return true;
+    free_tiles(r);
+    r->last_target = nullptr;
+    if (n <= INT32_MAX && (uint64_t)n * sizeof(uint64_t) <= SIZE_MAX) {
+        r->tile_hashes = (uint64_t*)malloc((size_t)n * sizeof(uint64_t));
+        r->tile_hashes_prev = (uint64_t*)malloc((size_t)n * sizeof(uint64_t));
+        r->tile_marks = (uint8_t*)malloc((size_t)n);
+    }
+    if (r->tile_hashes && r->tile_hashes_prev && r->tile_marks) {
+        r->tile_capacity = (int32_t)n;
+        return true;
+    }
+    free_tiles(r);
+    r->damage_tracking = 0;
+    return false;
+}
+
+struct TileGrid {
+    int32_t cols, rows;
+};
+
+// This frame's tile hashes and marks: the clear colour seeds every tile, then every
+// triangle folds its vertices into the tiles its box (grown by a pixel) touches.
+void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
+    kiv_color cc = dd->clear_color;
+    uint64_t seed = hash_combine(hash_combine(hash_combine(hash_combine(kSeed, cc & 0xff), (cc >> 8) & 0xff),
+                                              (cc >> 16) & 0xff),
+                                 cc >> 24);
+    int64_t n = (int64_t)g.cols * g.rows;
+    if (n == 0) return;
+    for (int64_t i = 0; i < n; i++) r->tile_hashes[i] = seed;
+    memset(r->tile_marks, 0, (size_t)n);
+    if (!dd->commands || !dd->indices || !dd->vertices) return;
+
+    const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
+    const uint64_t vcount = dd->vertex_count > 0 ? (uint64_t)dd->vertex_count : 0;
+    for (int32_t ci = 0; ci < dd->command_count; ci++) {
+        const kiv_draw_cmd* cmd = &dd->commands[ci];
+        uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
+        uint64_t ch = hash_combine(hash_combine(t + 7, float_pair(cmd->clip[0], cmd->clip[1])),
+                                   float_pair(cmd->clip[2], cmd->clip[3]));
+        const kiv_soft_texture_change* change = find_change(r, t);
+        float tw = 1.0f, th = 1.0f;
+        if (const kiv_soft_texture* tex = kiv_soft_texture_find(r, t)) {
+            tw = (float)tex->width;
+            th = (float)tex->height;
+        }
+        uint64_t first = cmd->first_index;
+        uint64_t count = first < index_total ? index_total - first : 0;
+        if (cmd->index_count < count) count = cmd->index_count;
+        const uint32_t* idx = dd->indices + (first < index_total ? first : 0);
+        float clip_x1 = cmd->clip[0] + cmd->clip[2], clip_y1 = cmd->clip[1] + cmd->clip[3];
+        for (uint64_t k = 0; k + 2 < count; k += 3) {
+            if (idx[k] >= vcount || idx[k + 1] >= vcount || idx[k + 2] >= vcount) continue;
+            const kiv_vertex* v[3] = {&dd->vertices[idx[k]], &dd->vertices[idx[k + 1]], &dd->vertices[idx[k + 2]]};
+            float bx0 = fmaxf(fminf(fminf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), cmd->clip[0]);
+            float bx1 = fminf(fmaxf(fmaxf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), clip_x1);
+            float by0 = fmaxf(fminf(fminf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), cmd->clip[1]);
+            float by1 = fminf(fmaxf(fmaxf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), clip_y1);
+            if (!(bx0 < bx1) || !(by0 < by1)) continue;
+
+            uint64_t tri = ch;
+            for (int i = 0; i < 3; i++) {
+                uint64_t words[8];
+                memcpy(words, v[i], sizeof words);
+                for (int w = 0; w < 8; w++) tri = hash_combine(tri, words[w]);
+            }
+            uint8_t mark = 0;
+            if (change) {
+                float u0 = fminf(fminf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
+                float u1 = fmaxf(fmaxf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
+                float v0 = fminf(fminf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
+                float v1 = fmaxf(fmaxf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
+                mark = u1 >= (float)change->x0 - 1.0f && u0 <= (float)change->x1 + 1.0f &&
+                       v1 >= (float)change->y0 - 1.0f && v0 <= (float)change->y1 + 1.0f;
+            }
+            int32_t c0 = first_tile(bx0), c1 = last_tile(bx1, g.cols);
+            int32_t r0 = first_tile(by0), r1 = last_tile(by1, g.rows);
+            for (int32_t row = r0; row <= r1; row++) {
+                for (int32_t col = c0; col <= c1; col++) {
+                    int64_t i = (int64_t)row * g.cols + col;
+                    r->tile_hashes[i] = hash_combine(r->tile_hashes[i], tri);
+                    r->tile_marks[i] |= mark;
+                }
+            }
+        }
+    }
+}
+
+struct Target {
+    uint8_t* pixels;
+    int32_t width, height, stride, pixel_order;
+};
+
+// Repaints the pixels of tile columns c0..c1 and tile rows r0..r1, growing the damage.
+void repaint_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, int32_t c0, int32_t c1,
+                   int32_t r0, int32_t r1) {
+    int32_t x0 = c0 * kTile, y0 = r0 * kTile;
+    int32_t x1 = (int64_t)(c1 + 1) * kTile < t.width ? (c1 + 1) * kTile : t.width;
+    int32_t y1 = (int64_t)(r1 + 1) * kTile < t.height ? (r1 + 1) * kTile : t.height;
+    kiv_soft_render_region(r, dd, t.pixels, t.width, t.height, t.stride, t.pixel_order, x0, y0, x1, y1);
+    if (x0 < r->damage_x0) r->damage_x0 = x0;
+    if (y0 < r->damage_y0) r->damage_y0 = y0;
+    if (x1 > r->damage_x1) r->damage_x1 = x1;
+    if (y1 > r->damage_y1) r->damage_y1 = y1;
+}
+
+// Walks the tile rows top to bottom, merging the dirty tiles of neighbouring rows
+// into rectangles, and repaints each rectangle once.
+void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, TileGrid g) {
+    bool open = false;
+    int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    for (int32_t row = 0; row < g.rows; row++) {
+        int32_t first = -1, last = -1;
+        for (int32_t col = 0; col < g.cols; col++) {
+            int64_t i = (int64_t)row * g.cols + col;
+            if (r->tile_hashes[i] != r->tile_hashes_prev[i] || r->tile_marks[i]) {
+                if (first < 0) first = col;
+                last = col;
+            }
+        }
+        if (first < 0) {
+            if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
+            open = false;
+            continue;
+        }
+        if (open && first <= c1 && last >= c0 - 1) {
+            if (first < c0) c0 = first;
+            if (last > c1) c1 = last;
+            r1 = row;
+            continue;
+        }
+        if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
+        open = true;
+        c0 = first;
+        c1 = last;
+        r0 = r1 = row;
+    }
+    if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
+}
+
+void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
+    kiv_soft_render_region(r, dd, t.pixels, t.width, t.height, t.stride, t.pixel_order, 0, 0, t.width, t.height);
+    set_damage(r, 0, 0, t.width, t.height);
+}
+
+} // namespace
+
+kiv_soft_band_plan kiv_soft_plan_bands(const kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t x0, int32_t y0,
+                                       int32_t x1, int32_t y1) {
+    int64_t rows = (int64_t)y1 - y0, cols = (int64_t)x1 - x0;
+    if (rows > kSplitRows && dd->index_count > kSplitIndices && cols * rows > kSplitPixels) {
+        int64_t n = rows / kBandMinRows;
+        if (r->band_threads < n) n = r->band_threads;
+        if (n > kMaxBands) n = kMaxBands;
+        if (n < 1) n = 1;
+        return kiv_soft_band_plan{(int32_t)n, (int32_t)((rows + n - 1) / n)};
+    }
+    return kiv_soft_band_plan{1, rows > 0 ? (int32_t)rows : 0};
+}
+
+extern "C" {
+
+uint32_t kiv_soft_band_thread(void* band) {
+    kiv_soft_band_worker((const kiv_soft_band*)band);
+    return 0;
+}
+
+void kiv_soft_render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target, int32_t width, int32_t height,
+                            int32_t stride, int32_t pixel_order, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (!r || !dd || !target) return;
+    // The region never reaches outside the target.
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 > width) x1 = width;
+    if (y1 > height) y1 = height;
+    if (x0 >= x1 || y0 >= y1) return;
+    clear_rect((uint8_t*)target, stride, clear_value(dd->clear_color, pixel_order), x0, y0, x1, y1);
+
+    kiv_soft_band_plan plan = kiv_soft_plan_bands(r, dd, x0, y0, x1, y1);
+    kiv_soft_band jobs[kMaxBands];
+    for (int32_t i = 0; i < plan.count; i++) {
+        kiv_soft_band* j = &jobs[i];
+        j->draw_data = dd;
+        j->renderer = r;
+        j->target = (uint8_t*)target;
+        j->width = width;
+        j->height = height;
+        j->stride = stride;
+        j->pixel_order = pixel_order;
+        j->x0 = x0;
+        j->x1 = x1;
+        int64_t top = (int64_t)y0 + (int64_t)i * plan.rows, bottom = top + plan.rows;
+        j->y0 = top < y1 ? (int32_t)top : y1;
+        j->y1 = bottom < y1 ? (int32_t)bottom : y1;
+    }
+    if (plan.count == 1) {
+        kiv_soft_band_worker(&jobs[0]);
+        return;
+    }
+    kiv_thread threads[kMaxBands];
+    bool started[kMaxBands];
+    for (int32_t i = 1; i < plan.count; i++)
+        started[i] = kiv_thread_start(&threads[i], kiv_soft_band_thread, &jobs[i]);
+    kiv_soft_band_worker(&jobs[0]);
+    // A band whose thread could not start costs only parallelism.
+    for (int32_t i = 1; i < plan.count; i++) {
+        if (started[i])
+            kiv_thread_join(&threads[i]);
+        else
+            kiv_soft_band_worker(&jobs[i]);
+    }
+}
+
+void kiv_soft_render_full(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target, int32_t stride) {
+    if (!r || !dd || dd->width <= 0 || dd->height <= 0) return;
+    kiv_soft_render_region(r, dd, target, dd->width, dd->height, stride, 0, 0, 0, dd->width, dd->height);
+}
+
+void kiv_soft_render(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target, int32_t width, int32_t height,
+                     int32_t stride, int32_t pixel_order) {
+    if (!r || !dd || !target) return;
+    const Target t{(uint8_t*)target, width, height, stride, pixel_order};
+    TileGrid g{width > 0 ? (int32_t)(((int64_t)width + kTile - 1) / kTile) : 0,
+               height > 0 ? (int32_t)(((int64_t)height + kTile - 1) / kTile) : 0};
+    if (!r->damage_tracking || !ensure_tiles(r, (int64_t)g.cols * g.rows)) {
+        forget_changes(r);
+        repaint_all(r, dd, t);
+        return;
+    }
+    hash_tiles(r, dd, g);
+    if (target == r->last_target && width == r->last_width && height == r->last_height &&
+        stride == r->last_stride && pixel_order == r->last_pixel_order && !r->change_overflow) {
+        set_damage(r, width, height, 0, 0);
+        forget_changes(r);
+        repaint_dirty(r, dd, t, g);
+    } else {
+        r->last_target = target;
+        r->last_width = width;
+        r->last_height = height;
+        r->last_stride = stride;
+        r->last_pixel_order = pixel_order;
+        forget_changes(r);
+        repaint_all(r, dd, t);
+    }
+    uint64_t* swap = r->tile_hashes_prev;
+    r->tile_hashes_prev = r->tile_hashes;
+    r->tile_hashes = swap;
+}
+
+void kiv_soft_set_damage_tracking(kiv_soft_renderer* r, int on) {
+    if (!r) return;
+    r->damage_tracking = on ? 1 : 0;
+    r->last_target = nullptr;
+}
+
+int kiv_soft_damage_rect(const kiv_soft_renderer* r, int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
+    if (!r) return 0;
+    if (x) *x = r->damage_x0;
+    if (y) *y = r->damage_y0;
+    if (w) *w = r->damage_x1 - r->damage_x0;
+    if (h) *h = r->damage_y1 - r->damage_y0;
+    return r->damage_x0 < r->damage_x1 && r->damage_y0 < r->damage_y1;
+}
+
+void kiv_soft_texture_touch(kiv_soft_renderer* r, uint64_t texture, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    if (!r) return;
+    for (int32_t i = 0; i < r->change_count; i++) {
+        kiv_soft_texture_change* c = &r->changes[i];
+        if (c->texture != texture) continue;
+        if (x0 < c->x0) c->x0 = x0;
+        if (y0 < c->y0) c->y0 = y0;
+        if (x1 > c->x1) c->x1 = x1;
+        if (y1 > c->y1) c->y1 = y1;
+        return;
+    }
+    if (r->change_count == 32) {
+        r->change_overflow = 1;
+        return;
+    }
+    r->changes[r->change_count++] = kiv_soft_texture_change{texture, x0, y0, x1, y1};
+}
+
+} // extern "C"

@@ -1,0 +1,494 @@
+// The software rasteriser's pixel pipeline: coverage, the rectangle fast path against
+// the triangle path, blending, shading by mode, and row bands.
+#include "host/internal.h"
+#include "support/draw_builder.h"
+#include "support/render.h"
+
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <memory>
+
+using kivtest::BoxSpec;
+using kivtest::DrawBuilder;
+using kivtest::Image;
+
+namespace {
+
+struct RendererDeleter {
+    void operator()(kiv_soft_renderer* r) const { kiv_soft_renderer_destroy(r); }
+};
+using Renderer = std::unique_ptr<kiv_soft_renderer, RendererDeleter>;
+
+Renderer make_renderer() { return Renderer(kiv_soft_renderer_create()); }
+
+uint8_t channel(uint32_t px, int i) { return (uint8_t)(px >> (8 * i)); }
+
+// Columns of row y whose pixel differs from the clear value.
+std::vector<int32_t> covered_columns(const Image& img, int32_t y, uint32_t clear) {
+    std::vector<int32_t> cols;
+    for (int32_t x = 0; x < img.width; x++)
+        if (img.pixel(x, y) != clear) cols.push_back(x);
+    return cols;
+}
+
+// The same quad drawn through the triangle path: its indices no longer read as the
+// quad pattern (base, base + 1, base + 2, base, base + 2, base + 3).
+void break_quad_pattern(DrawBuilder& b) {
+    for (size_t i = 0; i + 5 < b.indices.size(); i += 6) {
+        uint32_t a = b.indices[i];
+        const uint32_t tri[6] = {a + 2, a, a + 1, a + 3, a, a + 2};
+        for (int k = 0; k < 6; k++) b.indices[i + k] = tri[k];
+    }
+}
+
+void expect_within_one_step(const Image& a, const Image& b) {
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    int worst = 0, at = -1;
+    for (size_t i = 0; i < a.rgba.size(); i++) {
+        int d = abs((int)a.rgba[i] - (int)b.rgba[i]);
+        if (d > worst) {
+            worst = d;
+            at = (int)i;
+        }
+    }
+    EXPECT_LE(worst, 1) << "at byte " << at << " (pixel " << at / 4 % a.width << ", " << at / 4 / a.width << ")";
+}
+
+} // namespace
+
+TEST(SoftRaster, HalfPixelEdgesCoverCentresInside) {
+    struct Case {
+        float left, right;
+        int32_t first, last;
+    };
+    const Case cases[] = {
+        {10.5f, 20.5f, 10, 19}, {10.4f, 20.4f, 10, 19}, {10.6f, 20.6f, 11, 20},
+        {10.0f, 20.0f, 10, 19}, {10.5f, 11.5f, 10, 10}, {10.6f, 11.4f, -1, -1},
+    };
+    auto r = make_renderer();
+    for (const Case& c : cases) {
+        for (int general = 0; general < 2; general++) {
+            DrawBuilder b(32, 8);
+            b.rounded(c.left, 2.5f, c.right - c.left, 3.0f, 0.0f, 0xff0000ff, KIV_VERTEX_MODE_SOLID);
+            if (general) break_quad_pattern(b);
+            Image img = kivtest::rasterize(r.get(), b.data());
+            std::vector<int32_t> cols = covered_columns(img, 3, 0);
+            if (c.first < 0) {
+                EXPECT_TRUE(cols.empty()) << c.left << ".." << c.right << " general " << general;
+                continue;
+            }
+            ASSERT_FALSE(cols.empty()) << c.left << ".." << c.right << " general " << general;
+            EXPECT_EQ(cols.front(), c.first) << c.left << ".." << c.right << " general " << general;
+            EXPECT_EQ(cols.back(), c.last) << c.left << ".." << c.right << " general " << general;
+            EXPECT_EQ((int32_t)cols.size(), c.last - c.first + 1);
+            // Rows 2.5 .. 5.5 hold the centres of rows 2, 3 and 4.
+            EXPECT_EQ(img.pixel(c.first, 1), 0u);
+            EXPECT_NE(img.pixel(c.first, 2), 0u);
+            EXPECT_NE(img.pixel(c.first, 4), 0u);
+            EXPECT_EQ(img.pixel(c.first, 5), 0u);
+        }
+    }
+}
+
+TEST(SoftRaster, SharedEdgesAreDrawnOnce) {
+    // Translucent red over transparent: once gives red 128, twice 191.
+    const kiv_color red = 0x800000ff;
+    struct Quad {
+        float x0, y0, x1, y1;
+    };
+    const Quad quads[] = {{0, 0, 16, 16}, {0.5f, 0.5f, 16.5f, 16.5f}, {1.25f, 0.75f, 13.1f, 15.3f}};
+    auto r = make_renderer();
+    for (const Quad& q : quads) {
+        DrawBuilder b(20, 20);
+        b.rounded(q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0, 0.0f, red, KIV_VERTEX_MODE_SOLID);
+        break_quad_pattern(b);
+        Image img = kivtest::rasterize(r.get(), b.data());
+        int32_t drawn = 0;
+        for (int32_t y = 0; y < 20; y++)
+            for (int32_t x = 0; x < 20; x++) {
+                uint32_t px = img.pixel(x, y);
+                bool inside = x + 0.5f >= q.x0 && x + 0.5f < q.x1 && y + 0.5f >= q.y0 && y + 0.5f < q.y1;
+                EXPECT_EQ(px, inside ? 0x80000080u : 0u) << x << ", " << y;
+                drawn += px != 0;
+            }
+        EXPECT_GT(drawn, 100);
+    }
+
+    // A fan of eight triangles around a centre: every pixel inside the octagon is drawn
+    // exactly once, including those on the spokes.
+    DrawBuilder b(40, 40);
+    const float cx = 20.5f, cy = 20.5f;
+    float rim[8][2];
+    for (int i = 0; i < 8; i++) {
+        rim[i][0] = cx + 16.0f * cosf((float)i * 0.785398163f);
+        rim[i][1] = cy + 16.0f * sinf((float)i * 0.785398163f);
+    }
+    for (int i = 0; i < 8; i++) {
+        const float xy[3][2] = {{cx, cy}, {rim[i][0], rim[i][1]}, {rim[(i + 1) % 8][0], rim[(i + 1) % 8][1]}};
+        const kiv_color c[3] = {red, red, red};
+        b.triangle(xy, c);
+    }
+    Image img = kivtest::rasterize(r.get(), b.data());
+    for (int32_t y = 0; y < 40; y++)
+        for (int32_t x = 0; x < 40; x++) {
+            uint32_t px = img.pixel(x, y);
+            EXPECT_TRUE(px == 0 || px == 0x80000080u) << x << ", " << y;
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            if (dx * dx + dy * dy < 13.0f * 13.0f) {
+                EXPECT_EQ(px, 0x80000080u) << "hole at " << x << ", " << y;
+            }
+        }
+    kivtest::keep_png_on_failure(img, "fan");
+}
+
+TEST(SoftRaster, FastPathAgreesWithTrianglePath) {
+    // Every mode the fast path takes, drawn once as a quad and once as two triangles.
+    std::vector<uint8_t> atlas = kivtest::glyph_atlas_pixels();
+    std::vector<uint8_t> photo(8 * 8 * 4);
+    for (size_t i = 0; i < photo.size(); i++) photo[i] = (uint8_t)(i * 37 + 11);
+    auto r = make_renderer();
+    uint64_t atlas_id = kiv_soft_texture_create(r.get(), 256, 256, 1, atlas.data());
+    uint64_t photo_id = kiv_soft_texture_create(r.get(), 8, 8, 4, photo.data());
+
+    auto draw = [&](bool general) {
+        DrawBuilder b(96, 64, 0xff302010);
+        b.set_default_texture(atlas_id);
+        b.rounded(4.3f, 3.7f, 30.0f, 20.0f, 6.0f, 0xff4080c0, KIV_VERTEX_MODE_BOX, 1.5f, 0xc0ffffff);
+        b.rounded(40.0f, 4.0f, 24.0f, 18.0f, 9.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX, 0.0f, 0, 0.0f);
+        b.rounded(8.0f, 30.0f, 30.0f, 20.0f, 5.0f, 0x60000000, KIV_VERTEX_MODE_SHADOW, 3.0f, 0, 9.0f);
+        b.rounded(70.2f, 3.0f, 20.0f, 30.0f, 0.0f, 0x9000ff00, KIV_VERTEX_MODE_SOLID);
+        BoxSpec grad = kivtest::box_at(60.0f, 50.0f, 14.0f, 8.0f, KIV_VERTEX_MODE_SOLID, 0xff0000ff);
+        grad.color[2] = grad.color[3] = 0x40ff0000;
+        b.box(grad);
+        b.glyph(44.0f, 26.0f, 60.0f, 42.0f, 0.0f, 0.0f, 1.0f / 16.0f, 1.0f / 16.0f, 0xffffffff);
+        b.glyph(62.5f, 26.0f, 78.5f, 42.0f, 0.25f, 0.0f, 0.25f + 0.9f / 16.0f, 0.9f / 16.0f, 0xc0ffff00);
+        b.box(kivtest::box_at(82.0f, 50.0f, 10.0f, 10.0f, KIV_VERTEX_MODE_IMAGE, 0xffffffff, 4.0f), photo_id);
+        if (general) break_quad_pattern(b);
+        return kivtest::rasterize(r.get(), b.data());
+    };
+    Image fast = draw(false), tri = draw(true);
+    expect_within_one_step(fast, tri);
+    kivtest::keep_png_on_failure(fast, "fast");
+    kivtest::keep_png_on_failure(tri, "triangles");
+}
+
+TEST(SoftRaster, RotatedAndGradientQuadsTakeTheTrianglePath) {
+    auto r = make_renderer();
+    DrawBuilder b(16, 16);
+    b.rounded(2.0f, 2.0f, 8.0f, 8.0f, 0.0f, 0xff0000ff, KIV_VERTEX_MODE_SOLID);
+    std::vector<uint8_t> px(16 * 16 * 4);
+    const kiv_soft_band live{b.data(), r.get(), px.data(), 16, 16, 64, 0, 0, 0, 16, 16};
+    const kiv_vertex* v = b.vertices.data();
+    EXPECT_TRUE(kiv_soft_raster_quad(&live, &v[0], &v[1], &v[2], &v[3], nullptr, 0, 0, 16, 16));
+
+    kiv_vertex rot[4];
+    memcpy(rot, v, sizeof rot);
+    rot[1].pos[1] += 0.25f; // no longer axis-aligned
+    EXPECT_FALSE(kiv_soft_raster_quad(&live, &rot[0], &rot[1], &rot[2], &rot[3], nullptr, 0, 0, 16, 16));
+    memcpy(rot, v, sizeof rot);
+    rot[1].color = 0xff00ff00; // top-left and top-right differ
+    EXPECT_FALSE(kiv_soft_raster_quad(&live, &rot[0], &rot[1], &rot[2], &rot[3], nullptr, 0, 0, 16, 16));
+    memcpy(rot, v, sizeof rot);
+    for (kiv_vertex& q : rot) q.mode = (float)KIV_VERTEX_MODE_DITHER;
+    EXPECT_FALSE(kiv_soft_raster_quad(&live, &rot[0], &rot[1], &rot[2], &rot[3], nullptr, 0, 0, 16, 16));
+    memcpy(rot, v, sizeof rot);
+    rot[2].color = rot[3].color = 0x80ffffff; // only the bottom differs: still a fast-path gradient
+    EXPECT_TRUE(kiv_soft_raster_quad(&live, &rot[0], &rot[1], &rot[2], &rot[3], nullptr, 0, 0, 16, 16));
+}
+
+TEST(SoftRaster, BlendSnapsNearTransparentAndNearOpaque) {
+    auto r = make_renderer();
+    // A 2 x 1 coverage texture (255, then 0) and a 1 x 1 texture of coverage 1.
+    const uint8_t ramp[2] = {255, 0};
+    const uint8_t faint[1] = {1};
+    uint64_t ramp_id = kiv_soft_texture_create(r.get(), 2, 1, 1, ramp);
+    uint64_t faint_id = kiv_soft_texture_create(r.get(), 1, 1, 1, faint);
+    struct Case {
+        uint64_t texture;
+        float u;          // sampled at the pixel (a one-pixel quad with equal u on both sides)
+        kiv_color colour; // over an opaque grey 100
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        // 26/255 x 1/255 = 0.0004: the pixel keeps the clear value.
+        {faint_id, 0.5f, 0x1a0000ff, 0xff646464},
+        // 1 x 1/255 = 0.0039: a blend, red 100 x (1 - a) + 255 a = 100.6.
+        {faint_id, 0.5f, 0xff0000ff, 0xff646465},
+        // bilinear coverage 0.9996 with an opaque colour: written opaque, alpha 255.
+        {ramp_id, 0.2502f, 0xff40c0ff, 0xff40c0ffu},
+        // full coverage of red at 128/255 over grey: 49.8 + 128 and 49.8.
+        {ramp_id, 0.25f, 0x800000ff, 0xff3232b2},
+    };
+    for (const Case& c : cases) {
+        DrawBuilder b(3, 1, 0xff646464);
+        b.set_default_texture(c.texture);
+        b.glyph(1.0f, 0.0f, 2.0f, 1.0f, c.u, 0.5f, c.u, 0.5f, c.colour);
+        Image img = kivtest::rasterize(r.get(), b.data());
+        EXPECT_EQ(img.pixel(1, 0), c.expected) << std::hex << c.colour << " u " << c.u;
+        EXPECT_EQ(img.pixel(0, 0), 0xff646464u);
+        EXPECT_EQ(img.pixel(2, 0), 0xff646464u);
+    }
+}
+
+TEST(SoftRaster, ShadowFarOutsideIsUntouchedAndDeepInsideIsFull) {
+    auto r = make_renderer();
+    // sigma 1: x = d / 1.41421; the quad reaches 8 pixels beyond a 10 x 10 box.
+    DrawBuilder b(40, 40, 0xff204060);
+    b.rounded(15.0f, 15.0f, 10.0f, 10.0f, 0.0f, 0x80000000, KIV_VERTEX_MODE_SHADOW, 1.0f, 0, 8.0f);
+    Image img = kivtest::rasterize(r.get(), b.data());
+    // Pixel 29: centre 29.5, d = 4.5, x = 3.18 > 2.8.
+    EXPECT_EQ(img.pixel(29, 20), 0xff204060u);
+    EXPECT_NE(img.pixel(26, 20), 0xff204060u);
+    DrawBuilder deep(60, 60, 0xff204060);
+    deep.rounded(10.0f, 10.0f, 40.0f, 40.0f, 0.0f, 0x80000000, KIV_VERTEX_MODE_SHADOW, 1.0f, 0, 3.0f);
+    Image in = kivtest::rasterize(r.get(), deep.data());
+    // d = -19.5 at the centre, x far below -4: full colour alpha 128 over the clear.
+    uint32_t px = in.pixel(29, 29);
+    const uint8_t clear_bytes[3] = {0x60, 0x40, 0x20};
+    for (int i = 0; i < 3; i++) {
+        float v = clear_bytes[i] / 255.0f * (1.0f - 128.0f / 255.0f);
+        EXPECT_EQ(channel(px, i), (uint8_t)(int)(v * 255.0f + 0.5f));
+    }
+    EXPECT_EQ(channel(px, 3), 255);
+    kivtest::keep_png_on_failure(img, "shadow");
+}
+
+TEST(SoftRaster, IndexCountsAndBoundsOfCommands) {
+    auto r = make_renderer();
+    struct Case {
+        std::vector<uint32_t> indices;
+        int32_t expected_pixels;
+    };
+    // Vertices: a 4 x 4 square as two triangles (0, 1, 2) and (0, 2, 3).
+    const Case cases[] = {
+        {{0, 1}, 0},                         // a trailing pair draws nothing
+        {{0, 1, 2, 0, 2, 3, 1}, 16},         // two triangles, the seventh index ignored
+        {{0, 1, 2, 0, 2, 9}, 10},            // the second triangle names no vertex: skipped
+        {{0, 1, 9, 0, 1, 2, 0, 2, 3}, 16},   // a bad index mid-command does not stop the rest
+    };
+    for (const Case& c : cases) {
+        DrawBuilder b(8, 8);
+        uint32_t base = b.reserve(0, 4, 0);
+        const float xy[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        for (int i = 0; i < 4; i++) {
+            memcpy(b.vertices[base + i].pos, xy[i], sizeof xy[i]);
+            b.vertices[base + i].color = 0xffffffff;
+            b.vertices[base + i].mode = (float)KIV_VERTEX_MODE_SOLID;
+        }
+        b.indices = c.indices;
+        b.commands.back().index_count = (uint32_t)c.indices.size();
+        Image img = kivtest::rasterize(r.get(), b.data());
+        int32_t n = 0;
+        for (int32_t y = 0; y < 8; y++)
+            for (int32_t x = 0; x < 8; x++) n += img.pixel(x, y) != 0;
+        EXPECT_EQ(n, c.expected_pixels) << c.indices.size() << " indices";
+    }
+    // A command whose index range runs past the index array reads only what is there.
+    DrawBuilder b(8, 8);
+    b.rounded(0.0f, 0.0f, 4.0f, 4.0f, 0.0f, 0xffffffff, KIV_VERTEX_MODE_SOLID);
+    b.commands.back().index_count = 1000000;
+    Image img = kivtest::rasterize(r.get(), b.data());
+    EXPECT_EQ(img.pixel(1, 1), 0xffffffffu);
+}
+
+TEST(SoftRaster, ClipOutsideTheBandDrawsNothingThere) {
+    auto r = make_renderer();
+    DrawBuilder b(16, 16);
+    b.set_clip(0.0f, 10.0f, 16.0f, 6.0f);
+    b.rounded(0.0f, 0.0f, 16.0f, 16.0f, 0.0f, 0xffffffff, KIV_VERTEX_MODE_SOLID);
+    std::vector<uint8_t> px(16 * 16 * 4, 7);
+    kiv_soft_band band{b.data(), r.get(), px.data(), 16, 16, 64, 0, 0, 0, 16, 8};
+    kiv_soft_band_worker(&band);
+    for (uint8_t v : px) EXPECT_EQ(v, 7);
+    band.y0 = 8;
+    band.y1 = 16;
+    kiv_soft_band_worker(&band);
+    EXPECT_EQ(px[(9 * 16) * 4], 7);
+    EXPECT_EQ(px[(10 * 16) * 4], 255);
+}
+
+TEST(SoftRaster, PixelOrderSwapsRedAndBlue) {
+    auto r = make_renderer();
+    DrawBuilder b(8, 8, 0xff102030);
+    b.rounded(2.0f, 2.0f, 4.0f, 4.0f, 2.0f, 0xc0a0b0c0, KIV_VERTEX_MODE_BOX, 1.0f, 0xff405060);
+    std::vector<uint8_t> rgba(8 * 8 * 4), bgra(8 * 8 * 4);
+    kiv_soft_render_region(r.get(), b.data(), rgba.data(), 8, 8, 32, 0, 0, 0, 8, 8);
+    kiv_soft_render_region(r.get(), b.data(), bgra.data(), 8, 8, 32, 1, 0, 0, 8, 8);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        EXPECT_EQ(rgba[i], bgra[i + 2]);
+        EXPECT_EQ(rgba[i + 1], bgra[i + 1]);
+        EXPECT_EQ(rgba[i + 2], bgra[i]);
+        EXPECT_EQ(rgba[i + 3], bgra[i + 3]);
+    }
+    // The clear value is premultiplied in integers: 0x30 x 255 / 255.
+    EXPECT_EQ(rgba[0], 0x30);
+    EXPECT_EQ(rgba[2], 0x10);
+}
+
+TEST(SoftRaster, ClearValueIsPremultipliedInIntegers) {
+    auto r = make_renderer();
+    DrawBuilder b(2, 1, 0x80ff4001); // R 1, G 64, B 255, A 128
+    std::vector<uint8_t> px(8);
+    kiv_soft_render_full(r.get(), b.data(), px.data(), 8);
+    EXPECT_EQ(px[0], (1 * 128 + 127) / 255);
+    EXPECT_EQ(px[1], (64 * 128 + 127) / 255);
+    EXPECT_EQ(px[2], (255 * 128 + 127) / 255);
+    EXPECT_EQ(px[3], 128);
+}
+
+TEST(SoftRaster, BoxModesFollowTheFormulas) {
+    auto r = make_renderer();
+    // A 20 x 20 box at 10..30 with border 2: the centre is fill, 1 px inside the edge
+    // is border, a pixel straddling the edge half covered, outside untouched.
+    DrawBuilder b(40, 40, 0);
+    b.rounded(10.0f, 10.0f, 20.0f, 20.0f, 0.0f, 0xff0000ff, KIV_VERTEX_MODE_BOX, 2.0f, 0xffff0000);
+    Image img = kivtest::rasterize(r.get(), b.data());
+    EXPECT_EQ(img.pixel(20, 20), 0xff0000ffu);
+    EXPECT_EQ(img.pixel(10, 20), 0xffff0000u); // centre 10.5: d = -0.5, outer 1, inner 0
+    EXPECT_EQ(img.pixel(9, 20), 0u);           // d = 0.5: 0.5 - d = 0, nothing
+    EXPECT_EQ(img.pixel(12, 20), 0xff0000ffu); // d = -2.5: inner 1
+
+    // Half-pixel box edge: centre on the edge gives coverage 0.5.
+    DrawBuilder h(40, 40, 0);
+    h.rounded(10.5f, 10.0f, 20.0f, 20.0f, 0.0f, 0xffffffff, KIV_VERTEX_MODE_BOX);
+    Image half = kivtest::rasterize(r.get(), h.data());
+    EXPECT_EQ(half.pixel(10, 20), 0x80808080u);
+
+    // Dither: cell (0, 0) has index 0, t = 0.5 / 64; painted when param <= t < alpha.
+    struct Case {
+        float param;
+        kiv_color colour;
+        bool painted;
+    };
+    const Case cases[] = {{0.0f, 0xff000000, true}, {0.01f, 0xff000000, false}, {0.0f, 0x03000000, true}, {0.0f, 0x01000000, false},
+                          {0.0f, 0x00000000, false}};
+    for (const Case& c : cases) {
+        DrawBuilder d(4, 4, 0);
+        BoxSpec s = kivtest::box_at(2.0f, 2.0f, 2.0f, 2.0f, KIV_VERTEX_MODE_DITHER, c.colour);
+        s.param = c.param;
+        s.border = 0xff00ff00;
+        s.uv[2] = s.uv[3] = 4.0f; // one cell per pixel
+        d.box(s);
+        Image img = kivtest::rasterize(r.get(), d.data());
+        EXPECT_EQ(img.pixel(0, 0) != 0, c.painted) << c.param << " " << std::hex << c.colour;
+        if (c.painted) {
+            EXPECT_EQ(img.pixel(0, 0), 0xff00ff00u);
+        }
+    }
+}
+
+TEST(SoftRaster, DitherFollowsTheBayerMatrix) {
+    // With alpha a, the painted cells of an 8 x 8 block are those whose threshold
+    // (m + 0.5) / 64 lies below a: exactly round-down(a x 64 + 0.5) cells.
+    auto r = make_renderer();
+    for (int level : {1, 17, 32, 63, 128, 200, 255}) {
+        DrawBuilder d(8, 8, 0);
+        BoxSpec s = kivtest::box_at(4.0f, 4.0f, 4.0f, 4.0f, KIV_VERTEX_MODE_DITHER, (kiv_color)level << 24);
+        s.border = 0xffffffff;
+        s.uv[2] = s.uv[3] = 8.0f;
+        d.box(s);
+        Image img = kivtest::rasterize(r.get(), d.data());
+        int painted = 0;
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) painted += img.pixel(x, y) != 0;
+        int expected = 0;
+        for (int m = 0; m < 64; m++) expected += (m + 0.5f) / 64.0f < level / 255.0f;
+        EXPECT_EQ(painted, expected) << level;
+    }
+}
+
+TEST(SoftRaster, SamplersAreBilinearAndPremultiplied) {
+    const uint8_t cov[4] = {0, 255, 100, 50}; // 2 x 2
+    EXPECT_FLOAT_EQ(kiv_soft_sample_alpha(2, 2, cov, 0.25f, 0.25f), 0.0f);
+    EXPECT_FLOAT_EQ(kiv_soft_sample_alpha(2, 2, cov, 0.75f, 0.25f), 1.0f);
+    EXPECT_NEAR(kiv_soft_sample_alpha(2, 2, cov, 0.5f, 0.25f), 0.5f, 1e-6);
+    EXPECT_NEAR(kiv_soft_sample_alpha(2, 2, cov, 0.5f, 0.5f), (0 + 255 + 100 + 50) / 4.0f / 255.0f, 1e-6);
+    // Beyond the edges the edge texels are read.
+    EXPECT_FLOAT_EQ(kiv_soft_sample_alpha(2, 2, cov, -3.0f, 0.25f), 0.0f);
+    EXPECT_FLOAT_EQ(kiv_soft_sample_alpha(2, 2, cov, 9.0f, 0.25f), 1.0f);
+    EXPECT_FLOAT_EQ(kiv_soft_sample_alpha(2, 2, cov, 1e30f, -1e30f), 1.0f);
+
+    uint8_t rgba[8] = {255, 128, 0, 128, 0, 0, 255, 255}; // 2 x 1
+    kiv_soft_texture t{2, 1, 4, rgba, 1};
+    float out[4];
+    kiv_soft_sample_rgba(&t, 0.25f, 0.5f, out);
+    EXPECT_NEAR(out[0], 255.0f * 128 / 65025.0f, 1e-6);
+    EXPECT_NEAR(out[1], 128.0f * 128 / 65025.0f, 1e-6);
+    EXPECT_NEAR(out[3], 128.0f / 255.0f, 1e-6);
+    kiv_soft_sample_rgba(&t, 0.5f, 0.5f, out);
+    EXPECT_NEAR(out[2], 0.5f, 1e-6);
+    EXPECT_NEAR(out[3], (128.0f / 255.0f + 1.0f) / 2.0f, 1e-6);
+}
+
+TEST(SoftBands, SplitThresholds) {
+    struct Case {
+        int32_t threads, x0, y0, x1, y1, indices;
+        int32_t count, rows;
+    };
+    const Case cases[] = {
+        {8, 0, 0, 3125, 64, 600, 4, 16},     // 200,000 pixels: min(threads, 64 / 16)
+        {2, 0, 0, 3125, 64, 600, 2, 32},
+        {8, 0, 0, 3125, 64, 599, 1, 64},     // too few indices
+        {8, 0, 0, 3175, 63, 600, 1, 63},     // too few rows
+        {8, 0, 0, 3124, 64, 600, 1, 64},     // 199,936 pixels
+        {8, 0, 0, 1000, 1000, 600, 8, 125},
+        {32, 0, 0, 1000, 1000, 600, 32, 32}, // 1000 / 32 rounded up
+        {32, 0, 100, 4000, 220, 5000, 7, 18}, // 120 rows: 7 bands of ceil(120 / 7)
+        {1, 0, 0, 1000, 1000, 600, 1, 1000},
+    };
+    auto r = make_renderer();
+    for (const Case& c : cases) {
+        kiv_soft_set_threads(r.get(), c.threads);
+        kiv_draw_data dd{};
+        dd.index_count = c.indices;
+        kiv_soft_band_plan p = kiv_soft_plan_bands(r.get(), &dd, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(p.count, c.count) << c.x1 << " x " << c.y1 - c.y0 << ", " << c.indices << " indices";
+        EXPECT_EQ(p.rows, c.rows) << c.x1 << " x " << c.y1 - c.y0;
+    }
+}
+
+TEST(SoftBands, ThreadCountIsClamped) {
+    auto r = make_renderer();
+    EXPECT_GE(r->band_threads, 1);
+    EXPECT_LE(r->band_threads, 8);
+    const int32_t asked[] = {0, -5, 1, 7, 32, 33, 100};
+    const int32_t stored[] = {1, 1, 1, 7, 32, 32, 32};
+    for (size_t i = 0; i < sizeof asked / sizeof asked[0]; i++) {
+        EXPECT_EQ(kiv_soft_set_threads(r.get(), asked[i]), 1);
+        EXPECT_EQ(r->band_threads, stored[i]);
+    }
+    EXPECT_EQ(kiv_soft_set_threads(nullptr, 4), 0);
+}
+
+TEST(SoftBands, BandedOutputEqualsOneBand) {
+    auto r = make_renderer();
+    std::vector<uint8_t> atlas = kivtest::glyph_atlas_pixels();
+    uint64_t atlas_id = kiv_soft_texture_create(r.get(), 256, 256, 1, atlas.data());
+    DrawBuilder b(480, 420, 0xff1e1c1a);
+    b.set_default_texture(atlas_id);
+    kivtest::build_busy_frame(b, 400, 12345);
+    // Meshes too: triangles with a colour per corner across band boundaries.
+    kivtest::Random rnd{99};
+    for (int i = 0; i < 60; i++) {
+        float xy[3][2];
+        kiv_color c[3];
+        for (int k = 0; k < 3; k++) {
+            xy[k][0] = rnd.range(-20.0f, 500.0f);
+            xy[k][1] = rnd.range(-20.0f, 440.0f);
+            c[k] = rnd.next();
+        }
+        b.triangle(xy, c);
+    }
+    const kiv_draw_data* dd = b.data();
+    std::vector<Image> images;
+    for (int32_t threads : {1, 3, 8, 32}) {
+        kiv_soft_set_threads(r.get(), threads);
+        kiv_soft_band_plan plan = kiv_soft_plan_bands(r.get(), dd, 0, 0, dd->width, dd->height);
+        EXPECT_EQ(plan.count, threads < 26 ? threads : 26); // 420 rows: at most 26 bands
+        images.push_back(kivtest::rasterize(r.get(), dd));
+    }
+    for (size_t i = 1; i < images.size(); i++) EXPECT_TRUE(images[i].rgba == images[0].rgba) << i;
+    kivtest::keep_png_on_failure(images[0], "one_band");
+    kivtest::keep_png_on_failure(images.back(), "bands");
+}

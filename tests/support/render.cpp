@@ -1,0 +1,67 @@
+#include "support/render.h"
+
+#include "stb_image_write.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace kivtest {
+
+uint32_t Image::pixel(int32_t x, int32_t y) const {
+    uint32_t v;
+    memcpy(&v, &rgba[((size_t)y * width + x) * 4], 4);
+    return v;
+}
+
+kiv_soft_renderer* soft_renderer_for(const MemoryTextures& textures) {
+    kiv_soft_renderer* r = kiv_soft_renderer_create();
+    if (!r) return nullptr;
+    // Ids are slot numbers: recreate every texture in order, then free the dead ones
+    // so that the live ones keep their ids.
+    for (const Texture& t : textures.textures)
+        kiv_soft_texture_create(r, t.width, t.height, t.channels, t.alive ? t.pixels.data() : nullptr);
+    for (size_t i = 0; i < textures.textures.size(); i++)
+        if (!textures.textures[i].alive) kiv_soft_texture_destroy(r, i + 1);
+    return r;
+}
+
+Image rasterize(kiv_soft_renderer* renderer, const kiv_draw_data* dd) {
+    Image image;
+    if (!dd || dd->width <= 0 || dd->height <= 0) return image;
+    image.width = dd->width;
+    image.height = dd->height;
+    image.rgba.assign((size_t)dd->width * dd->height * 4, 0);
+    kiv_soft_render_full(renderer, dd, image.rgba.data(), dd->width * 4);
+    return image;
+}
+
+std::string test_out_path(const std::string& name) {
+    const char* dir = getenv("KIV_TEST_OUT");
+    std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return (folder / name).string();
+}
+
+bool write_png(const Image& image, const std::string& name) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    std::string path = test_out_path(name);
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) != 0;
+}
+
+void keep_png_on_failure(const Image& image, const std::string& name) {
+    if (!::testing::Test::HasFailure()) return;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string file = info ? std::string(info->test_suite_name()) + "." + info->name() + "." + name + ".png"
+                            : name + ".png";
+    for (char& c : file)
+        if (c == '/') c = '_';
+    if (write_png(image, file)) fprintf(stderr, "picture kept: %s\n", test_out_path(file).c_str());
+}
+
+} // namespace kivtest

@@ -1,0 +1,34 @@
+// Frames rasterised with the toolkit's own software renderer, and PNG pictures of
+// them kept as test artefacts.
+#pragma once
+
+#include "kiv.h"
+#include "support/harness.h"
+
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+namespace kivtest {
+
+// A premultiplied RGBA picture, rows top down, width x 4 bytes each.
+struct Image {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // The pixel's bytes R, G, B, A read as 0xAABBGGRR.
+    uint32_t pixel(int32_t x, int32_t y) const;
+};
+
+// A software renderer holding copies of the harness's textures under the same ids.
+kiv_soft_renderer* soft_renderer_for(const MemoryTextures& textures);
+// The whole frame of the draw data's size.
+Image rasterize(kiv_soft_renderer* renderer, const kiv_draw_data* dd);
+// A path in the test output folder ($KIV_TEST_OUT, else the working folder), which
+// is created when missing.
+std::string test_out_path(const std::string& name);
+// Writes the picture as a PNG in the test output folder; false when it cannot.
+bool write_png(const Image& image, const std::string& name);
+// Writes the picture, named after the running test, when that test has failed.
+void keep_png_on_failure(const Image& image, const std::string& name);
+
+} // namespace kivtest
