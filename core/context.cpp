@@ -159,7 +159,9 @@ void check_text_input_target(kiv_ctx* ctx) {
     ctx->text_input_request = 0;
 }
 
+// A focused text field keeps the host waking for its caret, and nothing else does.
 void schedule_caret_blink(kiv_ctx* ctx) {
+    ctx->text_input_wanted = ctx->text_field_focused != 0;
     if (!ctx->text_input_wanted) return;
     double phase = fmod(ctx->time - ctx->caret_blink_start, (double)kCaretBlink);
     float next = (float)((double)kCaretBlink - phase);
@@ -255,7 +257,7 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
     // A click on empty space drops the keyboard focus.
     if (kiv_input_button0_pressed(ctx) && ctx->hot_id == 0) ctx->focus_id = 0;
 
-    kiv_theme_step(ctx);
+    kiv_theme_animate(ctx);
     kiv_glyph_atlas_compact(ctx);
     if (ctx->notify) ctx->notify(ctx, 0);
     kiv_draw_reset(ctx);

@@ -1,6 +1,100 @@
-// The draw list: vertices, indices and commands of one frame, and the draw data
-// handed to a renderer.
+// The draw list: vertices, indices and commands of one frame, the clip and transform
+// stacks every primitive obeys, and the draw data handed to a renderer.
 #include "internal.h"
+
+#include <math.h>
+
+// Renderers bind vertex attributes at these offsets with a stride of 64.
+static_assert(sizeof(kiv_vertex) == 64, "kiv_vertex is 64 bytes");
+static_assert(offsetof(kiv_vertex, pos) == 0, "a_pos");
+static_assert(offsetof(kiv_vertex, uv) == 8, "a_uv");
+static_assert(offsetof(kiv_vertex, local) == 16, "a_local");
+static_assert(offsetof(kiv_vertex, half) == 24, "a_half");
+static_assert(offsetof(kiv_vertex, radii) == 32, "a_radii");
+static_assert(offsetof(kiv_vertex, param) == 48, "a_params x");
+static_assert(offsetof(kiv_vertex, mode) == 52, "a_params y");
+static_assert(offsetof(kiv_vertex, color) == 56, "a_color");
+static_assert(offsetof(kiv_vertex, border_color) == 60, "a_bcolor");
+static_assert(offsetof(kiv_draw_cmd, texture) == 16 && sizeof(kiv_draw_cmd) == 32, "kiv_draw_cmd layout");
+
+namespace {
+
+constexpr int32_t kClipDepth = 64;
+constexpr int32_t kTransformDepth = 32;
+constexpr int32_t kFirstCapacity = 64; // elements of an array's first allocation
+
+const float* top_clip(const kiv_ctx* ctx) { return ctx->draw.clip.rects[ctx->draw.clip.depth - 1]; }
+
+bool clip_has_area(const float* c) { return c[2] > 0.0f && c[3] > 0.0f; }
+
+// Whether a pixel rectangle lies wholly outside the clip (edges touching count as inside).
+bool outside_clip(const float* c, float left, float top, float right, float bottom) {
+    return right < c[0] || bottom < c[1] || left > c[0] + c[2] || top > c[1] + c[3];
+}
+
+bool is_identity(const kiv_transform* t) {
+    return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->opacity == 1.0f;
+}
+
+void grow(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t count, int32_t extra, uint64_t elem_size) {
+    int64_t needed = (int64_t)count + extra;
+    if (needed > INT32_MAX) kiv_mem_oom_abort();
+    if (needed > *capacity) *data = kiv_grow_array(ctx, *data, capacity, (int32_t)needed, kFirstCapacity, elem_size);
+}
+
+// The command the next reservation belongs to: a new one starts exactly when the clip
+// rectangle or the texture changes and the last command already holds indices.
+kiv_draw_cmd* current_command(kiv_ctx* ctx) {
+    kiv_draw_list* d = &ctx->draw;
+    const float* clip = top_clip(ctx);
+    if (d->command_count > 0) {
+        kiv_draw_cmd* last = &d->commands[d->command_count - 1];
+        if (last->texture == d->texture && memcmp(last->clip, clip, sizeof last->clip) == 0) return last;
+        if (last->index_count == 0) {
+            memcpy(last->clip, clip, sizeof last->clip);
+            last->texture = d->texture;
+            return last;
+        }
+    }
+    grow(ctx, (void**)&d->commands, &d->command_capacity, d->command_count, 1, sizeof(kiv_draw_cmd));
+    kiv_draw_cmd* cmd = &d->commands[d->command_count++];
+    memcpy(cmd->clip, clip, sizeof cmd->clip);
+    cmd->texture = d->texture;
+    cmd->first_index = (uint32_t)d->index_count;
+    cmd->index_count = 0;
+    return cmd;
+}
+
+} // namespace
+
+const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
+    return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
+}
+
+kiv_color kiv_color_fade(kiv_color color, float opacity) {
+    if (!(opacity < 1.0f)) return color;
+    float a = (float)(color >> 24) * opacity + 0.5f;
+    uint32_t alpha = a > 0.0f ? (uint32_t)a : 0u;
+    return (color & 0x00FFFFFFu) | (alpha << 24);
+}
+
+void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base) {
+    uint32_t* idx = ctx->draw.indices + ctx->draw.index_count;
+    idx[0] = base;
+    idx[1] = base + 1;
+    idx[2] = base + 2;
+    idx[3] = base;
+    idx[4] = base + 2;
+    idx[5] = base + 3;
+    ctx->draw.index_count += 6;
+}
+
+int32_t kiv_draw_mesh_index_count(int32_t n, const int32_t* indices, int32_t m) {
+    if (n <= 0 || m <= 0 || !indices) return 0;
+    for (int32_t i = 0; i < m; i++)
+        if (indices[i] < 0 || indices[i] >= n) return 0;
+    return m - m % 3;
+}
 
 void kiv_draw_data_fill(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
@@ -41,6 +135,188 @@ void kiv_draw_reset(kiv_ctx* ctx) {
     d->transforms[0] = kiv_transform{1.0f, 0.0f, 0.0f, 1.0f};
     d->transform_depth = 1;
     d->texture = 0;
+}
+
+void kiv_draw_push_transform(kiv_ctx* ctx, float scale, float pivot_x, float pivot_y, float opacity,
+                             float offset_x, float offset_y) {
+    kiv_draw_list* d = &ctx->draw;
+    if (d->transform_depth >= kTransformDepth) return;
+    const kiv_transform t = d->transforms[d->transform_depth - 1];
+    const float s = ctx->scale;
+    kiv_transform* n = &d->transforms[d->transform_depth++];
+    n->scale = scale * t.scale;
+    n->offset_x = t.offset_x + t.scale * s * (pivot_x * (1.0f - scale) + offset_x);
+    n->offset_y = t.offset_y + t.scale * s * (pivot_y * (1.0f - scale) + offset_y);
+    n->opacity = opacity * t.opacity;
+}
+
+void kiv_draw_pop_transform(kiv_ctx* ctx) {
+    if (ctx->draw.transform_depth > 1) ctx->draw.transform_depth--;
+}
+
+void kiv_draw_push_clip(kiv_ctx* ctx, kiv_rect rect) {
+    kiv_clip_stack* cs = &ctx->draw.clip;
+    if (cs->depth >= kClipDepth) {
+        cs->overflow++;
+        return;
+    }
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const float k = ctx->scale * t->scale;
+    const float ax = rect.x * k + t->offset_x;
+    const float ay = rect.y * k + t->offset_y;
+    const float x0 = floorf(ax), y0 = floorf(ay);
+    const float x1 = ceilf(ax + rect.w * k), y1 = ceilf(ay + rect.h * k);
+    const float* c = cs->rects[cs->depth - 1];
+    float* r = cs->rects[cs->depth++];
+    r[0] = fmaxf(c[0], x0);
+    r[1] = fmaxf(c[1], y0);
+    r[2] = fmaxf(0.0f, fminf(c[0] + c[2], x1) - r[0]);
+    r[3] = fmaxf(0.0f, fminf(c[1] + c[3], y1) - r[1]);
+}
+
+void kiv_draw_pop_clip(kiv_ctx* ctx) {
+    kiv_clip_stack* cs = &ctx->draw.clip;
+    if (cs->overflow > 0)
+        cs->overflow--;
+    else if (cs->depth > 1)
+        cs->depth--;
+}
+
+kiv_vertex* kiv_draw_reserve(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base) {
+    kiv_draw_list* d = &ctx->draw;
+    if (n < 0) n = 0;
+    if (m < 0) m = 0;
+    kiv_draw_cmd* cmd = current_command(ctx);
+    grow(ctx, (void**)&d->vertices, &d->vertex_capacity, d->vertex_count, n, sizeof(kiv_vertex));
+    grow(ctx, (void**)&d->indices, &d->index_capacity, d->index_count, m, sizeof(uint32_t));
+    kiv_vertex* v = d->vertices ? d->vertices + d->vertex_count : nullptr;
+    if (n > 0) memset((void*)v, 0, (size_t)n * sizeof(kiv_vertex));
+    if (base) *base = (uint32_t)d->vertex_count;
+    d->vertex_count += n;
+    cmd->index_count += (uint32_t)m;
+    return v;
+}
+
+void kiv_draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, float fringe,
+                  const float* radii, float param, int32_t mode, const kiv_color* colors,
+                  kiv_color border_color, uint64_t texture, const float* uv) {
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const float k = t->scale;
+    cx = cx * k + t->offset_x;
+    cy = cy * k + t->offset_y;
+    half_w *= k;
+    half_h *= k;
+    param *= k;
+    fringe *= k;
+    if ((mode == KIV_VERTEX_MODE_BOX || mode == KIV_VERTEX_MODE_IMAGE) && fringe < 1.0f) fringe = 1.0f;
+
+    const float* clip = top_clip(ctx);
+    const float ex = half_w + fringe, ey = half_h + fringe;
+    if (!clip_has_area(clip) || outside_clip(clip, cx - ex, cy - ey, cx + ex, cy + ey)) return;
+
+    float r[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (radii) {
+        const float limit = fminf(half_w, half_h);
+        for (int i = 0; i < 4; i++) {
+            r[i] = radii[i] * k;
+            if (mode != KIV_VERTEX_MODE_SHADOW && r[i] > limit) r[i] = limit;
+        }
+    }
+    kiv_color border = kiv_color_fade(border_color, t->opacity);
+    const float u0 = uv ? uv[0] : 0.0f, v0 = uv ? uv[1] : 0.0f;
+    const float u1 = uv ? uv[2] : 0.0f, v1 = uv ? uv[3] : 0.0f;
+    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
+    constexpr float kSide[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+
+    ctx->draw.texture = texture;
+    uint32_t base = 0;
+    kiv_vertex* v = kiv_draw_reserve(ctx, 4, 6, &base);
+    for (int i = 0; i < 4; i++) {
+        kiv_vertex* q = &v[i];
+        q->local[0] = kSide[i][0] * ex;
+        q->local[1] = kSide[i][1] * ey;
+        q->pos[0] = cx + q->local[0];
+        q->pos[1] = cy + q->local[1];
+        const bool right = kSide[i][0] > 0, bottom = kSide[i][1] > 0;
+        if (mode == KIV_VERTEX_MODE_IMAGE) {
+            // The box without its fringe spans the uv rectangle exactly.
+            q->uv[0] = half_w > 0.0f ? u0 + (u1 - u0) * (q->local[0] + half_w) / (2.0f * half_w) : (right ? u1 : u0);
+            q->uv[1] = half_h > 0.0f ? v0 + (v1 - v0) * (q->local[1] + half_h) / (2.0f * half_h) : (bottom ? v1 : v0);
+        } else {
+            q->uv[0] = right ? u1 : u0;
+            q->uv[1] = bottom ? v1 : v0;
+        }
+        q->half[0] = half_w;
+        q->half[1] = half_h;
+        memcpy(q->radii, r, sizeof r);
+        q->param = param;
+        q->mode = (float)mode;
+        q->color = kiv_color_fade(colors[i], t->opacity);
+        q->border_color = border;
+    }
+    kiv_draw_quad_indices(ctx, base);
+}
+
+void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float bottom, float u0, float v0,
+                         float u1, float v1, kiv_color color) {
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    if (!is_identity(t)) {
+        left = left * t->scale + t->offset_x;
+        right = right * t->scale + t->offset_x;
+        top = top * t->scale + t->offset_y;
+        bottom = bottom * t->scale + t->offset_y;
+        color = kiv_color_fade(color, t->opacity);
+    }
+    const float* clip = top_clip(ctx);
+    if (!clip_has_area(clip) || outside_clip(clip, left, top, right, bottom)) return;
+    ctx->draw.texture = 0;
+    uint32_t base = 0;
+    kiv_vertex* v = kiv_draw_reserve(ctx, 4, 6, &base);
+    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
+    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+    for (int i = 0; i < 4; i++) {
+        v[i].pos[0] = xs[i];
+        v[i].pos[1] = ys[i];
+        v[i].uv[0] = us[i];
+        v[i].uv[1] = vs[i];
+        v[i].color = color;
+        v[i].mode = (float)KIV_VERTEX_MODE_GLYPH;
+    }
+    kiv_draw_quad_indices(ctx, base);
+}
+
+void kiv_draw_mesh(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, const int32_t* indices, int32_t m) {
+    // A bad caller index must never make a renderer read outside the vertex array.
+    m = kiv_draw_mesh_index_count(n, indices, m);
+    if (m == 0 || !vertices) return;
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const float k = ctx->scale * t->scale;
+    ctx->draw.texture = 0;
+    uint32_t base = 0;
+    kiv_vertex* v = kiv_draw_reserve(ctx, n, m, &base);
+    for (int32_t i = 0; i < n; i++) {
+        v[i].pos[0] = vertices[i].x * k + t->offset_x;
+        v[i].pos[1] = vertices[i].y * k + t->offset_y;
+        v[i].color = kiv_color_fade(kiv_color_resolve(ctx, vertices[i].color), t->opacity);
+        v[i].mode = (float)KIV_VERTEX_MODE_SOLID;
+    }
+    uint32_t* idx = ctx->draw.indices + ctx->draw.index_count;
+    for (int32_t i = 0; i < m; i++) idx[i] = base + (uint32_t)indices[i];
+    ctx->draw.index_count += m;
+}
+
+void kiv_draw_mesh_checked(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, const int32_t* indices,
+                           int32_t m) {
+    if (n <= 0 || m <= 0) return;
+    kiv_draw_mesh(ctx, vertices, n, indices, m);
+}
+
+void kiv_draw_mesh_strip(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, const int32_t* indices) {
+    kiv_draw_mesh(ctx, vertices, 14, indices, 36);
+}
+
+void kiv_draw_mesh_quad(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, const int32_t* indices) {
+    kiv_draw_mesh(ctx, vertices, 4, indices, 6);
 }
 
 } // extern "C"

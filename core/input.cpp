@@ -1,41 +1,599 @@
-// Input intake and interaction: what the frame cycle asks of them.
+// Input intake: the host's events become the context's input state, which the next
+// frame reads. Edges (presses, releases, wheel, typed text, drops) pile up between two
+// frame ends and are cleared at each, so every widget sees each edge exactly once.
 #include "internal.h"
 
-void kiv_input_init(kiv_ctx*) {}
-void kiv_input_frame_resolve_clicks(kiv_ctx*) {}
-void kiv_input_route(kiv_ctx*) {}
-void kiv_focus_move_pending(kiv_ctx*) {}
-void kiv_input_end_pointer(kiv_ctx*) {}
+#include <math.h>
 
-void kiv_input_clear_frame(kiv_ctx* ctx) {
-    ctx->input.buttons_pressed = 0;
-    ctx->input.buttons_released = 0;
+namespace {
+
+constexpr float kOutside = -1000000.0f;       // pointer and touch position when there is none
+constexpr float kClickSlop2 = 25.0f;          // squared distance (px) within which presses repeat
+constexpr double kMultiClickTime = 0.4;       // seconds between presses of one multi-click
+constexpr uint32_t kParkedWheelSalt = 0x57484559;
+constexpr int32_t kTextCapacity = 255;        // bytes of typed text and of a composition
+constexpr int32_t kDropFirstCapacity = 1024;  // bytes
+
+// What a vertical wheel delta parked on a sideways widget holds, under id ^ salt.
+struct parked_wheel {
+    uint64_t frame;
+    float dy;
+};
+
+bool valid_key(int32_t key) { return key >= 1 && key < kiv_key_count; }
+bool valid_slot(int32_t slot) { return slot >= 0 && slot < kiv_touch_slots; }
+
+float dist2(kiv_vec2 a, kiv_vec2 b) {
+    float dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy;
 }
 
-int kiv_input_button0_down(const kiv_ctx* ctx) { return ctx->input.buttons_down & 1; }
-int kiv_input_button0_pressed(const kiv_ctx* ctx) { return ctx->input.buttons_pressed & 1; }
-int kiv_input_button0_released(const kiv_ctx* ctx) { return ctx->input.buttons_released & 1; }
+bool point_in(float x, float y, float w, float h, kiv_vec2 p) { return x <= p.x && p.x < x + w && y <= p.y && p.y < y + h; }
+
+bool contains(const kiv_hit_rect& r, kiv_vec2 p) { return point_in(r.x, r.y, r.w, r.h, p); }
+
+void wake(kiv_ctx* ctx) {
+    ctx->input.arrived = 1;
+    if (ctx->frames_to_draw < 2) ctx->frames_to_draw = 2;
+}
+
+kiv_input_event make_event(int32_t type) {
+    kiv_input_event ev;
+    memset(&ev, 0, sizeof ev);
+    ev.type = type;
+    return ev;
+}
+
+// True when the host's hook took the event; the context still wakes for it.
+bool hook_takes(kiv_ctx* ctx, kiv_input_event* ev) {
+    if (!ctx->event_hook || !ctx->event_hook(ctx, ev, ctx->event_user)) return false;
+    wake(ctx);
+    return true;
+}
+
+void count_key_press(kiv_input_state* in, int32_t key) {
+    if (in->key_presses[key] < 255) in->key_presses[key]++;
+}
+
+void resolve_pending_clicks(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    if (in->pending_presses == 0) return;
+    bool repeats = !in->pending_moved && ctx->time - in->last_click_time < kMultiClickTime &&
+                   dist2(in->pending_first, in->last_click_pos) < kClickSlop2;
+    in->click_count = repeats ? in->click_count + in->pending_presses : in->pending_presses;
+    in->last_click_time = ctx->time;
+    in->last_click_pos = in->pending_last;
+    in->pending_presses = 0;
+    in->pending_moved = 0;
+}
+
+void record_press(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    kiv_vec2 p = in->pointer;
+    in->press_pos = p;
+    if (in->pending_presses == 0) {
+        in->pending_presses = 1;
+        in->pending_first = p;
+    } else if (dist2(p, in->pending_last) < kClickSlop2) {
+        in->pending_presses++;
+    } else {
+        in->pending_presses = 1;
+        in->pending_moved = 1;
+    }
+    in->pending_last = p;
+    if (ctx->frame_open) resolve_pending_clicks(ctx);
+}
+
+void release_button(kiv_input_state* in, int32_t button) {
+    in->button_down[button] = 0;
+    in->button_released[button] = 1;
+    if (button == 0) in->release_pos = in->pointer;
+}
+
+// The primary touch: the down touch that began first, else the ended one that did.
+int32_t primary_touch(const kiv_input_state* in) {
+    int32_t best = -1;
+    for (int pass = 0; pass < 2 && best < 0; pass++) {
+        const uint8_t* set = pass == 0 ? in->touch_down : in->touch_ended;
+        for (int32_t i = 0; i < kiv_touch_slots; i++)
+            if (set[i] && (best < 0 || in->touch_order[i] < in->touch_order[best])) best = i;
+    }
+    return best;
+}
+
+int32_t touch_slot(const kiv_input_state* in, int32_t slot) { return slot < 0 ? primary_touch(in) : slot; }
+
+void append_path(kiv_ctx* ctx, const char* path) {
+    kiv_input_state* in = &ctx->input;
+    int64_t bytes = (int64_t)strlen(path) + 1;
+    // Offsets are 32-bit: a path that would not be addressable is left out.
+    if ((int64_t)in->drop_used + bytes > INT32_MAX) return;
+    int32_t needed = (int32_t)(in->drop_used + bytes);
+    if (needed > in->drop_capacity)
+        in->drop_buf = (char*)kiv_grow_array(ctx, in->drop_buf, &in->drop_capacity, needed, kDropFirstCapacity, 1);
+    memcpy(in->drop_buf + in->drop_used, path, (size_t)bytes);
+    in->drop_offsets[in->drop_count++] = in->drop_used;
+    in->drop_used = needed;
+}
+
+void park_wheel(kiv_ctx* ctx, uint32_t id, float dy) {
+    parked_wheel* p = (parked_wheel*)kiv_state_get(ctx, id ^ kParkedWheelSalt, sizeof(parked_wheel));
+    p->frame = ctx->frame;
+    p->dy = dy;
+}
+
+// Whether a scrollable rectangle has something to scroll on the axis (looking its
+// state up keeps the state alive).
+bool can_scroll(kiv_ctx* ctx, const kiv_hit_rect& r, bool horizontal) {
+    const kiv_scroll_state* s = (const kiv_scroll_state*)kiv_state_get(ctx, (uint32_t)r.id, sizeof(kiv_scroll_state));
+    if (horizontal) return (r.flags & KIV_ITEM_SCROLL_X) && s->content_w - s->view_w > 0.5f;
+    return (r.flags & KIV_ITEM_SCROLL_Y) && s->content_h - s->view_h > 0.5f;
+}
+
+const kiv_caption_region* caption_region_of(const kiv_ctx* ctx, uint64_t frame) {
+    for (const kiv_caption_region& c : ctx->input.captions)
+        if (c.frame == frame) return &c;
+    return nullptr;
+}
+
+bool inside_caption(kiv_ctx* ctx, const kiv_caption_region* region, kiv_vec2 p) {
+    int32_t n = region->count < 4 ? region->count : 4;
+    for (int32_t i = 0; i < n; i++) {
+        if (!kiv_state_rect_valid(ctx, (uint32_t)region->items[i])) continue;
+        kiv_rect r = kiv_state_rect(ctx, (uint32_t)region->items[i]);
+        if (point_in(r.x, r.y, r.w, r.h, p)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void kiv_input_init(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    in->window_focused = 1;
+    in->pointer = kiv_vec2{kOutside, kOutside};
+    in->prev_pointer = in->pointer;
+}
+
+void kiv_input_frame_resolve_clicks(kiv_ctx* ctx) { resolve_pending_clicks(ctx); }
+
+// Hover and wheel routing, topmost rectangle first: the hover goes to the first
+// rectangle that takes it, the wheel to the innermost target that can move in the
+// wheel's direction (else to the innermost scrollable one).
+void kiv_input_route(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    const kiv_vec2 p = in->pointer;
+    const bool shift = (in->mods & KIV_MOD_SHIFT) != 0;
+    const bool no_wheel = in->wheel_dx == 0.0f && in->wheel_dy == 0.0f;
+    const bool horizontal = (in->wheel_dx != 0.0f && fabsf(in->wheel_dx) >= fabsf(in->wheel_dy)) || shift;
+    uint32_t direction = 0;
+    if (!shift && in->wheel_dy > 0.0f) direction = KIV_HIT_WHEEL_UP;
+    if (!shift && in->wheel_dy < 0.0f) direction = KIV_HIT_WHEEL_DOWN;
+
+    bool hover_done = false, wheel_done = false;
+    uint32_t fallback = 0;
+    for (int32_t i = ctx->hits_last.count - 1; i >= 0; i--) {
+        const kiv_hit_rect& r = ctx->hits_last.data[i];
+        if (!contains(r, p)) continue;
+        if (!hover_done && (r.flags & (KIV_ITEM_HIT | KIV_ITEM_HIT_RAW | KIV_ITEM_HIT_SURFACE))) {
+            ctx->hot_layer = r.layer;
+            if (r.flags & KIV_ITEM_HIT) ctx->hot_id = (uint32_t)r.id;
+            hover_done = true;
+        }
+        if (!wheel_done) {
+            const bool scrollable = (r.flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) != 0;
+            if (direction && (r.flags & direction)) {
+                if (horizontal) {
+                    // A one-way widget keeps the vertical part; the rest scrolls sideways.
+                    park_wheel(ctx, (uint32_t)r.id, in->wheel_dy);
+                    in->wheel_dy = 0.0f;
+                    direction = 0;
+                } else {
+                    ctx->wheel_target = (uint32_t)r.id;
+                    wheel_done = true;
+                }
+            }
+            if (!wheel_done && scrollable) {
+                if (can_scroll(ctx, r, horizontal) || no_wheel) {
+                    ctx->wheel_target = (uint32_t)r.id;
+                    wheel_done = true;
+                } else if (!fallback) {
+                    fallback = (uint32_t)r.id;
+                }
+            }
+        }
+        if ((r.flags & KIV_ITEM_HIT_RAW) || (hover_done && wheel_done)) break;
+    }
+    if (!wheel_done) ctx->wheel_target = fallback;
+}
+
+void kiv_focus_move_pending(kiv_ctx* ctx) { kiv_focus_move(ctx, ctx->tab_capture_last); }
+
+void kiv_input_end_pointer(kiv_ctx* ctx) { ctx->input.prev_pointer = ctx->input.pointer; }
+
+void kiv_input_clear_frame(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    memset(in->button_pressed, 0, sizeof in->button_pressed);
+    memset(in->button_released, 0, sizeof in->button_released);
+    memset(in->key_presses, 0, sizeof in->key_presses);
+    memset(in->touch_began, 0, sizeof in->touch_began);
+    memset(in->touch_ended, 0, sizeof in->touch_ended);
+    in->wheel_dx = in->wheel_dy = 0.0f;
+    in->text[0] = 0;
+    in->text_len = 0;
+    in->arrived = 0;
+    in->drop_count = 0;
+    in->drop_used = 0;
+    in->drop_consumed = 0;
+}
+
+int kiv_input_button0_down(const kiv_ctx* ctx) { return ctx->input.button_down[0]; }
+int kiv_input_button0_pressed(const kiv_ctx* ctx) { return ctx->input.button_pressed[0]; }
+int kiv_input_button0_released(const kiv_ctx* ctx) { return ctx->input.button_released[0]; }
 int kiv_input_pointer_inside(const kiv_ctx* ctx) { return ctx->input.pointer_inside; }
-void kiv_input_free(kiv_ctx*) {}
+
+void kiv_input_free(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    kiv_mem_free(ctx, in->drop_buf);
+    kiv_mem_free(ctx, in->scope_excluded);
+    in->drop_buf = nullptr;
+    in->scope_excluded = nullptr;
+    in->drop_capacity = in->scope_excluded_capacity = 0;
+}
+
+kiv_caption_region* kiv_caption_region_current(kiv_ctx* ctx) {
+    kiv_caption_region* c = &ctx->input.captions[ctx->frame & 1];
+    if (c->frame != ctx->frame) {
+        memset(c, 0, sizeof *c);
+        c->frame = ctx->frame;
+    }
+    return c;
+}
 
 extern "C" {
 
-void kiv_disabled_push(kiv_ctx* ctx, int disabled) {
-    if (ctx->disabled_depth >= 32) {
-        ctx->disabled_overflow++;
-        return;
-    }
-    ctx->disabled_stack[ctx->disabled_depth++] = disabled ? 1 : 0;
-    if (disabled) ctx->disabled_levels++;
+void kiv_input_mouse_move(kiv_ctx* ctx, float x, float y) {
+    kiv_input_event ev = make_event(KIV_INPUT_MOUSE_MOVE);
+    ev.x = x;
+    ev.y = y;
+    if (hook_takes(ctx, &ev)) return;
+    kiv_input_state* in = &ctx->input;
+    bool same = in->pointer_inside && in->pointer.x == x && in->pointer.y == y;
+    in->pointer = kiv_vec2{x, y};
+    in->pointer_inside = 1;
+    if (!same) wake(ctx);
 }
 
-void kiv_disabled_pop(kiv_ctx* ctx) {
-    if (ctx->disabled_overflow > 0) {
-        ctx->disabled_overflow--;
+void kiv_input_mouse_leave(kiv_ctx* ctx) {
+    kiv_input_event ev = make_event(KIV_INPUT_MOUSE_LEAVE);
+    if (hook_takes(ctx, &ev)) return;
+    ctx->input.pointer_inside = 0;
+    ctx->input.pointer = kiv_vec2{kOutside, kOutside};
+    wake(ctx);
+}
+
+void kiv_input_mouse_button(kiv_ctx* ctx, int32_t button, int down) {
+    if (button < 0 || button > 2) return;
+    kiv_input_event ev = make_event(KIV_INPUT_MOUSE_BUTTON);
+    ev.button = button;
+    ev.down = down ? 1 : 0;
+    if (hook_takes(ctx, &ev)) return;
+    kiv_input_state* in = &ctx->input;
+    if (down && !in->button_down[button]) {
+        in->button_down[button] = 1;
+        in->button_pressed[button] = 1;
+        if (button == 0) record_press(ctx);
+    } else if (!down && in->button_down[button]) {
+        release_button(in, button);
+    }
+    wake(ctx);
+}
+
+void kiv_input_wheel(kiv_ctx* ctx, float dx, float dy) {
+    kiv_input_event ev = make_event(KIV_INPUT_WHEEL);
+    ev.wheel_dx = dx;
+    ev.wheel_dy = dy;
+    if (hook_takes(ctx, &ev)) return;
+    ctx->input.wheel_dx += dx;
+    ctx->input.wheel_dy += dy;
+    wake(ctx);
+}
+
+void kiv_input_touch(kiv_ctx* ctx, int32_t slot, int down, float x, float y) {
+    if (!valid_slot(slot)) return;
+    kiv_input_event ev = make_event(KIV_INPUT_TOUCH);
+    ev.x = x;
+    ev.y = y;
+    ev.touch_slot = slot;
+    ev.down = down ? 1 : 0;
+    if (hook_takes(ctx, &ev)) return;
+    kiv_input_state* in = &ctx->input;
+    if (down && !in->touch_down[slot]) {
+        in->touch_began[slot] = 1;
+        in->touch_order[slot] = ++in->touch_counter;
+    }
+    if (!down && in->touch_down[slot]) in->touch_ended[slot] = 1;
+    in->touch_x[slot] = x;
+    in->touch_y[slot] = y;
+    in->touch_down[slot] = down ? 1 : 0;
+    wake(ctx);
+}
+
+void kiv_input_touch_move(kiv_ctx* ctx, int32_t slot, float x, float y) {
+    if (!valid_slot(slot)) return;
+    kiv_input_event ev = make_event(KIV_INPUT_TOUCH_MOVE);
+    ev.x = x;
+    ev.y = y;
+    ev.touch_slot = slot;
+    ev.down = 1;
+    if (hook_takes(ctx, &ev)) return;
+    kiv_input_state* in = &ctx->input;
+    if (!in->touch_down[slot]) return;
+    if (in->touch_x[slot] == x && in->touch_y[slot] == y) return;
+    in->touch_x[slot] = x;
+    in->touch_y[slot] = y;
+    wake(ctx);
+}
+
+void kiv_input_touch_lift(kiv_ctx* ctx, int32_t slot) {
+    if (!valid_slot(slot)) return;
+    kiv_input_state* in = &ctx->input;
+    kiv_input_event ev = make_event(KIV_INPUT_TOUCH);
+    ev.x = in->touch_x[slot];
+    ev.y = in->touch_y[slot];
+    ev.touch_slot = slot;
+    if (hook_takes(ctx, &ev)) return;
+    if (in->touch_down[slot]) in->touch_ended[slot] = 1;
+    in->touch_down[slot] = 0;
+    wake(ctx);
+}
+
+void kiv_input_key(kiv_ctx* ctx, int32_t key, int down, int32_t mods) {
+    kiv_input_event ev = make_event(KIV_INPUT_KEY);
+    ev.key = key;
+    ev.mods = mods;
+    ev.down = down ? 1 : 0;
+    if (hook_takes(ctx, &ev)) return;
+    // The hook may have rewritten the key and the modifiers.
+    kiv_input_state* in = &ctx->input;
+    if (!valid_key(ev.key)) {
+        // The release of a key still reports the modifiers of its press; only a
+        // modifier change (key 0) or a press says what is held now.
+        if (ev.key == 0 || down) in->mods = ev.mods;
+    } else if (down) {
+        in->mods = ev.mods;
+        in->key_down[ev.key] = 1;
+        count_key_press(in, ev.key);
+    } else {
+        in->key_down[ev.key] = 0;
+        in->key_consumed[ev.key] = 0;
+    }
+    wake(ctx);
+}
+
+void kiv_input_text(kiv_ctx* ctx, const char* text) {
+    if (!text) return;
+    kiv_input_event ev = make_event(KIV_INPUT_TEXT);
+    ev.text = text;
+    if (ctx->event_hook && ctx->event_hook(ctx, &ev, ctx->event_user)) return;
+    kiv_input_state* in = &ctx->input;
+    size_t n = strlen(text);
+    if ((uint64_t)n + (uint64_t)in->text_len > (uint64_t)kTextCapacity) return;
+    for (size_t i = 0; i < n; i++) {
+        uint8_t c = (uint8_t)text[i];
+        if (c >= 32 && c != 127) in->text[in->text_len++] = (char)c;
+    }
+    in->text[in->text_len] = 0;
+}
+
+void kiv_input_ime_composition(kiv_ctx* ctx, const char* text, int32_t caret) {
+    kiv_input_state* in = &ctx->input;
+    int32_t n = 0;
+    if (text) {
+        size_t full = strnlen(text, (size_t)kTextCapacity + 1);
+        n = kiv_utf8_clamp(text, (int32_t)full, kTextCapacity);
+        memcpy(in->ime, text, (size_t)n);
+    }
+    in->ime[n] = 0;
+    in->ime_len = n;
+    in->ime_caret = (caret < 0 || caret > n) ? n : caret;
+    wake(ctx);
+}
+
+void kiv_input_window_focus(kiv_ctx* ctx, int focused) {
+    kiv_input_event ev = make_event(KIV_INPUT_FOCUS);
+    ev.focused = focused ? 1 : 0;
+    if (hook_takes(ctx, &ev)) return;
+    kiv_input_state* in = &ctx->input;
+    in->window_focused = focused ? 1 : 0;
+    if (!focused) {
+        // Releases that happen while another window has the focus never reach us.
+        memset(in->key_down, 0, sizeof in->key_down);
+        memset(in->key_consumed, 0, sizeof in->key_consumed);
+        for (int32_t b = 0; b < 3; b++)
+            if (in->button_down[b]) release_button(in, b);
+        in->mods = 0;
+    }
+    wake(ctx);
+}
+
+void kiv_input_drop_files(kiv_ctx* ctx, const char* const* paths, int32_t count, float x, float y) {
+    kiv_input_state* in = &ctx->input;
+    in->drag_over = 0;
+    for (int32_t i = 0; paths && i < count && in->drop_count < kiv_drop_max; i++)
+        if (paths[i]) append_path(ctx, paths[i]);
+    in->drop_consumed = 0;
+    in->drop_pos = kiv_vec2{x, y};
+    in->pointer = in->drop_pos;
+    wake(ctx);
+}
+
+void kiv_input_drag_over(kiv_ctx* ctx, int over, float x, float y) {
+    kiv_input_state* in = &ctx->input;
+    in->drag_over = over ? 1 : 0;
+    in->drag_pos = kiv_vec2{x, y};
+    if (over) {
+        in->pointer_inside = 1;
+        in->pointer = in->drag_pos;
+    }
+    wake(ctx);
+}
+
+void kiv_input_dispatch(kiv_ctx* ctx, const kiv_input_event* event, kiv_input_handler_fn handler, void* user) {
+    if (!event) return;
+    kiv_input_state* in = &ctx->input;
+    ctx->key_repeat = 0;
+    if (event->type == KIV_INPUT_FOCUS) {
+        kiv_input_window_focus(ctx, event->focused);
+        if (handler) handler(ctx, user, event);
         return;
     }
-    if (ctx->disabled_depth == 0) return;
-    if (ctx->disabled_stack[--ctx->disabled_depth]) ctx->disabled_levels--;
+    const bool is_key = event->type == KIV_INPUT_KEY;
+    const bool key_down = is_key && event->down && valid_key(event->key);
+    if (is_key) {
+        if (valid_key(event->key)) {
+            if (event->down) {
+                ctx->key_repeat = in->key_down[event->key];
+                in->key_down[event->key] = 1;
+            } else {
+                in->key_down[event->key] = 0;
+                in->key_consumed[event->key] = 0;
+            }
+        }
+        in->mods = event->mods;
+        wake(ctx);
+    }
+    if (!in->window_focused) {
+        // Keys pressed while the window is inactive must not fire when it returns.
+        if (key_down) in->key_consumed[event->key] = 1;
+        return;
+    }
+    if (handler && handler(ctx, user, event)) {
+        if (key_down) in->key_consumed[event->key] = 1;
+        return;
+    }
+    if (event->type == KIV_INPUT_TEXT) {
+        kiv_input_text(ctx, event->text);
+    } else if (key_down && !in->key_consumed[event->key]) {
+        count_key_press(in, event->key);
+        if (event->key == KIV_KEY_TAB)
+            kiv_focus_move(ctx, ctx->frame_open ? ctx->tab_capture_last : ctx->tab_capture);
+    }
+}
+
+kiv_vec2 kiv_input_pointer(const kiv_ctx* ctx) { return ctx->input.pointer; }
+
+int kiv_input_button_down(const kiv_ctx* ctx, int32_t button) {
+    return button >= 0 && button <= 2 && ctx->input.button_down[button];
+}
+
+int kiv_input_button_pressed(const kiv_ctx* ctx, int32_t button) {
+    return button >= 0 && button <= 2 && ctx->input.button_pressed[button];
+}
+
+int kiv_input_key_down(const kiv_ctx* ctx, int32_t key) { return valid_key(key) && ctx->input.key_down[key]; }
+
+int kiv_input_key_pressed(const kiv_ctx* ctx, int32_t key) {
+    return valid_key(key) && ctx->input.key_presses[key] > 0;
+}
+
+int kiv_input_key_held_free(const kiv_ctx* ctx, int32_t key) {
+    return valid_key(key) && ctx->input.key_down[key] && !ctx->input.key_consumed[key];
+}
+
+int kiv_input_chord_pressed(const kiv_ctx* ctx, int32_t mods, int32_t key) {
+    return kiv_input_key_pressed(ctx, key) && (ctx->input.mods & 0xF) == mods;
+}
+
+int32_t kiv_input_mods(const kiv_ctx* ctx) { return ctx->input.mods; }
+int kiv_input_key_repeat(const kiv_ctx* ctx) { return ctx->key_repeat; }
+
+const char* kiv_input_ime_text(const kiv_ctx* ctx, int32_t* out_caret) {
+    if (out_caret) *out_caret = ctx ? ctx->input.ime_caret : 0;
+    return ctx ? ctx->input.ime : "";
+}
+
+int kiv_input_text_wanted(const kiv_ctx* ctx) {
+    return ctx->text_field_focused != 0 || (ctx->frame_open && ctx->text_input_wanted);
+}
+
+int kiv_input_wants_mouse(const kiv_ctx* ctx) { return ctx->hot_id != 0 || ctx->active_id != 0; }
+int kiv_input_window_focused(const kiv_ctx* ctx) { return ctx->input.window_focused; }
+
+int32_t kiv_input_touch_count(const kiv_ctx* ctx) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < kiv_touch_slots; i++) n += ctx->input.touch_down[i];
+    return n;
+}
+
+int kiv_input_touch_down(const kiv_ctx* ctx, int32_t slot) {
+    slot = touch_slot(&ctx->input, slot);
+    return valid_slot(slot) && ctx->input.touch_down[slot];
+}
+
+int kiv_input_touch_began(const kiv_ctx* ctx, int32_t slot) {
+    slot = touch_slot(&ctx->input, slot);
+    return valid_slot(slot) && ctx->input.touch_began[slot];
+}
+
+int kiv_input_touch_ended(const kiv_ctx* ctx, int32_t slot) {
+    slot = touch_slot(&ctx->input, slot);
+    return valid_slot(slot) && ctx->input.touch_ended[slot];
+}
+
+kiv_vec2 kiv_input_touch_pos(const kiv_ctx* ctx, int32_t slot) {
+    const kiv_input_state* in = &ctx->input;
+    slot = touch_slot(in, slot);
+    if (!valid_slot(slot) || !(in->touch_down[slot] || in->touch_ended[slot])) return kiv_vec2{kOutside, kOutside};
+    return kiv_vec2{in->touch_x[slot], in->touch_y[slot]};
+}
+
+int32_t kiv_input_drop_count(const kiv_ctx* ctx) { return ctx->input.drop_consumed ? 0 : ctx->input.drop_count; }
+
+const char* kiv_input_drop_path(const kiv_ctx* ctx, int32_t index) {
+    const kiv_input_state* in = &ctx->input;
+    if (index < 0 || index >= in->drop_count) return nullptr;
+    return in->drop_buf + in->drop_offsets[index];
+}
+
+int kiv_input_dragging_over(const kiv_ctx* ctx) { return ctx->input.drag_over; }
+
+float kiv_input_wheel_take(kiv_ctx* ctx, uint32_t id) {
+    if (id != 0 && id == ctx->wheel_target) {
+        float dy = ctx->input.wheel_dy;
+        ctx->input.wheel_dy = 0.0f;
+        return dy;
+    }
+    parked_wheel* p = (parked_wheel*)kiv_state_find(ctx, id ^ kParkedWheelSalt, sizeof(parked_wheel), 0);
+    if (!p || p->frame != ctx->frame) return 0.0f;
+    float dy = p->dy;
+    p->dy = 0.0f;
+    return dy;
+}
+
+int kiv_input_wheel_for(kiv_ctx* ctx, uint32_t id, kiv_vec2* out) {
+    kiv_input_state* in = &ctx->input;
+    if (id == 0 || id != ctx->wheel_target || kiv_is_disabled(ctx)) return 0;
+    if (in->wheel_dx == 0.0f && in->wheel_dy == 0.0f) return 0;
+    if (out) *out = kiv_vec2{in->wheel_dx, in->wheel_dy};
+    in->wheel_dx = in->wheel_dy = 0.0f;
+    return 1;
+}
+
+int32_t kiv_input_caption_hit(kiv_ctx* ctx, float x, float y) {
+    // The last finished frame: during an open frame, the one before it.
+    uint64_t frame = ctx->frame_open ? ctx->frame - 1 : ctx->frame;
+    const kiv_caption_region* region = caption_region_of(ctx, frame);
+    if (!region || ctx->active_id) return 0;
+    const kiv_vec2 p{x, y};
+    if (!inside_caption(ctx, region, p)) return 0;
+    const kiv_vec<kiv_hit_rect>& hits = ctx->frame_open ? ctx->hits_last : ctx->hits;
+    for (int32_t i = hits.count - 1; i >= 0; i--) {
+        const kiv_hit_rect& r = hits.data[i];
+        if (!contains(r, p) || !(r.flags & (KIV_ITEM_HIT | KIV_ITEM_HIT_RAW | KIV_ITEM_HIT_SURFACE))) continue;
+        return r.id == region->max_button ? 2 : 0;
+    }
+    return 1;
 }
 
 } // extern "C"

@@ -64,11 +64,102 @@ struct kiv_popup_scope_rec {
 
 // ==== SECTION input (input intake, interaction, focus, popups) =====================
 
+// A scroll box's persistent block, kept under the box's id; wheel routing reads the
+// content and view sizes the layout recorded.
+struct kiv_scroll_state {
+    float offset_x, offset_y;
+    float target_x, target_y;
+    float content_w, content_h;
+    float view_w, view_h;
+    float bar_opacity;
+    double last_activity; // context time; 0 = never
+    uint8_t dragging;
+    float grab;
+    uint8_t hovered;
+    uint8_t fade_color[4]; // R, G, B, A; A = 0 means no fades
+    float layout_offset_y;
+};
+
+// The area of a frame's title bar that drags the window (written by the title bar).
+struct kiv_caption_region {
+    int32_t items[4];
+    int32_t count;
+    int32_t max_button; // item id of the maximise button
+    uint64_t frame;     // the frame the record belongs to
+};
+
+// One of the context's 32 popup entries; a slot is recycled once its popup has
+// closed, faded out and gone unbuilt for three frames.
+struct kiv_popup {
+    int32_t id;           // never 0 in a used entry
+    int32_t parent_layer; // layer current at the last build, 0 for the root interface
+    int32_t anchor;
+    uint8_t open;
+    uint8_t at_point;
+    kiv_vec2 point;
+    uint64_t opened_frame;
+    int32_t z; // 1001 and up, larger is higher
+    uint64_t last_built_frame;
+    kiv_spring open_spring; // the position is the fade
+};
+
+constexpr int32_t kiv_key_count = 74; // key codes 0..73
+constexpr int32_t kiv_touch_slots = 10;
+constexpr int32_t kiv_drop_max = 64;
+constexpr int32_t kiv_popup_max = 32;
+
 struct kiv_input_state {
+    uint8_t key_consumed[kiv_key_count]; // taken by the dispatch handler until released
+    kiv_vec2 pointer;
+    kiv_vec2 prev_pointer; // at the last frame end
     uint8_t pointer_inside;
-    uint8_t buttons_down;     // bit per mouse button
-    uint8_t buttons_pressed;  // since the last frame
-    uint8_t buttons_released; // since the last frame
+    uint8_t button_down[3], button_pressed[3], button_released[3];
+    kiv_vec2 press_pos, release_pos; // of button 0
+
+    // Click counting of button 0; presses between frames wait as pending.
+    int32_t click_count;
+    double last_click_time;
+    kiv_vec2 last_click_pos;
+    int32_t pending_presses;
+    uint8_t pending_moved;
+    kiv_vec2 pending_first, pending_last;
+
+    float wheel_dx, wheel_dy; // notches, summed over the frame
+
+    uint8_t touch_down[kiv_touch_slots], touch_began[kiv_touch_slots], touch_ended[kiv_touch_slots];
+    float touch_x[kiv_touch_slots], touch_y[kiv_touch_slots];
+    uint32_t touch_order[kiv_touch_slots];
+    uint32_t touch_counter;
+
+    uint8_t key_down[kiv_key_count];
+    uint8_t key_presses[kiv_key_count]; // this frame, saturating at 255
+    int32_t mods;
+    char text[256]; // typed this frame, NUL-terminated
+    int32_t text_len;
+    char ime[256]; // composition, NUL-terminated
+    int32_t ime_len;
+    int32_t ime_caret;
+    uint8_t window_focused;
+    uint8_t arrived;
+
+    // Dropped files: NUL-terminated paths packed in one buffer.
+    char* drop_buf;
+    int32_t drop_used, drop_capacity;
+    int32_t drop_offsets[kiv_drop_max];
+    int32_t drop_count;
+    kiv_vec2 drop_pos;
+    uint8_t drop_consumed;
+    uint8_t drag_over;
+    kiv_vec2 drag_pos;
+
+    kiv_caption_region captions[2]; // indexed by frame number & 1
+
+    kiv_popup popups[kiv_popup_max];
+    int32_t popup_count;
+
+    // Excluded flags of the focus-scope stack, parallel to the context's scope ids.
+    uint8_t* scope_excluded;
+    int32_t scope_excluded_capacity;
 };
 
 void kiv_input_init(kiv_ctx* ctx);
@@ -89,27 +180,84 @@ int kiv_input_button0_released(const kiv_ctx* ctx);
 int kiv_input_pointer_inside(const kiv_ctx* ctx);
 void kiv_input_free(kiv_ctx* ctx);
 
+// The caption region of the frame being built, emptied when it still holds an older
+// frame's; the title bar fills it.
+kiv_caption_region* kiv_caption_region_current(kiv_ctx* ctx);
+
+// The popup entry of an id, or null.
+kiv_popup* kiv_popup_find(kiv_ctx* ctx, int32_t id);
+// The entry of an id, else a recycled or new zeroed one; null when all 32 are taken.
+kiv_popup* kiv_popup_get(kiv_ctx* ctx, int32_t id);
+// Whether layer a is popup b or lies under it through the chain of parent layers.
+bool kiv_popup_is_within(kiv_ctx* ctx, int32_t a, int32_t b, bool ignore_open);
+// The z order of the popup whose id is the layer, 0 when the layer is no popup.
+int32_t kiv_popup_layer_z(kiv_ctx* ctx, int32_t layer);
+// Whether an open popup lies above the z order.
+bool kiv_popup_open_above(kiv_ctx* ctx, int32_t z);
+
 // ==== END SECTION input ===========================================================
 
 
 // ==== SECTION colour (colour maths, palette, themes, tokens, springs) ==============
 
-struct kiv_theme_state {
-    kiv_color background; // stand-in until the palette lands
+// sRGB transfer curve: byte to linear 0..1, and linear back to a byte (clamped).
+double kiv_srgb_decode(uint8_t c);
+uint8_t kiv_srgb_encode(double v);
+// Unpacks a 0x00RRGGBB table colour into a kiv_color of the given alpha byte.
+constexpr kiv_color kiv_rgb_hex(uint32_t rgb, uint32_t alpha = 255) {
+    return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16) | (alpha << 24);
+}
+constexpr uint8_t kiv_color_r(kiv_color c) { return (uint8_t)(c & 0xFFu); }
+constexpr uint8_t kiv_color_g(kiv_color c) { return (uint8_t)((c >> 8) & 0xFFu); }
+constexpr uint8_t kiv_color_b(kiv_color c) { return (uint8_t)((c >> 16) & 0xFFu); }
+constexpr uint8_t kiv_color_a(kiv_color c) { return (uint8_t)(c >> 24); }
+
+// The role-name table: the palette slots that have a role name, in slot order.
+struct kiv_palette_role {
+    const char* name;
+    int32_t slot;
+};
+constexpr kiv_palette_role kiv_palette_roles[20] = {
+    {"background", 1},  {"surface", 2},        {"surface_raised", 3}, {"surface_muted", 4},
+    {"foreground", 5},  {"text_secondary", 6}, {"text_muted", 7},     {"border", 8},
+    {"border_subtle", 9}, {"border_strong", 10}, {"accent", 11},      {"accent_strong", 12},
+    {"accent_subtle", 13}, {"accent_foreground", 14}, {"success", 15}, {"warning", 16},
+    {"danger", 17},     {"info", 18},          {"hover", 25},         {"scrim", 27},
 };
 
-// Creation: build the target style from the dark flag and accent, copy it to the
-// live and 'from' styles, transition progress 1.
-void kiv_theme_init(kiv_ctx* ctx, int32_t dark, int32_t accent);
-// Frame begin: step the theme transition.
-void kiv_theme_step(kiv_ctx* ctx);
-// The live palette's background slot.
+// The theme: what widgets read (live), where a transition goes (target) and where
+// it started ('from').
+struct kiv_theme_state {
+    kiv_style live;
+    kiv_style target;
+    int32_t dark; // 1 dark
+    int32_t accent;
+    uint8_t anim_off;
+    float progress; // 0..1 through the transition; 1 = none running
+    kiv_style from;
+};
+
+// The live palette's background slot: the clear colour of the draw data.
 kiv_color kiv_theme_background(const kiv_ctx* ctx);
+// Whole-text equality, ASCII letters compared without case.
+bool kiv_ascii_iequal(const char* a, const char* b);
+// The 14 style metrics of a density (0 compact, 1 comfortable, 2 spacious).
+kiv_metrics kiv_density_metrics(int32_t density);
 
 // ==== END SECTION colour ==========================================================
 
 
 // ==== SECTION layout (layout items, solver, render walk) ===========================
+
+// The text calls the solver measures with. Tests give their own; null in the
+// layout state means the text module's kiv_text_measure, kiv_text_min_width and
+// kiv_text_wrap_balanced.
+struct kiv_layout_text_fns {
+    float (*measure)(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+    float (*min_width)(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length);
+    int32_t (*wrap)(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float width,
+                    kiv_text_line* lines, int32_t max_lines);
+};
 
 struct kiv_layout_state {
     kiv_item* items;
@@ -117,8 +265,12 @@ struct kiv_layout_state {
     int32_t item_capacity;
     int32_t parent_stack[256];
     int32_t parent_depth;
+    int32_t* layers; // item indices of the floating layers, in push order
+    int32_t layer_count;
+    int32_t layer_capacity;
     int32_t last_item;
     uint32_t last_item_id;
+    const kiv_layout_text_fns* text_fns;
 };
 
 // Frame begin steps that belong to the layout: empty the item arrays and the layer
@@ -128,21 +280,30 @@ void kiv_layout_solve(kiv_ctx* ctx);
 void kiv_render_walk(kiv_ctx* ctx);
 void kiv_layout_free(kiv_ctx* ctx);
 
+// The solver's passes, each recursive over children and overlays from one item.
+void kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl);
+void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index);
+void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index);
+// One line of a row: n items from `first` share the inner width c.
+void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int32_t n, float c, bool shrink);
+void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index);
+void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index);
+void kiv_layout_place(kiv_ctx* ctx, int32_t index);
+
+// Render walk: draws an item and its subtree; `visible` is in logical pixels.
+void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible);
+// Appends a hit rectangle with the current layer id; nothing when it is empty.
+void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags);
+
 // ==== END SECTION layout ==========================================================
 
 
 // ==== SECTION draw (draw list, vertex format, primitives) ==========================
 
-struct kiv_transform {
-    float scale;
-    float offset_x, offset_y;
-    float opacity;
-};
-
 struct kiv_clip_stack {
-    float rects[64][4];
+    float rects[64][4]; // x, y, w, h in pixels; entry 0 is the framebuffer
     int32_t depth;
-    int32_t overflow;
+    int32_t overflow; // pushes beyond 64 entries, absorbed by their pops
 };
 
 struct kiv_draw_list {
@@ -155,24 +316,74 @@ struct kiv_draw_list {
     kiv_clip_stack clip;
     kiv_transform transforms[32];
     int32_t transform_depth;
-    uint64_t texture;
+    uint64_t texture; // what the next reserved command carries
 };
 
 // Frame end: fill the draw data from the draw list.
 void kiv_draw_data_fill(kiv_ctx* ctx);
 void kiv_draw_free(kiv_ctx* ctx);
 
+const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx);
+
+// The colour with its alpha times an opacity below 1, rounded half up.
+kiv_color kiv_color_fade(kiv_color color, float opacity);
+
+// Writes a quad's six indices after a reservation of its four vertices.
+void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base);
+
+// How many of m caller-given indices a mesh of n vertices may use: 0 when any index
+// falls outside 0..n-1, else m less a trailing incomplete triangle, which would
+// shift every later triangle of a merged command.
+int32_t kiv_draw_mesh_index_count(int32_t n, const int32_t* indices, int32_t m);
+
 // ==== END SECTION draw ============================================================
 
 
 // ==== SECTION text (fonts, glyphs, measuring, drawing) =============================
 
-struct kiv_text_state {
-    uint64_t atlas_texture;
+struct kiv_font; // text/internal.h
+
+// One cached rendering of a glyph in the atlas.
+struct kiv_glyph_cache_entry {
+    uint32_t glyph;
+    uint16_t font;   // registry index
+    uint16_t size_q; // glyph size in quarter device pixels, 65535 when larger
+    uint8_t phase;   // horizontal sub-pixel phase 0..2 (0, 1/3, 2/3 px)
+    uint32_t last_used;
+    int16_t x0, y0; // bitmap box relative to pen and baseline, device pixels
+    uint16_t w, h;
+    uint16_t atlas_x, atlas_y;
+    int32_t next; // next entry of the bucket, -1 at the end
 };
 
-// Registers the fonts; `builtin` loads the five built-in ones.
+// The glyph cache and the one-channel atlas it packs into; the atlas texture is
+// kiv_text_state::atlas_texture.
+struct kiv_glyph_atlas {
+    kiv_glyph_cache_entry* entries;
+    int32_t count, capacity;
+    int32_t buckets[4096]; // first entry of each bucket, -1 when empty
+    uint64_t last_compact_frame;
+    uint8_t* pixels; // rows of `width` bytes of coverage
+    int32_t width, height;
+    int32_t cursor_x, cursor_y;
+    int32_t row_height;
+    uint8_t dirty;
+    int32_t dirty_x0, dirty_y0, dirty_x1, dirty_y1; // x1, y1 exclusive
+    uint8_t overflow;
+    int32_t texture_width;
+};
+
+struct kiv_text_state {
+    uint64_t atlas_texture; // renderer texture of the glyph atlas, 0 when none
+    kiv_vec<kiv_font> fonts; // the registry; indices stay valid for the context's life
+    int32_t roles[5];        // registry index per kiv_font_role, -1 when empty
+    kiv_glyph_atlas atlas;
+};
+
+// Creation: the empty glyph cache and atlas, every role at -1, and with `builtin`
+// the five built-in fonts in their roles.
 void kiv_font_init(kiv_ctx* ctx, int builtin);
+// Destruction: fonts, kerning tables, glyph cache, atlas pixels and texture.
 void kiv_font_free_all(kiv_ctx* ctx);
 void kiv_glyph_atlas_compact(kiv_ctx* ctx);
 void kiv_glyph_atlas_upload(kiv_ctx* ctx);

@@ -1,4 +1,845 @@
-// Layout solver.
+// Layout solver: turns the frame's item tree into rectangles. A handful of
+// recursive passes over the item array (direction, widths up and down, heights up
+// and down, placement); the only allocations are frame-arena records, so a steady
+// interface lays out without touching the allocator.
 #include "internal.h"
 
-void kiv_layout_solve(kiv_ctx*) {}
+#include <math.h>
+
+namespace {
+
+constexpr int32_t kGrowRounds = 6;
+constexpr int32_t kShrinkRounds = 3;
+constexpr float kMinContentFactor = 2.5f; // unwrapped text may shrink to 2.5 x its size
+constexpr float kLayerMargin = 8.0f;      // floating layers keep this far from the window edge
+constexpr int32_t kFirstLines = 8;        // line records tried before asking for the exact count
+
+const kiv_layout_text_fns kTextModule = {kiv_text_measure, kiv_text_min_width, kiv_text_wrap_balanced};
+
+const kiv_layout_text_fns* text_fns(const kiv_ctx* ctx) {
+    return ctx->layout.text_fns ? ctx->layout.text_fns : &kTextModule;
+}
+
+inline kiv_item* at(kiv_ctx* ctx, int32_t i) { return &ctx->layout.items[i]; }
+inline float clampf(float v, float lo, float hi) { return fmaxf(lo, fminf(hi, v)); }
+inline float quarter_up(float v) { return ceilf(v * 4.0f) / 4.0f; }
+inline float gaps(int32_t n, float gap) { return n > 1 ? (float)(n - 1) * gap : 0.0f; }
+inline bool is_text(const kiv_item* it) { return (it->flags & KIV_ITEM_TEXT) != 0; }
+inline float grow_weight(const kiv_size_spec& s) { return s.value > 0.0f ? s.value : 1.0f; }
+inline float round_half_away(float v) { return v < 0.0f ? -floorf(-v + 0.5f) : floorf(v + 0.5f); }
+
+// One axis of an item, so a row's widths and a column's heights share one algorithm.
+struct Axis {
+    bool vertical;
+    const kiv_size_spec& size(const kiv_item* it) const { return vertical ? it->height : it->width; }
+    float pref(const kiv_item* it) const { return vertical ? it->pref_h : it->pref_w; }
+    float min_content(const kiv_item* it) const { return vertical ? it->min_content_h : it->min_content_w; }
+    float lo(const kiv_item* it) const { return vertical ? it->min_height : it->min_width; }
+    float hi(const kiv_item* it) const { return vertical ? it->max_height : it->max_width; }
+    float& out(kiv_item* it) const { return vertical ? it->h : it->w; }
+};
+
+// Effective cross alignment of a child: its own (1..4), else the container's.
+inline int32_t own_or_container(const kiv_item* child, const kiv_item* parent) {
+    return (child->align_self >= KIV_ALIGN_START && child->align_self <= KIV_ALIGN_STRETCH) ? child->align_self
+                                                                                             : parent->align;
+}
+
+bool has_several_lines(kiv_ctx* ctx, const kiv_item* row) {
+    if (row->dir != KIV_ROW || !(row->flags & KIV_ITEM_WRAP) || row->first_child < 0) return false;
+    for (int32_t c = at(ctx, row->first_child)->next_sibling; c >= 0; c = at(ctx, c)->next_sibling)
+        if (at(ctx, c)->flags & KIV_ITEM_LINE_START) return true;
+    return false;
+}
+
+// The children of one wrapped line: from `first` up to the next line start.
+int32_t line_length(kiv_ctx* ctx, int32_t first) {
+    int32_t n = 1;
+    for (int32_t c = at(ctx, first)->next_sibling; c >= 0 && !(at(ctx, c)->flags & KIV_ITEM_LINE_START);
+         c = at(ctx, c)->next_sibling)
+        n++;
+    return n;
+}
+
+float outer_height(const kiv_item* c) { return c->height.mode == KIV_SIZE_FIXED ? c->height.value : c->pref_h; }
+
+// ---- Widths -----------------------------------------------------------------------
+
+void measure_text_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min_content) {
+    const kiv_layout_text_fns* t = text_fns(ctx);
+    float w = t->measure(ctx, it->font, it->font_size, it->text, it->text_len, (it->flags & KIV_ITEM_TABULAR) != 0);
+    float m = (it->flags & KIV_ITEM_WRAP_TEXT) ? t->min_width(ctx, it->font, it->font_size, it->text, it->text_len)
+                                               : fminf(w, kMinContentFactor * it->font_size);
+    *pref = quarter_up(w);
+    *min_content = quarter_up(m);
+}
+
+void measure_container_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min_content) {
+    float sum_pref = 0, sum_min = 0, widest_pref = 0, widest_min = 0, widest_wrap = 0;
+    int32_t n = 0;
+    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
+        const kiv_item* ch = at(ctx, c);
+        if (ch->flags & KIV_ITEM_OVERLAY) continue;
+        bool fixed = ch->width.mode == KIV_SIZE_FIXED;
+        float p = fixed ? ch->width.value : ch->width.mode == KIV_SIZE_PERCENT ? 0.0f : ch->pref_w;
+        float m = fixed ? ch->width.value : ch->min_content_w;
+        p = clampf(p, ch->min_width, ch->max_width);
+        m = clampf(m, ch->min_width, ch->max_width);
+        float wrap = fixed ? ch->width.value : fminf(ch->shrink_limit, ch->max_width);
+        sum_pref += p;
+        sum_min += m;
+        widest_pref = fmaxf(widest_pref, p);
+        widest_min = fmaxf(widest_min, m);
+        widest_wrap = fmaxf(widest_wrap, wrap);
+        n++;
+    }
+    float g = gaps(n, it->gap);
+    switch (it->dir) {
+    case KIV_ROW:
+        *pref = sum_pref + g;
+        *min_content = (it->flags & KIV_ITEM_WRAP) ? widest_wrap : sum_min + g;
+        break;
+    case KIV_GRID:
+        if (it->min_column_width > 0.0f) {
+            int32_t cols = it->columns > 0 ? it->columns : (n > 1 ? n : 1);
+            *pref = fmaxf(widest_pref, it->min_column_width) * (float)cols + gaps(cols, it->gap);
+            *min_content = widest_min;
+        } else {
+            int32_t cols = it->columns > 1 ? it->columns : 1;
+            *pref = widest_pref * (float)cols + gaps(cols, it->gap);
+            *min_content = widest_min * (float)cols + gaps(cols, it->gap);
+        }
+        break;
+    default:
+        *pref = widest_pref;
+        *min_content = widest_min;
+        break;
+    }
+    float pad = it->pad_left + it->pad_right;
+    *pref += pad;
+    *min_content = (it->flags & KIV_ITEM_SCROLL_X) ? pad : *min_content + pad;
+}
+
+// Width of a child on a column's or stack's cross axis.
+float cross_width(const kiv_item* parent, const kiv_item* ch, float c) {
+    bool scroll = (parent->flags & KIV_ITEM_SCROLL_X) != 0;
+    int32_t align = own_or_container(ch, parent);
+    if (align == KIV_ALIGN_DEFAULT) align = parent->dir == KIV_COLUMN ? KIV_ALIGN_STRETCH : KIV_ALIGN_START;
+    bool stretch = align == KIV_ALIGN_STRETCH && ch->align_self != KIV_ALIGN_NATURAL;
+    switch (ch->width.mode) {
+    case KIV_SIZE_FIXED: return ch->width.value;
+    case KIV_SIZE_PERCENT: return ch->width.value * c / 100.0f;
+    case KIV_SIZE_GROW: return scroll ? fmaxf(c, ch->pref_w) : c;
+    default:
+        if (stretch) return scroll ? fmaxf(c, ch->pref_w) : c;
+        return scroll ? ch->pref_w : fmaxf(ch->min_content_w, fminf(ch->pref_w, c));
+    }
+}
+
+void distribute_wrapping_row(kiv_ctx* ctx, kiv_item* row, float c) {
+    int32_t row_index = (int32_t)(row - ctx->layout.items);
+    int32_t line_first = -1, line_n = 0;
+    float running = 0;
+    auto finish_line = [&]() {
+        kiv_layout_distribute_row(ctx, row_index, line_first, line_n, c, true);
+        kiv_item* only = at(ctx, line_first);
+        if (line_n == 1 && only->width.mode != KIV_SIZE_FIXED && only->w > c + 0.01f)
+            only->w = fmaxf(c, only->shrink_limit);
+    };
+    for (int32_t i = at(ctx, row_index)->first_child; i >= 0; i = at(ctx, i)->next_sibling) {
+        kiv_item* ch = at(ctx, i);
+        ch->flags &= ~(uint32_t)KIV_ITEM_LINE_START;
+        float basis;
+        switch (ch->width.mode) {
+        case KIV_SIZE_FIXED: basis = ch->width.value; break;
+        case KIV_SIZE_PERCENT: basis = ch->width.value * c / 100.0f; break;
+        case KIV_SIZE_GROW: basis = fmaxf(ch->min_content_w, ch->min_width); break;
+        default: basis = ch->pref_w; break;
+        }
+        basis = clampf(basis, ch->min_width, ch->max_width);
+        float with = line_n > 0 ? running + at(ctx, row_index)->gap + basis : basis;
+        if (line_n > 0 && with > c + 0.01f) {
+            finish_line();
+            line_n = 0;
+            with = basis;
+        }
+        if (line_n == 0) {
+            line_first = i;
+            ch->flags |= KIV_ITEM_LINE_START;
+        }
+        running = with;
+        line_n++;
+    }
+    if (line_n > 0) finish_line();
+}
+
+void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
+    int32_t cols;
+    if (grid->min_column_width > 0.0f) {
+        int32_t k = grid->columns > 0 ? grid->columns : grid->child_count;
+        float fit = floorf((c + grid->gap) / (grid->min_column_width + grid->gap));
+        cols = (float)k < fit ? k : (int32_t)fit;
+    } else {
+        cols = grid->columns;
+    }
+    if (cols < 1) cols = 1;
+    grid->grid_columns = cols;
+    float cell = fmaxf(0.0f, (c - gaps(cols, grid->gap)) / (float)cols);
+    for (int32_t i = grid->first_child; i >= 0; i = at(ctx, i)->next_sibling) {
+        kiv_item* ch = at(ctx, i);
+        if (ch->width.mode == KIV_SIZE_FIXED)
+            ch->w = ch->width.value;
+        else if (ch->fit_width > 0.0f)
+            ch->w = fmaxf(ch->min_content_w, fminf(ch->pref_w, cell));
+        else
+            ch->w = cell;
+    }
+}
+
+// ---- Heights ----------------------------------------------------------------------
+
+void measure_text_height(kiv_ctx* ctx, kiv_item* it) {
+    int32_t count;
+    if (it->flags & KIV_ITEM_WRAP_TEXT) {
+        const kiv_layout_text_fns* t = text_fns(ctx);
+        float width = it->w + 0.5f;
+        kiv_text_line* lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * kFirstLines);
+        count = t->wrap(ctx, it->font, it->font_size, it->text, it->text_len, width, lines, kFirstLines);
+        if (count > kFirstLines) {
+            lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)count);
+            count = t->wrap(ctx, it->font, it->font_size, it->text, it->text_len, width, lines, count);
+        }
+        if (count < 1) {
+            count = 1;
+            lines[0] = kiv_text_line{0, 0, 0.0f};
+        }
+        it->lines = lines;
+    } else {
+        count = 1;
+        for (int32_t i = 0; it->text && i < it->text_len; i++) count += it->text[i] == '\n';
+    }
+    it->line_count = count;
+    it->pref_h = it->min_content_h = it->line_height * it->font_size * (float)count;
+}
+
+void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
+    float pref = 0, min_content = 0;
+    if (it->dir == KIV_GRID || has_several_lines(ctx, it)) {
+        // Rows of a grid, or lines of a wrapping row: each as tall as its tallest child.
+        int32_t per_row = it->grid_columns > 0 ? it->grid_columns : 1;
+        int32_t rows = 0, in_row = 0;
+        float tallest = 0;
+        for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
+            const kiv_item* ch = at(ctx, c);
+            bool starts = it->dir == KIV_GRID ? in_row == per_row : (ch->flags & KIV_ITEM_LINE_START) && in_row > 0;
+            if (starts) {
+                pref += tallest;
+                rows++;
+                tallest = 0;
+                in_row = 0;
+            }
+            tallest = fmaxf(tallest, outer_height(ch));
+            in_row++;
+        }
+        if (in_row > 0) {
+            pref += tallest;
+            rows++;
+        }
+        pref += gaps(rows, it->gap);
+        min_content = pref;
+    } else {
+        int32_t n = 0;
+        for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
+            const kiv_item* ch = at(ctx, c);
+            if (ch->flags & KIV_ITEM_OVERLAY) continue;
+            bool fixed = ch->height.mode == KIV_SIZE_FIXED;
+            bool percent = ch->height.mode == KIV_SIZE_PERCENT;
+            float p = fixed ? ch->height.value : percent ? 0.0f : ch->pref_h;
+            float m = fixed ? ch->height.value : percent ? ch->min_height : ch->min_content_h;
+            p = clampf(p, ch->min_height, ch->max_height);
+            m = clampf(m, ch->min_height, ch->max_height);
+            if (it->dir == KIV_COLUMN) {
+                pref += p;
+                min_content += m;
+            } else {
+                pref = fmaxf(pref, p);
+                min_content = fmaxf(min_content, m);
+            }
+            n++;
+        }
+        if (it->dir == KIV_COLUMN) {
+            pref += gaps(n, it->gap);
+            min_content += gaps(n, it->gap);
+        }
+    }
+    it->pref_h = pref;
+    it->min_content_h = min_content;
+}
+
+// Height of a child of a one-line row, a stack or a column that scrolls.
+float row_child_height(const kiv_item* row, const kiv_item* ch, float b) {
+    bool scroll = (row->flags & KIV_ITEM_SCROLL_Y) != 0;
+    int32_t align = own_or_container(ch, row);
+    if (align == KIV_ALIGN_DEFAULT) align = KIV_ALIGN_CENTER;
+    switch (ch->height.mode) {
+    case KIV_SIZE_FIXED: return ch->height.value;
+    case KIV_SIZE_PERCENT: return b * ch->height.value / 100.0f;
+    case KIV_SIZE_GROW: return scroll ? fmaxf(b, ch->pref_h) : b;
+    default:
+        return (align == KIV_ALIGN_STRETCH && ch->align_self != KIV_ALIGN_NATURAL && !scroll) ? b : ch->pref_h;
+    }
+}
+
+float stack_child_height(const kiv_item* stack, const kiv_item* ch, float b) {
+    bool scroll = (stack->flags & KIV_ITEM_SCROLL_Y) != 0;
+    switch (ch->height.mode) {
+    case KIV_SIZE_FIXED: return ch->height.value;
+    case KIV_SIZE_PERCENT: return b * ch->height.value / 100.0f;
+    case KIV_SIZE_GROW: return scroll ? fmaxf(b, ch->pref_h) : b;
+    default: return (!scroll && ch->align_self == KIV_ALIGN_STRETCH) ? b : ch->pref_h;
+    }
+}
+
+float scrolling_column_child_height(const kiv_item* col, const kiv_item* ch, float b) {
+    switch (ch->height.mode) {
+    case KIV_SIZE_FIXED: return ch->height.value;
+    case KIV_SIZE_GROW: return (col->child_count == 1 && b >= ch->pref_h) ? b : ch->pref_h;
+    default: return ch->pref_h;
+    }
+}
+
+void distribute_grid_heights(kiv_ctx* ctx, kiv_item* grid) {
+    int32_t per_row = grid->grid_columns > 0 ? grid->grid_columns : 1;
+    int32_t row_first = grid->first_child;
+    while (row_first >= 0) {
+        float tallest = 0;
+        int32_t c = row_first;
+        for (int32_t k = 0; k < per_row && c >= 0; k++, c = at(ctx, c)->next_sibling)
+            tallest = fmaxf(tallest, outer_height(at(ctx, c)));
+        c = row_first;
+        for (int32_t k = 0; k < per_row && c >= 0; k++, c = at(ctx, c)->next_sibling) {
+            kiv_item* ch = at(ctx, c);
+            ch->h = ch->height.mode == KIV_SIZE_FIXED ? ch->height.value : tallest;
+        }
+        row_first = c;
+    }
+}
+
+void distribute_wrapped_heights(kiv_ctx* ctx, kiv_item* row) {
+    for (int32_t first = row->first_child; first >= 0;) {
+        int32_t n = line_length(ctx, first);
+        float g = 0;
+        int32_t c = first;
+        for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) g = fmaxf(g, outer_height(at(ctx, c)));
+        c = first;
+        for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) {
+            kiv_item* ch = at(ctx, c);
+            float h;
+            switch (ch->height.mode) {
+            case KIV_SIZE_FIXED: h = ch->height.value; break;
+            case KIV_SIZE_PERCENT: h = g * ch->height.value / 100.0f; break;
+            case KIV_SIZE_GROW: h = g; break;
+            default: h = own_or_container(ch, row) == KIV_ALIGN_STRETCH ? g : ch->pref_h; break;
+            }
+            ch->h = clampf(h, ch->min_height, ch->max_height);
+        }
+        first = c;
+    }
+}
+
+// ---- Placement --------------------------------------------------------------------
+
+// Start offset and extra gap of a main-axis justification over `free` space.
+void justify_offsets(int32_t justify, float free, int32_t n, float* start, float* extra) {
+    *start = 0;
+    *extra = 0;
+    if (free <= 0.0f || n <= 0) return;
+    switch (justify) {
+    case KIV_JUSTIFY_CENTER: *start = free / 2.0f; break;
+    case KIV_JUSTIFY_END: *start = free; break;
+    case KIV_JUSTIFY_BETWEEN:
+        if (n > 1) *extra = free / (float)(n - 1);
+        break;
+    case KIV_JUSTIFY_AROUND:
+        *start = free / (float)n / 2.0f;
+        *extra = free / (float)n;
+        break;
+    default: break;
+    }
+}
+
+// Offset of a child across a row (row = true) or a column within `inner`.
+float cross_offset(const kiv_item* parent, const kiv_item* ch, float inner, float size, bool row) {
+    int32_t align;
+    if (parent->align != KIV_ALIGN_DEFAULT) {
+        align = own_or_container(ch, parent);
+    } else if (row) {
+        bool natural = ch->align_self == KIV_ALIGN_DEFAULT || ch->align_self == KIV_ALIGN_NATURAL;
+        align = natural ? (int32_t)KIV_ALIGN_CENTER : ch->align_self;
+    } else {
+        align = ch->align_self;
+    }
+    if (align == KIV_ALIGN_CENTER) return (inner - size) / 2.0f;
+    if (align == KIV_ALIGN_END) return inner - size;
+    return 0.0f;
+}
+
+void place_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_t n, bool row, float ox, float oy,
+                float inner_main, float inner_cross, bool wrapped_line) {
+    float sum = 0;
+    int32_t c = first;
+    for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) {
+        const kiv_item* ch = at(ctx, c);
+        sum += row ? ch->w : ch->h;
+    }
+    float free = inner_main - (sum + gaps(n, parent->gap));
+    int32_t justify = parent->justify;
+    // A lone child of a wrapped line: around centres it, between starts it.
+    if (wrapped_line && n == 1 && justify == KIV_JUSTIFY_AROUND) justify = KIV_JUSTIFY_CENTER;
+    float pos, extra;
+    justify_offsets(justify, free, n, &pos, &extra);
+    c = first;
+    for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) {
+        kiv_item* ch = at(ctx, c);
+        if (row) {
+            ch->x = ox + pos;
+            ch->y = oy + cross_offset(parent, ch, inner_cross, ch->h, true);
+            pos += ch->w + parent->gap + extra;
+        } else {
+            ch->y = oy + pos;
+            ch->x = ox + cross_offset(parent, ch, inner_cross, ch->w, false);
+            pos += ch->h + parent->gap + extra;
+        }
+    }
+}
+
+void place_children(kiv_ctx* ctx, kiv_item* it, float ox, float oy, float inner_w, float inner_h) {
+    int32_t index = (int32_t)(it - ctx->layout.items);
+    switch (it->dir) {
+    case KIV_ROW:
+        if (has_several_lines(ctx, it)) {
+            float top = oy;
+            for (int32_t first = it->first_child; first >= 0;) {
+                int32_t n = line_length(ctx, first);
+                float g = 0;
+                int32_t c = first;
+                for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) g = fmaxf(g, at(ctx, c)->h);
+                place_line(ctx, at(ctx, index), first, n, true, ox, top, inner_w, g, true);
+                top += g + at(ctx, index)->gap;
+                first = c;
+            }
+        } else {
+            place_line(ctx, it, it->first_child, it->child_count, true, ox, oy, inner_w, inner_h, false);
+        }
+        break;
+    case KIV_COLUMN:
+        place_line(ctx, it, it->first_child, it->child_count, false, ox, oy, inner_h, inner_w, false);
+        break;
+    case KIV_STACK:
+        for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
+            kiv_item* ch = at(ctx, c);
+            float dy = it->justify == KIV_JUSTIFY_CENTER ? (inner_h - ch->h) / 2.0f
+                       : it->justify == KIV_JUSTIFY_END  ? inner_h - ch->h
+                                                         : 0.0f;
+            int32_t align = own_or_container(ch, it);
+            float dx = align == KIV_ALIGN_CENTER ? (inner_w - ch->w) / 2.0f
+                       : align == KIV_ALIGN_END  ? inner_w - ch->w
+                                                 : 0.0f;
+            ch->x = ox + dx;
+            ch->y = oy + dy;
+        }
+        break;
+    default: {
+        int32_t cols = it->grid_columns > 0 ? it->grid_columns : 1;
+        float step = (inner_w - gaps(cols, it->gap)) / (float)cols + it->gap;
+        float top = oy, tallest = 0;
+        int32_t k = 0;
+        for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling, k++) {
+            kiv_item* ch = at(ctx, c);
+            if (k > 0 && k % cols == 0) {
+                top += tallest + it->gap;
+                tallest = 0;
+            }
+            ch->x = ox + (float)(k % cols) * step;
+            ch->y = top;
+            tallest = fmaxf(tallest, ch->h);
+        }
+        break;
+    }
+    }
+}
+
+// ---- Floating layers --------------------------------------------------------------
+
+// A layer's size on one axis against the window extent; only the width has a
+// lower bound. A window-covering layer keeps the whole extent on both axes.
+void size_layer(kiv_item* it, Axis axis, float extent) {
+    bool window = it->attach == KIV_ATTACH_WINDOW;
+    float limit = window ? extent : extent - 2.0f * kLayerMargin;
+    const kiv_size_spec& s = axis.size(it);
+    float v;
+    if (window)
+        v = extent;
+    else if (s.mode == KIV_SIZE_FIXED)
+        v = s.value;
+    else if (s.mode == KIV_SIZE_PERCENT)
+        v = extent * s.value / 100.0f;
+    else if (s.mode == KIV_SIZE_GROW)
+        v = extent;
+    else
+        v = axis.pref(it);
+    v = fminf(fminf(v, axis.hi(it)), limit);
+    axis.out(it) = axis.vertical ? v : fmaxf(v, axis.lo(it));
+}
+
+// Below-or-above (or right-or-left) choice of a placement along its main axis.
+float flip_after(float after, float before, float size, float extent) {
+    bool after_overflows = after + size > extent - kLayerMargin;
+    return (after_overflows && before >= kLayerMargin) ? before : after;
+}
+
+float flip_before(float after, float before, float size, float extent) {
+    if (before >= kLayerMargin) return before;
+    if (after + size <= extent - kLayerMargin) return after;
+    return before;
+}
+
+float keep_inside(float v, float size, float extent) {
+    if (v < kLayerMargin) return kLayerMargin;
+    return round_half_away(fminf(v, fmaxf(kLayerMargin, extent - kLayerMargin - size)));
+}
+
+void position_layer(kiv_ctx* ctx, kiv_item* it) {
+    float W = ctx->width, H = ctx->height;
+    switch (it->attach) {
+    case KIV_ATTACH_WINDOW:
+        it->x = it->y = 0;
+        return;
+    case KIV_ATTACH_CENTERED:
+        it->x = (W - it->w) / 2.0f;
+        it->y = (H - it->h) / 2.0f;
+        break;
+    case KIV_ATTACH_ABSOLUTE:
+        it->x = it->pos_x;
+        it->y = it->pos_y;
+        break;
+    default: {
+        if (it->attach > KIV_PLACE_LEFT) {
+            it->x = it->y = kLayerMargin;
+            return;
+        }
+        kiv_rect a = kiv_state_rect(ctx, (uint32_t)it->layer_anchor);
+        float g = it->layer_gap;
+        float below = a.y + a.h + g, above = a.y - g - it->h;
+        float right = a.x + a.w + g, left = a.x - g - it->w;
+        switch (it->attach) {
+        case KIV_PLACE_BOTTOM_START:
+        case KIV_PLACE_BOTTOM:
+        case KIV_PLACE_BOTTOM_END: it->y = flip_after(below, above, it->h, H); break;
+        case KIV_PLACE_TOP_START:
+        case KIV_PLACE_TOP:
+        case KIV_PLACE_TOP_END: it->y = flip_before(below, above, it->h, H); break;
+        case KIV_PLACE_RIGHT_START:
+        case KIV_PLACE_RIGHT: it->x = flip_after(right, left, it->w, W); break;
+        default: it->x = flip_before(right, left, it->w, W); break;
+        }
+        switch (it->attach) {
+        case KIV_PLACE_BOTTOM_START:
+        case KIV_PLACE_TOP_START: it->x = a.x; break;
+        case KIV_PLACE_BOTTOM:
+        case KIV_PLACE_TOP: it->x = a.x + (a.w - it->w) / 2.0f; break;
+        case KIV_PLACE_BOTTOM_END:
+        case KIV_PLACE_TOP_END: it->x = a.x + a.w - it->w; break;
+        case KIV_PLACE_RIGHT_START:
+        case KIV_PLACE_LEFT_START: it->y = a.y; break;
+        default: it->y = a.y + (a.h - it->h) / 2.0f; break;
+        }
+        break;
+    }
+    }
+    it->x = keep_inside(it->x, it->w, W);
+    it->y = keep_inside(it->y, it->h, H);
+}
+
+void solve_layer(kiv_ctx* ctx, int32_t index) {
+    kiv_layout_measure_widths(ctx, index);
+    size_layer(at(ctx, index), Axis{false}, ctx->width);
+    kiv_layout_distribute_widths(ctx, index);
+    kiv_layout_measure_heights(ctx, index);
+    size_layer(at(ctx, index), Axis{true}, ctx->height);
+    position_layer(ctx, at(ctx, index));
+    kiv_layout_distribute_heights(ctx, index);
+    kiv_layout_place(ctx, index);
+}
+
+// Overlays take their fixed size, else their preferred one; then the pass goes on
+// into the children and the overlays.
+void finish_distribution(kiv_ctx* ctx, int32_t index, Axis axis, void (*pass)(kiv_ctx*, int32_t)) {
+    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) {
+        kiv_item* ov = at(ctx, o);
+        const kiv_size_spec& s = axis.size(ov);
+        axis.out(ov) = clampf(s.mode == KIV_SIZE_FIXED ? s.value : axis.pref(ov), axis.lo(ov), axis.hi(ov));
+    }
+    for (int32_t i = at(ctx, index)->first_child; i >= 0; i = at(ctx, i)->next_sibling) pass(ctx, i);
+    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) pass(ctx, o);
+}
+
+} // namespace
+
+void kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
+    kiv_item* it = at(ctx, index);
+    bool rtl = it->text_direction == KIV_DIRECTION_RTL || (it->text_direction == KIV_DIRECTION_INHERIT && parent_rtl);
+    it->right_to_left = rtl ? 1 : 0;
+    if (!is_text(it)) {
+        switch (it->text_align) {
+        case KIV_TEXT_CENTER: it->justify = KIV_JUSTIFY_CENTER; break;
+        case KIV_TEXT_END: it->justify = KIV_JUSTIFY_END; break;
+        case KIV_TEXT_RIGHT: it->justify = rtl ? KIV_JUSTIFY_START : KIV_JUSTIFY_END; break;
+        case KIV_TEXT_LEFT: it->justify = rtl ? KIV_JUSTIFY_END : KIV_JUSTIFY_START; break;
+        default: break;
+        }
+    }
+    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) kiv_layout_resolve_direction(ctx, c, rtl);
+    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling)
+        kiv_layout_resolve_direction(ctx, o, rtl);
+}
+
+void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index) {
+    for (int32_t c = at(ctx, index)->first_child; c >= 0; c = at(ctx, c)->next_sibling)
+        kiv_layout_measure_widths(ctx, c);
+    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling)
+        kiv_layout_measure_widths(ctx, o);
+    kiv_item* it = at(ctx, index);
+    float pref, min_content;
+    if (is_text(it))
+        measure_text_width(ctx, it, &pref, &min_content);
+    else
+        measure_container_width(ctx, it, &pref, &min_content);
+    if (it->fit_width > 0.0f && it->width.mode == KIV_SIZE_FIT) {
+        pref = it->fit_width;
+        min_content = fminf(min_content, it->fit_width);
+    }
+    if (it->flags & KIV_ITEM_NO_SHRINK) min_content = pref;
+    if (it->width.mode == KIV_SIZE_FIXED) pref = min_content = it->width.value;
+    bool to_min = (it->flags & KIV_ITEM_SHRINK_TO_MIN) != 0;
+    if (to_min) min_content = fminf(min_content, it->min_width);
+    it->shrink_limit = fminf(fminf(min_content, pref), it->max_width);
+    if (to_min) it->shrink_limit = fmaxf(it->shrink_limit, fminf(it->min_width, it->max_width));
+    it->pref_w = clampf(pref, it->min_width, it->max_width);
+    it->min_content_w = clampf(fminf(min_content, it->pref_w), it->min_width, it->max_width);
+}
+
+void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index) {
+    kiv_item* it = at(ctx, index);
+    float c = fmaxf(0.0f, it->w - it->pad_left - it->pad_right);
+    if (it->dir == KIV_ROW && (it->flags & KIV_ITEM_WRAP)) {
+        distribute_wrapping_row(ctx, it, c);
+    } else if (it->dir == KIV_ROW) {
+        kiv_layout_distribute_row(ctx, index, it->first_child, it->child_count, c,
+                                  (it->flags & KIV_ITEM_SCROLL_X) == 0);
+    } else if (it->dir == KIV_GRID) {
+        distribute_grid_widths(ctx, it, c);
+    } else {
+        for (int32_t i = it->first_child; i >= 0; i = at(ctx, i)->next_sibling) {
+            kiv_item* ch = at(ctx, i);
+            ch->w = clampf(cross_width(it, ch, c), ch->min_width, ch->max_width);
+        }
+    }
+    finish_distribution(ctx, index, Axis{false}, kiv_layout_distribute_widths);
+}
+
+namespace {
+
+// The shared sizing of one line along an axis: bases, weighted growth with
+// freezing at the bounds, then proportional shrinking toward the min-contents.
+void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_t n, float c, bool shrink,
+                     Axis axis) {
+    if (n <= 0 || first < 0) return;
+    float d = c - gaps(n, parent->gap);
+    float sum = 0, total_weight = 0;
+    int32_t i = first;
+    for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
+        kiv_item* ch = at(ctx, i);
+        const kiv_size_spec& s = axis.size(ch);
+        float v;
+        switch (s.mode) {
+        case KIV_SIZE_FIXED: v = s.value; break;
+        case KIV_SIZE_PERCENT: v = s.value * c / 100.0f; break;
+        case KIV_SIZE_GROW: v = 0; break;
+        default: v = axis.pref(ch); break;
+        }
+        if (s.mode == KIV_SIZE_GROW)
+            total_weight += grow_weight(s);
+        else
+            v = clampf(v, axis.lo(ch), axis.hi(ch));
+        axis.out(ch) = v;
+        sum += v;
+    }
+    if (total_weight > 0.0f) {
+        float free = fmaxf(0.0f, d - sum);
+        uint8_t* frozen = (uint8_t*)kiv_arena_alloc(ctx, (uint64_t)n);
+        for (int32_t round = 0; round < kGrowRounds; round++) {
+            if (total_weight <= 0.0f) break;
+            float share = free / total_weight;
+            bool froze = false;
+            float free_next = free, weight_next = total_weight;
+            i = first;
+            for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
+                kiv_item* ch = at(ctx, i);
+                if (frozen[k] || axis.size(ch).mode != KIV_SIZE_GROW) continue;
+                float w = grow_weight(axis.size(ch));
+                float v = w * share;
+                float floor_v = fmaxf(axis.min_content(ch), axis.lo(ch));
+                float bound = v < floor_v ? floor_v : v > axis.hi(ch) ? axis.hi(ch) : v;
+                if (bound == v) continue;
+                frozen[k] = 1;
+                froze = true;
+                axis.out(ch) = bound;
+                free_next -= bound;
+                weight_next -= w;
+            }
+            free = fmaxf(0.0f, free_next);
+            total_weight = weight_next;
+            if (!froze) break;
+        }
+        float share = total_weight > 0.0f ? free / total_weight : 0.0f;
+        i = first;
+        for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
+            kiv_item* ch = at(ctx, i);
+            if (!frozen[k] && axis.size(ch).mode == KIV_SIZE_GROW) axis.out(ch) = grow_weight(axis.size(ch)) * share;
+        }
+    }
+    float remainder = d;
+    i = first;
+    for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) remainder -= axis.out(at(ctx, i));
+    if (!shrink) return;
+    for (int32_t round = 0; round < kShrinkRounds && remainder < -0.01f; round++) {
+        float slack = 0;
+        i = first;
+        for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
+            kiv_item* ch = at(ctx, i);
+            int32_t mode = axis.size(ch).mode;
+            if (mode == KIV_SIZE_FIXED || mode == KIV_SIZE_PERCENT) continue;
+            slack += fmaxf(0.0f, axis.out(ch) - fmaxf(axis.min_content(ch), axis.lo(ch)));
+        }
+        if (slack <= 0.0f) break;
+        float f = fminf(1.0f, -remainder / slack);
+        i = first;
+        for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
+            kiv_item* ch = at(ctx, i);
+            int32_t mode = axis.size(ch).mode;
+            if (mode == KIV_SIZE_FIXED || mode == KIV_SIZE_PERCENT) continue;
+            float s = axis.out(ch) - fmaxf(axis.min_content(ch), axis.lo(ch));
+            if (s <= 0.0f) continue;
+            axis.out(ch) -= s * f;
+            remainder += s * f;
+        }
+    }
+}
+
+} // namespace
+
+void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int32_t n, float c, bool shrink) {
+    distribute_line(ctx, at(ctx, parent), first, n, c, shrink, Axis{false});
+}
+
+void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
+    for (int32_t c = at(ctx, index)->first_child; c >= 0; c = at(ctx, c)->next_sibling)
+        kiv_layout_measure_heights(ctx, c);
+    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling)
+        kiv_layout_measure_heights(ctx, o);
+    kiv_item* it = at(ctx, index);
+    if (is_text(it))
+        measure_text_height(ctx, it);
+    else
+        measure_container_height(ctx, it);
+    float pad = it->pad_top + it->pad_bottom;
+    float pref = it->pref_h + pad;
+    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? it->min_content_h : it->min_content_h + pad;
+    if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
+    it->pref_h = clampf(pref, it->min_height, it->max_height);
+    it->min_content_h = clampf(fminf(min_content, it->pref_h), it->min_height, it->max_height);
+}
+
+void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index) {
+    kiv_item* it = at(ctx, index);
+    float b = fmaxf(0.0f, it->h - it->pad_top - it->pad_bottom);
+    bool scroll_y = (it->flags & KIV_ITEM_SCROLL_Y) != 0;
+    if (it->dir == KIV_COLUMN && !scroll_y) {
+        distribute_line(ctx, it, it->first_child, it->child_count, b, true, Axis{true});
+    } else if (it->dir == KIV_GRID) {
+        distribute_grid_heights(ctx, it);
+    } else if (has_several_lines(ctx, it)) {
+        distribute_wrapped_heights(ctx, it);
+    } else {
+        for (int32_t i = it->first_child; i >= 0; i = at(ctx, i)->next_sibling) {
+            kiv_item* ch = at(ctx, i);
+            float h = it->dir == KIV_COLUMN  ? scrolling_column_child_height(it, ch, b)
+                      : it->dir == KIV_ROW   ? row_child_height(it, ch, b)
+                                             : stack_child_height(it, ch, b);
+            ch->h = clampf(h, ch->min_height, ch->max_height);
+        }
+    }
+    finish_distribution(ctx, index, Axis{true}, kiv_layout_distribute_heights);
+}
+
+void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
+    kiv_item* it = at(ctx, index);
+    if (it->id != 0) {
+        kiv_state_entry* e = kiv_state_entry_get(ctx, (uint32_t)it->id);
+        e->rect[0] = it->x;
+        e->rect[1] = it->y;
+        e->rect[2] = it->w;
+        e->rect[3] = it->h;
+        e->rect_valid = 1;
+    }
+    float ox = it->x + it->pad_left - it->scroll_x;
+    float oy = it->y + it->pad_top - it->scroll_y;
+    float inner_w = fmaxf(0.0f, it->w - it->pad_left - it->pad_right);
+    float inner_h = fmaxf(0.0f, it->h - it->pad_top - it->pad_bottom);
+    place_children(ctx, it, ox, oy, inner_w, inner_h);
+    float extent_w = 0, extent_h = 0;
+    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
+        kiv_item* ch = at(ctx, c);
+        if (it->right_to_left) ch->x = it->x + (it->w - (ch->x - it->x) - ch->w);
+        extent_w = fmaxf(extent_w, ch->x + ch->w - ox);
+        extent_h = fmaxf(extent_h, ch->y + ch->h - oy);
+    }
+    it->content_w = extent_w + it->pad_left + it->pad_right;
+    it->content_h = extent_h + it->pad_top + it->pad_bottom;
+    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) kiv_layout_place(ctx, c);
+    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) {
+        kiv_item* ov = at(ctx, o);
+        const kiv_item* p = at(ctx, index);
+        if (ov->overlay_anchor >= 0 && ov->overlay_anchor < ctx->layout.item_count) {
+            const kiv_item* a = at(ctx, ov->overlay_anchor);
+            ov->x = a->x + ov->pos_x;
+            ov->y = a->y + ov->pos_y;
+        } else {
+            ov->x = p->x - p->scroll_x + ov->pos_x;
+            ov->y = p->y - p->scroll_y + ov->pos_y;
+        }
+        kiv_layout_place(ctx, o);
+    }
+}
+
+void kiv_layout_solve(kiv_ctx* ctx) {
+    kiv_layout_state* l = &ctx->layout;
+    if (l->item_count == 0) return;
+    kiv_layout_resolve_direction(ctx, 0, false);
+    for (int32_t k = 0; k < l->layer_count; k++) {
+        int32_t layer = l->layers[k];
+        int32_t parent = at(ctx, layer)->parent;
+        kiv_layout_resolve_direction(ctx, layer, at(ctx, parent >= 0 ? parent : 0)->right_to_left != 0);
+    }
+    kiv_item* root = at(ctx, 0);
+    kiv_layout_measure_widths(ctx, 0);
+    root->x = root->y = 0;
+    root->w = ctx->width;
+    kiv_layout_distribute_widths(ctx, 0);
+    kiv_layout_measure_heights(ctx, 0);
+    root->h = ctx->height;
+    kiv_layout_distribute_heights(ctx, 0);
+    kiv_layout_place(ctx, 0);
+    for (int32_t k = 0; k < l->layer_count; k++) solve_layer(ctx, l->layers[k]);
+}

@@ -1,4 +1,158 @@
-// Render walk.
+// Render walk: one visit of the laid-out item tree that fills the draw list and
+// records the hit rectangles the next frame's interaction reads. The root tree is
+// walked first, then the floating layers by z.
 #include "internal.h"
 
-void kiv_render_walk(kiv_ctx*) {}
+#include <math.h>
+
+namespace {
+
+constexpr uint32_t kHitFlags =
+    KIV_ITEM_HIT | KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_HIT_RAW | KIV_ITEM_HIT_SURFACE;
+constexpr uint32_t kClipFlags = KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_CLIP;
+constexpr float kUnderlinePlace = 0.82f; // underline centre, as a fraction of the item height
+
+kiv_rect intersect(kiv_rect a, kiv_rect b) {
+    float x0 = fmaxf(a.x, b.x), y0 = fmaxf(a.y, b.y);
+    float x1 = fminf(a.x + a.w, b.x + b.w), y1 = fminf(a.y + a.h, b.y + b.h);
+    return kiv_rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool is_empty(kiv_rect r) { return !(r.w > 0.0f) || !(r.h > 0.0f); }
+
+kiv_rect rect_of(const kiv_item* it) { return kiv_rect{it->x, it->y, it->w, it->h}; }
+
+bool needs_transform(const kiv_item* it) {
+    return it->opacity < 0.999f || it->scale != 1.0f || it->offset_x != 0.0f || it->offset_y != 0.0f;
+}
+
+void walk_overlays(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool top) {
+    for (int32_t o = ctx->layout.items[index].first_overlay; o >= 0; o = ctx->layout.items[o].next_sibling)
+        if (((ctx->layout.items[o].flags & KIV_ITEM_OVERLAY_TOP) != 0) == top) kiv_render_item(ctx, o, visible);
+}
+
+void walk_children(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool on_top) {
+    for (int32_t c = ctx->layout.items[index].first_child; c >= 0; c = ctx->layout.items[c].next_sibling)
+        if (((ctx->layout.items[c].flags & KIV_ITEM_ON_TOP) != 0) == on_top) kiv_render_item(ctx, c, visible);
+}
+
+// Text drawing belongs to the text module; text items draw nothing until it does.
+void draw_item_text(kiv_ctx*, const kiv_item*) {}
+
+} // namespace
+
+void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
+    if (is_empty(r)) return;
+    kiv_hit_rect* h = kiv_vec_push(ctx, &ctx->hits);
+    h->id = (int32_t)id;
+    h->x = r.x;
+    h->y = r.y;
+    h->w = r.w;
+    h->h = r.h;
+    h->flags = flags;
+    h->layer = ctx->layer_id;
+    h->order = ctx->hits.count;
+}
+
+void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
+    const kiv_item* it = &ctx->layout.items[index];
+    kiv_rect own = rect_of(it);
+    if (!(it->flags & KIV_ITEM_LAYER) && it->w != 0.0f && it->h != 0.0f &&
+        is_empty(intersect(kiv_draw_transform_rect(ctx, own), visible)))
+        return;
+
+    bool transformed = needs_transform(it);
+    if (transformed)
+        kiv_draw_push_transform(ctx, it->scale, it->x + it->w * 0.5f, it->y + it->h * 0.5f, it->opacity,
+                                it->offset_x, it->offset_y);
+    kiv_rect shown = kiv_draw_transform_rect(ctx, own);
+
+    if (it->flags & kHitFlags) {
+        kiv_rect r = (it->flags & KIV_ITEM_HIT_RAW) ? own : intersect(shown, visible);
+        kiv_hit_rect_push(ctx, (uint32_t)it->id, r, it->flags);
+    }
+    bool late = (it->flags & KIV_ITEM_DRAW_LATE) != 0;
+    if (it->draw && !late) {
+        it->draw(ctx, it, it->draw_data);
+        it = &ctx->layout.items[index]; // a callback may have grown the item array
+    }
+    if (it->flags & KIV_ITEM_TEXT) draw_item_text(ctx, it);
+
+    bool clips = (it->flags & kClipFlags) != 0;
+    kiv_rect inner = visible;
+    if (clips) {
+        kiv_draw_push_clip(ctx, own);
+        inner = intersect(visible, shown);
+    }
+    walk_overlays(ctx, index, inner, false);
+    walk_children(ctx, index, inner, false);
+    walk_children(ctx, index, inner, true);
+    walk_overlays(ctx, index, inner, true);
+    if (clips) kiv_draw_pop_clip(ctx);
+
+    it = &ctx->layout.items[index];
+    if (it->draw && late) it->draw(ctx, it, it->draw_data);
+    if (transformed) kiv_draw_pop_transform(ctx);
+}
+
+void kiv_render_walk(kiv_ctx* ctx) {
+    kiv_layout_state* l = &ctx->layout;
+    if (l->item_count == 0) return;
+    ctx->layer_id = 0;
+    kiv_rect window = {0.0f, 0.0f, ctx->width, ctx->height};
+    kiv_render_item(ctx, 0, window);
+    // Insertion sort keeps layers of equal z in push order; layers are few.
+    int32_t n = l->layer_count;
+    if (n == 0) return;
+    int32_t* order = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(int32_t));
+    for (int32_t i = 0; i < n; i++) {
+        int32_t layer = l->layers[i];
+        int32_t z = l->items[layer].layer_z;
+        int32_t j = i;
+        for (; j > 0 && l->items[order[j - 1]].layer_z > z; j--) order[j] = order[j - 1];
+        order[j] = layer;
+    }
+    for (int32_t i = 0; i < n; i++) {
+        ctx->layer_id = l->items[order[i]].id;
+        kiv_render_item(ctx, order[i], window);
+    }
+    ctx->layer_id = 0;
+}
+
+extern "C" {
+
+kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r) {
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    if (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f) return r;
+    float s = ctx->scale;
+    return kiv_rect{(r.x * s * t->scale + t->offset_x) / s, (r.y * s * t->scale + t->offset_y) / s, r.w * t->scale,
+                    r.h * t->scale};
+}
+
+void kiv_item_underline_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const kiv_underline* u = (const kiv_underline*)data;
+    if (!u || u->amount <= 0.01f) return;
+    kiv_color color = kiv_color_resolve(ctx, u->color);
+    float width = (item->w - item->pad_left - item->pad_right) * u->amount;
+    if ((color >> 24) == 0 || !(width > 0.0f)) return;
+    float s = ctx->scale;
+    float cx = item->x + item->pad_left + width * 0.5f;
+    float cy = item->y + kUnderlinePlace * item->h + 0.5f;
+    const kiv_color colors[4] = {color, color, color, color};
+    kiv_draw_box(ctx, cx * s, cy * s, width * 0.5f * s, 0.5f * s, 1.0f, nullptr, 0.0f, KIV_VERTEX_MODE_BOX, colors, 0,
+                 0, nullptr);
+}
+
+void kiv_item_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    uint64_t texture = data ? *(const uint64_t*)data : 0;
+    if (texture == 0 || !(item->w > 0.0f) || !(item->h > 0.0f)) return;
+    float s = ctx->scale;
+    float radii[4];
+    for (int i = 0; i < 4; i++) radii[i] = item->radii[i] * s;
+    const kiv_color white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    kiv_draw_box(ctx, (item->x + item->w * 0.5f) * s, (item->y + item->h * 0.5f) * s, item->w * 0.5f * s,
+                 item->h * 0.5f * s, 1.0f, radii, 0.0f, KIV_VERTEX_MODE_IMAGE, white, 0, texture, uv);
+}
+
+} // extern "C"

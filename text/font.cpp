@@ -1,5 +1,361 @@
-// Font registry.
-#include "../core/internal.h"
+// Font registry: fonts registered from memory or files, their metrics, the five
+// role slots and fallback lists, and the built-in fonts loaded with the context.
+//
+// Font files are untrusted. Every table this file reads is checked against the table
+// and the file in 64-bit arithmetic, and before stb_truetype sees a font its table
+// directory, the tables stb_truetype reads at initialisation and the tables the
+// metrics need are checked to lie inside the file.
+#include "internal.h"
 
-void kiv_font_init(kiv_ctx*, int) {}
-void kiv_font_free_all(kiv_ctx*) {}
+#include "../data/builtin_fonts.h"
+
+#include <stdio.h>
+
+namespace {
+
+constexpr int32_t kRoleCount = 5;
+constexpr int32_t kMaxFallbacks = 4;
+constexpr int32_t kAtlasSide = 1024; // pixels, one byte each
+constexpr float kCapHeightGuess = 0.72f; // x ascent, for fonts without a usable "H"
+
+struct font_table {
+    uint64_t offset; // from the start of the file
+    uint64_t length;
+    bool present;
+};
+
+// A font file and the face inside it.
+struct font_file {
+    const uint8_t* data;
+    uint64_t length;
+    uint64_t face; // offset of the face's table directory
+};
+
+uint32_t be16(const uint8_t* p) { return (uint32_t)p[0] << 8 | p[1]; }
+uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
+
+// Whether `size` bytes at `at` inside the table lie inside both the table and the file.
+bool table_has(const font_file& f, const font_table& t, uint64_t at, uint64_t size) {
+    return t.present && at + size <= t.length && t.offset + at + size <= f.length;
+}
+
+bool read_u16(const font_file& f, const font_table& t, uint64_t at, uint32_t* out) {
+    if (!table_has(f, t, at, 2)) return false;
+    *out = be16(f.data + t.offset + at);
+    return true;
+}
+
+bool read_u32(const font_file& f, const font_table& t, uint64_t at, uint32_t* out) {
+    if (!table_has(f, t, at, 4)) return false;
+    *out = be32(f.data + t.offset + at);
+    return true;
+}
+
+bool read_s16(const font_file& f, const font_table& t, uint64_t at, float* out) {
+    uint32_t v;
+    if (!read_u16(f, t, at, &v)) return false;
+    *out = (float)(int16_t)(uint16_t)v;
+    return true;
+}
+
+// The first directory entry with the tag; the directory itself was checked by
+// check_font.
+font_table find_table(const font_file& f, const char* tag) {
+    font_table t = {0, 0, false};
+    uint32_t count = be16(f.data + f.face + 4);
+    for (uint32_t i = 0; i < count; i++) {
+        const uint8_t* e = f.data + f.face + 12 + 16 * (uint64_t)i;
+        if (memcmp(e, tag, 4) == 0) {
+            t.offset = be32(e + 8);
+            t.length = be32(e + 12);
+            t.present = true;
+            return t;
+        }
+    }
+    return t;
+}
+
+// Offset of face `index` through stb_truetype, after checking that the collection
+// header it reads lies inside the data; -1 when there is no such face.
+int64_t face_offset(const uint8_t* data, uint64_t length, int32_t index) {
+    if (length >= 12 && memcmp(data, "ttcf", 4) == 0) {
+        int64_t faces = (int32_t)be32(data + 8);
+        if (index < faces && 12 + 4 * (uint64_t)index + 4 > length) return -1;
+    }
+    int offset = stbtt_GetFontOffsetForIndex(data, index);
+    return offset < 0 ? -1 : offset;
+}
+
+// The checks that make the font safe to hand to stb_truetype and to read metrics
+// from: the directory and every table inside the file, the tables the registry
+// needs present and long enough, units per em not 0, and every cmap encoding record
+// pointing inside "cmap".
+bool check_font(const font_file& f) {
+    if (f.face + 12 > f.length) return false;
+    uint64_t count = be16(f.data + f.face + 4);
+    if (f.face + 12 + 16 * count > f.length) return false;
+    for (uint64_t i = 0; i < count; i++) {
+        const uint8_t* e = f.data + f.face + 12 + 16 * i;
+        if ((uint64_t)be32(e + 8) + be32(e + 12) > f.length) return false;
+    }
+    static const struct {
+        const char* tag;
+        uint64_t min_length;
+    } kRequired[] = {{"head", 54}, {"hhea", 36}, {"hmtx", 0}, {"maxp", 6}, {"cmap", 4}};
+    for (const auto& r : kRequired) {
+        font_table t = find_table(f, r.tag);
+        if (!t.present || t.length < r.min_length) return false;
+    }
+    uint32_t units_per_em = 0;
+    read_u16(f, find_table(f, "head"), 18, &units_per_em);
+    if (units_per_em == 0) return false;
+    font_table cmap = find_table(f, "cmap");
+    uint32_t records = 0;
+    read_u16(f, cmap, 2, &records);
+    for (uint32_t i = 0; i < records; i++) {
+        uint32_t sub;
+        if (!read_u32(f, cmap, 4 + 8 * (uint64_t)i + 4, &sub)) return false;
+        if (!table_has(f, cmap, sub, 4)) return false;
+    }
+    return true;
+}
+
+// Cap height per em from the "H" glyph: its CFF bounds, or its "glyf" header's yMax
+// found through "loca". 0.72 x ascent when there is no usable glyph.
+float cap_height(const font_file& f, const kiv_font* font) {
+    float guess = kCapHeightGuess * font->ascent;
+    int glyph = stbtt_FindGlyphIndex(&font->info, 'H');
+    if (glyph <= 0) return guess;
+    font_table glyf = find_table(f, "glyf");
+    if (!glyf.present) {
+        int x0, y0, x1, y1;
+        if (!stbtt_GetGlyphBox(&font->info, glyph, &x0, &y0, &x1, &y1)) return guess;
+        return (float)y1 / font->units_per_em;
+    }
+    uint32_t glyph_count = 0, format = 0;
+    read_u16(f, find_table(f, "maxp"), 4, &glyph_count);
+    read_u16(f, find_table(f, "head"), 50, &format);
+    if ((uint32_t)glyph >= glyph_count || format > 1) return guess;
+    font_table loca = find_table(f, "loca");
+    uint32_t start, end;
+    if (format == 0) {
+        if (!read_u16(f, loca, 2 * (uint64_t)glyph, &start) || !read_u16(f, loca, 2 * (uint64_t)glyph + 2, &end))
+            return guess;
+        start *= 2;
+        end *= 2;
+    } else if (!read_u32(f, loca, 4 * (uint64_t)glyph, &start) || !read_u32(f, loca, 4 * (uint64_t)glyph + 4, &end)) {
+        return guess;
+    }
+    float y_max;
+    if (start == end || !read_s16(f, glyf, (uint64_t)start + 8, &y_max)) return guess;
+    return y_max / font->units_per_em;
+}
+
+void read_metrics(const font_file& f, kiv_font* font) {
+    uint32_t units_per_em = 0;
+    read_u16(f, find_table(f, "head"), 18, &units_per_em);
+    font->units_per_em = (float)units_per_em;
+
+    // OS/2 typographic values when the table is long enough to hold them, else hhea.
+    float ascent = 0, descent = 0, gap = 0;
+    font_table os2 = find_table(f, "OS/2");
+    font_table hhea = find_table(f, "hhea");
+    if (!(read_s16(f, os2, 68, &ascent) && read_s16(f, os2, 70, &descent) && read_s16(f, os2, 72, &gap))) {
+        read_s16(f, hhea, 4, &ascent);
+        read_s16(f, hhea, 6, &descent);
+        read_s16(f, hhea, 8, &gap);
+    }
+    font->ascent = ascent / font->units_per_em;
+    font->descent = descent / font->units_per_em;
+    font->line_gap = gap / font->units_per_em;
+    font->cap_height = cap_height(f, font);
+
+    font_table hmtx = find_table(f, "hmtx");
+    uint32_t hmetrics = 0;
+    read_u16(f, hhea, 34, &hmetrics);
+    font->length = f.length;
+    font->hmtx = hmtx.offset;
+    font->hmtx_length = hmtx.length;
+    font->hmetric_count = (int32_t)hmetrics;
+
+    for (int32_t cp = 0; cp < 128; cp++) {
+        int glyph = stbtt_FindGlyphIndex(&font->info, cp);
+        font->ascii_glyph[cp] = glyph;
+        font->ascii_advance[cp] = glyph ? kiv_font_glyph_advance(font, glyph) : 0.0f;
+    }
+    for (int32_t cp = '0'; cp <= '9'; cp++)
+        if (font->ascii_advance[cp] > font->max_digit_advance) font->max_digit_advance = font->ascii_advance[cp];
+}
+
+kiv_font* font_at(kiv_ctx* ctx, int32_t index) { return &ctx->text.fonts.data[index]; }
+
+void append_fallback(kiv_font* font, int32_t index) {
+    if (font->fallback_count < kMaxFallbacks) font->fallbacks[font->fallback_count++] = index;
+}
+
+// The font of a role, font 0 when the role is empty.
+int32_t role_or_first(const kiv_ctx* ctx, int32_t role) {
+    return ctx->text.roles[role] >= 0 ? ctx->text.roles[role] : 0;
+}
+
+void load_builtin_fonts(kiv_ctx* ctx) {
+    for (int32_t i = 0; i < kiv_builtin_font_count; i++) {
+        const kiv_builtin_font& b = kiv_builtin_fonts[i];
+        uint8_t* block = (uint8_t*)kiv_mem_alloc(ctx, b.unpacked_size);
+        int32_t id = -1;
+        if (kiv_inflate(b.data, b.stored_size, block, b.unpacked_size) == b.unpacked_size)
+            id = kiv_font_add_memory(ctx, block, b.unpacked_size, 0, 0);
+        if (id < 0) {
+            kiv_mem_free(ctx, block);
+            continue;
+        }
+        font_at(ctx, id - kiv_font_id_base)->owns_data = 1;
+        ctx->text.roles[i] = id - kiv_font_id_base;
+    }
+    if (ctx->text.roles[KIV_FONT_ICON] >= 0) font_at(ctx, ctx->text.roles[KIV_FONT_ICON])->is_icon = 1;
+    if (ctx->text.fonts.count == 0) return;
+    append_fallback(font_at(ctx, role_or_first(ctx, KIV_FONT_DISPLAY)), role_or_first(ctx, KIV_FONT_MEDIUM));
+    append_fallback(font_at(ctx, role_or_first(ctx, KIV_FONT_MONO)), role_or_first(ctx, KIV_FONT_REGULAR));
+}
+
+} // namespace
+
+float kiv_font_glyph_advance(const kiv_font* font, int32_t glyph) {
+    if (glyph < 0 || font->hmetric_count <= 0) return 0.0f;
+    int64_t entry = glyph < font->hmetric_count ? glyph : font->hmetric_count - 1;
+    uint64_t at = 4 * (uint64_t)entry;
+    if (at + 2 > font->hmtx_length || font->hmtx + at + 2 > font->length) return 0.0f;
+    return (float)be16(font->data + font->hmtx + at) / font->units_per_em;
+}
+
+stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t offset) {
+    stbtt_fontinfo* info = (stbtt_fontinfo*)kiv_mem_alloc(ctx, sizeof(stbtt_fontinfo));
+    memset(info, 0, sizeof *info);
+    if (!stbtt_InitFont(info, data, offset)) {
+        kiv_mem_free(ctx, info);
+        return nullptr;
+    }
+    return info;
+}
+
+void kiv_font_init(kiv_ctx* ctx, int builtin) {
+    kiv_glyph_atlas* a = &ctx->text.atlas;
+    for (int32_t& b : a->buckets) b = -1;
+    uint64_t bytes = (uint64_t)kAtlasSide * kAtlasSide;
+    a->pixels = (uint8_t*)kiv_mem_alloc(ctx, (size_t)bytes);
+    memset(a->pixels, 0, (size_t)bytes);
+    a->width = a->height = kAtlasSide;
+    a->row_height = 0;
+    a->cursor_x = a->cursor_y = 1;
+    for (int32_t& r : ctx->text.roles) r = -1;
+    if (builtin) load_builtin_fonts(ctx);
+}
+
+void kiv_font_free_all(kiv_ctx* ctx) {
+    kiv_text_state* t = &ctx->text;
+    for (int32_t i = 0; i < t->fonts.count; i++) {
+        kiv_font* font = &t->fonts.data[i];
+        if (font->owns_data) kiv_mem_free(ctx, (void*)font->data);
+        kiv_mem_free(ctx, font->kern_table);
+    }
+    kiv_vec_free(ctx, &t->fonts);
+    kiv_mem_free(ctx, t->atlas.entries);
+    t->atlas.entries = nullptr;
+    t->atlas.count = t->atlas.capacity = 0;
+    kiv_mem_free(ctx, t->atlas.pixels);
+    t->atlas.pixels = nullptr;
+    if (t->atlas_texture && ctx->tex.destroy) ctx->tex.destroy(ctx->tex.user, t->atlas_texture);
+    t->atlas_texture = 0;
+}
+
+extern "C" {
+
+int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int copy, int32_t face_index) {
+    if (!data || length <= 11 || (uint64_t)length > (uint64_t)SIZE_MAX) return -1;
+    const uint8_t* bytes = (const uint8_t*)data;
+    uint8_t* owned = nullptr;
+    if (copy) {
+        owned = (uint8_t*)kiv_mem_alloc(ctx, (size_t)length);
+        memcpy(owned, data, (size_t)length);
+        bytes = owned;
+    }
+    if (face_index < 0) face_index = 0;
+    int64_t offset = face_offset(bytes, (uint64_t)length, face_index);
+    if (offset < 0 && face_index != 0) offset = face_offset(bytes, (uint64_t)length, 0);
+    font_file file = {bytes, (uint64_t)length, (uint64_t)offset};
+    stbtt_fontinfo info;
+    memset(&info, 0, sizeof info);
+    // stb_truetype keeps a non-const pointer but never writes through it.
+    if (offset < 0 || !check_font(file) || !stbtt_InitFont(&info, (unsigned char*)bytes, (int)offset)) {
+        kiv_mem_free(ctx, owned);
+        return -1;
+    }
+    kiv_font* font = kiv_vec_push(ctx, &ctx->text.fonts);
+    font->info = info;
+    font->data = bytes;
+    font->owns_data = owned ? 1 : 0;
+    read_metrics(file, font);
+    return ctx->text.fonts.count - 1 + kiv_font_id_base;
+}
+
+int32_t kiv_font_add_memory_face0(kiv_ctx* ctx, const void* data, int64_t length, int copy) {
+    return kiv_font_add_memory(ctx, data, length, copy, 0);
+}
+
+int32_t kiv_font_add_file(kiv_ctx* ctx, const char* path, int32_t face_index) {
+    if (!path) return -1;
+    FILE* f = fopen(path, "rb");
+    if (!f) return -1;
+    long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    if (length <= 0 || fseek(f, 0, SEEK_SET) != 0) {
+        fclose(f);
+        return -1;
+    }
+    uint8_t* block = (uint8_t*)kiv_mem_alloc(ctx, (size_t)length);
+    size_t got = fread(block, 1, (size_t)length, f);
+    fclose(f);
+    int32_t id = got == (size_t)length ? kiv_font_add_memory(ctx, block, length, 0, face_index) : -1;
+    if (id < 0) {
+        kiv_mem_free(ctx, block);
+        return -1;
+    }
+    font_at(ctx, id - kiv_font_id_base)->owns_data = 1;
+    return id;
+}
+
+int32_t kiv_font_add_file_face0(kiv_ctx* ctx, const char* path) { return kiv_font_add_file(ctx, path, 0); }
+
+int32_t kiv_font_resolve(kiv_ctx* ctx, int32_t id) {
+    const kiv_text_state* t = &ctx->text;
+    if (id >= 0 && id < kRoleCount && t->roles[id] >= 0 && t->roles[id] < t->fonts.count) return t->roles[id];
+    if (id >= kiv_font_id_base && id - kiv_font_id_base < t->fonts.count) return id - kiv_font_id_base;
+    return t->fonts.count > 0 ? 0 : -1;
+}
+
+void kiv_font_set_role(kiv_ctx* ctx, int32_t role, int32_t id) {
+    if (role < 0 || role >= kRoleCount) return;
+    int32_t index = kiv_font_resolve(ctx, id);
+    if (index < 0) return;
+    ctx->text.roles[role] = index;
+    font_at(ctx, index)->is_icon = role == KIV_FONT_ICON ? 1 : 0;
+}
+
+void kiv_font_add_fallback(kiv_ctx* ctx, int32_t id, int32_t fallback_id) {
+    int32_t index = kiv_font_resolve(ctx, id);
+    if (index < 0) return;
+    append_fallback(font_at(ctx, index), kiv_font_resolve(ctx, fallback_id));
+}
+
+float kiv_text_ascent(kiv_ctx* ctx, int32_t id, float size) {
+    int32_t index = kiv_font_resolve(ctx, id);
+    return index < 0 ? size : font_at(ctx, index)->ascent * size;
+}
+
+float kiv_text_block_height(kiv_ctx* ctx, int32_t id, float size) {
+    int32_t index = kiv_font_resolve(ctx, id);
+    if (index < 0) return size;
+    const kiv_font* font = font_at(ctx, index);
+    return font->is_icon ? size : (font->ascent - font->descent) * size;
+}
+
+} // extern "C"

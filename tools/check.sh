@@ -7,10 +7,17 @@ bash tools/setup.sh || { echo "check: set-up failed"; exit 1; }
 
 jobs=$(nproc)
 failed=()
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 step() { # name, command...
   local name=$1; shift
   echo "==== $name"
-  if "$@"; then echo "==== $name: ok"; else echo "==== $name: FAILED"; failed+=("$name"); fi
+  if "$@" 2>&1 | tee -a "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+    echo "==== $name: ok"
+  else
+    echo "==== $name: FAILED"
+    failed+=("$name")
+  fi
 }
 build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"; }
 
@@ -36,8 +43,12 @@ fi
 step "windows smoke tests" ctest --preset tarn64
 [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
 
+# One closing line over every test run: ctest's own lines give the counts.
+read -r total bad < <(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2 \1/p' "$log" |
+  awk '{t+=$1; f+=$2} END {print t+0, f+0}')
 if [ ${#failed[@]} -ne 0 ]; then
-  echo "check: FAILED: ${failed[*]}"
+  echo "check: FAILED steps: ${failed[*]}"
+  echo "total: $((total - bad)) passed, $((bad > 0 ? bad : ${#failed[@]})) failed"
   exit 1
 fi
-echo "check: all passed"
+echo "total: $total passed, 0 failed"

@@ -140,12 +140,20 @@ TEST(Context, CaretBlinkSchedulesTheNextToggle) {
         h.end();
         h.begin(1.0f / 60.0f);
     }
-    ctx->text_input_wanted = 1;
+    ctx->text_field_focused = 1234; // as a focused text field does when it registers
     h.end();
+    EXPECT_TRUE(ctx->text_input_wanted);
     double elapsed = kiv_ctx_time(ctx) - ctx->caret_blink_start;
     double expect = 0.53 - fmod(elapsed, 0.53);
     EXPECT_NEAR(kiv_ctx_wake_delay(ctx), expect, 1e-4);
     EXPECT_NEAR(expect, 0.06, 1e-3);
+}
+
+TEST(Context, NoCaretWakeWithoutAFocusedField) {
+    Harness h;
+    h.frames(2);
+    EXPECT_FALSE(h.ctx()->text_input_wanted);
+    EXPECT_EQ(kiv_ctx_wake_delay(h.ctx()), -1.0f);
 }
 
 TEST(Context, CursorIsResetEveryFrameAndCheckedSetterIgnoresUnknownShapes) {
@@ -247,4 +255,49 @@ TEST(Context, TrimReplacesAnOversizedArenaBase) {
     EXPECT_EQ(ctx->arena.capacity, (uint64_t)1 << 20);
     h.frames(600); // frame 1200: only small frames since the last trim
     EXPECT_EQ(ctx->arena.capacity, 65536u);
+}
+
+// The frame end drops the text-input target of a field that was not emitted and
+// hands the focus to a requested field that was.
+TEST(Context, TextInputTargetFollowsTheFieldsOfTheFrame) {
+    struct Case {
+        const char* name;
+        uint32_t focus, target, request;
+        bool target_registered, request_registered, any_records;
+        uint32_t want_focus, want_target;
+        bool want_frame;
+    };
+    const Case cases[] = {
+        {"no records drops the focused target", 5, 5, 0, false, false, false, 0, 0, false},
+        {"no records keeps an unrelated focus", 9, 5, 0, false, false, false, 9, 0, false},
+        {"live request takes focus", 5, 5, 7, true, true, true, 7, 7, true},
+        {"live request already focused", 7, 5, 7, true, true, true, 7, 7, false},
+        {"live target stays", 5, 5, 0, true, false, true, 5, 5, false},
+        {"live target without focus is dropped", 9, 5, 0, true, false, true, 9, 0, false},
+        {"dead target loses focus", 5, 5, 0, false, false, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        h.begin();
+        ctx->focus_id = c.focus;
+        ctx->text_input_target = c.target;
+        ctx->text_input_request = c.request;
+        if (c.any_records) kiv_vec_push(ctx, &ctx->focus_recs)->id = 99;
+        if (c.target_registered) {
+            kiv_focus_rec* r = kiv_vec_push(ctx, &ctx->focus_recs);
+            r->id = (int32_t)c.target;
+            r->text_input = 1;
+        }
+        if (c.request_registered) {
+            kiv_focus_rec* r = kiv_vec_push(ctx, &ctx->focus_recs);
+            r->id = (int32_t)c.request;
+            r->text_input = 1;
+        }
+        h.end();
+        EXPECT_EQ(ctx->focus_id, c.want_focus) << c.name;
+        EXPECT_EQ(ctx->text_input_target, c.want_target) << c.name;
+        EXPECT_EQ(ctx->text_input_request, 0u) << c.name;
+        EXPECT_EQ((bool)ctx->want_frame, c.want_frame) << c.name;
+    }
 }

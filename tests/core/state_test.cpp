@@ -113,7 +113,7 @@ TEST(State, FreedSlotsAreReused) {
     run_to(h, 60);
     h.begin();
     kiv_state_entry_get(ctx, 12);
-    EXPECT_EQ(ctx->state.count, 2);
+    EXPECT_EQ(ctx->state.count, 3); // 10 and 11 freed and reused, and the root item's rectangle
     h.end();
 }
 
@@ -144,7 +144,7 @@ TEST(State, CompactionAfterMostEntriesGoIdle) {
         for (uint32_t id = 1; id <= 100; id++) kiv_state_entry_get(ctx, id);
         h.end();
     }
-    EXPECT_EQ(ctx->state.count, 100);
+    EXPECT_EQ(ctx->state.count, 101); // and the root item's rectangle
     EXPECT_EQ(ctx->state.capacity, 256);
     EXPECT_EQ(ctx->state.bucket_count, 1024);
     EXPECT_EQ(ctx->state.free_head, -1);

@@ -1,0 +1,42 @@
+// Draw-list throughput: vertices and indices per second for a frame's typical mix of
+// boxes, shadows, strokes and arcs.
+#include "kiv.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const float kRadii[4] = {6, 6, 6, 6};
+
+// One card: an elevation shadow, a bordered box, a label underline, a check mark
+// and a progress arc.
+void draw_card(kiv_ctx* ctx, float x, float y) {
+    const kiv_rect r{x, y, 120, 48};
+    kiv_draw_shadow(ctx, r, kRadii, 12, 0, 0, 4, 0x30000000u);
+    kiv_draw_rect_border(ctx, r, kRadii, 0xFF202020u, 0xFF404040u, 1);
+    kiv_draw_line(ctx, kiv_vec2{x + 8, y + 40}, kiv_vec2{x + 112, y + 40}, 1.5f, 0xFF808080u);
+    kiv_draw_checkmark(ctx, kiv_rect{x + 8, y + 8, 16, 16}, 1, 2, 0xFFFFFFFFu);
+    kiv_draw_arc(ctx, kiv_vec2{x + 96, y + 24}, 12, 0, 4.0f, 3, 0xFF3B82F6u);
+}
+
+void BM_DrawMix(benchmark::State& state) {
+    kiv_ctx* ctx = kiv_ctx_create(nullptr);
+    kiv_ctx_set_display(ctx, 1600, 1000, 1.5f);
+    int64_t vertices = 0, indices = 0;
+    for (auto _ : state) {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        for (int row = 0; row < 16; row++)
+            for (int col = 0; col < 12; col++) draw_card(ctx, 10.0f + col * 130.0f, 10.0f + row * 60.0f);
+        kiv_ctx_end_frame(ctx);
+        const kiv_draw_data* dd = kiv_draw_data_get(ctx);
+        vertices += dd->vertex_count;
+        indices += dd->index_count;
+        benchmark::DoNotOptimize(dd->vertices);
+    }
+    state.counters["vertices/s"] = benchmark::Counter((double)vertices, benchmark::Counter::kIsRate);
+    state.counters["indices/s"] = benchmark::Counter((double)indices, benchmark::Counter::kIsRate);
+    kiv_ctx_destroy(ctx);
+}
+BENCHMARK(BM_DrawMix);
+
+} // namespace

@@ -1,0 +1,143 @@
+// Private declarations of the layout documents, shared by the files of doc/.
+#pragma once
+
+#include "kiv_doc.h"
+
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+
+// ---- JSON reader ----------------------------------------------------------------
+
+enum kiv_doc_json_type {
+    KIV_JSON_NULL = 0,
+    KIV_JSON_BOOL = 1,
+    KIV_JSON_NUMBER = 2,
+    KIV_JSON_STRING = 3,
+    KIV_JSON_ARRAY = 4,
+    KIV_JSON_OBJECT = 5
+};
+
+// One parsed value, allocated zeroed from the C runtime; owns everything under it.
+struct kiv_doc_json_value {
+    int32_t type; // kiv_doc_json_type
+    uint8_t boolean;
+    double number;
+    char* string; // NUL-terminated UTF-8; may hold an earlier NUL from \u0000
+    kiv_doc_json_value** items;
+    int32_t item_count, item_capacity;
+    char** keys; // member names in document order, duplicates kept
+    kiv_doc_json_value** values;
+    int32_t member_count, member_capacity; // one count and capacity for keys and values
+};
+
+// The state of one parse; lives on the caller's stack.
+struct kiv_doc_json_reader {
+    const char* cursor;
+    const char* end;   // one past the last byte of the text
+    const char* start; // offsets in messages are cursor - start
+    char* error_buffer;
+    uint64_t error_buffer_size; // 0: no message is written
+    int32_t depth;              // values being parsed; 0 before the top value
+};
+
+// Nesting limit: the top value is level 1, a value at level 65 fails.
+constexpr int32_t KIV_JSON_MAX_DEPTH = 64;
+
+// Reads one value at the cursor; null after writing the first error's message.
+kiv_doc_json_value* kiv_doc_json_parse(kiv_doc_json_reader* r);
+// Moves the cursor past whitespace (space, tab, LF, CR) and // and /* */ comments.
+void kiv_doc_json_skip_space(kiv_doc_json_reader* r);
+// Reads a string token at the cursor into a new buffer (free with free()).
+char* kiv_doc_json_string(kiv_doc_json_reader* r);
+// Writes "message（偏移 offset）" into the reader's error buffer, if any.
+void kiv_doc_json_error(kiv_doc_json_reader* r, const char* message);
+// Frees a value and everything under it; null is ignored.
+void kiv_doc_json_free(kiv_doc_json_value* value);
+
+// ---- Kind registry ----------------------------------------------------------------
+
+constexpr int32_t KIV_KIND_COUNT = 291;
+
+// The registry's rows in registry order: 197 leaves with a property block, 41
+// containers, 53 leaves without a block, each run in alphabetical order.
+extern const kiv_kind kiv_kind_rows[KIV_KIND_COUNT];
+
+// Handlers of every row whose adapter has not landed: they show nothing and report
+// nothing. A row still pointing at them is a kind that is not wired up yet.
+int32_t kiv_kind_placeholder_emit(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_kind_placeholder_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_kind_placeholder_end(kiv_ctx* ctx);
+
+// ---- Compile-time checks of the registry rows ------------------------------------------
+//
+// The loader writes a property's value straight into its block at the descriptor's
+// offset, so a descriptor whose field has another type or size, overlaps another
+// field, or runs past its block would corrupt memory. These checks hold on every
+// target the library is built for.
+
+// Bytes the loader writes for a property of each type.
+constexpr uint64_t kiv_prop_field_size(uint32_t type) {
+    switch (type) {
+    case KIV_PROP_BOOL: return 1;
+    case KIV_PROP_STRING: return sizeof(char*);
+    case KIV_PROP_SIZE: return sizeof(kiv_size_spec);
+    default: return 4; // float, int, colour, enum
+    }
+}
+
+template <typename Field, uint32_t Type>
+constexpr bool kiv_prop_field_matches() {
+    if constexpr (Type == KIV_PROP_BOOL) return std::is_same_v<Field, uint8_t>;
+    else if constexpr (Type == KIV_PROP_FLOAT) return std::is_same_v<Field, float>;
+    else if constexpr (Type == KIV_PROP_INT || Type == KIV_PROP_ENUM) return std::is_same_v<Field, int32_t>;
+    else if constexpr (Type == KIV_PROP_STRING) return std::is_same_v<Field, const char*> || std::is_same_v<Field, char*>;
+    else if constexpr (Type == KIV_PROP_SIZE) return std::is_same_v<Field, kiv_size_spec>;
+    else if constexpr (Type == KIV_PROP_COLOR) return std::is_same_v<Field, kiv_color>;
+    else return false;
+}
+
+template <typename Field, uint32_t Type>
+constexpr uint64_t kiv_prop_checked_offset(uint64_t offset) {
+    static_assert(kiv_prop_field_matches<Field, Type>(), "a property's field has the wrong type");
+    return offset;
+}
+
+// Every descriptor's field lies inside the block and no two fields share a byte.
+template <size_t N>
+constexpr bool kiv_props_fit_block(const kiv_prop_desc (&props)[N], uint64_t block_size) {
+    for (size_t i = 0; i < N; i++) {
+        uint64_t begin = props[i].offset, end = begin + kiv_prop_field_size(props[i].type);
+        if (end > block_size) return false;
+        for (size_t j = i + 1; j < N; j++) {
+            uint64_t other = props[j].offset, other_end = other + kiv_prop_field_size(props[j].type);
+            if (begin < other_end && other < end) return false;
+        }
+    }
+    return true;
+}
+
+// One descriptor: the field's name is the property's name.
+#define KIV_PROP_OF(block, field, type)                                                                      \
+    kiv_prop_desc {                                                                                            \
+        #field, kiv_prop_checked_offset<decltype(block::field), type>(offsetof(block, field)), type, nullptr    \
+    }
+#define KIV_PROP_ENUM_OF(block, field, table)                                                                \
+    kiv_prop_desc {                                                                                            \
+        #field, kiv_prop_checked_offset<decltype(block::field), KIV_PROP_ENUM>(offsetof(block, field)),       \
+            KIV_PROP_ENUM, table                                                                               \
+    }
+
+// Rows of the three shapes; every handler starts as the placeholder.
+#define KIV_LEAF(name, block, props)                                                                         \
+    kiv_kind { name, sizeof(block), props, (uint32_t)std::size(props), 0, kiv_kind_placeholder_emit, nullptr, nullptr }
+#define KIV_LEAF_BLOCK_ONLY(name, block)                                                                     \
+    kiv_kind { name, sizeof(block), nullptr, 0, 0, kiv_kind_placeholder_emit, nullptr, nullptr }
+#define KIV_LEAF_NO_BLOCK(name) kiv_kind { name, 0, nullptr, 0, 0, kiv_kind_placeholder_emit, nullptr, nullptr }
+#define KIV_CONTAINER(name, block, props)                                                                    \
+    kiv_kind {                                                                                                 \
+        name, sizeof(block), props, (uint32_t)std::size(props), 1, nullptr, kiv_kind_placeholder_begin,       \
+            kiv_kind_placeholder_end                                                                           \
+    }
+#define KIV_CONTAINER_NO_BLOCK(name)                                                                         \
+    kiv_kind { name, 0, nullptr, 0, 1, nullptr, kiv_kind_placeholder_begin, kiv_kind_placeholder_end }

@@ -1,0 +1,212 @@
+// Private declarations of the application record, its window and the rules they
+// follow. The rules that need no Windows live in portable files and are tested on
+// every build; the Win32 records are seen only by the Windows build.
+#pragma once
+
+#include "kiv.h"
+
+struct kiv_window;
+struct kiv_gl_renderer;
+struct kiv_soft_renderer;
+
+// The app's backdrop hook returns the backdrop type that took; the custom-frame
+// hook returns whether the switch succeeded. Both are installed by the window.
+typedef uint32_t (*kiv_backdrop_hook_fn)(kiv_app* app, uint32_t type);
+typedef int (*kiv_custom_frame_hook_fn)(kiv_app* app, int on);
+
+struct kiv_app {
+    kiv_ctx* ctx;
+    kiv_app_config settings; // after defaults; title and placement aim into this record
+    int32_t requested_backdrop;
+    uint8_t composition_allowed;
+    uint8_t presenter_in_use;
+    uint32_t current_backdrop;
+    uint32_t backdrop_reapply;
+    uint8_t backdrop_alpha;
+    kiv_backdrop_hook_fn backdrop_hook;
+    char title[256]; // NUL-terminated UTF-8
+
+    kiv_gl_renderer* gl;
+    kiv_soft_renderer* soft;
+    uint8_t* frame_pixels; // BGRA of the last software frame
+    int32_t frame_width, frame_height;
+    uint8_t software;
+
+    uint8_t running;
+    uint8_t frame_open;
+    uint8_t presented_once;
+    uint8_t force_present;
+    uint8_t skip_present;
+
+    // Clock and pacing, seconds of the performance counter.
+    double last_frame_time;
+    double last_present_time;
+    double refresh_rate; // Hz
+    double refresh_read_time;
+    double vsync_window_start;
+    int32_t vsync_window_frames;
+    int32_t vsync_failed_tests;
+    uint8_t vsync_ineffective;
+    uint8_t vsync_paused;
+
+    kiv_frame_fn frame_fn;
+    void* frame_user;
+    uint8_t in_live_frame;
+
+    kiv_window* window;
+    uint8_t custom_frame_on;
+    kiv_custom_frame_hook_fn custom_frame_hook;
+
+    char* clipboard_text; // last text read from the clipboard, owned
+    char* screenshot_path; // copy of KIV_SCREENSHOT, owned, or null
+    int32_t screenshot_frames;
+    int32_t screenshot_counted;
+    kiv_window_placement placement;
+};
+
+// The current app: set as the last step of a successful creation, cleared when it
+// is destroyed.
+extern kiv_app* kiv_current_app;
+
+// ---- Portable rules (host/app_settings.cpp) --------------------------------------
+
+// Start-up steps 2 to 6: copy the config (null: all defaults), the backdrop request
+// (a type above 6 becomes 0 and turns composition off), title, text, sizes and the
+// saved placement.
+void kiv_app_settings_init(kiv_app* app, const kiv_app_config* config, int32_t backdrop, uint8_t alpha,
+                           int composition_allowed);
+// The dark flag the Windows "AppsUseLightTheme" value gives (0 means dark).
+int32_t kiv_app_dark_from_system(uint32_t apps_use_light_theme);
+// KIV_THEME: exactly "dark" or "light" decides; anything else (or null) keeps `dark`.
+int32_t kiv_app_theme_override(int32_t dark, const char* value);
+// KIV_ACCENT: an exact accent name gives its index 0..7; anything else keeps `accent`.
+int32_t kiv_app_accent_override(int32_t accent, const char* value);
+// KIV_SCREENSHOT_FRAMES: 90 when unset; a value below 1 or without digits gives 1.
+int32_t kiv_app_screenshot_frames(const char* value);
+// KIV_SCALE: the number when 0.25 < s < 8, else 0 (not usable).
+float kiv_env_scale(const char* value);
+// Whether the window is made for the composition presenter.
+int kiv_win_composition_wanted(int composition_allowed, int32_t choice, const char* renderer_env);
+// Renderer choice steps 1 to 3: whether OpenGL is tried at all.
+int kiv_app_tries_opengl(int has_presenter, int32_t choice, const char* renderer_env);
+// Renderer choice step 6: whether a software OpenGL driver is given up for the
+// toolkit's own rasteriser.
+int kiv_app_drops_software_gl(int32_t choice, const char* renderer_env);
+// Corner radius of a layered window's region in pixels (0: no region).
+int32_t kiv_win_region_radius(float scale, int maximised, int32_t width, int32_t height);
+// Horizontal inset of each of the `radius` corner rows, top row first.
+void kiv_win_region_insets(int32_t radius, int32_t* insets);
+// Removes every carriage-return byte in place (CR LF becomes LF); returns the length.
+int64_t kiv_text_strip_cr(char* text);
+// The IME rectangle in client pixels (left, top, right, bottom) from logical x, y, w, h.
+void kiv_win_ime_pixels(float scale, const float* xywh, int32_t* ltrb);
+// Encodes rows of width x 4 bytes as a PNG, writes it to `path` and reports the
+// result on the error stream; 1 when saved.
+int kiv_app_write_png(const char* path, const uint8_t* rgba, int32_t width, int32_t height);
+
+// ---- Frame steps (host/win32_app.cpp) --------------------------------------------
+
+kiv_app* kiv_app_create_internal(const kiv_app_config* config, int32_t backdrop, uint8_t alpha,
+                                 int composition_allowed);
+void kiv_app_begin_frame(kiv_app* app);
+void kiv_app_end_frame(kiv_app* app);
+void kiv_app_live_resize_frame(kiv_app* app);
+int kiv_app_read_frame(kiv_app* app, uint8_t* rgba, int32_t width, int32_t height);
+// Waits up to `seconds` (0: not at all, negative: until a message) and pumps every
+// queued message.
+void kiv_app_wait_events(kiv_app* app, double seconds);
+// The wait of a frame step: idle until input or the context's wake-up, else paced.
+void kiv_app_wait_for_frame(kiv_app* app);
+// Seconds of the performance counter.
+double kiv_app_clock(void);
+
+#if defined(_WIN32)
+#include <windows.h>
+
+// One per app, zero-filled from the C runtime.
+struct kiv_window {
+    HWND hwnd;
+    void* presenter; // the composition presenter, null until one is made
+    uint8_t present_failed;
+    HDC dc;
+    HGLRC gl_context;
+    int32_t client_width, client_height; // pixels
+    float scale;                         // device pixels per logical pixel
+    uint8_t leave_tracking;
+    uint16_t pending_surrogate;
+    int32_t ime_rect[4]; // left, top, right, bottom, client pixels
+    uint8_t ime_valid;
+    int32_t caret_height; // 0: no system caret
+    HCURSOR cursors[7];   // in kiv_cursor order
+    uint32_t cursor_shape;
+    uint8_t in_size_move;
+    double vsync_pause_end;
+    uint8_t vsync_pause;
+    uint8_t vsync_on;
+    BOOL(WINAPI* swap_interval)(int);
+    BITMAPINFO dib_info;
+    HBITMAP dib;
+    HDC dib_dc;
+    HGDIOBJ dib_previous;
+    void* dib_pixels;
+    uint8_t* readback;
+    uint64_t readback_capacity;
+    uint8_t composition_format;
+    int32_t region_width, region_height, region_radius;
+    uint8_t region_guard;
+    int32_t region_insets[64];
+    HANDLE timer;
+    int32_t dark_state; // last dark flag given to DWM, -1: none yet
+};
+
+// ---- Window (host/win32_window.cpp) ----------------------------------------------
+
+// DPI functions of user32, resolved at run time once per process; a missing entry
+// means the plain function serves.
+struct kiv_win_dpi_fns {
+    UINT(WINAPI* get_dpi_for_window)(HWND);
+    BOOL(WINAPI* adjust_window_rect_ex_for_dpi)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    int(WINAPI* get_system_metrics_for_dpi)(int, UINT);
+};
+extern kiv_win_dpi_fns kiv_win_dpi;
+
+// A system metric at a DPI (0: the plain system metric).
+int kiv_win_metric(int index, UINT dpi);
+// Frame insets {left, top, right, bottom} of a window style at a DPI (0: no DPI).
+RECT kiv_win_frame_insets(int custom_frame, DWORD style, UINT dpi);
+// The frame insets of the live window.
+RECT kiv_win_frame_border(kiv_app* app, HWND hwnd);
+// Puts the client-area origin at screen point x, y.
+bool kiv_win_set_position(kiv_app* app, int32_t x, int32_t y);
+// A Desktop Window Manager attribute, through dwmapi.dll loaded at run time.
+HRESULT kiv_win_dwm_set(HWND hwnd, DWORD attribute, const void* value, DWORD size);
+HRESULT kiv_win_dwm_get(HWND hwnd, DWORD attribute, void* value, DWORD size);
+
+int kiv_win_create(kiv_app* app);
+void kiv_win_destroy(kiv_app* app);
+float kiv_win_scale(HWND hwnd);
+void kiv_win_update_region(kiv_window* win, int32_t width, int32_t height, int maximised);
+BOOL CALLBACK kiv_win_monitor_enum_proc(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM data);
+LRESULT CALLBACK kiv_win_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+void kiv_win_sync_dark_mode(kiv_app* app);
+// The "AppsUseLightTheme" value of the current user; false when it cannot be read.
+bool kiv_win_read_apps_light_theme(uint32_t* value);
+
+// What kiv_win_monitor_enum_proc is given and fills.
+struct kiv_win_monitor_search {
+    RECT rect; // the window's normal rectangle, workspace coordinates
+    POINT offset;
+    uint8_t found;
+};
+
+// ---- Platform hooks (host/win32_hooks.cpp) ---------------------------------------
+
+int kiv_win_clipboard_set_hook(void* user, const char* text);
+const char* kiv_win_clipboard_get_hook(void* user);
+void kiv_win_cursor_hook(void* user, kiv_cursor shape);
+void kiv_win_ime_rect_hook(void* user, const float* xywh);
+int kiv_win_state_hook(void* user, uint8_t* out);
+void kiv_win_command_hook(void* user, kiv_window_command command);
+void kiv_win_update_ime(kiv_window* win);
+void kiv_win_pause_vsync(kiv_app* app);
+#endif

@@ -1,0 +1,535 @@
+#include "core/internal.h"
+#include "support/harness.h"
+#include "layout_fake_text.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using kivtest::Harness;
+
+namespace {
+
+kiv_size_spec fit() { return kiv_size_spec{KIV_SIZE_FIT, 0}; }
+kiv_size_spec grow(float w = 1) { return kiv_size_spec{KIV_SIZE_GROW, w}; }
+kiv_size_spec fixed(float v) { return kiv_size_spec{KIV_SIZE_FIXED, v}; }
+kiv_size_spec percent(float v) { return kiv_size_spec{KIV_SIZE_PERCENT, v}; }
+
+// One frame at a time: the builder runs between frame begin and the solve.
+class Solver : public ::testing::Test {
+protected:
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+
+    void SetUp() override {
+        kiv_ctx_set_display(ctx, 800, 600, 1);
+        ctx->layout.text_fns = &layouttest::kFakeText;
+        h.begin();
+    }
+    void solve() { h.end(); }
+    kiv_item* it(int32_t i) { return kiv_item_at(ctx, i); }
+
+    // A container of the given direction and size, opened as parent.
+    int32_t open(uint8_t dir, kiv_size_spec w, kiv_size_spec hgt, float gap = 0) {
+        int32_t i = kiv_item_push_anon_sized(ctx, w, hgt);
+        it(i)->dir = dir;
+        it(i)->gap = gap;
+        kiv_item_parent_push(ctx, i);
+        return i;
+    }
+    // An empty item whose content asks for w x hgt.
+    int32_t leaf(kiv_size_spec w, kiv_size_spec hgt) { return kiv_item_push_anon_sized(ctx, w, hgt); }
+    int32_t fit_leaf(float pref, float min_content) {
+        int32_t i = kiv_item_push_anon(ctx);
+        it(i)->fit_width = pref;
+        it(i)->min_width = min_content;
+        it(i)->flags |= KIV_ITEM_SHRINK_TO_MIN;
+        return i;
+    }
+};
+
+TEST_F(Solver, GrowSharesFollowWeights) {
+    struct Case {
+        float max_middle;
+        float expect[3];
+    } cases[] = {
+        {1e9f, {75, 150, 75}},
+        {100, {100, 100, 100}}, // the middle one freezes at its max, the rest share what is left
+    };
+    for (const Case& c : cases) {
+        h.begin();
+        open(KIV_ROW, fixed(300), fixed(40));
+        int32_t a = leaf(grow(1), fit()), b = leaf(grow(2), fit()), d = leaf(grow(1), fit());
+        it(b)->max_width = c.max_middle;
+        solve();
+        EXPECT_FLOAT_EQ(it(a)->w, c.expect[0]);
+        EXPECT_FLOAT_EQ(it(b)->w, c.expect[1]);
+        EXPECT_FLOAT_EQ(it(d)->w, c.expect[2]);
+        EXPECT_FLOAT_EQ(it(b)->x - it(a)->x, c.expect[0]);
+    }
+}
+
+TEST_F(Solver, GrowRespectsMinContentAndGaps) {
+    open(KIV_ROW, fixed(310), fixed(40), 10);
+    int32_t a = leaf(grow(1), fit());
+    int32_t b = leaf(grow(1), fit());
+    it(a)->min_width = 200; // a share of 150 is too small: frozen at 200
+    solve();
+    EXPECT_FLOAT_EQ(it(a)->w, 200);
+    EXPECT_FLOAT_EQ(it(b)->w, 100);
+    EXPECT_FLOAT_EQ(it(b)->x, 210);
+}
+
+TEST_F(Solver, FitChildrenShrinkTowardMinContent) {
+    // Preferred 80 and 60, min-content 20 each: 40 px too wide, taken by slack 60 : 40.
+    for (bool scroll : {false, true}) {
+        h.begin();
+        int32_t row = open(KIV_ROW, fixed(100), fixed(40));
+        if (scroll) it(row)->flags |= KIV_ITEM_SCROLL_X;
+        int32_t a = kiv_item_text(ctx, "aaaaaaaa", KIV_FONT_REGULAR, 8, 0, 0);
+        int32_t b = kiv_item_text(ctx, "bbbbbb", KIV_FONT_REGULAR, 8, 0, 0);
+        solve();
+        EXPECT_FLOAT_EQ(it(a)->min_content_w, 20);
+        EXPECT_FLOAT_EQ(it(a)->w, scroll ? 80 : 56);
+        EXPECT_FLOAT_EQ(it(b)->w, scroll ? 60 : 44);
+    }
+}
+
+TEST_F(Solver, ShrinkStopsAtMinContentAndSparesFixed) {
+    open(KIV_ROW, fixed(100), fixed(40));
+    int32_t f = leaf(fixed(70), fixed(10));
+    int32_t a = fit_leaf(80, 30);
+    solve();
+    EXPECT_FLOAT_EQ(it(f)->w, 70);
+    EXPECT_FLOAT_EQ(it(a)->w, 30);
+}
+
+TEST_F(Solver, WrappingTextShrinksToItsWidestWord) {
+    open(KIV_ROW, fixed(120), fit());
+    int32_t t = kiv_item_text(ctx, "aaaa bbbbbbb cc", KIV_FONT_REGULAR, 10, 0, 1);
+    solve();
+    EXPECT_FLOAT_EQ(it(t)->pref_w, 150);
+    EXPECT_FLOAT_EQ(it(t)->min_content_w, 70);
+    EXPECT_FLOAT_EQ(it(t)->w, 120);
+    // At 120.5 px the fake breaker gives "aaaa bbbbbbb" / "cc".
+    EXPECT_EQ(it(t)->line_count, 2);
+    const kiv_text_line* lines = (const kiv_text_line*)it(t)->lines;
+    EXPECT_EQ(lines[0].start, 0);
+    EXPECT_EQ(lines[0].end, 12);
+    EXPECT_EQ(lines[1].start, 13);
+    EXPECT_FLOAT_EQ(it(t)->h, 2 * 1.45f * 10);
+}
+
+TEST_F(Solver, ManyWrappedLinesAreAllRecorded) {
+    open(KIV_COLUMN, fixed(30), fit());
+    std::string text;
+    for (int i = 0; i < 20; i++) text += "ab ";
+    int32_t t = kiv_item_text(ctx, text.c_str(), KIV_FONT_REGULAR, 10, 0, 1);
+    solve();
+    ASSERT_EQ(it(t)->line_count, 20);
+    const kiv_text_line* lines = (const kiv_text_line*)it(t)->lines;
+    EXPECT_EQ(lines[19].start, 57);
+}
+
+TEST_F(Solver, UnwrappedTextMinContentIsTwoAndAHalfSizes) {
+    int32_t t = kiv_item_text(ctx, "aaaaaaaaaaaaaaaaaaaa", KIV_FONT_REGULAR, 14, 0, 0);
+    int32_t n = kiv_item_text(ctx, "a\nb\nc", KIV_FONT_REGULAR, 10, 0, 0);
+    solve();
+    EXPECT_FLOAT_EQ(it(t)->pref_w, 200);
+    EXPECT_FLOAT_EQ(it(t)->min_content_w, 35);
+    EXPECT_EQ(it(n)->line_count, 3);
+    EXPECT_FLOAT_EQ(it(n)->pref_h, 3 * 14.5f);
+}
+
+TEST_F(Solver, PercentSizesReferToTheInnerSize) {
+    int32_t row = open(KIV_ROW, fixed(220), fixed(100), 8);
+    it(row)->pad_left = it(row)->pad_right = 10;
+    int32_t p = leaf(percent(50), percent(25));
+    int32_t f = leaf(fixed(30), fixed(10));
+    solve();
+    EXPECT_FLOAT_EQ(it(p)->w, 100);
+    EXPECT_FLOAT_EQ(it(p)->h, 25);
+    EXPECT_FLOAT_EQ(it(f)->x, 10 + 100 + 8);
+}
+
+TEST_F(Solver, ColumnGrowsAndStretches) {
+    int32_t col = open(KIV_COLUMN, fixed(200), fixed(300), 10);
+    it(col)->pad_top = 5;
+    it(col)->pad_bottom = 5;
+    int32_t a = leaf(fit(), fixed(40));
+    int32_t b = leaf(fixed(50), grow());
+    int32_t c = leaf(fit(), grow(3));
+    solve();
+    EXPECT_FLOAT_EQ(it(a)->w, 200); // stretched across
+    EXPECT_FLOAT_EQ(it(b)->w, 50);
+    EXPECT_FLOAT_EQ(it(b)->h, (290 - 40 - 20) / 4.0f);
+    EXPECT_FLOAT_EQ(it(c)->h, 3 * (290 - 40 - 20) / 4.0f);
+    EXPECT_FLOAT_EQ(it(c)->y, 5 + 40 + 10 + it(b)->h + 10);
+}
+
+TEST_F(Solver, GridColumnsFollowTheMinimumWidth) {
+    struct Case {
+        int32_t children;
+        int32_t columns;
+        float cell;
+    } cases[] = {{5, 3, 160}, {2, 2, 245}};
+    for (const Case& c : cases) {
+        h.begin();
+        int32_t grid = open(KIV_GRID, fixed(500), fit(), 10);
+        it(grid)->min_column_width = 150;
+        std::vector<int32_t> kids;
+        for (int i = 0; i < c.children; i++) kids.push_back(leaf(fit(), fixed(20.0f + (float)i)));
+        solve();
+        EXPECT_EQ(it(grid)->grid_columns, c.columns);
+        for (int i = 0; i < c.children; i++) {
+            EXPECT_FLOAT_EQ(it(kids[i])->w, c.cell);
+            EXPECT_FLOAT_EQ(it(kids[i])->x, (float)(i % c.columns) * (c.cell + 10));
+        }
+    }
+    // Five children in rows of three: the second row starts below the tallest of the first.
+    h.begin();
+    int32_t grid = open(KIV_GRID, fixed(500), fit(), 10);
+    it(grid)->min_column_width = 150;
+    int32_t k[5];
+    for (int i = 0; i < 5; i++) k[i] = leaf(fit(), fixed(20.0f + 5.0f * (float)i));
+    solve();
+    EXPECT_FLOAT_EQ(it(k[3])->y, 30 + 10);
+    EXPECT_FLOAT_EQ(it(grid)->h, 30 + 10 + 40);
+}
+
+TEST_F(Solver, FixedColumnGridWithoutMinimum) {
+    int32_t grid = open(KIV_GRID, fit(), fit(), 4);
+    it(grid)->columns = 2;
+    int32_t a = leaf(fixed(30), fixed(10));
+    leaf(fixed(50), fixed(10));
+    leaf(fixed(20), fixed(10));
+    solve();
+    EXPECT_FLOAT_EQ(it(grid)->pref_w, 2 * 50 + 4);
+    EXPECT_FLOAT_EQ(it(a)->w, 30); // a fixed width is kept inside its cell
+    EXPECT_FLOAT_EQ(it(grid)->h, 10 + 4 + 10);
+}
+
+TEST_F(Solver, WrappingRowBreaksIntoLines) {
+    int32_t row = open(KIV_ROW, fixed(200), fit(), 10);
+    it(row)->flags |= KIV_ITEM_WRAP;
+    int32_t k[5];
+    for (int i = 0; i < 5; i++) k[i] = leaf(fixed(80), fixed(i == 1 ? 30.0f : 20.0f));
+    solve();
+    // 80 + 10 + 80 = 170 fits, a third would need 260.
+    const bool starts[5] = {true, false, true, false, true};
+    for (int i = 0; i < 5; i++) EXPECT_EQ((it(k[i])->flags & KIV_ITEM_LINE_START) != 0, starts[i]) << i;
+    EXPECT_FLOAT_EQ(it(k[1])->x, 90);
+    EXPECT_FLOAT_EQ(it(k[2])->x, 0);
+    EXPECT_FLOAT_EQ(it(k[2])->y, 30 + 10);
+    EXPECT_FLOAT_EQ(it(k[4])->y, 30 + 10 + 20 + 10);
+    EXPECT_FLOAT_EQ(it(k[0])->y, 5); // centred in its 30 px line
+    EXPECT_FLOAT_EQ(it(row)->h, 30 + 10 + 20 + 10 + 20);
+}
+
+TEST_F(Solver, WrappingRowAsksForItsWidestChild) {
+    int32_t outer = open(KIV_ROW, fixed(500), fixed(100));
+    int32_t row = open(KIV_ROW, fit(), fit(), 10);
+    it(row)->flags |= KIV_ITEM_WRAP;
+    leaf(fixed(80), fixed(10));
+    fit_leaf(150, 60);
+    solve();
+    EXPECT_FLOAT_EQ(it(row)->pref_w, 240);
+    EXPECT_FLOAT_EQ(it(row)->min_content_w, 80);
+    EXPECT_FLOAT_EQ(it(outer)->min_content_w, 500);
+}
+
+TEST_F(Solver, WrappingRowCutsAnOverwideLoneChild) {
+    int32_t row = open(KIV_ROW, fixed(100), fit(), 0);
+    it(row)->flags |= KIV_ITEM_WRAP;
+    int32_t a = fit_leaf(150, 60);
+    int32_t b = fit_leaf(150, 120);
+    solve();
+    EXPECT_FLOAT_EQ(it(a)->w, 100);
+    EXPECT_FLOAT_EQ(it(b)->w, 120); // never below its shrink limit
+}
+
+TEST_F(Solver, JustificationOfARow) {
+    struct Case {
+        uint8_t justify;
+        float x[3];
+    } cases[] = {
+        {KIV_JUSTIFY_START, {0, 20, 40}},       {KIV_JUSTIFY_CENTER, {120, 140, 160}},
+        {KIV_JUSTIFY_END, {240, 260, 280}},     {KIV_JUSTIFY_BETWEEN, {0, 140, 280}},
+        {KIV_JUSTIFY_AROUND, {40, 140, 240}},
+    };
+    for (const Case& c : cases) {
+        h.begin();
+        int32_t row = open(KIV_ROW, fixed(300), fixed(50));
+        it(row)->justify = c.justify;
+        int32_t k[3];
+        for (int i = 0; i < 3; i++) k[i] = leaf(fixed(20), fixed(10));
+        solve();
+        for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(it(k[i])->x, c.x[i]) << (int)c.justify << " " << i;
+        EXPECT_FLOAT_EQ(it(k[0])->y, 20); // rows centre their children by default
+    }
+}
+
+TEST_F(Solver, CrossAlignment) {
+    struct Case {
+        uint8_t container;
+        uint8_t self;
+        kiv_size_spec height;
+        float y, h;
+    } cases[] = {
+        {KIV_ALIGN_DEFAULT, KIV_ALIGN_DEFAULT, fixed(10), 20, 10},
+        {KIV_ALIGN_DEFAULT, KIV_ALIGN_END, fixed(10), 40, 10},
+        {KIV_ALIGN_START, KIV_ALIGN_DEFAULT, fixed(10), 0, 10},
+        {KIV_ALIGN_END, KIV_ALIGN_CENTER, fixed(10), 20, 10},
+        {KIV_ALIGN_STRETCH, KIV_ALIGN_DEFAULT, fit(), 0, 50},
+        {KIV_ALIGN_STRETCH, KIV_ALIGN_NATURAL, fit(), 0, 0},
+        {KIV_ALIGN_START, KIV_ALIGN_NATURAL, grow(), 0, 50},
+    };
+    for (const Case& c : cases) {
+        h.begin();
+        int32_t row = open(KIV_ROW, fixed(300), fixed(50));
+        it(row)->align = c.container;
+        int32_t k = leaf(fixed(20), c.height);
+        it(k)->align_self = c.self;
+        solve();
+        EXPECT_FLOAT_EQ(it(k)->y, c.y) << (int)c.container << " " << (int)c.self;
+        EXPECT_FLOAT_EQ(it(k)->h, c.h) << (int)c.container << " " << (int)c.self;
+    }
+}
+
+TEST_F(Solver, StackOverlapsItsChildren) {
+    int32_t stack = open(KIV_STACK, fixed(100), fixed(80));
+    it(stack)->justify = KIV_JUSTIFY_END;
+    it(stack)->align = KIV_ALIGN_CENTER;
+    int32_t a = leaf(fixed(20), fixed(10));
+    int32_t b = leaf(grow(), grow());
+    solve();
+    EXPECT_FLOAT_EQ(it(a)->x, 40);
+    EXPECT_FLOAT_EQ(it(a)->y, 70);
+    EXPECT_FLOAT_EQ(it(b)->w, 100);
+    EXPECT_FLOAT_EQ(it(b)->h, 80);
+}
+
+TEST_F(Solver, RightToLeftMirrorsPlacement) {
+    int32_t row = open(KIV_ROW, fixed(300), fixed(50));
+    it(row)->text_direction = KIV_DIRECTION_RTL;
+    int32_t a = leaf(fixed(20), fixed(10));
+    int32_t b = leaf(fixed(30), fixed(10));
+    int32_t inner = open(KIV_ROW, fixed(100), fixed(10));
+    it(inner)->text_direction = KIV_DIRECTION_LTR;
+    int32_t c = leaf(fixed(10), fixed(10));
+    solve();
+    EXPECT_EQ(it(a)->right_to_left, 1);
+    EXPECT_FLOAT_EQ(it(a)->x, 280); // START begins at the right edge
+    EXPECT_FLOAT_EQ(it(b)->x, 250);
+    EXPECT_FLOAT_EQ(it(inner)->x, 150);
+    EXPECT_EQ(it(c)->right_to_left, 0);
+    EXPECT_FLOAT_EQ(it(c)->x, 150);
+}
+
+TEST_F(Solver, TextAlignOfAContainerBecomesAMirroredJustification) {
+    struct Case {
+        uint8_t text_align;
+        bool rtl;
+        uint8_t justify;
+    } cases[] = {
+        {KIV_TEXT_CENTER, false, KIV_JUSTIFY_CENTER}, {KIV_TEXT_END, true, KIV_JUSTIFY_END},
+        {KIV_TEXT_RIGHT, false, KIV_JUSTIFY_END},     {KIV_TEXT_RIGHT, true, KIV_JUSTIFY_START},
+        {KIV_TEXT_LEFT, false, KIV_JUSTIFY_START},    {KIV_TEXT_LEFT, true, KIV_JUSTIFY_END},
+    };
+    for (const Case& c : cases) {
+        h.begin();
+        int32_t row = open(KIV_ROW, fixed(300), fixed(50));
+        it(row)->justify = KIV_JUSTIFY_AROUND;
+        it(row)->text_align = c.text_align;
+        it(row)->text_direction = c.rtl ? KIV_DIRECTION_RTL : KIV_DIRECTION_LTR;
+        solve();
+        EXPECT_EQ(it(row)->justify, c.justify) << (int)c.text_align << " " << c.rtl;
+    }
+}
+
+TEST_F(Solver, RootTextDirectionComesFromTheContext) {
+    kiv_ctx_options o{};
+    o.text_direction = KIV_DIRECTION_RTL;
+    Harness rtl(&o);
+    rtl.begin();
+    int32_t a = kiv_item_push_sized(rtl.ctx(), 0, fixed(30), fixed(10));
+    rtl.end();
+    EXPECT_FLOAT_EQ(kiv_item_at(rtl.ctx(), a)->x, 800 - 30);
+}
+
+TEST_F(Solver, OverlaysSitAtTheirLocalPosition) {
+    int32_t box = open(KIV_COLUMN, fixed(200), fixed(100));
+    it(box)->pad_left = 30;
+    leaf(fixed(50), fixed(60));
+    int32_t o = kiv_item_push_overlay_anon(ctx, 5, 7, 20, 10);
+    int32_t anchor = leaf(fixed(10), fixed(10));
+    int32_t o2 = kiv_item_push_overlay_anon(ctx, 1, 2, 4, 4);
+    it(o2)->overlay_anchor = anchor;
+    solve();
+    EXPECT_FLOAT_EQ(it(box)->content_h, 70); // overlays take no room
+    EXPECT_FLOAT_EQ(it(box)->content_w, 30 + 50);
+    EXPECT_FLOAT_EQ(it(o)->x, 5);
+    EXPECT_FLOAT_EQ(it(o)->y, 7);
+    EXPECT_FLOAT_EQ(it(o)->w, 20);
+    EXPECT_FLOAT_EQ(it(o2)->x, 30 + 1);
+    EXPECT_FLOAT_EQ(it(o2)->y, 60 + 2);
+}
+
+TEST_F(Solver, SpacersAndSeparators) {
+    open(KIV_ROW, fixed(300), fixed(40));
+    int32_t s = kiv_item_spacer(ctx, 12);
+    int32_t sep = kiv_item_separator(ctx);
+    kiv_item_parent_pop(ctx);
+    open(KIV_COLUMN, fixed(300), fixed(40));
+    int32_t s2 = kiv_item_spacer(ctx, 12);
+    int32_t sep2 = kiv_item_separator(ctx);
+    solve();
+    EXPECT_FLOAT_EQ(it(s)->w, 12);
+    EXPECT_FLOAT_EQ(it(s)->h, 0);
+    EXPECT_FLOAT_EQ(it(sep)->w, 1);
+    EXPECT_FLOAT_EQ(it(sep)->h, 40);
+    EXPECT_FLOAT_EQ(it(s2)->w, 0);
+    EXPECT_FLOAT_EQ(it(s2)->h, 12);
+    EXPECT_FLOAT_EQ(it(sep2)->w, 300);
+    EXPECT_FLOAT_EQ(it(sep2)->h, 1);
+}
+
+TEST_F(Solver, IdsRecordTheirRectangles) {
+    open(KIV_COLUMN, fixed(200), fixed(100));
+    kiv_item_push_sized(ctx, 77, fixed(40), fixed(30));
+    solve();
+    kiv_rect r = kiv_state_rect(ctx, 77);
+    EXPECT_EQ(kiv_state_rect_valid(ctx, 77), 1);
+    EXPECT_FLOAT_EQ(r.w, 40);
+    EXPECT_FLOAT_EQ(r.h, 30);
+    kiv_rect root = kiv_state_rect(ctx, 226024251);
+    EXPECT_FLOAT_EQ(root.w, 800);
+    EXPECT_FLOAT_EQ(root.h, 600);
+}
+
+// ---- Floating layers ------------------------------------------------------------
+
+struct LayerCase {
+    const char* name;
+    int32_t attach;
+    kiv_rect anchor;
+    float w, h;
+    float x, y;
+};
+
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+
+class Layers : public Solver, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(Layers, PlacedAndFlipped) {
+    const LayerCase& c = GetParam();
+    constexpr uint32_t kAnchor = 501;
+    int32_t a = kiv_item_push_overlay(ctx, kAnchor, c.anchor.x, c.anchor.y, c.anchor.w, c.anchor.h);
+    (void)a;
+    int32_t layer = kiv_item_push_layer(ctx, 900, 10, kAnchor, c.attach, 4);
+    it(layer)->width = fixed(c.w);
+    it(layer)->height = fixed(c.h);
+    kiv_item_layer_end(ctx);
+    solve();
+    EXPECT_FLOAT_EQ(it(layer)->x, c.x);
+    EXPECT_FLOAT_EQ(it(layer)->y, c.y);
+}
+
+// Window 800 x 600; anchors are overlays of the root at the given rectangle; gap 4.
+INSTANTIATE_TEST_SUITE_P(
+    Solver, Layers,
+    ::testing::Values(
+        LayerCase{"below", KIV_PLACE_BOTTOM_START, {100, 100, 80, 20}, 120, 50, 100, 124},
+        LayerCase{"flipped_above", KIV_PLACE_BOTTOM_START, {100, 540, 80, 20}, 120, 50, 100, 486},
+        LayerCase{"neither_fits_stays_below", KIV_PLACE_BOTTOM_START, {100, 300, 80, 20}, 120, 400, 100, 192},
+        LayerCase{"centred_below", KIV_PLACE_BOTTOM, {100, 100, 80, 20}, 120, 50, 80, 124},
+        LayerCase{"end_below", KIV_PLACE_BOTTOM_END, {100, 100, 80, 20}, 120, 50, 60, 124},
+        LayerCase{"above", KIV_PLACE_TOP, {100, 300, 80, 20}, 120, 50, 80, 246},
+        LayerCase{"top_flipped_below", KIV_PLACE_TOP_START, {100, 20, 80, 20}, 120, 50, 100, 44},
+        LayerCase{"right", KIV_PLACE_RIGHT_START, {100, 100, 80, 20}, 120, 50, 184, 100},
+        LayerCase{"right_flipped_left", KIV_PLACE_RIGHT, {700, 100, 80, 20}, 120, 50, 576, 85},
+        LayerCase{"left_flipped_right", KIV_PLACE_LEFT_START, {20, 100, 80, 20}, 120, 50, 104, 100},
+        LayerCase{"kept_inside_right_edge", KIV_PLACE_BOTTOM_START, {750, 100, 40, 20}, 120, 50, 672, 124},
+        LayerCase{"wider_than_window", KIV_PLACE_BOTTOM_START, {100, 100, 80, 20}, 1000, 50, 8, 124},
+        LayerCase{"centred_in_window", KIV_ATTACH_CENTERED, {0, 0, 0, 0}, 200, 100, 300, 250},
+        LayerCase{"whole_window", KIV_ATTACH_WINDOW, {0, 0, 0, 0}, 10, 10, 0, 0},
+        LayerCase{"unknown_mode", 50, {100, 100, 80, 20}, 120, 50, 8, 8}),
+    [](const ::testing::TestParamInfo<LayerCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Solver, LayerSizesAgainstTheWindow) {
+    int32_t full = kiv_item_push_layer(ctx, 1, 0, 0, KIV_ATTACH_WINDOW, 0);
+    kiv_item_layer_end(ctx);
+    int32_t wide = kiv_item_push_layer(ctx, 2, 0, 0, KIV_ATTACH_CENTERED, 0);
+    it(wide)->width = grow();
+    it(wide)->height = fixed(900);
+    kiv_item_layer_end(ctx);
+    int32_t fitted = kiv_item_push_layer(ctx, 3, 0, 0, KIV_ATTACH_ABSOLUTE, 0);
+    it(fitted)->pos_x = 40.4f;
+    it(fitted)->pos_y = 2;
+    kiv_item_push_sized(ctx, 0, fixed(100), fixed(30));
+    kiv_item_layer_end(ctx);
+    solve();
+    EXPECT_FLOAT_EQ(it(full)->w, 800);
+    EXPECT_FLOAT_EQ(it(full)->h, 600);
+    EXPECT_FLOAT_EQ(it(wide)->w, 784);
+    EXPECT_FLOAT_EQ(it(wide)->h, 584);
+    EXPECT_FLOAT_EQ(it(wide)->x, 8);
+    EXPECT_FLOAT_EQ(it(fitted)->w, 100);
+    EXPECT_FLOAT_EQ(it(fitted)->h, 30);
+    EXPECT_FLOAT_EQ(it(fitted)->x, 40);
+    EXPECT_FLOAT_EQ(it(fitted)->y, 8);
+}
+
+TEST_F(Solver, LayerAnchoredToAnotherLayerFollowsPushOrder) {
+    int32_t first = kiv_item_push_layer(ctx, 10, 5, 0, KIV_ATTACH_ABSOLUTE, 0);
+    it(first)->pos_x = 100;
+    it(first)->pos_y = 100;
+    kiv_item_push_sized(ctx, 0, fixed(50), fixed(40));
+    kiv_item_layer_end(ctx);
+    int32_t second = kiv_item_push_layer(ctx, 11, 1, 10, KIV_PLACE_BOTTOM_START, 2);
+    kiv_item_push_sized(ctx, 0, fixed(10), fixed(10));
+    kiv_item_layer_end(ctx);
+    solve();
+    EXPECT_FLOAT_EQ(it(second)->x, 100);
+    EXPECT_FLOAT_EQ(it(second)->y, 142);
+}
+
+TEST_F(Solver, LayerInheritsRightToLeftFromItsParent) {
+    int32_t body = open(KIV_COLUMN, fixed(200), fixed(100));
+    it(body)->text_direction = KIV_DIRECTION_RTL;
+    int32_t layer = kiv_item_push_layer(ctx, 12, 0, 0, KIV_ATTACH_CENTERED, 0);
+    int32_t child = kiv_item_push_sized(ctx, 0, fixed(10), fixed(10));
+    kiv_item_layer_end(ctx);
+    solve();
+    EXPECT_EQ(it(body)->child_count, 0);
+    EXPECT_EQ(it(layer)->right_to_left, 1);
+    EXPECT_EQ(it(child)->right_to_left, 1);
+}
+
+TEST_F(Solver, SteadyFramesAllocateNothing) {
+    auto build = [&]() {
+        int32_t grid = open(KIV_GRID, grow(), fit(), 4);
+        it(grid)->min_column_width = 60;
+        for (int i = 0; i < 200; i++) {
+            kiv_item_push_anon_sized(ctx, grow(), fixed(20));
+            kiv_item_text(ctx, "hello world", KIV_FONT_REGULAR, 12, 0, 1);
+        }
+        kiv_item_parent_pop(ctx);
+        kiv_item_push_layer(ctx, 5, 1, 0, KIV_ATTACH_CENTERED, 0);
+        kiv_item_layer_end(ctx);
+    };
+    for (int f = 0; f < 3; f++) {
+        build();
+        solve();
+        h.begin();
+    }
+    int64_t before = h.alloc.mallocs + h.alloc.reallocs;
+    for (int f = 0; f < 5; f++) {
+        build();
+        solve();
+        h.begin();
+    }
+    EXPECT_EQ(h.alloc.mallocs + h.alloc.reallocs, before);
+}
+
+} // namespace

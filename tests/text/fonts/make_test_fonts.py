@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Writes the tiny fonts the text tests load, each showing one case of the font
+registry: metrics from OS/2 or from hhea, a cap height from TrueType or CFF
+outlines (short and long "loca"), no "H" glyph, GPOS or legacy "kern" kerning.
+
+Every font has units per em 1000 and these glyphs (advance, outline):
+  space 250 (none), A 600, V 600, one 500, eight 550 (triangles),
+  H 700 (a box from y 0 to 700; 710 in the CFF font).
+OS/2 says ascender 800, descender -200, line gap 90; hhea says 900, -300, 20.
+Needs python3-fonttools. Run it from anywhere; the fonts land beside it.
+"""
+
+import array
+import os
+import sys
+
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+UPEM = 1000
+ADVANCES = {".notdef": 500, "space": 250, "A": 600, "V": 600, "H": 700, "one": 500, "eight": 550}
+CMAP = {0x20: "space", 0x41: "A", 0x56: "V", 0x48: "H", 0x31: "one", 0x38: "eight"}
+KERN_AV = -80
+
+
+def draw(pen, name, cap):
+    if name == "space":
+        return
+    if name == "H":
+        pen.moveTo((50, 0))
+        pen.lineTo((50, cap))
+        pen.lineTo((650, cap))
+        pen.lineTo((650, 0))
+    else:
+        pen.moveTo((50, 0))
+        pen.lineTo((ADVANCES[name] // 2, 600))
+        pen.lineTo((ADVANCES[name] - 50, 0))
+    pen.closePath()
+
+
+def build(path, glyphs, cff=False, os2=True, gpos=True, kern=False, long_loca=False):
+    order = [g for g in ADVANCES if g in glyphs]
+    fb = FontBuilder(UPEM, isTTF=not cff)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({cp: g for cp, g in CMAP.items() if g in order})
+    if cff:
+        charstrings = {}
+        for name in order:
+            pen = T2CharStringPen(ADVANCES[name], None)
+            draw(pen, name, 710)
+            charstrings[name] = pen.getCharString()
+        fb.setupCFF("KivTest", {"FullName": "Kiv Test"}, charstrings, {})
+    else:
+        outlines = {}
+        for name in order:
+            pen = TTGlyphPen(None)
+            draw(pen, name, 700)
+            outlines[name] = pen.glyph()
+        fb.setupGlyf(outlines)
+    # Every outline starts at x 50, its left side bearing.
+    fb.setupHorizontalMetrics({name: (ADVANCES[name], 0 if name == "space" else 50) for name in order})
+    fb.setupHorizontalHeader(ascent=900, descent=-300, lineGap=20)
+    fb.setupNameTable({"familyName": "Kiv Test", "styleName": "Regular"})
+    if os2:
+        fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, sTypoLineGap=90,
+                    usWinAscent=900, usWinDescent=300)
+    fb.setupPost()
+    if gpos and "A" in order and "V" in order:
+        addOpenTypeFeaturesFromString(fb.font, "feature kern { pos A V %d; } kern;" % KERN_AV)
+    if kern:
+        table = newTable("kern")
+        table.version = 0
+        sub = KernTable_format_0()
+        sub.version, sub.coverage, sub.format = 0, 1, 0
+        sub.kernTable = {("A", "V"): KERN_AV}
+        table.kernTables = [sub]
+        fb.font["kern"] = table
+    if not os2 and "OS/2" in fb.font:
+        del fb.font["OS/2"]
+    if long_loca:
+        loca = fb.font["loca"]
+
+        def compile_long(font, table=loca):
+            font["head"].indexToLocFormat = 1
+            offsets = array.array("I", table.locations)
+            if sys.byteorder != "big":
+                offsets.byteswap()
+            return offsets.tobytes()
+
+        loca.compile = compile_long
+    fb.font.recalcTimestamp = False
+    fb.font["head"].created = fb.font["head"].modified = 0x7C259DC0
+    fb.save(os.path.join(HERE, path))
+
+
+ALL = set(ADVANCES)
+build("basic.ttf", ALL)
+build("basic.otf", ALL, cff=True)
+build("no_os2.ttf", ALL, os2=False)
+build("no_h.ttf", ALL - {"H"})
+build("no_h.otf", ALL - {"H"}, cff=True)
+build("kern_only.ttf", ALL, gpos=False, kern=True)
+build("long_loca.ttf", ALL, long_loca=True)

@@ -1,0 +1,78 @@
+// Private declarations of the text folder: the font record, the raw DEFLATE decoder
+// and the helpers the glyph code shares.
+#pragma once
+
+#include "../core/internal.h"
+
+#include "stb_truetype.h"
+
+// ---- Font registry ------------------------------------------------------------------
+
+// One registered font. Per-em values are multiplied by the pixel size by the users.
+struct kiv_font {
+    stbtt_fontinfo info;
+    const uint8_t* data; // the font file
+    uint8_t owns_data;   // the registry frees `data` with the font
+    float units_per_em;
+    float ascent;  // per em
+    float descent; // per em, negative for ordinary fonts
+    float line_gap;
+    float cap_height;
+    uint8_t is_icon; // no tracking, kerning or gamma; sized and placed as an icon
+    int32_t fallbacks[4]; // registry indices, tried in order
+    int32_t fallback_count;
+    int32_t ascii_glyph[128];   // 0: none
+    float ascii_advance[128];   // per em, 0 for glyph 0
+    float max_digit_advance;    // per em, widest of "0".."9" (tabular digits)
+    float* kern_table;          // 95 x 95 printable ASCII pairs, per em; built on first need
+    // Where the advances live, so that every read of them stays inside the file.
+    uint64_t length; // bytes of `data`
+    uint64_t hmtx;   // file offset of "hmtx"
+    uint64_t hmtx_length;
+    int32_t hmetric_count; // "hhea" numberOfHMetrics
+};
+
+// Font ids 0..4 name the role slots; 16 and up name registered font id - 16.
+constexpr int32_t kiv_font_id_base = 16;
+
+// A bare font-info record from the malloc hook, or null when stb_truetype refuses the
+// font at `offset`. Registers nothing; free it with kiv_mem_free.
+stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t offset);
+// Advance of a glyph from "hmtx", per em; 0 when the font has no such entry.
+float kiv_font_glyph_advance(const kiv_font* font, int32_t glyph);
+
+// ---- Raw DEFLATE ----------------------------------------------------------------------
+
+// A Huffman decode table.
+struct kiv_inflate_table {
+    uint16_t counts[16];  // codes of each length 1..15 (index 0 unused)
+    uint16_t symbols[288]; // by code length, then symbol value (canonical order)
+    // Indexed by the next 9 input bits: (code length << 12) | symbol for every code of
+    // at most 9 bits; 0 when no such code starts with those bits.
+    uint16_t fast[512];
+};
+
+// The decoder's whole working state; it lives on the stack of kiv_inflate.
+struct kiv_inflate_state {
+    const uint8_t* in;
+    const uint8_t* in_end;
+    uint8_t* out_start;
+    uint8_t* out;
+    uint8_t* out_end;
+    uint32_t bits; // taken from the low end, least significant bit first
+    int32_t bit_count;
+    uint8_t lengths[288 + 30]; // code lengths of the current block
+    kiv_inflate_table lit;
+    kiv_inflate_table dist;
+};
+
+// Decodes a complete raw DEFLATE stream into destination; the number of bytes
+// written, or 0 for a malformed or truncated stream or one that does not fit.
+uint64_t kiv_inflate(const uint8_t* source, uint64_t source_length, uint8_t* destination, uint64_t capacity);
+// Builds a decode table from `count` code lengths (at most 288, each 0..15); -1 when
+// the lengths are over-subscribed, so no prefix code has them.
+int32_t kiv_inflate_build(kiv_inflate_table* table, const uint8_t* lengths, int32_t count);
+// The next symbol, or -1 when the input ends or no code matches.
+int32_t kiv_inflate_symbol(kiv_inflate_state* state, const kiv_inflate_table* table);
+// Decodes one block's symbols: 0 at its end, -1 on an error.
+int32_t kiv_inflate_codes(kiv_inflate_state* state, const kiv_inflate_table* lit, const kiv_inflate_table* dist);
