@@ -443,6 +443,16 @@ struct kiv_widget_state {
 // ==== END SECTION widgets =========================================================
 
 
+// ==== SECTION buttons (shared widget helpers, text styles, buttons, containers) ====
+
+// ==== END SECTION buttons =========================================================
+
+
+// ==== SECTION fields (scroll boxes, scroll bars, text fields) ======================
+
+// ==== END SECTION fields ==========================================================
+
+
 // ---- The arena and the state map --------------------------------------------------
 
 struct kiv_arena_block;
