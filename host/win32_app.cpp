@@ -21,7 +21,7 @@ void read_dark_and_accent(kiv_app* app) {
 
 // The OpenGL 3.3 renderer is not built into this library; every request for it ends
 // in the software renderer.
-bool use_opengl(kiv_app*, int /*drop_software_driver*/) { return false; }
+bool use_opengl(kiv_app*, [[maybe_unused]] int drop_software_driver) { return false; }
 
 bool use_software(kiv_app* app) {
     if (!app->soft) app->soft = kiv_soft_renderer_create();
