@@ -24,6 +24,11 @@ int32_t kiv_processor_count(void);
 
 // ---- Software rasteriser ----------------------------------------------------------
 
+// Minimum and maximum that compile to single instructions (fminf and fmaxf are calls
+// without fast-math); a NaN in a gives a NaN.
+inline float kiv_minf(float a, float b) { return b < a ? b : a; }
+inline float kiv_maxf(float a, float b) { return b > a ? b : a; }
+
 // 0.5 x (1 - erf(x)) for x = j x 6.8 / 1024 - 4, j = 0..1025; filled by the first
 // renderer creation of the process, read-only afterwards.
 extern float kiv_soft_gauss_table[1026];

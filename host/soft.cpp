@@ -47,7 +47,8 @@ void fill_gauss_table() {
     }
 }
 
-inline float clamp01(float v) { return fminf(fmaxf(v, 0.0f), 1.0f); }
+// NaN gives 0.
+inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 inline uint8_t to_byte(float v) { return (uint8_t)(int)(clamp01(v) * 255.0f + 0.5f); }
 
 // floor or ceil of a float coordinate as an integer within lo..hi (NaN gives lo).
@@ -122,11 +123,11 @@ inline uint8_t* row_of(const Raster& r, int32_t y) { return r.target + (int64_t)
 // Signed distance to the rounded box at p (local position), negative inside.
 inline float box_distance(const Shape& s, float px, float py) {
     float rad = px < 0.0f ? (py < 0.0f ? s.radii[0] : s.radii[3]) : (py < 0.0f ? s.radii[1] : s.radii[2]);
-    float lim = fminf(s.hx, s.hy);
+    float lim = kiv_minf(s.hx, s.hy);
     if (rad > lim) rad = lim;
     float qx = fabsf(px) - s.hx + rad, qy = fabsf(py) - s.hy + rad;
-    float mx = fmaxf(qx, 0.0f), my = fmaxf(qy, 0.0f);
-    return fminf(fmaxf(qx, qy), 0.0f) + sqrtf(mx * mx + my * my) - rad;
+    float mx = kiv_maxf(qx, 0.0f), my = kiv_maxf(qy, 0.0f);
+    return kiv_minf(kiv_maxf(qx, qy), 0.0f) + sqrtf(mx * mx + my * my) - rad;
 }
 
 // The shadow factor at x = distance / (sigma x sqrt 2), for x <= 2.8.
@@ -140,7 +141,8 @@ inline float gauss_factor(float x) {
 
 // Low three bits of floor(t), with coordinates beyond any texture kept defined.
 inline int32_t dither_cell(float t) {
-    float f = fminf(fmaxf(floorf(t), -1073741824.0f), 1073741824.0f);
+    float f = floorf(t);
+    f = f > -1073741824.0f ? (f < 1073741824.0f ? f : 1073741824.0f) : -1073741824.0f;
     return (int32_t)f & 7;
 }
 
@@ -151,11 +153,12 @@ inline float dither_threshold(float u, float v) {
     return ((float)m + 0.5f) / 64.0f;
 }
 
-// The premultiplied colour of one pixel by mode; false leaves the pixel untouched.
+// The premultiplied colour of one pixel in mode M; false leaves the pixel untouched.
 // c is the straight colour, (lx, ly) the local position, (u, v) the texture position.
-inline bool shade(const Shape& s, const float c[4], float lx, float ly, float u, float v, float out[4]) {
+template <int32_t M>
+inline bool shade_as(const Shape& s, const float c[4], float lx, float ly, float u, float v, float out[4]) {
     float a;
-    switch (s.mode) {
+    switch (M) {
     case KIV_VERTEX_MODE_SOLID:
         a = c[3];
         break;
@@ -176,7 +179,7 @@ inline bool shade(const Shape& s, const float c[4], float lx, float ly, float u,
         return true;
     }
     case KIV_VERTEX_MODE_SHADOW: {
-        float x = box_distance(s, lx, ly) / (fmaxf(s.param, 0.01f) * 1.4142135f);
+        float x = box_distance(s, lx, ly) / (kiv_maxf(s.param, 0.01f) * 1.4142135f);
         if (!(x <= 2.8f)) return false;
         a = c[3] * gauss_factor(x);
         break;
@@ -218,6 +221,20 @@ inline bool shade(const Shape& s, const float c[4], float lx, float ly, float u,
     out[2] = c[2] * a;
     out[3] = a;
     return true;
+}
+
+// Calls f.template operator()<M>() with the shape's mode as a constant, so the per-pixel
+// loops are compiled once per mode and carry no mode test.
+template <typename F>
+inline void with_mode(int32_t mode, F&& f) {
+    switch (mode) {
+    case KIV_VERTEX_MODE_GLYPH: f.template operator()<KIV_VERTEX_MODE_GLYPH>(); break;
+    case KIV_VERTEX_MODE_BOX: f.template operator()<KIV_VERTEX_MODE_BOX>(); break;
+    case KIV_VERTEX_MODE_SHADOW: f.template operator()<KIV_VERTEX_MODE_SHADOW>(); break;
+    case KIV_VERTEX_MODE_SOLID: f.template operator()<KIV_VERTEX_MODE_SOLID>(); break;
+    case KIV_VERTEX_MODE_DITHER: f.template operator()<KIV_VERTEX_MODE_DITHER>(); break;
+    default: f.template operator()<KIV_VERTEX_MODE_IMAGE>(); break;
+    }
 }
 
 // Source-over of a premultiplied colour into one stored pixel.
@@ -352,10 +369,10 @@ void raster_triangle(const Raster& r, const kiv_soft_texture* tex, const kiv_ver
         p[2] = v1;
         area = -area;
     }
-    float min_x = fminf(fminf(v0->pos[0], v1->pos[0]), v2->pos[0]);
-    float max_x = fmaxf(fmaxf(v0->pos[0], v1->pos[0]), v2->pos[0]);
-    float min_y = fminf(fminf(v0->pos[1], v1->pos[1]), v2->pos[1]);
-    float max_y = fmaxf(fmaxf(v0->pos[1], v1->pos[1]), v2->pos[1]);
+    float min_x = kiv_minf(kiv_minf(v0->pos[0], v1->pos[0]), v2->pos[0]);
+    float max_x = kiv_maxf(kiv_maxf(v0->pos[0], v1->pos[0]), v2->pos[0]);
+    float min_y = kiv_minf(kiv_minf(v0->pos[1], v1->pos[1]), v2->pos[1]);
+    float max_y = kiv_maxf(kiv_maxf(v0->pos[1], v1->pos[1]), v2->pos[1]);
     int32_t bx0 = clamp_to(floor(min_x), r.x0, r.x1), bx1 = clamp_to(ceil(max_x), r.x0, r.x1);
     int32_t by0 = clamp_to(floor(min_y), r.y0, r.y1), by1 = clamp_to(ceil(max_y), r.y0, r.y1);
     if (bx0 >= bx1 || by0 >= by1) return;
@@ -363,49 +380,51 @@ void raster_triangle(const Raster& r, const kiv_soft_texture* tex, const kiv_ver
     const Edge e[3] = {edge_of(p[1], p[2]), edge_of(p[2], p[0]), edge_of(p[0], p[1])};
     const Shape s = shape_of(v0, tex);
     const bool flat = v0->color == v1->color && v0->color == v2->color;
-    float c[4];
+    float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (flat) unpack(v0->color, c);
     uint8_t cb[3][4];
     for (int i = 0; i < 3; i++) memcpy(cb[i], &p[i]->color, 4);
     const double inv_area = 1.0 / area;
 
-    for (int32_t y = by0; y < by1; y++) {
-        double yc = (double)y + 0.5;
-        double lo = INFINITY, hi = -INFINITY;
-        cross_row(v0, v1, yc, &lo, &hi);
-        cross_row(v1, v2, yc, &lo, &hi);
-        cross_row(v2, v0, yc, &lo, &hi);
-        if (!(lo <= hi)) continue;
-        int32_t x0 = clamp_to(floor(lo) - 1.0, bx0, bx1);
-        int32_t x1 = clamp_to(ceil(hi) + 1.0, bx0, bx1);
-        double row_term[3];
-        for (int i = 0; i < 3; i++) row_term[i] = e[i].dx * (yc - e[i].ay);
-        uint8_t* px = row_of(r, y) + (int64_t)x0 * 4;
-        for (int32_t x = x0; x < x1; x++, px += 4) {
-            double xc = (double)x + 0.5;
-            double w[3];
-            bool inside = true;
-            for (int i = 0; i < 3; i++) {
-                double f = e[i].sign * (row_term[i] - e[i].dy * (xc - e[i].ax));
-                if (!(f > 0.0 || (f == 0.0 && e[i].takes_zero))) {
-                    inside = false;
-                    break;
+    with_mode(s.mode, [&]<int32_t M>() {
+        for (int32_t y = by0; y < by1; y++) {
+            double yc = (double)y + 0.5;
+            double lo = INFINITY, hi = -INFINITY;
+            cross_row(v0, v1, yc, &lo, &hi);
+            cross_row(v1, v2, yc, &lo, &hi);
+            cross_row(v2, v0, yc, &lo, &hi);
+            if (!(lo <= hi)) continue;
+            int32_t x0 = clamp_to(floor(lo) - 1.0, bx0, bx1);
+            int32_t x1 = clamp_to(ceil(hi) + 1.0, bx0, bx1);
+            double row_term[3];
+            for (int i = 0; i < 3; i++) row_term[i] = e[i].dx * (yc - e[i].ay);
+            uint8_t* px = row_of(r, y) + (int64_t)x0 * 4;
+            for (int32_t x = x0; x < x1; x++, px += 4) {
+                double xc = (double)x + 0.5;
+                double w[3];
+                bool inside = true;
+                for (int i = 0; i < 3; i++) {
+                    double f = e[i].sign * (row_term[i] - e[i].dy * (xc - e[i].ax));
+                    if (!(f > 0.0 || (f == 0.0 && e[i].takes_zero))) {
+                        inside = false;
+                        break;
+                    }
+                    w[i] = f * inv_area;
                 }
-                w[i] = f * inv_area;
+                if (!inside) continue;
+                float l0 = (float)w[0], l1 = (float)w[1], l2 = (float)w[2];
+                if (!flat)
+                    for (int k = 0; k < 4; k++)
+                        c[k] = (l0 * cb[0][k] + l1 * cb[1][k] + l2 * cb[2][k]) / 255.0f;
+                float u = l0 * p[0]->uv[0] + l1 * p[1]->uv[0] + l2 * p[2]->uv[0];
+                float v = l0 * p[0]->uv[1] + l1 * p[1]->uv[1] + l2 * p[2]->uv[1];
+                float lx = l0 * p[0]->local[0] + l1 * p[1]->local[0] + l2 * p[2]->local[0];
+                float ly = l0 * p[0]->local[1] + l1 * p[1]->local[1] + l2 * p[2]->local[1];
+                float out[4];
+                if (shade_as<M>(s, c, lx, ly, u, v, out)) blend(px, out, r.ri, r.bi);
             }
-            if (!inside) continue;
-            float l0 = (float)w[0], l1 = (float)w[1], l2 = (float)w[2];
-            if (!flat)
-                for (int k = 0; k < 4; k++)
-                    c[k] = (l0 * cb[0][k] + l1 * cb[1][k] + l2 * cb[2][k]) / 255.0f;
-            float u = l0 * p[0]->uv[0] + l1 * p[1]->uv[0] + l2 * p[2]->uv[0];
-            float v = l0 * p[0]->uv[1] + l1 * p[1]->uv[1] + l2 * p[2]->uv[1];
-            float lx = l0 * p[0]->local[0] + l1 * p[1]->local[0] + l2 * p[2]->local[0];
-            float ly = l0 * p[0]->local[1] + l1 * p[1]->local[1] + l2 * p[2]->local[1];
-            float out[4];
-            if (shade(s, c, lx, ly, u, v, out)) blend(px, out, r.ri, r.bi);
         }
-    }
+    });
 }
 
 // The row's colour of a quad whose top and bottom edges may differ.
@@ -440,11 +459,14 @@ inline float quad_lx(const QuadRow& q, int32_t x) { return ((float)x + 0.5f - q.
 // Shades pixels x0..x1 - 1 of one quad row one by one.
 void shade_span(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1, const float c[4], float ly,
                 float v) {
-    uint8_t* px = row + (int64_t)x0 * 4;
-    for (int32_t x = x0; x < x1; x++, px += 4) {
-        float out[4];
-        if (shade(*q.s, c, quad_lx(q, x), ly, quad_u(q, x), v, out)) blend(px, out, r.ri, r.bi);
-    }
+    if (x0 >= x1) return;
+    with_mode(q.s->mode, [&]<int32_t M>() {
+        uint8_t* px = row + (int64_t)x0 * 4;
+        for (int32_t x = x0; x < x1; x++, px += 4) {
+            float out[4];
+            if (shade_as<M>(*q.s, c, quad_lx(q, x), ly, quad_u(q, x), v, out)) blend(px, out, r.ri, r.bi);
+        }
+    });
 }
 
 // A box or shadow row: the interior gets the plain colour, the rest is shaded.
@@ -453,9 +475,9 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     const Shape& s = *q.s;
     bool shadow = s.mode == KIV_VERTEX_MODE_SHADOW;
     // Inset from the box edge beyond which coverage is full (shadow factor 1).
-    float inset = shadow ? 5.656854f * fmaxf(s.param, 0.01f) : fmaxf(s.param, 0.0f) + 0.5f;
-    float rad = fmaxf(fmaxf(s.radii[0], s.radii[1]), fmaxf(s.radii[2], s.radii[3]));
-    rad = fmaxf(fminf(rad, fminf(s.hx, s.hy)), 0.0f);
+    float inset = shadow ? 5.656854f * kiv_maxf(s.param, 0.01f) : kiv_maxf(s.param, 0.0f) + 0.5f;
+    float rad = kiv_maxf(kiv_maxf(s.radii[0], s.radii[1]), kiv_maxf(s.radii[2], s.radii[3]));
+    rad = kiv_maxf(kiv_minf(rad, kiv_minf(s.hx, s.hy)), 0.0f);
     float ay = fabsf(ly), lim;
     if (ay <= s.hy - inset - rad)
         lim = s.hx - inset;
@@ -529,6 +551,10 @@ kiv_soft_texture* live_slot(kiv_soft_renderer* r, uint64_t id) {
     kiv_soft_texture* t = &r->slots[id - 1];
     return t->live ? t : nullptr;
 }
+
+// A texel position limited to -1 .. size (NaN gives -1): beyond that the clamped
+// texel indices no longer change, and the integer conversion stays defined.
+inline float limit_texel(float f, int32_t size) { return f > -1.0f ? (f < (float)size ? f : (float)size) : -1.0f; }
 
 int32_t clamp_i32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
 
@@ -643,10 +669,8 @@ void kiv_soft_texture_destroy(void* renderer, uint64_t id) {
 
 float kiv_soft_sample_alpha(int32_t width, int32_t height, const uint8_t* pixels, float u, float v) {
     if (!pixels || width <= 0 || height <= 0) return 0.0f;
-    // Positions beyond the edge read the edge texels; limiting them first keeps the
-    // integer conversion defined.
-    float fx = fminf(fmaxf(u * (float)width - 0.5f, -1.0f), (float)width);
-    float fy = fminf(fmaxf(v * (float)height - 0.5f, -1.0f), (float)height);
+    float fx = limit_texel(u * (float)width - 0.5f, width);
+    float fy = limit_texel(v * (float)height - 0.5f, height);
     float flx = floorf(fx), fly = floorf(fy);
     int32_t x0 = (int32_t)flx, y0 = (int32_t)fly;
     float tx = fx - flx, ty = fy - fly;
@@ -664,8 +688,8 @@ float kiv_soft_sample_alpha(int32_t width, int32_t height, const uint8_t* pixels
 void kiv_soft_sample_rgba(const kiv_soft_texture* t, float u, float v, float* out) {
     out[0] = out[1] = out[2] = out[3] = 0.0f;
     if (!t || !t->pixels || t->channels != 4 || t->width <= 0 || t->height <= 0) return;
-    float fx = fminf(fmaxf(u * (float)t->width - 0.5f, -1.0f), (float)t->width);
-    float fy = fminf(fmaxf(v * (float)t->height - 0.5f, -1.0f), (float)t->height);
+    float fx = limit_texel(u * (float)t->width - 0.5f, t->width);
+    float fy = limit_texel(v * (float)t->height - 0.5f, t->height);
     float flx = floorf(fx), fly = floorf(fy);
     int32_t x0 = (int32_t)flx, y0 = (int32_t)fly;
     float tx = fx - flx, ty = fy - fly;

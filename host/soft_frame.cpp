@@ -147,10 +147,10 @@ void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
         for (uint64_t k = 0; k + 2 < count; k += 3) {
             if (idx[k] >= vcount || idx[k + 1] >= vcount || idx[k + 2] >= vcount) continue;
             const kiv_vertex* v[3] = {&dd->vertices[idx[k]], &dd->vertices[idx[k + 1]], &dd->vertices[idx[k + 2]]};
-            float bx0 = fmaxf(fminf(fminf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), cmd->clip[0]);
-            float bx1 = fminf(fmaxf(fmaxf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), clip_x1);
-            float by0 = fmaxf(fminf(fminf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), cmd->clip[1]);
-            float by1 = fminf(fmaxf(fmaxf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), clip_y1);
+            float bx0 = kiv_maxf(kiv_minf(kiv_minf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), cmd->clip[0]);
+            float bx1 = kiv_minf(kiv_maxf(kiv_maxf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), clip_x1);
+            float by0 = kiv_maxf(kiv_minf(kiv_minf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), cmd->clip[1]);
+            float by1 = kiv_minf(kiv_maxf(kiv_maxf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), clip_y1);
             if (!(bx0 < bx1) || !(by0 < by1)) continue;
 
             uint64_t tri = ch;
@@ -161,10 +161,10 @@ void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
             }
             uint8_t mark = 0;
             if (change) {
-                float u0 = fminf(fminf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
-                float u1 = fmaxf(fmaxf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
-                float v0 = fminf(fminf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
-                float v1 = fmaxf(fmaxf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
+                float u0 = kiv_minf(kiv_minf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
+                float u1 = kiv_maxf(kiv_maxf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
+                float v0 = kiv_minf(kiv_minf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
+                float v1 = kiv_maxf(kiv_maxf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
                 mark = u1 >= (float)change->x0 - 1.0f && u0 <= (float)change->x1 + 1.0f &&
                        v1 >= (float)change->y0 - 1.0f && v0 <= (float)change->y1 + 1.0f;
             }

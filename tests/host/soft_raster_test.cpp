@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
-#include <memory>
 
 using kivtest::BoxSpec;
 using kivtest::DrawBuilder;
@@ -15,10 +14,7 @@ using kivtest::Image;
 
 namespace {
 
-struct RendererDeleter {
-    void operator()(kiv_soft_renderer* r) const { kiv_soft_renderer_destroy(r); }
-};
-using Renderer = std::unique_ptr<kiv_soft_renderer, RendererDeleter>;
+using Renderer = kivtest::SoftRenderer;
 
 Renderer make_renderer() { return Renderer(kiv_soft_renderer_create()); }
 

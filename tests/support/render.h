@@ -6,10 +6,17 @@
 #include "support/harness.h"
 
 #include <stdint.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kivtest {
+
+struct SoftRendererDeleter {
+    void operator()(kiv_soft_renderer* r) const { kiv_soft_renderer_destroy(r); }
+};
+// A software renderer destroyed with its owner.
+using SoftRenderer = std::unique_ptr<kiv_soft_renderer, SoftRendererDeleter>;
 
 // A premultiplied RGBA picture, rows top down, width x 4 bytes each.
 struct Image {

@@ -1,0 +1,364 @@
+// Software frames with damage tracking: what is repainted, how dirty tiles merge,
+// and that a tracked frame always equals a full repaint of the same draw data.
+#include "host/internal.h"
+#include "support/draw_builder.h"
+#include "support/render.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <utility>
+
+using kivtest::DrawBuilder;
+using kivtest::Image;
+
+namespace {
+
+using Renderer = kivtest::SoftRenderer;
+
+constexpr int32_t kW = 640, kH = 384; // 10 x 6 tiles
+constexpr uint32_t kMarker = 0x01020304; // a pixel value no frame here draws
+
+struct Damage {
+    int32_t x, y, w, h;
+    bool any;
+};
+
+Damage damage(const Renderer& r) {
+    Damage d;
+    d.any = kiv_soft_damage_rect(r.get(), &d.x, &d.y, &d.w, &d.h);
+    return d;
+}
+
+// A window buffer (BGRA) that the tracked renders keep drawing into.
+struct Window {
+    std::vector<uint8_t> px = std::vector<uint8_t>((size_t)kW * kH * 4, 0xcd);
+    void render(const Renderer& r, const kiv_draw_data* dd) {
+        kiv_soft_render(r.get(), dd, px.data(), kW, kH, kW * 4, 1);
+    }
+    uint32_t get(int32_t x, int32_t y) const {
+        uint32_t v;
+        memcpy(&v, &px[((size_t)y * kW + x) * 4], 4);
+        return v;
+    }
+    void mark(int32_t x, int32_t y) { memcpy(&px[((size_t)y * kW + x) * 4], &kMarker, 4); }
+};
+
+// The same frame drawn in full with the same textures, in the same pixel order.
+std::vector<uint8_t> full_bgra(const Renderer& r, const kiv_draw_data* dd) {
+    std::vector<uint8_t> px((size_t)dd->width * dd->height * 4);
+    kiv_soft_render_region(r.get(), dd, px.data(), dd->width, dd->height, dd->width * 4, 1, 0, 0, dd->width,
+                           dd->height);
+    return px;
+}
+
+Image as_image(const std::vector<uint8_t>& bgra) {
+    Image img;
+    img.width = kW;
+    img.height = kH;
+    img.rgba = bgra;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) std::swap(img.rgba[i], img.rgba[i + 2]);
+    return img;
+}
+
+Renderer tracking_renderer() {
+    Renderer r(kiv_soft_renderer_create());
+    kiv_soft_set_damage_tracking(r.get(), 1);
+    return r;
+}
+
+// A steady background: two panels and a line of text-like quads.
+void background(DrawBuilder& b) {
+    b.rounded(8.0f, 8.0f, 300.0f, 200.0f, 10.0f, 0xff303030, KIV_VERTEX_MODE_BOX, 1.0f, 0xff505050);
+    b.rounded(330.0f, 150.0f, 280.0f, 200.0f, 6.0f, 0xff283848, KIV_VERTEX_MODE_BOX);
+    for (int i = 0; i < 30; i++) b.rounded(20.0f + 9.0f * i, 250.0f, 7.0f, 12.0f, 0.0f, 0xffd0d0d0, KIV_VERTEX_MODE_SOLID);
+}
+
+// A tracking renderer that has drawn the background frame into a window.
+class SoftDamageScene : public ::testing::Test {
+protected:
+    SoftDamageScene() {
+        background(b);
+        win.render(r, b.data());
+    }
+    Renderer r = tracking_renderer();
+    DrawBuilder b{kW, kH, 0xff101418};
+    Window win;
+};
+
+} // namespace
+
+TEST_F(SoftDamageScene, FirstFrameIsFullAndAnIdenticalFrameRepaintsNothing) {
+    Damage d = damage(r);
+    EXPECT_TRUE(d.any);
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.y, 0);
+    EXPECT_EQ(d.w, kW);
+    EXPECT_EQ(d.h, kH);
+    EXPECT_TRUE(win.px == full_bgra(r, b.data()));
+
+    // A marker the renderer would wipe if it repainted anything.
+    win.mark(100, 100);
+    win.render(r, b.data());
+    d = damage(r);
+    EXPECT_FALSE(d.any);
+    EXPECT_EQ(d.x, kW); // the empty rectangle: x0 = width, y0 = height, x1 = y1 = 0
+    EXPECT_EQ(d.y, kH);
+    EXPECT_EQ(d.w, -kW);
+    EXPECT_EQ(d.h, -kH);
+    EXPECT_EQ(win.get(100, 100), kMarker);
+    EXPECT_FALSE(kiv_soft_damage_rect(r.get(), nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(SoftDamage, ASmallChangeRepaintsOnlyItsTiles) {
+    struct Case {
+        float x, y, w, h;       // the changed box (mode 1: its quad has a fringe of 1)
+        Damage expected;        // the tiles its quad, grown by a pixel, touches
+    };
+    const Case cases[] = {
+        {100.5f, 70.0f, 20.0f, 10.0f, {64, 64, 64, 64, true}},
+        {60.0f, 70.0f, 10.0f, 10.0f, {0, 64, 128, 64, true}},    // quad 59..71: touches columns 0 and 1
+        {500.0f, 62.5f, 8.0f, 8.0f, {448, 0, 64, 128, true}},    // rows 0 and 1
+        {610.0f, 360.0f, 30.0f, 24.0f, {576, 320, 64, 64, true}}, // the cut tiles at the corner
+    };
+    for (const Case& c : cases) {
+        auto r = tracking_renderer();
+        Window win;
+        DrawBuilder a(kW, kH, 0xff101418);
+        background(a);
+        a.rounded(c.x, c.y, c.w, c.h, 3.0f, 0xff0000ff, KIV_VERTEX_MODE_BOX);
+        win.render(r, a.data());
+        DrawBuilder b(kW, kH, 0xff101418);
+        background(b);
+        b.rounded(c.x, c.y, c.w, c.h, 3.0f, 0xff00ff00, KIV_VERTEX_MODE_BOX);
+        win.render(r, b.data());
+        Damage d = damage(r);
+        EXPECT_TRUE(d.any);
+        EXPECT_EQ(d.x, c.expected.x) << c.x << ", " << c.y;
+        EXPECT_EQ(d.y, c.expected.y) << c.x << ", " << c.y;
+        EXPECT_EQ(d.w, c.expected.w) << c.x << ", " << c.y;
+        EXPECT_EQ(d.h, c.expected.h) << c.x << ", " << c.y;
+        EXPECT_TRUE(win.px == full_bgra(r, b.data())) << c.x << ", " << c.y;
+    }
+}
+
+TEST(SoftDamage, DirtyRowsMergeOnlyWhenTheyOverlapOrStepLeft) {
+    // Row 0 changes in tile columns 5..6 (pixels 320..447). Row 1 changes either in
+    // columns 0..4 (4 >= 5 - 1: one rectangle, columns 0..6 of rows 0..1) or in 7..8
+    // (7 > 6: two rectangles).
+    struct Case {
+        float row1_x0, row1_x1;
+        bool merged;
+    };
+    const Case cases[] = {{10.0f, 300.0f, true}, {460.0f, 560.0f, false}};
+    for (const Case& c : cases) {
+        auto r = tracking_renderer();
+        Window win;
+        auto frame = [&](kiv_color colour) {
+            DrawBuilder b(kW, kH, 0xff101418);
+            b.rounded(330.0f, 10.0f, 110.0f, 30.0f, 0.0f, colour, KIV_VERTEX_MODE_BOX);
+            b.rounded(c.row1_x0, 74.0f, c.row1_x1 - c.row1_x0, 36.0f, 0.0f, colour, KIV_VERTEX_MODE_BOX);
+            return b;
+        };
+        DrawBuilder a = frame(0xff0000ff), b = frame(0xffff0000);
+        win.render(r, a.data());
+        // Markers in clean tiles: (0, 0), (7, 0), (5, 1) and (8, 0).
+        for (const auto& m : {std::make_pair(5, 5), {460, 5}, {330, 70}, {530, 5}}) win.mark(m.first, m.second);
+        win.render(r, b.data());
+        Damage d = damage(r);
+        EXPECT_EQ(win.get(5, 5) != kMarker, c.merged); // inside the merged rectangle
+        EXPECT_EQ(win.get(460, 5), kMarker);
+        EXPECT_EQ(win.get(330, 70) != kMarker, c.merged);
+        EXPECT_EQ(win.get(530, 5), kMarker);
+        EXPECT_EQ(d.x, c.merged ? 0 : 320);
+        EXPECT_EQ(d.y, 0);
+        EXPECT_EQ(d.w, c.merged ? 448 : 256);
+        EXPECT_EQ(d.h, 128);
+    }
+}
+
+TEST(SoftDamage, AChangedAtlasRectangleRepaintsTheGlyphsThatShowIt) {
+    auto r = tracking_renderer();
+    std::vector<uint8_t> atlas = kivtest::glyph_atlas_pixels();
+    uint64_t atlas_id = kiv_soft_texture_create(r.get(), 256, 256, 1, atlas.data());
+    // Glyph A shows texels 0..16 x 0..16 in tile (1, 1); glyph B texels 80..96 in tile (6, 4).
+    DrawBuilder b(kW, kH, 0xff101418);
+    b.set_default_texture(atlas_id);
+    b.glyph(70.0f, 70.0f, 86.0f, 86.0f, 0.0f, 0.0f, 16.0f / 256, 16.0f / 256, 0xffffffff);
+    b.glyph(400.0f, 270.0f, 416.0f, 286.0f, 80.0f / 256, 80.0f / 256, 96.0f / 256, 96.0f / 256, 0xffffffff);
+    struct Case {
+        int32_t x, y, w, h; // the updated texels
+        Damage expected;
+    };
+    const Case cases[] = {
+        {2, 2, 4, 4, {64, 64, 64, 64, true}},       // inside A
+        {17, 3, 3, 3, {64, 64, 64, 64, true}},      // one texel right of A: still A's
+        {18, 3, 3, 3, {0, 0, 0, 0, false}},         // two texels right of A: nobody's
+        {90, 90, 40, 40, {384, 256, 64, 64, true}}, // B
+        {10, 10, 80, 80, {64, 64, 384, 256, true}}, // both
+    };
+    Window win;
+    win.render(r, b.data());
+    std::vector<uint8_t> patch(80 * 80, 0x55);
+    for (const Case& c : cases) {
+        kiv_soft_texture_update(r.get(), atlas_id, c.x, c.y, c.w, c.h, patch.data(), c.w);
+        win.render(r, b.data());
+        Damage d = damage(r);
+        EXPECT_EQ(d.any, c.expected.any) << c.x << ", " << c.y;
+        if (c.expected.any) {
+            EXPECT_EQ(d.x, c.expected.x) << c.x << ", " << c.y;
+            EXPECT_EQ(d.y, c.expected.y) << c.x << ", " << c.y;
+            EXPECT_EQ(d.w, c.expected.w) << c.x << ", " << c.y;
+            EXPECT_EQ(d.h, c.expected.h) << c.x << ", " << c.y;
+        }
+    }
+    // The updates outside the glyphs changed no shown texel, so one full render agrees.
+    EXPECT_TRUE(win.px == full_bgra(r, b.data()));
+}
+
+TEST_F(SoftDamageScene, TextureChurnAndClearColourRepaintEverything) {
+
+    // 32 changed textures that no command draws: nothing to repaint.
+    for (int i = 0; i < 32; i++) kiv_soft_texture_create(r.get(), 4, 4, 1, nullptr);
+    win.render(r, b.data());
+    EXPECT_FALSE(damage(r).any);
+
+    // 33: the list overflows and the whole frame is repainted.
+    for (int i = 0; i < 33; i++) kiv_soft_texture_create(r.get(), 4, 4, 1, nullptr);
+    win.mark(600, 10);
+    win.render(r, b.data());
+    Damage d = damage(r);
+    EXPECT_EQ(d.w, kW);
+    EXPECT_EQ(d.h, kH);
+    EXPECT_NE(win.get(600, 10), kMarker);
+    win.render(r, b.data());
+    EXPECT_FALSE(damage(r).any);
+
+    // A new clear colour seeds every tile differently.
+    b.set_clear(0xff181410);
+    win.render(r, b.data());
+    d = damage(r);
+    EXPECT_EQ(d.x, 0);
+    EXPECT_EQ(d.y, 0);
+    EXPECT_EQ(d.w, kW);
+    EXPECT_EQ(d.h, kH);
+    EXPECT_TRUE(win.px == full_bgra(r, b.data()));
+}
+
+TEST_F(SoftDamageScene, AnotherTargetOrTrackingSwitchRepaintsInFull) {
+    Window& one = win;
+    Window two;
+    one.render(r, b.data());
+    EXPECT_FALSE(damage(r).any);
+    two.render(r, b.data()); // same size, another address
+    EXPECT_EQ(damage(r).w, kW);
+    two.render(r, b.data());
+    EXPECT_FALSE(damage(r).any);
+    // Another stride or pixel order of the same buffer.
+    kiv_soft_render(r.get(), b.data(), two.px.data(), kW, kH, kW * 4, 0);
+    EXPECT_EQ(damage(r).w, kW);
+    kiv_soft_render(r.get(), b.data(), two.px.data(), kW, kH - 64, kW * 4, 0);
+    EXPECT_EQ(damage(r).h, kH - 64);
+
+    kiv_soft_set_damage_tracking(r.get(), 1);
+    two.render(r, b.data());
+    EXPECT_EQ(damage(r).w, kW);
+    // Off: every frame is drawn in full.
+    kiv_soft_set_damage_tracking(r.get(), 0);
+    two.render(r, b.data());
+    two.render(r, b.data());
+    EXPECT_EQ(damage(r).w, kW);
+    EXPECT_EQ(damage(r).h, kH);
+    kiv_soft_set_damage_tracking(nullptr, 1);
+}
+
+TEST(SoftDamage, TrackedFramesEqualFullFrames) {
+    // A busy frame that changes a little every step: moved, recoloured, added and
+    // removed boxes, and an atlas update now and then.
+    auto r = tracking_renderer();
+    std::vector<uint8_t> atlas = kivtest::glyph_atlas_pixels();
+    uint64_t atlas_id = kiv_soft_texture_create(r.get(), 256, 256, 1, atlas.data());
+    Window win;
+    kivtest::Random rnd{2024};
+    for (int step = 0; step < 8; step++) {
+        DrawBuilder b(kW, kH, 0xff1e1c1a);
+        b.set_default_texture(atlas_id);
+        kivtest::build_busy_frame(b, 120 + step % 3, 77);
+        for (int i = 0; i < 3; i++) {
+            size_t v = (size_t)(rnd.next() % (b.vertices.size() / 4)) * 4;
+            for (int k = 0; k < 4; k++) b.vertices[v + k].color ^= 0x00ffffff * (step & 1);
+        }
+        if (step == 5) {
+            std::vector<uint8_t> patch(20 * 20, 0xff);
+            kiv_soft_texture_update(r.get(), atlas_id, 30, 30, 20, 20, patch.data(), 20);
+        }
+        win.render(r, b.data());
+        std::vector<uint8_t> full = full_bgra(r, b.data());
+        ASSERT_TRUE(win.px == full) << "step " << step;
+        if (step > 0 && step != 5) {
+            EXPECT_LT((int64_t)damage(r).w * damage(r).h, (int64_t)kW * kH) << step;
+        }
+        kivtest::keep_png_on_failure(as_image(win.px), "tracked");
+    }
+}
+
+TEST(SoftDamage, TexturesChangedSinceTheLastRenderAreListed) {
+    Renderer r(kiv_soft_renderer_create());
+    kiv_soft_texture_touch(r.get(), 5, 10, 10, 20, 20);
+    kiv_soft_texture_touch(r.get(), 5, 0, 15, 12, 40);
+    ASSERT_EQ(r->change_count, 1);
+    EXPECT_EQ(r->changes[0].x0, 0);
+    EXPECT_EQ(r->changes[0].y0, 10);
+    EXPECT_EQ(r->changes[0].x1, 20);
+    EXPECT_EQ(r->changes[0].y1, 40);
+    for (uint64_t id = 100; id < 131; id++) kiv_soft_texture_touch(r.get(), id, 0, 0, 1, 1);
+    EXPECT_EQ(r->change_count, 32);
+    EXPECT_FALSE(r->change_overflow);
+    kiv_soft_texture_touch(r.get(), 100, 0, 0, 2, 2); // known: grows its entry
+    EXPECT_FALSE(r->change_overflow);
+    kiv_soft_texture_touch(r.get(), 999, 0, 0, 1, 1);
+    EXPECT_TRUE(r->change_overflow);
+    EXPECT_EQ(r->change_count, 32);
+    kiv_soft_texture_touch(nullptr, 1, 0, 0, 1, 1);
+
+    // A render, tracked or not, empties the list.
+    DrawBuilder b(8, 8);
+    std::vector<uint8_t> px(8 * 8 * 4);
+    kiv_soft_render(r.get(), b.data(), px.data(), 8, 8, 32, 0);
+    EXPECT_EQ(r->change_count, 0);
+    EXPECT_FALSE(r->change_overflow);
+}
+
+TEST(SoftDamage, NothingHappensWithoutRendererDataOrTarget) {
+    Renderer r(kiv_soft_renderer_create());
+    DrawBuilder b(8, 8, 0xffffffff);
+    std::vector<uint8_t> px(8 * 8 * 4, 7);
+    kiv_soft_render(nullptr, b.data(), px.data(), 8, 8, 32, 0);
+    kiv_soft_render(r.get(), nullptr, px.data(), 8, 8, 32, 0);
+    kiv_soft_render(r.get(), b.data(), nullptr, 8, 8, 32, 0);
+    kiv_soft_render_region(nullptr, b.data(), px.data(), 8, 8, 32, 0, 0, 0, 8, 8);
+    kiv_soft_render_full(nullptr, b.data(), px.data(), 32);
+    kiv_soft_render_full(r.get(), nullptr, px.data(), 32);
+    kiv_soft_render_full(r.get(), b.data(), nullptr, 32);
+    for (uint8_t v : px) EXPECT_EQ(v, 7);
+    EXPECT_FALSE(kiv_soft_damage_rect(nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(SoftDamage, RegionsStayInsideTheTarget) {
+    Renderer r(kiv_soft_renderer_create());
+    DrawBuilder b(16, 16, 0xffffffff);
+    b.rounded(-50.0f, -50.0f, 200.0f, 200.0f, 0.0f, 0xff0000ff, KIV_VERTEX_MODE_SOLID);
+    // An 8 x 8 target inside a guarded buffer; the region asked reaches far beyond it.
+    std::vector<uint8_t> buf(8 * 32 * 4 + 64, 7);
+    uint8_t* target = buf.data() + 32;
+    kiv_soft_render_region(r.get(), b.data(), target, 8, 8, 32, 0, -100, -100, 100, 100);
+    for (int i = 0; i < 32; i++) EXPECT_EQ(buf[i], 7);
+    for (size_t i = 32 + 8 * 32; i < buf.size(); i++) EXPECT_EQ(buf[i], 7);
+    EXPECT_EQ(target[0], 255);
+    EXPECT_EQ(target[7 * 32 + 7 * 4 + 3], 255);
+    // The empty region draws nothing.
+    std::vector<uint8_t> px(8 * 8 * 4, 7);
+    kiv_soft_render_region(r.get(), b.data(), px.data(), 8, 8, 32, 0, 4, 4, 4, 8);
+    for (uint8_t v : px) EXPECT_EQ(v, 7);
+}
