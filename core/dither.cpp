@@ -88,11 +88,14 @@ void kiv_draw_dither_mesh(kiv_ctx* ctx, const kiv_dither_style* style, const kiv
     kiv_dither_pattern p;
     if (m == 0 || !vertices || !kiv_dither_prepare(ctx, style, &p)) return;
     const float k = ctx->scale * p.transform.scale;
+    const float ox = p.transform.offset_x, oy = p.transform.offset_y;
+    kiv_bounds b = kiv_bounds_at(vertices[0].x * k + ox, vertices[0].y * k + oy);
+    for (int32_t i = 1; i < n; i++) kiv_bounds_add(&b, vertices[i].x * k + ox, vertices[i].y * k + oy);
+    if (kiv_draw_culled_bounds(ctx, b, 0.0f)) return;
     uint32_t base = 0;
     kiv_vertex* v = kiv_draw_reserve(ctx, n, m, &base);
     for (int32_t i = 0; i < n; i++)
-        dither_vertex(&p, vertices[i].x * k + p.transform.offset_x, vertices[i].y * k + p.transform.offset_y,
-                      level_byte(vertices[i].level), &v[i]);
+        dither_vertex(&p, vertices[i].x * k + ox, vertices[i].y * k + oy, level_byte(vertices[i].level), &v[i]);
     uint32_t* idx = ctx->draw.indices + ctx->draw.index_count;
     for (int32_t i = 0; i < m; i++) idx[i] = base + (uint32_t)indices[i];
     ctx->draw.index_count += m;
@@ -116,6 +119,9 @@ void kiv_draw_dither_grid(kiv_ctx* ctx, const kiv_dither_style* style, int32_t c
                           int32_t columns, int32_t rows, const float* levels) {
     kiv_dither_pattern p;
     if (columns <= 0 || rows <= 0 || !levels || !kiv_dither_prepare(ctx, style, &p)) return;
+    const float x0 = p.origin_x + (float)column * p.cell, y0 = p.origin_y + (float)row * p.cell;
+    const kiv_bounds all{x0, y0, x0 + (float)columns * p.cell, y0 + (float)rows * p.cell};
+    if (kiv_draw_culled_bounds(ctx, all, 0.0f)) return;
     int64_t runs = 0;
     for (int32_t r = 0; r < rows; r++)
         row_runs(levels + (int64_t)r * columns, columns, [&](int32_t, int32_t, uint32_t) { runs++; });

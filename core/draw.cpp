@@ -25,13 +25,6 @@ constexpr int32_t kFirstCapacity = 64; // elements of an array's first allocatio
 
 const float* top_clip(const kiv_ctx* ctx) { return ctx->draw.clip.rects[ctx->draw.clip.depth - 1]; }
 
-bool clip_has_area(const float* c) { return c[2] > 0.0f && c[3] > 0.0f; }
-
-// Whether a pixel rectangle lies wholly outside the clip (edges touching count as inside).
-bool outside_clip(const float* c, float left, float top, float right, float bottom) {
-    return right < c[0] || bottom < c[1] || left > c[0] + c[2] || top > c[1] + c[3];
-}
-
 bool is_identity(const kiv_transform* t) {
     return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->opacity == 1.0f;
 }
@@ -69,6 +62,17 @@ kiv_draw_cmd* current_command(kiv_ctx* ctx) {
 
 const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
     return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
+}
+
+bool kiv_draw_culled(const kiv_ctx* ctx, float left, float top, float right, float bottom) {
+    const float* c = top_clip(ctx);
+    if (!(c[2] > 0.0f) || !(c[3] > 0.0f)) return true;
+    // Edges touching the clip count as inside.
+    return right < c[0] || bottom < c[1] || left > c[0] + c[2] || top > c[1] + c[3];
+}
+
+bool kiv_draw_culled_bounds(const kiv_ctx* ctx, kiv_bounds b, float margin) {
+    return kiv_draw_culled(ctx, b.left - margin, b.top - margin, b.right + margin, b.bottom + margin);
 }
 
 kiv_color kiv_color_fade(kiv_color color, float opacity) {
@@ -210,9 +214,8 @@ void kiv_draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, 
     fringe *= k;
     if ((mode == KIV_VERTEX_MODE_BOX || mode == KIV_VERTEX_MODE_IMAGE) && fringe < 1.0f) fringe = 1.0f;
 
-    const float* clip = top_clip(ctx);
     const float ex = half_w + fringe, ey = half_h + fringe;
-    if (!clip_has_area(clip) || outside_clip(clip, cx - ex, cy - ey, cx + ex, cy + ey)) return;
+    if (kiv_draw_culled(ctx, cx - ex, cy - ey, cx + ex, cy + ey)) return;
 
     float r[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (radii) {
@@ -267,8 +270,7 @@ void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float
         bottom = bottom * t->scale + t->offset_y;
         color = kiv_color_fade(color, t->opacity);
     }
-    const float* clip = top_clip(ctx);
-    if (!clip_has_area(clip) || outside_clip(clip, left, top, right, bottom)) return;
+    if (kiv_draw_culled(ctx, left, top, right, bottom)) return;
     ctx->draw.texture = 0;
     uint32_t base = 0;
     kiv_vertex* v = kiv_draw_reserve(ctx, 4, 6, &base);
@@ -291,6 +293,9 @@ void kiv_draw_mesh(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, con
     if (m == 0 || !vertices) return;
     const kiv_transform* t = kiv_draw_top_transform(ctx);
     const float k = ctx->scale * t->scale;
+    kiv_bounds b = kiv_bounds_at(vertices[0].x * k + t->offset_x, vertices[0].y * k + t->offset_y);
+    for (int32_t i = 1; i < n; i++) kiv_bounds_add(&b, vertices[i].x * k + t->offset_x, vertices[i].y * k + t->offset_y);
+    if (kiv_draw_culled_bounds(ctx, b, 0.0f)) return;
     ctx->draw.texture = 0;
     uint32_t base = 0;
     kiv_vertex* v = kiv_draw_reserve(ctx, n, m, &base);

@@ -186,7 +186,8 @@ kiv_caption_region* kiv_caption_region_current(kiv_ctx* ctx);
 
 // The popup entry of an id, or null.
 kiv_popup* kiv_popup_find(kiv_ctx* ctx, int32_t id);
-// The entry of an id, else a recycled or new zeroed one; null when all 32 are taken.
+// The entry of an id, else a recycled or new zeroed one; null when all 32 are taken,
+// and for id 0, which stands for the root interface.
 kiv_popup* kiv_popup_get(kiv_ctx* ctx, int32_t id);
 // Whether layer a is popup b or lies under it through the chain of parent layers.
 bool kiv_popup_is_within(kiv_ctx* ctx, int32_t a, int32_t b, bool ignore_open);
@@ -325,6 +326,27 @@ void kiv_draw_free(kiv_ctx* ctx);
 
 const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx);
 
+// Pixel bounds gathered point by point, so primitives can be culled before anything
+// is reserved.
+struct kiv_bounds {
+    float left, top, right, bottom;
+};
+
+inline kiv_bounds kiv_bounds_at(float x, float y) { return kiv_bounds{x, y, x, y}; }
+
+inline void kiv_bounds_add(kiv_bounds* b, float x, float y) {
+    if (x < b->left) b->left = x;
+    if (x > b->right) b->right = x;
+    if (y < b->top) b->top = y;
+    if (y > b->bottom) b->bottom = y;
+}
+
+// Whether a primitive within these pixel bounds would be clipped away entirely: it
+// lies wholly outside the current clip, or the clip has no area.
+bool kiv_draw_culled(const kiv_ctx* ctx, float left, float top, float right, float bottom);
+// The same for bounds that the primitive may exceed by up to `margin` pixels.
+bool kiv_draw_culled_bounds(const kiv_ctx* ctx, kiv_bounds b, float margin);
+
 // The colour with its alpha times an opacity below 1, rounded half up.
 kiv_color kiv_color_fade(kiv_color color, float opacity);
 
@@ -419,6 +441,16 @@ struct kiv_widget_state {
 };
 
 // ==== END SECTION widgets =========================================================
+
+
+// ==== SECTION buttons (shared widget helpers, text styles, buttons, containers) ====
+
+// ==== END SECTION buttons =========================================================
+
+
+// ==== SECTION fields (scroll boxes, scroll bars, text fields) ======================
+
+// ==== END SECTION fields ==========================================================
 
 
 // ---- The arena and the state map --------------------------------------------------

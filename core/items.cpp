@@ -204,8 +204,8 @@ int32_t kiv_item_row_empty(kiv_ctx* ctx, uint32_t id) {
     int32_t index = kiv_item_push(ctx, id);
     items(ctx)[index].dir = KIV_ROW;
     items(ctx)[index].align = KIV_ALIGN_CENTER;
-    kiv_item_parent_push(ctx, index);
-    kiv_item_parent_pop(ctx);
+    // Opened and closed at once: nothing is pushed on the parent stack, so a full
+    // stack cannot turn the close into a pop of the enclosing container.
     return index;
 }
 

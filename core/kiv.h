@@ -1340,6 +1340,16 @@ KIV_API void kiv_edit_state_release(kiv_ctx* ctx, void* state);
 
 /* ==== END SECTION widgets ====================================================== */
 
+
+/* ==== SECTION buttons (text styles, labels, buttons, button groups, containers) = */
+
+/* ==== END SECTION buttons ====================================================== */
+
+
+/* ==== SECTION fields (scroll boxes, scroll bars, text fields) ================== */
+
+/* ==== END SECTION fields ======================================================= */
+
 #ifdef __cplusplus
 }
 #endif

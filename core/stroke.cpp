@@ -101,6 +101,10 @@ void kiv_draw_stroke(kiv_ctx* ctx, const kiv_vec2* points, int32_t n, float thic
         half = 0.5f;
         if (thickness > 0.0f) color = (color & 0x00FFFFFFu) | ((uint32_t)((float)(color >> 24) * thickness) << 24);
     }
+    // Outer vertices lie at most 5 (half width + 1) pixels from their point, caps 1 more.
+    kiv_bounds b = kiv_bounds_at(points[0].x, points[0].y);
+    for (int32_t i = 1; i < n; i++) kiv_bounds_add(&b, points[i].x, points[i].y);
+    if (kiv_draw_culled_bounds(ctx, b, 5.0f * (half + 1.0f) + 1.0f)) return;
     const bool open = !closed;
     const int32_t segments = open ? n - 1 : n;
 
@@ -231,6 +235,10 @@ void kiv_draw_polygon(kiv_ctx* ctx, const kiv_vec2* points, int32_t n, kiv_color
     kiv_vec2* normal = edge + n;
     float area = 0.0f;
     for (int32_t i = 0; i < n; i++) px[i] = kiv_vec2{points[i].x * k + t->offset_x, points[i].y * k + t->offset_y};
+    // Outer vertices lie at most 2.5 pixels outside their point (half a pixel, mitred).
+    kiv_bounds box = kiv_bounds_at(px[0].x, px[0].y);
+    for (int32_t i = 1; i < n; i++) kiv_bounds_add(&box, px[i].x, px[i].y);
+    if (kiv_draw_culled_bounds(ctx, box, 2.5f)) return;
     for (int32_t i = 0; i < n; i++) {
         const kiv_vec2 a = px[i], b = px[(i + 1) % n];
         area += a.x * b.y - b.x * a.y;

@@ -396,3 +396,46 @@ TEST(DrawList, ResetEmptiesTheListAndStacks) {
     EXPECT_EQ(d->texture, 0u);
     h.end();
 }
+
+TEST(DrawList, EveryPrimitiveIsCulledBeforeAnythingIsReserved) {
+    const kiv_mesh_vertex mv[3] = {{0, 0, kWhite}, {10, 0, kWhite}, {0, 10, kWhite}};
+    const int32_t mi[3] = {0, 1, 2};
+    const kiv_vec2 line[2] = {{0, 5}, {10, 5}};
+    const kiv_dither_vertex dv[3] = {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}};
+    const float levels[2] = {1, 1};
+    kiv_dither_style ds;
+    memset(&ds, 0, sizeof ds);
+    ds.color = kWhite;
+    ds.cell = 1;
+    auto draw_all = [&](kiv_ctx* ctx) {
+        kiv_draw_mesh(ctx, mv, 3, mi, 3);
+        kiv_draw_stroke(ctx, line, 2, 2, kWhite, 0);
+        kiv_draw_polyline(ctx, line, 2, 2, kWhite, 1);
+        kiv_draw_polygon(ctx, line, 2, kWhite);
+        kiv_draw_triangle(ctx, kiv_vec2{0, 0}, kiv_vec2{10, 0}, kiv_vec2{0, 10}, kWhite);
+        kiv_draw_dither_mesh(ctx, &ds, dv, 3, mi, 3);
+        kiv_draw_dither_grid(ctx, &ds, 0, 0, 2, 1, levels);
+    };
+    Harness h;
+    h.begin();
+    kiv_draw_push_clip(h.ctx(), rect(300, 300, 50, 50)); // far from everything drawn
+    draw_all(h.ctx());
+    kiv_draw_pop_clip(h.ctx());
+    kiv_draw_push_clip(h.ctx(), rect(0, 0, 0, 50)); // no area
+    draw_all(h.ctx());
+    kiv_draw_pop_clip(h.ctx());
+    const kiv_draw_data* dd = h.end();
+    EXPECT_EQ(dd->vertex_count, 0);
+    EXPECT_EQ(dd->command_count, 0);
+    // The same primitives under a clip that reaches them are drawn; a stroke is kept
+    // while its fringe and miter could still reach into the clip.
+    h.begin();
+    kiv_draw_push_clip(h.ctx(), rect(0, 0, 20, 20));
+    draw_all(h.ctx());
+    kiv_draw_pop_clip(h.ctx());
+    kiv_draw_push_clip(h.ctx(), rect(0, 16, 20, 20));
+    kiv_draw_stroke(h.ctx(), line, 2, 2, kWhite, 0);
+    kiv_draw_pop_clip(h.ctx());
+    dd = h.end();
+    EXPECT_EQ(dd->vertex_count, 3 + 16 + 8 + 6 + 3 + 4 + 16);
+}

@@ -194,6 +194,12 @@ TEST_F(Items, RowEmptyIsClosedAtOnce) {
     EXPECT_EQ(it(r)->align, KIV_ALIGN_CENTER);
     EXPECT_EQ(it(r)->child_count, 0);
     EXPECT_EQ(it(next)->parent, 0);
+    // With a full parent stack the enclosing container stays open.
+    int32_t box = kiv_item_push_anon(ctx);
+    while (ctx->layout.parent_depth < 256) kiv_item_parent_push(ctx, box);
+    kiv_item_row_empty(ctx, 12);
+    EXPECT_EQ(ctx->layout.parent_depth, 256);
+    EXPECT_EQ(kiv_item_parent_top(ctx), box);
 }
 
 TEST_F(Items, SetWidth) {
