@@ -440,12 +440,13 @@ inline void row_colour(const kiv_vertex* tl, const kiv_vertex* bl, float t, floa
 }
 
 // The texel under a pixel centre at texel position t (size x u), truncated; -1 when
-// the centre falls outside the texture.
+// that index lies outside the texture.
 inline int32_t texel_index(float t, int32_t size) {
     if (!(t > -1.0f && t < (float)size)) return -1;
     return (int32_t)t;
 }
 
+// What every row of a fast-path quad shares.
 struct QuadRow {
     const kiv_vertex* tl;
     float left, top;
