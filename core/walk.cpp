@@ -36,9 +36,6 @@ void walk_children(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool on_top) {
         if (((ctx->layout.items[c].flags & KIV_ITEM_ON_TOP) != 0) == on_top) kiv_render_item(ctx, c, visible);
 }
 
-// Text drawing belongs to the text module; text items draw nothing until it does.
-void draw_item_text(kiv_ctx*, const kiv_item*) {}
-
 } // namespace
 
 void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
@@ -76,7 +73,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
         it->draw(ctx, it, it->draw_data);
         it = &ctx->layout.items[index]; // a callback may have grown the item array
     }
-    if (it->flags & KIV_ITEM_TEXT) draw_item_text(ctx, it);
+    if (it->flags & KIV_ITEM_TEXT) kiv_text_draw_item(ctx, it);
 
     bool clips = (it->flags & kClipFlags) != 0;
     kiv_rect inner = visible;
