@@ -1348,6 +1348,45 @@ KIV_API void kiv_edit_state_release(kiv_ctx* ctx, void* state);
 
 /* ==== SECTION fields (scroll boxes, scroll bars, text fields) ================== */
 
+/* ---- Scroll boxes and scroll bars ---- */
+
+/* The persistent block of a scroll box, under the box's id; its fields are private
+ * (the layout solver and the wheel routing read and write them). */
+typedef struct kiv_scroll_state kiv_scroll_state;
+
+/* Options of the public scroll container; zero means the default everywhere. */
+typedef struct kiv_scroll_options {
+    uint32_t reserved; /* not read */
+    const char* id;    /* null: named by its place among the frame's items */
+    kiv_size_spec width;
+    kiv_size_spec height; /* fit: grow with weight 1 */
+    uint8_t horizontal;   /* scrolls sideways as well */
+    float pad;
+    float gap;
+    uint8_t fade_edges;
+    kiv_color fade_color; /* 0: the background under the box */
+} kiv_scroll_options;
+
+/* Opens a scroll box for the id as the parent of what follows: the wheel, a dragged
+ * bar and kiv_scroll_to move its view. Vertical scrolling is always on. Item index. */
+KIV_API int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* box, int horizontal);
+KIV_API int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options);
+/* Pops one parent level; returns the parent depth left. */
+KIV_API int32_t kiv_scroll_end(kiv_ctx* ctx);
+/* The render walk's call for every scrolling item: edge fades, bars and the bar's
+ * hit strip; clip is the visible rectangle the item received (logical pixels). */
+KIV_API void kiv_scroll_draw(kiv_ctx* ctx, const kiv_item* item, kiv_rect clip);
+/* Moves the named box (in the current id scope) smoothly to vertical offset max(0, y). */
+KIV_API void kiv_scroll_to(kiv_ctx* ctx, const char* label, float y);
+/* Moves the box's target so that the child's last-frame rectangle lies in its view. */
+KIV_API kiv_scroll_state* kiv_scroll_into_view(kiv_ctx* ctx, uint32_t box, uint32_t child);
+/* The same, only when both ids have a last-frame rectangle. */
+KIV_API void kiv_scroll_into_view_if_known(kiv_ctx* ctx, uint32_t box, uint32_t child);
+KIV_API void kiv_scroll_into_view_label(kiv_ctx* ctx, const char* box_label, uint32_t child);
+/* The first opaque background from the current parent up (alpha 255), else palette
+ * slot 1. */
+KIV_API kiv_color kiv_parent_background(kiv_ctx* ctx);
+
 /* ==== END SECTION fields ======================================================= */
 
 #ifdef __cplusplus

@@ -1700,18 +1700,6 @@ typedef struct kiv_reasoning_options {
     const char* title;
 } kiv_reasoning_options;
 
-typedef struct kiv_scroll_options {
-    uint32_t reserved; // not read by the widget
-    const char* id;
-    kiv_size_spec width;
-    kiv_size_spec height;
-    uint8_t horizontal;
-    float pad;
-    float gap;
-    uint8_t fade_edges;
-    kiv_color fade_color;
-} kiv_scroll_options;
-
 typedef struct kiv_sheet_options {
     int32_t side;
     float size;
