@@ -17,9 +17,7 @@ constexpr uint32_t kBarSalt = 0x5c5c5c5cu;
 kiv_size_spec fixed(float v) { return kiv_size_spec{KIV_SIZE_FIXED, v}; }
 
 // A 200 x 100 scroll box at the window's top-left holding one block of the given
-// size. The block's sizes are also what the layout records for the box; they are
-// seeded before the box reads them, so the tests do not depend on which frame the
-// layout writes them in.
+// size; the layout records the sizes the box scrolls over.
 class ScrollBox : public ::testing::Test {
 protected:
     Harness h;
@@ -38,11 +36,6 @@ protected:
 
     const kiv_draw_data* frame(float dt = 1.0f / 60.0f) {
         h.begin(dt);
-        kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
-        s->content_w = content_w;
-        s->content_h = content_h;
-        s->view_w = kViewW;
-        s->view_h = kViewH;
         kiv_box_options box{};
         box.width = fixed(kViewW);
         box.height = fixed(kViewH);
@@ -303,12 +296,6 @@ protected:
     float frame() {
         h.begin();
         box = kiv_id_hash(ctx, "rows");
-        kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, box, sizeof(kiv_scroll_state));
-        s->content_w = 200;
-        s->content_h = 9 * row_h + tall_h;
-        s->view_w = 200;
-        s->view_h = 100;
-        s->layout_offset_y = s->offset_y;
         kiv_box_options o{};
         o.width = fixed(200);
         o.height = fixed(100);
@@ -411,12 +398,6 @@ TEST(ScrollFades, FadeToTheOpaquePanelBehindOrTheGivenColour) {
             o.width = fixed(200);
             o.fade_edges = c.fade_edges;
             o.fade_color = c.fade_color;
-            uint32_t id = kiv_id_hash(ctx, "faded");
-            kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
-            s->content_w = 200;
-            s->content_h = 400;
-            s->view_w = 200;
-            s->view_h = 100;
             kiv_scroll_begin(ctx, &o);
             kiv_item_push_anon_sized(ctx, fixed(200), fixed(400));
             kiv_scroll_end(ctx);
@@ -432,25 +413,26 @@ TEST(ScrollFades, FadeToTheOpaquePanelBehindOrTheGivenColour) {
 TEST(ScrollUnnamed, KeepsItsOffsetWhileItsPlaceInTheFrameStays) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
-    auto build = [&](int before) {
+    auto build = [&](int before, bool move) {
         h.begin();
         for (int i = 0; i < before; i++) kiv_item_push_anon(ctx);
-        uint32_t id = kiv_id_hash(ctx, kiv_arena_printf(ctx, "#scroll%d", (int)ctx->layout.item_count));
-        kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
-        s->content_h = 1000;
-        s->view_h = 100;
-        if (before == 0 && s->target_y == 0) s->target_y = 120;
-        int32_t i = kiv_scroll_begin(ctx, nullptr);
-        uint32_t got = (uint32_t)kiv_item_at(ctx, i)->id;
+        const char* name = kiv_arena_printf(ctx, "#scroll%d", (int)ctx->layout.item_count);
+        if (move) kiv_scroll_to(ctx, name, 120);
+        kiv_scroll_options o{}; // no id
+        o.height = fixed(100);
+        int32_t i = kiv_scroll_begin(ctx, &o);
+        EXPECT_EQ((uint32_t)kiv_item_at(ctx, i)->id, kiv_id_hash(ctx, name));
+        kiv_item_push_anon_sized(ctx, fixed(100), fixed(1000));
         kiv_scroll_end(ctx);
         float y = kiv_item_at(ctx, i)->scroll_y;
         h.end();
-        EXPECT_EQ(got, id);
         return y;
     };
-    build(0);
-    EXPECT_EQ(build(0), 120.0f);
-    EXPECT_EQ(build(1), 0.0f);
+    build(0, false);
+    build(0, true);
+    for (int i = 0; i < 60; i++) build(0, false);
+    EXPECT_EQ(build(0, false), 120.0f);
+    EXPECT_EQ(build(1, false), 0.0f);
 }
 
 TEST(ScrollBegin, DefaultsToAGrowingHeightAndPopsOneLevel) {
