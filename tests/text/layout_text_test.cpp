@@ -1,0 +1,96 @@
+// The layout solver's text cases measured with the built-in fonts instead of a
+// stand-in: preferred and min-content widths, wrapped heights and shrinking rows.
+#include "support/harness.h"
+#include "text/internal.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+namespace {
+
+using kivtest::Harness;
+
+float quarter_up(float v) { return ceilf(v * 4.0f) / 4.0f; }
+
+class LayoutText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kiv_ctx_set_display(h.ctx(), 600, 400, 1.0f);
+        h.begin();
+    }
+    int32_t text(const char* t, float size, int wrap = 0) {
+        return kiv_item_text(h.ctx(), t, KIV_FONT_REGULAR, size, KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND), wrap);
+    }
+    const kiv_item* item(int32_t i) { return kiv_item_at(h.ctx(), i); }
+    Harness h;
+};
+
+constexpr const char* kLong = "A label that measures well over two hundred pixels at fourteen";
+
+TEST_F(LayoutText, NonWrappingTextWidths) {
+    kiv_ctx* ctx = h.ctx();
+    float w = kiv_text_measure_cstr(ctx, 0, 14, kLong, 0);
+    ASSERT_GT(w, 200.0f);
+    int32_t t = text(kLong, 14);
+    int32_t s = text("Hi", 14);
+    h.end();
+    EXPECT_FLOAT_EQ(item(t)->pref_w, quarter_up(w));
+    EXPECT_FLOAT_EQ(item(t)->min_content_w, 35.0f); // 2.5 x the size
+    EXPECT_FLOAT_EQ(item(s)->min_content_w, quarter_up(kiv_text_measure_cstr(ctx, 0, 14, "Hi", 0)));
+    EXPECT_FLOAT_EQ(item(t)->h, 14 * 1.45f);
+}
+
+TEST_F(LayoutText, WrappedTextTakesTheBalancedLines) {
+    kiv_ctx* ctx = h.ctx();
+    int32_t col = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 180}, kiv_size_spec{KIV_SIZE_FIT, 0});
+    kiv_item_parent_push(ctx, col);
+    int32_t t = text(kLong, 14, 1);
+    kiv_item_parent_pop(ctx);
+    h.end();
+    const kiv_item* it = item(t);
+    EXPECT_FLOAT_EQ(it->min_content_w, quarter_up(kiv_text_min_width(ctx, 0, 14, kLong, (int32_t)strlen(kLong))));
+    EXPECT_FLOAT_EQ(it->w, 180.0f);
+    kiv_text_line want[8];
+    int32_t n = kiv_text_wrap_balanced(ctx, 0, 14, kLong, (int32_t)strlen(kLong), 180.5f, want, 8);
+    ASSERT_GE(n, 2);
+    ASSERT_EQ(it->line_count, n);
+    const kiv_text_line* got = (const kiv_text_line*)it->lines;
+    for (int32_t i = 0; i < n; i++) {
+        EXPECT_EQ(got[i].start, want[i].start);
+        EXPECT_EQ(got[i].end, want[i].end);
+        EXPECT_LE(got[i].width, 180.5f);
+    }
+    EXPECT_FLOAT_EQ(it->h, 14 * 1.45f * (float)n);
+}
+
+TEST_F(LayoutText, RowShrinksTextByItsSlack) {
+    kiv_ctx* ctx = h.ctx();
+    int32_t row = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 150}, kiv_size_spec{KIV_SIZE_FIT, 0});
+    kiv_item_at(ctx, row)->dir = KIV_ROW;
+    kiv_item_parent_push(ctx, row);
+    int32_t a = text("First label here", 14);
+    int32_t b = text("Second one", 14);
+    kiv_item_parent_pop(ctx);
+    h.end();
+    float pa = quarter_up(kiv_text_measure_cstr(ctx, 0, 14, "First label here", 0));
+    float pb = quarter_up(kiv_text_measure_cstr(ctx, 0, 14, "Second one", 0));
+    ASSERT_GT(pa + pb, 150.0f);
+    // Each gives up its share of the overflow in proportion to its slack above 35.
+    float over = pa + pb - 150, slack_a = pa - 35, slack_b = pb - 35;
+    EXPECT_NEAR(item(a)->w, pa - slack_a * over / (slack_a + slack_b), 0.01f);
+    EXPECT_NEAR(item(b)->w, pb - slack_b * over / (slack_a + slack_b), 0.01f);
+    EXPECT_NEAR(item(a)->w + item(b)->w, 150.0f, 0.01f);
+}
+
+TEST_F(LayoutText, TabularFlagReachesTheMeasure) {
+    kiv_ctx* ctx = h.ctx();
+    int32_t p = text("1111", 20);
+    int32_t t = text("1111", 20);
+    kiv_item_at(ctx, t)->flags |= KIV_ITEM_TABULAR;
+    h.end();
+    EXPECT_FLOAT_EQ(item(t)->pref_w, quarter_up(kiv_text_measure_cstr(ctx, 0, 20, "8888", 1)));
+    EXPECT_LT(item(p)->pref_w, item(t)->pref_w);
+}
+
+} // namespace
