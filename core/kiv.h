@@ -1451,6 +1451,90 @@ KIV_API void kiv_scroll_into_view_label(kiv_ctx* ctx, const char* box_label, uin
  * slot 1. */
 KIV_API kiv_color kiv_parent_background(kiv_ctx* ctx);
 
+/* ---- Text fields ---- */
+
+/* Options of the text fields (the "input", "textarea" and "search" kinds' property
+ * block); null means all zero. */
+typedef struct kiv_input_options {
+    uint32_t reserved;       /* not read */
+    const char* label;       /* shown above the field, up to "##" */
+    const char* placeholder; /* shown while the buffer is empty */
+    const char* icon;        /* icon-font glyph at the left of the text */
+    const char* hint;        /* help text below the field */
+    const char* error;       /* replaces the hint and turns the border red when not empty */
+    uint8_t password;        /* masked, with a show/hide button; never copied */
+    uint8_t disabled;
+    uint8_t clearable;
+    uint8_t autofocus;       /* takes the focus when its state is first created */
+    uint8_t read_only;       /* selection, navigation and copy only */
+    int32_t size;            /* KIV_SIZE_MD, _SM, _LG */
+    kiv_size_spec width;     /* fit: grow 1 */
+    float height;            /* multi-line: > 0 fixed, 0: 96, < 0 grow (at least 80) */
+    const char* prefix;      /* muted text before the text */
+    const char* suffix;      /* muted text after it */
+} kiv_input_options;
+
+/* Result bits of the text fields. */
+enum {
+    KIV_FIELD_CHANGED = 1,   /* the buffer changed (and every Backspace or Delete press) */
+    KIV_FIELD_SUBMITTED = 2, /* Enter; Ctrl+Enter in a multi-line field */
+    KIV_FIELD_FOCUSED = 4,   /* gained the keyboard focus this frame */
+    KIV_FIELD_BLURRED = 8    /* lost it (Escape, or the focus moved elsewhere) */
+};
+
+/* The draw record of a field's text area, in the frame arena; filled at build time. */
+typedef struct kiv_text_field_draw_data {
+    const char* text; /* arena copy of the buffer */
+    int32_t length;
+    int32_t caret;
+    int32_t anchor;
+    uint8_t focused;
+    uint8_t masked;    /* password shown as bullets */
+    uint8_t multiline;
+    float scroll_x, scroll_y;
+    double blink_time; /* seconds since the caret last moved */
+    int32_t font;
+    float size;
+    const char* placeholder;
+    kiv_color text_color;
+    kiv_color placeholder_color;
+    kiv_color caret_color;
+    kiv_color selection_color;
+    float line_height;
+    int32_t line_count;         /* multi-line only */
+    kiv_text_line* lines;       /* multi-line only, frame arena */
+    const char* composition;    /* IME composition, null when none */
+    int32_t composition_length;
+    int32_t composition_caret;
+} kiv_text_field_draw_data;
+
+/* The editable text field: edits the caller's NUL-terminated UTF-8 buffer in place,
+ * never past capacity. Bare mode leaves the frame (wrapper, label, hint, background,
+ * border, padding, focus ring) to the caller. lead_icon is used when the options give
+ * no icon. Returns KIV_FIELD_* bits; 0 for a null buffer or capacity 0. */
+KIV_API int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity,
+                               const kiv_input_options* options, int multiline, int bare, const char* lead_icon);
+/* Single-line, multi-line and search fronts; the label only names the field. */
+KIV_API int32_t kiv_input(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                          const kiv_input_options* options);
+KIV_API int32_t kiv_textarea(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                             const kiv_input_options* options);
+KIV_API int32_t kiv_search(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                           const kiv_input_options* options);
+/* Display lines of a multi-line field at a width (frame arena, in *out); the count. */
+KIV_API int32_t kiv_edit_layout_lines(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                      float width, int masked, kiv_text_line** out);
+/* Caret offset nearest to x in a one-line run, in the record's font; bullets when masked. */
+KIV_API int32_t kiv_edit_hit_test(kiv_ctx* ctx, const kiv_text_field_draw_data* field, const char* text,
+                                  int32_t length, float x);
+/* Width of the bullets standing for the first length bytes of a text. */
+KIV_API float kiv_edit_masked_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, const char* text,
+                                    int32_t length);
+/* Draw callbacks of the text area; data is the kiv_text_field_draw_data. The scrollable
+ * one also lets the wheel reach a multi-line field that can still scroll. */
+KIV_API void kiv_text_field_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_text_field_draw_scrollable(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ==== END SECTION fields ======================================================= */
 
 #ifdef __cplusplus
