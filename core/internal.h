@@ -464,6 +464,22 @@ struct kiv_widget_state {
 
 // ==== SECTION fields (scroll boxes, scroll bars, text fields) ======================
 
+// Text-field requests other widgets leave in the context for the next field built.
+struct kiv_field_requests {
+    uint32_t select_all; // id of a field that selects all its text once it is focused
+    uint8_t font_once;   // the next field uses font_role and font_size instead of its own
+    int32_t font_role;
+    float font_size;
+};
+
+// The display line holding a caret offset: the first line that ends at or after it,
+// except that a caret at a soft wrap (a line's end that is the next line's start)
+// belongs to the next line.
+int32_t kiv_edit_caret_line(const kiv_text_line* lines, int32_t count, int32_t caret);
+// Width of the first n bytes of a one-line run in the record's font, bullets when
+// the record is masked.
+float kiv_edit_run_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, const char* text, int32_t n);
+
 // ==== END SECTION fields ==========================================================
 
 
@@ -596,6 +612,7 @@ struct kiv_ctx {
     int32_t popup_z_counter; // never reset
 
     kiv_widget_state widgets;
+    kiv_field_requests fields;
 };
 
 // Frame-begin trim of a context-owned array to `target` elements.

@@ -721,25 +721,6 @@ typedef struct kiv_inline_edit_options {
     kiv_size_spec width;
 } kiv_inline_edit_options;
 
-typedef struct kiv_input_options {
-    uint32_t reserved; // not read by the widget
-    const char* label;
-    const char* placeholder;
-    const char* icon;
-    const char* hint;
-    const char* error;
-    uint8_t password;
-    uint8_t disabled;
-    uint8_t clearable;
-    uint8_t autofocus;
-    uint8_t read_only;
-    int32_t size;
-    kiv_size_spec width;
-    float height;
-    const char* prefix;
-    const char* suffix;
-} kiv_input_options;
-
 typedef struct kiv_inspector_options {
     kiv_size_spec width;
     float label_width;
@@ -1699,18 +1680,6 @@ typedef struct kiv_reasoning_options {
     float seconds;
     const char* title;
 } kiv_reasoning_options;
-
-typedef struct kiv_scroll_options {
-    uint32_t reserved; // not read by the widget
-    const char* id;
-    kiv_size_spec width;
-    kiv_size_spec height;
-    uint8_t horizontal;
-    float pad;
-    float gap;
-    uint8_t fade_edges;
-    kiv_color fade_color;
-} kiv_scroll_options;
 
 typedef struct kiv_sheet_options {
     int32_t side;
