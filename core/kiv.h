@@ -1214,7 +1214,7 @@ KIV_API int kiv_soft_set_threads(kiv_soft_renderer* renderer, int32_t n);
 /* Fills ops with the renderer's texture hooks and returns it. */
 KIV_API kiv_texture_ops* kiv_soft_texture_ops(kiv_texture_ops* ops, kiv_soft_renderer* renderer);
 /* The texture hooks; `renderer` is the kiv_soft_renderer. Ids start at 1; 0: refused
- * (channels outside 1..4, or more than 2 GiB of texels). */
+ * (channels outside 1..4, or 2 GiB of texels or more). */
 KIV_API uint64_t kiv_soft_texture_create(void* renderer, int32_t width, int32_t height, int32_t channels,
                                          const void* pixels);
 KIV_API void kiv_soft_texture_update(void* renderer, uint64_t texture, int32_t x, int32_t y, int32_t width,
