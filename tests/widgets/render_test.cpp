@@ -118,13 +118,14 @@ TEST_P(Form, LightAndDark) {
     const std::string name = dark ? "widgets_form_dark.png" : "widgets_form_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 
-    // Samples inside the page, the primary button and the danger button.
+    // Samples inside the page, and low in the primary and danger buttons (below the
+    // sheen, inside the rounded corners).
     kiv_rect save = kiv_state_rect(ctx, kiv_id_hash(ctx, "Save"));
     kiv_rect del = kiv_state_rect(ctx, kiv_id_hash(ctx, "Delete"));
     ASSERT_GT(save.w, 0);
     EXPECT_TRUE(near(straight(image.pixel(kWidth - 4, kHeight - 4)), slot(ctx, KIV_PAL_BACKGROUND), 2));
-    EXPECT_TRUE(near(straight(image.pixel((int)(save.x + 3), (int)(save.y + save.h - 4))), slot(ctx, KIV_PAL_ACCENT), 12));
-    EXPECT_TRUE(near(straight(image.pixel((int)(del.x + 3), (int)(del.y + del.h - 4))), slot(ctx, KIV_PAL_DANGER), 12));
+    EXPECT_TRUE(near(straight(image.pixel((int)(save.x + 8), (int)(save.y + save.h - 8))), slot(ctx, KIV_PAL_ACCENT), 12));
+    EXPECT_TRUE(near(straight(image.pixel((int)(del.x + 8), (int)(del.y + del.h - 8))), slot(ctx, KIV_PAL_DANGER), 12));
     kivtest::keep_png_on_failure(image, name);
 }
 
