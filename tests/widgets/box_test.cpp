@@ -190,22 +190,28 @@ TEST(Box, AutoIdsFollowTheParentAndItsChildren) {
 
 // ---- Button groups -------------------------------------------------------------------------
 
+// Whether a default button made now takes the ghost look, as buttons inside a group do.
+bool default_is_ghost(kiv_ctx* ctx, const char* label) {
+    kiv_button(ctx, label, nullptr);
+    return item_with_id(ctx, kiv_last_item_id(ctx))->bg_color == kiv_button_colors_get(ctx, KIV_BUTTON_GHOST, 0).bg;
+}
+
 TEST(ButtonGroup, DepthRisesAndFallsAndIsResetEachFrame) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     ui.frame([&] {
-        int32_t depth = ctx->layout.parent_depth;
-        EXPECT_EQ(kiv_button_group_begin(ctx), depth);
-        EXPECT_EQ(kiv_button_group_begin(ctx), depth + 1);
-        EXPECT_EQ(ctx->widgets.button_group_depth, 2);
+        const int32_t outer = kiv_button_group_begin(ctx);
+        EXPECT_EQ(kiv_button_group_begin(ctx), outer + 1) << "the group's own parent level";
+        EXPECT_TRUE(default_is_ghost(ctx, "a"));
         kiv_button_group_end(ctx);
-        EXPECT_EQ(ctx->widgets.button_group_depth, 1);
+        EXPECT_TRUE(default_is_ghost(ctx, "b")) << "still inside the outer group";
         kiv_button_group_end(ctx);
-        kiv_button_group_end(ctx);
-        EXPECT_EQ(ctx->widgets.button_group_depth, 0);
-        kiv_button_group_begin(ctx);
+        EXPECT_FALSE(default_is_ghost(ctx, "c"));
+        kiv_button_group_end(ctx); // one end too many changes nothing
+        EXPECT_FALSE(default_is_ghost(ctx, "d"));
+        kiv_button_group_begin(ctx); // left open at the frame's end
     });
-    ui.frame([&] { EXPECT_EQ(ctx->widgets.button_group_depth, 0); });
+    ui.frame([&] { EXPECT_FALSE(default_is_ghost(ctx, "e")) << "frame begin resets the depth"; });
 }
 
 TEST(ButtonGroup, JoinsItsButtons) {
