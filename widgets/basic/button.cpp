@@ -11,7 +11,6 @@ constexpr uint32_t kIconFadeSalt = 0x1c05a9u; // the left icon's cross-fade stat
 constexpr float kPressedScale = 0.97f;
 constexpr float kPressPeriod = 0.26f; // seconds
 constexpr float kPressBounce = 0.12f;
-constexpr float kFocusShown = 0.01f;  // focus-ring amount from which the ring is drawn
 
 // A size class: height, label size (before the text scale), icon size, side padding.
 struct size_class {
@@ -50,12 +49,7 @@ int32_t resolve_variant(const kiv_ctx* ctx, int32_t variant, bool icon_button) {
 void push_content(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon, const kiv_button_options& o,
                   const size_class& sc, kiv_color content) {
     if (o.loading) {
-        kiv_size_spec side = {KIV_SIZE_FIXED, sc.icon - 2.0f};
-        int32_t spinner = kiv_item_push_anon_sized(ctx, side, side);
-        kiv_item_at(ctx, spinner)->align_self = KIV_ALIGN_CENTER;
-        kiv_color* data = kiv_frame_record<kiv_color>(ctx);
-        *data = content;
-        kiv_item_attach_draw(ctx, spinner, kiv_spinner_arc_draw, data, false);
+        kiv_item_spinner(ctx, sc.icon - 2.0f, content);
         if (icon) return;
     } else if (icon) {
         kiv_icon_glyph(ctx, icon, sc.icon, content);
@@ -172,10 +166,8 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
         line->amount = hover;
         line->color = content;
         kiv_item_attach_draw(ctx, index, kiv_item_underline_draw, line, true);
-    } else if (focus > kFocusShown) {
-        float* ring = kiv_frame_record<float>(ctx);
-        *ring = focus;
-        kiv_item_attach_draw(ctx, index, kiv_item_focus_ring_draw, ring, true);
+    } else {
+        kiv_item_focus_ring(ctx, index, focus);
     }
 
     kiv_widget_set_last(ctx, id, index);
