@@ -233,6 +233,7 @@ TEST(ButtonGroup, JoinsItsButtons) {
     EXPECT_FLOAT_EQ(group->border_width, 1);
     EXPECT_EQ(group->draw, &kiv_button_group_draw);
     EXPECT_TRUE(group->flags & KIV_ITEM_DRAW_LATE);
+    EXPECT_TRUE(group->flags & KIV_ITEM_CLIP);
     auto kids = children(ctx, group);
     ASSERT_EQ(kids.size(), 3u);
     const float want[3][4] = {{r, 0, 0, r}, {0, 0, 0, 0}, {0, r, r, 0}};

@@ -63,6 +63,8 @@ int32_t kiv_button_group_begin(kiv_ctx* ctx) {
     kiv_item* it = kiv_item_at(ctx, index);
     it->dir = KIV_ROW;
     it->align_self = KIV_ALIGN_NATURAL;
+    // Clipping keeps the buttons' fills inside the strip and its border over them.
+    it->flags |= KIV_ITEM_CLIP;
     it->border_width = 1.0f;
     it->border_color =
         kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), 0.35f);
