@@ -272,6 +272,9 @@ struct kiv_layout_state {
     int32_t last_item;
     uint32_t last_item_id;
     const kiv_layout_text_fns* text_fns;
+    // Where kiv_input_canvas_pointer reads the pointer this frame instead of the
+    // live one (set by a canvas that scales its content); cleared at frame begin.
+    const kiv_vec2* pointer_override;
 };
 
 // Frame begin steps that belong to the layout: empty the item arrays and the layer

@@ -11,6 +11,8 @@ constexpr int32_t kFirstItems = 64;
 constexpr int32_t kFirstLayers = 64;
 constexpr float kNoMax = 1e9f; // logical pixels: "no limit"
 constexpr float kLineHeight = 1.45f; // factor of the font size
+constexpr float kSpinnerSize = 20.0f; // logical pixels
+constexpr float kFocusRingMin = 0.01f; // weaker rings are not drawn
 
 kiv_item* items(kiv_ctx* ctx) { return ctx->layout.items; }
 
@@ -91,6 +93,7 @@ void kiv_layout_begin_frame(kiv_ctx* ctx) {
     l->parent_depth = 0;
     l->last_item = -1;
     l->last_item_id = 0;
+    l->pointer_override = nullptr;
     int32_t root = kiv_item_push(ctx, kRootItemId);
     kiv_item* it = &l->items[root];
     it->flags = KIV_ITEM_CLIP;
@@ -233,6 +236,21 @@ int32_t kiv_item_icon_16(kiv_ctx* ctx, const char* glyph, kiv_color color) {
     return push_icon(ctx, glyph, color, 16);
 }
 
+int32_t kiv_item_spinner(kiv_ctx* ctx, float size, kiv_color color) {
+    int32_t index = kiv_item_push_anon_sized(ctx, spec(KIV_SIZE_FIXED, size), spec(KIV_SIZE_FIXED, size));
+    kiv_color* record = (kiv_color*)kiv_arena_alloc(ctx, sizeof(kiv_color));
+    *record = color;
+    kiv_item* it = &items(ctx)[index];
+    it->align_self = KIV_ALIGN_CENTER;
+    it->draw = kiv_spinner_arc_draw;
+    it->draw_data = record;
+    return index;
+}
+
+int32_t kiv_item_spinner_default(kiv_ctx* ctx, float size) {
+    return kiv_item_spinner(ctx, size > 0.0f ? size : kSpinnerSize, KIV_COLOR_TOKEN(KIV_PAL_TEXT_SECONDARY));
+}
+
 kiv_item* kiv_item_at(kiv_ctx* ctx, int32_t index) {
     if (index < 0 || index >= ctx->layout.item_count) return nullptr;
     return &ctx->layout.items[index];
@@ -311,6 +329,17 @@ void kiv_item_apply_style(kiv_ctx* ctx, int32_t index, const kiv_box_options* o)
     it->elevation_strength = 1.0f;
     if (o->clip) it->flags |= KIV_ITEM_CLIP;
     if (o->opacity > 0.0f) it->opacity = o->opacity;
+}
+
+void kiv_item_focus_ring(kiv_ctx* ctx, int32_t index, float strength) {
+    kiv_item* it = kiv_item_at(ctx, index);
+    if (!it || strength <= kFocusRingMin) return;
+    float* record = (float*)kiv_arena_alloc(ctx, sizeof(float));
+    *record = strength;
+    // Drawn after the children, so the ring lies over them.
+    it->draw = kiv_item_focus_ring_draw;
+    it->draw_data = record;
+    it->flags |= KIV_ITEM_DRAW_LATE;
 }
 
 } // extern "C"

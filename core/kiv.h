@@ -843,6 +843,13 @@ KIV_API int32_t kiv_item_text_medium(kiv_ctx* ctx, const char* text, int32_t len
 KIV_API int32_t kiv_item_icon(kiv_ctx* ctx, const char* glyph, kiv_color color);
 KIV_API int32_t kiv_item_icon_16(kiv_ctx* ctx, const char* glyph, kiv_color color);
 
+/* A fixed square item drawing a spinner (kiv_spinner_arc_draw) in the colour. */
+KIV_API int32_t kiv_item_spinner(kiv_ctx* ctx, float size, kiv_color color);
+/* The same at 20 px when size <= 0, in the secondary text colour. */
+KIV_API int32_t kiv_item_spinner_default(kiv_ctx* ctx, float size);
+/* A focus ring over the item's children; nothing at a strength of 0.01 or less. */
+KIV_API void kiv_item_focus_ring(kiv_ctx* ctx, int32_t index, float strength);
+
 /* Pointer to an item, valid until the next push; null outside the array. */
 KIV_API kiv_item* kiv_item_at(kiv_ctx* ctx, int32_t index);
 KIV_API int32_t kiv_item_parent_top(const kiv_ctx* ctx);
@@ -859,6 +866,24 @@ KIV_API void kiv_item_apply_style(kiv_ctx* ctx, int32_t index, const kiv_box_opt
 
 /* The rectangle under the current drawing transform, in logical pixels. */
 KIV_API kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r);
+
+/* Canvas regions of zoomable canvases: the drawing transform in force when the
+ * region was registered, to map the pointer back into canvas coordinates. */
+typedef struct kiv_canvas_map {
+    float scale;
+    float offset_x, offset_y; /* logical pixels */
+} kiv_canvas_map;
+/* Registers a wheel-capturing hit rectangle for the id under the current transform
+ * and clip and remembers the transform; the record lives in the id's state. */
+KIV_API kiv_canvas_map* kiv_input_canvas_region(kiv_ctx* ctx, uint32_t id, kiv_rect rect);
+/* The same, but nothing (null) inside a disabled scope. */
+KIV_API kiv_canvas_map* kiv_input_canvas_region_enabled(kiv_ctx* ctx, uint32_t id, kiv_rect rect);
+/* The pointer in the region's own coordinates. */
+KIV_API kiv_vec2 kiv_input_canvas_pointer(kiv_ctx* ctx, uint32_t id);
+/* 0 vertical pan, 1 horizontal pan, 2 zoom, from this frame's wheel and modifiers. */
+KIV_API int32_t kiv_input_wheel_gesture(kiv_ctx* ctx, int plain_wheel_pans);
+/* The wheel delta of larger magnitude (vertical on a tie with a larger dy). */
+KIV_API float kiv_input_wheel_dominant(kiv_ctx* ctx);
 
 /* Shared draw callbacks, called by the render walk with the item's final rectangle. */
 /* An underline across amount x the inner width, near the item's bottom. */
@@ -1228,7 +1253,7 @@ KIV_API int kiv_soft_set_threads(kiv_soft_renderer* renderer, int32_t n);
 /* Fills ops with the renderer's texture hooks and returns it. */
 KIV_API kiv_texture_ops* kiv_soft_texture_ops(kiv_texture_ops* ops, kiv_soft_renderer* renderer);
 /* The texture hooks; `renderer` is the kiv_soft_renderer. Ids start at 1; 0: refused
- * (channels outside 1..4, or more than 2 GiB of texels). */
+ * (channels outside 1..4, or 2 GiB of texels or more). */
 KIV_API uint64_t kiv_soft_texture_create(void* renderer, int32_t width, int32_t height, int32_t channels,
                                          const void* pixels);
 KIV_API void kiv_soft_texture_update(void* renderer, uint64_t texture, int32_t x, int32_t y, int32_t width,

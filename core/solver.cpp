@@ -807,6 +807,14 @@ void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     }
     it->content_w = extent_w + it->pad_left + it->pad_right;
     it->content_h = extent_h + it->pad_top + it->pad_bottom;
+    if ((it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) && it->id != 0) {
+        kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, (uint32_t)it->id, sizeof(kiv_scroll_state));
+        s->content_w = it->content_w;
+        s->content_h = it->content_h;
+        s->view_w = it->w;
+        s->view_h = it->h;
+        s->layout_offset_y = s->offset_y;
+    }
     for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) kiv_layout_place(ctx, c);
     for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) {
         kiv_item* ov = at(ctx, o);

@@ -11,6 +11,12 @@ constexpr uint32_t kHitFlags =
     KIV_ITEM_HIT | KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_HIT_RAW | KIV_ITEM_HIT_SURFACE;
 constexpr uint32_t kClipFlags = KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_CLIP;
 constexpr float kUnderlinePlace = 0.82f; // underline centre, as a fraction of the item height
+constexpr uint32_t kRimMinAlpha = 200;    // only nearly opaque raised surfaces catch the rim light
+constexpr float kRimResting = 0.045f;     // rim strength at elevation 1
+constexpr float kRimRaised = 0.085f;      // and above
+constexpr uint32_t kCanvasMapSalt = 0x5e1f0a2du;
+constexpr float kCanvasExtent = 1000000.0f; // logical pixels a canvas may scroll in each direction
+constexpr uint32_t kWheelBothAxes = KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y;
 
 kiv_rect intersect(kiv_rect a, kiv_rect b) {
     float x0 = fmaxf(a.x, b.x), y0 = fmaxf(a.y, b.y);
@@ -34,6 +40,27 @@ void walk_overlays(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool top) {
 void walk_children(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool on_top) {
     for (int32_t c = ctx->layout.items[index].first_child; c >= 0; c = ctx->layout.items[c].next_sibling)
         if (((ctx->layout.items[c].flags & KIV_ITEM_ON_TOP) != 0) == on_top) kiv_render_item(ctx, c, visible);
+}
+
+// Shadow, fill, border and rim light of a styled box. A clipping box keeps its
+// border for after the children, so children that reach its edge stay under it;
+// the result says whether that is still to draw.
+bool draw_box_look(kiv_ctx* ctx, const kiv_item* it, kiv_rect own) {
+    if (it->elevation != 0) kiv_draw_elevation(ctx, own, it->radii, it->elevation, it->elevation_strength);
+    bool fill = (it->bg_color >> 24) != 0;
+    bool border = it->border_width > 0.0f && (it->border_color >> 24) != 0;
+    bool border_after = (it->flags & KIV_ITEM_CLIP) && border;
+    bool filled = false;
+    if (border_after) {
+        if (fill) kiv_draw_rect(ctx, own, it->radii, it->bg_color);
+        filled = fill;
+    } else if (fill || border) {
+        kiv_draw_rect_border(ctx, own, it->radii, it->bg_color, it->border_color, it->border_width);
+        filled = true;
+    }
+    if (filled && it->elevation != 0 && (it->bg_color >> 24) > kRimMinAlpha && kiv_theme_dark(ctx))
+        kiv_draw_rim_highlight(ctx, own, it->radii, it->elevation == 1 ? kRimResting : kRimRaised);
+    return border_after;
 }
 
 } // namespace
@@ -68,6 +95,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
         kiv_rect r = (it->flags & KIV_ITEM_HIT_RAW) ? own : intersect(shown, visible);
         kiv_hit_rect_push(ctx, (uint32_t)it->id, r, it->flags);
     }
+    bool border_after = draw_box_look(ctx, it, own);
     bool late = (it->flags & KIV_ITEM_DRAW_LATE) != 0;
     if (it->draw && !late) {
         it->draw(ctx, it, it->draw_data);
@@ -88,6 +116,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
     if (clips) kiv_draw_pop_clip(ctx);
 
     it = &ctx->layout.items[index];
+    if (border_after) kiv_draw_rect_stroke(ctx, own, it->radii, 0, it->border_color, it->border_width);
     if (it->draw && late) it->draw(ctx, it, it->draw_data);
     if (transformed) kiv_draw_pop_transform(ctx);
 }
@@ -124,6 +153,53 @@ kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r) {
     float s = ctx->scale;
     return kiv_rect{(r.x * s * t->scale + t->offset_x) / s, (r.y * s * t->scale + t->offset_y) / s, r.w * t->scale,
                     r.h * t->scale};
+}
+
+kiv_canvas_map* kiv_input_canvas_region(kiv_ctx* ctx, uint32_t id, kiv_rect r) {
+    // Content far larger than the view makes wheel routing treat the region as
+    // scrollable both ways.
+    kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
+    s->content_w = r.w + kCanvasExtent;
+    s->content_h = r.h + kCanvasExtent;
+    s->view_w = r.w;
+    s->view_h = r.h;
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    float scale = ctx->scale;
+    const float* c = ctx->draw.clip.rects[ctx->draw.clip.depth - 1];
+    kiv_rect clip = {c[0] / scale, c[1] / scale, c[2] / scale, c[3] / scale};
+    kiv_hit_rect_push(ctx, id, intersect(kiv_draw_transform_rect(ctx, r), clip), kWheelBothAxes);
+    kiv_canvas_map* m = (kiv_canvas_map*)kiv_state_get(ctx, id ^ kCanvasMapSalt, sizeof(kiv_canvas_map));
+    m->scale = t->scale;
+    m->offset_x = t->offset_x / scale;
+    m->offset_y = t->offset_y / scale;
+    return m;
+}
+
+kiv_canvas_map* kiv_input_canvas_region_enabled(kiv_ctx* ctx, uint32_t id, kiv_rect r) {
+    if (kiv_is_disabled(ctx)) return nullptr;
+    return kiv_input_canvas_region(ctx, id, r);
+}
+
+kiv_vec2 kiv_input_canvas_pointer(kiv_ctx* ctx, uint32_t id) {
+    const kiv_vec2* override = ctx->layout.pointer_override;
+    kiv_vec2 p = override ? *override : ctx->input.pointer;
+    const kiv_canvas_map* m = (const kiv_canvas_map*)kiv_state_get(ctx, id ^ kCanvasMapSalt, sizeof(kiv_canvas_map));
+    if (!(m->scale > 0.0f)) return p;
+    return kiv_vec2{(p.x - m->offset_x) / m->scale, (p.y - m->offset_y) / m->scale};
+}
+
+int32_t kiv_input_wheel_gesture(kiv_ctx* ctx, int plain_wheel_pans) {
+    float dx = ctx->input.wheel_dx, dy = ctx->input.wheel_dy;
+    int32_t mods = ctx->input.mods;
+    if (dy != 0.0f && (mods & KIV_MOD_CTRL)) return 2;
+    if (mods & KIV_MOD_SHIFT) return 1;
+    if (dx != 0.0f && fabsf(dx) >= fabsf(dy)) return 1;
+    return plain_wheel_pans ? 0 : 2;
+}
+
+float kiv_input_wheel_dominant(kiv_ctx* ctx) {
+    float dx = ctx->input.wheel_dx, dy = ctx->input.wheel_dy;
+    return fabsf(dy) > fabsf(dx) ? dy : dx;
 }
 
 void kiv_item_underline_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {

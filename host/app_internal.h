@@ -7,7 +7,6 @@
 
 struct kiv_window;
 struct kiv_gl_renderer;
-struct kiv_soft_renderer;
 
 // The app's backdrop hook returns the backdrop type that took; the custom-frame
 // hook returns whether the switch succeeded. Both are installed by the window.

@@ -440,12 +440,13 @@ inline void row_colour(const kiv_vertex* tl, const kiv_vertex* bl, float t, floa
 }
 
 // The texel under a pixel centre at texel position t (size x u), truncated; -1 when
-// the centre falls outside the texture.
+// that index lies outside the texture.
 inline int32_t texel_index(float t, int32_t size) {
     if (!(t > -1.0f && t < (float)size)) return -1;
     return (int32_t)t;
 }
 
+// What every row of a fast-path quad shares.
 struct QuadRow {
     const kiv_vertex* tl;
     float left, top;
@@ -720,6 +721,10 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     if (tl->color != tr->color || bl->color != br->color) return 0;
     const Shape s = shape_of(tl, tex);
     if (s.mode == KIV_VERTEX_MODE_DITHER) return 0;
+    if (cx0 < 0) cx0 = 0;
+    if (cy0 < 0) cy0 = 0;
+    if (cx1 > b->width) cx1 = b->width;
+    if (cy1 > b->height) cy1 = b->height;
 
     // Pixel centres inside [left, right) x [top, bottom).
     int32_t x0 = clamp_to(ceil((double)left - 0.5), cx0, cx1), x1 = clamp_to(ceil((double)right - 0.5), cx0, cx1);
@@ -769,11 +774,18 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     return 1;
 }
 
-void kiv_soft_band_worker(const kiv_soft_band* b) {
-    if (!b || !b->draw_data || !b->target || b->x0 >= b->x1 || b->y0 >= b->y1) return;
-    const kiv_draw_data* dd = b->draw_data;
+void kiv_soft_band_worker(const kiv_soft_band* job) {
+    if (!job || !job->draw_data || !job->target) return;
+    // The band never reaches outside its target.
+    kiv_soft_band b = *job;
+    if (b.x0 < 0) b.x0 = 0;
+    if (b.y0 < 0) b.y0 = 0;
+    if (b.x1 > b.width) b.x1 = b.width;
+    if (b.y1 > b.height) b.y1 = b.height;
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const kiv_draw_data* dd = b.draw_data;
     if (!dd->commands || !dd->indices || !dd->vertices) return;
-    for (int32_t i = 0; i < dd->command_count; i++) draw_command(b, &dd->commands[i]);
+    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i]);
 }
 
 } // extern "C"

@@ -30,6 +30,7 @@ TEST_F(Items, FrameBeginPushesTheRoot) {
     EXPECT_EQ(root->height.value, 480);
     EXPECT_EQ(kiv_item_parent_top(ctx), 0);
     EXPECT_EQ(ctx->layout.last_item, 0);
+    EXPECT_EQ(ctx->layout.last_item_id, kRootId);
 }
 
 TEST_F(Items, PushDefaultsAndLinks) {
@@ -295,6 +296,30 @@ TEST_F(Items, ArrayGrowsAndKeepsIndices) {
     EXPECT_EQ(it(first)->id, 1);
     EXPECT_EQ(it(0)->child_count, 1001);
     EXPECT_GE(ctx->layout.item_capacity, 1002);
+}
+
+TEST_F(Items, FocusRingAndSpinners) {
+    int32_t a = kiv_item_push_anon(ctx);
+    kiv_item_focus_ring(ctx, a, 0.01f);
+    EXPECT_EQ(it(a)->draw, nullptr);
+    EXPECT_EQ(it(a)->flags, 0u);
+    kiv_item_focus_ring(ctx, a, 0.6f);
+    EXPECT_EQ(it(a)->draw, kiv_item_focus_ring_draw);
+    EXPECT_EQ(it(a)->flags, (uint32_t)KIV_ITEM_DRAW_LATE);
+    EXPECT_EQ(*(const float*)it(a)->draw_data, 0.6f);
+    kiv_item_focus_ring(ctx, 1 << 20, 1.0f); // no such item: nothing
+
+    int32_t s = kiv_item_spinner(ctx, 24, 0xFF0000FFu);
+    EXPECT_EQ(it(s)->width.mode, KIV_SIZE_FIXED);
+    EXPECT_EQ(it(s)->width.value, 24);
+    EXPECT_EQ(it(s)->height.value, 24);
+    EXPECT_EQ(it(s)->align_self, KIV_ALIGN_CENTER);
+    EXPECT_EQ(it(s)->draw, kiv_spinner_arc_draw);
+    EXPECT_EQ(*(const kiv_color*)it(s)->draw_data, 0xFF0000FFu);
+    int32_t d = kiv_item_spinner_default(ctx, 0);
+    EXPECT_EQ(it(d)->width.value, 20);
+    EXPECT_EQ(*(const kiv_color*)it(d)->draw_data, KIV_COLOR_TOKEN(KIV_PAL_TEXT_SECONDARY));
+    EXPECT_EQ(it(kiv_item_spinner_default(ctx, 30))->height.value, 30);
 }
 
 } // namespace

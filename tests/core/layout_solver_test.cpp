@@ -407,6 +407,30 @@ TEST_F(Solver, IdsRecordTheirRectangles) {
     EXPECT_FLOAT_EQ(root.h, 600);
 }
 
+TEST_F(Solver, ScrollBoxesRecordContentAndView) {
+    constexpr uint32_t kBox = 0x5c01;
+    kiv_scroll_state* st = (kiv_scroll_state*)kiv_state_get(ctx, kBox, sizeof(kiv_scroll_state));
+    st->offset_y = 30;
+    int32_t sb = kiv_item_push_sized(ctx, kBox, fixed(200), fixed(100));
+    it(sb)->flags |= KIV_ITEM_SCROLL_Y;
+    it(sb)->scroll_y = 30;
+    it(sb)->pad_top = it(sb)->pad_bottom = 5;
+    kiv_item_parent_push(ctx, sb);
+    int32_t a = leaf(fit(), fixed(120));
+    int32_t b = leaf(fit(), grow());
+    kiv_item_parent_pop(ctx);
+    solve();
+    st = (kiv_scroll_state*)kiv_state_get(ctx, kBox, sizeof(kiv_scroll_state));
+    EXPECT_FLOAT_EQ(it(a)->y, 5 - 30);
+    EXPECT_FLOAT_EQ(it(b)->h, it(b)->pref_h); // no squeezing or stretching in a scrolling column
+    EXPECT_FLOAT_EQ(st->content_h, 120 + 10);
+    EXPECT_FLOAT_EQ(st->content_w, 200);
+    EXPECT_FLOAT_EQ(st->view_w, 200);
+    EXPECT_FLOAT_EQ(st->view_h, 100);
+    EXPECT_FLOAT_EQ(st->layout_offset_y, 30);
+    EXPECT_FLOAT_EQ(it(sb)->min_content_h, 100); // fixed; its content may be taller
+}
+
 // ---- Floating layers ------------------------------------------------------------
 
 struct LayerCase {

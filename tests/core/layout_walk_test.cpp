@@ -355,4 +355,185 @@ TEST_F(Walk, EmptyFrameWalksTheRootOnly) {
     EXPECT_EQ(ctx->draw.vertex_count, 0);
 }
 
+TEST_F(Walk, StyledBoxesDrawFillAndBorder) {
+    struct Case {
+        const char* name;
+        kiv_color bg, border;
+        float width;
+        int32_t vertices;
+    } cases[] = {
+        {"nothing", 0, 0xFF000000u, 0, 0},
+        {"fill", 0xFF336699u, 0, 0, 4},
+        {"border only", 0, 0xFF000000u, 1, 4},
+        {"both in one box", 0xFF336699u, 0xFF000000u, 1, 4},
+    };
+    for (const Case& c : cases) {
+        h.begin();
+        int32_t b = box(0, 50, 50);
+        it(b)->bg_color = c.bg;
+        it(b)->border_color = c.border;
+        it(b)->border_width = c.width;
+        EXPECT_EQ(h.end()->vertex_count, c.vertices) << c.name;
+    }
+}
+
+TEST_F(Walk, ClippingBoxDrawsItsBorderOverTheChildren) {
+    static kiv_underline line = {1.0f, 0xFF00FF00u};
+    int32_t card = box(0, 100, 40);
+    it(card)->flags |= KIV_ITEM_CLIP;
+    it(card)->bg_color = 0xFFFFFFFFu;
+    it(card)->border_color = 0xFF0000FFu;
+    it(card)->border_width = 1;
+    kiv_item_parent_push(ctx, card);
+    int32_t child = box(0, 100, 40);
+    it(child)->draw = kiv_item_underline_draw;
+    it(child)->draw_data = &line;
+    kiv_item_parent_pop(ctx);
+    const kiv_draw_data* d = h.end();
+    ASSERT_EQ(d->vertex_count, 12);
+    EXPECT_EQ(d->vertices[0].color, 0xFFFFFFFFu); // the fill
+    EXPECT_EQ(d->vertices[4].color, 0xFF00FF00u); // the child
+    EXPECT_EQ(d->vertices[8].border_color, 0xFF0000FFu); // the border, last
+}
+
+TEST_F(Walk, ElevationAndRimLight) {
+    for (int dark : {0, 1}) {
+        kiv_theme_init(ctx, dark, 0);
+        h.begin();
+        int32_t b = box(0, 80, 40);
+        it(b)->bg_color = 0xFF202020u;
+        it(b)->elevation = 2;
+        it(b)->elevation_strength = 1;
+        const kiv_draw_data* d = h.end();
+        int32_t shadows = 0, boxes = 0;
+        for (int32_t v = 0; v < d->vertex_count; v += 4) {
+            shadows += d->vertices[v].mode == (float)KIV_VERTEX_MODE_SHADOW;
+            boxes += d->vertices[v].mode == (float)KIV_VERTEX_MODE_BOX;
+        }
+        EXPECT_GT(shadows, 0) << dark;
+        // The rim light adds to the fill in the dark theme only.
+        if (dark)
+            EXPECT_GT(d->vertex_count, 4 * (shadows + 1));
+        else
+            EXPECT_EQ(boxes, 1);
+    }
+}
+
+TEST_F(Walk, FocusRingsAndSpinnersDrawThroughTheirCallbacks) {
+    int32_t b = box(0, 80, 30);
+    kiv_item_focus_ring(ctx, b, 1.0f);
+    int32_t s = kiv_item_spinner(ctx, 24, 0xFF0000FFu);
+    const kiv_draw_data* d = h.end();
+    EXPECT_EQ(it(s)->w, 24);
+    EXPECT_GT(d->vertex_count, 0);
+}
+
+TEST_F(Walk, CanvasRegionMapsThePointer) {
+    kiv_input_mouse_move(ctx, 30, 20);
+    h.begin();
+    kiv_draw_push_transform(ctx, 2, 0, 0, 1, 10, 0);
+    kiv_canvas_map* m = kiv_input_canvas_region(ctx, 70, kiv_rect{0, 0, 100, 100});
+    kiv_draw_pop_transform(ctx);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FLOAT_EQ(m->scale, 2);
+    EXPECT_FLOAT_EQ(m->offset_x, 10);
+    kiv_vec2 p = kiv_input_canvas_pointer(ctx, 70);
+    EXPECT_FLOAT_EQ(p.x, 10);
+    EXPECT_FLOAT_EQ(p.y, 10);
+    const kiv_hit_rect* r = hit(70);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->flags, 0xCu);
+    EXPECT_FLOAT_EQ(r->x, 10);
+    EXPECT_FLOAT_EQ(r->w, 200);
+    EXPECT_FLOAT_EQ(r->h, 200);
+    kiv_scroll_state* st = (kiv_scroll_state*)kiv_state_get(ctx, 70, sizeof(kiv_scroll_state));
+    EXPECT_FLOAT_EQ(st->content_w, 100 + 1000000.0f);
+    EXPECT_FLOAT_EQ(st->view_h, 100);
+    // An override points the canvas at another position for this frame only.
+    kiv_vec2 moved = {50, 40};
+    ctx->layout.pointer_override = &moved;
+    EXPECT_FLOAT_EQ(kiv_input_canvas_pointer(ctx, 70).x, 20);
+    // A region never registered maps nothing.
+    EXPECT_FLOAT_EQ(kiv_input_canvas_pointer(ctx, 71).x, 50);
+    h.end();
+    h.begin();
+    EXPECT_EQ(ctx->layout.pointer_override, nullptr);
+    kiv_disabled_push(ctx, 1);
+    EXPECT_EQ(kiv_input_canvas_region_enabled(ctx, 72, kiv_rect{0, 0, 10, 10}), nullptr);
+    kiv_disabled_pop(ctx);
+    EXPECT_NE(kiv_input_canvas_region_enabled(ctx, 72, kiv_rect{0, 0, 10, 10}), nullptr);
+    kiv_input_canvas_region(ctx, 73, kiv_rect{500, 0, 10, 10}); // outside the clip: no hit rectangle
+    EXPECT_EQ(hit(73), nullptr);
+}
+
+TEST_F(Walk, WheelGestures) {
+    struct Case {
+        float dx, dy;
+        int32_t mods;
+        int pans;
+        int32_t gesture;
+        float dominant;
+    } cases[] = {
+        {0, 1, KIV_MOD_CTRL, 1, 2, 1},   {0, 1, KIV_MOD_SHIFT, 1, 1, 1}, {2, 1, 0, 1, 1, 2},
+        {1, 1, 0, 0, 1, 1},              {0, -3, 0, 1, 0, -3},           {0, -3, 0, 0, 2, -3},
+        {1, 0, KIV_MOD_CTRL, 1, 1, 1},   {-1, 2, 0, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        h.end();
+        kiv_input_key(ctx, 0, 1, c.mods);
+        kiv_input_wheel(ctx, c.dx, c.dy);
+        h.begin();
+        EXPECT_EQ(kiv_input_wheel_gesture(ctx, c.pans), c.gesture) << c.dx << " " << c.dy << " " << c.mods;
+        EXPECT_FLOAT_EQ(kiv_input_wheel_dominant(ctx), c.dominant);
+    }
+}
+
+// The hit rectangles one frame records decide what the pointer is over in the next.
+TEST_F(Walk, HitRectanglesDriveTheNextFramesHotId) {
+    constexpr uint32_t kLeft = 0x1001, kRight = 0x1002, kPopup = 0x1003, kInPopup = 0x1004;
+    auto build = [&](bool popup) {
+        int32_t row = box(0, 400, 100);
+        it(row)->dir = KIV_ROW;
+        kiv_item_parent_push(ctx, row);
+        it(box(kLeft, 200, 100))->flags |= KIV_ITEM_HIT;
+        it(box(kRight, 200, 100))->flags |= KIV_ITEM_HIT;
+        kiv_item_parent_pop(ctx);
+        if (popup) {
+            int32_t l = kiv_item_push_layer(ctx, kPopup, 10, 0, KIV_ATTACH_ABSOLUTE, 0);
+            it(l)->flags |= KIV_ITEM_HIT_SURFACE;
+            it(l)->pos_x = 20;
+            it(l)->pos_y = 20;
+            it(l)->width = fixed(100);
+            it(l)->height = fixed(150);
+            it(box(kInPopup, 100, 40))->flags |= KIV_ITEM_HIT;
+            kiv_item_layer_end(ctx);
+        }
+    };
+    struct Step {
+        float x, y;
+        bool popup;
+        uint32_t hot;
+        int32_t layer;
+    } steps[] = {
+        {250, 50, false, kRight, 0},
+        {50, 50, false, kLeft, 0},
+        {50, 30, true, kInPopup, (int32_t)kPopup},
+        {50, 80, true, 0, (int32_t)kPopup}, // the popup's surface hides the left box
+        {50, 80, false, kLeft, 0},          // gone in the last frame: the box shows again
+    };
+    for (const Step& st : steps) {
+        build(st.popup);
+        h.end();
+        kiv_input_mouse_move(ctx, st.x, st.y);
+        h.begin();
+        EXPECT_EQ(ctx->hot_id, st.hot) << st.x << "," << st.y << " popup " << st.popup;
+        EXPECT_EQ(ctx->hot_layer, st.layer);
+        if (st.hot) {
+            kiv_interaction in;
+            kiv_input_interact(&in, ctx, st.hot);
+            EXPECT_TRUE(in.hovered);
+        }
+    }
+}
+
 } // namespace

@@ -304,6 +304,25 @@ TEST(SoftRaster, ClipOutsideTheBandDrawsNothingThere) {
     EXPECT_EQ(px[(10 * 16) * 4], 255);
 }
 
+TEST(SoftRaster, BandsAndQuadClipsStayInsideTheTarget) {
+    auto r = make_renderer();
+    DrawBuilder b(64, 64);
+    b.rounded(-100.0f, -100.0f, 300.0f, 300.0f, 0.0f, 0xffffffff, KIV_VERTEX_MODE_SOLID);
+    const float xy[3][2] = {{-50.0f, -50.0f}, {200.0f, -40.0f}, {-30.0f, 200.0f}};
+    const kiv_color c[3] = {0xffffffff, 0xff0000ff, 0xff00ff00};
+    b.triangle(xy, c);
+    // An 8 x 8 target inside guard bytes; the band and clip asked for reach far beyond it.
+    std::vector<uint8_t> buf(64 + 8 * 32 + 64, 7);
+    uint8_t* target = buf.data() + 64;
+    kiv_soft_band band{b.data(), r.get(), target, 8, 8, 32, 0, -100, -100, 100, 100};
+    kiv_soft_band_worker(&band);
+    const kiv_vertex* v = b.vertices.data();
+    EXPECT_TRUE(kiv_soft_raster_quad(&band, &v[0], &v[1], &v[2], &v[3], nullptr, -100, -100, 100, 100));
+    for (size_t i = 0; i < 64; i++) EXPECT_EQ(buf[i], 7) << i;
+    for (size_t i = 64 + 8 * 32; i < buf.size(); i++) EXPECT_EQ(buf[i], 7) << i;
+    EXPECT_EQ(target[7 * 32 + 7 * 4 + 3], 255);
+}
+
 TEST(SoftRaster, PixelOrderSwapsRedAndBlue) {
     auto r = make_renderer();
     DrawBuilder b(8, 8, 0xff102030);
