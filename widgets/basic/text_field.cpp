@@ -592,6 +592,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
                           KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS);
     kiv_disabled_pop(ctx);
     if (ia.hovered) ctx->cursor = KIV_CURSOR_IBEAM;
+    if (inert && ctx->hot_id == id) ctx->cursor = KIV_CURSOR_NOT_ALLOWED;
 
     f.rec = (kiv_text_field_draw_data*)kiv_arena_alloc(ctx, sizeof(kiv_text_field_draw_data));
     if (ctx->fields.font_once) {
