@@ -7,6 +7,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 namespace {
 
 using kivtest::Harness;
@@ -91,6 +93,51 @@ TEST_F(LayoutText, TabularFlagReachesTheMeasure) {
     h.end();
     EXPECT_FLOAT_EQ(item(t)->pref_w, quarter_up(kiv_text_measure_cstr(ctx, 0, 20, "8888", 1)));
     EXPECT_LT(item(p)->pref_w, item(t)->pref_w);
+}
+
+struct SeenBytes {
+    std::vector<int32_t> bytes;
+};
+
+kiv_color record_bytes(void* data, int32_t byte_index, kiv_color color) {
+    ((SeenBytes*)data)->bytes.push_back(byte_index);
+    return byte_index == 0 ? 0u : color; // hides the first glyph
+}
+
+TEST_F(LayoutText, ItemGlyphHookSeesItemByteIndices) {
+    kiv_ctx* ctx = h.ctx();
+    SeenBytes seen;
+    int32_t col = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 120}, kiv_size_spec{KIV_SIZE_FIT, 0});
+    kiv_item_parent_push(ctx, col);
+    int32_t t = text("alpha beta gamma delta", 14, 1);
+    kiv_item_at(ctx, t)->glyph_color = record_bytes;
+    kiv_item_at(ctx, t)->glyph_color_data = &seen;
+    kiv_item_parent_pop(ctx);
+    h.end();
+    ASSERT_GE(item(t)->line_count, 2);
+    const kiv_text_line* lines = (const kiv_text_line*)item(t)->lines;
+    // Every visible glyph once, with its byte in the item's text; the hidden one left out.
+    EXPECT_EQ(seen.bytes.size(), 19u);
+    EXPECT_EQ(seen.bytes.front(), 0);
+    EXPECT_EQ(seen.bytes.back(), 21);
+    bool second_line = false;
+    for (int32_t b : seen.bytes) second_line |= b == lines[1].start;
+    EXPECT_TRUE(second_line);
+    EXPECT_EQ(ctx->draw.vertex_count / 4, 18);
+    EXPECT_EQ(ctx->text.glyph_color_fn, nullptr);
+}
+
+TEST_F(LayoutText, RightToLeftChevronPointsTheOtherWay) {
+    kiv_ctx* ctx = h.ctx();
+    const char* kChevron = "\xEE\x81\xAE"; // U+E06E, drawn as U+E06F right to left
+    int32_t i = kiv_item_icon(ctx, kChevron, KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND));
+    kiv_item_at(ctx, i)->text_direction = KIV_DIRECTION_RTL;
+    h.end();
+    ASSERT_TRUE(item(i)->right_to_left);
+    const kiv_font& icon = ctx->text.fonts.data[ctx->text.roles[KIV_FONT_ICON]];
+    ASSERT_EQ(ctx->text.atlas.count, 1);
+    EXPECT_EQ((int32_t)ctx->text.atlas.entries[0].glyph, stbtt_FindGlyphIndex(&icon.info, 0xE06F));
+    EXPECT_EQ(item(i)->text[2], '\xAE'); // the item keeps its text
 }
 
 } // namespace
