@@ -156,22 +156,6 @@ typedef struct kiv_board_link_options {
     int32_t tone;
 } kiv_board_link_options;
 
-typedef struct kiv_button_options {
-    uint32_t reserved; // not read by the widget
-    int32_t variant;
-    int32_t size;
-    const char* icon;
-    const char* icon_right;
-    uint8_t disabled;
-    uint8_t loading;
-    uint8_t full_width;
-    uint8_t selected;
-    const char* tooltip;
-    const char* shortcut;
-    kiv_size_spec width;
-    kiv_color color;
-} kiv_button_options;
-
 typedef struct kiv_calendar_heatmap_options {
     float cell;
     kiv_color color;
@@ -1343,20 +1327,6 @@ typedef struct kiv_test_explorer_options {
     kiv_size_spec width;
     float height;
 } kiv_test_explorer_options;
-
-typedef struct kiv_text_options {
-    uint32_t reserved; // not read by the widget
-    int32_t font;
-    float size;
-    kiv_color color;
-    int32_t align;
-    uint8_t nowrap;
-    uint8_t tabular;
-    uint8_t selectable;
-    kiv_size_spec width;
-    float line_height;
-    int32_t direction;
-} kiv_text_options;
 
 typedef struct kiv_ticker_options {
     float speed;
