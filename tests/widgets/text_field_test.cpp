@@ -495,8 +495,10 @@ TEST_F(TextFieldDraw, AMaskedFieldDrawsOneGlyphPerCharacter) {
     set("ab\xC3\xA9");
     const kiv_draw_data* d = drawn();
     d = drawn();
-    int glyphs = 0;
-    for (int32_t i = 0; i < d->vertex_count; i += 4) glyphs += d->vertices[i].mode == (float)KIV_VERTEX_MODE_GLYPH;
+    const kiv_rect a = area();
+    int glyphs = 0; // inside the text area: the show button has a glyph of its own
+    for (int32_t i = 0; i < d->vertex_count; i += 4)
+        glyphs += d->vertices[i].mode == (float)KIV_VERTEX_MODE_GLYPH && d->vertices[i].pos[0] < a.x + a.w;
     EXPECT_EQ(glyphs, 3);
 }
 
@@ -593,6 +595,73 @@ TEST(TextFieldFronts, SearchAddsAPlaceholderAndTheMagnifier) {
     ASSERT_NE(placeholder, nullptr);
     EXPECT_STREQ(placeholder, "Search");
     EXPECT_TRUE(magnifier);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextField, TheClearButtonEmptiesTheTextAsOneUndoStepAndFocuses) {
+    opt.clearable = 1;
+    set("clear me");
+    frame();
+    frame();
+    kiv_rect box = kiv_state_rect(ctx, id);
+    int32_t r = press_at(box.x + box.w - 8 - 11, box.y + box.h * 0.5f);
+    EXPECT_EQ(r & KIV_FIELD_CHANGED, KIV_FIELD_CHANGED);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(kiv_focus_id(ctx), id);
+    key(KIV_KEY_Z, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), "clear me");
+}
+
+TEST_F(TextField, TheShowButtonRevealsThePasswordAndKeepsTheCaret) {
+    opt.password = 1;
+    set("pa\xC3\xA9s");
+    focus();
+    key(KIV_KEY_LEFT);
+    ASSERT_EQ(caret(), 4);
+    kiv_rect box = kiv_state_rect(ctx, id);
+    press_at(box.x + box.w - 6 - 13, box.y + box.h * 0.5f);
+    EXPECT_EQ(state()->revealed, 1);
+    EXPECT_EQ(caret(), 4);
+    frame(); // the hide button, a widget of its own, is laid out
+    press_at(box.x + box.w - 6 - 13, box.y + box.h * 0.5f);
+    EXPECT_EQ(state()->revealed, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The field's box item in a frame of its own.
+kiv_item box_of(Harness& h, kiv_ctx* ctx, uint32_t id, char* buf, const kiv_input_options* o, int bare) {
+    h.begin();
+    kiv_text_field(ctx, id, buf, 16, o, 0, bare, nullptr);
+    kiv_item box{};
+    for (int32_t i = 0; i < ctx->layout.item_count; i++)
+        if ((uint32_t)kiv_item_at(ctx, i)->id == id) box = *kiv_item_at(ctx, i);
+    h.end();
+    return box;
+}
+
+TEST(TextFieldBox, TabFocusShowsTheRingOnlyOutsideBareMode) {
+    for (int bare : {0, 1}) {
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        char buf[16] = "";
+        kiv_input_options o{};
+        o.label = "Name";
+        box_of(h, ctx, 77, buf, &o, bare);
+        kiv_input_key(ctx, KIV_KEY_TAB, 1, 0);
+        kiv_input_key(ctx, KIV_KEY_TAB, 0, 0);
+        kiv_item box{};
+        for (int i = 0; i < 30; i++) box = box_of(h, ctx, 77, buf, &o, bare);
+        ASSERT_EQ(kiv_focus_id(ctx), 77u) << bare;
+        EXPECT_EQ(box.draw == kiv_focus_ring_cb, !bare) << bare;
+        EXPECT_EQ(box.border_width, bare ? 0.0f : 1.0f) << bare;
+        EXPECT_EQ(box.parent != 0, !bare) << bare; // the label's wrapper column
+    }
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr uint32_t kAreaSalt = 0xED17u;       // the text area element: field id ^ salt
+constexpr const char* kClearGlyph = "\xEE\x86\xB2";  // U+E1B2
+constexpr const char* kShowGlyph = "\xEE\x82\xBA";   // U+E0BA
+constexpr const char* kHideGlyph = "\xEE\x82\xBB";   // U+E0BB
 constexpr const char* kSearchGlyph = "\xEE\x85\x91"; // U+E151
 constexpr float kFadeRate = 0.14f;             // hover and focus fades
 constexpr float kWheelStep = 40.0f;            // logical px per wheel notch
@@ -435,12 +438,58 @@ void side_text(Field& f, const char* text) {
     it->align_self = KIV_ALIGN_CENTER;
 }
 
+// The clear button; a click empties the buffer as one undo step and keeps the focus.
+void clear_button(Field& f, int32_t box) {
+    kiv_ctx* ctx = f.ctx;
+    kiv_button_options b{};
+    b.size = KIV_SIZE_SM;
+    kiv_id_push_int(ctx, (int32_t)f.id);
+    const int clicked = kiv_icon_button(ctx, kClearGlyph, &b);
+    kiv_id_pop(ctx);
+    kiv_item* it = kiv_item_at(ctx, ctx->layout.last_item);
+    if (it) {
+        it->width = spec(KIV_SIZE_FIXED, 22.0f);
+        it->height = spec(KIV_SIZE_FIXED, 22.0f);
+        it->offset_y = 0.0f;
+    }
+    kiv_item_at(ctx, box)->pad_right = 8.0f;
+    if (!clicked) return;
+    record(f, KIV_EDIT_REPLACE);
+    f.buf[0] = 0;
+    f.len = 0;
+    place_caret(f, 0);
+    f.s->scroll_x = 0.0f;
+    f.s->last_push_time = 0.0;
+    ctx->focus_id = f.id;
+    f.result |= KIV_FIELD_CHANGED;
+}
+
+void reveal_button(Field& f, int32_t box, bool inert) {
+    kiv_ctx* ctx = f.ctx;
+    kiv_edit_state* s = f.s;
+    kiv_button_options b{};
+    b.size = KIV_SIZE_SM;
+    b.tooltip = s->revealed ? "Hide password" : "Show password";
+    b.disabled = inert;
+    b.color = KIV_COLOR_TOKEN(KIV_PAL_TEXT_MUTED);
+    kiv_id_push_int(ctx, (int32_t)f.id);
+    const int clicked = kiv_icon_button(ctx, s->revealed ? kHideGlyph : kShowGlyph, &b);
+    kiv_id_pop(ctx);
+    kiv_item* it = kiv_item_at(ctx, ctx->layout.last_item);
+    if (it) {
+        it->width = spec(KIV_SIZE_FIXED, 26.0f);
+        it->height = spec(KIV_SIZE_FIXED, 26.0f);
+    }
+    kiv_item_at(ctx, box)->pad_right = 6.0f;
+    if (clicked) s->revealed = !s->revealed;
+}
+
 struct Look {
     bool bare;
     bool inert;
     bool wheel;
     const char* icon;
-    float focus_visible;
+    bool focus_visible;
 };
 
 void build_elements(Field& f, const Look& look) {
@@ -526,8 +575,16 @@ void build_elements(Field& f, const Look& look) {
     }
 
     if (given(o.suffix)) side_text(f, o.suffix);
+    if (o.clearable && f.len > 0 && !look.inert && !o.read_only) clear_button(f, box);
+    if (o.password) reveal_button(f, box, look.inert);
 
     kiv_item_parent_pop(ctx);
+    if (!look.bare && s->focus_fade > 0.01f && look.focus_visible) {
+        float* strength = kiv_frame_record<float>(ctx);
+        *strength = s->focus_fade;
+        kiv_item_attach_draw(ctx, box, kiv_focus_ring_cb, strength, true);
+    }
+
     if (wrapper) {
         const bool error = given(o.error);
         if (error || given(o.hint)) {
@@ -636,8 +693,8 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
 
     fill_record(f);
     const char* icon = given(f.o.icon) ? f.o.icon : (given(lead_icon) ? lead_icon : nullptr);
-    build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible ? 1.0f : 0.0f});
-    ctx->layout.last_item_id = id;
+    build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible != 0});
+    kiv_widget_set_last(ctx, id, ctx->layout.last_item);
     return f.result;
 }
 
