@@ -489,7 +489,8 @@ struct Look {
     bool focus_visible;
 };
 
-void build_elements(Field& f, const Look& look) {
+// Builds the field's elements; returns the index of its box.
+int32_t build_elements(Field& f, const Look& look) {
     kiv_ctx* ctx = f.ctx;
     const kiv_input_options& o = f.o;
     kiv_edit_state* s = f.s;
@@ -590,6 +591,7 @@ void build_elements(Field& f, const Look& look) {
         }
         kiv_item_parent_pop(ctx);
     }
+    return box;
 }
 
 // The buffer's length, never read past its capacity: a buffer without a NUL inside
@@ -687,8 +689,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
 
     fill_record(f);
     const char* icon = given(f.o.icon) ? f.o.icon : (given(lead_icon) ? lead_icon : nullptr);
-    build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible != 0});
-    kiv_widget_set_last(ctx, id, ctx->layout.last_item);
+    kiv_widget_set_last(ctx, id, build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible != 0}));
     return f.result;
 }
 
