@@ -452,3 +452,216 @@ TEST_F(TextField, TheWheelScrollsATallTextArea) {
 }
 
 } // namespace
+
+namespace {
+
+// Quads of the caret's width (1.5 px) in the frame's draw data.
+int caret_quads(const kiv_draw_data* d) {
+    int n = 0;
+    for (int32_t i = 0; i < d->vertex_count; i += 4)
+        if (d->vertices[i].mode == (float)KIV_VERTEX_MODE_BOX && d->vertices[i].half[0] == 0.75f) n++;
+    return n;
+}
+
+class TextFieldDraw : public TextField {
+protected:
+    const kiv_draw_data* drawn(float dt = 1.0f / 60.0f) {
+        h.begin(dt);
+        multi ? kiv_textarea(ctx, "field", buf, cap, &opt) : kiv_input(ctx, "field", buf, cap, &opt);
+        return h.end();
+    }
+};
+
+TEST_F(TextFieldDraw, TheCaretStaysLitAfterAMoveThenBlinks) {
+    set("abc");
+    focus();
+    EXPECT_EQ(caret_quads(drawn()), 1);
+    EXPECT_EQ(caret_quads(drawn(0.6f)), 0); // past the steady half second, in the dark phase
+    EXPECT_EQ(caret_quads(drawn(0.46f)), 1); // a whole period on
+    key(KIV_KEY_LEFT);
+    EXPECT_EQ(caret_quads(drawn()), 1);
+}
+
+TEST_F(TextFieldDraw, NoCaretWithoutFocusOrWithASelection) {
+    set("abc");
+    EXPECT_EQ(caret_quads(drawn()), 0);
+    focus();
+    key(KIV_KEY_A, KIV_MOD_CTRL);
+    EXPECT_EQ(caret_quads(drawn()), 0);
+}
+
+TEST_F(TextFieldDraw, AMaskedFieldDrawsOneGlyphPerCharacter) {
+    opt.password = 1;
+    set("ab\xC3\xA9");
+    const kiv_draw_data* d = drawn();
+    d = drawn();
+    const kiv_rect a = area();
+    int glyphs = 0; // inside the text area: the show button has a glyph of its own
+    for (int32_t i = 0; i < d->vertex_count; i += 4)
+        glyphs += d->vertices[i].mode == (float)KIV_VERTEX_MODE_GLYPH && d->vertices[i].pos[0] < a.x + a.w;
+    EXPECT_EQ(glyphs, 3);
+}
+
+TEST_F(TextField, EndOnAWrappedLineStopsBeforeItsTrailingSpace) {
+    multi = true;
+    opt.width = kiv_size_spec{KIV_SIZE_FIXED, 120};
+    set("alpha beta gamma delta epsilon");
+    focus();
+    kiv_text_line* lines = nullptr;
+    h.begin();
+    int32_t n = kiv_edit_layout_lines(ctx, KIV_FONT_REGULAR, font_size(), buf, (int32_t)strlen(buf), area().w, 0,
+                                      &lines);
+    const kiv_text_line first = lines[0], second = lines[1];
+    h.end();
+    ASSERT_GT(n, 1);
+    ASSERT_EQ(buf[first.end - 1], ' ');
+    EXPECT_EQ(first.end, second.start); // the dropped blank belongs to the line it ends
+    key(KIV_KEY_HOME, KIV_MOD_CTRL);
+    key(KIV_KEY_END);
+    EXPECT_EQ(caret(), first.end - 1);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_HOME); // the caret at the wrap belongs to the next line
+    EXPECT_EQ(caret(), second.start);
+}
+
+TEST(TextFieldLines, MaskedLinesBreakAtTheWidthAndAtLineFeeds) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    const float b = kiv_text_measure(ctx, KIV_FONT_REGULAR, 14, "\xE2\x80\xA2", 3, 0);
+    kiv_text_line* lines = nullptr;
+    int32_t n = kiv_edit_layout_lines(ctx, KIV_FONT_REGULAR, 14, "abc\xC3\xA9\nd", 7, 2.5f * b, 1, &lines);
+    ASSERT_EQ(n, 3);
+    const int32_t expect[3][2] = {{0, 2}, {2, 5}, {6, 7}};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(lines[i].start, expect[i][0]) << i;
+        EXPECT_EQ(lines[i].end, expect[i][1]) << i;
+    }
+    EXPECT_FLOAT_EQ(lines[1].width, 2 * b);
+    n = kiv_edit_layout_lines(ctx, KIV_FONT_REGULAR, 14, "ab\n", 3, 200, 0, &lines);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(lines[1].start, 3);
+    EXPECT_EQ(lines[1].end, 3);
+    h.end();
+}
+
+TEST(TextFieldLines, MaskedHitTestPicksTheNearerBulletBoundary) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    kiv_text_field_draw_data f{};
+    f.font = KIV_FONT_REGULAR;
+    f.size = 14;
+    f.masked = 1;
+    const char* text = "a\xC3\xA9z"; // 3 code points, 4 bytes
+    const float b = kiv_edit_masked_width(ctx, &f, "x", 1);
+    EXPECT_FLOAT_EQ(kiv_edit_masked_width(ctx, &f, text, 4), kiv_text_measure(ctx, KIV_FONT_REGULAR, 14,
+                                                                               "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2", 9, 0));
+    EXPECT_EQ(kiv_edit_hit_test(ctx, &f, text, 4, -3), 0);
+    EXPECT_EQ(kiv_edit_hit_test(ctx, &f, text, 4, 0.4f * b), 0);
+    EXPECT_EQ(kiv_edit_hit_test(ctx, &f, text, 4, 0.6f * b), 1);
+    EXPECT_EQ(kiv_edit_hit_test(ctx, &f, text, 4, 1.6f * b), 3);
+    EXPECT_EQ(kiv_edit_hit_test(ctx, &f, text, 4, 10 * b), 4);
+    h.end();
+}
+
+TEST(TextFieldFronts, AnEmptyLabelNamesTheFieldByTheEmptyId) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    char buf[8] = "x";
+    for (int i = 0; i < 2; i++) {
+        h.begin();
+        kiv_input(ctx, "", buf, 8, nullptr);
+        h.end();
+    }
+    EXPECT_TRUE(kiv_state_rect_valid(ctx, 984178250u));
+}
+
+TEST(TextFieldFronts, SearchAddsAPlaceholderAndTheMagnifier) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    char buf[8] = "";
+    h.begin();
+    int32_t first = ctx->layout.item_count;
+    kiv_search(ctx, "find", buf, 8, nullptr);
+    const char* placeholder = nullptr;
+    bool magnifier = false;
+    for (int32_t i = first; i < ctx->layout.item_count; i++) {
+        const kiv_item* it = kiv_item_at(ctx, i);
+        if (it->draw == kiv_text_field_draw) placeholder = ((const kiv_text_field_draw_data*)it->draw_data)->placeholder;
+        if (it->text && strcmp(it->text, "\xEE\x85\x91") == 0) magnifier = true;
+    }
+    h.end();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_STREQ(placeholder, "Search");
+    EXPECT_TRUE(magnifier);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextField, TheClearButtonEmptiesTheTextAsOneUndoStepAndFocuses) {
+    opt.clearable = 1;
+    set("clear me");
+    frame();
+    frame();
+    kiv_rect box = kiv_state_rect(ctx, id);
+    int32_t r = press_at(box.x + box.w - 8 - 11, box.y + box.h * 0.5f);
+    EXPECT_EQ(r & KIV_FIELD_CHANGED, KIV_FIELD_CHANGED);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(kiv_focus_id(ctx), id);
+    key(KIV_KEY_Z, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), "clear me");
+}
+
+TEST_F(TextField, TheShowButtonRevealsThePasswordAndKeepsTheCaret) {
+    opt.password = 1;
+    set("pa\xC3\xA9s");
+    focus();
+    key(KIV_KEY_LEFT);
+    ASSERT_EQ(caret(), 4);
+    kiv_rect box = kiv_state_rect(ctx, id);
+    press_at(box.x + box.w - 6 - 13, box.y + box.h * 0.5f);
+    EXPECT_EQ(state()->revealed, 1);
+    EXPECT_EQ(caret(), 4);
+    frame(); // the hide button, a widget of its own, is laid out
+    press_at(box.x + box.w - 6 - 13, box.y + box.h * 0.5f);
+    EXPECT_EQ(state()->revealed, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The field's box item in a frame of its own.
+kiv_item box_of(Harness& h, kiv_ctx* ctx, uint32_t id, char* buf, const kiv_input_options* o, int bare) {
+    h.begin();
+    kiv_text_field(ctx, id, buf, 16, o, 0, bare, nullptr);
+    kiv_item box{};
+    for (int32_t i = 0; i < ctx->layout.item_count; i++)
+        if ((uint32_t)kiv_item_at(ctx, i)->id == id) box = *kiv_item_at(ctx, i);
+    h.end();
+    return box;
+}
+
+TEST(TextFieldBox, TabFocusShowsTheRingOnlyOutsideBareMode) {
+    for (int bare : {0, 1}) {
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        char buf[16] = "";
+        kiv_input_options o{};
+        o.label = "Name";
+        box_of(h, ctx, 77, buf, &o, bare);
+        kiv_input_key(ctx, KIV_KEY_TAB, 1, 0);
+        kiv_input_key(ctx, KIV_KEY_TAB, 0, 0);
+        kiv_item box{};
+        for (int i = 0; i < 30; i++) box = box_of(h, ctx, 77, buf, &o, bare);
+        ASSERT_EQ(kiv_focus_id(ctx), 77u) << bare;
+        EXPECT_EQ(box.draw == kiv_focus_ring_cb, !bare) << bare;
+        EXPECT_EQ(box.border_width, bare ? 0.0f : 1.0f) << bare;
+        EXPECT_EQ(box.parent != 0, !bare) << bare; // the label's wrapper column
+    }
+}
+
+} // namespace

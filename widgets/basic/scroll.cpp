@@ -28,14 +28,12 @@ float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : 
 
 uint8_t scaled_alpha(uint8_t a, float factor) { return (uint8_t)lroundf((float)a * factor); }
 
-bool is_token(kiv_color c) { return (c & 0xFFFFFF00u) == 0x001DC500u; }
-
 kiv_color fade_color_of(const kiv_scroll_state* s, uint8_t alpha) {
     kiv_color c = (kiv_color)s->fade_color[0] | ((kiv_color)s->fade_color[1] << 8) |
                   ((kiv_color)s->fade_color[2] << 16) | ((kiv_color)alpha << 24);
     // The transparent end of a fade must not read as a palette token, which drawing
     // would resolve to an opaque colour.
-    return is_token(c) ? c ^ 0x100u : c;
+    return kiv_color_is_token(c) ? c ^ 0x100u : c;
 }
 
 void store_fade_color(kiv_scroll_state* s, kiv_color c) {
@@ -297,7 +295,7 @@ int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options) {
     if (o.fade_edges) {
         if (kiv_color_a(o.fade_color) != 0)
             fade = o.fade_color;
-        else if (is_token(o.fade_color))
+        else if (kiv_color_is_token(o.fade_color))
             fade = kiv_palette_get(ctx, (int32_t)(o.fade_color & 0xFFu));
         else
             fade = kiv_parent_background(ctx);

@@ -8,11 +8,12 @@
 namespace {
 
 constexpr uint32_t kAreaSalt = 0xED17u;       // the text area element: field id ^ salt
+constexpr const char* kClearGlyph = "\xEE\x86\xB2";  // U+E1B2
+constexpr const char* kShowGlyph = "\xEE\x82\xBA";   // U+E0BA
+constexpr const char* kHideGlyph = "\xEE\x82\xBB";   // U+E0BB
 constexpr const char* kSearchGlyph = "\xEE\x85\x91"; // U+E151
-constexpr float kFadeRate = 0.14f;             // hover and focus fades
 constexpr float kWheelStep = 40.0f;            // logical px per wheel notch
 constexpr float kCaretMargin = 2.0f;           // room kept right of the caret, single-line
-constexpr float kDisabledOpacity = 0.45f;
 constexpr float kMultiDefaultHeight = 96.0f;
 constexpr float kMultiMinHeight = 80.0f;
 constexpr float kMinWidth = 80.0f;
@@ -421,8 +422,7 @@ kiv_color border_color(kiv_ctx* ctx, const kiv_edit_state* s, const kiv_input_op
     if (given(o.error)) return kiv_palette_get(ctx, KIV_PAL_DANGER);
     kiv_color rest = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
                                    0.5f * s->hover_fade);
-    kiv_color focus = kiv_palette_get(ctx, kiv_theme_accent(ctx) == 0 ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_ACCENT);
-    return kiv_color_mix(rest, focus, s->focus_fade);
+    return kiv_color_mix(rest, kiv_accent_color(ctx), s->focus_fade);
 }
 
 kiv_size_spec spec(int32_t mode, float value) { return kiv_size_spec{mode, value}; }
@@ -435,20 +435,66 @@ void side_text(Field& f, const char* text) {
     it->align_self = KIV_ALIGN_CENTER;
 }
 
+// The clear button; a click empties the buffer as one undo step and keeps the focus.
+void clear_button(Field& f, int32_t box) {
+    kiv_ctx* ctx = f.ctx;
+    kiv_button_options b{};
+    b.size = KIV_SIZE_SM;
+    kiv_id_push_int(ctx, (int32_t)f.id);
+    const int clicked = kiv_icon_button(ctx, kClearGlyph, &b);
+    kiv_id_pop(ctx);
+    kiv_item* it = kiv_item_at(ctx, ctx->layout.last_item);
+    if (it) {
+        it->width = spec(KIV_SIZE_FIXED, 22.0f);
+        it->height = spec(KIV_SIZE_FIXED, 22.0f);
+        it->offset_y = 0.0f;
+    }
+    kiv_item_at(ctx, box)->pad_right = 8.0f;
+    if (!clicked) return;
+    record(f, KIV_EDIT_REPLACE);
+    f.buf[0] = 0;
+    f.len = 0;
+    place_caret(f, 0);
+    f.s->scroll_x = 0.0f;
+    f.s->last_push_time = 0.0;
+    ctx->focus_id = f.id;
+    f.result |= KIV_FIELD_CHANGED;
+}
+
+void reveal_button(Field& f, int32_t box, bool inert) {
+    kiv_ctx* ctx = f.ctx;
+    kiv_edit_state* s = f.s;
+    kiv_button_options b{};
+    b.size = KIV_SIZE_SM;
+    b.tooltip = s->revealed ? "Hide password" : "Show password";
+    b.disabled = inert;
+    b.color = KIV_COLOR_TOKEN(KIV_PAL_TEXT_MUTED);
+    kiv_id_push_int(ctx, (int32_t)f.id);
+    const int clicked = kiv_icon_button(ctx, s->revealed ? kHideGlyph : kShowGlyph, &b);
+    kiv_id_pop(ctx);
+    kiv_item* it = kiv_item_at(ctx, ctx->layout.last_item);
+    if (it) {
+        it->width = spec(KIV_SIZE_FIXED, 26.0f);
+        it->height = spec(KIV_SIZE_FIXED, 26.0f);
+    }
+    kiv_item_at(ctx, box)->pad_right = 6.0f;
+    if (clicked) s->revealed = !s->revealed;
+}
+
 struct Look {
     bool bare;
     bool inert;
     bool wheel;
     const char* icon;
-    float focus_visible;
+    bool focus_visible;
 };
 
-void build_elements(Field& f, const Look& look) {
+// Builds the field's elements; returns the index of its box.
+int32_t build_elements(Field& f, const Look& look) {
     kiv_ctx* ctx = f.ctx;
     const kiv_input_options& o = f.o;
     kiv_edit_state* s = f.s;
     const kiv_metrics& m = ctx->theme.live.metrics;
-    const float scale = ctx->theme.live.text_scale;
     const bool wrapper = !look.bare && (given(o.label) || given(o.hint) || given(o.error));
     const bool grow_tall = f.multiline && o.height < 0.0f;
 
@@ -462,7 +508,7 @@ void build_elements(Field& f, const Look& look) {
         kiv_item_parent_push(ctx, w);
         int32_t shown = kiv_label_display_len(o.label);
         if (shown > 0) {
-            int32_t t = kiv_item_text_medium(ctx, o.label, shown, m.text_body * scale,
+            int32_t t = kiv_item_text_medium(ctx, o.label, shown, kiv_text_scaled(ctx, m.text_body),
                                              kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0);
             kiv_item_at(ctx, t)->line_height = 1.35f;
         }
@@ -497,8 +543,8 @@ void build_elements(Field& f, const Look& look) {
             it->border_width = 1.0f;
             it->border_color = border_color(ctx, s, o);
             it->elevation = 0;
-            it->flags |= KIV_ITEM_HIT | 0x200u;
-            it->opacity = look.inert ? kDisabledOpacity : 1.0f;
+            it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+            it->opacity = look.inert ? kiv_disabled_opacity : 1.0f;
         }
     }
     kiv_item_parent_push(ctx, box);
@@ -526,17 +572,26 @@ void build_elements(Field& f, const Look& look) {
     }
 
     if (given(o.suffix)) side_text(f, o.suffix);
+    if (o.clearable && f.len > 0 && !look.inert && !o.read_only) clear_button(f, box);
+    if (o.password) reveal_button(f, box, look.inert);
 
     kiv_item_parent_pop(ctx);
+    if (!look.bare && s->focus_fade > 0.01f && look.focus_visible) {
+        float* strength = kiv_frame_record<float>(ctx);
+        *strength = s->focus_fade;
+        kiv_item_attach_draw(ctx, box, kiv_focus_ring_cb, strength, true);
+    }
+
     if (wrapper) {
         const bool error = given(o.error);
         if (error || given(o.hint)) {
-            int32_t t = kiv_item_text_wrap(ctx, error ? o.error : o.hint, -1, KIV_FONT_REGULAR, m.text_sm * scale,
+            int32_t t = kiv_item_text_wrap(ctx, error ? o.error : o.hint, -1, KIV_FONT_REGULAR, kiv_text_scaled(ctx, m.text_sm),
                                            kiv_palette_get(ctx, error ? KIV_PAL_DANGER : KIV_PAL_TEXT_SECONDARY), 1);
             kiv_item_at(ctx, t)->line_height = 1.4f;
         }
         kiv_item_parent_pop(ctx);
     }
+    return box;
 }
 
 // The buffer's length, never read past its capacity: a buffer without a NUL inside
@@ -587,11 +642,10 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
     }
 
     kiv_interaction ia;
-    kiv_disabled_push(ctx, inert);
-    kiv_input_interact_ex(&ia, ctx, id,
-                          KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS);
-    kiv_disabled_pop(ctx);
+    kiv_widget_interact(&ia, ctx, id, inert,
+                        KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS);
     if (ia.hovered) ctx->cursor = KIV_CURSOR_IBEAM;
+    if (inert && ctx->hot_id == id) ctx->cursor = KIV_CURSOR_NOT_ALLOWED;
 
     f.rec = (kiv_text_field_draw_data*)kiv_arena_alloc(ctx, sizeof(kiv_text_field_draw_data));
     if (ctx->fields.font_once) {
@@ -601,7 +655,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
     } else {
         const kiv_style& st = ctx->theme.live;
         f.rec->font = KIV_FONT_REGULAR;
-        f.rec->size = (f.o.size == KIV_SIZE_SM ? st.metrics.text_sm : st.metrics.text_body) * st.text_scale;
+        f.rec->size = kiv_text_scaled(ctx, f.o.size == KIV_SIZE_SM ? st.metrics.text_sm : st.metrics.text_body);
     }
     f.rec->line_height = f.rec->size * (f.rec->size > 18.0f ? 1.3f : 1.5f);
     f.area = kiv_state_rect(ctx, area_id);
@@ -630,13 +684,12 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
     }
 
     const bool focused = ctx->focus_id == id;
-    kiv_anim_smooth(ctx, &s->hover_fade, ia.hovered ? 1.0f : 0.0f, kFadeRate);
-    kiv_anim_smooth(ctx, &s->focus_fade, focused ? 1.0f : 0.0f, kFadeRate);
+    kiv_anim_smooth(ctx, &s->hover_fade, ia.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
+    kiv_anim_smooth(ctx, &s->focus_fade, focused ? 1.0f : 0.0f, kiv_smooth_hover);
 
     fill_record(f);
     const char* icon = given(f.o.icon) ? f.o.icon : (given(lead_icon) ? lead_icon : nullptr);
-    build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible ? 1.0f : 0.0f});
-    ctx->layout.last_item_id = id;
+    kiv_widget_set_last(ctx, id, build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible != 0}));
     return f.result;
 }
 
