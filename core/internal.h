@@ -403,6 +403,14 @@ struct kiv_text_state {
     kiv_vec<kiv_font> fonts; // the registry; indices stay valid for the context's life
     int32_t roles[5];        // registry index per kiv_font_role, -1 when empty
     kiv_glyph_atlas atlas;
+    // Per-glyph colour hook of text drawing, set by the render walk around each line
+    // of a text item: (ctx, user, byte index, glyph x, line top y, y offset out,
+    // colour) -> colour; alpha 0 skips the glyph.
+    kiv_color (*glyph_color_fn)(kiv_ctx* ctx, void* user, int32_t byte_index, float glyph_x, float line_y,
+                                float* y_offset, kiv_color color);
+    void* glyph_color_user;
+    int32_t glyph_color_base; // byte offset of the drawn run inside the item's text
+    float glyph_color_line_y;
 };
 
 // Creation: the empty glyph cache and atlas, every role at -1, and with `builtin`
@@ -414,6 +422,9 @@ void kiv_glyph_atlas_compact(kiv_ctx* ctx);
 void kiv_glyph_atlas_upload(kiv_ctx* ctx);
 // The texture hooks are about to change: forget the atlas texture, re-upload it all.
 void kiv_glyph_atlas_invalidate(kiv_ctx* ctx);
+// The render walk's text of a text item: its lines placed by alignment, wrapped
+// lines drawn as broken, other lines cut with an ellipsis at the item's width.
+void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* item);
 
 // ==== END SECTION text ============================================================
 

@@ -1157,6 +1157,45 @@ KIV_API int32_t kiv_text_break_lines(kiv_ctx* ctx, int32_t font, float size, con
 KIV_API int32_t kiv_text_wrap_balanced(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                                        float width, kiv_text_line* lines, int32_t max_lines);
 KIV_API float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length);
+KIV_API float kiv_text_measure_medium(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular);
+KIV_API float kiv_text_measure_regular(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular);
+KIV_API float kiv_text_measure_mono(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular);
+KIV_API float kiv_text_measure_cstr(kiv_ctx* ctx, int32_t font, float size, const char* text, int tabular);
+/* Proportional digits. */
+KIV_API float kiv_text_measure_n(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length);
+/* Byte offset of a caret at x in a one-line run: before the first glyph whose middle
+ * lies right of x, else the length; 0 for x <= 0 and for a negative length. */
+KIV_API int32_t kiv_text_hit_test(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                  float x);
+
+/* Text drawing. y is the top of the line box; one line per call (a newline draws
+ * nothing and does not start a new line). Colours may be palette tokens. */
+/* A negative length draws nothing. */
+KIV_API void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv_color color,
+                           const char* text, int32_t length, int tabular);
+/* A negative length means up to the NUL. */
+KIV_API void kiv_text_draw_n(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv_color color,
+                             const char* text, int32_t length, int tabular);
+KIV_API void kiv_text_draw_at(kiv_ctx* ctx, int32_t font, float size, kiv_vec2 point, kiv_color color,
+                              const char* text, int32_t length);
+/* align 1 centres the text on x, 2 ends it at x, else it starts at x; the line's
+ * block height is centred on y. */
+KIV_API void kiv_text_draw_aligned(kiv_ctx* ctx, int32_t font, float size, float x, float y, int32_t align,
+                                   kiv_color color, const char* text, int tabular);
+KIV_API void kiv_text_draw_aligned_medium(kiv_ctx* ctx, float size, float x, float y, int32_t align,
+                                          kiv_color color, const char* text, int tabular);
+KIV_API void kiv_text_draw_aligned_regular(kiv_ctx* ctx, float size, float x, float y, int32_t align,
+                                           kiv_color color, const char* text, int tabular);
+/* An icon-font string with a one-em glyph box centred in the rectangle. */
+KIV_API void kiv_text_draw_icon(kiv_ctx* ctx, const char* icon, kiv_rect rect, float size, kiv_color color);
+/* One line cut with an ellipsis (U+2026) when wider than max_width; nothing when
+ * not even the ellipsis fits. */
+KIV_API void kiv_text_draw_fit(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,
+                               kiv_color color, const char* text, int32_t length, int tabular);
+KIV_API void kiv_text_draw_fit_medium(kiv_ctx* ctx, float size, float x, float y, float max_width,
+                                      kiv_color color, const char* text, int32_t length);
+KIV_API void kiv_text_draw_fit_regular(kiv_ctx* ctx, float size, float x, float y, float max_width,
+                                       kiv_color color, const char* text, int32_t length, int tabular);
 
 /* ==== END SECTION text ========================================================= */
 

@@ -63,9 +63,6 @@ bool draw_box_look(kiv_ctx* ctx, const kiv_item* it, kiv_rect own) {
     return border_after;
 }
 
-// Text drawing belongs to the text module; text items draw nothing until it does.
-void draw_item_text(kiv_ctx*, const kiv_item*) {}
-
 } // namespace
 
 void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
@@ -104,7 +101,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
         it->draw(ctx, it, it->draw_data);
         it = &ctx->layout.items[index]; // a callback may have grown the item array
     }
-    if (it->flags & KIV_ITEM_TEXT) draw_item_text(ctx, it);
+    if (it->flags & KIV_ITEM_TEXT) kiv_text_draw_item(ctx, it);
 
     bool clips = (it->flags & kClipFlags) != 0;
     kiv_rect inner = visible;

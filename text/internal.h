@@ -76,3 +76,59 @@ int32_t kiv_inflate_build(kiv_inflate_table* table, const uint8_t* lengths, int3
 int32_t kiv_inflate_symbol(kiv_inflate_state* state, const kiv_inflate_table* table);
 // Decodes one block's symbols: 0 at its end, -1 on an error.
 int32_t kiv_inflate_codes(kiv_inflate_state* state, const kiv_inflate_table* lit, const kiv_inflate_table* dist);
+
+// ---- Glyph iteration -------------------------------------------------------------------
+
+// One pass over a UTF-8 run: each step decodes a code point, picks the font that has
+// a glyph for it and places it. Measuring, breaking, hit-testing and drawing all step
+// through this, so a text measures exactly as wide as it draws.
+struct kiv_glyph_iter {
+    kiv_ctx* ctx;
+    int32_t font; // registry index of the run's font
+    float size;   // pixel size of the run
+    uint8_t tabular;
+    const char* text;
+    int32_t length;
+    int32_t pos;      // byte of the next code point
+    float pen_x;      // relative to the run start
+    uint32_t prev_cp;
+    int32_t prev_glyph; // 0: none, which suppresses kerning
+    int32_t prev_font;  // -1 at the start
+    uint32_t cp;
+    int32_t glyph;      // 0: the missing glyph
+    int32_t glyph_font; // registry index of the font that supplies the glyph
+    float x;            // glyph origin after kerning, relative to the run start
+    float glyph_size;   // the run size, 1.15 x it for an icon taken as fallback
+    float advance;      // tracking included
+    float x_offset;     // shift of the drawn glyph inside its advance
+    int32_t byte_start, byte_end;
+    float tracking; // extra advance per glyph at this size
+};
+
+// The font index and the length must be resolved already; a negative length or a
+// null text yields no steps.
+void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float size, int tabular, const char* text,
+                         int32_t length);
+// 1 when a step was produced, 0 at the end or when the font index is not valid.
+int kiv_glyph_next(kiv_glyph_iter* it);
+
+// Width of the widest "\n"-separated line of a run, in a resolved font.
+float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+
+// ---- Glyph cache and atlas ----------------------------------------------------------------
+
+// The cached rendering of a glyph at a device size and sub-pixel phase, rasterised
+// into the atlas on a miss; null when the glyph cannot be cached (too large, or no
+// room even in the largest atlas this frame).
+const kiv_glyph_cache_entry* kiv_glyph_cache_get(kiv_ctx* ctx, uint32_t glyph, int32_t font, float device_size,
+                                                 int32_t phase, uint64_t frame);
+// Doubles the atlas side, keeping every bitmap where it was.
+void kiv_glyph_atlas_grow(kiv_ctx* ctx);
+
+// A live entry of the repack, ordered by kiv_glyph_sort_by_height.
+struct kiv_glyph_sort_key {
+    int32_t index; // in the cache
+    int32_t h;
+};
+// Taller bitmap first, equal heights by lower cache index (qsort comparator).
+int kiv_glyph_sort_by_height(const void* a, const void* b);

@@ -1,30 +1,273 @@
-// Text measuring and line breaking. Without glyph iteration every text measures
-// empty: zero width, one empty line.
-#include "../core/internal.h"
+// Text measuring, caret hit-testing, greedy and balanced line breaking, min-content
+// width and the ellipsis cut. Everything walks the glyph iterator, so the numbers
+// agree exactly with what drawing places.
+#include "internal.h"
+
+namespace {
+
+constexpr float kLineHeight = 1.45f; // the toolkit's line height, x the font size
+constexpr float kBreakSlack = 0.01f; // px a line may exceed the width before it breaks
+constexpr float kFitSlack = 0.5f;    // px a text may exceed the width and still be drawn whole
+constexpr int32_t kBalancedMax = 96; // lines the balanced breaker refines
+constexpr float kBalanceMinSize = 20.0f;
+constexpr int32_t kBalanceMaxLines = 4;
+constexpr int32_t kBalanceSteps = 9;
+constexpr int32_t kLastLineSteps = 10;
+constexpr float kLastLineStep = 0.03f; // fraction of the width taken off per step
+constexpr char kEllipsis[] = "\xE2\x80\xA6";
+
+int32_t length_of(const char* text, int32_t length) {
+    return text ? (length < 0 ? (int32_t)strlen(text) : length) : 0;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+struct line_sink {
+    kiv_text_line* lines;
+    int32_t max_lines;
+    int32_t count;
+};
+
+void emit(line_sink* s, int32_t start, int32_t end, float width) {
+    if (s->lines && s->count < s->max_lines) s->lines[s->count] = kiv_text_line{start, end, width};
+    s->count++;
+}
+
+// Greedy breaking in a resolved font; proportional digits.
+int32_t break_greedy(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float width,
+                     kiv_text_line* lines, int32_t max_lines) {
+    line_sink sink = {lines, max_lines, 0};
+    if (length < 0 || !text) length = 0;
+    int32_t line_start = 0;
+    float line_x = 0.0f;
+    int32_t blank = -1; // last break opportunity on this line
+    float blank_width = 0.0f;
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, font, size, 0, text, length);
+    while (kiv_glyph_next(&it)) {
+        if (it.cp == '\n') {
+            emit(&sink, line_start, it.byte_start, it.x - line_x);
+            line_start = it.byte_end;
+            line_x = it.pen_x;
+            it.prev_glyph = 0;
+            blank = -1;
+        } else if (it.cp == ' ' || it.cp == '\t') {
+            blank = it.byte_start;
+            blank_width = it.x - line_x;
+        } else if (it.x + it.advance - line_x > width + kBreakSlack && it.byte_start != line_start) {
+            if (blank >= 0) {
+                emit(&sink, line_start, blank, blank_width);
+                int32_t next = blank;
+                while (next < it.byte_start && is_blank(text[next])) next++;
+                line_start = next;
+                line_x = it.x - kiv_text_measure_run(ctx, font, size, text + next, it.byte_start - next, 0);
+                blank = -1;
+            } else {
+                emit(&sink, line_start, it.byte_start, it.x - line_x);
+                line_start = it.byte_start;
+                line_x = it.x;
+            }
+        }
+    }
+    int32_t end = length;
+    while (end > line_start && is_blank(text[end - 1])) end--;
+    emit(&sink, line_start, end, kiv_text_measure_run(ctx, font, size, text + line_start, end - line_start, 0));
+    return sink.count;
+}
+
+bool has_byte(const char* text, int32_t from, int32_t to, char c) {
+    for (int32_t i = from; i < to; i++)
+        if (text[i] == c) return true;
+    return false;
+}
+
+int32_t count_spaces(const char* text, int32_t from, int32_t to) {
+    int32_t n = 0;
+    for (int32_t i = from; i < to; i++) n += text[i] == ' ';
+    return n;
+}
+
+bool has_blank(const char* text, const kiv_text_line& l) {
+    return has_byte(text, l.start, l.end, ' ') || has_byte(text, l.start, l.end, '\t');
+}
+
+int32_t copy_lines(const kiv_text_line* from, int32_t count, kiv_text_line* lines, int32_t max_lines) {
+    if (lines)
+        for (int32_t i = 0; i < count && i < max_lines; i++) lines[i] = from[i];
+    return count;
+}
+
+} // namespace
+
+float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
+    float widest = 0.0f;
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, font, size, tabular, text, length);
+    while (kiv_glyph_next(&it)) {
+        if (it.cp != '\n') continue;
+        if (it.x > widest) widest = it.x;
+        it.pen_x = 0.0f;
+        it.prev_glyph = 0;
+    }
+    return it.pen_x > widest ? it.pen_x : widest;
+}
 
 extern "C" {
 
-float kiv_text_measure(kiv_ctx*, int32_t, float, const char*, int32_t, int) { return 0.0f; }
-
-kiv_text_metrics kiv_text_size(kiv_ctx*, int32_t, float size, const char* text, int32_t length) {
-    int32_t n = text ? (length < 0 ? (int32_t)strlen(text) : length) : 0;
-    int32_t lines = 1;
-    for (int32_t i = 0; i < n; i++) lines += text[i] == '\n';
-    float line_height = 1.45f * size;
-    return kiv_text_metrics{0.0f, line_height * (float)lines, size, 0.0f, line_height};
+float kiv_text_measure(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0 || !text) return 0.0f;
+    return kiv_text_measure_run(ctx, index, size, text, length_of(text, length), tabular);
 }
 
-int32_t kiv_text_break_lines(kiv_ctx*, int32_t, float, const char*, int32_t, float, kiv_text_line* lines,
-                             int32_t max_lines) {
-    if (lines && max_lines > 0) lines[0] = kiv_text_line{0, 0, 0.0f};
-    return 1;
+float kiv_text_measure_medium(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular) {
+    return kiv_text_measure(ctx, KIV_FONT_MEDIUM, size, text, length, tabular);
+}
+
+float kiv_text_measure_regular(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular) {
+    return kiv_text_measure(ctx, KIV_FONT_REGULAR, size, text, length, tabular);
+}
+
+float kiv_text_measure_mono(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular) {
+    return kiv_text_measure(ctx, KIV_FONT_MONO, size, text, length, tabular);
+}
+
+float kiv_text_measure_cstr(kiv_ctx* ctx, int32_t font, float size, const char* text, int tabular) {
+    return kiv_text_measure(ctx, font, size, text, -1, tabular);
+}
+
+float kiv_text_measure_n(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length) {
+    return kiv_text_measure(ctx, font, size, text, length, 0);
+}
+
+kiv_text_metrics kiv_text_size(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length) {
+    int32_t n = length_of(text, length);
+    int32_t lines = 1;
+    for (int32_t i = 0; i < n; i++) lines += text[i] == '\n';
+    float line_height = kLineHeight * size;
+    kiv_text_metrics m = {0.0f, line_height * (float)lines, size, 0.0f, line_height};
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0) return m;
+    const kiv_font* f = &ctx->text.fonts.data[index];
+    m.ascent = f->ascent * size;
+    m.descent = f->descent * size;
+    if (text) m.width = kiv_text_measure_run(ctx, index, size, text, n, 0);
+    return m;
+}
+
+int32_t kiv_text_hit_test(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float x) {
+    int32_t index = kiv_font_resolve(ctx, font);
+    // A negative length is no text here: the caret can only sit at 0.
+    if (!(x > 0.0f) || index < 0 || !text || length < 0) return 0;
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, index, size, 0, text, length);
+    while (kiv_glyph_next(&it))
+        if (it.x + it.advance / 2.0f > x) return it.byte_start;
+    return length;
+}
+
+int32_t kiv_text_break_lines(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                             float width, kiv_text_line* lines, int32_t max_lines) {
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0) return 0;
+    return break_greedy(ctx, index, size, text, length, width, lines, max_lines);
 }
 
 int32_t kiv_text_wrap_balanced(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                                float width, kiv_text_line* lines, int32_t max_lines) {
-    return kiv_text_break_lines(ctx, font, size, text, length, width, lines, max_lines);
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0) return 0;
+    if (!text || length < 0) length = 0;
+    kiv_text_line greedy[kBalancedMax];
+    int32_t n = break_greedy(ctx, index, size, text, length, width, greedy, kBalancedMax);
+    if (n > kBalancedMax) return break_greedy(ctx, index, size, text, length, width, lines, max_lines);
+    if (n < 2) return copy_lines(greedy, n, lines, max_lines);
+
+    const kiv_text_line& last = greedy[n - 1];
+    const kiv_text_line& above = greedy[n - 2];
+    bool balance = size >= kBalanceMinSize && n <= kBalanceMaxLines && !has_byte(text, 0, length, '\n');
+    bool last_line = !has_blank(text, last) && count_spaces(text, above.start, above.end) >= 2 &&
+                     !has_byte(text, above.end, last.start, '\n');
+
+    kiv_text_line trial[kBalancedMax];
+    if (balance) {
+        float low = width / 2.0f, high = width;
+        for (int32_t step = 0; step < kBalanceSteps; step++) {
+            float mid = (low + high) / 2.0f;
+            if (break_greedy(ctx, index, size, text, length, mid, nullptr, 0) == n)
+                high = mid;
+            else
+                low = mid;
+        }
+        if (high < width && break_greedy(ctx, index, size, text, length, high + 0.5f, trial, kBalancedMax) == n)
+            return copy_lines(trial, n, lines, max_lines);
+    }
+    if (last_line) {
+        for (int32_t k = 1; k <= kLastLineSteps; k++) {
+            float w = width * (1.0f - kLastLineStep * (float)k);
+            int32_t count = break_greedy(ctx, index, size, text, length, w, trial, kBalancedMax);
+            if (count != n) break;
+            if (has_blank(text, trial[n - 1])) return copy_lines(trial, n, lines, max_lines);
+        }
+    }
+    return copy_lines(greedy, n, lines, max_lines);
 }
 
-float kiv_text_min_width(kiv_ctx*, int32_t, float, const char*, int32_t) { return 0.0f; }
+float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length) {
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0 || !text) return 0.0f;
+    float widest = 0.0f;
+    int32_t start = 0;
+    for (int32_t i = 0; i <= length; i++) {
+        if (i < length && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') continue;
+        if (i > start) {
+            float w = kiv_text_measure_run(ctx, index, size, text + start, i - start, 0);
+            if (w > widest) widest = w;
+        }
+        start = i + 1;
+    }
+    return widest;
+}
+
+void kiv_text_draw_fit(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width, kiv_color color,
+                       const char* text, int32_t length, int tabular) {
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0 || !text) return;
+    int32_t n = length_of(text, length);
+    if (kiv_text_measure_run(ctx, index, size, text, n, tabular) <= max_width + kFitSlack) {
+        kiv_text_draw(ctx, font, size, x, y, color, text, n, tabular);
+        return;
+    }
+    float space = max_width - kiv_text_measure_run(ctx, index, size, kEllipsis, 3, 0);
+    if (!(space > 0.0f)) return;
+    int32_t end = 0;
+    float prefix = 0.0f;
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, index, size, tabular, text, n);
+    while (kiv_glyph_next(&it) && it.pen_x <= space) {
+        end = it.byte_end;
+        prefix = it.pen_x;
+    }
+    if (end > 0 && text[end - 1] == ' ') {
+        while (end > 0 && text[end - 1] == ' ') end--;
+        prefix = kiv_text_measure_run(ctx, index, size, text, end, tabular);
+    }
+    kiv_text_draw(ctx, font, size, x, y, color, text, end, tabular);
+    kiv_text_state* t = &ctx->text;
+    auto hook = t->glyph_color_fn;
+    t->glyph_color_fn = nullptr;
+    kiv_text_draw(ctx, font, size, x + prefix, y, color, kEllipsis, 3, 0);
+    t->glyph_color_fn = hook;
+}
+
+void kiv_text_draw_fit_medium(kiv_ctx* ctx, float size, float x, float y, float max_width, kiv_color color,
+                              const char* text, int32_t length) {
+    kiv_text_draw_fit(ctx, KIV_FONT_MEDIUM, size, x, y, max_width, color, text, length, 0);
+}
+
+void kiv_text_draw_fit_regular(kiv_ctx* ctx, float size, float x, float y, float max_width, kiv_color color,
+                               const char* text, int32_t length, int tabular) {
+    kiv_text_draw_fit(ctx, KIV_FONT_REGULAR, size, x, y, max_width, color, text, length, tabular);
+}
 
 } // extern "C"

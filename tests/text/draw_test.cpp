@@ -1,0 +1,215 @@
+// Text drawing: colours, the per-glyph colour hook, placement on device pixels, icons,
+// the placing wrappers and the ellipsis cut.
+#include "support/harness.h"
+#include "text/internal.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <vector>
+
+namespace {
+
+using kivtest::Harness;
+
+constexpr kiv_color kWhite = 0xFFFFFFFFu;
+
+int32_t quads(kiv_ctx* ctx) { return ctx->draw.vertex_count / 4; }
+
+struct HookCall {
+    int32_t byte;
+    float x, line_y;
+};
+
+struct HookLog {
+    std::vector<HookCall> calls;
+    int32_t hide_from = -1, hide_to = -1; // alpha 0 for bytes in [from, to]
+    float lift = 0;                       // y offset handed back, logical pixels
+};
+
+kiv_color log_hook(kiv_ctx*, void* user, int32_t byte, float x, float line_y, float* y_offset, kiv_color color) {
+    HookLog* log = (HookLog*)user;
+    log->calls.push_back({byte, x, line_y});
+    *y_offset = log->lift;
+    return byte >= log->hide_from && byte <= log->hide_to ? 0u : color;
+}
+
+void set_hook(kiv_ctx* ctx, HookLog* log) {
+    ctx->text.glyph_color_fn = log_hook;
+    ctx->text.glyph_color_user = log;
+}
+
+TEST(TextDraw, ColoursThatDrawNothing) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    const kiv_color kNothing[] = {0x00FFFFFFu, KIV_COLOR_TOKEN(0), KIV_COLOR_TOKEN(35)};
+    for (kiv_color c : kNothing) kiv_text_draw_n(ctx, 0, 14, 0, 0, c, "abc", -1, 0);
+    EXPECT_EQ(quads(ctx), 0);
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND), "abc", -1, 0);
+    ASSERT_EQ(quads(ctx), 3);
+    EXPECT_EQ(ctx->draw.vertices[0].color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
+    EXPECT_EQ(ctx->draw.vertices[0].mode, (float)KIV_VERTEX_MODE_GLYPH);
+    h.end();
+}
+
+TEST(TextDraw, LengthsAndTinyText) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    kiv_text_draw(ctx, 0, 14, 0, 0, kWhite, "abc", -1, 0); // negative: nothing here
+    kiv_text_draw(ctx, 0, 0.5f, 0, 0, kWhite, "abc", 3, 0);
+    kiv_text_draw(ctx, 0, 14, 0, 0, kWhite, nullptr, 3, 0);
+    EXPECT_EQ(quads(ctx), 0);
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "abc", -1, 0); // negative: up to the NUL
+    EXPECT_EQ(quads(ctx), 3);
+    h.end();
+}
+
+TEST(TextDraw, NewlineDrawsOnOneLine) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    HookLog log;
+    h.begin();
+    set_hook(ctx, &log);
+    kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "ab\ncd", -1, 0);
+    ctx->text.glyph_color_fn = nullptr;
+    EXPECT_EQ(quads(ctx), 4);
+    ASSERT_EQ(log.calls.size(), 4u);
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, 0, 14, 0, "x", 1);
+    EXPECT_FLOAT_EQ(log.calls[2].x, 10 + kiv_text_measure(ctx, 0, 14, "ab", 2, 0) + it.tracking);
+    EXPECT_EQ(log.calls[2].byte, 3);
+    h.end();
+}
+
+TEST(TextDraw, MeasuredWidthEqualsDrawnAdvance) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    HookLog log;
+    h.begin();
+    set_hook(ctx, &log);
+    // A tabular digit takes no kerning, so it starts exactly where the text before it ends.
+    const char* kTexts[] = {"AVATAR Wave", "Tiny office", "\xC3\x89t\xC3\xA9 \xE2\x86\x92 fin", "a\xEE\x81\xAE" "b"};
+    for (const char* t : kTexts) {
+        log.calls.clear();
+        std::string s = std::string(t) + "0";
+        kiv_text_draw_n(ctx, 0, 15, 7.25f, 0, kWhite, s.c_str(), -1, 1);
+        ASSERT_FALSE(log.calls.empty());
+        EXPECT_EQ(log.calls.back().byte, (int32_t)strlen(t));
+        EXPECT_FLOAT_EQ(log.calls.back().x, 7.25f + kiv_text_measure(ctx, 0, 15, t, -1, 1)) << t;
+    }
+    ctx->text.glyph_color_fn = nullptr;
+    h.end();
+}
+
+TEST(TextDraw, HookHidesAndLiftsSingleGlyphs) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "abcdefgh", -1, 0);
+    std::vector<kiv_vertex> plain(ctx->draw.vertices, ctx->draw.vertices + ctx->draw.vertex_count);
+    HookLog log;
+    log.hide_from = 3;
+    log.hide_to = 5;
+    set_hook(ctx, &log);
+    ctx->text.glyph_color_base = 0;
+    int32_t before = ctx->draw.vertex_count;
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "abcdefgh", -1, 0);
+    ASSERT_EQ((ctx->draw.vertex_count - before) / 4, 5);
+    const int32_t kept[] = {0, 1, 2, 6, 7};
+    for (int i = 0; i < 5; i++)
+        EXPECT_FLOAT_EQ(ctx->draw.vertices[before + 4 * i].pos[0], plain[4 * kept[i]].pos[0]);
+    // A y offset moves glyphs down by whole device pixels; the base shifts byte indices.
+    log.calls.clear();
+    log.hide_from = -1;
+    log.lift = 2.4f;
+    ctx->text.glyph_color_base = 100;
+    ctx->text.glyph_color_line_y = 33;
+    before = ctx->draw.vertex_count;
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "a", -1, 0);
+    EXPECT_FLOAT_EQ(ctx->draw.vertices[before].pos[1], plain[0].pos[1] + 2);
+    EXPECT_EQ(log.calls[0].byte, 100);
+    EXPECT_EQ(log.calls[0].line_y, 33);
+    ctx->text.glyph_color_fn = nullptr;
+    h.end();
+}
+
+TEST(TextDraw, IconInALabelSitsOnTheCapHeight) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "H\xEE\x81\xAE", -1, 0);
+    h.end();
+    const kiv_glyph_atlas& a = ctx->text.atlas;
+    ASSERT_EQ(a.count, 2);
+    const kiv_glyph_cache_entry& icon = a.entries[1];
+    EXPECT_EQ(icon.size_q, (int32_t)(4 * 14 * 1.15f + 0.5f)); // 16.1 px
+    const kiv_font& f = ctx->text.fonts.data[0];
+    float baseline = f.ascent * 14;
+    float icon_baseline = roundf(16.1f * 0.5f + baseline - f.cap_height * 14 * 0.5f);
+    const kiv_vertex* q = &ctx->draw_data.vertices[4];
+    EXPECT_FLOAT_EQ(q[0].pos[1], icon_baseline + icon.y0);
+    EXPECT_FLOAT_EQ(ctx->draw_data.vertices[0].pos[1], roundf(baseline) + a.entries[0].y0);
+}
+
+TEST(TextDraw, AlignedAndIconPlacement) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    HookLog log;
+    h.begin();
+    set_hook(ctx, &log);
+    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 2, kWhite, "Wave0", 1);
+    float w = kiv_text_measure_cstr(ctx, 0, 14, "Wave0", 1);
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, 0, 14, 1, "0", 1);
+    kiv_glyph_next(&it);
+    EXPECT_FLOAT_EQ(log.calls.back().x + it.advance, 100.0f); // the last advance ends at x
+    EXPECT_FLOAT_EQ(log.calls[0].x, 100 - w);
+    log.calls.clear();
+    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 1, kWhite, "ab", 0);
+    EXPECT_FLOAT_EQ(log.calls[0].x, 100 - kiv_text_measure_cstr(ctx, 0, 14, "ab", 0) / 2);
+    ctx->text.glyph_color_fn = nullptr;
+    int32_t before = quads(ctx);
+    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 0, kWhite, nullptr, 0);
+    kiv_text_draw_icon(ctx, nullptr, kiv_rect{0, 0, 20, 20}, 16, kWhite);
+    EXPECT_EQ(quads(ctx), before);
+    kiv_text_draw_icon(ctx, "\xEE\x81\xAE", kiv_rect{0, 0, 40, 40}, 16, kWhite);
+    EXPECT_EQ(quads(ctx), before + 1);
+    h.end();
+}
+
+TEST(TextFit, CutsWithAnEllipsis) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    HookLog log;
+    h.begin();
+    set_hook(ctx, &log);
+    float ell = kiv_text_measure_cstr(ctx, 0, 14, "\xE2\x80\xA6", 0);
+    float max = kiv_text_measure_cstr(ctx, 0, 14, "Hello ", 0) + ell + 0.05f;
+    kiv_text_draw_fit(ctx, 0, 14, 10, 0, max, kWhite, "Hello world", -1, 0);
+    EXPECT_EQ(quads(ctx), 6);    // H e l l o and the ellipsis
+    EXPECT_EQ(log.calls.size(), 5u); // the hook is off for the ellipsis
+    // The ellipsis follows "Hello" without the space.
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, 0, 14, 0, "\xE2\x80\xA6", 3);
+    kiv_glyph_next(&it);
+    const kiv_glyph_cache_entry* e = nullptr;
+    for (int32_t i = 0; i < ctx->text.atlas.count; i++)
+        if ((int32_t)ctx->text.atlas.entries[i].glyph == it.glyph) e = &ctx->text.atlas.entries[i];
+    ASSERT_NE(e, nullptr);
+    float dx = (10 + kiv_text_measure_cstr(ctx, 0, 14, "Hello", 0) + it.x_offset);
+    EXPECT_FLOAT_EQ(ctx->draw.vertices[20].pos[0], floorf(dx) + e->x0);
+    ctx->text.glyph_color_fn = nullptr;
+    // Too narrow for the ellipsis: nothing; wide enough: the whole text.
+    kiv_text_draw_fit(ctx, 0, 14, 10, 0, ell - 0.1f, kWhite, "Hello world", -1, 0);
+    EXPECT_EQ(quads(ctx), 6);
+    kiv_text_draw_fit_regular(ctx, 14, 10, 0, 500, kWhite, "Hello world", -1, 0);
+    EXPECT_EQ(quads(ctx), 16);
+    kiv_text_draw_fit_medium(ctx, 14, 10, 0, 500, kWhite, "Hi", 2);
+    EXPECT_EQ(quads(ctx), 18);
+    h.end();
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// Glyph iteration: one step per code point, with the font chosen through the fallback
+// chain, kerning, tabular digits and size-dependent tracking applied.
+#include "internal.h"
+
+#include <math.h>
+
+namespace {
+
+constexpr float kIconFallbackScale = 1.15f; // an icon taken as fallback sits a little larger than the text
+constexpr uint32_t kPrivateUseFirst = 0xE000;
+constexpr uint32_t kPrivateUseLast = 0xF8FF;
+constexpr int32_t kKernFirst = 0x20; // the kerning table covers U+0020..U+007E
+constexpr int32_t kKernSpan = 95;
+
+bool is_digit(uint32_t cp) { return cp >= '0' && cp <= '9'; }
+
+int32_t glyph_of(const kiv_font* font, uint32_t cp) {
+    return cp < 128 ? font->ascii_glyph[cp] : stbtt_FindGlyphIndex(&font->info, (int)cp);
+}
+
+// Pair adjustment per em, GPOS first, else "kern".
+float pair_kern(const kiv_font* font, int32_t a, int32_t b) {
+    return (float)stbtt_GetGlyphKernAdvance(&font->info, a, b) / font->units_per_em;
+}
+
+const float* kern_table(kiv_ctx* ctx, kiv_font* font) {
+    if (font->kern_table) return font->kern_table;
+    float* t = (float*)kiv_mem_alloc(ctx, sizeof(float) * kKernSpan * kKernSpan);
+    for (int32_t i = 0; i < kKernSpan; i++) {
+        int32_t a = font->ascii_glyph[kKernFirst + i];
+        for (int32_t j = 0; j < kKernSpan; j++) {
+            int32_t b = font->ascii_glyph[kKernFirst + j];
+            t[i * kKernSpan + j] = a && b ? pair_kern(font, a, b) : 0.0f;
+        }
+    }
+    font->kern_table = t;
+    return t;
+}
+
+bool kern_table_pair(uint32_t a, uint32_t b) {
+    return a >= 0x20 && a <= 0x7E && b >= 0x20 && b <= 0x7E;
+}
+
+} // namespace
+
+void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float size, int tabular, const char* text,
+                         int32_t length) {
+    memset(it, 0, sizeof *it);
+    it->ctx = ctx;
+    it->font = font;
+    it->size = size;
+    it->tabular = tabular ? 1 : 0;
+    it->text = text;
+    it->length = text ? length : 0;
+    it->prev_font = -1;
+    it->tracking = size * (0.185f * (float)exp(-0.1745 * (double)size) - 0.0223f);
+}
+
+int kiv_glyph_next(kiv_glyph_iter* it) {
+    kiv_text_state* t = &it->ctx->text;
+    if (it->pos >= it->length || it->font < 0 || it->font >= t->fonts.count) return 0;
+
+    uint32_t cp;
+    int32_t used = kiv_utf8_decode(it->text + it->pos, it->length - it->pos, &cp);
+    it->byte_start = it->pos;
+    it->pos += used;
+    it->byte_end = it->pos;
+
+    kiv_font* fonts = t->fonts.data;
+    const kiv_font* run = &fonts[it->font];
+    int32_t chosen = it->font;
+    int32_t glyph = glyph_of(run, cp);
+    float glyph_size = it->size;
+    if (glyph == 0 && cp != ' ') {
+        for (int32_t i = 0; i < run->fallback_count && glyph == 0; i++) {
+            int32_t f = run->fallbacks[i];
+            if (f < 0 || f >= t->fonts.count) continue;
+            glyph = glyph_of(&fonts[f], cp);
+            if (glyph == 0) continue;
+            chosen = f;
+            if (fonts[f].is_icon && f != it->font) glyph_size = kIconFallbackScale * it->size;
+        }
+        int32_t icon = t->roles[KIV_FONT_ICON];
+        if (glyph == 0 && cp >= kPrivateUseFirst && cp <= kPrivateUseLast && icon >= 0 && icon < t->fonts.count &&
+            icon != it->font) {
+            glyph = glyph_of(&fonts[icon], cp);
+            if (glyph) {
+                chosen = icon;
+                if (fonts[icon].is_icon) glyph_size = kIconFallbackScale * it->size;
+            }
+        }
+        for (int32_t f = 0; f < t->fonts.count && glyph == 0; f++) {
+            if (f == it->font || fonts[f].is_icon) continue;
+            glyph = glyph_of(&fonts[f], cp);
+            if (glyph) chosen = f;
+        }
+        if (glyph == 0) chosen = it->font;
+    }
+    kiv_font* font = &fonts[chosen];
+
+    float kern = 0.0f;
+    bool tabular_stop = it->tabular && (is_digit(cp) || is_digit(it->prev_cp));
+    if (it->prev_font == chosen && it->prev_glyph != 0 && glyph != 0 && !tabular_stop && !font->is_icon) {
+        float k = kern_table_pair(it->prev_cp, cp)
+                      ? kern_table(it->ctx, font)[(it->prev_cp - kKernFirst) * kKernSpan + (cp - kKernFirst)]
+                      : pair_kern(font, it->prev_glyph, glyph);
+        kern = k * glyph_size;
+    }
+
+    float own = (cp < 128 && glyph == font->ascii_glyph[cp]) ? font->ascii_advance[cp]
+                                                             : kiv_font_glyph_advance(font, glyph);
+    float advance = own * glyph_size;
+    float x_offset = 0.0f;
+    if (it->tabular && is_digit(cp) && font->max_digit_advance > 0.0f) {
+        float common = font->max_digit_advance * glyph_size;
+        x_offset = (common - advance) / 2.0f;
+        advance = common;
+    }
+    if (!font->is_icon) {
+        x_offset += it->tracking / 2.0f;
+        advance += it->tracking;
+    }
+
+    it->cp = cp;
+    it->glyph = glyph;
+    it->glyph_font = chosen;
+    it->glyph_size = glyph_size;
+    it->x = it->pen_x + kern;
+    it->advance = advance;
+    it->x_offset = x_offset;
+    it->pen_x = it->x + advance;
+    it->prev_cp = cp;
+    it->prev_glyph = glyph;
+    it->prev_font = chosen;
+    return 1;
+}
