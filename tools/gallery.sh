@@ -39,7 +39,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 "$loader" "$exe" "$@"
 status=$?
-[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+if [ -n "$xvfb_pid" ]; then
+  # Wine's own processes leave before their display does.
+  "$(dirname "$loader")/wineserver" -k 2>/dev/null
+  "$(dirname "$loader")/wineserver" -w 2>/dev/null
+  kill "$xvfb_pid" 2>/dev/null
+fi
 
 if [ -n "$shot" ]; then
   if [ -f "$shot" ]; then
