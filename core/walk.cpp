@@ -118,6 +118,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
     it = &ctx->layout.items[index];
     if (border_after) kiv_draw_rect_stroke(ctx, own, it->radii, 0, it->border_color, it->border_width);
     if (it->draw && late) it->draw(ctx, it, it->draw_data);
+    if (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) kiv_scroll_draw(ctx, it, visible);
     if (transformed) kiv_draw_pop_transform(ctx);
 }
 

@@ -156,22 +156,6 @@ typedef struct kiv_board_link_options {
     int32_t tone;
 } kiv_board_link_options;
 
-typedef struct kiv_button_options {
-    uint32_t reserved; // not read by the widget
-    int32_t variant;
-    int32_t size;
-    const char* icon;
-    const char* icon_right;
-    uint8_t disabled;
-    uint8_t loading;
-    uint8_t full_width;
-    uint8_t selected;
-    const char* tooltip;
-    const char* shortcut;
-    kiv_size_spec width;
-    kiv_color color;
-} kiv_button_options;
-
 typedef struct kiv_calendar_heatmap_options {
     float cell;
     kiv_color color;
@@ -720,25 +704,6 @@ typedef struct kiv_inline_edit_options {
     const char* placeholder;
     kiv_size_spec width;
 } kiv_inline_edit_options;
-
-typedef struct kiv_input_options {
-    uint32_t reserved; // not read by the widget
-    const char* label;
-    const char* placeholder;
-    const char* icon;
-    const char* hint;
-    const char* error;
-    uint8_t password;
-    uint8_t disabled;
-    uint8_t clearable;
-    uint8_t autofocus;
-    uint8_t read_only;
-    int32_t size;
-    kiv_size_spec width;
-    float height;
-    const char* prefix;
-    const char* suffix;
-} kiv_input_options;
 
 typedef struct kiv_inspector_options {
     kiv_size_spec width;
@@ -1363,20 +1328,6 @@ typedef struct kiv_test_explorer_options {
     float height;
 } kiv_test_explorer_options;
 
-typedef struct kiv_text_options {
-    uint32_t reserved; // not read by the widget
-    int32_t font;
-    float size;
-    kiv_color color;
-    int32_t align;
-    uint8_t nowrap;
-    uint8_t tabular;
-    uint8_t selectable;
-    kiv_size_spec width;
-    float line_height;
-    int32_t direction;
-} kiv_text_options;
-
 typedef struct kiv_ticker_options {
     float speed;
     float height;
@@ -1699,18 +1650,6 @@ typedef struct kiv_reasoning_options {
     float seconds;
     const char* title;
 } kiv_reasoning_options;
-
-typedef struct kiv_scroll_options {
-    uint32_t reserved; // not read by the widget
-    const char* id;
-    kiv_size_spec width;
-    kiv_size_spec height;
-    uint8_t horizontal;
-    float pad;
-    float gap;
-    uint8_t fade_edges;
-    kiv_color fade_color;
-} kiv_scroll_options;
 
 typedef struct kiv_sheet_options {
     int32_t side;

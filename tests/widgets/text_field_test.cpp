@@ -1,0 +1,454 @@
+#include "core/internal.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using kivtest::Harness;
+
+namespace {
+
+// An in-memory clipboard behind the platform hooks; `fail` makes the set hook report
+// failure.
+struct Clipboard {
+    std::string text;
+    int sets = 0;
+    bool fail = false;
+};
+
+int clip_set(void* user, const char* text) {
+    Clipboard* c = (Clipboard*)user;
+    c->sets++;
+    if (c->fail) return 0;
+    c->text = text;
+    return 1;
+}
+
+const char* clip_get(void* user) { return ((Clipboard*)user)->text.c_str(); }
+
+std::vector<std::vector<float>>* g_ime = nullptr;
+void ime_rect(void*, const float* xywh) {
+    if (g_ime) g_ime->push_back({xywh[0], xywh[1], xywh[2], xywh[3]});
+}
+
+class TextField : public ::testing::Test {
+protected:
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    Clipboard clip;
+    char buf[128] = {};
+    int32_t cap = 128;
+    bool multi = false;
+    kiv_input_options opt{};
+    uint32_t id = 0;
+    std::vector<std::vector<float>> ime;
+
+    void SetUp() override {
+        kiv_ctx_set_display(ctx, 400, 300, 1);
+        kiv_platform_hooks hooks{};
+        hooks.user = &clip;
+        hooks.clipboard_set = clip_set;
+        hooks.clipboard_get = clip_get;
+        hooks.ime_rect = ime_rect;
+        kiv_ctx_set_platform_hooks(ctx, &hooks);
+        g_ime = &ime;
+        h.begin();
+        id = kiv_id_hash(ctx, "field");
+        h.end();
+    }
+    void TearDown() override { g_ime = nullptr; }
+
+    void set(const char* text) { snprintf(buf, sizeof buf, "%s", text); }
+    std::string text() const { return buf; }
+    int32_t frame(float dt = 1.0f / 60.0f) {
+        h.begin(dt);
+        int32_t r = multi ? kiv_textarea(ctx, "field", buf, cap, &opt) : kiv_input(ctx, "field", buf, cap, &opt);
+        h.end();
+        return r;
+    }
+    kiv_edit_state* state() { return (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state)); }
+    kiv_rect area() { return kiv_state_rect(ctx, id ^ 0xED17u); }
+    float font_size() const { return ctx->theme.live.metrics.text_body * ctx->theme.live.text_scale; }
+    // x of a byte offset of the text, in the window.
+    float x_of(int32_t offset) {
+        return area().x + kiv_text_measure(ctx, KIV_FONT_REGULAR, font_size(), buf, offset, 0);
+    }
+    int32_t press_at(float x, float y) {
+        kiv_input_mouse_move(ctx, x, y);
+        kiv_input_mouse_button(ctx, 0, 1);
+        int32_t r = frame();
+        kiv_input_mouse_button(ctx, 0, 0);
+        return r | frame();
+    }
+    // Lays the field out and clicks into its text area.
+    int32_t focus() {
+        frame();
+        frame();
+        kiv_rect a = area();
+        return press_at(a.x + a.w - 2, a.y + a.h * 0.5f);
+    }
+    int32_t key(int32_t k, int32_t mods = 0) {
+        kiv_input_key(ctx, k, 1, mods);
+        kiv_input_key(ctx, k, 0, mods);
+        int32_t r = frame();
+        kiv_input_key(ctx, 0, 0, 0); // the modifiers are let go after the frame
+        return r;
+    }
+    int32_t type(const char* t) {
+        kiv_input_text(ctx, t);
+        return frame();
+    }
+    int32_t caret() { return state()->caret; }
+    int32_t anchor() { return state()->anchor; }
+};
+
+TEST_F(TextField, NullBufferOrZeroCapacityBuildsNothing) {
+    h.begin();
+    int32_t before = ctx->layout.item_count;
+    EXPECT_EQ(kiv_input(ctx, "field", nullptr, 16, &opt), 0);
+    EXPECT_EQ(kiv_input(ctx, "field", buf, 0, &opt), 0);
+    EXPECT_EQ(ctx->layout.item_count, before);
+    h.end();
+}
+
+TEST_F(TextField, ClickFocusesTypingChangesAndTheCaretWakesTheHost) {
+    EXPECT_EQ(focus() & KIV_FIELD_FOCUSED, KIV_FIELD_FOCUSED);
+    EXPECT_EQ(type("hi"), KIV_FIELD_CHANGED);
+    EXPECT_EQ(text(), "hi");
+    EXPECT_EQ(caret(), 2);
+    EXPECT_TRUE(kiv_input_text_wanted(ctx));
+    EXPECT_GE(kiv_ctx_wake_delay(ctx), 0.0f);
+    EXPECT_LE(kiv_ctx_wake_delay(ctx), 0.53f);
+}
+
+TEST_F(TextField, TypingAtCapacityKeepsWholeCharactersOnly) {
+    cap = 8;
+    set("abcdef");
+    focus();
+    type("\xE2\x82\xAC");
+    EXPECT_EQ(text(), "abcdef");
+    type("xy");
+    EXPECT_EQ(text(), "abcdefx");
+}
+
+TEST_F(TextField, ACapacityOfOneTakesNoTextYetBackspaceReports) {
+    cap = 1;
+    focus();
+    EXPECT_EQ(type("a"), 0);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(key(KIV_KEY_BACKSPACE), KIV_FIELD_CHANGED);
+}
+
+struct PasteCase {
+    const char* name;
+    bool multiline;
+    const char* clip;
+    const char* expect;
+};
+
+TEST_F(TextField, PastedLineBreaksBecomeSpacesInASingleLineField) {
+    const PasteCase cases[] = {
+        {"single tab and line feed", false, "a\tb\nc", "a b c"},
+        {"single carriage return dropped", false, "a\r\nb", "a b"},
+        {"multi keeps them", true, "a\tb\nc", "a\tb\nc"},
+        {"multi drops carriage returns", true, "a\r\nb", "a\nb"},
+    };
+    for (const PasteCase& c : cases) {
+        multi = c.multiline;
+        set("");
+        clip.text = c.clip;
+        focus();
+        EXPECT_EQ(key(KIV_KEY_V, KIV_MOD_CTRL), KIV_FIELD_CHANGED) << c.name;
+        EXPECT_EQ(text(), c.expect) << c.name;
+        EXPECT_EQ(caret(), (int32_t)strlen(c.expect)) << c.name;
+        key(KIV_KEY_ESCAPE);
+        frame();
+    }
+}
+
+TEST_F(TextField, CtrlArrowsJumpByWordsAndCtrlBackspaceErasesOne) {
+    set("one  two_3 caf\xC3\xA9!");
+    focus();
+    key(KIV_KEY_HOME);
+    struct Step {
+        int32_t key, mods, caret, anchor;
+    };
+    const Step steps[] = {
+        {KIV_KEY_RIGHT, KIV_MOD_CTRL, 3, 3},
+        {KIV_KEY_RIGHT, KIV_MOD_CTRL, 10, 10},
+        {KIV_KEY_RIGHT, KIV_MOD_CTRL, 16, 16}, // "café" is one word
+        {KIV_KEY_LEFT, KIV_MOD_CTRL, 11, 11},
+        {KIV_KEY_LEFT, KIV_MOD_CTRL | KIV_MOD_SHIFT, 5, 11},
+        {KIV_KEY_RIGHT, 0, 11, 11}, // collapses to the selection's end
+        {KIV_KEY_LEFT, 0, 10, 10},
+    };
+    for (const Step& s : steps) {
+        key(s.key, s.mods);
+        EXPECT_EQ(caret(), s.caret);
+        EXPECT_EQ(anchor(), s.anchor);
+    }
+    key(KIV_KEY_BACKSPACE, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), "one   caf\xC3\xA9!");
+    EXPECT_EQ(caret(), 5);
+}
+
+TEST_F(TextField, LeftAndRightStepOverWholeCharacters) {
+    set("a\xC3\xA9\xE2\x82\xAC");
+    focus();
+    key(KIV_KEY_END);
+    key(KIV_KEY_LEFT);
+    EXPECT_EQ(caret(), 3);
+    key(KIV_KEY_LEFT);
+    EXPECT_EQ(caret(), 1);
+    key(KIV_KEY_BACKSPACE);
+    EXPECT_EQ(text(), "\xC3\xA9\xE2\x82\xAC");
+    key(KIV_KEY_DELETE);
+    EXPECT_EQ(text(), "\xE2\x82\xAC");
+}
+
+TEST_F(TextField, DoubleClickSelectsAWordOrTwoWordsAroundASpaceTripleSelectsAll) {
+    set("alpha beta gamma");
+    frame();
+    frame();
+    const float y = area().y + area().h * 0.5f;
+    // Double click inside "beta".
+    float x = (x_of(7) + x_of(8)) * 0.5f;
+    press_at(x, y);
+    press_at(x, y);
+    EXPECT_EQ(anchor(), 6);
+    EXPECT_EQ(caret(), 10);
+    // A third click within the double-click time selects everything.
+    press_at(x, y);
+    EXPECT_EQ(anchor(), 0);
+    EXPECT_EQ(caret(), 16);
+
+    for (int i = 0; i < 60; i++) frame(); // let the click sequence lapse
+    x = x_of(10) + 0.25f * (x_of(11) - x_of(10)); // on the space after "beta"
+    press_at(x, y);
+    EXPECT_EQ(caret(), anchor());
+    press_at(x, y);
+    EXPECT_EQ(anchor(), 6);
+    EXPECT_EQ(caret(), 16);
+}
+
+TEST_F(TextField, DraggingExtendsTheSelection) {
+    set("alpha beta gamma");
+    frame();
+    frame();
+    const float y = area().y + area().h * 0.5f;
+    kiv_input_mouse_move(ctx, x_of(6) + 0.5f, y);
+    kiv_input_mouse_button(ctx, 0, 1);
+    frame();
+    kiv_input_mouse_move(ctx, x_of(10) + 0.5f, y);
+    frame();
+    kiv_input_mouse_button(ctx, 0, 0);
+    frame();
+    EXPECT_EQ(anchor(), 6);
+    EXPECT_EQ(caret(), 10);
+}
+
+TEST_F(TextField, EscapeCollapsesTheSelectionThenBlurs) {
+    set("hello");
+    focus();
+    key(KIV_KEY_A, KIV_MOD_CTRL);
+    EXPECT_EQ(anchor(), 0);
+    EXPECT_EQ(caret(), 5);
+    EXPECT_EQ(key(KIV_KEY_ESCAPE), 0);
+    EXPECT_EQ(anchor(), caret());
+    EXPECT_EQ(kiv_focus_id(ctx), id);
+    EXPECT_EQ(key(KIV_KEY_ESCAPE), KIV_FIELD_BLURRED);
+    EXPECT_EQ(kiv_focus_id(ctx), 0u);
+    EXPECT_EQ(frame(), 0);
+}
+
+TEST_F(TextField, LosingTheFocusElsewhereReportsBlurOnce) {
+    focus();
+    kiv_focus_set(ctx, 0);
+    EXPECT_EQ(frame(), KIV_FIELD_BLURRED);
+    EXPECT_EQ(frame(), 0);
+}
+
+TEST_F(TextField, EnterSubmitsASingleLineField) {
+    set("go");
+    focus();
+    EXPECT_EQ(key(KIV_KEY_ENTER), KIV_FIELD_SUBMITTED);
+    EXPECT_EQ(text(), "go");
+}
+
+TEST_F(TextField, EnterBreaksTheLineInATextAreaAndCtrlEnterSubmits) {
+    multi = true;
+    set("ab");
+    focus();
+    key(KIV_KEY_END, KIV_MOD_CTRL);
+    EXPECT_EQ(key(KIV_KEY_ENTER), KIV_FIELD_CHANGED);
+    EXPECT_EQ(text(), "ab\n");
+    EXPECT_EQ(type("c"), KIV_FIELD_CHANGED);
+    EXPECT_EQ(text(), "ab\nc");
+    EXPECT_EQ(key(KIV_KEY_ENTER, KIV_MOD_CTRL), KIV_FIELD_SUBMITTED);
+    EXPECT_EQ(text(), "ab\nc");
+}
+
+TEST_F(TextField, EnterIsNotInsertedWithoutRoom) {
+    multi = true;
+    cap = 3;
+    set("ab");
+    focus();
+    EXPECT_EQ(key(KIV_KEY_ENTER), 0);
+    EXPECT_EQ(text(), "ab");
+}
+
+TEST_F(TextField, UpAndDownKeepTheColumnAcrossLines) {
+    multi = true;
+    set("abcdef\nab\nabcdef");
+    focus();
+    key(KIV_KEY_HOME, KIV_MOD_CTRL);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_RIGHT); // column 4 of line 0
+    key(KIV_KEY_DOWN);
+    EXPECT_EQ(caret(), 9); // end of the short line
+    key(KIV_KEY_DOWN);
+    EXPECT_EQ(caret(), 14); // column 4 again
+    key(KIV_KEY_DOWN);
+    EXPECT_EQ(caret(), 16); // below the last line: the end
+    key(KIV_KEY_UP);
+    key(KIV_KEY_HOME);
+    EXPECT_EQ(caret(), 7);
+    key(KIV_KEY_END);
+    EXPECT_EQ(caret(), 9);
+}
+
+TEST_F(TextField, UndoRestoresAQuicklyTypedWordInOneStepAndRedoBringsItBack) {
+    set("x ");
+    focus();
+    for (const char* c : {"w", "o", "r", "d"}) type(c);
+    EXPECT_EQ(text(), "x word");
+    EXPECT_EQ(key(KIV_KEY_Z, KIV_MOD_CTRL), KIV_FIELD_CHANGED);
+    EXPECT_EQ(text(), "x ");
+    key(KIV_KEY_Y, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), "x word");
+    key(KIV_KEY_Z, KIV_MOD_CTRL);
+    key(KIV_KEY_Z, KIV_MOD_CTRL | KIV_MOD_SHIFT);
+    EXPECT_EQ(text(), "x word");
+}
+
+TEST_F(TextField, APauseStartsANewUndoStep) {
+    focus();
+    type("a");
+    frame(1.5f);
+    type("b");
+    key(KIV_KEY_Z, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), "a");
+}
+
+TEST_F(TextField, CopyCutAndPaste) {
+    set("hello world");
+    focus();
+    key(KIV_KEY_HOME);
+    for (int i = 0; i < 5; i++) key(KIV_KEY_RIGHT, KIV_MOD_SHIFT);
+    key(KIV_KEY_C, KIV_MOD_CTRL);
+    EXPECT_EQ(clip.text, "hello");
+    EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), KIV_FIELD_CHANGED);
+    EXPECT_EQ(text(), " world");
+    key(KIV_KEY_END);
+    key(KIV_KEY_V, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), " worldhello");
+    key(KIV_KEY_Z, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), " world");
+    key(KIV_KEY_Z, KIV_MOD_CTRL);
+    EXPECT_EQ(text(), "hello world");
+}
+
+TEST_F(TextField, CutKeepsTheTextWhenTheClipboardCannotTakeIt) {
+    set("keep me");
+    focus();
+    key(KIV_KEY_A, KIV_MOD_CTRL);
+    clip.fail = true;
+    EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), 0);
+    EXPECT_EQ(text(), "keep me");
+    kiv_ctx_set_platform_hooks(ctx, nullptr);
+    EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), 0);
+    EXPECT_EQ(text(), "keep me");
+}
+
+TEST_F(TextField, APasswordIsNeverCopiedOrCutEvenWhenShown) {
+    opt.password = 1;
+    set("s3cr\xC3\xA9t");
+    focus();
+    key(KIV_KEY_HOME);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_RIGHT);
+    key(KIV_KEY_RIGHT);
+    EXPECT_EQ(caret(), 6); // one bullet per code point: the é is one step
+    key(KIV_KEY_A, KIV_MOD_CTRL);
+    key(KIV_KEY_C, KIV_MOD_CTRL);
+    EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), 0);
+    state()->revealed = 1; // as the show button leaves it
+    key(KIV_KEY_C, KIV_MOD_CTRL);
+    key(KIV_KEY_X, KIV_MOD_CTRL);
+    EXPECT_EQ(clip.sets, 0);
+    EXPECT_EQ(text(), "s3cr\xC3\xA9t");
+}
+
+TEST_F(TextField, ReadOnlySelectsCopiesAndSubmitsButDoesNotEdit) {
+    opt.read_only = 1;
+    set("fixed");
+    focus();
+    key(KIV_KEY_A, KIV_MOD_CTRL);
+    key(KIV_KEY_C, KIV_MOD_CTRL);
+    EXPECT_EQ(clip.text, "fixed");
+    EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), 0);
+    EXPECT_EQ(type("z"), 0);
+    EXPECT_EQ(key(KIV_KEY_BACKSPACE), 0);
+    EXPECT_EQ(key(KIV_KEY_ENTER), KIV_FIELD_SUBMITTED);
+    EXPECT_EQ(text(), "fixed");
+}
+
+TEST_F(TextField, ADisabledFieldTakesNoFocus) {
+    opt.disabled = 1;
+    EXPECT_EQ(focus(), 0);
+    EXPECT_EQ(type("a"), 0);
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(TextField, AutofocusTakesTheFocusOnFirstUse) {
+    opt.autofocus = 1;
+    EXPECT_EQ(frame(), KIV_FIELD_FOCUSED);
+    EXPECT_EQ(kiv_focus_id(ctx), id);
+}
+
+TEST_F(TextField, TheCaretReportsItsRectangleToTheInputMethod) {
+    set("ab");
+    focus();
+    ime.clear();
+    key(KIV_KEY_END);
+    ASSERT_FALSE(ime.empty());
+    EXPECT_FLOAT_EQ(ime.back()[0], x_of(2));
+    EXPECT_FLOAT_EQ(ime.back()[2], 1.0f);
+    EXPECT_FLOAT_EQ(ime.back()[3], area().h);
+}
+
+TEST_F(TextField, TheWheelScrollsATallTextArea) {
+    multi = true;
+    opt.height = 60;
+    set("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+    frame();
+    frame();
+    kiv_rect a = area();
+    kiv_input_mouse_move(ctx, a.x + 5, a.y + 5);
+    frame();
+    kiv_input_wheel(ctx, 0, -1);
+    frame();
+    EXPECT_EQ(state()->scroll_y, 40.0f);
+    kiv_input_wheel(ctx, 0, -100);
+    frame();
+    const float lh = font_size() * 1.5f;
+    EXPECT_FLOAT_EQ(state()->scroll_y, 10 * lh - a.h);
+}
+
+} // namespace

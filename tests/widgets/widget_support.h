@@ -1,0 +1,84 @@
+// Shared by the widget tests: a headless context run frame by frame through the
+// public calls, and lookups into the items a frame built.
+#pragma once
+
+#include "core/internal.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace widgettest {
+
+class Ui {
+public:
+    explicit Ui(const kiv_ctx_options* options = nullptr) : h(options) {}
+    kiv_ctx* ctx() const { return h.ctx(); }
+
+    // One frame; the body makes the widget calls between begin and end.
+    template <typename Body>
+    const kiv_draw_data* frame(Body body, float dt = 1.0f / 60.0f) {
+        h.begin(dt);
+        body();
+        return h.end();
+    }
+    // n frames of the same body, pointer and buttons unchanged.
+    template <typename Body>
+    void frames(int n, Body body, float dt = 1.0f / 60.0f) {
+        for (int i = 0; i < n; i++) frame(body, dt);
+    }
+    void move(float x, float y) { kiv_input_mouse_move(ctx(), x, y); }
+    void press() { kiv_input_mouse_button(ctx(), 0, 1); }
+    void release() { kiv_input_mouse_button(ctx(), 0, 0); }
+
+    kivtest::Harness h;
+};
+
+// The items of the last frame, in push order.
+inline std::vector<const kiv_item*> items(kiv_ctx* ctx) {
+    std::vector<const kiv_item*> out;
+    for (int32_t i = 0; const kiv_item* it = kiv_item_at(ctx, i); i++) out.push_back(it);
+    return out;
+}
+
+// The last item of the frame with this id, or null.
+inline const kiv_item* item_with_id(kiv_ctx* ctx, uint32_t id) {
+    const kiv_item* found = nullptr;
+    for (const kiv_item* it : items(ctx))
+        if ((uint32_t)it->id == id) found = it;
+    return found;
+}
+
+inline std::string text_of(const kiv_item* it) {
+    return it && (it->flags & KIV_ITEM_TEXT) ? std::string(it->text, (size_t)it->text_len) : std::string();
+}
+
+// The direct children of an item.
+inline std::vector<const kiv_item*> children(kiv_ctx* ctx, const kiv_item* parent) {
+    std::vector<const kiv_item*> out;
+    for (int32_t c = parent->first_child; c >= 0; c = kiv_item_at(ctx, c)->next_sibling) out.push_back(kiv_item_at(ctx, c));
+    return out;
+}
+
+// The centre of an id's rectangle in the last layout.
+inline kiv_vec2 centre_of(kiv_ctx* ctx, uint32_t id) {
+    kiv_rect r = kiv_state_rect(ctx, id);
+    return kiv_vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+}
+
+inline kiv_color slot(kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
+
+// The tooltip text recorded in this frame, "" when none.
+inline std::string tooltip_text(kiv_ctx* ctx) {
+    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0);
+    return st && st->owner != 0 ? std::string(st->text) : std::string();
+}
+
+inline uint32_t tooltip_owner(kiv_ctx* ctx) {
+    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0);
+    return st ? st->owner : 0;
+}
+
+} // namespace widgettest

@@ -1,0 +1,660 @@
+// The text field: one editable text widget, single- or multi-line, over a buffer the
+// caller owns. Each frame it takes the mouse and the keys, edits the buffer through
+// the edit operations, keeps the caret in view and rebuilds its elements.
+#include "../../core/internal.h"
+
+#include <math.h>
+
+namespace {
+
+constexpr uint32_t kAreaSalt = 0xED17u;       // the text area element: field id ^ salt
+constexpr const char* kSearchGlyph = "\xEE\x85\x91"; // U+E151
+constexpr float kFadeRate = 0.14f;             // hover and focus fades
+constexpr float kWheelStep = 40.0f;            // logical px per wheel notch
+constexpr float kCaretMargin = 2.0f;           // room kept right of the caret, single-line
+constexpr float kDisabledOpacity = 0.45f;
+constexpr float kMultiDefaultHeight = 96.0f;
+constexpr float kMultiMinHeight = 80.0f;
+constexpr float kMinWidth = 80.0f;
+
+float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Everything one build of a field works on.
+struct Field {
+    kiv_ctx* ctx;
+    uint32_t id;
+    char* buf;
+    int32_t cap;
+    int32_t len;
+    kiv_edit_state* s;
+    kiv_input_options o;
+    kiv_text_field_draw_data* rec; // font, size and masking are set before any measuring
+    bool multiline;
+    bool editing;
+    kiv_rect area; // the text area's rectangle in the last frame
+    kiv_text_line* lines;
+    int32_t line_count;
+    int32_t result;
+    bool changed;
+    bool vertical; // the caret moved by lines this frame
+};
+
+bool has_selection(const Field& f) { return f.s->caret != f.s->anchor; }
+int32_t selection_lo(const Field& f) { return f.s->caret < f.s->anchor ? f.s->caret : f.s->anchor; }
+int32_t selection_hi(const Field& f) { return f.s->caret < f.s->anchor ? f.s->anchor : f.s->caret; }
+
+int32_t prev_char(const Field& f, int32_t offset) { return offset > 0 ? kiv_utf8_prev(f.buf, offset) : 0; }
+int32_t next_char(const Field& f, int32_t offset) {
+    return offset < f.len ? kiv_utf8_next(f.buf, f.len, offset) : f.len;
+}
+
+void lay_out(Field& f) {
+    if (!f.multiline) return;
+    f.line_count = kiv_edit_layout_lines(f.ctx, f.rec->font, f.rec->size, f.buf, f.len, f.area.w, f.rec->masked,
+                                         &f.lines);
+}
+
+void record(Field& f, int32_t kind) { kiv_edit_undo_push(f.ctx, f.s, f.buf, kind); }
+
+void edited(Field& f) {
+    f.changed = true;
+    f.s->caret_after = f.s->caret;
+}
+
+void place_caret(Field& f, int32_t offset) {
+    f.s->caret = f.s->anchor = offset;
+}
+
+void delete_range(Field& f, int32_t from, int32_t to) {
+    kiv_edit_delete(f.buf, &f.len, from, to);
+    place_caret(f, from);
+}
+
+void delete_selection(Field& f) { delete_range(f, selection_lo(f), selection_hi(f)); }
+
+void insert_at_caret(Field& f, const char* text, int32_t length) {
+    int32_t n = kiv_edit_insert(f.buf, &f.len, f.cap, f.s->caret, text, length, f.multiline);
+    place_caret(f, f.s->caret + n);
+}
+
+// The offset at x (from the line's left edge) on display line i; a soft wrap keeps the
+// caret on the line it was aimed at.
+int32_t offset_in_line(Field& f, int32_t i, float x) {
+    const kiv_text_line& l = f.lines[i];
+    int32_t offset = l.start + kiv_edit_hit_test(f.ctx, f.rec, f.buf + l.start, l.end - l.start, x);
+    if (offset == l.end && i + 1 < f.line_count && l.end == f.lines[i + 1].start && l.start < l.end)
+        offset = prev_char(f, offset);
+    return offset;
+}
+
+int32_t offset_at_pointer(Field& f) {
+    const kiv_vec2 p = f.ctx->input.pointer;
+    const float x = p.x - f.area.x;
+    if (!f.multiline) return kiv_edit_hit_test(f.ctx, f.rec, f.buf, f.len, x + f.s->scroll_x);
+    int32_t line = (int32_t)floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
+    if (line < 0) line = 0;
+    if (line > f.line_count - 1) line = f.line_count - 1;
+    return offset_in_line(f, line, x);
+}
+
+void follow_mouse(Field& f, const kiv_interaction& ia) {
+    kiv_ctx* ctx = f.ctx;
+    const bool pressed = kiv_input_button0_pressed(ctx) != 0;
+    const bool down = kiv_input_button0_down(ctx) != 0;
+    kiv_edit_state* s = f.s;
+    if (ctx->active_id == f.id && (pressed || down) && f.area.w > 0.0f) {
+        const int32_t offset = offset_at_pointer(f);
+        const int32_t clicks = ctx->input.click_count;
+        if (pressed) {
+            if (clicks >= 3) {
+                s->anchor = 0;
+                s->caret = f.len;
+            } else if (clicks == 2 || ia.double_clicked) {
+                // On a word, its own start; on a gap, the start of the word before.
+                bool on_word = kiv_edit_is_word_byte((uint8_t)f.buf[offset]);
+                s->anchor = kiv_edit_word_left(f.buf, on_word ? offset + 1 : offset);
+                s->caret = kiv_edit_word_right(f.buf, f.len, offset);
+            } else {
+                s->caret = offset;
+                if (!(ctx->input.mods & KIV_MOD_SHIFT)) s->anchor = offset;
+            }
+            s->dragging = 1;
+        } else if (s->dragging && clicks < 2) {
+            s->caret = offset;
+        }
+        ctx->caret_blink_start = ctx->time;
+        s->preferred_x = -1.0f;
+    }
+    if (!down) s->dragging = 0;
+}
+
+// Copies the selection through the platform hook; a password field never does.
+bool copy_selection(Field& f) {
+    const kiv_platform_hooks& p = f.ctx->platform;
+    if (f.o.password || !has_selection(f) || !p.clipboard_set) return false;
+    const char* copy = kiv_arena_strndup(f.ctx, f.buf + selection_lo(f), selection_hi(f) - selection_lo(f));
+    return p.clipboard_set(p.user, copy) != 0;
+}
+
+void paste(Field& f) {
+    const kiv_platform_hooks& p = f.ctx->platform;
+    const char* text = p.clipboard_get ? p.clipboard_get(p.user) : nullptr;
+    if (!text || !*text) return;
+    size_t n = strlen(text);
+    record(f, KIV_EDIT_REPLACE);
+    delete_selection(f);
+    insert_at_caret(f, text, n > (size_t)INT32_MAX ? INT32_MAX : (int32_t)n);
+    f.s->last_push_time = 0.0;
+    edited(f);
+}
+
+void undo(Field& f, int redo) {
+    if (!kiv_edit_undo(f.ctx, f.s, f.buf, f.cap, redo)) return;
+    f.len = (int32_t)strlen(f.buf);
+    edited(f);
+}
+
+void move_vertically(Field& f, int direction) {
+    kiv_edit_state* s = f.s;
+    const int32_t j = kiv_edit_caret_line(f.lines, f.line_count, s->caret);
+    const kiv_text_line& l = f.lines[j];
+    const float x = s->preferred_x >= 0.0f ? s->preferred_x : kiv_edit_run_width(f.ctx, f.rec, f.buf + l.start, s->caret - l.start);
+    const int32_t target = j + direction;
+    if (target < 0)
+        s->caret = 0;
+    else if (target >= f.line_count)
+        s->caret = f.len;
+    else
+        s->caret = offset_in_line(f, target, x);
+    s->preferred_x = x;
+    f.vertical = true;
+}
+
+int32_t line_end(Field& f) {
+    const int32_t j = kiv_edit_caret_line(f.lines, f.line_count, f.s->caret);
+    const kiv_text_line& l = f.lines[j];
+    int32_t end = l.end;
+    // On a soft-wrapped line the caret stops before a trailing blank (or bullet), so it
+    // stays on the line.
+    bool soft = j + 1 < f.line_count && l.end == f.lines[j + 1].start && l.end > l.start;
+    if (soft && (f.rec->masked || f.buf[end - 1] == ' ')) end = prev_char(f, end);
+    return end;
+}
+
+void handle_keys(Field& f) {
+    kiv_ctx* ctx = f.ctx;
+    kiv_edit_state* s = f.s;
+    const kiv_input_state& in = ctx->input;
+    const bool shift = (in.mods & KIV_MOD_SHIFT) != 0;
+    const bool ctrl = (in.mods & KIV_MOD_CTRL) != 0;
+    const bool alt = (in.mods & KIV_MOD_ALT) != 0;
+    auto settle_anchor = [&] {
+        if (!shift) s->anchor = s->caret;
+    };
+
+    for (int n = in.key_presses[KIV_KEY_LEFT]; n > 0; n--) {
+        if (ctrl)
+            s->caret = kiv_edit_word_left(f.buf, s->caret);
+        else if (has_selection(f) && !shift)
+            s->caret = selection_lo(f);
+        else
+            s->caret = prev_char(f, s->caret);
+        settle_anchor();
+    }
+    for (int n = in.key_presses[KIV_KEY_RIGHT]; n > 0; n--) {
+        if (ctrl)
+            s->caret = kiv_edit_word_right(f.buf, f.len, s->caret);
+        else if (has_selection(f) && !shift)
+            s->caret = selection_hi(f);
+        else
+            s->caret = next_char(f, s->caret);
+        settle_anchor();
+    }
+    if (f.multiline) {
+        if (kiv_input_key_pressed(ctx, KIV_KEY_UP)) {
+            move_vertically(f, -1);
+            settle_anchor();
+        }
+        if (kiv_input_key_pressed(ctx, KIV_KEY_DOWN)) {
+            move_vertically(f, 1);
+            settle_anchor();
+        }
+    }
+    if (kiv_input_key_pressed(ctx, KIV_KEY_HOME)) {
+        s->caret = (ctrl || !f.multiline) ? 0 : f.lines[kiv_edit_caret_line(f.lines, f.line_count, s->caret)].start;
+        settle_anchor();
+    }
+    if (kiv_input_key_pressed(ctx, KIV_KEY_END)) {
+        s->caret = (ctrl || !f.multiline) ? f.len : line_end(f);
+        settle_anchor();
+    }
+
+    if (ctrl) {
+        if (kiv_input_key_pressed(ctx, KIV_KEY_A)) {
+            s->anchor = 0;
+            s->caret = f.len;
+        }
+        if (kiv_input_key_pressed(ctx, KIV_KEY_C)) copy_selection(f);
+        // Cut deletes only what it could copy.
+        if (kiv_input_key_pressed(ctx, KIV_KEY_X) && copy_selection(f) && f.editing) {
+            record(f, KIV_EDIT_REPLACE);
+            delete_selection(f);
+            edited(f);
+        }
+        if (kiv_input_key_pressed(ctx, KIV_KEY_V) && f.editing) paste(f);
+        if (kiv_input_key_pressed(ctx, KIV_KEY_Z) && f.editing) undo(f, shift ? 1 : 0);
+        if (kiv_input_key_pressed(ctx, KIV_KEY_Y) && f.editing) undo(f, 1);
+    }
+
+    if (f.editing) {
+        for (int n = in.key_presses[KIV_KEY_BACKSPACE]; n > 0; n--) {
+            if (has_selection(f)) {
+                record(f, KIV_EDIT_REPLACE);
+                delete_selection(f);
+            } else {
+                record(f, KIV_EDIT_ERASE);
+                delete_range(f, ctrl ? kiv_edit_word_left(f.buf, s->caret) : prev_char(f, s->caret), s->caret);
+            }
+            edited(f);
+        }
+        for (int n = in.key_presses[KIV_KEY_DELETE]; n > 0; n--) {
+            if (has_selection(f)) {
+                record(f, KIV_EDIT_REPLACE);
+                delete_selection(f);
+            } else {
+                record(f, KIV_EDIT_ERASE);
+                int32_t to = ctrl ? kiv_edit_word_right(f.buf, f.len, s->caret) : next_char(f, s->caret);
+                kiv_edit_delete(f.buf, &f.len, s->caret, to);
+                s->anchor = s->caret;
+            }
+            edited(f);
+        }
+    }
+
+    if (kiv_input_key_pressed(ctx, KIV_KEY_ENTER)) {
+        if (!f.multiline || ctrl) {
+            f.result |= KIV_FIELD_SUBMITTED;
+        } else if (f.editing && f.len < f.cap - 1) {
+            record(f, KIV_EDIT_REPLACE);
+            delete_selection(f);
+            insert_at_caret(f, "\n", 1);
+            edited(f);
+        }
+    }
+    // Ctrl alone makes shortcuts, Ctrl with Alt (AltGr) still types.
+    if (f.editing && in.text_len > 0 && (!ctrl || alt)) {
+        const bool replacing = has_selection(f);
+        if (replacing || f.len < f.cap - 1) {
+            record(f, replacing ? KIV_EDIT_REPLACE : KIV_EDIT_TYPE);
+            delete_selection(f);
+            insert_at_caret(f, in.text, in.text_len);
+            edited(f);
+        }
+    }
+
+    if (kiv_input_key_pressed(ctx, KIV_KEY_ESCAPE)) {
+        if (has_selection(f)) {
+            s->anchor = s->caret;
+        } else {
+            ctx->focus_id = 0;
+            ctx->text_field_focused = 0;
+            s->was_focused = 0;
+            f.result |= KIV_FIELD_BLURRED;
+        }
+    }
+}
+
+void scroll_to_caret(Field& f, bool moved) {
+    kiv_edit_state* s = f.s;
+    if (!f.multiline) {
+        const float w = f.area.w;
+        if (!(w > 0.0f)) return;
+        const float c = kiv_edit_run_width(f.ctx, f.rec, f.buf, s->caret);
+        const float t = kiv_edit_run_width(f.ctx, f.rec, f.buf, f.len);
+        if (c - s->scroll_x > w - kCaretMargin) s->scroll_x = c - w + kCaretMargin;
+        if (c - s->scroll_x < 0.0f) s->scroll_x = c;
+        if (w - kCaretMargin > t - s->scroll_x) s->scroll_x = fmaxf(0.0f, t - w + kCaretMargin);
+        return;
+    }
+    const float h = f.area.h;
+    if (!(h > 0.0f)) return;
+    const float lh = f.rec->line_height;
+    if (f.changed || moved || s->dragging) {
+        const float y = (float)kiv_edit_caret_line(f.lines, f.line_count, s->caret) * lh;
+        if (y - s->scroll_y < 0.0f) s->scroll_y = y;
+        if (y - s->scroll_y > h - lh) s->scroll_y = y - (h - lh);
+    }
+    s->scroll_y = clampf(s->scroll_y, 0.0f, fmaxf(0.0f, (float)f.line_count * lh - h));
+}
+
+void report_ime_rect(Field& f) {
+    const kiv_platform_hooks& p = f.ctx->platform;
+    if (!p.ime_rect) return;
+    kiv_edit_state* s = f.s;
+    float xywh[4];
+    if (f.multiline) {
+        const int32_t j = kiv_edit_caret_line(f.lines, f.line_count, s->caret);
+        const kiv_text_line& l = f.lines[j];
+        xywh[0] = f.area.x + kiv_edit_run_width(f.ctx, f.rec, f.buf + l.start, s->caret - l.start);
+        xywh[1] = f.area.y + (float)j * f.rec->line_height - s->scroll_y;
+        xywh[3] = f.rec->line_height;
+    } else {
+        xywh[0] = f.area.x + kiv_edit_run_width(f.ctx, f.rec, f.buf, s->caret) - s->scroll_x;
+        xywh[1] = f.area.y;
+        xywh[3] = f.area.h;
+    }
+    xywh[2] = 1.0f;
+    p.ime_rect(p.user, xywh);
+}
+
+void focused_processing(Field& f, const kiv_interaction& ia) {
+    kiv_ctx* ctx = f.ctx;
+    kiv_edit_state* s = f.s;
+    if (!s->was_focused) f.result |= KIV_FIELD_FOCUSED;
+    s->was_focused = 1;
+    ctx->text_field_focused = f.id;
+    lay_out(f);
+    follow_mouse(f, ia);
+    const int32_t caret = s->caret, anchor = s->anchor;
+    handle_keys(f);
+    // Escape may have let the focus go.
+    const bool moved = s->caret != caret || s->anchor != anchor;
+    if (f.changed) {
+        f.result |= KIV_FIELD_CHANGED;
+        s->caret_after = s->caret;
+        lay_out(f);
+    }
+    if (f.changed || moved) {
+        ctx->caret_blink_start = ctx->time;
+        if (!f.vertical) s->preferred_x = -1.0f;
+    }
+    scroll_to_caret(f, moved);
+    if (ctx->focus_id == f.id) report_ime_rect(f);
+}
+
+// Colours of the caret and the selection: the accent, or neutral tones under the
+// neutral accent.
+void field_colors(kiv_ctx* ctx, kiv_text_field_draw_data* rec) {
+    const bool neutral = kiv_theme_accent(ctx) == 0;
+    const kiv_color accent = kiv_palette_get(ctx, KIV_PAL_ACCENT);
+    rec->text_color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
+    rec->placeholder_color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
+    rec->caret_color = neutral ? kiv_palette_get(ctx, KIV_PAL_FOREGROUND) : accent;
+    if (neutral)
+        rec->selection_color = (kiv_color_oklch(0.6f, 0.13f, 250.0f) & 0x00FFFFFFu) | (71u << 24);
+    else
+        rec->selection_color = (accent & 0x00FFFFFFu) | ((kiv_color)floorf(kiv_color_a(accent) * 0.26f + 0.5f) << 24);
+}
+
+void fill_record(Field& f) {
+    kiv_ctx* ctx = f.ctx;
+    kiv_text_field_draw_data* rec = f.rec;
+    kiv_edit_state* s = f.s;
+    rec->text = kiv_arena_strndup(ctx, f.buf, f.len);
+    rec->length = f.len;
+    rec->caret = s->caret;
+    rec->anchor = s->anchor;
+    rec->focused = ctx->focus_id == f.id;
+    rec->multiline = f.multiline;
+    rec->scroll_x = s->scroll_x;
+    rec->scroll_y = s->scroll_y;
+    rec->blink_time = ctx->time - ctx->caret_blink_start;
+    rec->placeholder = f.o.placeholder;
+    rec->line_count = f.line_count;
+    rec->lines = f.lines;
+    field_colors(ctx, rec);
+    if (rec->focused && !rec->masked) {
+        int32_t caret = 0;
+        const char* composition = kiv_input_ime_text(ctx, &caret);
+        int32_t n = (int32_t)strlen(composition);
+        if (n > 0) {
+            rec->composition = kiv_arena_strndup(ctx, composition, n);
+            rec->composition_length = n;
+            rec->composition_caret = caret < 0 ? 0 : (caret > n ? n : caret);
+        }
+    }
+}
+
+bool given(const char* text) { return text && *text; }
+
+kiv_color border_color(kiv_ctx* ctx, const kiv_edit_state* s, const kiv_input_options& o) {
+    if (given(o.error)) return kiv_palette_get(ctx, KIV_PAL_DANGER);
+    kiv_color rest = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
+                                   0.5f * s->hover_fade);
+    kiv_color focus = kiv_palette_get(ctx, kiv_theme_accent(ctx) == 0 ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_ACCENT);
+    return kiv_color_mix(rest, focus, s->focus_fade);
+}
+
+kiv_size_spec spec(int32_t mode, float value) { return kiv_size_spec{mode, value}; }
+
+// A muted prefix or suffix text at the field's size.
+void side_text(Field& f, const char* text) {
+    int32_t i = kiv_item_text(f.ctx, text, f.rec->font, f.rec->size, kiv_palette_get(f.ctx, KIV_PAL_TEXT_MUTED), 0);
+    kiv_item* it = kiv_item_at(f.ctx, i);
+    it->line_height = 1.3f;
+    it->align_self = KIV_ALIGN_CENTER;
+}
+
+struct Look {
+    bool bare;
+    bool inert;
+    bool wheel;
+    const char* icon;
+    float focus_visible;
+};
+
+void build_elements(Field& f, const Look& look) {
+    kiv_ctx* ctx = f.ctx;
+    const kiv_input_options& o = f.o;
+    kiv_edit_state* s = f.s;
+    const kiv_metrics& m = ctx->theme.live.metrics;
+    const float scale = ctx->theme.live.text_scale;
+    const bool wrapper = !look.bare && (given(o.label) || given(o.hint) || given(o.error));
+    const bool grow_tall = f.multiline && o.height < 0.0f;
+
+    if (wrapper) {
+        int32_t w = kiv_item_push_anon(ctx);
+        kiv_item* it = kiv_item_at(ctx, w);
+        it->dir = KIV_COLUMN;
+        it->gap = 6.0f;
+        it->width = o.width.mode != KIV_SIZE_FIT ? o.width : spec(KIV_SIZE_GROW, 1.0f);
+        if (grow_tall) it->height = spec(KIV_SIZE_GROW, 1.0f);
+        kiv_item_parent_push(ctx, w);
+        int32_t shown = kiv_label_display_len(o.label);
+        if (shown > 0) {
+            int32_t t = kiv_item_text_medium(ctx, o.label, shown, m.text_body * scale,
+                                             kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0);
+            kiv_item_at(ctx, t)->line_height = 1.35f;
+        }
+    }
+
+    const float control = kiv_control_height(ctx, o.size);
+    const float nominal = f.multiline ? (o.height > 0.0f ? o.height : kMultiDefaultHeight) : control;
+    int32_t box = kiv_item_push(ctx, f.id);
+    {
+        kiv_item* it = kiv_item_at(ctx, box);
+        it->dir = KIV_ROW;
+        it->align = f.multiline ? KIV_ALIGN_START : KIV_ALIGN_CENTER;
+        it->gap = 8.0f;
+        it->min_width = kMinWidth;
+        it->width = wrapper ? spec(KIV_SIZE_GROW, 1.0f)
+                            : (o.width.mode != KIV_SIZE_FIT ? o.width : spec(KIV_SIZE_GROW, 1.0f));
+        if (!f.multiline) {
+            it->height = spec(KIV_SIZE_FIXED, control);
+        } else if (o.height < 0.0f) {
+            it->height = spec(KIV_SIZE_GROW, 1.0f);
+            it->min_height = kMultiMinHeight;
+        } else {
+            it->height = spec(KIV_SIZE_FIXED, nominal);
+        }
+        if (!look.bare) {
+            const float r = fminf(m.radius_control, nominal * 0.5f);
+            for (float& radius : it->radii) radius = r;
+            it->pad_left = look.icon ? 10.0f : 12.0f;
+            it->pad_right = 12.0f;
+            if (f.multiline) it->pad_top = it->pad_bottom = 8.0f;
+            it->bg_color = kiv_palette_get(ctx, look.inert ? KIV_PAL_SURFACE_MUTED : KIV_PAL_SURFACE);
+            it->border_width = 1.0f;
+            it->border_color = border_color(ctx, s, o);
+            it->elevation = 0;
+            it->flags |= KIV_ITEM_HIT | 0x200u;
+            it->opacity = look.inert ? kDisabledOpacity : 1.0f;
+        }
+    }
+    kiv_item_parent_push(ctx, box);
+
+    if (given(o.prefix)) {
+        side_text(f, o.prefix);
+        kiv_item_at(ctx, box)->gap = 4.0f;
+    }
+    if (look.icon) {
+        int32_t holder = kiv_item_push_anon(ctx);
+        if (f.multiline) kiv_item_at(ctx, holder)->pad_top = (f.rec->line_height - 16.0f) * 0.5f;
+        kiv_item_parent_push(ctx, holder);
+        kiv_item_icon_16(ctx, look.icon, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
+        kiv_item_parent_pop(ctx);
+    }
+
+    int32_t area = kiv_item_push_sized(ctx, f.id ^ kAreaSalt, spec(KIV_SIZE_GROW, 1.0f),
+                                       f.multiline ? spec(KIV_SIZE_GROW, 1.0f)
+                                                   : spec(KIV_SIZE_FIXED, f.rec->line_height));
+    {
+        kiv_item* it = kiv_item_at(ctx, area);
+        it->align_self = f.multiline ? KIV_ALIGN_STRETCH : KIV_ALIGN_CENTER;
+        it->draw_data = f.rec;
+        it->draw = look.wheel ? kiv_text_field_draw_scrollable : kiv_text_field_draw;
+    }
+
+    if (given(o.suffix)) side_text(f, o.suffix);
+
+    kiv_item_parent_pop(ctx);
+    if (wrapper) {
+        const bool error = given(o.error);
+        if (error || given(o.hint)) {
+            int32_t t = kiv_item_text_wrap(ctx, error ? o.error : o.hint, -1, KIV_FONT_REGULAR, m.text_sm * scale,
+                                           kiv_palette_get(ctx, error ? KIV_PAL_DANGER : KIV_PAL_TEXT_SECONDARY), 1);
+            kiv_item_at(ctx, t)->line_height = 1.4f;
+        }
+        kiv_item_parent_pop(ctx);
+    }
+}
+
+// The buffer's length, never read past its capacity: a buffer without a NUL inside
+// it is cut at the last whole character that leaves room for one.
+int32_t bounded_length(char* buffer, int32_t capacity) {
+    const void* nul = memchr(buffer, 0, (size_t)capacity);
+    if (nul) return (int32_t)((const char*)nul - buffer);
+    int32_t n = kiv_utf8_clamp(buffer, capacity, capacity - 1);
+    buffer[n] = 0;
+    return n;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity, const kiv_input_options* options,
+                       int multiline, int bare, const char* lead_icon) {
+    if (!buffer || capacity <= 0) return 0;
+    Field f{};
+    f.ctx = ctx;
+    f.id = id;
+    f.buf = buffer;
+    f.cap = capacity;
+    if (options) f.o = *options;
+    f.multiline = multiline != 0;
+    const bool inert = f.o.disabled || kiv_is_disabled(ctx);
+    f.editing = !inert && !f.o.read_only;
+    const bool wheel = !inert && f.multiline;
+    const uint32_t area_id = id ^ kAreaSalt;
+
+    kiv_edit_state* s = (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state));
+    f.s = s;
+    f.len = bounded_length(buffer, capacity);
+    bool took_focus = false;
+    if (!s->initialised) {
+        kiv_edit_state_init(ctx, id, s);
+        if (f.o.autofocus) {
+            ctx->focus_id = id;
+            took_focus = true;
+        }
+    }
+    if (ctx->fields.select_all == id && (took_focus || ctx->focus_id == id)) {
+        s->anchor = 0;
+        s->caret = f.len;
+        s->scroll_x = 0.0f;
+        ctx->fields.select_all = 0;
+    }
+
+    kiv_interaction ia;
+    kiv_disabled_push(ctx, inert);
+    kiv_input_interact_ex(&ia, ctx, id,
+                          KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS);
+    kiv_disabled_pop(ctx);
+    if (ia.hovered) ctx->cursor = KIV_CURSOR_IBEAM;
+
+    f.rec = (kiv_text_field_draw_data*)kiv_arena_alloc(ctx, sizeof(kiv_text_field_draw_data));
+    if (ctx->fields.font_once) {
+        f.rec->font = ctx->fields.font_role;
+        f.rec->size = ctx->fields.font_size;
+        ctx->fields.font_once = 0;
+    } else {
+        const kiv_style& st = ctx->theme.live;
+        f.rec->font = KIV_FONT_REGULAR;
+        f.rec->size = (f.o.size == KIV_SIZE_SM ? st.metrics.text_sm : st.metrics.text_body) * st.text_scale;
+    }
+    f.rec->line_height = f.rec->size * (f.rec->size > 18.0f ? 1.3f : 1.5f);
+    f.area = kiv_state_rect(ctx, area_id);
+    f.rec->masked = f.o.password && !s->revealed;
+
+    // The caller may have changed the buffer: keep the caret on a character boundary.
+    s->caret = kiv_utf8_clamp(buffer, f.len, s->caret);
+    s->anchor = kiv_utf8_clamp(buffer, f.len, s->anchor);
+
+    if (ctx->focus_id == id) {
+        focused_processing(f, ia);
+    } else {
+        if (s->was_focused) f.result |= KIV_FIELD_BLURRED;
+        s->was_focused = 0;
+        s->dragging = 0;
+    }
+    if (f.multiline && !f.lines) lay_out(f);
+
+    if (wheel && f.area.h > 0.0f) {
+        float d = kiv_input_wheel_take(ctx, area_id);
+        if (d != 0.0f) {
+            lay_out(f);
+            float most = fmaxf(0.0f, (float)f.line_count * f.rec->line_height - f.area.h);
+            s->scroll_y = clampf(s->scroll_y - kWheelStep * d, 0.0f, most);
+        }
+    }
+
+    const bool focused = ctx->focus_id == id;
+    kiv_anim_smooth(ctx, &s->hover_fade, ia.hovered ? 1.0f : 0.0f, kFadeRate);
+    kiv_anim_smooth(ctx, &s->focus_fade, focused ? 1.0f : 0.0f, kFadeRate);
+
+    fill_record(f);
+    const char* icon = given(f.o.icon) ? f.o.icon : (given(lead_icon) ? lead_icon : nullptr);
+    build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible ? 1.0f : 0.0f});
+    ctx->layout.last_item_id = id;
+    return f.result;
+}
+
+int32_t kiv_input(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity, const kiv_input_options* options) {
+    return kiv_text_field(ctx, kiv_id_hash(ctx, label), buffer, capacity, options, 0, 0, nullptr);
+}
+
+int32_t kiv_textarea(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                     const kiv_input_options* options) {
+    return kiv_text_field(ctx, kiv_id_hash(ctx, label), buffer, capacity, options, 1, 0, nullptr);
+}
+
+int32_t kiv_search(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity, const kiv_input_options* options) {
+    kiv_input_options o{};
+    if (options) o = *options;
+    o.clearable = 1;
+    if (!o.placeholder) o.placeholder = "Search";
+    return kiv_text_field(ctx, kiv_id_hash(ctx, label), buffer, capacity, &o, 0, 0, kSearchGlyph);
+}
+
+} // extern "C"

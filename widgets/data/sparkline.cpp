@@ -1,0 +1,67 @@
+// Sparkline: a number series drawn as a small line without axes or interaction,
+// sized like an inline element. Everything it draws is copied into the frame arena at
+// the call, so the caller's array need only live during the call.
+#include "../../core/internal.h"
+#include "kiv_data.h"
+
+#include <math.h>
+
+namespace {
+
+constexpr float kDefaultWidth = 120.0f; // logical pixels
+constexpr float kDefaultHeight = 32.0f;
+constexpr float kInsetX = 2.0f, kInsetY = 3.0f;
+constexpr float kLineWidth = 1.75f;
+constexpr float kDot = 6.0f;
+
+struct sparkline_record {
+    float* values;
+    int32_t count;
+    kiv_color color; // resolved at the call
+};
+
+} // namespace
+
+extern "C" {
+
+void kiv_sparkline(kiv_ctx* ctx, const float* values, int32_t count, kiv_size_spec width, float height,
+                   kiv_color color) {
+    if (!values) count = 0;
+    sparkline_record* rec = kiv_frame_record<sparkline_record>(ctx);
+    rec->count = count > 0 ? count : 0;
+    rec->values = (float*)kiv_arena_alloc(ctx, rec->count > 0 ? (uint64_t)rec->count * sizeof(float) : 4u);
+    if (rec->count > 0) memcpy(rec->values, values, (size_t)((uint64_t)rec->count * sizeof(float)));
+    rec->color = kiv_widget_color(ctx, color, kiv_palette_get(ctx, KIV_PAL_SERIES_1));
+
+    kiv_size_spec w = width.mode != KIV_SIZE_FIT ? width : kiv_size_spec{KIV_SIZE_FIXED, kDefaultWidth};
+    kiv_size_spec h = {KIV_SIZE_FIXED, height > 0.0f ? height : kDefaultHeight};
+    int32_t index = kiv_item_push_anon_sized(ctx, w, h);
+    if (width.mode == KIV_SIZE_GROW) kiv_item_at(ctx, index)->align_self = KIV_ALIGN_STRETCH;
+    kiv_item_attach_draw(ctx, index, kiv_sparkline_draw, rec, false);
+}
+
+void kiv_sparkline_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const sparkline_record* rec = (const sparkline_record*)data;
+    if (!rec || rec->count < 2) return;
+    const int32_t n = rec->count;
+    float lo = rec->values[0], hi = rec->values[0];
+    for (int32_t i = 1; i < n; i++) {
+        lo = fminf(lo, rec->values[i]);
+        hi = fmaxf(hi, rec->values[i]);
+    }
+    // A flat series is widened upward, so it lies along the bottom.
+    if (lo >= hi) hi = lo + fmaxf(1.0f, fabsf(lo) * 1.1920929e-7f * 16.0f);
+    const float range = hi - lo;
+    kiv_vec2* points = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(kiv_vec2));
+    const float w = item->w - 2.0f * kInsetX, h = item->h - 2.0f * kInsetY;
+    for (int32_t i = 0; i < n; i++) {
+        points[i].x = item->x + kInsetX + (float)i * w / (float)(n - 1);
+        points[i].y = item->y + kInsetY + (1.0f - (rec->values[i] - lo) / range) * h;
+    }
+    kiv_draw_polyline(ctx, points, n, kLineWidth, rec->color, 0);
+    const float radii[4] = {kDot * 0.5f, kDot * 0.5f, kDot * 0.5f, kDot * 0.5f};
+    const kiv_vec2 end = points[n - 1];
+    kiv_draw_rect(ctx, kiv_rect{end.x - kDot * 0.5f, end.y - kDot * 0.5f, kDot, kDot}, radii, rec->color);
+}
+
+} // extern "C"
