@@ -5,15 +5,22 @@
 #include <math.h>
 #include <windows.h>
 
+#include <initializer_list>
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-enum Page { kLayout, kDrawing, kPageCount };
-constexpr const char* kPageNames[kPageCount] = {"Layout", "Drawing"};
+enum Page { kControls, kLayout, kDrawing, kPageCount };
+constexpr const char* kPageNames[kPageCount] = {"Controls", "Layout", "Drawing"};
 
 struct Gallery {
-    int32_t page = kLayout;
+    int32_t page = kControls;
+    int32_t clicks = 0;
+    char name[64] = "Ada Lovelace";
+    char search[64] = "";
+    char password[32] = "hunter2";
+    char notes[512] = "Fields edit the caller's buffer in place.\nUndo, selection and the clipboard work too.";
 };
 
 // Palette slots used here.
@@ -64,6 +71,107 @@ void swatch(kiv_ctx* ctx, kiv_color color, float w, float h, float radius) {
     o.bg = color;
     o.radius = radius;
     open_box(ctx, 0, o);
+    kiv_item_close(ctx);
+}
+
+void buttons_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "Buttons", grow());
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 8;
+    row.align = KIV_ALIGN_CENTER;
+    struct Variant {
+        const char* label;
+        int32_t variant;
+    };
+    const Variant variants[] = {{"Primary", KIV_BUTTON_PRIMARY}, {"Secondary", KIV_BUTTON_SECONDARY},
+                                {"Outline", KIV_BUTTON_OUTLINE}, {"Ghost", KIV_BUTTON_GHOST},
+                                {"Danger", KIV_BUTTON_DANGER},   {"Link", KIV_BUTTON_LINK}};
+    kiv_row_begin(ctx, &row);
+    for (const Variant& v : variants) {
+        kiv_button_options o{};
+        o.variant = v.variant;
+        o.tooltip = "A button variant";
+        if (kiv_button(ctx, v.label, &o)) g->clicks++;
+    }
+    kiv_container_end(ctx);
+    kiv_row_begin(ctx, &row);
+    for (int32_t size : {KIV_SIZE_SM, KIV_SIZE_MD, KIV_SIZE_LG}) {
+        kiv_button_options o{};
+        o.size = size;
+        o.variant = KIV_BUTTON_OUTLINE;
+        kiv_button(ctx, size == KIV_SIZE_SM ? "Small" : size == KIV_SIZE_MD ? "Medium" : "Large", &o);
+    }
+    kiv_button_options busy{};
+    busy.loading = 1;
+    kiv_button(ctx, "Loading", &busy);
+    kiv_button_options off{};
+    off.disabled = 1;
+    kiv_button(ctx, "Disabled", &off);
+    kiv_container_end(ctx);
+    kiv_row_begin(ctx, &row);
+    kiv_button_group_begin(ctx);
+    for (const char* label : {"Day", "Week", "Month"}) {
+        kiv_button_options o{};
+        o.selected = label[0] == 'W';
+        kiv_button(ctx, label, &o);
+    }
+    kiv_button_group_end(ctx);
+    kiv_textf(ctx, "Clicked %d times", g->clicks);
+    kiv_container_end(ctx);
+    kiv_item_close(ctx);
+}
+
+void text_card(kiv_ctx* ctx) {
+    open_card(ctx, "Text styles", grow());
+    kiv_heading(ctx, "Heading one", 1);
+    kiv_heading(ctx, "Heading three", 3);
+    kiv_label(ctx, "A label");
+    kiv_secondary(ctx, "Secondary text for supporting lines.");
+    kiv_muted(ctx, "Muted text for the least important things.");
+    kiv_code(ctx, "kiv_app_run(&config, frame, &state);");
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 6;
+    row.align = KIV_ALIGN_CENTER;
+    kiv_row_begin(ctx, &row);
+    kiv_muted(ctx, "Shortcut");
+    kiv_kbd(ctx, "Ctrl");
+    kiv_kbd(ctx, "K");
+    kiv_link(ctx, "A link");
+    kiv_container_end(ctx);
+    kiv_item_close(ctx);
+}
+
+void fields_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "Text fields", grow());
+    kiv_input_options name{};
+    name.label = "Name";
+    name.hint = "As it should appear on the card";
+    kiv_input(ctx, "name", g->name, (int32_t)sizeof g->name, &name);
+    kiv_input_options search{};
+    search.placeholder = "Search the gallery";
+    kiv_search(ctx, "search", g->search, (int32_t)sizeof g->search, &search);
+    kiv_input_options password{};
+    password.label = "Password";
+    password.password = 1;
+    kiv_input(ctx, "password", g->password, (int32_t)sizeof g->password, &password);
+    kiv_input_options notes{};
+    notes.label = "Notes";
+    kiv_textarea(ctx, "notes", g->notes, (int32_t)sizeof g->notes, &notes);
+    kiv_item_close(ctx);
+}
+
+void controls_page(kiv_ctx* ctx, Gallery* g) {
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 16;
+    row.width = grow();
+    row.align = KIV_ALIGN_START;
+    buttons_card(ctx, g);
+    open_box(ctx, 0, row);
+    text_card(ctx);
+    fields_card(ctx, g);
     kiv_item_close(ctx);
 }
 
@@ -222,12 +330,12 @@ void frame(kiv_ctx* ctx, void* user) {
     content.height = grow();
     content.pad = 24;
     content.gap = 16;
-    content.scroll_y = 1;
-    open_box(ctx, kiv_id_hash(ctx, "content"), content);
+    kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, "content"), &content, 0);
     text(ctx, kPageNames[g->page], 24, KIV_FONT_DISPLAY);
+    if (g->page == kControls) controls_page(ctx, g);
     if (g->page == kLayout) layout_page(ctx);
     if (g->page == kDrawing) drawing_page(ctx);
-    kiv_item_close(ctx);
+    kiv_scroll_end(ctx);
     kiv_item_close(ctx);
 }
 

@@ -72,7 +72,6 @@ HGLOBAL drop_block(int count, POINT at) {
     return block;
 }
 
-constexpr uint32_t kTarget = 0x7A11E7;
 constexpr UINT kMarker = WM_APP + 7;
 
 struct InputRun {
@@ -88,13 +87,9 @@ struct InputRun {
     kiv_vec2 live_size = {0, 0};
 };
 
-// A 100 x 40 clickable item at the top-left corner.
+// A button at the top-left corner of the window.
 void target(kiv_ctx* ctx, InputRun* run) {
-    int32_t index = kiv_item_push_sized(ctx, kTarget, kiv_size_spec{KIV_SIZE_FIXED, 100}, kiv_size_spec{KIV_SIZE_FIXED, 40});
-    kiv_item_mark_hit(ctx, index, 0);
-    kiv_interaction in;
-    kiv_input_interact(&in, ctx, kTarget);
-    if (in.clicked) run->clicks++;
+    if (kiv_button(ctx, "Press me", nullptr)) run->clicks++;
 }
 
 void post_keys_and_text(HWND hwnd) {
@@ -138,12 +133,12 @@ void input_frame(kiv_ctx* ctx, void* user) {
     case 2: {
         BYTE keys[256] = {};
         SetKeyboardState(keys);
-        PostMessageW(run->hwnd, WM_MOUSEMOVE, 0, point(50, 20));
+        PostMessageW(run->hwnd, WM_MOUSEMOVE, 0, point(20, 12));
         break;
     }
     case 4:
-        PostMessageW(run->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point(50, 20));
-        PostMessageW(run->hwnd, WM_LBUTTONUP, 0, point(50, 20));
+        PostMessageW(run->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point(20, 12));
+        PostMessageW(run->hwnd, WM_LBUTTONUP, 0, point(20, 12));
         break;
     case 8:
         PostMessageW(run->hwnd, WM_DROPFILES, (WPARAM)drop_block(100, POINT{30, 60}), 0);
