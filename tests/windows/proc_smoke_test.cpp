@@ -333,4 +333,64 @@ TEST(ProcSmoke, GdiPresentedFrameMatchesTheSoftwareFrame) {
     EXPECT_EQ(run.window[(size_t)60 * 160 + 120] & 0xFFFFFFu, background);
 }
 
+constexpr const char* kPersonalize = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
+// The current user's AppsUseLightTheme, or -1 when it is not set.
+int64_t read_light_value() {
+    DWORD value = 0, size = sizeof value;
+    if (RegGetValueA(HKEY_CURRENT_USER, kPersonalize, "AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
+        return -1;
+    return value;
+}
+
+void write_light_value(int64_t value) {
+    if (value < 0) {
+        RegDeleteKeyValueA(HKEY_CURRENT_USER, kPersonalize, "AppsUseLightTheme");
+        return;
+    }
+    DWORD v = (DWORD)value;
+    RegSetKeyValueA(HKEY_CURRENT_USER, kPersonalize, "AppsUseLightTheme", REG_DWORD, &v, sizeof v);
+}
+
+struct ThemeRun {
+    int frame = 0;
+    std::vector<int32_t> dark;
+};
+
+// Flips the system's app theme and announces it, once under another name first.
+void theme_frame(kiv_ctx* ctx, void* user) {
+    ThemeRun* run = (ThemeRun*)user;
+    HWND hwnd = app_window(L"kiv theme");
+    run->dark.push_back(kiv_theme_dark(ctx));
+    write_light_value(0);
+    if (++run->frame == 1) {
+        SendMessageW(hwnd, WM_SETTINGCHANGE, 0, (LPARAM)L"Policy");
+        SendMessageW(hwnd, WM_SETTINGCHANGE, 0, 0);
+        run->dark.push_back(kiv_theme_dark(ctx));
+        SendMessageW(hwnd, WM_SETTINGCHANGE, 0, (LPARAM)L"ImmersiveColorSet");
+        run->dark.push_back(kiv_theme_dark(ctx));
+        return;
+    }
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+}
+
+TEST(ProcSmoke, ThemeChangeIsFollowedWhenAsked) {
+    EnvVar scale("KIV_SCALE", "1");
+    EnvVar theme("KIV_THEME", ""); // the environment would decide otherwise
+    int64_t saved = read_light_value();
+    for (uint8_t follow : {1, 0}) {
+        write_light_value(1);
+        kiv_app_config config = window_config("kiv theme", 200, 150, 1);
+        config.follow_system = follow;
+        ThemeRun run;
+        ASSERT_EQ(kiv_app_run(&config, theme_frame, &run), 0);
+        // Light at the start; dark only after "ImmersiveColorSet" and only when
+        // following the system.
+        std::vector<int32_t> want = {0, 0, follow ? 1 : 0, follow ? 1 : 0};
+        EXPECT_EQ(run.dark, want) << (int)follow;
+    }
+    write_light_value(saved);
+}
+
 } // namespace
