@@ -406,8 +406,7 @@ struct kiv_text_state {
     // Per-glyph colour hook of text drawing, set by the render walk around each line
     // of a text item: (ctx, user, byte index, glyph x, line top y, y offset out,
     // colour) -> colour; alpha 0 skips the glyph.
-    kiv_color (*glyph_color_fn)(kiv_ctx* ctx, void* user, int32_t byte_index, float glyph_x, float line_y,
-                                float* y_offset, kiv_color color);
+    kiv_glyph_color_fn glyph_color_fn;
     void* glyph_color_user;
     int32_t glyph_color_base; // byte offset of the drawn run inside the item's text
     float glyph_color_line_y;

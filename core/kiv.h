@@ -694,8 +694,11 @@ enum {
 
 typedef struct kiv_item kiv_item;
 typedef void (*kiv_item_draw_fn)(kiv_ctx* ctx, const kiv_item* item, void* data);
-/* Per-glyph colour hook of text drawing: byte index of the glyph, its default colour. */
-typedef kiv_color (*kiv_glyph_color_fn)(void* data, int32_t byte_index, kiv_color color);
+/* Per-glyph colour hook of text drawing: byte index of the glyph in the item's text,
+ * its x, the top of its line, a y offset it may set (to lift the glyph) and its default
+ * colour; returns the colour to draw (alpha 0 skips the glyph). */
+typedef kiv_color (*kiv_glyph_color_fn)(kiv_ctx* ctx, void* user, int32_t byte_index, float glyph_x, float line_y,
+                                        float* y_offset, kiv_color color);
 
 /* A layout item; indices are positions in the context's item array, -1 for none. */
 struct kiv_item {

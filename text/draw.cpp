@@ -27,12 +27,6 @@ const char* mirrored_icon(const char* text, int32_t length) {
     return nullptr;
 }
 
-// Adapts an item's glyph colour hook to the hook text drawing calls.
-kiv_color item_glyph_color(kiv_ctx*, void* user, int32_t byte_index, float, float, float*, kiv_color color) {
-    const kiv_item* item = (const kiv_item*)user;
-    return item->glyph_color(item->glyph_color_data, byte_index, color);
-}
-
 int32_t effective_align(const kiv_item* it) {
     bool rtl = it->right_to_left != 0;
     switch (it->text_align) {
@@ -148,8 +142,8 @@ void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* it) {
     const int tabular = (it->flags & KIV_ITEM_TABULAR) != 0;
     kiv_text_state* t = &ctx->text;
     if (it->glyph_color) {
-        t->glyph_color_fn = item_glyph_color;
-        t->glyph_color_user = (void*)it;
+        t->glyph_color_fn = it->glyph_color;
+        t->glyph_color_user = it->glyph_color_data;
     }
 
     const kiv_text_line* lines = (const kiv_text_line*)it->lines;

@@ -99,7 +99,7 @@ struct SeenBytes {
     std::vector<int32_t> bytes;
 };
 
-kiv_color record_bytes(void* data, int32_t byte_index, kiv_color color) {
+kiv_color record_bytes(kiv_ctx*, void* data, int32_t byte_index, float, float, float*, kiv_color color) {
     ((SeenBytes*)data)->bytes.push_back(byte_index);
     return byte_index == 0 ? 0u : color; // hides the first glyph
 }
@@ -125,6 +125,24 @@ TEST_F(LayoutText, ItemGlyphHookSeesItemByteIndices) {
     EXPECT_TRUE(second_line);
     EXPECT_EQ(ctx->draw.vertex_count / 4, 18);
     EXPECT_EQ(ctx->text.glyph_color_fn, nullptr);
+}
+
+kiv_color lift_glyphs(kiv_ctx*, void*, int32_t, float, float, float* y_offset, kiv_color color) {
+    *y_offset = -4.0f;
+    return color;
+}
+
+// A hook can lift glyphs: the same text drawn with it sits 4 pixels higher.
+TEST_F(LayoutText, ItemGlyphHookMovesGlyphs) {
+    kiv_ctx* ctx = h.ctx();
+    int32_t plain = text("Lift", 20);
+    int32_t lifted = text("Lift", 20);
+    kiv_item_at(ctx, lifted)->glyph_color = lift_glyphs;
+    h.end();
+    const kiv_draw_data* dd = kiv_draw_data_get(ctx);
+    ASSERT_EQ(dd->vertex_count, 32); // four glyphs each
+    float dy = (dd->vertices[16].pos[1] - item(lifted)->y) - (dd->vertices[0].pos[1] - item(plain)->y);
+    EXPECT_FLOAT_EQ(dy, -4.0f);
 }
 
 TEST_F(LayoutText, RightToLeftChevronPointsTheOtherWay) {

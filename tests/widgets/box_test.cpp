@@ -169,6 +169,27 @@ TEST(Box, AnonymousScrollContainersKeepTheirIds) {
     EXPECT_NE(scroll_ids(ui, 1, false)[0], scroll_ids(ui, 1, true)[0]);
 }
 
+TEST(Box, ScrollFlagsOpenAScrollBox) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    uint32_t vertical = 0, both = 0;
+    ui.frame([&] {
+        kiv_box_options o{};
+        o.id = "v";
+        o.scroll_y = 1;
+        vertical = kiv_box_begin(ctx, &o);
+        kiv_item_parent_pop(ctx);
+        o.id = "xy";
+        o.scroll_x = 1;
+        both = kiv_box_begin(ctx, &o);
+        kiv_item_parent_pop(ctx);
+        EXPECT_EQ(item_with_id(ctx, vertical)->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y), (uint32_t)KIV_ITEM_SCROLL_Y);
+        EXPECT_EQ(item_with_id(ctx, both)->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y),
+                  (uint32_t)(KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y));
+    });
+    EXPECT_EQ(vertical, kiv_id_hash(ctx, "v"));
+}
+
 TEST(Box, AutoIdsFollowTheParentAndItsChildren) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();

@@ -26,7 +26,11 @@ uint32_t kiv_box_begin(kiv_ctx* ctx, const kiv_box_options* o) {
     uint32_t id = o->id ? kiv_id_hash(ctx, o->id) : 0;
     // A scrolling container keeps its offset under its id, so an anonymous one takes
     // an id from its place.
-    if ((o->scroll_x || o->scroll_y) && id == 0) id = kiv_id_anon_container(ctx);
+    if (o->scroll_x || o->scroll_y) {
+        if (id == 0) id = kiv_id_anon_container(ctx);
+        kiv_scroll_box_begin(ctx, id, o, o->scroll_x);
+        return id;
+    }
     int32_t index = kiv_item_push(ctx, id);
     kiv_item_apply_style(ctx, index, o);
     kiv_item_parent_push(ctx, index);
