@@ -103,6 +103,69 @@ void kiv_win_ime_pixels(float scale, const float* xywh, int32_t* ltrb);
 // result on the error stream; 1 when saved.
 int kiv_app_write_png(const char* path, const uint8_t* rgba, int32_t width, int32_t height);
 
+// ---- Input translation (host/win_input.cpp) --------------------------------------
+
+// The kiv_key of a virtual key: 1..73 for a mapped key, 0 for Shift, Control, Alt and
+// the Windows keys (a modifier change), -1 for a key the toolkit ignores.
+int32_t kiv_win_key_from_vk(uint32_t vk);
+// One UTF-16 unit of WM_CHAR against the window's pending high surrogate. Writes the
+// UTF-8 bytes to deliver into out (no terminator) and returns their count, 0 when the
+// unit delivers nothing. A pending high surrogate pairs only with the unit right
+// after it: any other unit drops it.
+int32_t kiv_win_char_unit(uint16_t* pending, uint32_t unit, char out[4]);
+// UTF-8 of `count` UTF-16 units into out (room for count x 3 + 1 bytes, terminated);
+// a pair gives 4 bytes, an unpaired surrogate U+FFFD. Returns the length and stores in
+// *caret the byte offset of unit `cursor` (a negative cursor counts as 0; the end when
+// no unit has that index).
+int32_t kiv_utf16_to_utf8_caret(const uint16_t* units, int32_t count, int32_t cursor, char* out, int32_t* caret);
+
+// Hit-test answers, the values of the system's HT codes.
+enum {
+    KIV_HT_NOWHERE = 0,
+    KIV_HT_CLIENT = 1,
+    KIV_HT_CAPTION = 2,
+    KIV_HT_MAXBUTTON = 9,
+    KIV_HT_LEFT = 10,
+    KIV_HT_RIGHT = 11,
+    KIV_HT_TOP = 12,
+    KIV_HT_TOPLEFT = 13,
+    KIV_HT_TOPRIGHT = 14,
+    KIV_HT_BOTTOM = 15,
+    KIV_HT_BOTTOMLEFT = 16,
+    KIV_HT_BOTTOMRIGHT = 17
+};
+// The composition window's resize grid: the border cell of screen point (x, y) in the
+// window rectangle l, t, r, b with border widths bx, by; KIV_HT_CLIENT for the middle
+// cell and for a point outside the rectangle (the client tests follow).
+int32_t kiv_win_hit_grid(int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b, int32_t bx, int32_t by);
+// A layered window's own resize borders at client point (x, y) of a w x h client
+// area with frame sizes fx, fy: HT_NOWHERE outside, a border code, or HT_CLIENT.
+// `resizable`: not maximised and with a thick frame.
+int32_t kiv_win_hit_layered(int32_t x, int32_t y, int32_t w, int32_t h, int32_t fx, int32_t fy, int resizable);
+// The answer for the toolkit's caption test (kiv_input_caption_hit).
+int32_t kiv_win_hit_caption(int32_t caption_hit);
+
+// ---- Presenting (host/present_compose.cpp) ----------------------------------------
+
+// Composes a w x h BGRA frame (stride bytes) into a W x H top-down BGRA section at client
+// offset (dx, dy) for a layered window: the section is cleared unless the frame covers
+// it exactly, alpha 0 becomes black with alpha 1 (so the pixel still takes the mouse),
+// and unless maximised the border colour (a kiv_color) is drawn along the
+// rounded edge given by the region's row insets.
+void kiv_present_compose_layered(uint32_t* section, int32_t W, int32_t H, const uint8_t* frame, int32_t w, int32_t h,
+                                 int32_t stride, int32_t dx, int32_t dy, int maximised, const int32_t* insets,
+                                 int32_t inset_rows, uint32_t border);
+
+// ---- Pacing (host/app_pacing.cpp) -------------------------------------------------
+
+// The step sleeps until input or the context's wake-up.
+bool kiv_app_step_idle(const kiv_app* app);
+// A display's reported refresh rate as used: 24..1000 Hz, else 60.
+double kiv_app_usable_refresh(int32_t hz);
+// The period of a paced step in seconds, after the vsync test of an OpenGL app with
+// vsync on; 0 when the swap itself blocks and no timer is needed.
+double kiv_app_pace_period(kiv_app* app, double rate);
+
 // ---- Frame steps (host/win32_app.cpp) --------------------------------------------
 
 kiv_app* kiv_app_create_internal(const kiv_app_config* config, int32_t backdrop, uint8_t alpha,
@@ -148,6 +211,7 @@ struct kiv_window {
     HDC dib_dc;
     HGDIOBJ dib_previous;
     void* dib_pixels;
+    int32_t dib_width, dib_height; // pixels of the section
     uint8_t* readback;
     uint64_t readback_capacity;
     uint8_t composition_format;
@@ -208,4 +272,22 @@ int kiv_win_state_hook(void* user, uint8_t* out);
 void kiv_win_command_hook(void* user, kiv_window_command command);
 void kiv_win_update_ime(kiv_window* win);
 void kiv_win_pause_vsync(kiv_app* app);
+
+// ---- Presenting (host/win32_present.cpp) -----------------------------------------
+
+// Presents a BGRA software frame by the route of the backdrop in effect.
+void kiv_present_soft_frame(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+// Shows the frame as the whole layered window with per-pixel alpha.
+bool kiv_present_layered(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
+// Ends a due vsync pause and swaps the OpenGL back buffer.
+void kiv_present_gl(kiv_app* app);
+// A top-down 32-bit section of that size selected into a memory device context.
+bool kiv_win_ensure_dib(kiv_window* win, int32_t width, int32_t height);
+
+// ---- Window procedure (host/win32_proc.cpp) --------------------------------------
+
+// A pointer update at a screen point (lParam of a non-client message).
+void kiv_win_mouse_from_screen(kiv_app* app, HWND hwnd, LPARAM lparam);
+// Switches the custom frame on the live window; the app's custom-frame hook.
+int kiv_win_custom_frame_hook(kiv_app* app, int on);
 #endif

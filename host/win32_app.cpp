@@ -197,8 +197,16 @@ void kiv_app_end_frame(kiv_app* app) {
     kiv_draw_data dd = frame_draw_data(app);
     if (dd.width <= 0 || dd.height <= 0) return;
     if (!ensure_frame_buffer(app, dd.width, dd.height)) return;
-    // The frame buffer holds the window's image; screenshots read the frame back.
     kiv_soft_render(app->soft, &dd, app->frame_pixels, dd.width, dd.height, dd.width * 4, 1);
+    // Only changed frames reach the window, but the first always does, and so does
+    // one the window asked for again.
+    int32_t dx, dy, dw, dh;
+    if (kiv_soft_damage_rect(app->soft, &dx, &dy, &dw, &dh)) {
+        kiv_present_soft_frame(app, app->frame_pixels, dd.width, dd.height, dd.width * 4);
+    } else if (app->force_present || !app->presented_once) {
+        kiv_present_soft_frame(app, app->frame_pixels, dd.width, dd.height, dd.width * 4);
+        app->force_present = 0;
+    }
     app->presented_once = 1;
     app->last_present_time = kiv_app_clock();
 }

@@ -9,6 +9,7 @@ constexpr DWORD kWakeMask = 0x1FF; // key, mouse, button, posted, timer, paint, 
 constexpr DWORD kHighResolutionTimer = 2;
 constexpr double kRateReadInterval = 2.0; // seconds between refresh-rate reads
 constexpr double kEarlyStop = 0.0005;     // seconds; a shorter remaining wait is not waited for
+constexpr double kMaxTicks = 9.0e18;      // 100-ns units: the longest due time a timer takes
 
 using CreateTimerExFn = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCWSTR, DWORD, DWORD);
 
@@ -26,7 +27,8 @@ void wait_for(kiv_window* win, double seconds) {
     HANDLE timer = frame_timer(win);
     if (timer) {
         LARGE_INTEGER due;
-        due.QuadPart = -(LONGLONG)(seconds * 10000000.0); // relative, 100-ns units
+        double ticks = seconds * 10000000.0; // relative, 100-ns units
+        due.QuadPart = -(LONGLONG)(ticks < kMaxTicks ? ticks : kMaxTicks);
         if (SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
             MsgWaitForMultipleObjectsEx(1, &timer, INFINITE, kWakeMask, MWMO_INPUTAVAILABLE);
             return;
@@ -39,8 +41,7 @@ void wait_for(kiv_window* win, double seconds) {
 
 double refresh_rate(kiv_app* app, double now) {
     if (app->refresh_rate <= 0.0 || now - app->refresh_read_time > kRateReadInterval) {
-        int hz = app->window->dc ? GetDeviceCaps(app->window->dc, VREFRESH) : 0;
-        app->refresh_rate = hz >= 24 && hz <= 1000 ? (double)hz : 60.0;
+        app->refresh_rate = kiv_app_usable_refresh(app->window->dc ? GetDeviceCaps(app->window->dc, VREFRESH) : 0);
         app->refresh_read_time = now;
     }
     return app->refresh_rate;
@@ -66,23 +67,22 @@ void kiv_app_wait_events(kiv_app* app, double seconds) {
 }
 
 void kiv_app_wait_for_frame(kiv_app* app) {
-    bool idle = !app->settings.continuous && !kiv_ctx_wants_frame(app->ctx) && app->presented_once;
-    if (idle) {
+    if (kiv_app_step_idle(app)) {
         app->vsync_window_frames = 0;
         app->vsync_failed_tests = 0;
         float delay = kiv_ctx_wake_delay(app->ctx);
         kiv_app_wait_events(app, delay < 0.0f ? -1.0 : (double)delay);
         return;
     }
-    // Software frames are paced by the timer at the display's rate; with vsync off no
-    // slower than 120 per second.
     double now = kiv_app_clock();
-    double rate = refresh_rate(app, now);
-    double period = app->settings.vsync_off && rate < 120.0 ? 1.0 / 120.0 : 1.0 / rate;
-    double target = app->last_frame_time + period;
-    while (target - now > kEarlyStop && app->running) {
-        kiv_app_wait_events(app, target - now);
-        now = kiv_app_clock();
+    // A period of 0: the OpenGL swap blocks until the display takes the frame.
+    double period = kiv_app_pace_period(app, refresh_rate(app, now));
+    if (period > 0.0) {
+        double target = app->last_frame_time + period;
+        while (target - now > kEarlyStop && app->running) {
+            kiv_app_wait_events(app, target - now);
+            now = kiv_app_clock();
+        }
     }
     kiv_app_wait_events(app, 0.0);
 }

@@ -269,6 +269,7 @@ int kiv_win_create(kiv_app* app) {
     hooks.window_state = kiv_win_state_hook;
     hooks.window_command = kiv_win_command_hook;
     kiv_ctx_set_platform_hooks(app->ctx, &hooks);
+    app->custom_frame_hook = kiv_win_custom_frame_hook;
     return 1;
 }
 

@@ -1,0 +1,131 @@
+// Presenting a finished frame to the window: software frames straight to the
+// window's device context, through a bitmap section for the system backdrops, or as
+// a layered window with per-pixel alpha; OpenGL frames by swapping buffers.
+#include "app_internal.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr uint32_t kBorderSlot = 8; // the palette's "border" colour
+
+bool minimised(const kiv_window* win) { return IsIconic(win->hwnd) != 0; }
+
+// The header of every software blit: top-down 32-bit rows.
+void set_header(kiv_window* win, int32_t width, int32_t height) {
+    BITMAPINFOHEADER* h = &win->dib_info.bmiHeader;
+    memset(h, 0, sizeof *h);
+    h->biSize = sizeof *h;
+    h->biWidth = width;
+    h->biHeight = -height;
+    h->biPlanes = 1;
+    h->biBitCount = 32;
+    h->biCompression = BI_RGB;
+}
+
+void present_direct(kiv_window* win, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+    // The header's width is the row stride, so padded rows line up.
+    set_header(win, stride / 4, height);
+    SetDIBitsToDevice(win->dc, 0, 0, (DWORD)width, (DWORD)height, 0, 0, 0, (UINT)height, pixels, &win->dib_info,
+                      DIB_RGB_COLORS);
+}
+
+void present_section(kiv_window* win, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+    if (!kiv_win_ensure_dib(win, width, height)) return;
+    // The section's rows are width x 4 bytes; the frame's may be longer.
+    for (int32_t y = 0; y < height; y++)
+        memcpy((uint8_t*)win->dib_pixels + (int64_t)y * width * 4, pixels + (int64_t)y * stride, (size_t)width * 4);
+    BitBlt(win->dc, 0, 0, width, height, win->dib_dc, 0, 0, SRCCOPY);
+    GdiFlush();
+}
+
+} // namespace
+
+bool kiv_win_ensure_dib(kiv_window* win, int32_t width, int32_t height) {
+    if (win->dib_dc) {
+        if (win->dib_pixels && win->dib_width == width && win->dib_height == height)
+            return true;
+        SelectObject(win->dib_dc, win->dib_previous);
+        DeleteDC(win->dib_dc);
+        win->dib_dc = nullptr;
+        win->dib_previous = nullptr;
+    }
+    if (win->dib) DeleteObject(win->dib);
+    win->dib = nullptr;
+    win->dib_pixels = nullptr;
+    win->dib_width = win->dib_height = 0;
+    if (width <= 0 || height <= 0) return false;
+    set_header(win, width, height);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(win->dc, &win->dib_info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!section || !bits) {
+        if (section) DeleteObject(section);
+        return false;
+    }
+    HDC dc = CreateCompatibleDC(win->dc);
+    HGDIOBJ previous = dc ? SelectObject(dc, section) : nullptr;
+    if (!previous || previous == HGDI_ERROR) {
+        if (dc) DeleteDC(dc);
+        DeleteObject(section);
+        return false;
+    }
+    win->dib = section;
+    win->dib_pixels = bits;
+    win->dib_dc = dc;
+    win->dib_previous = previous;
+    win->dib_width = width;
+    win->dib_height = height;
+    return true;
+}
+
+bool kiv_present_layered(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+    kiv_window* win = app->window;
+    RECT wr;
+    POINT origin = {0, 0};
+    if (minimised(win) || !GetWindowRect(win->hwnd, &wr) || !ClientToScreen(win->hwnd, &origin)) return false;
+    int32_t W = wr.right - wr.left, H = wr.bottom - wr.top;
+    if (W <= 0 || H <= 0) return false;
+    int maximised = IsZoomed(win->hwnd) != 0;
+    kiv_win_update_region(win, W, H, maximised);
+    if (!kiv_win_ensure_dib(win, W, H)) return false;
+    int32_t rows = maximised ? 0 : win->region_radius;
+    kiv_present_compose_layered((uint32_t*)win->dib_pixels, W, H, pixels, width, height, stride, origin.x - wr.left,
+                                origin.y - wr.top, maximised, win->region_insets, rows,
+                                kiv_palette_get(app->ctx, kBorderSlot));
+    HDC screen = GetDC(nullptr);
+    SIZE size = {W, H};
+    POINT from = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    bool ok = UpdateLayeredWindow(win->hwnd, screen, nullptr, &size, win->dib_dc, &from, 0, &blend, ULW_ALPHA) != 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+void kiv_present_soft_frame(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+    kiv_window* win = app->window;
+    if (!win || !win->dc || width <= 0 || height <= 0 || stride < width * 4) return;
+    switch (app->current_backdrop) {
+    case 1:
+    case 3:
+        if (!kiv_present_layered(app, pixels, width, height, stride))
+            kiv_present_layered(app, pixels, width, height, stride);
+        return;
+    case 0:
+        present_direct(win, pixels, width, height, stride);
+        return;
+    default:
+        present_section(win, pixels, width, height, stride);
+        return;
+    }
+}
+
+void kiv_present_gl(kiv_app* app) {
+    kiv_window* win = app->window;
+    if (win->vsync_pause && kiv_app_clock() >= win->vsync_pause_end) {
+        win->swap_interval(1);
+        win->vsync_pause = 0;
+        app->vsync_paused = 0;
+        kiv_ctx_request_frame(app->ctx);
+    }
+    SwapBuffers(win->dc);
+}
