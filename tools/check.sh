@@ -29,19 +29,10 @@ step "tarn64 build" build tarn64
 step "tarn32 build" build tarn32
 step "exported names" bash tools/check-exports.sh build/tarn64/bin/tarn64.dll build/tarn32/bin/tarn32.dll
 
-xvfb_pid=""
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    sleep 1
-    break
-  done
-fi
+. tools/wine-env.sh
+[ -n "${DISPLAY:-}" ] || kiv_start_xvfb
 step "windows smoke tests" ctest --preset tarn64
-[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+kiv_stop_xvfb
 
 # One closing line over every test run: ctest's own lines give the counts.
 read -r total bad < <(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2 \1/p' "$log" |

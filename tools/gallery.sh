@@ -7,44 +7,22 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh || { echo "gallery: set-up failed"; exit 1; }
 cmake --preset tarn64 >/dev/null && cmake --build --preset tarn64 -j "$(nproc)" || { echo "gallery: build failed"; exit 1; }
 
-loader=$(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' | head -n 1)
-[ -n "$loader" ] || { echo "gallery: no wine64 loader installed"; exit 1; }
-export WINEPREFIX=${KIV_WINEPREFIX:-$PWD/build/tarn64/wineprefix}
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+. tools/wine-env.sh
+kiv_wine_setup "$PWD/build/tarn64" || exit 1
 exe=build/tarn64/bin/gallery.exe
 
-xvfb_pid=""
 shot=""
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    sleep 1
-    break
-  done
-  [ -n "$xvfb_pid" ] || { echo "gallery: no free display for Xvfb"; exit 1; }
+  kiv_start_xvfb || exit 1
   shot=$PWD/build/gallery.png
   rm -f "$shot"
   export KIV_SCREENSHOT="Z:${shot//\//\\}" # the Unix path as Wine sees it
   export KIV_SCREENSHOT_FRAMES=${KIV_SCREENSHOT_FRAMES:-30}
 fi
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  "$loader" wineboot --init >/dev/null 2>&1
-  "$(dirname "$loader")/wineserver" -w 2>/dev/null || true
-fi
-"$loader" "$exe" "$@"
+"$WINE_LOADER" "$exe" "$@"
 status=$?
-if [ -n "$xvfb_pid" ]; then
-  # Wine's own processes leave before their display does.
-  "$(dirname "$loader")/wineserver" -k 2>/dev/null
-  "$(dirname "$loader")/wineserver" -w 2>/dev/null
-  kill "$xvfb_pid" 2>/dev/null
-fi
+kiv_stop_xvfb
 
 if [ -n "$shot" ]; then
   if [ -f "$shot" ]; then
