@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint64_t kGranule = 16;
 constexpr uint64_t kOverflowExtra = 32;   // link word plus alignment slack
-constexpr uint64_t kBaseStart = 65536;    // bytes of the first base block
 
 // Sizes are reckoned in 64 bits; a request the platform's size_t cannot express is
 // treated like a failed allocation rather than silently truncated.
@@ -168,7 +167,7 @@ void kiv_arena_reset(kiv_ctx* ctx) {
         a->overflow = next;
     }
     if (a->capacity < a->used) {
-        uint64_t cap = a->capacity ? a->capacity : kBaseStart;
+        uint64_t cap = a->capacity ? a->capacity : kiv_arena_base_min;
         while (cap < a->used) cap *= 2;
         kiv_mem_free(ctx, a->base);
         a->base = (uint8_t*)alloc_or_die(ctx, cap);

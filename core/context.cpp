@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kRootItemId = 226024251;
 constexpr uint64_t kTrimInterval = 600;  // frames between two trims
-constexpr uint64_t kArenaMinBase = 65536; // bytes
 constexpr float kCaretBlink = 0.53f;      // seconds per caret blink phase
 
 void* crt_malloc(size_t size, void*) { return malloc(size); }
@@ -64,8 +62,8 @@ void trim(kiv_ctx* ctx) {
                    sizeof(kiv_draw_cmd));
     kiv_trim_array(ctx, (void**)&ctx->layout.items, &ctx->layout.item_capacity, a->peak_items, 48,
                    sizeof(kiv_item));
-    if (a->capacity > kArenaMinBase && (a->capacity - 1) / 4 >= a->peak_bytes && !a->overflow) {
-        uint64_t cap = kArenaMinBase;
+    if (a->capacity > kiv_arena_base_min && (a->capacity - 1) / 4 >= a->peak_bytes && !a->overflow) {
+        uint64_t cap = kiv_arena_base_min;
         while (cap < 2 * a->peak_bytes) cap *= 2;
         kiv_mem_free(ctx, a->base);
         a->base = (uint8_t*)kiv_mem_alloc(ctx, (size_t)cap);

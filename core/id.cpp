@@ -157,7 +157,7 @@ int32_t kiv_utf8_prev(const char* text, int32_t length) {
     const uint8_t* s = (const uint8_t*)text;
     int32_t i = length - 1;
     while (i > 0 && is_continuation(s[i])) i--;
-    return is_continuation(s[i]) ? 0 : i;
+    return i; // 0 also when no lead byte was found
 }
 
 int32_t kiv_utf8_next(const char* text, int32_t length, int32_t index) {

@@ -544,6 +544,9 @@ float kiv_edit_run_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, co
 
 struct kiv_arena_block;
 
+// Bytes of the first arena base block, and the size the frame trim shrinks toward.
+constexpr uint64_t kiv_arena_base_min = 65536;
+
 struct kiv_arena {
     uint8_t* base;
     uint64_t used; // every byte handed out since the last reset, overflow included
