@@ -9,7 +9,7 @@ set -u
 cd "$(dirname "$0")/.."
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-stale=0
+stale=0 failed=0
 fault() { echo "check-generated: $*"; stale=1; }
 
 # compare OUT DIR PATTERN...: the files of OUT/DIR against the tree's DIR, where the
@@ -67,11 +67,11 @@ fi
   done
 } > "$tmp/headers.c"
 gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$tmp/headers.c" ||
-  fault "the public headers are not valid C99"
+  { echo "check-generated: the public headers are not valid C99"; failed=1; }
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
     "/usr/bin/python3 tools/make_fonts.py (fonts) or tests/text/fonts/make_test_fonts.py"
-  exit 1
 fi
+[ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
 echo "check-generated: every generated file is up to date"
