@@ -88,6 +88,8 @@ def parse(path):
         if not line.strip():
             continue
         code, comment = split_comment(line)
+        if comment and ("/*" in comment or "*/" in comment):
+            fail(line_no, "a comment may not hold /* or */: it becomes a C comment")
         words = code.split()
         if open_record:
             if words == ["end"]:
