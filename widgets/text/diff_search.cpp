@@ -54,6 +54,24 @@ split_point approximate_split(kiv_diff_myers_state* s, const int32_t* vf, const 
     return p;
 }
 
+// Extends the furthest path on diagonal k at cost d by one edit and then along its
+// snake of equal elements, from the start (or, reversed, from the end) of a and b.
+// Stores and returns the x it reaches; the snake's length plus 1 is counted as work.
+template <bool Reversed>
+int32_t follow_diagonal(kiv_diff_myers_state* s, int32_t* v, int32_t o, int32_t d, int32_t k, const int32_t* a,
+                        int32_t n, const int32_t* b, int32_t m) {
+    int32_t x = (k == -d || (k != d && v[o + k - 1] < v[o + k + 1])) ? v[o + k + 1] : v[o + k - 1] + 1;
+    int32_t y = x - k;
+    const int32_t x0 = x;
+    while (x < n && y < m && (Reversed ? a[n - x - 1] == b[m - y - 1] : a[x] == b[y])) {
+        x++;
+        y++;
+    }
+    s->work += x - x0 + 1;
+    v[o + k] = x;
+    return x;
+}
+
 // The middle snake of a and b (lengths n, m, both non-empty), searching at most w
 // diagonals each way from both ends at once. Forward paths run in vf; backward paths
 // run in vb in reversed coordinates (x counts from the end of a). The trims drop the
@@ -74,15 +92,7 @@ split_point middle_snake(kiv_diff_myers_state* s, const int32_t* a, int32_t n, c
 
     for (int32_t d = 0; d < dmax; d++) {
         for (int32_t k = -d + forward_low; k <= d - forward_high; k += 2) {
-            int32_t x = (k == -d || (k != d && vf[o + k - 1] < vf[o + k + 1])) ? vf[o + k + 1] : vf[o + k - 1] + 1;
-            int32_t y = x - k;
-            const int32_t x0 = x;
-            while (x < n && y < m && a[x] == b[y]) {
-                x++;
-                y++;
-            }
-            s->work += x - x0 + 1;
-            vf[o + k] = x;
+            const int32_t x = follow_diagonal<false>(s, vf, o, d, k, a, n, b, m), y = x - k;
             if (x > n) {
                 forward_high += 2;
             } else if (y > m) {
@@ -93,15 +103,7 @@ split_point middle_snake(kiv_diff_myers_state* s, const int32_t* a, int32_t n, c
             }
         }
         for (int32_t k = -d + backward_low; k <= d - backward_high; k += 2) {
-            int32_t x = (k == -d || (k != d && vb[o + k - 1] < vb[o + k + 1])) ? vb[o + k + 1] : vb[o + k - 1] + 1;
-            int32_t y = x - k;
-            const int32_t x0 = x;
-            while (x < n && y < m && a[n - x - 1] == b[m - y - 1]) {
-                x++;
-                y++;
-            }
-            s->work += x - x0 + 1;
-            vb[o + k] = x;
+            const int32_t x = follow_diagonal<true>(s, vb, o, d, k, a, n, b, m), y = x - k;
             if (x > n) {
                 backward_high += 2;
             } else if (y > m) {

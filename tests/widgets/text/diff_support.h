@@ -65,6 +65,13 @@ inline std::string join_lines(const std::vector<std::string>& lines, bool final_
     return text;
 }
 
+// Up to max_length bytes drawn from an alphabet (a string, NUL bytes included).
+inline std::string random_bytes(std::mt19937& rng, unsigned max_length, const std::string& alphabet) {
+    std::string s;
+    for (unsigned n = rng() % (max_length + 1); n > 0; n--) s += alphabet[rng() % alphabet.size()];
+    return s;
+}
+
 inline uint32_t fnv1a32(const std::string& s) {
     uint32_t h = 2166136261u;
     for (unsigned char c : s) h = (h ^ c) * 16777619u;

@@ -594,13 +594,9 @@ TEST(DiffBuildHunks, RunsOfChangedLines) {
 
 TEST(DiffFuzz, RandomBytesNeverBreakTheEngine) {
     std::mt19937 rng(2024);
-    const char bytes[] = {'a', 'b', ' ', '\t', '\r', '\n', '\n', '\0', '\x80', '\xC3', '\xA9', ',', 'z'};
+    const std::string bytes("ab \t\r\n\n\0\x80\xC3\xA9,z", 13);
     for (int trial = 0; trial < 400; trial++) {
-        std::string t[2];
-        for (std::string& s : t) {
-            int n = (int)(rng() % 600);
-            for (int i = 0; i < n; i++) s += bytes[rng() % sizeof bytes];
-        }
+        const std::string t[2] = {difftest::random_bytes(rng, 600, bytes), difftest::random_bytes(rng, 600, bytes)};
         engine_holder h;
         ASSERT_TRUE(h.run(t[0], t[1], trial % 2, true));
         expect_edit_script(h.e, "fuzz trial " + std::to_string(trial));

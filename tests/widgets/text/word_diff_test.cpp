@@ -185,13 +185,9 @@ TEST(WordDiff, SearchWithoutMemoryRefusesThePair) {
 
 TEST(DiffWordsFuzz, RandomPairsGiveOrderedRangesInsideTheirTexts) {
     std::mt19937 rng(99);
-    const char bytes[] = {'a', 'b', ' ', ' ', '\t', ',', '.', '\xC3', '\xA9', '_', '1', '\0', '\n'};
+    const std::string bytes("ab  \t,.\xC3\xA9_1\0\n", 13);
     for (int trial = 0; trial < 3000; trial++) {
-        std::string t[2];
-        for (std::string& s : t) {
-            int n = (int)(rng() % 120);
-            for (int i = 0; i < n; i++) s += bytes[rng() % sizeof bytes];
-        }
+        std::string t[2] = {difftest::random_bytes(rng, 120, bytes), difftest::random_bytes(rng, 120, bytes)};
         if (trial % 2) t[1] = t[0].substr(0, t[0].size() / 2) + t[1].substr(0, 10) + t[0].substr(t[0].size() / 2);
         int32_t max_ranges = 1 + (int32_t)(rng() % 6);
         kiv_diff_range r[2][64];
