@@ -1,7 +1,6 @@
 // Cron expressions: the field grammar and whole-expression parse, the English
 // sentences, and the next-run search against an independent minute scan in Python.
-#include "support/harness.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "frame_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -232,9 +231,9 @@ TEST(CronParse, FieldsIntoTheRecord) {
 
 // ---- Descriptions ----------------------------------------------------------------------------
 
-TEST(CronDescribe, EveryRule) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
+using CronDescribe = InFrame;
+
+TEST_F(CronDescribe, EveryRule) {
     struct Case {
         const char* text;
         const char* sentence; // null: does not parse
@@ -275,7 +274,6 @@ TEST(CronDescribe, EveryRule) {
         {"0 12 * january *", nullptr},
         {"", nullptr},
     };
-    h.begin();
     for (const Case& c : cases) {
         const char* sentence = kiv_cron_describe(ctx, c.text);
         if (c.sentence)
@@ -285,21 +283,12 @@ TEST(CronDescribe, EveryRule) {
     }
     EXPECT_EQ(kiv_cron_describe(nullptr, "* * * * *"), nullptr);
     EXPECT_EQ(kiv_cron_describe(ctx, nullptr), nullptr);
-    h.end();
 }
 
-TEST(CronDescribe, WeekdaysFromTheHostsNames) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
-    kiv_date_names table = {};
-    table.names[24] = "lundi";
-    table.names[27] = "jeudi";
-    table.names[33] = "mer";
-    kiv_date_names_set(ctx, &table);
-    h.begin();
+TEST_F(CronDescribe, WeekdaysFromTheHostsNames) {
+    set_names({{24, "lundi"}, {27, "jeudi"}, {33, "mer"}});
     EXPECT_STREQ(kiv_cron_describe(ctx, "30 7 * * 1,4"), "Every lundi and jeudi at 07:30");
     EXPECT_STREQ(kiv_cron_describe(ctx, "0 8 * * 1,3,5"), "Every Mon, mer and Fri at 08:00");
-    h.end();
 }
 
 bool valid_utf8(const std::string& s) {
@@ -315,21 +304,17 @@ bool valid_utf8(const std::string& s) {
 }
 
 // Long host names: the weekday list stops at 159 bytes, on a character boundary.
-TEST(CronDescribe, OverlongListsAreCut) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
-    std::string names[7];
-    kiv_date_names table = {};
+TEST_F(CronDescribe, OverlongListsAreCut) {
+    std::string longs[7];
     for (int i = 0; i < 7; i++) {
-        names[i] = std::string(1, (char)('A' + i));
-        for (int k = 0; k < 20; k++) names[i] += "\xc3\xa9"; // é
-        table.names[31 + i] = names[i].c_str();
+        longs[i] = std::string(1, (char)('A' + i));
+        for (int k = 0; k < 20; k++) longs[i] += "\xc3\xa9"; // é
+        names.names[31 + i] = longs[i].c_str();
     }
-    kiv_date_names_set(ctx, &table);
-    h.begin();
-    std::string full = names[0];
-    for (int i = 1; i < 6; i++) full += ", " + names[i];
-    full += " and " + names[6];
+    kiv_date_names_set(ctx, &names);
+    std::string full = longs[0];
+    for (int i = 1; i < 6; i++) full += ", " + longs[i];
+    full += " and " + longs[6];
     std::string sentence = kiv_cron_describe(ctx, "0 8 * * 0-6");
     const std::string head = "Every ", tail = " at 08:00";
     ASSERT_EQ(sentence.compare(0, head.size(), head), 0);
@@ -339,7 +324,6 @@ TEST(CronDescribe, OverlongListsAreCut) {
     EXPECT_LE(list.size(), 159u);
     EXPECT_EQ(full.substr(0, list.size()), list);
     EXPECT_TRUE(valid_utf8(sentence));
-    h.end();
 }
 
 // ---- Next runs ------------------------------------------------------------------------------
@@ -455,6 +439,8 @@ TEST(CronNextRun, ExtremeTimesAndOffsets) {
 
 // ---- Hostile text -----------------------------------------------------------------------------
 
+using CronHostile = InFrame;
+
 // Whether the minute at `t` (local seconds) satisfies the record, checked directly.
 bool matches(const kiv_cron& c, int64_t t) {
     int64_t day = t >= 0 ? t / 86400 : (t - 86399) / 86400;
@@ -472,9 +458,7 @@ bool matches(const kiv_cron& c, int64_t t) {
 
 // Random texts over the grammar's alphabet, run through every entry point under the
 // sanitizers; whatever parses yields valid masks and runs that match them.
-TEST(CronHostile, RandomTextsKeepTheInvariants) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
+TEST_F(CronHostile, RandomTextsKeepTheInvariants) {
     const char alphabet[] = "0123456789012345*/,-  \t-/,*JanFEBsunMONdecSAT\n\x80\xff";
     const char* seeds[] = {"*/15 9-17 * * 1-5", "0 0 1,15 jan-jun *", "5 4 31 2,4 sat", "59 23 29 2 7"};
     uint64_t state = 0x9e3779b97f4a7c15ull;
@@ -484,8 +468,7 @@ TEST(CronHostile, RandomTextsKeepTheInvariants) {
         state ^= state << 17;
         return state;
     };
-    h.begin();
-    for (int round = 0; round < 4000; round++) {
+    for (int round = 0; round < 20000; round++) {
         std::string text;
         if (round % 2) {
             text = seeds[next_random() % 4]; // a valid text with a few bytes changed
@@ -518,7 +501,6 @@ TEST(CronHostile, RandomTextsKeepTheInvariants) {
             EXPECT_TRUE(matches(c, next + (int64_t)offset * 60)) << text << " at " << next;
         }
     }
-    h.end();
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 // Civil dates and date names: day numbers against Python's datetime and a plain
 // day-by-day walk, name folding and host overrides, the clock texts, and today's
 // date through the clock seam.
-#include "support/harness.h"
-#include "widgets/pickers/clock.h"
-#include "widgets/pickers/kiv_pickers.h"
 #include "doc/kind_blocks.h"
+#include "frame_fixture.h"
+#include "widgets/pickers/clock.h"
 
 #include <gtest/gtest.h>
 
@@ -59,26 +58,26 @@ constexpr DayCase kPythonDays[] = {
     {9999, 3, 1, 2932591}, {9999, 12, 31, 2932896},
 };
 
-// Dates outside datetime's years 1..9999, worked by hand from 0000-03-01 = -719468
-// (1970-01-01 lies 1969 years, 477 leap days and 306 more days later).
+// Worked by hand: dates outside datetime's years 1..9999, from 0000-03-01 = -719468
+// (1970-01-01 lies 1969 years, 477 leap days and 306 more days later), and two leap
+// days.
 constexpr DayCase kHandDays[] = {
     {0, 3, 1, -719468}, {0, 2, 29, -719469}, {0, 1, 1, -719528}, {-1, 12, 31, -719529},
     {-400, 3, 1, -719468 - 146097}, {10000, 1, 1, 2932897}, {2000, 2, 29, 11016}, {2024, 2, 29, 19782},
 };
 
+void expect_day_number(const DayCase& c) {
+    kiv_date date{c.year, c.month, c.day};
+    EXPECT_EQ(kiv_date_to_days(&date), c.days) << c.year << "-" << c.month << "-" << c.day;
+    kiv_date back = kiv_date_from_days(c.days);
+    EXPECT_EQ(back.year, c.year) << c.days;
+    EXPECT_EQ(back.month, c.month) << c.days;
+    EXPECT_EQ(back.day, c.day) << c.days;
+}
+
 TEST(CivilDates, DayNumbersMatchTheOracle) {
-    for (const auto* table : {&kPythonDays[0], &kHandDays[0]}) {
-        size_t n = table == kPythonDays ? std::size(kPythonDays) : std::size(kHandDays);
-        for (size_t i = 0; i < n; i++) {
-            const DayCase& c = table[i];
-            kiv_date date{c.year, c.month, c.day};
-            EXPECT_EQ(kiv_date_to_days(&date), c.days) << c.year << "-" << c.month << "-" << c.day;
-            kiv_date back = kiv_date_from_days(c.days);
-            EXPECT_EQ(back.year, c.year) << c.days;
-            EXPECT_EQ(back.month, c.month) << c.days;
-            EXPECT_EQ(back.day, c.day) << c.days;
-        }
-    }
+    for (const DayCase& c : kPythonDays) expect_day_number(c);
+    for (const DayCase& c : kHandDays) expect_day_number(c);
 }
 
 bool leap(int32_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -109,7 +108,8 @@ TEST(CivilDates, EveryDayOfYearsOneTo9999) {
 // day numbers, and a date survives the round trip at both ends of it.
 TEST(CivilDates, WholeCyclesBeyondTheOracle) {
     for (int64_t cycle = -14000; cycle <= 14000; cycle += 7) {
-        for (const DayCase& c : {kHandDays[0], kPythonDays[20], kPythonDays[97]}) {
+        // 0000-03-01, 2000-02-29 and 9999-12-31, moved by whole cycles.
+        for (const DayCase& c : {kHandDays[0], kHandDays[6], kPythonDays[std::size(kPythonDays) - 1]}) {
             int64_t days = c.days + cycle * 146097;
             if (days < INT32_MIN || days > INT32_MAX) continue;
             kiv_date date{(int32_t)(c.year + cycle * 400), c.month, c.day};
@@ -152,9 +152,9 @@ TEST(CivilDates, OutOfRangeFieldsCarryAndExtremesSaturate) {
 
 // ---- Date names --------------------------------------------------------------------
 
-TEST(DateNames, IndexesFoldIntoRange) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
+using DateNames = InFrame;
+
+TEST_F(DateNames, IndexesFoldIntoRange) {
     struct Case {
         const char* (*name)(kiv_ctx*, int32_t);
         int32_t index;
@@ -175,18 +175,11 @@ TEST(DateNames, IndexesFoldIntoRange) {
     EXPECT_STREQ(kiv_date_month_name(nullptr, 1), "February");
 }
 
-TEST(DateNames, HostSlotsReplaceWordsOneByOne) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
-    kiv_date_names table = {};
-    table.names[16] = "mai";     // short May; long May (slot 4) stays null
-    table.names[24] = "lundi";   // Monday
-    table.names[37] = "dim";     // short Sunday
-    table.names[44] = "di";      // two-letter Sunday
-    table.names[45] = "Aujourd'hui";
+TEST_F(DateNames, HostSlotsReplaceWordsOneByOne) {
     EXPECT_EQ(kiv_date_names_get(ctx), nullptr);
-    kiv_date_names_set(ctx, &table);
-    EXPECT_EQ(kiv_date_names_get(ctx), &table);
+    // Short May (long May, slot 4, stays null), Monday, short and two-letter Sunday.
+    set_names({{16, "mai"}, {24, "lundi"}, {37, "dim"}, {44, "di"}, {45, "Aujourd'hui"}});
+    EXPECT_EQ(kiv_date_names_get(ctx), &names);
     EXPECT_STREQ(kiv_date_month_name(ctx, 4), "May");
     EXPECT_STREQ(kiv_date_month_short_name(ctx, 4), "mai");
     EXPECT_STREQ(kiv_date_weekday_name(ctx, 7), "lundi");
@@ -195,7 +188,7 @@ TEST(DateNames, HostSlotsReplaceWordsOneByOne) {
     EXPECT_STREQ(kiv_date_weekday_min_name(ctx, 6), "di");
     EXPECT_STREQ(kiv_date_today_name(ctx), "Aujourd'hui");
     // Borrowed, not copied: a change to the host's table shows at once.
-    table.names[4] = "mai";
+    names.names[4] = "mai";
     EXPECT_STREQ(kiv_date_month_name(ctx, 4), "mai");
     kiv_date_names_set(ctx, nullptr);
     EXPECT_EQ(kiv_date_names_get(ctx), nullptr);
@@ -203,14 +196,8 @@ TEST(DateNames, HostSlotsReplaceWordsOneByOne) {
     EXPECT_STREQ(kiv_date_today_name(ctx), "Today");
 }
 
-TEST(DateNames, ResolveTakesTheCalendarsArraysOrTheDateNames) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
-    kiv_date_names table = {};
-    table.names[0] = "janvier";
-    table.names[31] = "lun";
-    table.names[1] = "février";
-    kiv_date_names_set(ctx, &table);
+TEST_F(DateNames, ResolveTakesTheCalendarsArraysOrTheDateNames) {
+    set_names({{0, "janvier"}, {1, "février"}, {31, "lun"}});
     const char* own_months[12] = {"M1", nullptr, "M3", "M4", "M5", "M6", "M7", "M8", "M9", "M10", "M11", "M12"};
     const char* own_weekdays[7] = {"W1", "W2", "W3", "W4", "W5", "W6", "W7"};
 
@@ -238,9 +225,9 @@ TEST(DateNames, ResolveTakesTheCalendarsArraysOrTheDateNames) {
 
 // ---- Clock texts ---------------------------------------------------------------------
 
-TEST(ClockTexts, TimeOfDay) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
+using ClockTexts = InFrame;
+
+TEST_F(ClockTexts, TimeOfDay) {
     struct Case {
         float hours;
         const char* h24;
@@ -253,18 +240,14 @@ TEST(ClockTexts, TimeOfDay) {
         {INFINITY, "0:00", "12a"}, {-INFINITY, "0:00", "12a"}, {NAN, "0:00", "12a"},
         {1.125f, "1:08", "1:08a"}, // 67.5 minutes: a half rounds up
     };
-    h.begin();
     for (const Case& c : cases) {
         EXPECT_STREQ(kiv_time_of_day_text(ctx, c.hours, 0), c.h24) << c.hours;
         EXPECT_STREQ(kiv_time_of_day_text(ctx, c.hours, 1), c.h12) << c.hours;
     }
-    h.end();
     EXPECT_EQ(kiv_time_of_day_text(nullptr, 1.0f, 0), nullptr);
 }
 
-TEST(ClockTexts, Duration) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
+TEST_F(ClockTexts, Duration) {
     struct Case {
         float seconds;
         const char* text;
@@ -274,9 +257,8 @@ TEST(ClockTexts, Duration) {
         {60.0f, "1:00"},          {NAN, "0:00"},          {-INFINITY, "0:00"},    {INFINITY, "35791394:07"},
         {1e20f, "35791394:07"},   {2147483520.0f, "35791392:00"}, {2147483648.0f, "35791394:07"},
     };
-    h.begin();
     for (const Case& c : cases) EXPECT_STREQ(kiv_duration_text(ctx, c.seconds), c.text) << c.seconds;
-    h.end();
+    EXPECT_EQ(kiv_duration_text(nullptr, 1.0f), nullptr);
 }
 
 // ---- Today through the clock seam ----------------------------------------------------
