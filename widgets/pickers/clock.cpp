@@ -7,7 +7,7 @@
 #define _TIME_BITS 64
 #endif
 
-#include "clock.h"
+#include "dates.h"
 
 #include <time.h>
 

@@ -2,6 +2,7 @@
 // run after a moment, and a short English sentence for the schedule. Nothing here
 // allocates except the sentence, which lives in the frame arena.
 #include "../../core/internal.h"
+#include "dates.h"
 #include "kiv_pickers.h"
 
 #include <stdio.h>
@@ -23,11 +24,6 @@ constexpr int32_t kListBytes = 160; // the weekday list of a sentence, terminato
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char fold_case(char c) { return c >= 'A' && c <= 'Z' ? (char)(c + ('a' - 'A')) : c; }
 
-int64_t floor_div(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 int32_t find(const char* text, int32_t length, char c, bool last) {
     int32_t found = -1;
     for (int32_t i = 0; i < length; i++) {
@@ -38,14 +34,14 @@ int32_t find(const char* text, int32_t length, char c, bool last) {
     return found;
 }
 
-struct field_spec {
+struct field_rules {
     int32_t lowest, highest;
     const char* const* names;
     int32_t name_count, name_base;
 };
 
 // One comma-separated item: "*", a value or a range, each with an optional "/step".
-bool parse_item(const char* text, int32_t length, const field_spec& f, uint64_t* mask) {
+bool parse_item(const char* text, int32_t length, const field_rules& f, uint64_t* mask) {
     int32_t slash = find(text, length, '/', true);
     int32_t step = 1;
     int32_t range_length = length;
@@ -75,7 +71,7 @@ bool parse_item(const char* text, int32_t length, const field_spec& f, uint64_t*
     return true;
 }
 
-bool parse_field(const char* text, int32_t length, const field_spec& f, uint64_t* mask, uint8_t* any) {
+bool parse_field(const char* text, int32_t length, const field_rules& f, uint64_t* mask, uint8_t* any) {
     if (mask) *mask = 0;
     if (any) *any = 0;
     if (!mask || !any || !text || length <= 0) return false;
@@ -218,12 +214,12 @@ int kiv_cron_parse_value(const char* text, int32_t length, const char* const* na
 
 int kiv_cron_parse_field(const char* text, int32_t length, int32_t lowest, int32_t highest, const char* const* names,
                          int32_t name_count, int32_t name_base, uint64_t* mask, uint8_t* any) {
-    return parse_field(text, length, field_spec{lowest, highest, names, name_count, name_base}, mask, any);
+    return parse_field(text, length, field_rules{lowest, highest, names, name_count, name_base}, mask, any);
 }
 
 int kiv_cron_parse_numeric(const char* text, int32_t length, int32_t lowest, int32_t highest, uint64_t* mask,
                            uint8_t* any) {
-    return parse_field(text, length, field_spec{lowest, highest, nullptr, 0, 0}, mask, any);
+    return parse_field(text, length, field_rules{lowest, highest, nullptr, 0, 0}, mask, any);
 }
 
 int kiv_cron_parse(const char* text, kiv_cron* out) {
@@ -244,7 +240,7 @@ int kiv_cron_parse(const char* text, kiv_cron* out) {
         length[count++] = (int32_t)(p - s);
     }
     if (count < 5) return 0;
-    const field_spec fields[5] = {
+    const field_rules fields[5] = {
         {0, 59, nullptr, 0, 0},
         {0, 23, nullptr, 0, 0},
         {1, 31, nullptr, 0, 0},
@@ -273,9 +269,9 @@ int kiv_cron_next_run(const char* text, int64_t after, int32_t utc_offset, int64
     int64_t local, horizon;
     if (__builtin_add_overflow(after, shift, &local) || __builtin_add_overflow(local, kHorizon, &horizon)) return 0;
     // The next whole minute, strictly later even when `after` lies on one.
-    int64_t candidate = (floor_div(local, 60) + 1) * 60;
+    int64_t candidate = (kiv_floor_div(local, 60) + 1) * 60;
     for (int32_t steps = 0; candidate <= horizon;) {
-        int64_t day = floor_div(candidate, 86400);
+        int64_t day = kiv_floor_div(candidate, 86400);
         if (day < INT32_MIN || day > INT32_MAX) return 0;
         kiv_date date = kiv_date_from_days((int32_t)day);
         if (date.year > kLastYear) return 0;

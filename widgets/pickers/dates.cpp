@@ -3,7 +3,7 @@
 // the host's per-context replacements, and two small clock-text formatters.
 #include "../../core/internal.h"
 #include "../../doc/kind_blocks.h"
-#include "clock.h"
+#include "dates.h"
 #include "kiv_pickers.h"
 
 #include <math.h>
@@ -29,11 +29,6 @@ constexpr const char* kiv_date_name_table[kNameSlots] = {
 constexpr int64_t kEpochShift = 719468;
 constexpr int64_t kDaysPerEra = 146097; // 400 Gregorian years
 
-int64_t floor_div(int64_t a, int64_t b) {
-    int64_t q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // The era arithmetic runs in 64 bits: with any 32-bit year, month and day nothing
 // overflows, and only the result is brought back into range.
 int32_t saturate(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
@@ -54,7 +49,7 @@ int32_t kiv_date_to_days(const kiv_date* date) {
     if (!date) return 0;
     // Years begin on 1 March, so the leap day closes a year.
     int64_t y = (int64_t)date->year - (date->month <= 2 ? 1 : 0);
-    int64_t era = floor_div(y, 400);
+    int64_t era = kiv_floor_div(y, 400);
     int64_t yoe = y - era * 400;
     int64_t mp = date->month > 2 ? (int64_t)date->month - 3 : (int64_t)date->month + 9;
     int64_t doy = (153 * mp + 2) / 5 + date->day - 1;
@@ -64,7 +59,7 @@ int32_t kiv_date_to_days(const kiv_date* date) {
 
 kiv_date kiv_date_from_days(int32_t days) {
     int64_t z = (int64_t)days + kEpochShift;
-    int64_t era = floor_div(z, kDaysPerEra);
+    int64_t era = kiv_floor_div(z, kDaysPerEra);
     int64_t doe = z - era * kDaysPerEra;
     int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);

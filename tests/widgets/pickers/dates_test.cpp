@@ -3,7 +3,7 @@
 // date through the clock seam.
 #include "doc/kind_blocks.h"
 #include "frame_fixture.h"
-#include "widgets/pickers/clock.h"
+#include "widgets/pickers/dates.h"
 
 #include <gtest/gtest.h>
 

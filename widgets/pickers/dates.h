@@ -1,8 +1,16 @@
-// The clock seam under the date functions: the only place that reads the system
-// clock and asks the C runtime to break a moment down into calendar fields.
+// Private declarations of the date functions: the clock seam, the only place that
+// reads the system clock and asks the C runtime to break a moment down into calendar
+// fields, and the division that day and minute arithmetic before 1970 needs.
 #pragma once
 
 #include <stdint.h>
+
+// a / b rounded toward minus infinity (b > 0), so times before 1970 fall into the
+// minute and day that contain them.
+inline int64_t kiv_floor_div(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
 
 // A moment broken down into local or UTC calendar fields.
 struct kiv_clock_time {
