@@ -2,7 +2,6 @@
 // today's date and the UTC offset from the clock seam, the English date words with
 // the host's per-context replacements, and two small clock-text formatters.
 #include "../../core/internal.h"
-#include "../../doc/kind_blocks.h"
 #include "dates.h"
 #include "kiv_pickers.h"
 

@@ -59,9 +59,8 @@ KIV_API const char* kiv_date_weekday_min_name(kiv_ctx* ctx, int32_t weekday);
 KIV_API const char* kiv_date_today_name(kiv_ctx* ctx);
 /* The 12 month names and 7 three-letter weekday names a month calendar draws with:
  * the options' own arrays where given (copied as they are), else the date names. */
-struct kiv_month_calendar_options;
-KIV_API void kiv_date_names_resolve(kiv_ctx* ctx, const struct kiv_month_calendar_options* options,
-                                    const char* months[12], const char* weekdays[7]);
+KIV_API void kiv_date_names_resolve(kiv_ctx* ctx, const kiv_month_calendar_options* options, const char* months[12],
+                                    const char* weekdays[7]);
 
 /* Clock time of `hours` since midnight, in the frame arena: "13:30" or, twelve-hour,
  * "1:30p", "12a". Negative hours and NaN read as midnight. */

@@ -1,7 +1,6 @@
 // Civil dates and date names: day numbers against Python's datetime and a plain
 // day-by-day walk, name folding and host overrides, the clock texts, and today's
 // date through the clock seam.
-#include "doc/kind_blocks.h"
 #include "frame_fixture.h"
 #include "widgets/pickers/dates.h"
 
