@@ -120,35 +120,29 @@ void BM_RegexBudgetLongLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_RegexBudgetLongLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The tester's search: 2,000 matches, each call compiling the pattern again.
+// The tester's search for its first 2,000 matches, each call compiling the pattern.
+void search_2000(benchmark::State& state, const char* pattern, const std::string& text) {
+    int32_t found = 0;
+    for (auto _ : state) found = search_all(pattern, text, 2000);
+    if (found != 2000) state.SkipWithError("expected 2,000 matches");
+    state.SetItemsProcessed(state.iterations() * found);
+}
+
 void BM_RegexSearch2000Matches(benchmark::State& state) {
     std::string text;
     for (int32_t i = 0; i < 2100; i++) text += "item " + std::to_string(i * 37 % 1000) + ", ";
-    int32_t found = 0;
-    for (auto _ : state) found = search_all("(?<word>[a-z]+) (\\d+)", text, 2000);
-    if (found != 2000) state.SkipWithError("expected 2,000 matches");
-    state.SetItemsProcessed(state.iterations() * found);
+    search_2000(state, "(?<word>[a-z]+) (\\d+)", text);
 }
 BENCHMARK(BM_RegexSearch2000Matches)->Unit(benchmark::kMillisecond);
 
-// The same with 2,000 empty matches: the pattern compiles 2,000 times on a short text.
-void BM_RegexSearch2000EmptyMatches(benchmark::State& state) {
-    std::string text(1999, 'b');
-    int32_t found = 0;
-    for (auto _ : state) found = search_all("a*", text, 2000);
-    if (found != 2000) state.SkipWithError("expected 2,000 matches");
-    state.SetItemsProcessed(state.iterations() * found);
-}
+// 2,000 empty matches on a short text: little besides compiling.
+void BM_RegexSearch2000EmptyMatches(benchmark::State& state) { search_2000(state, "a*", std::string(1999, 'b')); }
 BENCHMARK(BM_RegexSearch2000EmptyMatches)->Unit(benchmark::kMillisecond);
 
 // The tester's worst case: every one of its 2,000 calls spends nearly the whole step
 // budget on a run of 'a' before it finds the 'd' behind it.
 void BM_RegexSearch2000DearMatches(benchmark::State& state) {
-    std::string text = repeat(repeat("a", 20) + "d", 2000);
-    int32_t found = 0;
-    for (auto _ : state) found = search_all("(a|aa)*c|d", text, 2000);
-    if (found != 2000) state.SkipWithError("expected 2,000 matches");
-    state.SetItemsProcessed(state.iterations() * found);
+    search_2000(state, "(a|aa)*c|d", repeat(repeat("a", 20) + "d", 2000));
 }
 BENCHMARK(BM_RegexSearch2000DearMatches)->Unit(benchmark::kMillisecond)->Iterations(1);
 

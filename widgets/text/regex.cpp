@@ -136,16 +136,7 @@ bool more(const Program* p) { return p->at < p->end; }
 int32_t new_node(Program* p, uint8_t kind) {
     if (p->node_count == kMaxNodes) return fail(p, "Pattern is too long");
     int32_t index = p->node_count++;
-    Node& n = p->nodes[index];
-    n.kind = kind;
-    n.lazy = 0;
-    n.group = -1;
-    n.class_index = -1;
-    n.literal = 0;
-    n.min = 0;
-    n.max = 0;
-    n.first_child = 0;
-    n.child_count = 0;
+    p->nodes[index] = Node{kind, 0, -1, -1, 0, 0, 0, 0, 0};
     return index;
 }
 

@@ -271,6 +271,7 @@ TEST(RegexMatch, EveryMessage) {
         {"(?", 0, "Lookaround is not supported"},
         {"(?<", 0, "Lookaround is not supported"},
         {"(?P", 0, "Lookaround is not supported"},
+        {"(?)", 0, "Lookaround is not supported"},
         {"(?<>a)", 0, "Group name needs a closing >"},
         {"(?<abc", 0, "Group name needs a closing >"},
         {"(?P<", 0, "Group name needs a closing >"},
@@ -284,7 +285,6 @@ TEST(RegexMatch, EveryMessage) {
         {"[a--]", 0, "Range out of order"},
         {"*a", 0, "Nothing to repeat"},
         {"a|+", 0, "Nothing to repeat"},
-        {"(?)", 0, "Lookaround is not supported"},
         {"(*)", 0, "Nothing to repeat"},
         {"a**", 0, "Nothing to repeat"},
         {"a{2}{3}", 0, "Nothing to repeat"},
@@ -306,7 +306,7 @@ TEST(RegexMatch, EveryMessage) {
         {"a**\\q", 0, "Nothing to repeat"},
         {"(?<>\\q", 0, "Group name needs a closing >"},
         {repeat("(a)", 9) + "(?<n", 0, "Too many groups"},
-        {"[a-\\d" , 0, "A range cannot end in a class"},
+        {"[a-\\d", 0, "A range cannot end in a class"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(printable(c.pattern.substr(0, 80)));
