@@ -58,6 +58,16 @@ else
   fault "tests/text/fonts/make_test_fonts.py failed"
 fi
 
+# The regex tests' cases, which their script writes beside itself from Python's re.
+mkdir -p "$tmp/regex/tests/widgets/text"
+cp tests/widgets/text/regex_python_cases.py "$tmp/regex/tests/widgets/text/"
+if python3 "$tmp/regex/tests/widgets/text/regex_python_cases.py"; then
+  rm "$tmp/regex/tests/widgets/text/regex_python_cases.py"
+  compare "$tmp/regex" tests/widgets/text 'regex_python_cases.inc'
+else
+  fault "tests/widgets/text/regex_python_cases.py failed"
+fi
+
 # The strict JSON parser's differential fixture, which its script writes beside itself.
 mkdir -p "$tmp/jsonfixture/tests/widgets/text"
 cp tests/widgets/text/make_json_differential.py "$tmp/jsonfixture/tests/widgets/text/"
@@ -81,8 +91,8 @@ gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$t
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
-    "/usr/bin/python3 tools/make_fonts.py (fonts), tests/text/fonts/make_test_fonts.py" \
-    "or tests/widgets/text/make_json_differential.py"
+    "/usr/bin/python3 tools/make_fonts.py (fonts), tests/text/fonts/make_test_fonts.py," \
+    "tests/widgets/text/regex_python_cases.py or tests/widgets/text/make_json_differential.py"
 fi
 [ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
 echo "check-generated: every generated file is up to date"
