@@ -68,7 +68,8 @@ bool stored_block(kiv_inflate_state* s) {
     if (len != (~nlen & 0xFFFFu)) return false;
     if ((uint64_t)(s->in_end - s->in) < len) return false;
     if ((uint64_t)(s->out_end - s->out) < len) return false;
-    memcpy(s->out, s->in, len);
+    // An empty block copies nothing, and the destination may be absent then.
+    if (len) memcpy(s->out, s->in, len);
     s->in += len;
     s->out += len;
     return true;

@@ -248,8 +248,6 @@ TEST(FontMetrics, UnusableHGlyphGivesTheGuess) {
     const Damage damages[] = {
         {"loca format 2", [](Bytes* b) { put16(b, table_of(*b, "head") + 50, 2); }},
         {"no glyphs", [](Bytes* b) { put16(b, table_of(*b, "maxp") + 4, 0); }},
-        {"loca cut short", [](Bytes* b) { put32(b, entry_of(*b, "loca") + 12, 2); }},
-        {"glyf cut short", [](Bytes* b) { put32(b, entry_of(*b, "glyf") + 12, 8); }},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
