@@ -2,6 +2,7 @@
 // begun and ended in any order, input events, ids, widgets, containers, items, text
 // and drawing, themes. Every sequence must leave the context usable and destroyable.
 #include "data/builtin_fonts.h"
+#include "fuzz_context.h"
 #include "fuzz_input.h"
 #include "text/internal.h"
 
@@ -32,10 +33,7 @@ std::string text_of(fuzz_input* in, uint32_t max) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kiv_ctx_options options;
-    memset(&options, 0, sizeof options);
-    options.no_builtin_fonts = 1;
-    kiv_ctx* ctx = kiv_ctx_create(&options);
+    kiv_ctx* ctx = fuzz_context_create(0);
     const std::vector<uint8_t>& font = regular_font();
     kiv_font_add_memory(ctx, font.data(), (int64_t)font.size(), 0, 0);
     fuzz_input in = {data, size};

@@ -2,7 +2,7 @@
 // crashing input is a font that can be kept as it is. The code points drawn are fixed
 // runs of Latin, punctuation, CJK, private-use and emoji text, and one run taken from
 // the last bytes of the font, so the fuzzer can reach any glyph its cmap maps.
-#include "kiv.h"
+#include "fuzz_context.h"
 
 #include <string.h>
 
@@ -57,10 +57,7 @@ void draw_font(kiv_ctx* ctx, int32_t id, const char* tail, int32_t tail_length) 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kiv_ctx_options options;
-    memset(&options, 0, sizeof options);
-    options.no_builtin_fonts = 1;
-    kiv_ctx* ctx = kiv_ctx_create(&options);
+    kiv_ctx* ctx = fuzz_context_create(0);
     kiv_ctx_set_display(ctx, 640, 480, 1.5f);
     // The last 64 bytes as 16-bit code points.
     char tail[32 * 4];
