@@ -1,6 +1,7 @@
-// A fresh context for each input, cheap enough to make thousands of times a second:
-// the context's allocator hooks keep the last large block (the glyph atlas) that was
-// freed and hand it out again, instead of new pages for every context.
+// Contexts for the fuzz targets: a fresh one for each input, cheap enough to make
+// thousands of times a second (the allocator hooks keep the last large block freed,
+// the glyph atlas, and hand it out again instead of new pages every time), or one
+// with the built-in fonts shared by every input.
 #pragma once
 
 #include "kiv.h"
@@ -63,4 +64,14 @@ inline kiv_ctx* fuzz_context_create(int builtin_fonts) {
     options.realloc_fn = fuzz_alloc::reallocate;
     options.free_fn = fuzz_alloc::release;
     return kiv_ctx_create(&options);
+}
+
+// One context with the built-in fonts for every input of a target.
+inline kiv_ctx* fuzz_context_shared() {
+    static kiv_ctx* ctx = [] {
+        kiv_ctx* c = kiv_ctx_create(nullptr);
+        kiv_ctx_set_display(c, 1024, 768, 1.25f);
+        return c;
+    }();
+    return ctx;
 }

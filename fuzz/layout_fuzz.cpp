@@ -1,21 +1,12 @@
 // The layout solver and the render walk on random item trees: sized items, containers
 // of every direction with random style, text items that wrap, spacers, overlays and
 // floating layers, opened and closed in any order, then one frame end.
+#include "fuzz_context.h"
 #include "fuzz_input.h"
-#include "kiv.h"
 
 #include <string.h>
 
 namespace {
-
-kiv_ctx* shared_context() {
-    static kiv_ctx* ctx = [] {
-        kiv_ctx* c = kiv_ctx_create(nullptr);
-        kiv_ctx_set_display(c, 1024, 768, 1.0f);
-        return c;
-    }();
-    return ctx;
-}
 
 kiv_size_spec size_spec(fuzz_input* in) { return kiv_size_spec{(int32_t)(in->u8() % 5), in->number(600.0f)}; }
 
@@ -51,7 +42,7 @@ kiv_box_options box_options(fuzz_input* in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kiv_ctx* ctx = shared_context();
+    kiv_ctx* ctx = fuzz_context_shared();
     fuzz_input in = {data, size};
     int32_t pushed[256];
     int32_t count = 0;

@@ -1,25 +1,12 @@
 // Text measuring, line breaking, hit-testing and drawing with the built-in fonts, at
 // random sizes, widths and positions (non-finite ones included) and on any bytes.
+#include "fuzz_context.h"
 #include "fuzz_input.h"
-#include "kiv.h"
 
 #include <string>
 
-namespace {
-
-kiv_ctx* shared_context() {
-    static kiv_ctx* ctx = [] {
-        kiv_ctx* c = kiv_ctx_create(nullptr);
-        kiv_ctx_set_display(c, 800, 600, 1.25f);
-        return c;
-    }();
-    return ctx;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kiv_ctx* ctx = shared_context();
+    kiv_ctx* ctx = fuzz_context_shared();
     fuzz_input in = {data, size};
     kiv_text_line lines[64];
     kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);

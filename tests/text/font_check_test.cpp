@@ -3,13 +3,13 @@
 // in is measured, kerned and drawn without incident; stb_truetype's own assertions do
 // not end the process.
 #include "data/builtin_fonts.h"
+#include "font_bytes.h"
 #include "support/harness.h"
 #include "text/internal.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <stdio.h>
 
 #include <algorithm>
 #include <string>
@@ -17,23 +17,16 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using kivtest::be16;
+using kivtest::be32;
+using kivtest::Bytes;
+using kivtest::entry_of;
 using kivtest::Harness;
-
-Bytes read_file(const std::string& path) {
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
-        ADD_FAILURE() << "cannot read " << path;
-        return bytes;
-    }
-    int c;
-    while ((c = fgetc(f)) != EOF) bytes.push_back((uint8_t)c);
-    fclose(f);
-    return bytes;
-}
-
-Bytes test_font(const char* name) { return read_file(std::string(KIV_TEST_FONTS) + "/" + name); }
+using kivtest::put16;
+using kivtest::put32;
+using kivtest::read_bytes;
+using kivtest::read_font;
+using kivtest::table_of;
 
 Bytes builtin_font(int32_t role) {
     const kiv_builtin_font& f = kiv_builtin_fonts[role];
@@ -41,25 +34,6 @@ Bytes builtin_font(int32_t role) {
     EXPECT_EQ(kiv_inflate(f.data, f.stored_size, b.data(), b.size()), f.unpacked_size);
     return b;
 }
-
-uint32_t be16(const Bytes& b, size_t at) { return (uint32_t)b.at(at) << 8 | b.at(at + 1); }
-uint32_t be32(const Bytes& b, size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
-void put16(Bytes* b, size_t at, uint32_t v) {
-    b->at(at) = (uint8_t)(v >> 8);
-    b->at(at + 1) = (uint8_t)v;
-}
-void put32(Bytes* b, size_t at, uint32_t v) {
-    put16(b, at, v >> 16);
-    put16(b, at + 2, v & 0xFFFF);
-}
-
-size_t entry_of(const Bytes& b, const char* tag) {
-    for (uint32_t i = 0; i < be16(b, 4); i++)
-        if (memcmp(&b[12 + 16 * i], tag, 4) == 0) return 12 + 16 * i;
-    ADD_FAILURE() << "no table " << tag;
-    return 0;
-}
-size_t table_of(const Bytes& b, const char* tag) { return be32(b, entry_of(b, tag) + 8); }
 
 // The cmap subtable stb_truetype reads: the last Unicode or Microsoft Unicode record.
 size_t cmap_subtable(const Bytes& b) {
@@ -195,7 +169,7 @@ class HostileFont : public testing::TestWithParam<Damage> {};
 
 TEST_P(HostileFont, IsRefused) {
     const Damage& d = GetParam();
-    Bytes b = d.file ? test_font(d.file) : builtin_font(d.role);
+    Bytes b = d.file ? read_font(d.file) : builtin_font(d.role);
     d.apply(&b);
     kiv_ctx_options o = {};
     o.no_builtin_fonts = 1;
@@ -215,7 +189,7 @@ TEST(HostileFont, TestAndBuiltInFontsAreTaken) {
     o.no_builtin_fonts = 1;
     Harness h(&o);
     for (const char* name : {"basic.ttf", "basic.otf", "composite.ttf", "kern_only.ttf", "long_loca.ttf", "no_h.otf"}) {
-        Bytes b = test_font(name);
+        Bytes b = read_font(name);
         int32_t id = kiv_font_add_memory(h.ctx(), b.data(), (int64_t)b.size(), 1, 0);
         ASSERT_GE(id, 16) << name;
         exercise(&h, id);
@@ -234,7 +208,7 @@ TEST(HostileFont, GlyphsTheFontLacksAreMissing) {
     // A cmap that names glyphs past the glyph count: they read as missing, and drawing
     // never hands them to stb_truetype.
     for (const char* name : {"basic.ttf", "basic.otf"}) {
-        Bytes b = test_font(name);
+        Bytes b = read_font(name);
         put16(&b, table_of(b, "maxp") + 4, kGlyphA + 1);
         kiv_ctx_options o = {};
         o.no_builtin_fonts = 1;
@@ -253,7 +227,7 @@ TEST(HostileFont, GlyphsTheFontLacksAreMissing) {
 TEST(HostileFont, StbAssertionsAreCountedNotFatal) {
     // stb_truetype given a cmap format it does not know, without the checks in front:
     // its assertion is counted and the look-up finds nothing.
-    Bytes b = test_font("basic.ttf");
+    Bytes b = read_font("basic.ttf");
     put16(&b, cmap_subtable(b), 8);
     stbtt_fontinfo info;
     ASSERT_EQ(stbtt_InitFont(&info, b.data(), 0), 1);
@@ -277,7 +251,7 @@ TEST(HostileFont, FuzzFoundFontsAreRefused) {
     o.no_builtin_fonts = 1;
     Harness h(&o);
     for (const std::string& name : names) {
-        Bytes b = read_file(folder + "/" + name);
+        Bytes b = read_bytes(folder + "/" + name);
         int32_t id = b.empty() ? -1 : kiv_font_add_memory(h.ctx(), b.data(), (int64_t)b.size(), 1, 0);
         EXPECT_EQ(id, -1) << name;
         if (id >= 0) exercise(&h, id);
