@@ -20,7 +20,6 @@ constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 
 
 constexpr int32_t kMaxBits = 15;
 constexpr int32_t kFastBits = 9;
-constexpr int32_t kLitCodes = 286;
 constexpr int32_t kDistCodes = 30;
 
 // Tops the bit buffer up to at least n bits; 0 when the input runs out first.
