@@ -47,11 +47,13 @@ float cap_height(const kiv_font_file& f, const kiv_font* font) {
     kiv_font_table loca = kiv_font_find_table(f, "loca");
     uint32_t start, end;
     if (format == 0) {
-        if (!kiv_font_read_u16(f, loca, 2 * (uint64_t)glyph, &start) || !kiv_font_read_u16(f, loca, 2 * (uint64_t)glyph + 2, &end))
+        if (!kiv_font_read_u16(f, loca, 2 * (uint64_t)glyph, &start) ||
+            !kiv_font_read_u16(f, loca, 2 * (uint64_t)glyph + 2, &end))
             return guess;
         start *= 2;
         end *= 2;
-    } else if (!kiv_font_read_u32(f, loca, 4 * (uint64_t)glyph, &start) || !kiv_font_read_u32(f, loca, 4 * (uint64_t)glyph + 4, &end)) {
+    } else if (!kiv_font_read_u32(f, loca, 4 * (uint64_t)glyph, &start) ||
+               !kiv_font_read_u32(f, loca, 4 * (uint64_t)glyph + 4, &end)) {
         return guess;
     }
     float y_max;
@@ -68,7 +70,8 @@ void read_metrics(const kiv_font_file& f, kiv_font* font) {
     float ascent = 0, descent = 0, gap = 0;
     kiv_font_table os2 = kiv_font_find_table(f, "OS/2");
     kiv_font_table hhea = kiv_font_find_table(f, "hhea");
-    if (!(kiv_font_read_s16(f, os2, 68, &ascent) && kiv_font_read_s16(f, os2, 70, &descent) && kiv_font_read_s16(f, os2, 72, &gap))) {
+    if (!(kiv_font_read_s16(f, os2, 68, &ascent) && kiv_font_read_s16(f, os2, 70, &descent) &&
+          kiv_font_read_s16(f, os2, 72, &gap))) {
         kiv_font_read_s16(f, hhea, 4, &ascent);
         kiv_font_read_s16(f, hhea, 6, &descent);
         kiv_font_read_s16(f, hhea, 8, &gap);
