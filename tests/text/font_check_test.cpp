@@ -243,7 +243,8 @@ TEST(HostileFont, FuzzFoundFontsAreRefused) {
     DIR* dir = opendir(folder.c_str());
     ASSERT_NE(dir, nullptr) << folder;
     std::vector<std::string> names;
-    while (dirent* e = readdir(dir))
+    // The 64-bit call: under 32-bit builds plain readdir fails on 64-bit inode numbers.
+    while (dirent64* e = readdir64(dir))
         if (e->d_name[0] != '.') names.push_back(e->d_name);
     closedir(dir);
     std::sort(names.begin(), names.end());
