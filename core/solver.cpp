@@ -2,7 +2,8 @@
 // recursive passes over the item array (direction, widths up and down, heights up
 // and down, placement); the only allocations are frame-arena records, so a steady
 // interface lays out without touching the allocator.
-#include "internal.h"
+#include "layout_internal.h"
+#include "upcalls_internal.h"
 
 #include <math.h>
 
