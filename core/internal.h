@@ -103,11 +103,11 @@ struct kiv_field_requests {
 // "Frame" below means from kiv_ctx_begin_frame to the next one; "life" means from
 // creation to kiv_ctx_destroy. Pixels are logical unless a comment says device.
 struct kiv_ctx {
-    kiv_notify_fn notify; // frame-begin, texture and destroy notifications; set by the host, for life
+    kiv_notify_fn notify; // frame-begin, texture and destroy notifications; kiv_ctx_set_notify_hook
 
     kiv_allocator alloc;         // every allocation the context makes; fixed at creation
     kiv_texture_ops tex;         // the renderer's texture hooks; replaced by kiv_ctx_set_texture_ops
-    kiv_platform_hooks platform; // clipboard, cursor, IME, window; set by the host, for life
+    kiv_platform_hooks platform; // clipboard, cursor, IME, window; kiv_ctx_set_platform_hooks
 
     float width, height;    // display size in logical pixels, 800 x 600 until the host sets it
     float scale;            // device pixels per logical pixel, 1 until the host sets it
@@ -135,7 +135,7 @@ struct kiv_ctx {
     int32_t disabled_levels;       // entries of disabled_stack that disable; this frame
     uint8_t disabled_stack[32];    // 1 for a disabling push, 0 for a neutral one
     int32_t disabled_depth, disabled_overflow;
-    uint8_t press_mode_default;    // press mode with an empty stack (1: click on press), for life
+    uint8_t press_mode_default;    // press mode with an empty stack (non-zero: click on press)
     uint8_t press_mode_stack[32];  // press modes pushed this frame
     int32_t press_mode_depth, press_mode_overflow;
 
@@ -165,14 +165,14 @@ struct kiv_ctx {
     int32_t layer_depth;          // entries used of layer_stack
     int32_t layer_id;             // id of the layer being built or walked, 0 the root tree
     int32_t cursor;               // kiv_cursor of this frame, arrow at frame begin
-    kiv_event_hook_fn event_hook; // sees every input event first; set by the host
+    kiv_event_hook_fn event_hook; // sees every input event first; kiv_ctx_set_event_hook
     void* event_user;             // passed to event_hook
     uint32_t text_input_request;  // id that becomes the text-input target once it registers
     uint32_t text_input_target;   // focused id that receives typed text, 0 none
     uint32_t tab_capture_last;    // tab_capture of the frame before, read by the focus move
     uint8_t key_repeat;           // the last dispatched key press repeated a held key
 
-    kiv_input_state input;   // what the host fed in since the last frame end
+    kiv_input_state input;   // host-fed pointer, keys, text and drops (edges cleared at frame end); popups
     kiv_theme_state theme;   // live, target and 'from' styles of the theme transition
     kiv_text_state text;     // font registry, roles and glyph atlas, for life
     kiv_draw_list draw;      // this frame's vertices, indices, commands, clip and transform stacks
