@@ -1,6 +1,8 @@
 // Everything the core reaches above itself for, because the frame cycle asks for
 // it: the calls into the widget folders, the widget record the core reads, and
-// the one field of a layout document it reads. Nothing else in core/ calls up.
+// the one field of a layout document it reads. Nothing else in core/ touches the
+// widget folders or the documents; what it calls of the text folder is in
+// text_internal.h.
 #pragma once
 
 #include "internal.h"
@@ -25,10 +27,10 @@ extern "C" KIV_API void kiv_scroll_draw(kiv_ctx* ctx, const kiv_item* item, kiv_
 
 // ---- The scroll box's block -----------------------------------------------------------
 
-// Kept under the id of every item that scrolls; the scroll box owns it. The core
-// touches the sizes only: the solver records content and view sizes (and the offset
-// it laid out with), the wheel routing reads them to find a box that can still move,
-// and a canvas region fills them so the wheel reaches it.
+// Kept under the id of every item that scrolls; the scroll box owns it. The solver
+// records the content and view sizes and the offset it laid out with, the wheel
+// routing reads the sizes to find a box that can still move, and a canvas region
+// fills them so the wheel reaches it; the rest is the scroll box's own.
 struct kiv_scroll_state {
     float offset_x, offset_y;
     float target_x, target_y;
