@@ -58,6 +58,16 @@ else
   fault "tests/text/fonts/make_test_fonts.py failed"
 fi
 
+# The regex tests' cases, which their script writes beside itself from Python's re.
+mkdir -p "$tmp/regex/tests/widgets/text"
+cp tests/widgets/text/regex_python_cases.py "$tmp/regex/tests/widgets/text/"
+if python3 "$tmp/regex/tests/widgets/text/regex_python_cases.py"; then
+  rm "$tmp/regex/tests/widgets/text/regex_python_cases.py"
+  compare "$tmp/regex" tests/widgets/text 'regex_python_cases.inc'
+else
+  fault "tests/widgets/text/regex_python_cases.py failed"
+fi
+
 # The generated records sit in public headers, which C hosts include: valid C99.
 {
   echo '#include "kiv.h"'
@@ -71,7 +81,8 @@ gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$t
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
-    "/usr/bin/python3 tools/make_fonts.py (fonts) or tests/text/fonts/make_test_fonts.py"
+    "/usr/bin/python3 tools/make_fonts.py (fonts), tests/text/fonts/make_test_fonts.py" \
+    "or tests/widgets/text/regex_python_cases.py"
 fi
 [ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
 echo "check-generated: every generated file is up to date"
