@@ -185,4 +185,5 @@ struct kiv_ctx {
 
     kiv_widget_state widgets;  // the button families' block
     kiv_field_requests fields; // one-shot requests for the next text field
+    const char* const* date_names; // the host's month and weekday names (kiv_date_names_set), or null
 };
