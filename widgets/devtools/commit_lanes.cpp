@@ -3,9 +3,8 @@
 // record alone (which lets the list draw only the rows it shows). The records are
 // cached under a hash of the topology and rebuilt only when a parent or the count
 // changes.
+#include "core/draw_internal.h"
 #include "widgets/devtools/internal.h"
-
-#include <math.h>
 
 namespace {
 
@@ -110,12 +109,6 @@ void assign(kiv_commit_graph_state* state, const kiv_commit_graph_entry* entries
 
 float lane_x(float x, int32_t lane) { return x + kiv_commit_lane_first + kiv_commit_lane_pitch * (float)lane; }
 
-kiv_color with_alpha(kiv_color c, float factor) {
-    float a = roundf((float)(c >> 24) * factor);
-    a = a < 0.0f ? 0.0f : a > 255.0f ? 255.0f : a;
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
-
 } // namespace
 
 extern "C" {
@@ -176,7 +169,7 @@ void kiv_commit_graph_draw_lanes(kiv_ctx* ctx, const kiv_item* item, void* data)
     for (uint8_t j : row.join)
         if (j < kLanes) kiv_commit_graph_draw_segment(ctx, x, lane, mid, j, y + h, color(j));
     kiv_vec2 centre = {lane_x(x, lane), mid};
-    if (cell->selected) kiv_draw_circle(ctx, centre, kHaloRadius, with_alpha(color(lane), kHaloAlpha));
+    if (cell->selected) kiv_draw_circle(ctx, centre, kHaloRadius, kiv_color_fade(color(lane), kHaloAlpha));
     const float radii[4] = {kDotSize * 0.5f, kDotSize * 0.5f, kDotSize * 0.5f, kDotSize * 0.5f};
     kiv_draw_rect(ctx, kiv_rect{centre.x - kDotSize * 0.5f, mid - kDotSize * 0.5f, kDotSize, kDotSize}, radii,
                   color(lane));
