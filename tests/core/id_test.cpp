@@ -76,6 +76,27 @@ TEST(Id, ScopesSeedTheHash) {
     h.end();
 }
 
+// Integer ids against values worked out independently (Python, from the published
+// constants); the scope 0x811C9DC0 with key 5 drives the FNV state to 0, whose
+// finalised 0 must come back as 1.
+TEST(Id, HashIntMatchesWorkedValues) {
+    struct Case {
+        uint32_t scope;
+        int32_t n;
+        uint32_t id;
+    };
+    const Case cases[] = {
+        {0u, 0, 0xC8B27205u},
+        {0x9E3779B9u, 0, 0xBFC36BD2u},
+        {0x9E3779B9u, 7, 0x37C187BFu},
+        {0x12345678u, -1, 0x022F6067u},
+        {0xFFFFFFFFu, 0x7FFFFFFF, 0xAF2C6AC3u},
+        {0x20Bu, 3, 0x4E8B0004u},
+        {0x811C9DC0u, 5, 1u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kiv_id_hash_int(c.scope, c.n), c.id) << c.scope << " " << c.n;
+}
+
 TEST(Id, StackOverflowIsCountedAndAbsorbedByPops) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
