@@ -1,26 +1,18 @@
 // What the layout documents rely on of the core: label ids, integer ids and design
-// token values, checked against an independent FNV-1a with the published constants
-// and the token table kept here as data.
+// token values, checked against ids computed from their definition and the token
+// table kept here as data.
 
 #include "core/internal.h"
 #include "support/harness.h"
+#include "support/id_oracle.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
+using kivtest::id_oracle;
 
-uint32_t fnv_finalised(uint32_t scope, const std::string& bytes) {
-    uint32_t x = scope ^ 0x811C9DC5u;
-    for (unsigned char c : bytes) x = (x ^ c) * 16777619u;
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x ? x : 1;
-}
+namespace {
 
 std::string le_bytes(int32_t n) {
     uint32_t v = (uint32_t)n;
@@ -37,12 +29,12 @@ TEST_F(CoreServices, LabelIdsHashFromTheScopeTop) {
     kiv_ctx* ctx = h.ctx();
     h.begin();
     const uint32_t root = 0x9E3779B9u;
-    EXPECT_EQ(kiv_id_hash(ctx, "Save"), fnv_finalised(root, "Save"));
-    EXPECT_EQ(kiv_id_hash(ctx, "Save##toolbar"), fnv_finalised(root, "Save##toolbar"));
-    EXPECT_EQ(kiv_id_hash(ctx, "Saving 40%###progress"), fnv_finalised(root, "###progress"));
+    EXPECT_EQ(kiv_id_hash(ctx, "Save"), id_oracle(root, "Save"));
+    EXPECT_EQ(kiv_id_hash(ctx, "Save##toolbar"), id_oracle(root, "Save##toolbar"));
+    EXPECT_EQ(kiv_id_hash(ctx, "Saving 40%###progress"), id_oracle(root, "###progress"));
     kiv_id_push(ctx, "panel");
-    const uint32_t top = fnv_finalised(root, "panel");
-    EXPECT_EQ(kiv_id_hash(ctx, "Save"), fnv_finalised(top, "Save"));
+    const uint32_t top = id_oracle(root, "panel");
+    EXPECT_EQ(kiv_id_hash(ctx, "Save"), id_oracle(top, "Save"));
     kiv_id_pop(ctx);
     h.end();
 }
@@ -52,7 +44,7 @@ TEST_F(CoreServices, IntegerIdsInTheCurrentScopeAreWhatPushIntPushes) {
     kiv_ctx* ctx = h.ctx();
     h.begin();
     for (int32_t n : {0, 1, -1, 20240131, INT32_MIN}) {
-        EXPECT_EQ(kiv_id_hash_int(0x9E3779B9u, n), fnv_finalised(0x9E3779B9u, le_bytes(n))) << n;
+        EXPECT_EQ(kiv_id_hash_int(0x9E3779B9u, n), id_oracle(0x9E3779B9u, le_bytes(n))) << n;
         kiv_id_push_int(ctx, n);
         EXPECT_EQ((uint32_t)ctx->id_stack[0], kiv_id_hash_int(0x9E3779B9u, n)) << n;
         const uint32_t scope = (uint32_t)ctx->id_stack[0];
@@ -62,7 +54,7 @@ TEST_F(CoreServices, IntegerIdsInTheCurrentScopeAreWhatPushIntPushes) {
         kiv_id_pop(ctx);
     }
     // A seed of widget id XOR salt, as index ids use it.
-    EXPECT_EQ(kiv_id_hash_int(0xDEADBEEFu ^ 0x20Bu, 3), fnv_finalised(0xDEADBEEFu ^ 0x20Bu, le_bytes(3)));
+    EXPECT_EQ(kiv_id_hash_int(0xDEADBEEFu ^ 0x20Bu, 3), id_oracle(0xDEADBEEFu ^ 0x20Bu, le_bytes(3)));
     h.end();
 }
 

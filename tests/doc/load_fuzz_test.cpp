@@ -5,6 +5,7 @@
 // leak checker at the end of the process sees every tree freed.
 
 #include "doc_test_support.h"
+#include "support/draw_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +31,23 @@ const char* const tokens[] = {
     "NaN", "1e20", "-0", "0x1p3", "null", "true", "\\u0000", "\\ud800", "/*", "//", "\n",
 };
 
-struct rng {
-    uint64_t state;
-    uint32_t next() {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return (uint32_t)(state >> 16);
-    }
-    size_t below(size_t n) { return n ? next() % n : 0; }
-};
+size_t below(kivtest::Random& r, size_t n) { return n ? r.next() % n : 0; }
 
-std::string mutate(std::string text, rng& r) {
-    int edits = 1 + (int)r.below(4);
+std::string mutate(std::string text, kivtest::Random& r) {
+    int edits = 1 + (int)below(r, 4);
     for (int e = 0; e < edits; e++) {
-        size_t at = r.below(text.size() + 1);
-        switch (r.below(5)) {
-        case 0: text.insert(at, tokens[r.below(std::size(tokens))]); break;
-        case 1: text.erase(at, r.below(12)); break;
+        size_t at = below(r, text.size() + 1);
+        switch (below(r, 5)) {
+        case 0: text.insert(at, tokens[below(r, std::size(tokens))]); break;
+        case 1: text.erase(at, below(r, 12)); break;
         case 2:
             if (at < text.size()) text[at] = (char)r.next();
             break;
         case 3: text.resize(at); break;
         default: { // splice in a piece of another seed
-            std::string other = seeds[r.below(std::size(seeds))];
-            size_t from = r.below(other.size());
-            text.insert(at, other.substr(from, r.below(40)));
+            std::string other = seeds[below(r, std::size(seeds))];
+            size_t from = below(r, other.size());
+            text.insert(at, other.substr(from, below(r, 40)));
             break;
         }
         }
@@ -64,7 +56,7 @@ std::string mutate(std::string text, rng& r) {
 }
 
 TEST(DocLoadFuzz, MangledDocumentsFailCleanlyOrLoadWhole) {
-    rng r{0x9E3779B97F4A7C15ull};
+    kivtest::Random r{0x9E3779B9u};
     int loaded = 0;
     for (int i = 0; i < 4000; i++) {
         std::string text = mutate(seeds[i % std::size(seeds)], r);
