@@ -2,7 +2,7 @@
 // and the helpers the glyph code shares.
 #pragma once
 
-#include "../core/internal.h"
+#include "core/text_internal.h"
 
 #include "stb_truetype.h"
 
