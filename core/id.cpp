@@ -5,8 +5,9 @@
 namespace {
 
 constexpr uint32_t kFnvPrime = 16777619u;
-constexpr uint32_t kRootState = 0x9E3779B9u ^ kiv_fnv_basis; // = 0x1F2BE47C
-constexpr uint32_t kRootEmptyId = 984178250u;               // finaliser of the root state
+constexpr uint32_t kRootScope = 0x9E3779B9u;               // scope value at depth 0
+constexpr uint32_t kRootState = kRootScope ^ kiv_fnv_basis; // = 0x1F2BE47C
+constexpr uint32_t kRootEmptyId = 984178250u;              // finaliser of the root state
 constexpr int32_t kIdStackSize = 64;
 
 // Spreads the FNV state so that the low bits (the state map's bucket) are well mixed.
@@ -75,10 +76,11 @@ uint32_t kiv_id_hash_at_depth(kiv_ctx* ctx, const char* label, int32_t depth) {
 
 void kiv_id_push(kiv_ctx* ctx, const char* label) { push_id(ctx, kiv_id_hash(ctx, label)); }
 
+uint32_t kiv_id_hash_int(uint32_t scope, int32_t n) { return kiv_id_mix_u32(scope ^ kiv_fnv_basis, (uint32_t)n); }
+
 void kiv_id_push_int(kiv_ctx* ctx, int32_t value) {
     int32_t d = ctx->id_depth;
-    uint32_t state = d > 0 ? ((uint32_t)ctx->id_stack[d - 1] ^ kiv_fnv_basis) : kRootState;
-    push_id(ctx, kiv_id_mix_u32(state, (uint32_t)value));
+    push_id(ctx, kiv_id_hash_int(d > 0 ? (uint32_t)ctx->id_stack[d - 1] : kRootScope, value));
 }
 
 void kiv_id_pop(kiv_ctx* ctx) {
