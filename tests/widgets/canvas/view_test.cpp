@@ -455,6 +455,12 @@ TEST(CanvasIds, MixMatchesFnvAndTheFinaliser) {
         {7, editor ^ 0x811797E8u, 0xb5250f5eu},  {0xDEADBEEFu, 0, 0x9d3e20feu},
     };
     for (const Value& v : values) EXPECT_EQ(kiv_canvas_id_mix(v.id, v.seed), v.mixed) << v.id;
+    // The same step the id module hashes with: from the seed itself, where the
+    // public byte hash starts from its seed XOR the FNV offset basis.
+    for (const Value& v : values) {
+        const uint8_t bytes[4] = {(uint8_t)v.id, (uint8_t)(v.id >> 8), (uint8_t)(v.id >> 16), (uint8_t)(v.id >> 24)};
+        EXPECT_EQ(kiv_id_hash_bytes(bytes, 4, v.seed ^ 0x811C9DC5u), v.mixed) << v.id;
+    }
 }
 
 } // namespace
