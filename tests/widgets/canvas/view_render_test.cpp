@@ -47,25 +47,6 @@ void draw_scene(kiv_ctx* ctx, const kiv_item* item, void* data) {
     kiv_draw_pop_clip(ctx);
 }
 
-kiv_color straight(uint32_t premultiplied) {
-    uint32_t a = premultiplied >> 24;
-    if (a == 0) return 0;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        uint32_t c = ((premultiplied >> shift) & 0xFF) * 255 / a;
-        out |= (c > 255 ? 255 : c) << shift;
-    }
-    return out;
-}
-
-bool near(kiv_color a, kiv_color b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        int d = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 // A straight-alpha colour laid over an opaque one.
 kiv_color over(kiv_color top, kiv_color bottom) {
     uint32_t a = top >> 24, out = 0xFF000000u;
@@ -121,20 +102,20 @@ TEST_P(CanvasScene, LightAndDark) {
 
     // Inside the marquee, between the boxes: the accent's subtle tint over the page.
     float z = view.zoom, ox = view.pan_x, oy = view.pan_y;
-    kiv_color marquee = straight(image.pixel((int)(ox + 245 * z), (int)(oy + 170 * z)));
+    kiv_color marquee = kivtest::straight(image.pixel((int)(ox + 245 * z), (int)(oy + 170 * z)));
     kiv_color page = kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-    EXPECT_TRUE(near(marquee, over(kiv_palette_get(ctx, KIV_PAL_ACCENT_SUBTLE), page), 8)) << std::hex << marquee;
+    EXPECT_TRUE(kivtest::near(marquee, over(kiv_palette_get(ctx, KIV_PAL_ACCENT_SUBTLE), page), 8)) << std::hex << marquee;
     // The minimap's panel, in a corner of it that no box or viewport reaches.
-    kiv_color panel = straight(image.pixel((int)(map.x + 8), (int)(map.y + map.h - 8)));
-    EXPECT_TRUE(near(panel, kiv_palette_get(ctx, KIV_PAL_SURFACE), 16)) << std::hex << panel;
+    kiv_color panel = kivtest::straight(image.pixel((int)(map.x + 8), (int)(map.y + map.h - 8)));
+    EXPECT_TRUE(kivtest::near(panel, kiv_palette_get(ctx, KIV_PAL_SURFACE), 16)) << std::hex << panel;
     // A selected box on the minimap, in the accent at 70 %.
     float mx = map.offset_x + (kBoxes[2].x + kBoxes[2].w / 2 - map.content_x) * map.scale;
     float my = map.offset_y + (kBoxes[2].y + kBoxes[2].h / 2 - map.content_y) * map.scale;
-    kiv_color selected = straight(image.pixel((int)mx, (int)my));
+    kiv_color selected = kivtest::straight(image.pixel((int)mx, (int)my));
     kiv_color accent = kiv_palette_get(ctx, KIV_PAL_ACCENT);
     kiv_color expected = over((accent & 0x00FFFFFFu) | ((uint32_t)((accent >> 24) * 0.7f + 0.5f) << 24),
                               kiv_palette_get(ctx, KIV_PAL_SURFACE));
-    EXPECT_TRUE(near(selected, expected, 8)) << std::hex << selected;
+    EXPECT_TRUE(kivtest::near(selected, expected, 8)) << std::hex << selected;
     kivtest::keep_png_on_failure(image, name);
 }
 

@@ -2,6 +2,7 @@
 // keys through a real canvas region, zoom to fit, the grid's spacing and lattice,
 // marquee selection, the minimap's size and mapping, the lists and the derived ids.
 #include "support/harness.h"
+#include "support/id_oracle.h"
 #include "widgets/canvas/internal.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,35 @@ protected:
     }
     kivtest::Harness h;
     kiv_canvas_view view{};
+};
+
+// A frame over `view` for a canvas at `rect` with node-editor limits, as a begin makes
+// it once the rectangle is known.
+kiv_canvas_frame frame_at(kiv_canvas_view* view, kiv_rect rect) {
+    kiv_canvas_frame f{};
+    f.view = view;
+    f.zoom = view->zoom;
+    f.min_zoom = 0.25f;
+    f.max_zoom = 2;
+    f.rect[0] = rect.x;
+    f.rect[1] = rect.y;
+    f.rect[2] = rect.w;
+    f.rect[3] = rect.h;
+    f.rect_known = 1;
+    kiv_canvas_set_pan(&f, view->pan_x, view->pan_y);
+    return f;
+}
+
+// An open frame of a 1200 x 800 context to draw into.
+class CanvasDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        kiv_ctx_set_display(h.ctx(), 1200, 800, 1.0f);
+        h.begin();
+    }
+    void TearDown() override { h.end(); }
+    kiv_ctx* ctx() const { return h.ctx(); }
+    kivtest::Harness h;
 };
 
 TEST(CanvasLimits, BothCanvases) {
@@ -220,14 +250,7 @@ TEST_F(CanvasView, ViewKeysZoomAboutTheCentre) {
 
 TEST(CanvasFit, CentresAndNeverZoomsIn) {
     kiv_canvas_view view{};
-    kiv_canvas_frame f{};
-    f.view = &view;
-    f.min_zoom = 0.25f;
-    f.max_zoom = 2;
-    f.rect[0] = 20;
-    f.rect[1] = 30;
-    f.rect[2] = 880;
-    f.rect[3] = 480;
+    kiv_canvas_frame f = frame_at(&view, kiv_rect{20, 30, 880, 480});
     const kiv_canvas_box one = {1, 0, 0, 100, 50};
     kiv_canvas_fit(&f, &one, 1);
     EXPECT_EQ(view.zoom, 1);
@@ -262,22 +285,15 @@ TEST(CanvasGrid, Spacing) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(kiv_canvas_grid_spacing(c.zoom), c.spacing) << c.zoom;
 }
 
-TEST(CanvasGrid, DotsOnTheLatticeInsideTheRectangle) {
-    kivtest::Harness h;
-    kiv_ctx_set_display(h.ctx(), 400, 300, 1.0f);
-    h.begin();
-    kiv_canvas_view view{};
-    kiv_canvas_frame f{};
-    f.view = &view;
-    f.zoom = 1;
-    f.origin[0] = 7;  // the lattice: x = 7 + 24 i, y = -5 + 24 j
-    f.origin[1] = -5;
-    int32_t vertices = h.ctx()->draw.vertex_count;
-    kiv_canvas_grid_draw(h.ctx(), &f, kiv_rect{10, 10, 100, 50});
+TEST_F(CanvasDrawing, GridDotsOnTheLatticeInsideTheRectangle) {
+    kiv_canvas_view view{7, -5, 1}; // the lattice: x = 7 + 24 i, y = -5 + 24 j
+    kiv_canvas_frame f = frame_at(&view, kiv_rect{0, 0, 400, 300});
+    int32_t vertices = ctx()->draw.vertex_count;
+    kiv_canvas_grid_draw(ctx(), &f, kiv_rect{10, 10, 100, 50});
     // Columns 31, 55, 79, 103 and rows 19, 43: eight dots of four vertices each.
-    int32_t dots = (h.ctx()->draw.vertex_count - vertices) / 4;
+    int32_t dots = (ctx()->draw.vertex_count - vertices) / 4;
     EXPECT_EQ(dots, 8);
-    const kiv_vertex* v = h.ctx()->draw.vertices + vertices;
+    const kiv_vertex* v = ctx()->draw.vertices + vertices;
     float min_x = 1e9f, min_y = 1e9f;
     for (int32_t i = 0; i < dots * 4; i++) {
         min_x = fminf(min_x, v[i].pos[0]);
@@ -285,12 +301,10 @@ TEST(CanvasGrid, DotsOnTheLatticeInsideTheRectangle) {
     }
     EXPECT_NEAR(min_x, 31 - 0.55f, 1.5f);
     EXPECT_NEAR(min_y, 19 - 0.55f, 1.5f);
-    h.end();
 }
 
-TEST(CanvasMarquee, StrictOverlapEitherWayRound) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
+TEST_F(CanvasDrawing, MarqueeOverlapsStrictlyEitherWayRound) {
+    kiv_ctx* ctx = this->ctx();
     const kiv_canvas_box boxes[] = {
         {1, 0, 0, 10, 10},    // inside
         {2, 20, 0, 10, 10},   // touches the right edge only
@@ -317,15 +331,9 @@ TEST(CanvasMarquee, StrictOverlapEitherWayRound) {
     kiv_vec_free(ctx, &backward);
 }
 
-TEST(CanvasMinimap, SizeAndWhereItDisappears) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
-    kiv_ctx_set_display(ctx, 1200, 800, 1.0f);
-    h.begin();
+TEST_F(CanvasDrawing, MinimapSizeAndWhereItDisappears) {
     kiv_canvas_view view{0, 0, 1};
-    kiv_canvas_frame f{};
-    f.view = &view;
-    f.zoom = 1;
+    kiv_canvas_frame f = frame_at(&view, kiv_rect{0, 0, 1000, 600});
     const kiv_canvas_box box = {1, 0, 0, 50, 50};
     struct Case {
         float w, h;
@@ -340,7 +348,7 @@ TEST(CanvasMinimap, SizeAndWhereItDisappears) {
     for (const Case& c : cases) {
         kiv_minimap_map map{};
         kiv_rect canvas = {10, 20, c.w, c.h};
-        EXPECT_EQ(kiv_canvas_minimap_draw(ctx, &f, canvas, &box, 1, nullptr, KIV_COLOR_TOKEN(KIV_PAL_ACCENT), &map),
+        EXPECT_EQ(kiv_canvas_minimap_draw(ctx(), &f, canvas, &box, 1, nullptr, KIV_COLOR_TOKEN(KIV_PAL_ACCENT), &map),
                   c.drawn)
             << c.w << " x " << c.h;
         EXPECT_EQ(map.valid, c.drawn ? 1 : 0);
@@ -350,28 +358,15 @@ TEST(CanvasMinimap, SizeAndWhereItDisappears) {
         EXPECT_FLOAT_EQ(map.x, 10 + c.w - 12 - c.map_w);
         EXPECT_FLOAT_EQ(map.y, 20 + c.h - 12 - c.map_h);
     }
-    h.end();
 }
 
-TEST(CanvasMinimap, MapsContentAndNavigates) {
-    kivtest::Harness h;
-    kiv_ctx* ctx = h.ctx();
-    kiv_ctx_set_display(ctx, 1200, 800, 1.0f);
-    h.begin();
+TEST_F(CanvasDrawing, MinimapMapsContentAndNavigates) {
     // The view shows canvas (-100, -50) .. (700, 350) in an 800 x 400 canvas at (0, 0).
     kiv_canvas_view view{100, 50, 1};
-    kiv_canvas_frame f{};
-    f.view = &view;
-    f.zoom = 1;
-    f.min_zoom = 0.25f;
-    f.max_zoom = 2;
-    f.rect[2] = 800;
-    f.rect[3] = 400;
-    f.origin[0] = 100;
-    f.origin[1] = 50;
+    kiv_canvas_frame f = frame_at(&view, kiv_rect{0, 0, 800, 400});
     const kiv_canvas_box boxes[] = {{1, 0, 0, 100, 100}, {2, 1500, 200, 100, 100}};
     kiv_minimap_map map{};
-    ASSERT_TRUE(kiv_canvas_minimap_draw(ctx, &f, kiv_rect{0, 0, 800, 400}, boxes, 2, nullptr, 0xFF0000FFu, &map));
+    ASSERT_TRUE(kiv_canvas_minimap_draw(ctx(), &f, kiv_rect{0, 0, 800, 400}, boxes, 2, nullptr, 0xFF0000FFu, &map));
     // Content: x -100 .. 1600, y -50 .. 350; the minimap's inner 152 x 92 fits its width.
     EXPECT_FLOAT_EQ(map.content_x, -100);
     EXPECT_FLOAT_EQ(map.content_y, -50);
@@ -395,7 +390,6 @@ TEST(CanvasMinimap, MapsContentAndNavigates) {
     map.scale = 0;
     EXPECT_FALSE(kiv_canvas_minimap_navigate(&f, &map, 0, 0));
     EXPECT_EQ(view.pan_x, kept.pan_x);
-    h.end();
 }
 
 TEST(CanvasLists, LayeringListInTheArenaAndIdListThroughTheHooks) {
@@ -426,17 +420,11 @@ TEST(CanvasLists, LayeringListInTheArenaAndIdListThroughTheHooks) {
 }
 
 TEST(CanvasIds, MixMatchesFnvAndTheFinaliser) {
-    // Hand-worked: h = seed; h = (h ^ byte) * 16777619 for each byte, lowest first;
-    // then the lowbias32 finaliser, 0 becoming 1.
+    // FNV-1a from the seed itself over the id's bytes, lowest first, then the
+    // finaliser: the oracle starts from its scope XOR the offset basis.
     auto reference = [](uint32_t id, uint32_t seed) {
-        uint32_t h = seed;
-        for (int b = 0; b < 4; b++) h = (h ^ ((id >> (8 * b)) & 0xFF)) * 16777619u;
-        h ^= h >> 16;
-        h *= 0x7FEB352Du;
-        h ^= h >> 15;
-        h *= 0x846CA68Bu;
-        h ^= h >> 16;
-        return h ? h : 1u;
+        const char bytes[4] = {(char)id, (char)(id >> 8), (char)(id >> 16), (char)(id >> 24)};
+        return kivtest::id_oracle(seed ^ 0x811C9DC5u, std::string(bytes, 4));
     };
     const uint32_t editor = 0x12345678u;
     const uint32_t seeds[] = {editor ^ 0x811CD3C8u, editor ^ 0x811C0CD6u, 0x9ABCDEF0u ^ 0x811C5D22u,
@@ -455,12 +443,6 @@ TEST(CanvasIds, MixMatchesFnvAndTheFinaliser) {
         {7, editor ^ 0x811797E8u, 0xb5250f5eu},  {0xDEADBEEFu, 0, 0x9d3e20feu},
     };
     for (const Value& v : values) EXPECT_EQ(kiv_canvas_id_mix(v.id, v.seed), v.mixed) << v.id;
-    // The same step the id module hashes with: from the seed itself, where the
-    // public byte hash starts from its seed XOR the FNV offset basis.
-    for (const Value& v : values) {
-        const uint8_t bytes[4] = {(uint8_t)v.id, (uint8_t)(v.id >> 8), (uint8_t)(v.id >> 16), (uint8_t)(v.id >> 24)};
-        EXPECT_EQ(kiv_id_hash_bytes(bytes, 4, v.seed ^ 0x811C9DC5u), v.mixed) << v.id;
-    }
 }
 
 } // namespace

@@ -44,15 +44,6 @@ void build(kiv_ctx* ctx, const kiv_commit_graph_state& lanes) {
     kiv_item_parent_pop(ctx);
 }
 
-// Straight alpha of a premultiplied pixel close to an opaque colour.
-bool near(uint32_t premultiplied, kiv_color c, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        int d = (int)((premultiplied >> shift) & 0xFF) - (int)((c >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 class LaneCells : public testing::TestWithParam<int> {};
 
 TEST_P(LaneCells, LightAndDark) {
@@ -88,20 +79,22 @@ TEST_P(LaneCells, LightAndDark) {
 
     // Each row's dot in its lane's colour at the row's middle; the merge rows show
     // the surface in the ring's hole.
-    auto at = [&](float x, float y) { return image.pixel((int32_t)(x * kScale), (int32_t)(y * kScale)); };
+    auto at = [&](float x, float y) {
+        return kivtest::straight(image.pixel((int32_t)(x * kScale), (int32_t)(y * kScale)));
+    };
     for (int32_t r = 0; r < kCount; r++) {
         const kiv_commit_lane_row& row = lanes.lane_rows[r];
         float cx = 10 + kiv_commit_lane_first + kiv_commit_lane_pitch * row.lane;
         float cy = 10 + kRow * (float)r + kRow / 2;
         kiv_color lane = kiv_palette_get(ctx, KIV_PAL_SERIES_1 + row.lane % 6);
-        EXPECT_TRUE(near(at(cx + 3, cy), lane, 24)) << "row " << r;
+        EXPECT_TRUE(kivtest::near(at(cx + 3, cy), lane, 24)) << "row " << r;
         if (row.merge) {
-            EXPECT_TRUE(near(at(cx, cy), kiv_palette_get(ctx, KIV_PAL_SURFACE), 24)) << "row " << r;
+            EXPECT_TRUE(kivtest::near(at(cx, cy), kiv_palette_get(ctx, KIV_PAL_SURFACE), 24)) << "row " << r;
         }
     }
     // A straight line through the middle of a row it only passes: row 1 carries lane 0.
     ASSERT_EQ(lanes.lane_rows[1].top[0], 0);
-    EXPECT_TRUE(near(at(10 + kiv_commit_lane_first, 10 + kRow + 3), kiv_palette_get(ctx, KIV_PAL_SERIES_1), 60));
+    EXPECT_TRUE(kivtest::near(at(10 + kiv_commit_lane_first, 10 + kRow + 3), kiv_palette_get(ctx, KIV_PAL_SERIES_1), 60));
     kivtest::keep_png_on_failure(image, name);
     kiv_commit_graph_state_free(ctx, &lanes);
 }

@@ -2,6 +2,7 @@
 // shared last lane, the cache's rebuild rule (counted through the allocator hooks),
 // and the buffer's release at eviction and when the context goes.
 #include "support/harness.h"
+#include "support/id_oracle.h"
 #include "widgets/devtools/internal.h"
 
 #include <gtest/gtest.h>
@@ -223,33 +224,17 @@ TEST_F(CommitLanes, RebuildsOnlyForTopologyChanges) {
 }
 
 TEST_F(CommitLanes, HashFollowsTheFnvStepsOverCountAndParents) {
-    // The hash by hand: FNV-1a from basis ^ 0xc0117 over the count's four bytes, then
-    // per entry from h ^ basis over both parents' eight bytes, lowbias32 after each.
-    auto fin = [](uint32_t x) {
-        x ^= x >> 16;
-        x *= 0x7FEB352Du;
-        x ^= x >> 15;
-        x *= 0x846CA68Bu;
-        x ^= x >> 16;
-        return x ? x : 1u;
-    };
-    auto fnv = [](uint32_t h, const std::vector<uint8_t>& bytes) {
-        for (uint8_t b : bytes) h = (h ^ b) * 16777619u;
-        return h;
-    };
-    auto le = [](int32_t v, std::vector<uint8_t>* out) {
-        for (int b = 0; b < 4; b++) out->push_back((uint8_t)((uint32_t)v >> (8 * b)));
+    // FNV-1a from basis ^ 0xc0117 over the count's four bytes, then per entry from
+    // h ^ basis over both parents' eight bytes, each step finalised.
+    auto le = [](std::initializer_list<int32_t> values) {
+        std::string bytes;
+        for (int32_t v : values)
+            for (int b = 0; b < 4; b++) bytes.push_back((char)(uint8_t)((uint32_t)v >> (8 * b)));
+        return bytes;
     };
     std::vector<std::pair<int32_t, int32_t>> parents = {{1, -1}, {-7, 300000}};
-    std::vector<uint8_t> count_bytes;
-    le(2, &count_bytes);
-    uint32_t expected = fin(fnv(0x811C9DC5u ^ 0xc0117u, count_bytes));
-    for (auto [p, q] : parents) {
-        std::vector<uint8_t> bytes;
-        le(p, &bytes);
-        le(q, &bytes);
-        expected = fin(fnv(expected ^ 0x811C9DC5u, bytes));
-    }
+    uint32_t expected = kivtest::id_oracle(0xc0117u, le({2}));
+    for (auto [p, q] : parents) expected = kivtest::id_oracle(expected, le({p, q}));
     assign(history(parents));
     EXPECT_EQ(state.topology_hash, expected);
 }
