@@ -302,6 +302,9 @@ bool kiv_backdrop_style_switch(kiv_app* app, const kiv_style_ops* ops, bool laye
 // by its coverage in 16 samples.
 void kiv_present_upload(uint8_t* mapped, int64_t pitch, const uint8_t* frame, int64_t stride, int32_t width,
                         int32_t height, int32_t radius, bool round_top);
+// Whether a frame can be uploaded: a size, and rows of at least width x 4 bytes, so
+// the copy never reads past the caller's rows.
+bool kiv_present_rows_fit(int32_t width, int32_t height, int64_t stride);
 // The full path of a system library: the system folder (`dir_len` units as the system
 // answered), a backslash and the name, NUL-terminated in out. False when the folder
 // length is outside 1..259 or the whole would not fit 260 units.

@@ -56,6 +56,10 @@ void kiv_present_upload(uint8_t* mapped, int64_t pitch, const uint8_t* frame, in
     }
 }
 
+bool kiv_present_rows_fit(int32_t width, int32_t height, int64_t stride) {
+    return width > 0 && height > 0 && stride >= (int64_t)width * 4;
+}
+
 bool kiv_win_system_dll_path(const wchar_t* dir, uint32_t dir_len, const wchar_t* name, wchar_t out[260]) {
     const uint32_t kMax = 260; // the buffer the system folder is read into
     if (dir_len < 1 || dir_len >= kMax) return false;

@@ -292,7 +292,8 @@ HRESULT present_once(kiv_presenter* p, const uint8_t* pixels, int32_t width, int
 
 // A lost device is worth a new one; any other failure is not.
 bool device_lost(kiv_presenter* p, HRESULT hr) {
-    return hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET || p->device->GetDeviceRemovedReason() != S_OK;
+    return hr == DXGI_ERROR_DEVICE_REMOVED || hr == DXGI_ERROR_DEVICE_RESET ||
+           p->device->GetDeviceRemovedReason() != S_OK;
 }
 
 bool init_runtime_here(kiv_presenter* p) {
@@ -468,7 +469,8 @@ bool kiv_present_create_device(kiv_presenter* p, int32_t width, int32_t height) 
     auto create_comp = proc_address<DCompositionCreateDeviceFn>(p->dcomp, "DCompositionCreateDevice");
     if (!create || !create_comp) return false;
     // Without a usable GPU the system's software rasteriser still composes.
-    if (FAILED(create_device(p, create, D3D_DRIVER_TYPE_HARDWARE)) && FAILED(create_device(p, create, D3D_DRIVER_TYPE_WARP)))
+    if (FAILED(create_device(p, create, D3D_DRIVER_TYPE_HARDWARE)) &&
+        FAILED(create_device(p, create, D3D_DRIVER_TYPE_WARP)))
         return false;
     IDXGIDevice* dxgi = nullptr;
     bool ok = SUCCEEDED(p->device->QueryInterface(__uuidof(IDXGIDevice), (void**)&dxgi)) &&
@@ -499,8 +501,7 @@ void kiv_present_release_device(kiv_presenter* p) {
 
 bool kiv_present_frame(kiv_presenter* p, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
                        int32_t radius, bool round_top) {
-    // Shorter rows than the width would make the upload read past the caller's rows.
-    if (!pixels || width <= 0 || height <= 0 || (int64_t)stride < (int64_t)width * 4) return false;
+    if (!pixels || !kiv_present_rows_fit(width, height, stride)) return false;
     for (int attempt = 0; attempt < 2; attempt++) {
         if (!p->swap_chain && !kiv_present_create_device(p, width, height)) return false;
         HRESULT hr = present_once(p, pixels, width, height, stride, radius, round_top);

@@ -104,6 +104,21 @@ TEST(PresenterUpload, NoRadiusIsAPlainCopy) {
     EXPECT_EQ(memcmp(out.px(0, 0), thin.px(0, 0), 160), 0);
 }
 
+TEST(PresenterUpload, RowsShorterThanTheWidthAreRefused) {
+    struct Case {
+        int32_t width, height;
+        int64_t stride;
+        bool ok;
+    };
+    const Case cases[] = {
+        {10, 10, 40, true}, {10, 10, 39, false}, {10, 10, 64, true}, {0, 10, 40, false},
+        {10, 0, 40, false}, {-1, 10, 40, false},
+        {0x40000000, 1, INT32_MAX, false}, // width x 4 passes 32 bits
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(kiv_present_rows_fit(k.width, k.height, k.stride), k.ok) << k.width << " " << k.stride;
+}
+
 TEST(SystemDllPath, FitsTheBufferOrIsRefused) {
     const std::wstring name = L"d3d11.dll"; // 9 units
     struct Case {
