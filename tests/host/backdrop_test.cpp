@@ -74,6 +74,15 @@ bool fake_update(void* user) {
     return !fake(user)->update_fails;
 }
 
+// Runs frames until the context asks for no more.
+void settle(kiv_ctx* ctx) {
+    for (int i = 0; i < 4 && kiv_ctx_wants_frame(ctx); i++) {
+        kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
+        kiv_ctx_end_frame(ctx);
+    }
+    ASSERT_FALSE(kiv_ctx_wants_frame(ctx));
+}
+
 uint32_t g_hook_type = 99;
 uint32_t fake_hook(kiv_app*, uint32_t type) {
     g_hook_type = type;
@@ -363,13 +372,19 @@ TEST(Backdrop, ThePresentersBlurTakesOnceTheHostBackdropIsAttached) {
 }
 
 TEST(Backdrop, PresentFeedback) {
-    // A failed present forces the next one and marks the failure.
+    // A failed present forces the next one and asks for one more frame, once per run
+    // of failures.
     Rig r(true);
     uint8_t failed = 0;
+    settle(r.app->ctx);
     kiv_backdrop_after_present(r.app, &r.ops, false, &failed);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(r.app->force_present, 1);
+    EXPECT_TRUE(kiv_ctx_wants_frame(r.app->ctx));
     EXPECT_TRUE(r.window.log.empty());
+    settle(r.app->ctx);
+    kiv_backdrop_after_present(r.app, &r.ops, false, &failed);
+    EXPECT_FALSE(kiv_ctx_wants_frame(r.app->ctx));
     // A success clears the mark and brings the host backdrop up to date.
     r.app->force_present = 0;
     kiv_backdrop_after_present(r.app, &r.ops, true, &failed);
