@@ -1,9 +1,9 @@
-#include "input_support.h"
+#include "support/ui.h"
 
 #include <string>
 
-using inputtest::Box;
-using inputtest::Ui;
+using kivtest::Box;
+using kivtest::Ui;
 
 namespace {
 
