@@ -3,8 +3,8 @@
 // and lookups into the items a frame built.
 #pragma once
 
-#include "core/internal.h"
 #include "support/harness.h"
+#include "widgets/kit.h"
 
 #include <gtest/gtest.h>
 

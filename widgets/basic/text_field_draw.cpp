@@ -1,6 +1,6 @@
 // The text field's display: line layout of multi-line fields, caret hit-testing and
 // widths (bullets in a masked field), and the draw callbacks of the text area.
-#include "../../core/internal.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 

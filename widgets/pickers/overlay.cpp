@@ -2,7 +2,7 @@
 // today: widgets record the tooltip that is due for them, and the frame end forgets a
 // tooltip whose owner no longer asked for it. The floating cards come with the
 // overlays themselves.
-#include "../../core/internal.h"
+#include "widgets/kit.h"
 
 namespace {
 
