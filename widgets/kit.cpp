@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr uint32_t kAnonRootSeed = 0xd0f1baceu;
-
 void put_u32(uint8_t* out, uint32_t v) {
     out[0] = (uint8_t)v;
     out[1] = (uint8_t)(v >> 8);
@@ -171,7 +169,7 @@ uint32_t kiv_id_anon_container(kiv_ctx* ctx) {
     int32_t n = ctx->anon_counter[level]++;
     // The seed is (top ^ basis) in a scope, a fixed value at the root; the hash adds
     // the basis itself, so hand it the value before that.
-    uint32_t seed = d > 0 ? (uint32_t)ctx->id_stack[d - 1] : (kAnonRootSeed ^ 0x811c9dc5u);
+    uint32_t seed = d > 0 ? (uint32_t)ctx->id_stack[d - 1] : (kiv_salt_box_anon_basis ^ 0x811c9dc5u);
     int32_t parent = kiv_item_parent_top(ctx);
     uint32_t parent_id = parent >= 0 ? (uint32_t)ctx->layout.items[parent].id : 0;
     return hash_pair(seed, (uint32_t)n, parent_id);

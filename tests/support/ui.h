@@ -102,12 +102,12 @@ inline kiv_color slot(kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n);
 
 // The tooltip text recorded in this frame, "" when none.
 inline std::string tooltip_text(kiv_ctx* ctx) {
-    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0);
+    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
     return st && st->owner != 0 ? std::string(st->text) : std::string();
 }
 
 inline uint32_t tooltip_owner(kiv_ctx* ctx) {
-    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0);
+    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
     return st ? st->owner : 0;
 }
 

@@ -59,7 +59,7 @@ TEST(Tooltip, NullTextDoesNothing) {
     kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, "Tip"));
     ui.move(c.x, c.y);
     ui.frames(10, body, 0.1f);
-    EXPECT_EQ(kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0), nullptr);
+    EXPECT_EQ(kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0), nullptr);
 }
 
 } // namespace

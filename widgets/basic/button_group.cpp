@@ -94,7 +94,7 @@ void kiv_button_group_end(kiv_ctx* ctx) {
     if (index < 0) return;
     kiv_item* group = item(ctx, index);
     if (group->first_child >= 0 && group->id == 0)
-        group->id = (int32_t)((uint32_t)item(ctx, group->first_child)->id ^ kiv_salt_button_group);
+        group->id = (int32_t)((uint32_t)item(ctx, group->first_child)->id ^ kiv_salt_button_group_id);
 
     const float sum = natural_width(ctx, group);
     if (sum > 0.0f) {

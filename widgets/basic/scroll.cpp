@@ -283,7 +283,7 @@ int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options) {
     memset(&o, 0, sizeof o);
     if (options) o = *options;
     uint32_t id = o.id ? kiv_id_hash(ctx, o.id)
-                       : kiv_id_hash(ctx, kiv_arena_printf(ctx, kiv_subid_scroll, (int)kiv_kit_item_count(ctx)));
+                       : kiv_id_hash(ctx, kiv_arena_printf(ctx, kiv_subid_scroll_unnamed, (int)kiv_kit_item_count(ctx)));
 
     kiv_box_options box;
     memset(&box, 0, sizeof box);

@@ -59,7 +59,7 @@ void set_look(kiv_ctx* ctx, int32_t index, float opacity, float scale) {
 // Shows the whole text of a one-line run the layout squeezed, while the pointer rests
 // on it.
 void tooltip_if_cut(kiv_ctx* ctx, int32_t index, const char* text) {
-    uint32_t id = ((uint32_t)kiv_kit_item_count(ctx) * kiv_salt_cut_text) ^ kiv_id_hash(ctx, text);
+    uint32_t id = ((uint32_t)kiv_kit_item_count(ctx) * kiv_salt_text_cut_step) ^ kiv_id_hash(ctx, text);
     kiv_item* it = kiv_item_at(ctx, index);
     it->id = (int32_t)id;
     if (!kiv_state_rect_valid(ctx, id)) return;
@@ -240,7 +240,7 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
 }
 
 int kiv_link(kiv_ctx* ctx, const char* text) {
-    uint32_t id = kiv_id_hash(ctx, text) ^ kiv_salt_link;
+    uint32_t id = kiv_id_hash(ctx, text) ^ kiv_salt_text_link;
     const kiv_kit_control c = kiv_kit_read(ctx, id, kLinkSpec);
 
     kiv_color color = slot(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT_STRONG : KIV_PAL_FOREGROUND);

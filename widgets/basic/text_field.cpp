@@ -452,7 +452,7 @@ int32_t build_elements(Field& f, const Look& look) {
         kiv_item_parent_pop(ctx);
     }
 
-    int32_t area = kiv_item_push_sized(ctx, f.id ^ kiv_salt_text_area, spec(KIV_SIZE_GROW, 1.0f),
+    int32_t area = kiv_item_push_sized(ctx, f.id ^ kiv_salt_text_field_area, spec(KIV_SIZE_GROW, 1.0f),
                                        f.multiline ? spec(KIV_SIZE_GROW, 1.0f)
                                                    : spec(KIV_SIZE_FIXED, f.rec->line_height));
     {
@@ -512,7 +512,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
     const bool inert = f.o.disabled || kiv_is_disabled(ctx);
     f.editing = !inert && !f.o.read_only;
     const bool wheel = !inert && f.multiline;
-    const uint32_t area_id = id ^ kiv_salt_text_area;
+    const uint32_t area_id = id ^ kiv_salt_text_field_area;
 
     // The block comes before the interaction: a field may take the focus on first use.
     kiv_edit_state* s = (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state));
