@@ -3,22 +3,10 @@
 #ifndef KIV_BUTTONS_H
 #define KIV_BUTTONS_H
 
-/* ---- Text styles, labels, icons, kbd and link ---- */
+/* The options records of the basic widgets, generated from the kind table. */
+#include "../widgets/basic/generated/kiv_basic_options.h"
 
-/* Options of kiv_text (the "text" kind's property block); null means all zero. */
-typedef struct kiv_text_options {
-    uint32_t reserved; /* not read */
-    int32_t font;      /* kiv_font_role 0..4 or a font id >= 16 */
-    float size;        /* <= 0: text_body */
-    kiv_color color;   /* 0: foreground */
-    int32_t align;     /* kiv_text_align */
-    uint8_t nowrap;
-    uint8_t tabular;
-    uint8_t selectable; /* carried, not read */
-    kiv_size_spec width; /* fit keeps the natural width */
-    float line_height;   /* factor of the size; <= 0 keeps 1.45 */
-    int32_t direction;   /* kiv_direction */
-} kiv_text_options;
+/* ---- Text styles, labels, icons, kbd and link ---- */
 
 /* A styled text run. A cut-off one-line run shows its whole text as a tooltip. */
 KIV_API void kiv_text(kiv_ctx* ctx, const char* text, const kiv_text_options* options);
@@ -71,24 +59,6 @@ typedef enum kiv_button_variant {
     KIV_BUTTON_DANGER = 5,
     KIV_BUTTON_LINK = 6
 } kiv_button_variant;
-
-/* Options of buttons (the "button" and "icon_button" kinds' property block); null
- * means all zero. */
-typedef struct kiv_button_options {
-    uint32_t reserved; /* not read */
-    int32_t variant;   /* kiv_button_variant */
-    int32_t size;      /* KIV_SIZE_MD, _SM, _LG */
-    const char* icon;  /* before the label (label buttons only) */
-    const char* icon_right;
-    uint8_t disabled;
-    uint8_t loading;    /* a spinner replaces the left icon; no clicks */
-    uint8_t full_width; /* grows along the parent's main axis, stretches across */
-    uint8_t selected;   /* the selected look of SECONDARY, DEFAULT and GHOST */
-    const char* tooltip;
-    const char* shortcut; /* shown in the tooltip only */
-    kiv_size_spec width;  /* when not full width; fit keeps the natural width */
-    kiv_color color;      /* content colour; 0 keeps the scheme's */
-} kiv_button_options;
 
 /* A variant's colour scheme. */
 typedef struct kiv_button_colors {

@@ -9,19 +9,6 @@
  * (the layout solver and the wheel routing read and write them). */
 typedef struct kiv_scroll_state kiv_scroll_state;
 
-/* Options of the public scroll container; zero means the default everywhere. */
-typedef struct kiv_scroll_options {
-    uint32_t reserved; /* not read */
-    const char* id;    /* null: named by its place among the frame's items */
-    kiv_size_spec width;
-    kiv_size_spec height; /* fit: grow with weight 1 */
-    uint8_t horizontal;   /* scrolls sideways as well */
-    float pad;
-    float gap;
-    uint8_t fade_edges;
-    kiv_color fade_color; /* 0: the background under the box */
-} kiv_scroll_options;
-
 /* Opens a scroll box for the id as the parent of what follows: the wheel, a dragged
  * bar and kiv_scroll_to move its view. Vertical scrolling is always on. Item index. */
 KIV_API int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* box, int horizontal);
@@ -43,27 +30,6 @@ KIV_API void kiv_scroll_into_view_label(kiv_ctx* ctx, const char* box_label, uin
 KIV_API kiv_color kiv_parent_background(kiv_ctx* ctx);
 
 /* ---- Text fields ---- */
-
-/* Options of the text fields (the "input", "textarea" and "search" kinds' property
- * block); null means all zero. */
-typedef struct kiv_input_options {
-    uint32_t reserved;       /* not read */
-    const char* label;       /* shown above the field, up to "##" */
-    const char* placeholder; /* shown while the buffer is empty */
-    const char* icon;        /* icon-font glyph at the left of the text */
-    const char* hint;        /* help text below the field */
-    const char* error;       /* replaces the hint and turns the border red when not empty */
-    uint8_t password;        /* masked, with a show/hide button; never copied */
-    uint8_t disabled;
-    uint8_t clearable;
-    uint8_t autofocus;       /* takes the focus when its state is first created */
-    uint8_t read_only;       /* selection, navigation and copy only */
-    int32_t size;            /* KIV_SIZE_MD, _SM, _LG */
-    kiv_size_spec width;     /* fit: grow 1 */
-    float height;            /* multi-line: > 0 fixed, 0: 96, < 0 grow (at least 80) */
-    const char* prefix;      /* muted text before the text */
-    const char* suffix;      /* muted text after it */
-} kiv_input_options;
 
 /* Result bits of the text fields. */
 enum {

@@ -1,6 +1,6 @@
-// Lookups over the widget-kind registry. The rows are constant data (kind_rows.cpp);
-// every lookup compares names byte for byte and runs in registry order, so with
-// 291 rows a linear search is all a document load needs.
+// Lookups over the widget-kind registry. The rows are constant data
+// (generated/kind_rows.cpp); every lookup compares names byte for byte and runs in
+// registry order, so with 291 rows a linear search is all a document load needs.
 
 #include "internal.h"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Every check, from a fresh clone: set-up, the four builds, the native and 32-bit
-# tests, the Windows smoke tests under Wine, and the DLLs' exported names.
+# Every check, from a fresh clone: set-up, generated files up to date, the four
+# builds, the native and 32-bit tests, the Windows smoke tests under Wine, and the
+# DLLs' exported names.
 set -u
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || { echo "check: set-up failed"; exit 1; }
@@ -21,6 +22,7 @@ step() { # name, command...
 }
 build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"; }
 
+step "generated files" bash tools/check-generated.sh
 step "native build" build native
 step "native tests" ctest --preset native -j "$jobs"
 step "native32 build" build native32

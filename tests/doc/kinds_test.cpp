@@ -302,6 +302,51 @@ TEST(DocKinds, DescriptorsPointAtTheirRecordFields) {
     EXPECT_GT(button->props[0].offset, 0u);
 }
 
+// The options records of the widgets that hosts already call keep their layout. The
+// kind generator writes them from the kind table, so a field moved or retyped there
+// would change the programming interface without any other test noticing. Offsets
+// and sizes for 8-byte and 4-byte pointers, worked by hand.
+TEST(DocKinds, PublishedOptionsRecordsKeepTheirLayout) {
+    struct layout_case {
+        const char* what;
+        uint64_t actual, with_8_byte_pointers, with_4_byte_pointers;
+    };
+#define KIV_FIELD_AT(record, field, at8, at4) {#record "." #field, offsetof(record, field), at8, at4}
+#define KIV_SIZE_IS(record, at8, at4) {"sizeof " #record, sizeof(record), at8, at4}
+    const layout_case cases[] = {
+        KIV_FIELD_AT(kiv_text_options, font, 4, 4),
+        KIV_FIELD_AT(kiv_text_options, color, 12, 12),
+        KIV_FIELD_AT(kiv_text_options, selectable, 22, 22),
+        KIV_FIELD_AT(kiv_text_options, width, 24, 24),
+        KIV_FIELD_AT(kiv_text_options, direction, 36, 36),
+        KIV_SIZE_IS(kiv_text_options, 40, 40),
+        KIV_FIELD_AT(kiv_button_options, size, 8, 8),
+        KIV_FIELD_AT(kiv_button_options, icon, 16, 12),
+        KIV_FIELD_AT(kiv_button_options, disabled, 32, 20),
+        KIV_FIELD_AT(kiv_button_options, selected, 35, 23),
+        KIV_FIELD_AT(kiv_button_options, tooltip, 40, 24),
+        KIV_FIELD_AT(kiv_button_options, width, 56, 32),
+        KIV_FIELD_AT(kiv_button_options, color, 64, 40),
+        KIV_SIZE_IS(kiv_button_options, 72, 44),
+        KIV_FIELD_AT(kiv_input_options, label, 8, 4),
+        KIV_FIELD_AT(kiv_input_options, password, 48, 24),
+        KIV_FIELD_AT(kiv_input_options, read_only, 52, 28),
+        KIV_FIELD_AT(kiv_input_options, size, 56, 32),
+        KIV_FIELD_AT(kiv_input_options, height, 68, 44),
+        KIV_FIELD_AT(kiv_input_options, suffix, 80, 52),
+        KIV_SIZE_IS(kiv_input_options, 88, 56),
+        KIV_FIELD_AT(kiv_scroll_options, id, 8, 4),
+        KIV_FIELD_AT(kiv_scroll_options, height, 24, 16),
+        KIV_FIELD_AT(kiv_scroll_options, pad, 36, 28),
+        KIV_FIELD_AT(kiv_scroll_options, fade_color, 48, 40),
+        KIV_SIZE_IS(kiv_scroll_options, 56, 44),
+    };
+#undef KIV_FIELD_AT
+#undef KIV_SIZE_IS
+    for (const layout_case& c : cases)
+        EXPECT_EQ(c.actual, sizeof(void*) == 8 ? c.with_8_byte_pointers : c.with_4_byte_pointers) << c.what;
+}
+
 TEST(DocKinds, KindsStillOnThePlaceholderHandler) {
     // Adapters land kind by kind; this lists the kinds that still show nothing.
     std::string waiting;

@@ -3,6 +3,8 @@
 #define KIV_DATA_H
 
 #include "kiv.h"
+/* The options records of this folder's widgets, generated from the kind table. */
+#include "generated/kiv_data_options.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -5,6 +5,8 @@
 #define KIV_PICKERS_H
 
 #include "kiv.h"
+/* The options records of this folder's widgets, generated from the kind table. */
+#include "generated/kiv_pickers_options.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -4,6 +4,8 @@
 #define KIV_TEXTVIEWS_H
 
 #include "kiv.h"
+/* The options records of this folder's widgets, generated from the kind table. */
+#include "generated/kiv_textviews_options.h"
 
 #ifdef __cplusplus
 extern "C" {

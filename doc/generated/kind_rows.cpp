@@ -2,10 +2,18 @@
 
 // The widget-kind registry: 24 enum tables, the property descriptors of every kind and
 // one row per kind in registry order. Offsets come from offsetof, and every descriptor
-// array is checked at compile time against its block (see internal.h).
+// array is checked at compile time against its record (see doc/internal.h).
 
-#include "internal.h"
-#include "kind_blocks.h"
+#include "doc/internal.h"
+#include "widgets/basic/generated/kiv_basic_options.h"
+#include "widgets/pickers/generated/kiv_pickers_options.h"
+#include "widgets/data/generated/kiv_data_options.h"
+#include "widgets/shell/generated/kiv_shell_options.h"
+#include "widgets/text/generated/kiv_textviews_options.h"
+#include "widgets/devtools/generated/kiv_devtools_options.h"
+#include "widgets/chat/generated/kiv_chat_options.h"
+#include "widgets/creative/generated/kiv_creative_options.h"
+#include "widgets/canvas/generated/kiv_canvas_options.h"
 
 namespace {
 

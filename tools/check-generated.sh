@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Fails when a generated file in the tree is out of date with its generator: each
+# generator writes into a temporary folder and its output is compared with the
+# committed files, both ways (a committed file the generator no longer writes is stale
+# too). The built-in fonts are cut from downloaded packages, so their C++ sources are
+# regenerated from the committed streams and the downloaded part is checked against the
+# hashes tools/make_fonts.py recorded with it (its own script among them).
+set -u
+cd "$(dirname "$0")/.."
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+stale=0 failed=0
+fault() { echo "check-generated: $*"; stale=1; }
+
+# compare OUT DIR PATTERN...: the files of OUT/DIR against the tree's DIR, where the
+# tree's files matching a PATTERN (paths relative to DIR) are the generator's to write.
+compare() {
+  local out=$1 dir=$2 rel; shift 2
+  while IFS= read -r rel; do
+    if [ ! -f "$dir/$rel" ]; then
+      fault "$dir/$rel is missing"
+    elif ! cmp -s "$out/$dir/$rel" "$dir/$rel"; then
+      fault "$dir/$rel differs from what its generator writes"
+    fi
+  done < <(cd "$out/$dir" && find . -type f | sed 's|^\./||' | sort)
+  local pattern
+  for pattern in "$@"; do
+    while IFS= read -r rel; do
+      [ -f "$out/$dir/$rel" ] || fault "$dir/$rel is not written by its generator any more"
+    done < <(cd "$dir" && find . -type f -path "./$pattern" | sed 's|^\./||' | sort)
+  done
+}
+
+# Options records and registry rows, from tools/kinds/kinds.txt.
+if python3 tools/kinds/generate.py --out "$tmp/kinds"; then
+  compare "$tmp/kinds" widgets '*/generated/*'
+  compare "$tmp/kinds" doc 'generated/*'
+else
+  fault "tools/kinds/generate.py failed"
+fi
+
+# Built-in fonts: the C++ sources from the streams, the streams and licences by hash.
+if /usr/bin/python3 tools/make_fonts.py --from-data --out "$tmp/fonts/data"; then
+  compare "$tmp/fonts" data 'builtin_fonts.*'
+else
+  fault "tools/make_fonts.py --from-data failed"
+fi
+sha256sum --check --strict --quiet data/fonts.sha256 ||
+  fault "data/ or tools/make_fonts.py changed since the fonts were made: run /usr/bin/python3 tools/make_fonts.py"
+
+# The text tests' small fonts, which their script writes beside itself.
+mkdir -p "$tmp/testfonts/tests/text/fonts"
+cp tests/text/fonts/make_test_fonts.py "$tmp/testfonts/tests/text/fonts/"
+if /usr/bin/python3 "$tmp/testfonts/tests/text/fonts/make_test_fonts.py"; then
+  rm "$tmp/testfonts/tests/text/fonts/make_test_fonts.py"
+  compare "$tmp/testfonts" tests/text/fonts '*.ttf' '*.otf'
+else
+  fault "tests/text/fonts/make_test_fonts.py failed"
+fi
+
+# The generated records sit in public headers, which C hosts include: valid C99.
+{
+  echo '#include "kiv.h"'
+  echo '#include "doc/kiv_doc.h"'
+  for h in widgets/*/kiv_*.h widgets/*/generated/*.h; do
+    [ -f "$h" ] && echo "#include \"$h\""
+  done
+} > "$tmp/headers.c"
+gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$tmp/headers.c" ||
+  { echo "check-generated: the public headers are not valid C99"; failed=1; }
+
+if [ "$stale" -ne 0 ]; then
+  echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
+    "/usr/bin/python3 tools/make_fonts.py (fonts) or tests/text/fonts/make_test_fonts.py"
+fi
+[ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
+echo "check-generated: every generated file is up to date"
