@@ -23,6 +23,15 @@ void open_row(kiv_ctx* ctx, float gap, kiv_size_spec width) {
     open_box(ctx, 0, row);
 }
 
+void open_cards(kiv_ctx* ctx, int32_t dir) {
+    kiv_box_options cards{};
+    cards.dir = dir;
+    cards.gap = 16;
+    cards.width = grow();
+    cards.align = KIV_ALIGN_START;
+    open_box(ctx, 0, cards);
+}
+
 kiv_box_options card_style() {
     kiv_box_options o{};
     o.dir = KIV_COLUMN;

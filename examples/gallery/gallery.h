@@ -45,6 +45,9 @@ void text(kiv_ctx* ctx, const char* s, float size, int32_t font = KIV_FONT_REGUL
 void caption(kiv_ctx* ctx, const char* s);
 // A row of children with a gap, centred across; close it with kiv_item_close.
 void open_row(kiv_ctx* ctx, float gap, kiv_size_spec width = kiv_size_spec{KIV_SIZE_FIT, 0});
+// Cards side by side (or stacked) across the page, tops aligned; close it with
+// kiv_item_close.
+void open_cards(kiv_ctx* ctx, int32_t dir = KIV_ROW);
 // The raised card every page groups its demos in.
 kiv_box_options card_style();
 // A card with a heading; close it with kiv_item_close.

@@ -107,15 +107,8 @@ void scroll_card(kiv_ctx* ctx) {
 
 void page_basic(kiv_ctx* ctx, Gallery* g) {
     buttons_card(ctx, g);
-    kiv_box_options row{};
-    row.dir = KIV_ROW;
-    row.gap = 16;
-    row.width = grow();
-    row.align = KIV_ALIGN_START;
-    open_box(ctx, 0, row);
-    kiv_box_options column = row;
-    column.dir = KIV_COLUMN;
-    open_box(ctx, 0, column);
+    open_cards(ctx);
+    open_cards(ctx, KIV_COLUMN);
     text_card(ctx);
     scroll_card(ctx);
     kiv_item_close(ctx);

@@ -19,13 +19,7 @@ void swatch(kiv_ctx* ctx, kiv_color color, float w, float h, float radius) {
 }
 
 void layout_cards(kiv_ctx* ctx) {
-    kiv_box_options row{};
-    row.dir = KIV_ROW;
-    row.gap = 16;
-    row.width = grow();
-    row.align = KIV_ALIGN_START;
-
-    open_box(ctx, 0, row);
+    open_cards(ctx);
     open_card(ctx, "Row", grow());
     open_row(ctx, 8);
     for (int i = 0; i < 4; i++) swatch(ctx, slot(kSeries + i), 48, 48, 8);
@@ -39,7 +33,7 @@ void layout_cards(kiv_ctx* ctx) {
     kiv_item_close(ctx);
     kiv_item_close(ctx);
 
-    open_box(ctx, 0, row);
+    open_cards(ctx);
     open_card(ctx, "Grow and fixed", grow());
     open_row(ctx, 8, grow());
     swatch(ctx, slot(kSeries), 60, 32, 6);
@@ -56,7 +50,7 @@ void layout_cards(kiv_ctx* ctx) {
     kiv_item_close(ctx);
     kiv_item_close(ctx);
 
-    open_box(ctx, 0, row);
+    open_cards(ctx);
     for (int32_t level = 1; level <= 3; level++) {
         kiv_box_options o = card_style();
         o.width = grow();

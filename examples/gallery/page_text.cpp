@@ -50,12 +50,7 @@ void breaking_card(kiv_ctx* ctx) {
 } // namespace
 
 void page_text(kiv_ctx* ctx, Gallery*) {
-    kiv_box_options row{};
-    row.dir = KIV_ROW;
-    row.gap = 16;
-    row.width = grow();
-    row.align = KIV_ALIGN_START;
-    open_box(ctx, 0, row);
+    open_cards(ctx);
     faces_card(ctx);
     breaking_card(ctx);
     kiv_item_close(ctx);
