@@ -36,16 +36,17 @@ enum kiv_kit_keep : uint8_t {
     KIV_KIT_KEEP_FOCUS_VISIBLE = 8,
 };
 
-// How a widget interacts and where its state block keeps its animated amounts.
+// How a widget interacts and where its state block keeps its animated amounts; what a
+// widget leaves out keeps these defaults.
 struct kiv_kit_spec {
-    int32_t flags;      // KIV_INTERACT_* of the interaction
-    uint8_t disabled;   // the widget's own disabled option (a disabled region counts as well)
-    uint8_t keep;       // kiv_kit_keep bits
-    uint64_t size;      // bytes of the state block
-    int32_t hover_at;   // byte offset of the hover amount (f32) in the block, -1 when none
-    int32_t focus_at;   // of the focus-ring amount (f32), which follows the visible focus
-    int32_t press_at;   // of the press scale (kiv_spring), which rests at 1
-    float pressed;      // the press scale's target while held
+    int32_t flags = 0;     // KIV_INTERACT_* of the interaction
+    uint8_t disabled = 0;  // the widget's own disabled option (a disabled region counts as well)
+    uint8_t keep = 0;      // kiv_kit_keep bits
+    uint64_t size = 0;     // bytes of the state block
+    int32_t hover_at = -1; // byte offset of the hover amount (f32) in the block, -1 when none
+    int32_t focus_at = -1; // of the focus-ring amount (f32), which follows the visible focus
+    int32_t press_at = -1; // of the press scale (kiv_spring), which rests at 1
+    float pressed = 1.0f;  // the press scale's target while held
 };
 
 // One widget's reading of this frame.

@@ -11,7 +11,6 @@ namespace {
 // The button's block: created while it is touched, its amounts smoothed by the kit.
 constexpr kiv_kit_spec kSpec = {
     .flags = KIV_INTERACT_FOCUSABLE,
-    .disabled = 0,
     .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_HELD | KIV_KIT_KEEP_FOCUSED,
     .size = sizeof(kiv_button_state),
     .hover_at = offsetof(kiv_button_state, hover),

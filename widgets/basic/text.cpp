@@ -10,14 +10,11 @@ namespace {
 // The link's block: its hover amount, kept while hovered or showing the focus.
 constexpr kiv_kit_spec kLinkSpec = {
     .flags = KIV_INTERACT_FOCUSABLE,
-    .disabled = 0,
     .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_FOCUS_VISIBLE,
     .size = sizeof(float),
     .hover_at = 0,
-    .focus_at = -1,
-    .press_at = -1,
-    .pressed = 1.0f,
 };
+
 constexpr float kDisplayFaceFrom = 26.0f; // heading metrics from here use the display face
 constexpr float kCrossfadeTime = 0.2f;    // seconds to 99 %, times the animation speed
 constexpr int kIconBytes = 7;              // bytes of an icon the cross-fade compares and keeps
