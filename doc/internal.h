@@ -2,6 +2,9 @@
 #pragma once
 
 #include "kiv_doc.h"
+// Value types are the KIV_JSON_* kinds of the strict JSON parser: the same six types
+// with the same numbers, so one file may use both readers.
+#include "widgets/text/kiv_textviews.h"
 
 #include <cstddef>
 #include <iterator>
@@ -9,18 +12,9 @@
 
 // ---- JSON reader ----------------------------------------------------------------
 
-enum kiv_doc_json_type {
-    KIV_JSON_NULL = 0,
-    KIV_JSON_BOOL = 1,
-    KIV_JSON_NUMBER = 2,
-    KIV_JSON_STRING = 3,
-    KIV_JSON_ARRAY = 4,
-    KIV_JSON_OBJECT = 5
-};
-
 // One parsed value, allocated zeroed from the C runtime; owns everything under it.
 struct kiv_doc_json_value {
-    int32_t type; // kiv_doc_json_type
+    int32_t type; // KIV_JSON_*
     uint8_t boolean;
     double number;
     char* string; // NUL-terminated UTF-8; may hold an earlier NUL from \u0000

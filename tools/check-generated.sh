@@ -58,6 +58,26 @@ else
   fault "tests/text/fonts/make_test_fonts.py failed"
 fi
 
+# The regex tests' cases, which their script writes beside itself from Python's re.
+mkdir -p "$tmp/regex/tests/widgets/text"
+cp tests/widgets/text/regex_python_cases.py "$tmp/regex/tests/widgets/text/"
+if python3 "$tmp/regex/tests/widgets/text/regex_python_cases.py"; then
+  rm "$tmp/regex/tests/widgets/text/regex_python_cases.py"
+  compare "$tmp/regex" tests/widgets/text 'regex_python_cases.inc'
+else
+  fault "tests/widgets/text/regex_python_cases.py failed"
+fi
+
+# The strict JSON parser's differential fixture, which its script writes beside itself.
+mkdir -p "$tmp/jsonfixture/tests/widgets/text"
+cp tests/widgets/text/make_json_differential.py "$tmp/jsonfixture/tests/widgets/text/"
+if /usr/bin/python3 "$tmp/jsonfixture/tests/widgets/text/make_json_differential.py"; then
+  rm "$tmp/jsonfixture/tests/widgets/text/make_json_differential.py"
+  compare "$tmp/jsonfixture" tests/widgets/text 'json_differential.txt'
+else
+  fault "tests/widgets/text/make_json_differential.py failed"
+fi
+
 # The generated records sit in public headers, which C hosts include: valid C99.
 {
   echo '#include "kiv.h"'
@@ -71,7 +91,8 @@ gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$t
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
-    "/usr/bin/python3 tools/make_fonts.py (fonts) or tests/text/fonts/make_test_fonts.py"
+    "/usr/bin/python3 tools/make_fonts.py (fonts), tests/text/fonts/make_test_fonts.py," \
+    "tests/widgets/text/regex_python_cases.py or tests/widgets/text/make_json_differential.py"
 fi
 [ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
 echo "check-generated: every generated file is up to date"

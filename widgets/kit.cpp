@@ -2,6 +2,8 @@
 // widget folders that writes the context record.
 #include "kit.h"
 
+#include "core/input_internal.h"
+
 #include <math.h>
 
 namespace {

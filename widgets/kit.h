@@ -10,7 +10,9 @@
 // requests and the few input reads a widget needs, and the id salts (salts.h).
 #pragma once
 
+#include "core/colour_internal.h" // kiv_color_is_token
 #include "core/internal.h"
+#include "core/layout_internal.h" // kiv_item_clickable
 #include "salts.h"
 
 // ---- Amounts ------------------------------------------------------------------------------
@@ -19,8 +21,6 @@
 constexpr float kiv_smooth_hover = 0.14f;  // hover and focus
 constexpr float kiv_smooth_select = 0.18f; // selection and activity
 constexpr float kiv_disabled_opacity = 0.45f;
-// Item flag set with KIV_ITEM_HIT by clickable widgets.
-constexpr uint32_t kiv_item_clickable = 0x200u;
 // The press spring: its period (seconds) and bounce, and the scale a button takes while held.
 constexpr float kiv_press_period = 0.26f;
 constexpr float kiv_press_bounce = 0.12f;
@@ -117,8 +117,6 @@ int32_t kiv_kit_parent_depth(const kiv_ctx* ctx);
 
 // ---- Colours, sizes and text --------------------------------------------------------------------
 
-// Whether the colour is a palette token of any slot (alpha byte 0).
-constexpr bool kiv_color_is_token(kiv_color c) { return (c & 0xFFFFFF00u) == 0x001DC500u; }
 // A widget colour: one with alpha as it is, a token as its slot (transparent outside
 // 1..34), anything else the fallback.
 kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback);

@@ -1,3 +1,4 @@
+#include "core/input_internal.h"
 #include "support/ui.h"
 
 #include <string>

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "support/harness.h"
+#include "core/input_internal.h"
 #include "widgets/kit.h"
+#include "widgets/pickers/internal.h"
 
 #include <gtest/gtest.h>
 

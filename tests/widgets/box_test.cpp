@@ -1,3 +1,4 @@
+#include "widgets/basic/internal.h"
 #include "core/layout_fake_text.h"
 #include "support/ui.h"
 #include "widgets/data/kiv_data.h"

@@ -3,6 +3,8 @@
 // operations that the keys and typed text of a frame become.
 #include "edit.h"
 
+#include "core/input_internal.h"
+
 #include <stdio.h>
 
 namespace {

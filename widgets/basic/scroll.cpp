@@ -1,6 +1,7 @@
 // Scroll boxes: the frame-time logic that moves a box's view (wheel, dragged bar,
 // programmatic targets, smoothing, clamping), the bars and edge fades the render walk
 // draws over the box, and scrolling a child into view.
+#include "core/upcalls_internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>

@@ -2,6 +2,7 @@
 // caller owns. Each frame it takes the mouse and the keys, edits the buffer through
 // the edit operations, keeps the caret in view and rebuilds its elements.
 #include "edit.h"
+#include "internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>

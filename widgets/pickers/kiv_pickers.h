@@ -12,6 +12,103 @@
 extern "C" {
 #endif
 
+/* ---- Civil dates --------------------------------------------------------------- */
+
+/* A date of the proleptic Gregorian calendar in astronomical year numbering (year 0
+ * exists, negative years lie before it). Date widgets read year 0 as "no date". Day
+ * numbers count days since 1970-01-01 (day 0); weekday indexes count from Monday (0)
+ * to Sunday (6). */
+typedef struct kiv_date {
+    int32_t year;
+    int32_t month; /* 1..12 */
+    int32_t day;   /* 1..31 */
+} kiv_date;
+
+/* The day number of a date. Months and days outside their ranges carry over
+ * arithmetically; a result beyond the 32-bit range saturates; null gives 0. */
+KIV_API int32_t kiv_date_to_days(const kiv_date* date);
+/* The date of a day number; exact inverse of kiv_date_to_days. */
+KIV_API kiv_date kiv_date_from_days(int32_t days);
+/* Today in local time; the UTC date when the local breakdown fails, 1970-01-01 when
+ * that fails too. */
+KIV_API kiv_date kiv_date_today(void);
+/* Minutes east of UTC of the local time zone at t (seconds since 1970 UTC), daylight
+ * saving included; 0 when the C runtime cannot break t down. */
+KIV_API int32_t kiv_date_utc_offset(int64_t t);
+
+/* ---- Date names ------------------------------------------------------------------ */
+
+/* A host's date words, 46 slots: 0-11 month names from January, 12-23 short month
+ * names, 24-30 weekday names from Monday, 31-37 three-letter and 38-44 two-letter
+ * weekday names, 45 the word for today. A null slot keeps the built-in English word. */
+typedef struct kiv_date_names {
+    const char* names[46];
+} kiv_date_names;
+
+/* Installs a host table in the context (null: English again). The table and its
+ * strings are borrowed, never copied: keep them alive while installed. */
+KIV_API void kiv_date_names_set(kiv_ctx* ctx, const kiv_date_names* table);
+KIV_API const kiv_date_names* kiv_date_names_get(kiv_ctx* ctx);
+/* Name lookups; any index folds into range (-1 is the last entry). Months count from
+ * January (0), weekdays from Monday (0). Never null. */
+KIV_API const char* kiv_date_month_name(kiv_ctx* ctx, int32_t month);
+KIV_API const char* kiv_date_month_short_name(kiv_ctx* ctx, int32_t month);
+KIV_API const char* kiv_date_weekday_name(kiv_ctx* ctx, int32_t weekday);
+KIV_API const char* kiv_date_weekday_short_name(kiv_ctx* ctx, int32_t weekday);
+KIV_API const char* kiv_date_weekday_min_name(kiv_ctx* ctx, int32_t weekday);
+KIV_API const char* kiv_date_today_name(kiv_ctx* ctx);
+/* The 12 month names and 7 three-letter weekday names a month calendar draws with:
+ * the options' own arrays where given (copied as they are), else the date names. */
+KIV_API void kiv_date_names_resolve(kiv_ctx* ctx, const kiv_month_calendar_options* options, const char* months[12],
+                                    const char* weekdays[7]);
+
+/* Clock time of `hours` since midnight, in the frame arena: "13:30" or, twelve-hour,
+ * "1:30p", "12a". Negative hours and NaN read as midnight. */
+KIV_API const char* kiv_time_of_day_text(kiv_ctx* ctx, float hours, int32_t twelve_hour);
+/* "%d:%02d" of whole minutes and seconds, in the frame arena ("62:05"); negative and
+ * NaN read as 0. */
+KIV_API const char* kiv_duration_text(kiv_ctx* ctx, float seconds);
+
+/* ---- Cron expressions ------------------------------------------------------------ */
+
+/* A parsed five-field cron expression. The any flags are set only by a field that is
+ * exactly "*". */
+typedef struct kiv_cron {
+    uint64_t minute_mask;  /* bit m: minute m, 0..59 */
+    uint32_t hour_mask;    /* bit h: hour h, 0..23 */
+    uint32_t day_mask;     /* bit d: day of month d, 1..31 */
+    uint16_t month_mask;   /* bit m: month m, 1..12 */
+    uint8_t weekday_mask;  /* bit w: weekday w, 0 Sunday .. 6 Saturday */
+    uint8_t day_any;
+    uint8_t weekday_any;
+} kiv_cron;
+
+/* `length` decimal digits, at most 10009; writes *value only on success. */
+KIV_API int kiv_parse_uint(const char* text, int32_t length, int32_t* value);
+/* One value of a field: digits, or a name of exactly three letters matched without
+ * regard to ASCII case against the first three bytes of each name (giving name_base
+ * plus its index). No range check. */
+KIV_API int kiv_cron_parse_value(const char* text, int32_t length, const char* const* names, int32_t name_count,
+                                 int32_t name_base, int32_t* value);
+/* One field: a comma list of "*", values and ranges, each with an optional "/step".
+ * lowest and highest must lie in 0..63; a field whose highest value is 6 (the
+ * weekday) also takes 7, as 0. */
+KIV_API int kiv_cron_parse_field(const char* text, int32_t length, int32_t lowest, int32_t highest,
+                                 const char* const* names, int32_t name_count, int32_t name_base, uint64_t* mask,
+                                 uint8_t* any);
+KIV_API int kiv_cron_parse_numeric(const char* text, int32_t length, int32_t lowest, int32_t highest, uint64_t* mask,
+                                   uint8_t* any);
+/* Five fields (minute, hour, day of month, month, weekday) separated by spaces or
+ * tabs; months and weekdays take their three-letter English names. */
+KIV_API int kiv_cron_parse(const char* text, kiv_cron* out);
+/* The first matching minute strictly after `after` (seconds since 1970 UTC), searched
+ * in local time at one fixed offset (minutes east of UTC). 0 when the text does not
+ * parse or no run comes within 1830 days and before the end of year 9999. */
+KIV_API int kiv_cron_next_run(const char* text, int64_t after, int32_t utc_offset, int64_t* next);
+/* An English sentence for the expression, constant or in the frame arena; null when
+ * the text does not parse. Weekday words come from the date names. */
+KIV_API const char* kiv_cron_describe(kiv_ctx* ctx, const char* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,6 +2,8 @@
 // today: widgets record the tooltip that is due for them, and the frame end forgets a
 // tooltip whose owner no longer asked for it. The floating cards come with the
 // overlays themselves.
+#include "core/upcalls_internal.h"
+#include "internal.h"
 #include "widgets/kit.h"
 
 namespace {

@@ -11,6 +11,222 @@
 extern "C" {
 #endif
 
+/* ---- Regular-expression engine ---- */
+
+/* Flag bits of kiv_regex_match; other bits are ignored. */
+typedef enum kiv_regex_flags {
+    KIV_REGEX_IGNORE_CASE = 1, /* ASCII letters match either case */
+    KIV_REGEX_MULTILINE = 2,   /* '^' and '$' also match just after and just before a line feed */
+    KIV_REGEX_DOTALL = 4       /* '.' also matches a line feed */
+} kiv_regex_flags;
+
+/* A match: byte offsets into the text. Index 0 of the group arrays is the whole match;
+ * index g (1..9) is group g, -1 and -1 when it took no part. Names are NUL-terminated,
+ * empty for unnamed groups; entries above group_count are zero. */
+typedef struct kiv_regex_result {
+    int32_t start;
+    int32_t end;
+    int32_t group_count;
+    int32_t group_start[10];
+    int32_t group_end[10];
+    char group_name[10][24];
+} kiv_regex_result;
+
+/* Compiles the pattern and finds its first match at or after byte offset `start`
+ * (negative counts as 0) in `text`, whose `length` < 0 means NUL-terminated. Returns 1
+ * on a match (filling `result` when given), 0 when there is none or pattern or text is
+ * null, -1 for an invalid pattern and -2 when the step budget or nesting limit runs
+ * out; for -1 and -2 `error` receives a constant English message, otherwise null.
+ * Reentrant and allocation-free: everything lives on the calling thread's stack, of
+ * which the deepest match the nesting limit allows takes up to about 300 KB (400 KB in
+ * 64-bit Windows builds). */
+KIV_API int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, int32_t length,
+                                int32_t start, kiv_regex_result* result, const char** error);
+
+/* ---- Line and word diff ---- */
+
+/* An old and a new text compared line by line, then the changed line pairs word by
+ * word. The work of one comparison is bounded: when a bound stops the search early
+ * the hunks are still a correct edit script, only not a minimal one, and the run says
+ * so through its approximate flag. Every buffer comes from the caller's allocator
+ * hooks; a hook returning null fails the run, nothing is aborted. */
+
+/* Line ends. */
+enum { KIV_DIFF_EOL_NONE = 0, KIV_DIFF_EOL_LF = 1, KIV_DIFF_EOL_CRLF = 2 };
+/* Line flags: one of a changed pair whose bytes are equal (only the ends differ). */
+enum { KIV_DIFF_LINE_SAME = 1 };
+
+/* A line of a text: byte offset in the engine's copy, length without its line end. */
+typedef struct kiv_diff_line {
+    uint32_t offset;
+    uint32_t length;
+    uint8_t end_kind; /* KIV_DIFF_EOL_* */
+    uint8_t flags;    /* KIV_DIFF_LINE_* */
+} kiv_diff_line;
+
+/* 0-based line indexes; one of the counts may be 0 (a pure insertion or deletion). */
+typedef struct kiv_diff_hunk {
+    int32_t old_start;
+    int32_t old_count;
+    int32_t new_start;
+    int32_t new_count;
+} kiv_diff_hunk;
+
+/* A run of bytes inside one line, from the line's first byte. */
+typedef struct kiv_diff_range {
+    int32_t start;
+    int32_t length;
+} kiv_diff_range;
+
+typedef struct kiv_diff_summary {
+    int32_t added_lines;   /* sum of the hunks' new counts */
+    int32_t removed_lines; /* sum of their old counts */
+    int32_t hunk_count;
+    int32_t old_line_count;
+    int32_t new_line_count;
+    uint8_t approximate;
+} kiv_diff_summary;
+
+/* One comparison. Zero it and set the allocator before the first run; each run
+ * starts by resetting it; kiv_diff_reset frees everything. */
+typedef struct kiv_diff_engine {
+    const kiv_allocator* allocator; /* not owned */
+    char* old_text;                 /* NUL-terminated copies */
+    char* new_text;
+    uint64_t old_size; /* bytes, after the cut at 1,073,741,808 */
+    uint64_t new_size;
+    kiv_diff_line* old_lines;
+    kiv_diff_line* new_lines;
+    int32_t old_line_count;
+    int32_t new_line_count;
+    kiv_diff_hunk* hunks;
+    int32_t hunk_count;
+    int32_t added_lines;
+    int32_t removed_lines;
+    uint8_t approximate; /* a bound stopped the search, or a text was cut */
+    uint8_t failed;      /* the last run ran out of memory */
+    uint8_t ignore_eol;
+    int32_t* old_first_range; /* per line: index of its first range in the pool, -1 none */
+    int32_t* new_first_range;
+    uint8_t* old_range_count; /* per line: 0..64 */
+    uint8_t* new_range_count;
+    kiv_diff_range* range_pool;
+    int32_t pool_count;
+    int32_t pool_capacity;
+    int32_t old_max_columns; /* widest line in columns: tab stops every 4, UTF-8 continuation bytes none */
+    int32_t new_max_columns;
+    uint8_t* old_line_states; /* per line, kept for the diff view's highlighting */
+    uint8_t* new_line_states;
+    uint32_t language_hash;
+    uint8_t highlighted;
+} kiv_diff_engine;
+
+/* Working state of the bounded search. Set the allocator, zero the rest, set the work
+ * cap; free the V buffer and the stack through the allocator after the last search.
+ * Searches that share one state share its work counter. */
+typedef struct kiv_diff_myers_state {
+    const kiv_allocator* allocator;
+    int32_t* v;
+    int32_t v_capacity;
+    int32_t* stack; /* four entries a range: old low, old high, new low, new high */
+    int32_t stack_count;
+    int32_t stack_capacity; /* entries */
+    int64_t work;
+    int64_t work_cap;
+    uint8_t approximate;
+} kiv_diff_myers_state;
+
+/* One full comparison into the engine (its previous result is dropped). A null text
+ * is empty. With `words` every changed line pair also gets its changed byte ranges.
+ * False when an allocation failed: the engine is then empty with `failed` set. */
+KIV_API int kiv_diff_lines(kiv_diff_engine* engine, const char* old_text, uint64_t old_length, const char* new_text,
+                           uint64_t new_length, int ignore_eol, int words);
+/* Frees every buffer and zeroes the engine except its allocator pointer. */
+KIV_API void kiv_diff_reset(kiv_diff_engine* engine);
+/* Hunks from two per-line change-flag arrays; with null hunks only counts them. */
+KIV_API int32_t kiv_diff_build_hunks(const uint8_t* old_flags, int32_t old_count, const uint8_t* new_flags,
+                                     int32_t new_count, kiv_diff_hunk* hunks);
+/* The bounded search over two id sequences: sets the flag of every changed element
+ * to 1 (the flags must be zero on entry). False only when its buffers cannot grow. */
+KIV_API int kiv_diff_myers(kiv_diff_myers_state* state, const int32_t* old_ids, int32_t old_count,
+                           const int32_t* new_ids, int32_t new_count, uint8_t* old_flags, uint8_t* new_flags);
+/* Compares two texts of the given byte lengths; bit 0 of flags ignores line ends.
+ * Copies up to max_hunks hunks and fills the summary (either may be null). Returns
+ * the total hunk count, or -1 when memory ran out (the summary then stays zero). */
+KIV_API int32_t kiv_diff_texts(const char* old_text, uint64_t old_length, const char* new_text, uint64_t new_length,
+                               uint32_t flags, kiv_diff_hunk* hunks, int32_t max_hunks, kiv_diff_summary* summary);
+
+/* Cuts a text into word, blank-run and single-byte tokens: fills boundaries[0..T]
+ * (513 entries) and returns T; 0 for an empty text, -1 past 512 tokens. */
+KIV_API int32_t kiv_diff_tokenize(const char* text, int32_t length, int32_t* boundaries);
+/* Changed byte ranges of two short texts, searched in the caller's state (at most
+ * 200,000 more units of its work). False when the pair is refused: a text over 2,000
+ * bytes or 512 tokens, less than 30 % of the non-blank bytes in common, no memory,
+ * or max_ranges below 1. */
+KIV_API int kiv_word_diff(kiv_diff_myers_state* state, const char* old_text, int32_t old_length, const char* new_text,
+                          int32_t new_length, kiv_diff_range* old_ranges, int32_t* old_count,
+                          kiv_diff_range* new_ranges, int32_t* new_count, int32_t max_ranges);
+/* The word diff of two strings on its own (a negative length: NUL-terminated; at most
+ * 64 ranges a side). 1 with the ranges copied out, 0 when refused. Null arrays and
+ * counts are allowed. */
+KIV_API int kiv_diff_words(const char* old_text, int32_t old_length, const char* new_text, int32_t new_length,
+                           kiv_diff_range* old_ranges, int32_t* old_count, kiv_diff_range* new_ranges,
+                           int32_t* new_count, int32_t max_ranges);
+
+/* ---- Strict JSON ---- */
+
+/* Checks a text against the JSON grammar and records every value as a node in a
+ * caller's array, as byte spans into the text: no allocation, no copying, no
+ * decoding. The first error stops the parse and keeps its message and byte offset. */
+
+enum {
+    KIV_JSON_NULL = 0,
+    KIV_JSON_BOOL = 1,
+    KIV_JSON_NUMBER = 2,
+    KIV_JSON_STRING = 3,
+    KIV_JSON_ARRAY = 4,
+    KIV_JSON_OBJECT = 5
+};
+
+/* One value; node 0 is the top-level value and children follow their parent in
+ * text order. Links are node indexes, -1 for none. */
+typedef struct kiv_json_node {
+    uint8_t kind;       /* KIV_JSON_* */
+    int32_t key_start;  /* a member's key between its quotes, raw; */
+    int32_t key_length; /* -1 (start 0) for the top-level value and array elements */
+    int32_t value_start; /* a string with its quotes, a container with its brackets */
+    int32_t value_length;
+    int32_t parent;
+    int32_t first_child;
+    int32_t next_sibling;
+    int32_t child_count;
+    int32_t depth; /* 0 for the top-level value; values nest down to 64 */
+} kiv_json_node;
+
+typedef struct kiv_json_parser {
+    const char* text; /* not owned */
+    int32_t size;
+    int32_t position; /* next byte to read */
+    kiv_json_node* nodes; /* not owned */
+    int32_t node_count;
+    int32_t node_capacity;
+    const char* message; /* static text, null while there is no error */
+    int32_t error_offset;
+} kiv_json_parser;
+
+/* Parses a whole document into the nodes: the top-level value, then only white space.
+ * Sets up the parser first. False with its message and offset on the first error. */
+KIV_API int kiv_json_parse_document(kiv_json_parser* parser, const char* text, int32_t size, kiv_json_node* nodes,
+                                    int32_t capacity);
+/* One value at the position after white space, appended with everything inside it;
+ * leaves the position after it. Its node index, or -1 on an error. */
+KIV_API int32_t kiv_json_parse_value(kiv_json_parser* parser, int32_t parent, int32_t depth, int32_t key_start,
+                                     int32_t key_length);
+/* A string at the position: the bytes between its quotes. */
+KIV_API int kiv_json_parse_string(kiv_json_parser* parser, int32_t* start, int32_t* length);
+/* A number at the position. */
+KIV_API int kiv_json_parse_number(kiv_json_parser* parser);
+
 #ifdef __cplusplus
 }
 #endif
