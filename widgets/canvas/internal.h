@@ -3,8 +3,8 @@
 // marquee, minimap) and the lists they keep.
 #pragma once
 
-#include "core/internal.h"
 #include "kiv_canvas.h"
+#include "widgets/kit.h"
 
 // ---- Records -------------------------------------------------------------------------
 

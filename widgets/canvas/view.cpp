@@ -19,13 +19,6 @@ constexpr float kKeyZoomStep = 1.25f;
 constexpr float kFitMargin = 80.0f; // both sides together, logical pixels
 constexpr int32_t kFirstLayers = 32;
 
-// Presses of a key this frame, taken so no other widget acts on them.
-int32_t take_key(kiv_ctx* ctx, int32_t key) {
-    int32_t n = ctx->input.key_presses[key];
-    ctx->input.key_presses[key] = 0;
-    return n;
-}
-
 } // namespace
 
 extern "C" uint32_t kiv_canvas_id_mix(uint32_t id, uint32_t seed) { return kiv_id_mix_u32(seed, id); }
@@ -84,23 +77,25 @@ void kiv_canvas_zoom_about(kiv_canvas_frame* frame, float zoom, float x, float y
 }
 
 void kiv_canvas_wheel(kiv_ctx* ctx, kiv_canvas_frame* frame, uint32_t region_id) {
-    kiv_vec2 wheel;
-    if (!frame->rect_known || !kiv_input_wheel_for(ctx, region_id, &wheel)) return;
+    if (!frame->rect_known || !kiv_kit_wheel_target(ctx, region_id)) return;
+    kiv_vec2 wheel = kiv_kit_wheel(ctx);
     if (wheel.y != 0.0f) {
         kiv_vec2 p = kiv_input_pointer(ctx);
         kiv_canvas_zoom_about(frame, frame->zoom * powf(kWheelZoomStep, wheel.y), p.x, p.y);
     }
     if (wheel.x != 0.0f) kiv_canvas_set_pan(frame, frame->view->pan_x + kWheelPan * wheel.x, frame->view->pan_y);
+    // Used, the wheel moves nothing else this frame.
+    if (wheel.x != 0.0f || wheel.y != 0.0f) kiv_kit_wheel_consume(ctx, true, true);
 }
 
 bool kiv_canvas_view_keys(kiv_ctx* ctx, kiv_canvas_frame* frame) {
     float cx = frame->rect[0] + frame->rect[2] * 0.5f, cy = frame->rect[1] + frame->rect[3] * 0.5f;
-    for (int32_t n = take_key(ctx, KIV_KEY_EQUAL); n > 0; n--)
+    for (int32_t n = kiv_kit_key_take(ctx, KIV_KEY_EQUAL); n > 0; n--)
         kiv_canvas_zoom_about(frame, frame->zoom * kKeyZoomStep, cx, cy);
-    for (int32_t n = take_key(ctx, KIV_KEY_MINUS); n > 0; n--)
+    for (int32_t n = kiv_kit_key_take(ctx, KIV_KEY_MINUS); n > 0; n--)
         kiv_canvas_zoom_about(frame, frame->zoom / kKeyZoomStep, cx, cy);
-    if (take_key(ctx, KIV_KEY_0) > 0) kiv_canvas_zoom_about(frame, 1.0f, cx, cy);
-    return !(kiv_input_mods(ctx) & KIV_MOD_CTRL) && take_key(ctx, KIV_KEY_F) > 0;
+    if (kiv_kit_key_take(ctx, KIV_KEY_0) > 0) kiv_canvas_zoom_about(frame, 1.0f, cx, cy);
+    return !(kiv_input_mods(ctx) & KIV_MOD_CTRL) && kiv_kit_key_take(ctx, KIV_KEY_F) > 0;
 }
 
 void kiv_canvas_fit(kiv_canvas_frame* frame, const kiv_canvas_box* boxes, int32_t count) {

@@ -1,6 +1,5 @@
 // What the canvases draw of their shared services: the dot grid, the marquee and the
 // minimap, and the wheel region their draw callbacks register.
-#include "core/colour_internal.h"
 #include "core/draw_internal.h"
 #include "core/input_internal.h"
 #include "widgets/canvas/internal.h"
@@ -119,7 +118,7 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
     };
 
     float radii[4];
-    uniform(radii, fmaxf(6.0f, ctx->theme.live.metrics.radius_panel - 6.0f));
+    uniform(radii, fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f));
     kiv_draw_rect_border(ctx, m, radii, palette(ctx, KIV_PAL_SURFACE), palette(ctx, KIV_PAL_BORDER), 1.0f);
     kiv_draw_push_clip(ctx, kiv_rect{m.x + 1.0f, m.y + 1.0f, m.w - 2.0f, m.h - 2.0f});
     kiv_color selected = kiv_color_fade(kiv_color_resolve(ctx, selection_color), kMapSelectedAlpha);

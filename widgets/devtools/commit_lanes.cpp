@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kLanes = KIV_COMMIT_LANES;
 constexpr uint8_t kNone = KIV_COMMIT_LANE_NONE;
-constexpr uint32_t kTopologySalt = 0x000c0117u; // also the widget's state salt
 constexpr float kLineWidth = 1.5f;
 constexpr int32_t kBendPoints = 9;
 constexpr float kHaloRadius = 6.5f;
@@ -21,7 +20,7 @@ constexpr float kRingHole = 2.2f; // radius of the surface-coloured hole of a me
 // FNV-1a of the count, then of each entry's two parents in turn, each step finalised:
 // messages, refs and authors never enter, so editing them keeps the cache.
 uint32_t topology_hash(const kiv_commit_graph_entry* entries, int32_t count) {
-    uint32_t h = kiv_id_mix_u32(kiv_fnv_basis ^ kTopologySalt, (uint32_t)count);
+    uint32_t h = kiv_id_mix_u32(kiv_fnv_basis ^ kiv_salt_commit_graph_state, (uint32_t)count);
     for (int32_t i = 0; i < count; i++) {
         uint8_t bytes[8];
         for (int32_t p = 0; p < 2; p++) {

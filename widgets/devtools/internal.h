@@ -1,8 +1,8 @@
 // Private declarations of the developer tools, shared by the files of widgets/devtools/.
 #pragma once
 
-#include "core/internal.h"
 #include "kiv_devtools.h"
+#include "widgets/kit.h"
 
 // ---- Commit graph lanes ------------------------------------------------------------
 

@@ -1,8 +1,8 @@
 // The canvas services: zoom limits and the view written back, the wheel and the view
 // keys through a real canvas region, zoom to fit, the grid's spacing and lattice,
 // marquee selection, the minimap's size and mapping, the lists and the derived ids.
-#include "support/harness.h"
 #include "support/id_oracle.h"
+#include "support/ui.h"
 #include "widgets/canvas/internal.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint32_t kCanvas = 0xCA27A5u;
-constexpr uint32_t kRegion = kCanvas ^ 0x5C2E11u;
+constexpr uint32_t kRegion = kCanvas ^ kiv_salt_node_editor_wheel;
 constexpr float kLeft = 20, kTop = 30, kWidth = 880, kHeight = 480;
 
 void register_region(kiv_ctx* ctx, const kiv_item* item, void*) {
@@ -25,37 +25,37 @@ void register_region(kiv_ctx* ctx, const kiv_item* item, void*) {
 class CanvasView : public testing::Test {
 protected:
     void SetUp() override {
-        kiv_ctx_set_display(h.ctx(), 1000, 600, 1.0f);
-        h.frames(1);
+        kiv_ctx_set_display(ui.ctx(), 1000, 600, 1.0f);
+        ui.frame();
         for (int i = 0; i < 2; i++) frame([](kiv_canvas_frame*) {});
     }
     // One frame that opens the canvas over `view` with node-editor limits and runs
     // `body` on it before the item is pushed.
     template <typename Body>
     void frame(Body body) {
-        h.begin();
-        kiv_ctx* ctx = h.ctx();
-        kiv_canvas_frame f{};
-        float lo, hi;
-        kiv_canvas_zoom_limits(KIV_CANVAS_NODE_EDITOR, 0, 0, &lo, &hi);
-        kiv_canvas_frame_begin(ctx, &f, &view, kCanvas, lo, hi);
-        body(&f);
-        kiv_box_options pad{};
-        pad.pad_left = kLeft;
-        pad.pad_top = kTop;
-        pad.width = {KIV_SIZE_GROW, 1};
-        pad.height = {KIV_SIZE_GROW, 1};
-        kiv_column_begin(ctx, &pad);
-        int32_t index = kiv_item_push_sized(ctx, kCanvas, {KIV_SIZE_FIXED, kWidth}, {KIV_SIZE_FIXED, kHeight});
-        kiv_item_at(ctx, index)->draw = register_region;
-        kiv_item_parent_pop(ctx);
-        h.end();
+        ui.frame([&] {
+            kiv_ctx* ctx = ui.ctx();
+            kiv_canvas_frame f{};
+            float lo, hi;
+            kiv_canvas_zoom_limits(KIV_CANVAS_NODE_EDITOR, 0, 0, &lo, &hi);
+            kiv_canvas_frame_begin(ctx, &f, &view, kCanvas, lo, hi);
+            body(&f);
+            kiv_box_options pad{};
+            pad.pad_left = kLeft;
+            pad.pad_top = kTop;
+            pad.width = {KIV_SIZE_GROW, 1};
+            pad.height = {KIV_SIZE_GROW, 1};
+            kiv_column_begin(ctx, &pad);
+            int32_t index = kiv_item_push_sized(ctx, kCanvas, {KIV_SIZE_FIXED, kWidth}, {KIV_SIZE_FIXED, kHeight});
+            kiv_item_attach_draw(ctx, index, register_region, nullptr, false);
+            kiv_item_parent_pop(ctx);
+        });
     }
     // The canvas point under a screen point.
     kiv_vec2 canvas_point(const kiv_canvas_frame& f, float x, float y) {
         return kiv_vec2{(x - f.origin[0]) / f.zoom, (y - f.origin[1]) / f.zoom};
     }
-    kivtest::Harness h;
+    kivtest::Ui ui;
     kiv_canvas_view view{};
 };
 
@@ -147,17 +147,17 @@ TEST(CanvasViewFirstFrame, RectangleUnknown) {
 TEST_F(CanvasView, WheelZoomsAboutThePointer) {
     view = kiv_canvas_view{100, 50, 1};
     const float px = 300, py = 200;
-    kiv_input_mouse_move(h.ctx(), px, py);
+    ui.move(px, py);
     frame([](kiv_canvas_frame*) {});
     kiv_vec2 before{}, after{};
-    kiv_input_wheel(h.ctx(), 0, 1);
+    kiv_input_wheel(ui.ctx(), 0, 1);
     frame([&](kiv_canvas_frame* f) {
         before = canvas_point(*f, px, py);
-        kiv_canvas_wheel(h.ctx(), f, kRegion);
+        kiv_canvas_wheel(ui.ctx(), f, kRegion);
         after = canvas_point(*f, px, py);
         // Consumed: nothing is left for another widget.
         kiv_vec2 rest;
-        EXPECT_FALSE(kiv_input_wheel_for(h.ctx(), kRegion, &rest));
+        EXPECT_FALSE(kiv_input_wheel_for(ui.ctx(), kRegion, &rest));
     });
     EXPECT_FLOAT_EQ(view.zoom, 1.12f);
     EXPECT_NEAR(after.x, before.x, 1e-4);
@@ -165,22 +165,22 @@ TEST_F(CanvasView, WheelZoomsAboutThePointer) {
 
     // Notches pile up to the limit; there further notches change nothing at all.
     for (int i = 0; i < 10; i++) {
-        kiv_input_wheel(h.ctx(), 0, 3);
-        frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(h.ctx(), f, kRegion); });
+        kiv_input_wheel(ui.ctx(), 0, 3);
+        frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(ui.ctx(), f, kRegion); });
     }
     EXPECT_EQ(view.zoom, 2);
     kiv_canvas_view at_limit = view;
-    kiv_input_wheel(h.ctx(), 0, 1);
-    frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(h.ctx(), f, kRegion); });
+    kiv_input_wheel(ui.ctx(), 0, 1);
+    frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(ui.ctx(), f, kRegion); });
     EXPECT_EQ(view.zoom, at_limit.zoom);
     EXPECT_EQ(view.pan_x, at_limit.pan_x);
     EXPECT_EQ(view.pan_y, at_limit.pan_y);
 
     // Zooming out by as many notches comes back to the point it started from.
-    kiv_input_wheel(h.ctx(), 0, -1);
+    kiv_input_wheel(ui.ctx(), 0, -1);
     frame([&](kiv_canvas_frame* f) {
         before = canvas_point(*f, px, py);
-        kiv_canvas_wheel(h.ctx(), f, kRegion);
+        kiv_canvas_wheel(ui.ctx(), f, kRegion);
         after = canvas_point(*f, px, py);
     });
     EXPECT_FLOAT_EQ(view.zoom, 2 / 1.12f);
@@ -189,29 +189,29 @@ TEST_F(CanvasView, WheelZoomsAboutThePointer) {
 
 TEST_F(CanvasView, SidewaysWheelPans) {
     view = kiv_canvas_view{10, 20, 1.5f};
-    kiv_input_mouse_move(h.ctx(), 300, 200);
+    ui.move(300, 200);
     frame([](kiv_canvas_frame*) {});
-    kiv_input_wheel(h.ctx(), 1, 0);
+    kiv_input_wheel(ui.ctx(), 1, 0);
     frame([&](kiv_canvas_frame* f) {
-        kiv_canvas_wheel(h.ctx(), f, kRegion);
+        kiv_canvas_wheel(ui.ctx(), f, kRegion);
         EXPECT_EQ(f->origin[0], kLeft + 50);
     });
     EXPECT_EQ(view.pan_x, 50);
     EXPECT_EQ(view.pan_y, 20);
     EXPECT_EQ(view.zoom, 1.5f);
     // Both axes in one frame: the zoom about the pointer, then the pan on top.
-    kiv_input_wheel(h.ctx(), -2, 1);
-    frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(h.ctx(), f, kRegion); });
+    kiv_input_wheel(ui.ctx(), -2, 1);
+    frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(ui.ctx(), f, kRegion); });
     EXPECT_FLOAT_EQ(view.zoom, 1.5f * 1.12f);
     EXPECT_FLOAT_EQ(view.pan_x, (300 - kLeft) - (300 - kLeft - 50) / 1.5f * (1.5f * 1.12f) - 80);
 }
 
 TEST_F(CanvasView, WheelOutsideTheRegionIsLeftAlone) {
     view = kiv_canvas_view{0, 0, 1};
-    kiv_input_mouse_move(h.ctx(), 950, 580); // beside the canvas
+    ui.move(950, 580); // beside the canvas
     frame([](kiv_canvas_frame*) {});
-    kiv_input_wheel(h.ctx(), 0, 1);
-    frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(h.ctx(), f, kRegion); });
+    kiv_input_wheel(ui.ctx(), 0, 1);
+    frame([&](kiv_canvas_frame* f) { kiv_canvas_wheel(ui.ctx(), f, kRegion); });
     EXPECT_EQ(view.zoom, 1);
 }
 
@@ -231,18 +231,15 @@ TEST_F(CanvasView, ViewKeysZoomAboutTheCentre) {
     };
     for (const Case& c : cases) {
         view.zoom = c.from;
-        for (int i = 0; i < c.presses; i++) {
-            kiv_input_key(h.ctx(), c.key, 1, c.mods);
-            kiv_input_key(h.ctx(), c.key, 0, c.mods);
-        }
+        for (int i = 0; i < c.presses; i++) ui.key(c.key, c.mods);
         frame([&](kiv_canvas_frame* f) {
             kiv_vec2 before = canvas_point(*f, cx, cy);
-            EXPECT_EQ(kiv_canvas_view_keys(h.ctx(), f), c.fit) << c.key;
+            EXPECT_EQ(kiv_canvas_view_keys(ui.ctx(), f), c.fit) << c.key;
             kiv_vec2 after = canvas_point(*f, cx, cy);
             EXPECT_NEAR(after.x, before.x, 1e-3) << c.key;
             EXPECT_NEAR(after.y, before.y, 1e-3) << c.key;
             // Used presses are gone; a Ctrl+F is left for whoever wants it.
-            EXPECT_EQ(kiv_input_key_pressed(h.ctx(), c.key) != 0, c.mods != 0) << c.key;
+            EXPECT_EQ(kiv_input_key_pressed(ui.ctx(), c.key) != 0, c.mods != 0) << c.key;
         });
         EXPECT_FLOAT_EQ(view.zoom, c.zoom) << c.key;
     }
