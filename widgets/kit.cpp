@@ -253,3 +253,10 @@ void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y) {
     if (x) ctx->input.wheel_dx = 0.0f;
     if (y) ctx->input.wheel_dy = 0.0f;
 }
+
+int32_t kiv_kit_key_take(kiv_ctx* ctx, int32_t key) {
+    if (key < 0 || key >= kiv_key_count) return 0;
+    int32_t presses = ctx->input.key_presses[key];
+    ctx->input.key_presses[key] = 0;
+    return presses;
+}

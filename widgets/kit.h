@@ -177,3 +177,9 @@ bool kiv_kit_wheel_target(const kiv_ctx* ctx, uint32_t id);
 kiv_vec2 kiv_kit_wheel(const kiv_ctx* ctx);
 // Marks an axis of the frame's wheel as used, so no other widget moves by it.
 void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y);
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+// The presses of a key this frame, taken so no later widget acts on them; 0 for a code
+// outside the key table.
+int32_t kiv_kit_key_take(kiv_ctx* ctx, int32_t key);

@@ -37,5 +37,9 @@ std::string test_out_path(const std::string& name);
 bool write_png(const Image& image, const std::string& name);
 // Writes the picture, named after the running test, when that test has failed.
 void keep_png_on_failure(const Image& image, const std::string& name);
+// A premultiplied pixel back in straight alpha, as 0xAABBGGRR.
+kiv_color straight(uint32_t premultiplied);
+// Whether each of the two colours' four bytes differ by at most the tolerance.
+bool near(kiv_color a, kiv_color b, int tolerance);
 
 } // namespace kivtest
