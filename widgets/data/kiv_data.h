@@ -21,8 +21,8 @@ extern "C" {
 KIV_API char* kiv_chart_format_value(kiv_ctx* ctx, const char* format, float value);
 /* Axis bounds and a tick step of 1, 2, 2.5, 5 or 10 times a power of ten covering
  * lo..hi in about `ticks` steps (callers pass 2 or more; below 1 counts as 1). An
- * empty or reversed range grows upward from lo. Non-finite bounds, or a span beyond
- * the float range, write NaN to all three outputs. */
+ * empty, reversed or unordered range grows upward from lo. A lo that is not a number,
+ * an infinite bound, or a span beyond the float range writes NaN to all three. */
 KIV_API void kiv_chart_nice_scale(float lo, float hi, int32_t ticks, float* out_min, float* out_max,
                                   float* out_step);
 /* The smallest span the nice scale keeps: max(|lo|, |hi|) x 16 float epsilons x ticks. */
