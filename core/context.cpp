@@ -1,6 +1,10 @@
 // The context record: creation, destruction and the fixed frame cycle that every
 // other concern hangs its per-frame work on.
-#include "internal.h"
+#include "draw_internal.h"
+#include "input_internal.h"
+#include "layout_internal.h"
+#include "text_internal.h"
+#include "upcalls_internal.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -110,18 +114,6 @@ void empty_frame_structures(kiv_ctx* ctx) {
     ctx->widgets.button_group_depth = 0;
 }
 
-// A popup scope the host left open is closed as if its end call had come.
-void close_popup_scopes(kiv_ctx* ctx) {
-    while (ctx->popup_scope_depth > 0) {
-        const kiv_popup_scope_rec* s = &ctx->popup_scopes[--ctx->popup_scope_depth];
-        kiv_id_pop(ctx);
-        if (s->pushed_disabled) kiv_disabled_pop(ctx);
-        if (ctx->layout.parent_depth > 0) ctx->layout.parent_depth--;
-        if (ctx->layer_depth > 0) ctx->layer_depth--;
-        ctx->layer_id = s->saved_layer;
-    }
-}
-
 bool focus_recs_have(const kiv_ctx* ctx, uint32_t id) {
     for (int32_t i = 0; i < ctx->focus_recs.count; i++) {
         const kiv_focus_rec* r = &ctx->focus_recs.data[i];
@@ -198,7 +190,6 @@ kiv_ctx* kiv_ctx_create(const kiv_ctx_options* options) {
 
     ctx->frames_to_draw = 2;
     ctx->wake_delay = -1.0f;
-    ctx->toast_next = 1;
     ctx->layout.last_item = -1;
 
     kiv_input_init(ctx);
@@ -262,12 +253,9 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
 
     empty_frame_structures(ctx);
     kiv_layout_begin_frame(ctx);
-    ctx->popup_scope_depth = 0;
-    memset(&ctx->widgets.current, 0, sizeof ctx->widgets.current);
 }
 
 void kiv_ctx_end_frame(kiv_ctx* ctx) {
-    close_popup_scopes(ctx);
     kiv_toast_render(ctx);
     kiv_tooltip_render(ctx);
     kiv_input_end_pointer(ctx);

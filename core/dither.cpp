@@ -1,6 +1,6 @@
 // Dithered fills: a level drawn as an ordered 8 x 8 Bayer pattern. The pixel stage
 // (vertex mode 5) does the thresholding; this file decides what the vertices carry.
-#include "internal.h"
+#include "draw_internal.h"
 
 #include <math.h>
 

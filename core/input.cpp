@@ -1,7 +1,8 @@
 // Input intake: the host's events become the context's input state, which the next
 // frame reads. Edges (presses, releases, wheel, typed text, drops) pile up between two
 // frame ends and are cleared at each, so every widget sees each edge exactly once.
-#include "internal.h"
+#include "input_internal.h"
+#include "upcalls_internal.h"
 
 #include <math.h>
 

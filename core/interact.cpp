@@ -1,7 +1,8 @@
 // Interaction, hover and keyboard focus: what a widget learns from one call with its
 // id, computed from the last frame's hit rectangles and focus records, since the
 // interface is rebuilt every frame.
-#include "internal.h"
+#include "input_internal.h"
+#include "layout_internal.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ kiv_item* kiv_item_mark_hit(kiv_ctx* ctx, int32_t index, int32_t extra) {
     if (index < 0 || index >= ctx->layout.item_count) return nullptr;
     kiv_item* item = &ctx->layout.items[index];
     item->flags |= KIV_ITEM_HIT;
-    if (extra & 1) item->flags |= 0x200;
+    if (extra & 1) item->flags |= kiv_item_clickable;
     return item;
 }
 

@@ -1,6 +1,6 @@
 // Layout items: the per-frame tree that widget calls build. Items live in one
 // growing array and refer to each other by index, so pointers never outlive a push.
-#include "internal.h"
+#include "layout_internal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The keyboard vocabulary's display names: what shortcut hints and key caps show.
-#include "internal.h"
+#include "input_internal.h"
 
 namespace {
 

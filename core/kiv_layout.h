@@ -64,62 +64,65 @@ typedef void (*kiv_item_draw_fn)(kiv_ctx* ctx, const kiv_item* item, void* data)
 typedef kiv_color (*kiv_glyph_color_fn)(kiv_ctx* ctx, void* user, int32_t byte_index, float glyph_x, float line_y,
                                         float* y_offset, kiv_color color);
 
-/* A layout item; indices are positions in the context's item array, -1 for none. */
+/* A layout item; indices are positions in the context's item array, -1 for none.
+ * An item lives until the next frame begins. Widget calls fill it while the frame is
+ * built; the fields marked "solver" are written at kiv_ctx_end_frame. Pixels are
+ * logical. */
 struct kiv_item {
-    int32_t id;
-    int32_t parent;
-    int32_t first_child, last_child;
-    int32_t next_sibling;
-    int32_t first_overlay, last_overlay;
-    int32_t overlay_anchor;
-    int32_t child_count;
-    uint32_t flags;
-    uint8_t text_direction;
-    uint8_t right_to_left;
-    uint8_t dir;
-    uint8_t align;
-    uint8_t justify;
-    uint8_t align_self;
-    kiv_size_spec width, height;
-    float min_width, max_width, min_height, max_height;
-    float pad_top, pad_right, pad_bottom, pad_left;
-    float gap;
-    int32_t columns;
-    float min_column_width;
-    float fit_width;
-    const char* text;
-    int32_t text_len;
-    int32_t font;
-    float font_size;
-    float line_height;
-    uint8_t text_align;
-    kiv_color text_color, bg_color, border_color;
-    float border_width;
-    float radii[4]; /* top-left, top-right, bottom-right, bottom-left */
-    int32_t elevation;
-    float elevation_strength;
-    float opacity;
-    float scale;
-    float offset_x, offset_y;
-    kiv_item_draw_fn draw;
-    kiv_glyph_color_fn glyph_color;
-    void* glyph_color_data;
-    void* draw_data;
-    int32_t layer_z;
-    int32_t layer_anchor;
-    uint8_t attach;
-    float layer_gap;
-    float pos_x, pos_y;
-    int32_t layer_slot;
-    float scroll_x, scroll_y;
-    float pref_w, pref_h;
-    float min_content_w, min_content_h;
-    float shrink_limit;
-    float x, y, w, h;
-    float content_w, content_h;
-    int32_t line_count;
-    void* lines; /* kiv_text_line records in the frame arena */
-    int32_t grid_columns;
+    int32_t id;             /* widget id, 0 for an anonymous item */
+    int32_t parent;         /* parent index; for layers and overlays the parent on top at their push */
+    int32_t first_child, last_child; /* child list */
+    int32_t next_sibling;   /* next item in the parent's child list, or in its overlay list */
+    int32_t first_overlay, last_overlay; /* overlay list */
+    int32_t overlay_anchor; /* index an overlay's position is relative to; -1: its parent */
+    int32_t child_count;    /* items in the child list */
+    uint32_t flags;         /* KIV_ITEM_* bits */
+    uint8_t text_direction; /* kiv_direction */
+    uint8_t right_to_left;  /* solver: 1 when text_direction, or the parent for INHERIT, says so */
+    uint8_t dir;            /* kiv_layout_dir of the children */
+    uint8_t align;          /* kiv_align: cross-axis alignment of the children */
+    uint8_t justify;        /* kiv_justify: main-axis distribution of the children */
+    uint8_t align_self;     /* the item's own kiv_align; 0 takes the parent's */
+    kiv_size_spec width, height; /* size rules */
+    float min_width, max_width, min_height, max_height; /* pixels; the maxima start at 1e9 */
+    float pad_top, pad_right, pad_bottom, pad_left; /* pixels of inner spacing */
+    float gap;              /* pixels between children, wrapped lines and grid rows */
+    int32_t columns;        /* grid: fixed column count, 0 or less automatic */
+    float min_column_width; /* grid: pixels each column takes at least, 0 unused */
+    float fit_width;        /* pixels: the measured width of a fit-width item when positive */
+    const char* text;       /* UTF-8 in the frame arena */
+    int32_t text_len;       /* bytes of text */
+    int32_t font;           /* font role 0..4 or registered font id 16 and up */
+    float font_size;        /* pixels */
+    float line_height;      /* factor of font_size, 1.45 at push */
+    uint8_t text_align;     /* kiv_text_align; a container's becomes its justify */
+    kiv_color text_color, bg_color, border_color; /* tokens already resolved */
+    float border_width;     /* pixels */
+    float radii[4];         /* pixels: top-left, top-right, bottom-right, bottom-left */
+    int32_t elevation;      /* shadow level 1..3 of the style, 0 none */
+    float elevation_strength; /* factor of the shadow alphas, 1 once a style is applied */
+    float opacity;          /* 0..1, multiplies everything the subtree draws; 1 at push */
+    float scale;            /* drawing scale about the item's centre, 1 at push */
+    float offset_x, offset_y; /* pixels of drawing offset */
+    kiv_item_draw_fn draw;  /* called by the render walk, before the children unless DRAW_LATE */
+    kiv_glyph_color_fn glyph_color; /* per-glyph colour hook while the item's text draws */
+    void* glyph_color_data; /* passed to glyph_color */
+    void* draw_data;        /* passed to draw; usually a frame-arena record */
+    int32_t layer_z;        /* drawing order of a layer, larger on top */
+    int32_t layer_anchor;   /* id of the item a layer is placed against */
+    uint8_t attach;         /* kiv_placement of a layer */
+    float layer_gap;        /* pixels between a layer and its anchor */
+    float pos_x, pos_y;     /* pixels: an overlay's place in its parent, an absolute layer's in the window */
+    int32_t layer_slot;     /* a layer's index in the context's layer list */
+    float scroll_x, scroll_y; /* pixels of content offset, set by scroll boxes */
+    float pref_w, pref_h;   /* solver: preferred size in pixels */
+    float min_content_w, min_content_h; /* solver: min-content size in pixels */
+    float shrink_limit;     /* solver: pixels a shrinking row may narrow the item to */
+    float x, y, w, h;       /* solver: the final rectangle in pixels */
+    float content_w, content_h; /* solver: pixels the children reach, padding included */
+    int32_t line_count;     /* solver: lines of the text */
+    void* lines;            /* solver: kiv_text_line records of wrapped text, frame arena */
+    int32_t grid_columns;   /* solver: column count of a grid */
 };
 
 /* The container style record of boxes, rows, columns, scroll boxes and

@@ -1,7 +1,7 @@
 // The popup list: a fixed set of entries keyed by popup id. Popups outlive the frame
 // that opened them and stack, so entries stay until a closed popup has faded out and
 // gone unbuilt for a while; only then is its slot given to a new id.
-#include "internal.h"
+#include "input_internal.h"
 
 namespace {
 

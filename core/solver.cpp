@@ -2,7 +2,8 @@
 // recursive passes over the item array (direction, widths up and down, heights up
 // and down, placement); the only allocations are frame-arena records, so a steady
 // interface lays out without touching the allocator.
-#include "internal.h"
+#include "layout_internal.h"
+#include "upcalls_internal.h"
 
 #include <math.h>
 
@@ -62,6 +63,13 @@ int32_t line_length(kiv_ctx* ctx, int32_t first) {
 }
 
 float outer_height(const kiv_item* c) { return c->height.mode == KIV_SIZE_FIXED ? c->height.value : c->pref_h; }
+
+// Every pass recurses the same way: into an item's children, then its overlays.
+template <typename Visit>
+void each_child_then_overlay(kiv_ctx* ctx, int32_t index, Visit visit) {
+    for (int32_t c = at(ctx, index)->first_child; c >= 0; c = at(ctx, c)->next_sibling) visit(c);
+    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) visit(o);
+}
 
 // ---- Widths -----------------------------------------------------------------------
 
@@ -580,8 +588,7 @@ void finish_distribution(kiv_ctx* ctx, int32_t index, Axis axis, void (*pass)(ki
         const kiv_size_spec& s = axis.size(ov);
         axis.out(ov) = clampf(s.mode == KIV_SIZE_FIXED ? s.value : axis.pref(ov), axis.lo(ov), axis.hi(ov));
     }
-    for (int32_t i = at(ctx, index)->first_child; i >= 0; i = at(ctx, i)->next_sibling) pass(ctx, i);
-    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) pass(ctx, o);
+    each_child_then_overlay(ctx, index, [ctx, pass](int32_t i) { pass(ctx, i); });
 }
 
 } // namespace
@@ -599,16 +606,11 @@ void kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl) 
         default: break;
         }
     }
-    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) kiv_layout_resolve_direction(ctx, c, rtl);
-    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling)
-        kiv_layout_resolve_direction(ctx, o, rtl);
+    each_child_then_overlay(ctx, index, [ctx, rtl](int32_t i) { kiv_layout_resolve_direction(ctx, i, rtl); });
 }
 
 void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index) {
-    for (int32_t c = at(ctx, index)->first_child; c >= 0; c = at(ctx, c)->next_sibling)
-        kiv_layout_measure_widths(ctx, c);
-    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling)
-        kiv_layout_measure_widths(ctx, o);
+    each_child_then_overlay(ctx, index, [ctx](int32_t i) { kiv_layout_measure_widths(ctx, i); });
     kiv_item* it = at(ctx, index);
     float pref, min_content;
     if (is_text(it))
@@ -744,10 +746,7 @@ void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int3
 }
 
 void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
-    for (int32_t c = at(ctx, index)->first_child; c >= 0; c = at(ctx, c)->next_sibling)
-        kiv_layout_measure_heights(ctx, c);
-    for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling)
-        kiv_layout_measure_heights(ctx, o);
+    each_child_then_overlay(ctx, index, [ctx](int32_t i) { kiv_layout_measure_heights(ctx, i); });
     kiv_item* it = at(ctx, index);
     if (is_text(it))
         measure_text_height(ctx, it);

@@ -1,7 +1,11 @@
 // Render walk: one visit of the laid-out item tree that fills the draw list and
 // records the hit rectangles the next frame's interaction reads. The root tree is
 // walked first, then the floating layers by z.
-#include "internal.h"
+#include "draw_internal.h"
+#include "input_internal.h"
+#include "layout_internal.h"
+#include "text_internal.h"
+#include "upcalls_internal.h"
 
 #include <math.h>
 

@@ -2,6 +2,7 @@
 // sub-pixel phase) rasterised once into one coverage texture, shelf-packed; the atlas
 // doubles when full, is flushed when even the largest overflows, is repacked smaller
 // when most of it has gone unused, and reaches the renderer once per frame.
+#include "core/draw_internal.h"
 #include "internal.h"
 
 #include <math.h>

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr float kFarRight = 1e30f; // glyphs beyond this x end the run
-constexpr int32_t kSizeQuarterMax = 65535;
 
 // Icons that point along the reading direction, each with its mirror image, for
 // right-to-left items.

@@ -2,9 +2,8 @@
 // role slots and fallback lists, and the built-in fonts loaded with the context.
 //
 // Font files are untrusted. Every table this file reads is checked against the table
-// and the file in 64-bit arithmetic, and before stb_truetype sees a font its table
-// directory, the tables stb_truetype reads at initialisation and the tables the
-// metrics need are checked to lie inside the file.
+// and the file in 64-bit arithmetic, and stb_truetype sees a font only after
+// kiv_font_check has walked everything it will read of it.
 #include "internal.h"
 
 #include "../data/builtin_fonts.h"
@@ -18,168 +17,80 @@ constexpr int32_t kMaxFallbacks = 4;
 constexpr int32_t kAtlasSide = 1024; // pixels, one byte each
 constexpr float kCapHeightGuess = 0.72f; // x ascent, for fonts without a usable "H"
 
-struct font_table {
-    uint64_t offset; // from the start of the file
-    uint64_t length;
-    bool present;
-};
-
-// A font file and the face inside it.
-struct font_file {
-    const uint8_t* data;
-    uint64_t length;
-    uint64_t face; // offset of the face's table directory
-};
-
-uint32_t be16(const uint8_t* p) { return (uint32_t)p[0] << 8 | p[1]; }
-uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
-
-// Whether `size` bytes at `at` inside the table lie inside both the table and the file.
-bool table_has(const font_file& f, const font_table& t, uint64_t at, uint64_t size) {
-    return t.present && at + size <= t.length && t.offset + at + size <= f.length;
-}
-
-bool read_u16(const font_file& f, const font_table& t, uint64_t at, uint32_t* out) {
-    if (!table_has(f, t, at, 2)) return false;
-    *out = be16(f.data + t.offset + at);
-    return true;
-}
-
-bool read_u32(const font_file& f, const font_table& t, uint64_t at, uint32_t* out) {
-    if (!table_has(f, t, at, 4)) return false;
-    *out = be32(f.data + t.offset + at);
-    return true;
-}
-
-bool read_s16(const font_file& f, const font_table& t, uint64_t at, float* out) {
-    uint32_t v;
-    if (!read_u16(f, t, at, &v)) return false;
-    *out = (float)(int16_t)(uint16_t)v;
-    return true;
-}
-
-// The first directory entry with the tag; the directory itself was checked by
-// check_font.
-font_table find_table(const font_file& f, const char* tag) {
-    font_table t = {0, 0, false};
-    uint32_t count = be16(f.data + f.face + 4);
-    for (uint32_t i = 0; i < count; i++) {
-        const uint8_t* e = f.data + f.face + 12 + 16 * (uint64_t)i;
-        if (memcmp(e, tag, 4) == 0) {
-            t.offset = be32(e + 8);
-            t.length = be32(e + 12);
-            t.present = true;
-            return t;
-        }
-    }
-    return t;
-}
-
 // Offset of face `index` through stb_truetype, after checking that the collection
 // header it reads lies inside the data; -1 when there is no such face.
 int64_t face_offset(const uint8_t* data, uint64_t length, int32_t index) {
     if (length >= 12 && memcmp(data, "ttcf", 4) == 0) {
-        int64_t faces = (int32_t)be32(data + 8);
+        int64_t faces = (int32_t)kiv_font_be32(data + 8);
         if (index < faces && 12 + 4 * (uint64_t)index + 4 > length) return -1;
     }
     int offset = stbtt_GetFontOffsetForIndex(data, index);
     return offset < 0 ? -1 : offset;
 }
 
-// The checks that make the font safe to hand to stb_truetype and to read metrics
-// from: the directory and every table inside the file, the tables the registry
-// needs present and long enough, units per em not 0, and every cmap encoding record
-// pointing inside "cmap".
-bool check_font(const font_file& f) {
-    if (f.face + 12 > f.length) return false;
-    uint64_t count = be16(f.data + f.face + 4);
-    if (f.face + 12 + 16 * count > f.length) return false;
-    for (uint64_t i = 0; i < count; i++) {
-        const uint8_t* e = f.data + f.face + 12 + 16 * i;
-        if ((uint64_t)be32(e + 8) + be32(e + 12) > f.length) return false;
-    }
-    static const struct {
-        const char* tag;
-        uint64_t min_length;
-    } kRequired[] = {{"head", 54}, {"hhea", 36}, {"hmtx", 0}, {"maxp", 6}, {"cmap", 4}};
-    for (const auto& r : kRequired) {
-        font_table t = find_table(f, r.tag);
-        if (!t.present || t.length < r.min_length) return false;
-    }
-    uint32_t units_per_em = 0;
-    read_u16(f, find_table(f, "head"), 18, &units_per_em);
-    if (units_per_em == 0) return false;
-    font_table cmap = find_table(f, "cmap");
-    uint32_t records = 0;
-    read_u16(f, cmap, 2, &records);
-    for (uint32_t i = 0; i < records; i++) {
-        uint32_t sub;
-        if (!read_u32(f, cmap, 4 + 8 * (uint64_t)i + 4, &sub)) return false;
-        if (!table_has(f, cmap, sub, 4)) return false;
-    }
-    return true;
-}
-
 // Cap height per em from the "H" glyph: its CFF bounds, or its "glyf" header's yMax
 // found through "loca". 0.72 x ascent when there is no usable glyph.
-float cap_height(const font_file& f, const kiv_font* font) {
+float cap_height(const kiv_font_file& f, const kiv_font* font) {
     float guess = kCapHeightGuess * font->ascent;
-    int glyph = stbtt_FindGlyphIndex(&font->info, 'H');
+    int32_t glyph = kiv_font_glyph(font, 'H');
     if (glyph <= 0) return guess;
-    font_table glyf = find_table(f, "glyf");
+    kiv_font_table glyf = kiv_font_find_table(f, "glyf");
     if (!glyf.present) {
         int x0, y0, x1, y1;
         if (!stbtt_GetGlyphBox(&font->info, glyph, &x0, &y0, &x1, &y1)) return guess;
         return (float)y1 / font->units_per_em;
     }
     uint32_t glyph_count = 0, format = 0;
-    read_u16(f, find_table(f, "maxp"), 4, &glyph_count);
-    read_u16(f, find_table(f, "head"), 50, &format);
+    kiv_font_read_u16(f, kiv_font_find_table(f, "maxp"), 4, &glyph_count);
+    kiv_font_read_u16(f, kiv_font_find_table(f, "head"), 50, &format);
     if ((uint32_t)glyph >= glyph_count || format > 1) return guess;
-    font_table loca = find_table(f, "loca");
+    kiv_font_table loca = kiv_font_find_table(f, "loca");
     uint32_t start, end;
     if (format == 0) {
-        if (!read_u16(f, loca, 2 * (uint64_t)glyph, &start) || !read_u16(f, loca, 2 * (uint64_t)glyph + 2, &end))
+        if (!kiv_font_read_u16(f, loca, 2 * (uint64_t)glyph, &start) ||
+            !kiv_font_read_u16(f, loca, 2 * (uint64_t)glyph + 2, &end))
             return guess;
         start *= 2;
         end *= 2;
-    } else if (!read_u32(f, loca, 4 * (uint64_t)glyph, &start) || !read_u32(f, loca, 4 * (uint64_t)glyph + 4, &end)) {
+    } else if (!kiv_font_read_u32(f, loca, 4 * (uint64_t)glyph, &start) ||
+               !kiv_font_read_u32(f, loca, 4 * (uint64_t)glyph + 4, &end)) {
         return guess;
     }
     float y_max;
-    if (start == end || !read_s16(f, glyf, (uint64_t)start + 8, &y_max)) return guess;
+    if (start == end || !kiv_font_read_s16(f, glyf, (uint64_t)start + 8, &y_max)) return guess;
     return y_max / font->units_per_em;
 }
 
-void read_metrics(const font_file& f, kiv_font* font) {
+void read_metrics(const kiv_font_file& f, kiv_font* font) {
     uint32_t units_per_em = 0;
-    read_u16(f, find_table(f, "head"), 18, &units_per_em);
+    kiv_font_read_u16(f, kiv_font_find_table(f, "head"), 18, &units_per_em);
     font->units_per_em = (float)units_per_em;
 
     // OS/2 typographic values when the table is long enough to hold them, else hhea.
     float ascent = 0, descent = 0, gap = 0;
-    font_table os2 = find_table(f, "OS/2");
-    font_table hhea = find_table(f, "hhea");
-    if (!(read_s16(f, os2, 68, &ascent) && read_s16(f, os2, 70, &descent) && read_s16(f, os2, 72, &gap))) {
-        read_s16(f, hhea, 4, &ascent);
-        read_s16(f, hhea, 6, &descent);
-        read_s16(f, hhea, 8, &gap);
+    kiv_font_table os2 = kiv_font_find_table(f, "OS/2");
+    kiv_font_table hhea = kiv_font_find_table(f, "hhea");
+    if (!(kiv_font_read_s16(f, os2, 68, &ascent) && kiv_font_read_s16(f, os2, 70, &descent) &&
+          kiv_font_read_s16(f, os2, 72, &gap))) {
+        kiv_font_read_s16(f, hhea, 4, &ascent);
+        kiv_font_read_s16(f, hhea, 6, &descent);
+        kiv_font_read_s16(f, hhea, 8, &gap);
     }
     font->ascent = ascent / font->units_per_em;
     font->descent = descent / font->units_per_em;
     font->line_gap = gap / font->units_per_em;
     font->cap_height = cap_height(f, font);
 
-    font_table hmtx = find_table(f, "hmtx");
+    kiv_font_table hmtx = kiv_font_find_table(f, "hmtx");
     uint32_t hmetrics = 0;
-    read_u16(f, hhea, 34, &hmetrics);
+    kiv_font_read_u16(f, hhea, 34, &hmetrics);
     font->length = f.length;
     font->hmtx = hmtx.offset;
     font->hmtx_length = hmtx.length;
     font->hmetric_count = (int32_t)hmetrics;
 
     for (int32_t cp = 0; cp < 128; cp++) {
-        int glyph = stbtt_FindGlyphIndex(&font->info, cp);
+        int32_t glyph = kiv_font_glyph(font, (uint32_t)cp);
         font->ascii_glyph[cp] = glyph;
         font->ascii_advance[cp] = glyph ? kiv_font_glyph_advance(font, glyph) : 0.0f;
     }
@@ -225,7 +136,13 @@ float kiv_font_glyph_advance(const kiv_font* font, int32_t glyph) {
     int64_t entry = glyph < font->hmetric_count ? glyph : font->hmetric_count - 1;
     uint64_t at = 4 * (uint64_t)entry;
     if (at + 2 > font->hmtx_length || font->hmtx + at + 2 > font->length) return 0.0f;
-    return (float)be16(font->data + font->hmtx + at) / font->units_per_em;
+    return (float)kiv_font_be16(font->data + font->hmtx + at) / font->units_per_em;
+}
+
+int32_t kiv_font_glyph(const kiv_font* font, uint32_t cp) {
+    if (cp > 0x10FFFF) return 0;
+    int glyph = stbtt_FindGlyphIndex(&font->info, (int)cp);
+    return glyph > 0 && glyph < font->glyph_count ? glyph : 0;
 }
 
 stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t offset) {
@@ -282,19 +199,24 @@ int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int 
     if (face_index < 0) face_index = 0;
     int64_t offset = face_offset(bytes, (uint64_t)length, face_index);
     if (offset < 0 && face_index != 0) offset = face_offset(bytes, (uint64_t)length, 0);
-    font_file file = {bytes, (uint64_t)length, (uint64_t)offset};
-    stbtt_fontinfo info;
-    memset(&info, 0, sizeof info);
+    kiv_font_file file = {bytes, (uint64_t)length, (uint64_t)offset};
+    kiv_font font;
+    memset(&font, 0, sizeof font);
+    uint32_t failures = kiv_stb_failures();
     // stb_truetype keeps a non-const pointer but never writes through it.
-    if (offset < 0 || !check_font(file) || !stbtt_InitFont(&info, (unsigned char*)bytes, (int)offset)) {
+    bool ok = offset >= 0 && kiv_font_check(ctx, file, &font.glyph_count) &&
+              stbtt_InitFont(&font.info, (unsigned char*)bytes, (int)offset);
+    if (ok) {
+        font.data = bytes;
+        font.owns_data = owned ? 1 : 0;
+        read_metrics(file, &font);
+        ok = kiv_stb_failures() == failures;
+    }
+    if (!ok) {
         kiv_mem_free(ctx, owned);
         return -1;
     }
-    kiv_font* font = kiv_vec_push(ctx, &ctx->text.fonts);
-    font->info = info;
-    font->data = bytes;
-    font->owns_data = owned ? 1 : 0;
-    read_metrics(file, font);
+    *kiv_vec_push(ctx, &ctx->text.fonts) = font;
     return ctx->text.fonts.count - 1 + kiv_font_id_base;
 }
 

@@ -15,7 +15,7 @@ constexpr int32_t kKernSpan = 95;
 bool is_digit(uint32_t cp) { return cp >= '0' && cp <= '9'; }
 
 int32_t glyph_of(const kiv_font* font, uint32_t cp) {
-    return cp < 128 ? font->ascii_glyph[cp] : stbtt_FindGlyphIndex(&font->info, (int)cp);
+    return cp < 128 ? font->ascii_glyph[cp] : kiv_font_glyph(font, cp);
 }
 
 // Pair adjustment per em, GPOS first, else "kern".

@@ -20,7 +20,6 @@ constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 
 
 constexpr int32_t kMaxBits = 15;
 constexpr int32_t kFastBits = 9;
-constexpr int32_t kLitCodes = 286;
 constexpr int32_t kDistCodes = 30;
 
 // Tops the bit buffer up to at least n bits; 0 when the input runs out first.
@@ -68,7 +67,8 @@ bool stored_block(kiv_inflate_state* s) {
     if (len != (~nlen & 0xFFFFu)) return false;
     if ((uint64_t)(s->in_end - s->in) < len) return false;
     if ((uint64_t)(s->out_end - s->out) < len) return false;
-    memcpy(s->out, s->in, len);
+    // An empty block copies nothing, and the destination may be absent then.
+    if (len) memcpy(s->out, s->in, len);
     s->in += len;
     s->out += len;
     return true;

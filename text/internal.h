@@ -2,7 +2,7 @@
 // and the helpers the glyph code shares.
 #pragma once
 
-#include "../core/internal.h"
+#include "core/text_internal.h"
 
 #include "stb_truetype.h"
 
@@ -30,6 +30,9 @@ struct kiv_font {
     uint64_t hmtx;   // file offset of "hmtx"
     uint64_t hmtx_length;
     int32_t hmetric_count; // "hhea" numberOfHMetrics
+    // Glyph ids at or past this count are never handed to stb_truetype: it would read
+    // past the CFF CharStrings for them.
+    int32_t glyph_count;
 };
 
 // Font ids 0..4 name the role slots; 16 and up name registered font id - 16.
@@ -40,6 +43,44 @@ constexpr int32_t kiv_font_id_base = 16;
 stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t offset);
 // Advance of a glyph from "hmtx", per em; 0 when the font has no such entry.
 float kiv_font_glyph_advance(const kiv_font* font, int32_t glyph);
+// The glyph of a code point through the font's cmap; 0 when it has none or when the
+// cmap names a glyph the font does not have.
+int32_t kiv_font_glyph(const kiv_font* font, uint32_t cp);
+
+// ---- Font file checks ------------------------------------------------------------------
+
+inline uint32_t kiv_font_be16(const uint8_t* p) { return (uint32_t)p[0] << 8 | p[1]; }
+inline uint32_t kiv_font_be32(const uint8_t* p) { return kiv_font_be16(p) << 16 | kiv_font_be16(p + 2); }
+
+// A font file and the face inside it.
+struct kiv_font_file {
+    const uint8_t* data;
+    uint64_t length;
+    uint64_t face; // offset of the face's table directory
+};
+
+// A table of the face, as its directory entry gives it.
+struct kiv_font_table {
+    uint64_t offset; // from the start of the file
+    uint64_t length;
+    bool present;
+};
+
+// The first directory entry with the tag; the directory must have passed the check.
+kiv_font_table kiv_font_find_table(const kiv_font_file& f, const char* tag);
+// Big-endian reads at `at` inside a table; false when the value is not inside both the
+// table and the file.
+bool kiv_font_read_u16(const kiv_font_file& f, const kiv_font_table& t, uint64_t at, uint32_t* out);
+bool kiv_font_read_u32(const kiv_font_file& f, const kiv_font_table& t, uint64_t at, uint32_t* out);
+bool kiv_font_read_s16(const kiv_font_file& f, const kiv_font_table& t, uint64_t at, float* out);
+// Whether every part of the face that stb_truetype reads, at registration or later
+// when measuring, kerning and rasterising, lies inside the file and is in a form it
+// handles without asserting; *glyph_count receives the count of usable glyph ids.
+// Scratch memory comes from the context's hooks.
+bool kiv_font_check(kiv_ctx* ctx, const kiv_font_file& f, int32_t* glyph_count);
+// Failed assertions inside stb_truetype on this thread so far. They do not stop the
+// host; the registry refuses a font that set one off while it was being registered.
+uint32_t kiv_stb_failures(void);
 
 // ---- Raw DEFLATE ----------------------------------------------------------------------
 

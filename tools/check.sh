@@ -24,7 +24,10 @@ build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$job
 
 step "generated files" bash tools/check-generated.sh
 step "native build" build native
-step "native tests" ctest --preset native -j "$jobs"
+step "native tests" ctest --preset native -j "$jobs" -LE fuzz
+# Every fuzz target over its committed seeds and regressions, once, without fuzzing
+# (tools/fuzz.sh fuzzes), and the JSON reader against Python's json.
+step "fuzz corpus replay" ctest --preset native -j "$jobs" -L fuzz
 step "native32 build" build native32
 step "native32 tests" ctest --preset native32 -j "$jobs"
 step "tarn64 build" build tarn64

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/internal.h"
+#include "widgets/basic/internal.h"
 
 // ---- Number text from a caller's format ---------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "core/internal.h"
+#include "core/colour_internal.h"
 
 #include <gtest/gtest.h>
 #include <math.h>

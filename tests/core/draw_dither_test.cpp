@@ -1,4 +1,3 @@
-#include "core/internal.h"
 #include "support/harness.h"
 #include "support/pixel_eval.h"
 

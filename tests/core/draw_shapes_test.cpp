@@ -1,4 +1,4 @@
-#include "core/internal.h"
+#include "core/colour_internal.h"
 #include "support/harness.h"
 #include "support/pixel_eval.h"
 

@@ -1,3 +1,5 @@
+#include "core/input_internal.h"
+#include "core/upcalls_internal.h"
 #include "input_support.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+#include "core/input_internal.h"
 #include "input_support.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // expected sizes follow from the byte counts alone.
 #pragma once
 
-#include "core/internal.h"
+#include "core/layout_internal.h"
 
 namespace layouttest {
 

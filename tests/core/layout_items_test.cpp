@@ -1,4 +1,4 @@
-#include "core/internal.h"
+#include "core/layout_internal.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

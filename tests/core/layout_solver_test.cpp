@@ -1,4 +1,5 @@
-#include "core/internal.h"
+#include "core/layout_internal.h"
+#include "core/upcalls_internal.h"
 #include "support/harness.h"
 #include "layout_fake_text.h"
 

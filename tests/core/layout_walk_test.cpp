@@ -1,4 +1,7 @@
-#include "core/internal.h"
+#include "core/draw_internal.h"
+#include "core/input_internal.h"
+#include "core/layout_internal.h"
+#include "core/upcalls_internal.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Applying themes sets the process-wide id of the last theme: its own process.
-#include "core/internal.h"
+#include "core/colour_internal.h"
 #include "doc/kiv_doc.h"
 #include "support/harness.h"
 

@@ -1,5 +1,6 @@
 // Glyph cache, glyph atlas and text drawing: cache keys and phases, growth with the
 // quads of the frame kept on their texels, overflow, repacking and uploads.
+#include "core/draw_internal.h"
 #include "support/harness.h"
 #include "text/internal.h"
 

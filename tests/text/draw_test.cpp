@@ -1,5 +1,6 @@
 // Text drawing: colours, the per-glyph colour hook, placement on device pixels, icons,
 // the placing wrappers and the ellipsis cut.
+#include "core/draw_internal.h"
 #include "support/harness.h"
 #include "text/internal.h"
 

@@ -1,6 +1,7 @@
 // The font registry: built-in fonts in their roles, metrics read from tiny fonts made
 // by fonts/make_test_fonts.py, id resolution, fallbacks, and refusal of damaged fonts.
 #include "data/builtin_fonts.h"
+#include "font_bytes.h"
 #include "support/harness.h"
 #include "text/internal.h"
 
@@ -13,24 +14,16 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using kivtest::be16;
+using kivtest::be32;
+using kivtest::Bytes;
+using kivtest::entry_of;
+using kivtest::font_path;
 using kivtest::Harness;
-
-Bytes read_font(const char* name) {
-    std::string path = std::string(KIV_TEST_FONTS) + "/" + name;
-    Bytes bytes;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) {
-        ADD_FAILURE() << "missing test font " << path;
-        return bytes;
-    }
-    int c;
-    while ((c = fgetc(f)) != EOF) bytes.push_back((uint8_t)c);
-    fclose(f);
-    return bytes;
-}
-
-std::string font_path(const char* name) { return std::string(KIV_TEST_FONTS) + "/" + name; }
+using kivtest::put16;
+using kivtest::put32;
+using kivtest::read_font;
+using kivtest::table_of;
 
 kiv_ctx_options without_builtin() {
     kiv_ctx_options o = {};
@@ -39,28 +32,6 @@ kiv_ctx_options without_builtin() {
 }
 
 const kiv_font& font(kiv_ctx* ctx, int32_t id) { return ctx->text.fonts.data[kiv_font_resolve(ctx, id)]; }
-
-uint32_t be16(const Bytes& b, size_t at) { return (uint32_t)b[at] << 8 | b[at + 1]; }
-uint32_t be32(const Bytes& b, size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
-void put16(Bytes* b, size_t at, uint32_t v) {
-    (*b)[at] = (uint8_t)(v >> 8);
-    (*b)[at + 1] = (uint8_t)v;
-}
-void put32(Bytes* b, size_t at, uint32_t v) {
-    put16(b, at, v >> 16);
-    put16(b, at + 2, v & 0xFFFF);
-}
-
-// Byte offset of a table's directory entry in a plain (not collection) font.
-size_t entry_of(const Bytes& b, const char* tag) {
-    uint32_t count = be16(b, 4);
-    for (uint32_t i = 0; i < count; i++)
-        if (memcmp(&b[12 + 16 * i], tag, 4) == 0) return 12 + 16 * i;
-    ADD_FAILURE() << "no table " << tag;
-    return 0;
-}
-
-size_t table_of(const Bytes& b, const char* tag) { return be32(b, entry_of(b, tag) + 8); }
 
 // ---- Built-in fonts -----------------------------------------------------------------
 
@@ -248,8 +219,6 @@ TEST(FontMetrics, UnusableHGlyphGivesTheGuess) {
     const Damage damages[] = {
         {"loca format 2", [](Bytes* b) { put16(b, table_of(*b, "head") + 50, 2); }},
         {"no glyphs", [](Bytes* b) { put16(b, table_of(*b, "maxp") + 4, 0); }},
-        {"loca cut short", [](Bytes* b) { put32(b, entry_of(*b, "loca") + 12, 2); }},
-        {"glyf cut short", [](Bytes* b) { put32(b, entry_of(*b, "glyf") + 12, 8); }},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);

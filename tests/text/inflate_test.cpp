@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InflateMalformed, testing::ValuesIn(malformed_ca
 TEST(Inflate, EmptyStoredFinalBlockDecodesToNothing) {
     Bytes out;
     EXPECT_EQ(inflate_into(stored(0, 0xFFFF, {}), 8, &out), 0u);
+    // With no destination at all the empty block copies nothing from anywhere.
+    EXPECT_EQ(inflate_into(stored(0, 0xFFFF, {}), 0, &out), 0u);
 }
 
 TEST(Inflate, StoredBlockCopiesItsBytes) {

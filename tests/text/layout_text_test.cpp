@@ -1,5 +1,6 @@
 // The layout solver's text cases measured with the built-in fonts instead of a
 // stand-in: preferred and min-content widths, wrapped heights and shrinking rows.
+#include "core/draw_internal.h"
 #include "support/harness.h"
 #include "text/internal.h"
 

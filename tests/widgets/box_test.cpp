@@ -1,3 +1,4 @@
+#include "widgets/basic/internal.h"
 #include "core/layout_fake_text.h"
 #include "widget_support.h"
 #include "widgets/data/kiv_data.h"

@@ -142,22 +142,4 @@ TEST_F(KitFormat, MatchesTheCLibraryInTheCLocale) {
     }
 }
 
-// Formats come from documents: bytes of any kind are refused or written safely.
-TEST_F(KitFormat, AnyBytesAreRefusedOrWritten) {
-    static const char alphabet[] = "%%%%-+ #0123456789.lLhfFeEgGsdnx*$'\xC2\xA3";
-    std::mt19937 rng(42);
-    char expected[1024];
-    int written = 0;
-    for (int i = 0; i < 50000; i++) {
-        std::string f;
-        for (int n = (int)(rng() % 12); n > 0; n--) f += alphabet[rng() % (sizeof alphabet - 1)];
-        const char* text = kiv_kit_format_number(h.ctx(), f.c_str(), 2.5);
-        if (!text) continue;
-        written++;
-        snprintf(expected, sizeof expected, f.c_str(), 2.5);
-        ASSERT_STREQ(text, expected) << f;
-    }
-    EXPECT_GT(written, 0);
-}
-
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/internal.h"
 #include "support/harness.h"
+#include "widgets/pickers/internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // Buttons: one body builds every text and icon button of the toolkit. It reads the
 // interaction, animates hover, press and focus, pushes one row item in the variant's
 // colours and puts the spinner, icons and label inside it.
-#include "../../core/internal.h"
+#include "core/colour_internal.h"
+#include "core/layout_internal.h"
+#include "internal.h"
 
 #include <math.h>
 

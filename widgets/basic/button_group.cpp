@@ -2,7 +2,9 @@
 // dividers between neighbours. While a group is open, default buttons take the ghost
 // look; its end joins the buttons' corners and tightens their padding when the strip
 // was squeezed in the last frame.
-#include "../../core/internal.h"
+#include "core/colour_internal.h"
+#include "core/layout_internal.h"
+#include "internal.h"
 
 #include <math.h>
 

@@ -2,7 +2,9 @@
 // a disabled option, lazy state, cursor, last widget, arena draw records), the texture
 // calls for host images, the focus query, the available-width computation with its
 // breakpoint callback, and the focus-ring callback.
-#include "../../core/internal.h"
+#include "core/colour_internal.h"
+#include "core/layout_internal.h"
+#include "internal.h"
 
 #include <math.h>
 

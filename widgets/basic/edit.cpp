@@ -1,8 +1,9 @@
 // Byte-level editing shared by every text widget: insertion under a capacity that
 // never cuts a character, deletion, word boundaries, and the undo history.
-#include "../../core/internal.h"
+#include "kiv.h"
 
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 

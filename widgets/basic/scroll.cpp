@@ -1,7 +1,10 @@
 // Scroll boxes: the frame-time logic that moves a box's view (wheel, dragged bar,
 // programmatic targets, smoothing, clamping), the bars and edge fades the render walk
 // draws over the box, and scrolling a child into view.
-#include "../../core/internal.h"
+#include "core/colour_internal.h"
+#include "core/input_internal.h"
+#include "core/layout_internal.h"
+#include "core/upcalls_internal.h"
 
 #include <math.h>
 

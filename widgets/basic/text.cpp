@@ -1,7 +1,9 @@
 // Text styles, labels, icons, key caps and links: the small set of text items every
 // screen is built from, with sizes from the live metrics and colours from the live
 // palette, so density and theme changes reach all text at once.
-#include "../../core/internal.h"
+#include "core/colour_internal.h"
+#include "core/layout_internal.h"
+#include "internal.h"
 
 #include <math.h>
 

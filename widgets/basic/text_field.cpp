@@ -1,7 +1,10 @@
 // The text field: one editable text widget, single- or multi-line, over a buffer the
 // caller owns. Each frame it takes the mouse and the keys, edits the buffer through
 // the edit operations, keeps the caret in view and rebuilds its elements.
-#include "../../core/internal.h"
+#include "core/colour_internal.h"
+#include "core/input_internal.h"
+#include "core/layout_internal.h"
+#include "internal.h"
 
 #include <math.h>
 

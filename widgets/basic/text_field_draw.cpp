@@ -1,6 +1,8 @@
 // The text field's display: line layout of multi-line fields, caret hit-testing and
 // widths (bullets in a masked field), and the draw callbacks of the text area.
-#include "../../core/internal.h"
+#include "core/draw_internal.h"
+#include "core/input_internal.h"
+#include "internal.h"
 
 #include <math.h>
 

@@ -2,7 +2,9 @@
 // today: widgets record the tooltip that is due for them, and the frame end forgets a
 // tooltip whose owner no longer asked for it. The floating cards come with the
 // overlays themselves.
-#include "../../core/internal.h"
+#include "core/layout_internal.h"
+#include "core/upcalls_internal.h"
+#include "internal.h"
 
 namespace {
 

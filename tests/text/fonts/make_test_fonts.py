@@ -7,6 +7,8 @@ Every font has units per em 1000 and these glyphs (advance, outline):
   space 250 (none), A 600, V 600, one 500, eight 550 (triangles),
   H 700 (a box from y 0 to 700; 710 in the CFF font).
 OS/2 says ascender 800, descender -200, line gap 90; hhea says 900, -300, 20.
+composite.ttf adds composite glyphs; far.otf draws its "H" far past 16-bit
+coordinates, which the registry refuses.
 Needs python3-fonttools. Run it from anywhere; the fonts land beside it.
 """
 
@@ -26,6 +28,12 @@ UPEM = 1000
 ADVANCES = {".notdef": 500, "space": 250, "A": 600, "V": 600, "H": 700, "one": 500, "eight": 550}
 CMAP = {0x20: "space", 0x41: "A", 0x56: "V", 0x48: "H", 0x31: "one", 0x38: "eight"}
 KERN_AV = -80
+# Composite glyphs of composite.ttf: A with a small "one" above it (U+00C5), and that
+# glyph again as the only component of another (U+00C6), two levels deep.
+COMPOSITES = {"Aring": [("A", (1, 0, 0, 1, 0, 0)), ("one", (0.5, 0, 0, 0.5, 150, 650))],
+              "AE": [("Aring", (1, 0, 0, 1, 0, 0))]}
+COMPOSITE_CMAP = {0xC5: "Aring", 0xC6: "AE"}
+ADVANCES_COMPOSITE = {"Aring": 600, "AE": 600}
 
 
 def draw(pen, name, cap):
@@ -43,27 +51,48 @@ def draw(pen, name, cap):
     pen.closePath()
 
 
-def build(path, glyphs, cff=False, os2=True, gpos=True, kern=False, long_loca=False):
+def draw_far(pen):
+    # An outline that reaches past the 16 bits outline coordinates are kept in.
+    pen.moveTo((50, 0))
+    pen.lineTo((20050, 10))
+    pen.lineTo((40050, 0))
+    pen.lineTo((40050, 700))
+    pen.closePath()
+
+
+def build(path, glyphs, cff=False, os2=True, gpos=True, kern=False, long_loca=False, composites=False,
+          far=False):
     order = [g for g in ADVANCES if g in glyphs]
+    if composites:
+        order += list(COMPOSITES)
     fb = FontBuilder(UPEM, isTTF=not cff)
     fb.setupGlyphOrder(order)
-    fb.setupCharacterMap({cp: g for cp, g in CMAP.items() if g in order})
+    cmap = {**CMAP, **COMPOSITE_CMAP} if composites else CMAP
+    fb.setupCharacterMap({cp: g for cp, g in cmap.items() if g in order})
     if cff:
         charstrings = {}
         for name in order:
             pen = T2CharStringPen(ADVANCES[name], None)
-            draw(pen, name, 710)
+            if far and name == "H":
+                draw_far(pen)
+            else:
+                draw(pen, name, 710)
             charstrings[name] = pen.getCharString()
         fb.setupCFF("KivTest", {"FullName": "Kiv Test"}, charstrings, {})
     else:
         outlines = {}
         for name in order:
-            pen = TTGlyphPen(None)
-            draw(pen, name, 700)
+            pen = TTGlyphPen(outlines)
+            if name in COMPOSITES:
+                for base, transform in COMPOSITES[name]:
+                    pen.addComponent(base, transform)
+            else:
+                draw(pen, name, 700)
             outlines[name] = pen.glyph()
         fb.setupGlyf(outlines)
     # Every outline starts at x 50, its left side bearing.
-    fb.setupHorizontalMetrics({name: (ADVANCES[name], 0 if name == "space" else 50) for name in order})
+    advances = dict(ADVANCES, **ADVANCES_COMPOSITE)
+    fb.setupHorizontalMetrics({name: (advances[name], 0 if name == "space" else 50) for name in order})
     fb.setupHorizontalHeader(ascent=900, descent=-300, lineGap=20)
     fb.setupNameTable({"familyName": "Kiv Test", "styleName": "Regular"})
     if os2:
@@ -93,6 +122,8 @@ def build(path, glyphs, cff=False, os2=True, gpos=True, kern=False, long_loca=Fa
             return offsets.tobytes()
 
         loca.compile = compile_long
+    # The far outline's bounds do not fit "head"; the test font keeps its zero box.
+    fb.font.recalcBBoxes = not far
     fb.font.recalcTimestamp = False
     fb.font["head"].created = fb.font["head"].modified = 0x7C259DC0
     fb.save(os.path.join(HERE, path))
@@ -106,3 +137,5 @@ build("no_h.ttf", ALL - {"H"})
 build("no_h.otf", ALL - {"H"}, cff=True)
 build("kern_only.ttf", ALL, gpos=False, kern=True)
 build("long_loca.ttf", ALL, long_loca=True)
+build("composite.ttf", ALL, composites=True)
+build("far.otf", ALL, cff=True, far=True)

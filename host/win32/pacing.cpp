@@ -1,7 +1,7 @@
 // The wait between two frame steps: sleep until input when nothing changes, else
 // pace frames to the display with a high-resolution waitable timer; every wait ends
 // at once when input arrives, and pumps the message queue.
-#include "app_internal.h"
+#include "host/win32/internal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The app's Win32 window: DPI awareness, the "KIVWindow" class, creation at the
 // right size and place, the scale, teardown and the rounded region of a layered
 // window.
-#include "app_internal.h"
+#include "host/win32/internal.h"
 
 #include <math.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // The platform hooks the Win32 window gives the context: clipboard, cursor shape,
 // IME placement, window state and window commands; and the short vsync pause around
 // window state changes.
-#include "app_internal.h"
+#include "host/win32/internal.h"
 
 #include <imm.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // The application record: start-up in its fixed order, the frame step and the run
 // loops, frames during a modal move or resize, reading a frame back, the
 // environment-requested screenshot, and teardown.
-#include "app_internal.h"
+#include "host/win32/internal.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // Presenting a finished frame to the window: software frames straight to the
 // window's device context, through a bitmap section for the system backdrops, or as
 // a layered window with per-pixel alpha; OpenGL frames by swapping buffers.
-#include "app_internal.h"
+#include "host/win32/internal.h"
 
 #include <string.h>
 

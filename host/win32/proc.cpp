@@ -3,7 +3,7 @@
 // composition, dropped files, focus), the custom frame is hit-tested by the toolkit,
 // and size, paint, DPI and theme changes reach the app, with whole frames run during
 // a modal move or resize.
-#include "app_internal.h"
+#include "host/win32/internal.h"
 
 #include <shellapi.h>
 #include <imm.h>

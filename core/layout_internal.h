@@ -1,0 +1,57 @@
+// Private declarations of the layout items, the solver and the render walk: the
+// item arrays of a frame and the passes that turn them into rectangles and draws.
+#include "internal.h" // first: the context record embeds this header's layout state
+#ifndef KIV_CORE_LAYOUT_INTERNAL_H
+#define KIV_CORE_LAYOUT_INTERNAL_H
+
+// Item flag set with KIV_ITEM_HIT by clickable widgets.
+constexpr uint32_t kiv_item_clickable = 0x200u;
+
+// The text calls the solver measures with. Tests give their own; null in the
+// layout state means the text module's kiv_text_measure, kiv_text_min_width and
+// kiv_text_wrap_balanced.
+struct kiv_layout_text_fns {
+    float (*measure)(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+    float (*min_width)(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length);
+    int32_t (*wrap)(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float width,
+                    kiv_text_line* lines, int32_t max_lines);
+};
+
+struct kiv_layout_state {
+    kiv_item* items;
+    int32_t item_count;
+    int32_t item_capacity;
+    int32_t parent_stack[256];
+    int32_t parent_depth;
+    int32_t* layers; // item indices of the floating layers, in push order
+    int32_t layer_count;
+    int32_t layer_capacity;
+    int32_t last_item;
+    uint32_t last_item_id;
+    const kiv_layout_text_fns* text_fns;
+    // Where kiv_input_canvas_pointer reads the pointer this frame instead of the
+    // live one (set by a canvas that scales its content); cleared at frame begin.
+    const kiv_vec2* pointer_override;
+};
+
+// Frame begin steps that belong to the layout: empty the item arrays and the layer
+// list, push the root item (id 226024251, clipping column of the display size) as parent.
+void kiv_layout_begin_frame(kiv_ctx* ctx);
+void kiv_layout_solve(kiv_ctx* ctx);
+void kiv_render_walk(kiv_ctx* ctx);
+void kiv_layout_free(kiv_ctx* ctx);
+
+// The solver's passes, each recursive over children and overlays from one item.
+void kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl);
+void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index);
+void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index);
+// One line of a row: n items from `first` share the inner width c.
+void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int32_t n, float c, bool shrink);
+void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index);
+void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index);
+void kiv_layout_place(kiv_ctx* ctx, int32_t index);
+
+// Render walk: draws an item and its subtree; `visible` is in logical pixels.
+void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible);
+
+#endif

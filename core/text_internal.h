@@ -1,0 +1,67 @@
+// What the core holds and calls of text: the font registry and glyph atlas the
+// context keeps, and the text folder's calls that the frame cycle and the render
+// walk make. The rest of the text folder's private declarations are in text/internal.h.
+#include "internal.h" // first: the context record embeds this header's text state
+#ifndef KIV_CORE_TEXT_INTERNAL_H
+#define KIV_CORE_TEXT_INTERNAL_H
+
+struct kiv_font; // text/internal.h
+
+// One cached rendering of a glyph in the atlas.
+struct kiv_glyph_cache_entry {
+    uint32_t glyph;
+    uint16_t font;   // registry index
+    uint16_t size_q; // glyph size in quarter device pixels, 65535 when larger
+    uint8_t phase;   // horizontal sub-pixel phase 0..2 (0, 1/3, 2/3 px)
+    uint32_t last_used;
+    int16_t x0, y0; // bitmap box relative to pen and baseline, device pixels
+    uint16_t w, h;
+    uint16_t atlas_x, atlas_y;
+    int32_t next; // next entry of the bucket, -1 at the end
+};
+
+// The glyph cache and the one-channel atlas it packs into; the atlas texture is
+// kiv_text_state::atlas_texture.
+struct kiv_glyph_atlas {
+    kiv_glyph_cache_entry* entries;
+    int32_t count, capacity;
+    int32_t buckets[4096]; // first entry of each bucket, -1 when empty
+    uint64_t last_compact_frame;
+    uint8_t* pixels; // rows of `width` bytes of coverage
+    int32_t width, height;
+    int32_t cursor_x, cursor_y;
+    int32_t row_height;
+    uint8_t dirty;
+    int32_t dirty_x0, dirty_y0, dirty_x1, dirty_y1; // x1, y1 exclusive
+    uint8_t overflow;
+    int32_t texture_width;
+};
+
+struct kiv_text_state {
+    uint64_t atlas_texture; // renderer texture of the glyph atlas, 0 when none
+    kiv_vec<kiv_font> fonts; // the registry; indices stay valid for the context's life
+    int32_t roles[5];        // registry index per kiv_font_role, -1 when empty
+    kiv_glyph_atlas atlas;
+    // Per-glyph colour hook of text drawing, set by the render walk around each line
+    // of a text item: (ctx, user, byte index, glyph x, line top y, y offset out,
+    // colour) -> colour; alpha 0 skips the glyph.
+    kiv_glyph_color_fn glyph_color_fn;
+    void* glyph_color_user;
+    int32_t glyph_color_base; // byte offset of the drawn run inside the item's text
+    float glyph_color_line_y;
+};
+
+// Creation: the empty glyph cache and atlas, every role at -1, and with `builtin`
+// the five built-in fonts in their roles.
+void kiv_font_init(kiv_ctx* ctx, int builtin);
+// Destruction: fonts, kerning tables, glyph cache, atlas pixels and texture.
+void kiv_font_free_all(kiv_ctx* ctx);
+void kiv_glyph_atlas_compact(kiv_ctx* ctx);
+void kiv_glyph_atlas_upload(kiv_ctx* ctx);
+// The texture hooks are about to change: forget the atlas texture, re-upload it all.
+void kiv_glyph_atlas_invalidate(kiv_ctx* ctx);
+// The render walk's text of a text item: its lines placed by alignment, wrapped
+// lines drawn as broken, other lines cut with an ellipsis at the item's width.
+void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* item);
+
+#endif

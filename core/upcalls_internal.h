@@ -1,0 +1,52 @@
+// Everything the core reaches above itself for, because the frame cycle asks for
+// it: the calls into the widget folders, the widget record the core reads, and
+// the one field of a layout document it reads. Nothing else in core/ touches the
+// widget folders or the documents; what it calls of the text folder is in
+// text_internal.h.
+#pragma once
+
+#include "internal.h"
+
+// The document theme: kiv_theme_apply_doc (core/palette.cpp) reads the root node's
+// meta theme, and nothing else of a document.
+#include "doc/kiv_doc.h"
+
+// ---- Frame end (core/context.cpp), in this order, before the solver runs ----------
+
+// Lays the queued toasts out as floating cards (widgets/pickers/overlay.cpp).
+void kiv_toast_render(kiv_ctx* ctx);
+// Pushes the card of the tooltip that is due and forgets one whose owner stopped
+// asking for it (widgets/pickers/overlay.cpp).
+void kiv_tooltip_render(kiv_ctx* ctx);
+
+// ---- Render walk (core/walk.cpp) -------------------------------------------------------
+
+// After every item that scrolls: its edge fades, bars and the bar's hit strip
+// (widgets/basic/scroll.cpp; public in kiv_fields.h).
+extern "C" KIV_API void kiv_scroll_draw(kiv_ctx* ctx, const kiv_item* item, kiv_rect clip);
+
+// ---- The scroll box's block -----------------------------------------------------------
+
+// Kept under the id of every item that scrolls; the scroll box owns it. The solver
+// records the content and view sizes and the offset it laid out with, the wheel
+// routing reads the sizes to find a box that can still move, and a canvas region
+// fills them so the wheel reaches it; the rest is the scroll box's own.
+struct kiv_scroll_state {
+    float offset_x, offset_y;
+    float target_x, target_y;
+    float content_w, content_h; // logical pixels, the last layout's
+    float view_w, view_h;       // logical pixels, the last layout's
+    float bar_opacity;
+    double last_activity; // context time; 0 = never
+    uint8_t dragging;
+    float grab;
+    uint8_t hovered;
+    uint8_t fade_color[4]; // R, G, B, A; A = 0 means no fades
+    float layout_offset_y;
+};
+
+// ---- Context fields that widgets write ------------------------------------------------
+
+// The frame cycle also reads kiv_ctx::text_field_focused and caret_blink_start, which
+// the text field writes (the caret blink wake-up and kiv_input_text_wanted), and
+// sets kiv_ctx::widgets.button_group_depth back to 0 at every frame begin.
