@@ -1,6 +1,6 @@
 // Chart foundations shared by every chart, gauge and instrument: the text of a value,
 // nice axis scales, series colours and the two legends drawn from draw callbacks.
-#include "../kit.h"
+#include "widgets/kit.h"
 #include "kiv_data.h"
 
 #include <math.h>
@@ -129,7 +129,7 @@ constexpr float kScaleLabelGap = 8.0f;
 constexpr float kScaleEmptyDark = 0.07f;  // foreground mixed into the surface
 constexpr float kScaleEmptyLight = 0.055f;
 
-float legend_text_size(const kiv_ctx* ctx) { return kiv_text_scaled(ctx, ctx->theme.live.metrics.text_xs); }
+float legend_text_size(const kiv_ctx* ctx) { return kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs); }
 
 } // namespace
 
@@ -226,7 +226,7 @@ float kiv_chart_scale_legend(kiv_ctx* ctx, kiv_color high, float right, float to
     }
     const kiv_color empty = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
                                           kiv_theme_dark(ctx) ? kScaleEmptyDark : kScaleEmptyLight);
-    const float k = ctx->scale;
+    const float k = kiv_ctx_scale(ctx);
     const float radii[4] = {radius * k, radius * k, radius * k, radius * k};
     for (int32_t i = 0; i < kScaleCells; i++) {
         if (i > 0) pen -= kScaleCellGap;

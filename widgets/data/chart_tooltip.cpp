@@ -1,7 +1,7 @@
 // The chart tooltip card: a title and up to eight swatch, label and value rows beside
 // the pointer, drawn last by a chart's draw callback. It is no layout item and no
 // popup, so it is placed here by its own rules and may pass the chart's edges.
-#include "../kit.h"
+#include "widgets/kit.h"
 #include "kiv_data.h"
 
 #include <math.h>
@@ -35,7 +35,8 @@ void kiv_chart_tooltip(kiv_ctx* ctx, const kiv_chart_tooltip_card* card) {
     if (!card || !card->title || !(card->opacity > 0.01f)) return;
     const int32_t rows = card->row_count < 0 ? 0 : card->row_count > KIV_CHART_TOOLTIP_ROWS ? KIV_CHART_TOOLTIP_ROWS
                                                                                                 : card->row_count;
-    const float s = ctx->theme.live.metrics.text_sm;
+    // The card's text is not scaled by the style's text scale.
+    const float s = kiv_kit_metrics(ctx).text_sm;
     const float t = kiv_text_block_height(ctx, KIV_FONT_MEDIUM, s);
 
     float content = kiv_text_measure(ctx, KIV_FONT_MEDIUM, s, card->title, -1, 0);

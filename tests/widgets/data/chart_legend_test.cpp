@@ -1,11 +1,7 @@
 // Legends: the wrapping swatch-and-label row and the five-cell colour scale, read
 // back from the draw data.
-#include "core/internal.h"
-#include "support/draw_inspect.h"
-#include "support/harness.h"
+#include "support/ui.h"
 #include "widgets/data/kiv_data.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
@@ -17,19 +13,15 @@ using kivtest::DrawnQuad;
 class ChartLegend : public testing::Test {
 protected:
     // One frame in which `body` draws; the quads it drew.
-    std::vector<DrawnQuad> drawn(const std::function<void()>& body) {
-        h.begin();
-        body();
-        return kivtest::drawn_quads(h.end());
-    }
+    std::vector<DrawnQuad> drawn(const std::function<void()>& body) { return kivtest::drawn_quads(ui.frame(body)); }
     // The legends' text size: the style's text_xs times its text scale.
-    float text_xs() const { return ctx->theme.live.metrics.text_xs * ctx->theme.live.text_scale; }
+    float text_xs() const { return kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs); }
     float width_of(const char* text) { return kiv_text_measure(ctx, KIV_FONT_REGULAR, text_xs(), text, -1, 0); }
     // The width an entry takes before its gap: 14 + its label.
     float entry(const char* label) { return 14.0f + width_of(label); }
 
-    kivtest::Harness h;
-    kiv_ctx* const ctx = h.ctx();
+    kivtest::Ui ui;
+    kiv_ctx* const ctx = ui.ctx();
 };
 
 const char* const kLabels[] = {"Revenue", "Costs", "Margin", "Forecast", "Target"};
@@ -124,11 +116,11 @@ TEST_F(ChartLegend, NullLabelsAndNoFontsMeasureAsEmpty) {
     // Without fonts every entry is 14 wide: 14 + 16 + 14 = 44 fits two, 43 only one.
     kiv_ctx_options options = {};
     options.no_builtin_fonts = 1;
-    kivtest::Harness bare(&options);
-    bare.begin();
-    EXPECT_EQ(kiv_chart_legend(bare.ctx(), 0.0f, 0.0f, 44.0f, kLabels, kColors, 4, -1, 1), 40.0f);
-    EXPECT_EQ(kiv_chart_legend(bare.ctx(), 0.0f, 0.0f, 43.0f, kLabels, kColors, 4, -1, 1), 84.0f);
-    bare.end();
+    kivtest::Ui bare(&options);
+    bare.frame([&] {
+        EXPECT_EQ(kiv_chart_legend(bare.ctx(), 0.0f, 0.0f, 44.0f, kLabels, kColors, 4, -1, 1), 40.0f);
+        EXPECT_EQ(kiv_chart_legend(bare.ctx(), 0.0f, 0.0f, 43.0f, kLabels, kColors, 4, -1, 1), 84.0f);
+    });
 }
 
 class ScaleLegend : public ChartLegend {

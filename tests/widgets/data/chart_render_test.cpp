@@ -2,12 +2,9 @@
 // them, through the software rasteriser in light and dark. The pictures are kept in
 // the test output folder for a person to look at; the checks are the colours a
 // reader notices first.
-#include "core/internal.h"
 #include "support/render.h"
-#include "support/harness.h"
+#include "support/ui.h"
 #include "widgets/data/kiv_data.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -99,8 +96,8 @@ TEST_P(ChartPicture, LegendsAndCard) {
     kiv_ctx_options o{};
     o.dark = dark;
     o.accent = 2;
-    kivtest::Harness h(&o);
-    kiv_ctx* ctx = h.ctx();
+    kivtest::Ui ui(&o);
+    kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
     kiv_box_options page{};
     page.pad = 20;
@@ -108,14 +105,13 @@ TEST_P(ChartPicture, LegendsAndCard) {
     page.height = {KIV_SIZE_GROW, 1};
     page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
     const kiv_draw_data* dd = nullptr;
-    for (int i = 0; i < 3; i++) {
-        h.begin();
-        kiv_column_begin(ctx, &page);
-        build(ctx);
-        kiv_item_parent_pop(ctx);
-        dd = h.end();
-    }
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(h.textures));
+    for (int i = 0; i < 3; i++)
+        dd = ui.frame([&] {
+            kiv_column_begin(ctx, &page);
+            build(ctx);
+            kiv_item_parent_pop(ctx);
+        });
+    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
     ASSERT_TRUE(renderer);
     const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
     const std::string name = dark ? "charts_legends_dark.png" : "charts_legends_light.png";

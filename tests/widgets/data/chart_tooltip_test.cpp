@@ -1,13 +1,8 @@
 // The chart tooltip card: its size, where it sits beside the anchor, its shadows and
 // colours, and its fade, read back from the draw data.
-#include "core/internal.h"
-#include "support/draw_inspect.h"
-#include "support/harness.h"
+#include "support/ui.h"
 #include "widgets/data/kiv_data.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <vector>
 
 namespace {
@@ -17,9 +12,7 @@ using kivtest::DrawnQuad;
 class ChartTooltip : public testing::Test {
 protected:
     std::vector<DrawnQuad> drawn(const kiv_chart_tooltip_card& card) {
-        h.begin();
-        kiv_chart_tooltip(ctx, &card);
-        return kivtest::drawn_quads(h.end());
+        return kivtest::drawn_quads(ui.frame([&] { kiv_chart_tooltip(ctx, &card); }));
     }
     // The card's body: the one box in the raised surface colour.
     DrawnQuad body(const std::vector<DrawnQuad>& quads) {
@@ -50,10 +43,10 @@ protected:
         }
         return c;
     }
-    float text_sm() const { return ctx->theme.live.metrics.text_sm; }
+    float text_sm() const { return kiv_kit_metrics(ctx).text_sm; }
 
-    kivtest::Harness h;
-    kiv_ctx* const ctx = h.ctx();
+    kivtest::Ui ui;
+    kiv_ctx* const ctx = ui.ctx();
     float opacity = 1.0f;
 };
 
@@ -191,11 +184,12 @@ TEST_F(ChartTooltip, FadesWithItsOpacity) {
         EXPECT_EQ(half[i].border, fade(full[i].border, 0.5f)) << "quad " << i;
     }
     // The transform is popped: what follows is not faded.
-    h.begin();
-    kiv_chart_tooltip_card c = card(1);
-    kiv_chart_tooltip(ctx, &c);
-    kiv_draw_rect(ctx, kiv_rect{1, 1, 4, 4}, nullptr, 0x80123456u);
-    EXPECT_EQ(kivtest::boxes_with_color(kivtest::drawn_quads(h.end()), 0x80123456u).size(), 1u);
+    const kiv_chart_tooltip_card c = card(1);
+    const kiv_draw_data* dd = ui.frame([&] {
+        kiv_chart_tooltip(ctx, &c);
+        kiv_draw_rect(ctx, kiv_rect{1, 1, 4, 4}, nullptr, 0x80123456u);
+    });
+    EXPECT_EQ(kivtest::boxes_with_color(kivtest::drawn_quads(dd), 0x80123456u).size(), 1u);
 }
 
 TEST_F(ChartTooltip, NothingWithoutTitleOrOpacity) {
@@ -205,9 +199,7 @@ TEST_F(ChartTooltip, NothingWithoutTitleOrOpacity) {
     c.opacity = 1.0f;
     c.title = nullptr;
     EXPECT_TRUE(drawn(c).empty());
-    h.begin();
-    kiv_chart_tooltip(ctx, nullptr);
-    EXPECT_EQ(h.end()->vertex_count, 0);
+    EXPECT_EQ(ui.frame([&] { kiv_chart_tooltip(ctx, nullptr); })->vertex_count, 0);
     // Null labels and values draw no text but keep their rows.
     c = card(2);
     c.labels[0] = c.values[1] = nullptr;
