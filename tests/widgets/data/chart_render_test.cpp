@@ -70,25 +70,6 @@ void build(kiv_ctx* ctx) {
     kiv_item_parent_pop(ctx);
 }
 
-kiv_color straight(uint32_t premultiplied) {
-    const uint32_t a = premultiplied >> 24;
-    if (a == 0) return 0;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t c = ((premultiplied >> shift) & 0xFF) * 255 / a;
-        out |= (c > 255 ? 255 : c) << shift;
-    }
-    return out;
-}
-
-bool near(kiv_color a, kiv_color b, int tolerance) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 class ChartPicture : public testing::TestWithParam<int> {};
 
 TEST_P(ChartPicture, LegendsAndCard) {
@@ -118,9 +99,10 @@ TEST_P(ChartPicture, LegendsAndCard) {
     EXPECT_TRUE(kivtest::write_png(image, name));
 
     // The first swatch of the top legend: the first series colour, at (36, 41) + 4.
-    EXPECT_TRUE(near(straight(image.pixel(40, 45)), kiv_chart_color(ctx, 0, 0), 2));
+    EXPECT_TRUE(kivtest::colors_near(image.straight_pixel(40, 45), kiv_chart_color(ctx, 0, 0), 2));
     // The card's body, a little inside its left edge below the title.
-    EXPECT_TRUE(near(straight(image.pixel(142, 258 - 10 - 94 + 40)), kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED), 3));
+    const kiv_color body = kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED);
+    EXPECT_TRUE(kivtest::colors_near(image.straight_pixel(142, 258 - 10 - 94 + 40), body, 3));
     kivtest::keep_png_on_failure(image, name);
 }
 
