@@ -33,7 +33,7 @@ KIV_API kiv_color kiv_chart_color(kiv_ctx* ctx, kiv_color color, uint32_t index)
 /* A wrapping row of swatches and labels at (x, y), drawn when `draw` is set; entries
  * other than the highlighted one (none when negative) are dimmed. Colours are drawn as
  * given (resolve them with kiv_chart_color). Returns the height used, the same whether
- * drawn or not: 18 per line plus 22 per further line, 0 for no entries. */
+ * drawn or not: 18 for one line plus 22 for each further line; 0 for a count of 0. */
 KIV_API float kiv_chart_legend(kiv_ctx* ctx, float x, float y, float available_width, const char* const* labels,
                                const kiv_color* colors, int32_t count, int32_t highlighted, int draw);
 /* The "Less" [five graded cells] "More" legend of the heatmaps, laid out leftward from
