@@ -63,6 +63,10 @@ float kiv_kit_fade(kiv_ctx* ctx, float* amount, bool on) {
     return kiv_anim_smooth(ctx, amount, on ? 1.0f : 0.0f, kiv_smooth_hover);
 }
 
+float kiv_kit_hover_fade(kiv_ctx* ctx, float* fade, bool hovered, float period_in, float period_out) {
+    return kiv_anim_smooth(ctx, fade, hovered ? 1.0f : 0.0f, hovered ? period_in : period_out);
+}
+
 kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec) {
     kiv_kit_control c;
     memset(&c, 0, sizeof c);

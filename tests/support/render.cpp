@@ -18,6 +18,8 @@ uint32_t Image::pixel(int32_t x, int32_t y) const {
     return v;
 }
 
+kiv_color Image::straight_pixel(int32_t x, int32_t y) const { return straight(pixel(x, y)); }
+
 kiv_soft_renderer* soft_renderer_for(const MemoryTextures& textures) {
     kiv_soft_renderer* r = kiv_soft_renderer_create();
     if (!r) return nullptr;

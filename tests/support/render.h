@@ -24,6 +24,8 @@ struct Image {
     std::vector<uint8_t> rgba;
     // The pixel's bytes R, G, B, A read as 0xAABBGGRR.
     uint32_t pixel(int32_t x, int32_t y) const;
+    // The same un-premultiplied back to straight alpha, to compare with a kiv_color.
+    kiv_color straight_pixel(int32_t x, int32_t y) const;
 };
 
 // A software renderer holding copies of the harness's textures under the same ids.
