@@ -155,6 +155,9 @@ int32_t kiv_win_hit_caption(int32_t caption_hit);
 void kiv_present_compose_layered(uint32_t* section, int32_t W, int32_t H, const uint8_t* frame, int32_t w, int32_t h,
                                  int32_t stride, int32_t dx, int32_t dy, int maximised, const int32_t* insets,
                                  int32_t inset_rows, uint32_t border);
+// Swaps the first and third byte of `count` 4-byte pixels in place: RGBA read back
+// from OpenGL becomes the BGRA a window takes.
+void kiv_present_swap_red_blue(uint8_t* pixels, int64_t count);
 
 // ---- Pacing (host/app_pacing.cpp) -------------------------------------------------
 
