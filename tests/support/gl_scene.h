@@ -5,7 +5,7 @@
 #pragma once
 
 #include "kiv.h"
-#include "support/draw_builder.h"
+#include "draw_builder.h"
 
 #include <stdint.h>
 #include <stdlib.h>
