@@ -111,14 +111,6 @@ bool ensure_frame_buffer(kiv_app* app, int32_t width, int32_t height) {
     return true;
 }
 
-// Rows read back packed at the frame's width moved out to the buffer's wider rows,
-// the last row first so that none is overwritten before it has moved.
-void spread_rows(uint8_t* rgba, int32_t frame_width, int32_t rows, int32_t buffer_width) {
-    if (buffer_width == frame_width) return;
-    const size_t from = (size_t)frame_width * 4, to = (size_t)buffer_width * 4;
-    for (int32_t y = rows - 1; y > 0; y--) memmove(rgba + (size_t)y * to, rgba + (size_t)y * from, from);
-}
-
 void take_screenshot(kiv_app* app) {
     const kiv_draw_data* dd = kiv_draw_data_get(app->ctx);
     int32_t w = dd->width, h = dd->height;
@@ -269,7 +261,7 @@ int kiv_app_read_frame(kiv_app* app, uint8_t* rgba, int32_t width, int32_t heigh
         kiv_win_make_gl_current(app);
         kiv_gl_render(app->gl, &dd, 1);
         kiv_gl_read_pixels(app->gl, dd.width, dd.height, rgba);
-        spread_rows(rgba, dd.width, dd.height, width);
+        kiv_app_spread_rows(rgba, dd.width, dd.height, width);
     } else {
         kiv_soft_render_region(app->soft, &dd, rgba, width, height, width * 4, 0, 0, 0, dd.width, dd.height);
     }
