@@ -6,7 +6,8 @@ namespace {
 
 constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr uint32_t kFnvPrime = 16777619u;
-constexpr uint32_t kRootState = 0x9E3779B9u ^ kFnvBasis; // = 0x1F2BE47C
+constexpr uint32_t kRootScope = 0x9E3779B9u;           // scope value at depth 0
+constexpr uint32_t kRootState = kRootScope ^ kFnvBasis; // = 0x1F2BE47C
 constexpr uint32_t kRootEmptyId = 984178250u;          // finaliser of the root state
 constexpr int32_t kIdStackSize = 64;
 
@@ -70,12 +71,15 @@ uint32_t kiv_id_hash_at_depth(kiv_ctx* ctx, const char* label, int32_t depth) {
 
 void kiv_id_push(kiv_ctx* ctx, const char* label) { push_id(ctx, kiv_id_hash(ctx, label)); }
 
+uint32_t kiv_id_hash_int(uint32_t scope, int32_t n) {
+    uint32_t v = (uint32_t)n;
+    const uint8_t bytes[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    return finalise(fnv_bytes(scope ^ kFnvBasis, bytes, 4));
+}
+
 void kiv_id_push_int(kiv_ctx* ctx, int32_t value) {
     int32_t d = ctx->id_depth;
-    uint32_t state = d > 0 ? ((uint32_t)ctx->id_stack[d - 1] ^ kFnvBasis) : kRootState;
-    uint32_t v = (uint32_t)value;
-    const uint8_t bytes[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
-    push_id(ctx, finalise(fnv_bytes(state, bytes, 4)));
+    push_id(ctx, kiv_id_hash_int(d > 0 ? (uint32_t)ctx->id_stack[d - 1] : kRootScope, value));
 }
 
 void kiv_id_pop(kiv_ctx* ctx) {

@@ -180,6 +180,9 @@ KIV_API void kiv_arena_reset(kiv_ctx* ctx);
 KIV_API uint32_t kiv_id_hash(kiv_ctx* ctx, const char* label);
 KIV_API uint32_t kiv_id_hash_at_depth(kiv_ctx* ctx, const char* label, int32_t depth);
 KIV_API void kiv_id_push(kiv_ctx* ctx, const char* label);
+/* Id of a 32-bit integer (its four bytes, low first) in the scope value `scope`;
+ * with the id-stack top as scope it is the integer's id in the current scope. Never 0. */
+KIV_API uint32_t kiv_id_hash_int(uint32_t scope, int32_t n);
 KIV_API void kiv_id_push_int(kiv_ctx* ctx, int32_t value);
 KIV_API void kiv_id_pop(kiv_ctx* ctx);
 KIV_API uint32_t kiv_id_hash_str(const char* text, uint32_t seed);

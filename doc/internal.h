@@ -7,6 +7,9 @@
 #include "widgets/text/kiv_textviews.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <type_traits>
 
@@ -48,6 +51,77 @@ char* kiv_doc_json_string(kiv_doc_json_reader* r);
 void kiv_doc_json_error(kiv_doc_json_reader* r, const char* message);
 // Frees a value and everything under it; null is ignored.
 void kiv_doc_json_free(kiv_doc_json_value* value);
+// The number at p, read as the C runtime's strtod reads it in the "C" locale (leading
+// white space, sign, hexadecimal forms, inf and nan), whatever the process locale,
+// never reading at or past end. Returns the first byte after it, or p when nothing
+// converts (*out is then unchanged).
+const char* kiv_doc_json_number_prefix(const char* p, const char* end, double* out);
+
+// ---- Strings and growable arrays over the C runtime ----------------------------------
+//
+// Documents and bindings stores allocate from the C runtime and report failure, so
+// their strings and arrays are made through these rather than the context's hooks.
+
+// A copy of a NUL-terminated text; null when it cannot be allocated.
+inline char* kiv_doc_strdup(const char* text) {
+    size_t n = strlen(text) + 1;
+    char* copy = (char*)malloc(n);
+    if (copy) memcpy(copy, text, n);
+    return copy;
+}
+
+// The capacity that holds one more entry than count: unchanged while there is room,
+// else doubled (first at first); 0 when it would pass the i32 range.
+inline int32_t kiv_doc_capacity_for_one_more(int32_t count, int32_t capacity, int32_t first) {
+    if (count < capacity) return capacity;
+    if (capacity > INT32_MAX / 2) return 0;
+    return capacity ? capacity * 2 : first;
+}
+
+// Resizes an array to capacity entries; false (array untouched) when it cannot.
+template <typename T>
+bool kiv_doc_resize_array(T** array, int32_t capacity) {
+    uint64_t bytes = (uint64_t)capacity * sizeof(T);
+    if (bytes > SIZE_MAX) return false;
+    T* grown = (T*)realloc((void*)*array, (size_t)bytes);
+    if (!grown) return false;
+    *array = grown;
+    return true;
+}
+
+// Makes room for one more entry after count; false (array untouched) when it cannot.
+template <typename T>
+bool kiv_doc_reserve_one(T** array, int32_t count, int32_t* capacity, int32_t first) {
+    int32_t grown = kiv_doc_capacity_for_one_more(count, *capacity, first);
+    if (!grown || !kiv_doc_resize_array(array, grown)) return false;
+    *capacity = grown;
+    return true;
+}
+
+// ---- Document nodes -----------------------------------------------------------------
+
+// Builds one node from a JSON object and, recursively, its children. Null after
+// writing the failure's message into error (nothing when it is null or size is 0).
+kiv_doc_node* kiv_doc_node_from_json(const kiv_doc_json_value* object, char* error, uint64_t error_size);
+// Writes a member's value into the node's property block at the descriptor's field.
+// False when a string copy cannot be stored for lack of memory.
+bool kiv_doc_decode_prop(kiv_doc_node* node, const kiv_prop_desc* desc, const kiv_doc_json_value* value);
+
+// ---- Bindings store -------------------------------------------------------------------
+
+// A persistent scratch block and its key ("id#size").
+struct kiv_bind_scratch_entry {
+    char* key;
+    void* block;
+};
+
+struct kiv_bind_store {
+    kiv_bind_slot* slots; // one per (key, type), in creation order
+    int32_t slot_count, slot_capacity;
+    kiv_bind_scratch_entry* scratch;
+    int32_t scratch_count, scratch_capacity;
+    const char* last_fired; // id of the node that fired last, inside its document; null when none
+};
 
 // ---- Kind registry ----------------------------------------------------------------
 

@@ -27,25 +27,6 @@ kiv_doc_json_value* new_value(kiv_doc_json_reader* r, int32_t type) {
     return v;
 }
 
-// The capacity that holds one more entry than count: unchanged while there is room,
-// else doubled (first_capacity at first); 0 when it would pass the i32 range.
-int32_t capacity_for_one_more(int32_t count, int32_t capacity) {
-    if (count < capacity) return capacity;
-    if (capacity > INT32_MAX / 2) return 0;
-    return capacity ? capacity * 2 : first_capacity;
-}
-
-// Resizes an array to capacity entries; false (array untouched) when it cannot.
-template <typename T>
-bool resize_array(T** array, int32_t capacity) {
-    uint64_t bytes = (uint64_t)capacity * sizeof(T);
-    if (bytes > SIZE_MAX) return false;
-    T* grown = (T*)realloc((void*)*array, (size_t)bytes);
-    if (!grown) return false;
-    *array = grown;
-    return true;
-}
-
 bool remaining_at_least(const kiv_doc_json_reader* r, int64_t n) { return r->end - r->cursor >= n; }
 
 // ---- Numbers ----------------------------------------------------------------------
@@ -273,12 +254,10 @@ kiv_doc_json_value* parse_array(kiv_doc_json_reader* r) {
     for (;;) {
         kiv_doc_json_value* item = kiv_doc_json_parse(r);
         if (!item) break;
-        int32_t capacity = capacity_for_one_more(array->item_count, array->item_capacity);
-        if (!capacity || !resize_array(&array->items, capacity)) {
+        if (!kiv_doc_reserve_one(&array->items, array->item_count, &array->item_capacity, first_capacity)) {
             kiv_doc_json_free(item);
             break;
         }
-        array->item_capacity = capacity;
         array->items[array->item_count++] = item;
         bool closed = false;
         if (!takes_separator(r, ']', "数组里期望 ',' 或 ']'", &closed)) break;
@@ -310,8 +289,10 @@ kiv_doc_json_value* parse_object(kiv_doc_json_reader* r) {
             break;
         }
         // Keys and values grow together; one that grew alone stays valid and larger.
-        int32_t capacity = capacity_for_one_more(object->member_count, object->member_capacity);
-        if (!capacity || !resize_array(&object->keys, capacity) || !resize_array(&object->values, capacity)) {
+        int32_t capacity =
+            kiv_doc_capacity_for_one_more(object->member_count, object->member_capacity, first_capacity);
+        if (!capacity || !kiv_doc_resize_array(&object->keys, capacity) ||
+            !kiv_doc_resize_array(&object->values, capacity)) {
             free(key);
             kiv_doc_json_free(value);
             break;
@@ -396,6 +377,10 @@ kiv_doc_json_value* parse_at_depth(kiv_doc_json_reader* r) {
 }
 
 } // namespace
+
+const char* kiv_doc_json_number_prefix(const char* p, const char* end, double* out) {
+    return scan_number(p, end, out);
+}
 
 void kiv_doc_json_error(kiv_doc_json_reader* r, const char* message) {
     if (!r->error_buffer || r->error_buffer_size == 0) return;

@@ -1,5 +1,6 @@
-/* kiv layout documents: document nodes, the widget-kind registry and its property
- * descriptors. Valid C99 and C++; every function is a plain C symbol. */
+/* kiv layout documents: document nodes and the loader, the widget-kind registry and
+ * its property descriptors, and the bindings store. Valid C99 and C++; every function
+ * is a plain C symbol. */
 #ifndef KIV_DOC_H
 #define KIV_DOC_H
 
@@ -89,6 +90,82 @@ struct kiv_doc_node {
     char** options;           /* the label split at '|'; built on first request */
     int32_t option_count;
 };
+
+/* ---- Loading documents ------------------------------------------------------------ */
+
+/* Reads a layout document: a node object, or an object whose "root" is the top node
+ * and whose "meta" may name a "theme". length 0: the text is NUL-terminated. Returns
+ * the top node, or null with a message in error (null or size 0: none is written).
+ * Needs no context; the tree lives until kiv_doc_free. */
+KIV_API kiv_doc_node* kiv_doc_load(const char* text, uint64_t length, char* error, uint64_t error_size);
+/* Frees a whole tree; null is ignored. */
+KIV_API void kiv_doc_free(kiv_doc_node* document);
+/* Frees one node and everything it owns, children first; null is ignored. */
+KIV_API void kiv_doc_node_free(kiv_doc_node* node);
+/* Sets the numeric property name, appending it when the node has none of that name.
+ * 1 when stored; 0 for a null node or name, or when memory runs out. */
+KIV_API int32_t kiv_doc_node_set_number(kiv_doc_node* node, const char* name, double value);
+
+/* ---- Bindings store ---------------------------------------------------------------- */
+
+/* The four kinds of value a node id can hold; one key has one slot of each. */
+typedef enum kiv_bind_type {
+    KIV_BIND_TEXT = 0,
+    KIV_BIND_BOOL = 1,
+    KIV_BIND_INT = 2,
+    KIV_BIND_COLOR = 3
+} kiv_bind_type;
+
+/* The value of one (key, type): in the host variable when one is bound, else in the
+ * slot's own field. Switching a binding copies nothing between the two. */
+typedef struct kiv_bind_slot {
+    char* key;                  /* copy of the node id */
+    int32_t type;               /* kiv_bind_type */
+    char* own_text;             /* null until first requested */
+    uint64_t own_text_capacity; /* 256 once own_text exists */
+    char* host_text;            /* null when not bound */
+    uint64_t host_text_size;    /* bytes, terminating NUL included */
+    uint8_t own_bool;
+    uint8_t* host_bool; /* null when not bound, like the two below */
+    int32_t own_int;
+    int32_t* host_int;
+    kiv_color own_color;
+    kiv_color* host_color;
+} kiv_bind_slot;
+
+/* Stores allocate from the C runtime and outlive contexts. Every call that takes a
+ * key finds or creates the slot of that key and type; getters read a null key as "".
+ * A null store gives null, 0 or false. Pointers into a store's own fields stay valid
+ * only until the next slot is created: fetch them afresh every frame. */
+KIV_API kiv_bind_store* kiv_bind_store_create(void);
+/* Frees the store and everything it owns; host variables are untouched. */
+KIV_API void kiv_bind_store_free(kiv_bind_store* store);
+/* The slot of (key, type), created when missing; null for a null store or key, a type
+ * outside kiv_bind_type, or when memory runs out. */
+KIV_API kiv_bind_slot* kiv_bind_find_slot(kiv_bind_store* store, const char* key, int32_t type);
+/* Bind host variables to a key, replacing an earlier binding; a null pointer returns
+ * the key to the store's own storage. The slot, or null when nothing was recorded. */
+KIV_API kiv_bind_slot* kiv_bind_text(kiv_bind_store* store, const char* key, char* buffer, uint64_t size);
+KIV_API kiv_bind_slot* kiv_bind_bool(kiv_bind_store* store, const char* key, uint8_t* value);
+KIV_API kiv_bind_slot* kiv_bind_int(kiv_bind_store* store, const char* key, int32_t* value);
+KIV_API kiv_bind_slot* kiv_bind_color(kiv_bind_store* store, const char* key, kiv_color* value);
+/* The writable text of a key: the host buffer when bound, else the own buffer, made on
+ * first request as 256 zero bytes. */
+KIV_API char* kiv_bind_text_buffer(kiv_bind_store* store, const char* key);
+/* The host buffer's size when bound, else 256 once the own buffer exists, else 0. */
+KIV_API uint64_t kiv_bind_text_capacity(kiv_bind_store* store, const char* key);
+/* The host variable when bound, else the slot's own field. */
+KIV_API uint8_t* kiv_bind_bool_ptr(kiv_bind_store* store, const char* key);
+KIV_API int32_t* kiv_bind_int_ptr(kiv_bind_store* store, const char* key);
+KIV_API kiv_color* kiv_bind_color_ptr(kiv_bind_store* store, const char* key);
+/* The host buffer when bound, else the own buffer (null until first requested). */
+KIV_API const char* kiv_bind_get_text(kiv_bind_store* store, const char* key);
+KIV_API uint8_t kiv_bind_get_bool(kiv_bind_store* store, const char* key);
+KIV_API int32_t kiv_bind_get_int(kiv_bind_store* store, const char* key);
+KIV_API kiv_color kiv_bind_get_color(kiv_bind_store* store, const char* key);
+/* A zeroed block of max(8 n, 256) bytes kept for the id (null: "") until the store is
+ * freed; every request of one id and block size returns the same block. */
+KIV_API void* kiv_bind_scratch(kiv_bind_store* store, const char* id, int32_t n);
 
 /* ---- Kind registry ----------------------------------------------------------------- */
 

@@ -1,32 +1,19 @@
 #include "core/internal.h"
 #include "support/harness.h"
+#include "support/id_oracle.h"
 
 #include <gtest/gtest.h>
 
 using kivtest::Harness;
-
-namespace {
-
-// An independent FNV-1a + finaliser, written from the published constants.
-uint32_t reference_hash(uint32_t state, const std::string& bytes) {
-    for (unsigned char c : bytes) state = (state ^ c) * 16777619u;
-    state ^= state >> 16;
-    state *= 0x7FEB352Du;
-    state ^= state >> 15;
-    state *= 0x846CA68Bu;
-    state ^= state >> 16;
-    return state ? state : 1;
-}
-
-} // namespace
+using kivtest::id_oracle;
 
 TEST(Id, RootHashes) {
     Harness h;
     h.begin();
     EXPECT_EQ(kiv_id_hash(h.ctx(), ""), 984178250u);
     EXPECT_EQ(kiv_id_hash(h.ctx(), nullptr), 984178250u);
-    EXPECT_EQ(reference_hash(0x1F2BE47Cu, ""), 984178250u);
-    EXPECT_EQ(kiv_id_hash(h.ctx(), "OK"), reference_hash(0x9E3779B9u ^ 0x811C9DC5u, "OK"));
+    EXPECT_EQ(id_oracle(0x9E3779B9u, ""), 984178250u);
+    EXPECT_EQ(kiv_id_hash(h.ctx(), "OK"), id_oracle(0x9E3779B9u, "OK"));
     kiv_id_push(h.ctx(), "");
     EXPECT_EQ(h.ctx()->id_stack[0], (int32_t)984178250u);
     h.end();
@@ -54,8 +41,8 @@ TEST(Id, ScopesSeedTheHash) {
     kiv_id_push(ctx, "a");
     uint32_t scope_a = (uint32_t)ctx->id_stack[0];
     uint32_t in_a = kiv_id_hash(ctx, "item");
-    EXPECT_EQ(in_a, reference_hash(scope_a ^ 0x811C9DC5u, "item"));
-    EXPECT_EQ(kiv_id_hash(ctx, ""), reference_hash(scope_a ^ 0x811C9DC5u, ""));
+    EXPECT_EQ(in_a, id_oracle(scope_a, "item"));
+    EXPECT_EQ(kiv_id_hash(ctx, ""), id_oracle(scope_a, ""));
     kiv_id_pop(ctx);
     kiv_id_push(ctx, "b");
     uint32_t in_b = kiv_id_hash(ctx, "item");
@@ -67,13 +54,34 @@ TEST(Id, ScopesSeedTheHash) {
 
     kiv_id_push_int(ctx, 0x01020304);
     const uint8_t le[4] = {4, 3, 2, 1};
-    EXPECT_EQ((uint32_t)ctx->id_stack[0], reference_hash(0x1F2BE47Cu, std::string((const char*)le, 4)));
+    EXPECT_EQ((uint32_t)ctx->id_stack[0], id_oracle(0x9E3779B9u, std::string((const char*)le, 4)));
     kiv_id_pop(ctx);
 
-    EXPECT_EQ(kiv_id_hash_str("abc", 7), reference_hash(7u ^ 0x811C9DC5u, "abc"));
-    EXPECT_EQ(kiv_id_hash_str("a###b", 7), reference_hash(7u ^ 0x811C9DC5u, "a###b"));
-    EXPECT_EQ(kiv_id_hash_bytes("abc", 2, 9), reference_hash(9u ^ 0x811C9DC5u, "ab"));
+    EXPECT_EQ(kiv_id_hash_str("abc", 7), id_oracle(7u, "abc"));
+    EXPECT_EQ(kiv_id_hash_str("a###b", 7), id_oracle(7u, "a###b"));
+    EXPECT_EQ(kiv_id_hash_bytes("abc", 2, 9), id_oracle(9u, "ab"));
     h.end();
+}
+
+// Integer ids against values worked out independently (Python, from the published
+// constants); the scope 0x811C9DC0 with key 5 drives the FNV state to 0, whose
+// finalised 0 must come back as 1.
+TEST(Id, HashIntMatchesWorkedValues) {
+    struct Case {
+        uint32_t scope;
+        int32_t n;
+        uint32_t id;
+    };
+    const Case cases[] = {
+        {0u, 0, 0xC8B27205u},
+        {0x9E3779B9u, 0, 0xBFC36BD2u},
+        {0x9E3779B9u, 7, 0x37C187BFu},
+        {0x12345678u, -1, 0x022F6067u},
+        {0xFFFFFFFFu, 0x7FFFFFFF, 0xAF2C6AC3u},
+        {0x20Bu, 3, 0x4E8B0004u},
+        {0x811C9DC0u, 5, 1u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kiv_id_hash_int(c.scope, c.n), c.id) << c.scope << " " << c.n;
 }
 
 TEST(Id, StackOverflowIsCountedAndAbsorbedByPops) {

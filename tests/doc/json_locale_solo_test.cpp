@@ -1,5 +1,6 @@
-// Numbers in layout documents read the same under a locale whose decimal point is a
-// comma. A process of its own: it switches the process locale.
+// Numbers in layout documents, and the numbers of their size texts, read the same under
+// a locale whose decimal point is a comma. A process of its own: it switches the
+// process locale.
 //
 // The test machine may not have a German locale installed; the test then compiles one
 // with localedef into its own folder and points LOCPATH there, so it needs nothing set
@@ -77,6 +78,28 @@ TEST(DocJsonLocale, NumbersIgnoreACommaDecimalLocale) {
     EXPECT_EQ(v->items[1]->number, 2);
     EXPECT_EQ(v->items[2]->number, 5);
     kiv_doc_json_free(v);
+    setlocale(LC_ALL, "C");
+}
+
+// Size texts of a loaded document read their number the way the reader does.
+TEST(DocJsonLocale, SizeTextsIgnoreACommaDecimalLocale) {
+    if (!use_comma_locale()) GTEST_SKIP() << "no " << comma_locale << " locale and localedef could not build one";
+    struct size_case {
+        const char* text;
+        int32_t mode;
+        float value;
+    };
+    const size_case cases[] = {
+        {"12.5%", KIV_SIZE_PERCENT, 12.5f}, {"12.5px", KIV_SIZE_FIXED, 12.5f}, {"12,5%", KIV_SIZE_PERCENT, 12}};
+    for (const size_case& c : cases) {
+        std::string text = std::string("{\"type\":\"box\",\"width\":\"") + c.text + "\"}";
+        kiv_doc_node* node = kiv_doc_load(text.c_str(), 0, nullptr, 0);
+        ASSERT_NE(node, nullptr) << c.text;
+        const kiv_size_spec width = ((const kiv_box_options*)node->props)->width;
+        EXPECT_EQ(width.mode, c.mode) << c.text;
+        EXPECT_EQ(width.value, c.value) << c.text;
+        kiv_doc_free(node);
+    }
     setlocale(LC_ALL, "C");
 }
 
