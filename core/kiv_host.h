@@ -90,7 +90,8 @@ KIV_API int kiv_gl_is_software(const kiv_gl_renderer* renderer);
 /* Fills ops with the renderer's texture hooks and returns it. */
 KIV_API kiv_texture_ops* kiv_gl_texture_ops(kiv_texture_ops* ops, kiv_gl_renderer* renderer);
 /* The texture hooks; `renderer` is the kiv_gl_renderer. Ids start at 1; 0: refused
- * (channels other than 1 and 4, or a table that cannot grow). */
+ * (channels other than 1 and 4, or a table that cannot grow). An update without
+ * pixels or with a negative stride changes nothing. */
 KIV_API uint64_t kiv_gl_texture_create(void* renderer, int32_t width, int32_t height, int32_t channels,
                                        const void* pixels);
 KIV_API void kiv_gl_texture_update(void* renderer, uint64_t texture, int32_t x, int32_t y, int32_t width,

@@ -19,7 +19,8 @@ constexpr const char* kSoftwareRenderers[] = {"llvmpipe",    "softpipe",    "swr
 
 constexpr const char kDesktopPrefix[] = "#version 330 core\n";
 constexpr const char kEmbeddedPrefix[] = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-constexpr int32_t kLogBytes = 1024; // shader and program logs are cut to this
+constexpr int32_t kLogBytes = 1024;     // shader and program logs are cut to this
+constexpr int32_t kFirstTextures = 16; // entries of the texture table; it doubles from there
 
 struct Attribute {
     const char* name;
@@ -270,7 +271,7 @@ uint64_t kiv_gl_texture_create_with(kiv_gl_renderer* r, kiv_gl_realloc_fn grow, 
     int32_t i = 0;
     while (i < r->texture_count && r->textures[i].name) i++;
     if (i == r->texture_capacity) {
-        int64_t capacity = r->texture_capacity ? (int64_t)r->texture_capacity * 2 : kKivGlFirstTextures;
+        int64_t capacity = r->texture_capacity ? (int64_t)r->texture_capacity * 2 : kFirstTextures;
         uint64_t bytes = (uint64_t)capacity * sizeof(kiv_gl_texture);
         if (capacity > INT32_MAX || bytes > SIZE_MAX) return 0;
         kiv_gl_texture* grown = (kiv_gl_texture*)grow(r->textures, (size_t)bytes);

@@ -125,9 +125,6 @@ struct kiv_gl_renderer {
     int32_t texture_count, texture_capacity;
 };
 
-// Entries the texture table starts with; it doubles from there.
-constexpr int32_t kKivGlFirstTextures = 16;
-
 // kiv_gl_texture_create with the table grown through `grow` (realloc's contract):
 // the seam through which tests make the growth fail.
 typedef void* (*kiv_gl_realloc_fn)(void* block, size_t size);

@@ -1,6 +1,7 @@
 // The OpenGL renderer against a recording fake driver: what it loads and in which
 // order, what it refuses and says, the GL calls a frame, a texture and a read-back
 // make, and that every failure leaves no GL object behind.
+#include "support/draw_builder.h"
 #include "support/gl_fake.h"
 
 #include <gtest/gtest.h>
@@ -239,30 +240,15 @@ TEST_F(GlFake, AttributesAreBoundByNameBeforeLinkingAndDescribedAtTheirOffsets) 
 
 namespace {
 
-// Draw data of `commands`, each over `indices` indices of its own, in a frame of the
-// given size; vertices and indices are zeros.
-struct Frame {
-    std::vector<kiv_vertex> vertices = std::vector<kiv_vertex>(4);
-    std::vector<uint32_t> indices;
-    std::vector<kiv_draw_cmd> commands;
-    kiv_draw_data dd{};
-
-    Frame(int32_t width, int32_t height, int32_t index_count) : indices((size_t)index_count) {
-        dd.width = width;
-        dd.height = height;
+// Draw data of four zero vertices and `index_count` zero indices; the commands are
+// added as the tests need them, with any index range.
+struct Frame : kivtest::DrawBuilder {
+    Frame(int32_t width, int32_t height, int32_t index_count) : DrawBuilder(width, height) {
+        vertices.resize(4);
+        indices.resize((size_t)index_count);
     }
     void command(float x, float y, float w, float h, uint64_t texture, uint32_t first, uint32_t count) {
-        kiv_draw_cmd c{{x, y, w, h}, texture, first, count};
-        commands.push_back(c);
-    }
-    const kiv_draw_data* data() {
-        dd.vertices = vertices.data();
-        dd.vertex_count = (int32_t)vertices.size();
-        dd.indices = indices.data();
-        dd.index_count = (int32_t)indices.size();
-        dd.commands = commands.data();
-        dd.command_count = (int32_t)commands.size();
-        return &dd;
+        commands.push_back(kiv_draw_cmd{{x, y, w, h}, texture, first, count});
     }
 };
 
@@ -309,7 +295,7 @@ TEST_F(GlFake, TexturesAreBoundOnlyWhenTheNameChanges) {
     uint64_t image = kiv_gl_texture_create(renderer, 4, 4, 4, nullptr);
     double atlas_name = renderer->textures[atlas - 1].name, image_name = renderer->textures[image - 1].name;
     Frame f(64, 64, 36);
-    f.dd.default_texture = atlas;
+    f.set_default_texture(atlas);
     f.command(0, 0, 64, 64, image, 0, 0);  // no indices: not drawn, binds nothing
     f.command(0, 0, 64, 64, 0, 0, 6);      // the default texture: the first drawn binds
     f.command(0, 0, 32, 64, atlas, 6, 6);  // the same name: no bind
@@ -346,7 +332,7 @@ TEST_F(GlFake, IndexRangesPastTheEndAreCutThere) {
 TEST_F(GlFake, AFrameClearsPremultipliedUploadsBothArraysAndRestoresState) {
     ASSERT_NE(make(), nullptr);
     Frame f(320, 200, 6);
-    f.dd.clear_color = 0x80ff8040; // R 0x40, G 0x80, B 0xff, A 0x80
+    f.set_clear(0x80ff8040); // R 0x40, G 0x80, B 0xff, A 0x80
     f.command(0, 0, 320, 200, 0, 0, 6);
     const kiv_draw_data* dd = f.data();
     kiv_gl_render(renderer, dd, 1);
