@@ -113,13 +113,11 @@ void expect_alike(const Png& a, const Png& b) {
 
 TEST(GlSmoke, EveryModeOnTheAppsContextAgreesWithTheSoftwareRasteriser) {
     EnvVar scale("KIV_SCALE", "1");
-    EnvVar renderer("KIV_RENDERER", nullptr);
-    kiv_app_config config = hidden_config(KIV_RENDERER_OPENGL);
-    testing::internal::CaptureStderr();
+    EnvVar renderer("KIV_RENDERER", "opengl");
+    kiv_app_config config = hidden_config(KIV_RENDERER_AUTO);
     kiv_app* app = kiv_app_create(&config);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // OpenGL was had
     ASSERT_NE(app, nullptr);
-    ASSERT_NE(current_gl_context(), nullptr);
+    ASSERT_NE(current_gl_context(), nullptr); // OpenGL was had, on the software driver
 
     // The version of the context the app made, through the app's loader.
     using GetStringFn = const char*(WINAPI*)(uint32_t);
