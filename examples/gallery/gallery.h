@@ -13,6 +13,13 @@ struct Gallery {
     char search[64] = "";
     char password[32] = "hunter2";
     char notes[512] = "Fields edit the caller's buffer in place.\nUndo, selection and the clipboard work too.";
+    int32_t range = 1;      // segmented controls and tab strips
+    int32_t view = 0;
+    int32_t density = 1;
+    int32_t section = 0;
+    int32_t filter_tab = 0;
+    int32_t plan = 0;
+    int32_t picked_card = 2; // the selected one of the gallery's cards
 };
 
 // One page: `id` names it on the command line, `keywords` are searched besides the title.
