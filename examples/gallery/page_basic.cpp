@@ -105,18 +105,22 @@ void scroll_card(kiv_ctx* ctx) {
 }
 
 // Icon-font glyphs the demos below use.
-constexpr const char* kIconSearch = "\xEE\x85\x91";
-constexpr const char* kIconA = "\xEE\x86\xB2";
-constexpr const char* kIconB = "\xEE\x82\xBA";
-constexpr const char* kIconC = "\xEE\x82\xBB";
+constexpr const char* kIconGrid = "\xEE\x83\xA9";
+constexpr const char* kIconList = "\xEE\x84\x86";
+constexpr const char* kIconCalendar = "\xEE\x81\xA3";
+constexpr const char* kIconHome = "\xEE\x83\xB5";
+constexpr const char* kIconActivity = "\xEE\x80\xB8";
+constexpr const char* kIconUsers = "\xEE\x86\xA4";
+constexpr const char* kIconShield = "\xEE\x85\x98";
+constexpr const char* kIconCheck = "\xEE\x81\xAC";
 
 void segmented_card(kiv_ctx* ctx, Gallery* g) {
     open_card(ctx, "Segmented control and tabs", grow());
     const char* ranges[] = {"Day", "Week", "Month", "Year"};
     open_row(ctx, 12);
     kiv_segmented_with_options(ctx, "gallery-range", ranges, 4, &g->range, nullptr);
-    const char* views[] = {"##grid", "##list", "##board"};
-    const char* view_icons[] = {kIconA, kIconB, kIconC};
+    const char* views[] = {"##grid", "##list", "##calendar"};
+    const char* view_icons[] = {kIconGrid, kIconList, kIconCalendar};
     kiv_segmented_options icons{};
     icons.icons = view_icons;
     icons.size = KIV_SIZE_SM;
@@ -129,15 +133,15 @@ void segmented_card(kiv_ctx* ctx, Gallery* g) {
         kiv_segmented_with_options(ctx, size == KIV_SIZE_SM ? "gallery-density-sm" : "gallery-density-lg", densities,
                                    3, &g->density, &o);
     }
-    caption(ctx, "Squeezed into 220 px, the segments pad less:");
+    caption(ctx, "Squeezed into 250 px, the segments pad less:");
     kiv_box_options narrow{};
-    narrow.width = fixed(220);
+    narrow.width = fixed(250);
     open_box(ctx, 0, narrow);
     kiv_segmented_with_options(ctx, "gallery-density-narrow", densities, 3, &g->density, nullptr);
     kiv_item_close(ctx);
 
     const char* sections[] = {"Overview", "Activity", "Members", "Billing", "Integrations", "Security", "Advanced"};
-    const char* section_icons[] = {kIconA, kIconB, kIconC, nullptr, nullptr, kIconSearch, nullptr};
+    const char* section_icons[] = {kIconHome, kIconActivity, kIconUsers, nullptr, nullptr, kIconShield, nullptr};
     kiv_tabs_options underline{};
     underline.icons = section_icons;
     kiv_tabs(ctx, "gallery-sections", sections, 7, &g->section, &underline);
@@ -178,8 +182,8 @@ void badges_card(kiv_ctx* ctx) {
     kiv_badge(ctx, "Live", &dot);
     kiv_badge_options icon{};
     icon.tone = KIV_TONE_INFO;
-    icon.icon = kIconSearch;
-    kiv_badge(ctx, "Indexed", &icon);
+    icon.icon = kIconCheck;
+    kiv_badge(ctx, "Verified", &icon);
     kiv_badge_options large{};
     large.tone = KIV_TONE_VIOLET;
     large.size = KIV_SIZE_LG;

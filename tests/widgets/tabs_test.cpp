@@ -27,6 +27,7 @@ struct Strip {
     int changed = 0;
     kiv_tabs_options options{};
     kiv_color page_bg = KIV_COLOR_TOKEN(KIV_PAL_SURFACE);
+    float width = kStripWidth;
 
     explicit Strip(int32_t count = 9) {
         for (int32_t i = 0; i < count; i++) names.push_back("Section " + std::to_string(i));
@@ -35,7 +36,7 @@ struct Strip {
     void frame() {
         ui.frame([&] {
             kiv_box_options box{};
-            box.width = {KIV_SIZE_FIXED, kStripWidth};
+            box.width = {KIV_SIZE_FIXED, width};
             box.bg = page_bg;
             kiv_column_begin(ctx, &box);
             changed = kiv_tabs(ctx, "views", labels.data(), (int32_t)labels.size(), &selected, &options);
@@ -102,6 +103,21 @@ TEST(Tabs, AHalfHiddenTabScrollsTo24PxInsideAndNoFurther) {
     EXPECT_EQ(s.changed, 0);
     s.frames(30);
     EXPECT_FLOAT_EQ(s.rect(s.tab(cut)).x, settled);
+}
+
+// A tab inside the strip but closer to its edge than the margin lies under the edge's
+// fade: selecting it scrolls it 24 px inside as well.
+TEST(Tabs, ATabUnderTheEdgeFadeScrollsToTheMargin) {
+    Strip s;
+    s.frames(2);
+    const float right = s.rect(s.tab(2)).x + s.rect(s.tab(2)).w - s.rect(s.strip_id()).x;
+    s.width = right + 10.0f;
+    s.frames(3);
+    ASSERT_NEAR(s.strip_right() - (s.rect(s.tab(2)).x + s.rect(s.tab(2)).w), 10.0f, 0.01f);
+    s.click(2);
+    s.frames(60);
+    const kiv_rect t = s.rect(s.tab(2));
+    EXPECT_NEAR(t.x + t.w, s.strip_right() - 24.0f, 0.5f);
 }
 
 TEST(Tabs, ATabCutAtTheLeftScrollsBackWithTheMargin) {

@@ -22,10 +22,12 @@ bool reveal_selected(kiv_ctx* ctx, uint32_t id, uint32_t strip, int32_t count, i
     if (!kiv_state_rect_valid(ctx, tab) || !(t.w > 0.0f)) return true;
     const kiv_rect b = kiv_state_rect(ctx, strip);
     kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, strip, sizeof(kiv_scroll_state));
+    // A tab closer to an edge than the margin lies under that edge's fade, hidden as
+    // much as one past the edge: both scroll until the margin shows.
     if (kiv_state_rect_valid(ctx, strip) && b.w > 0.0f && s->content_w - s->view_w > kOverflowMin) {
-        if (t.x < b.x)
+        if (t.x < b.x + kRevealMargin)
             s->target_x -= b.x - t.x + kRevealMargin;
-        else if (t.x + t.w > b.x + b.w)
+        else if (t.x + t.w > b.x + b.w - kRevealMargin)
             s->target_x += t.x + t.w - (b.x + b.w) + kRevealMargin;
     }
     *remembered = selected + 1;
