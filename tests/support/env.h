@@ -1,5 +1,5 @@
 // An environment variable set for one scope, for the tests of code that reads the
-// environment.
+// environment; the native tests and the Windows smoke tests share it.
 #pragma once
 
 #include <stdlib.h>
@@ -24,10 +24,14 @@ public:
 
 private:
     void set(const char* value) {
+#ifdef _WIN32
+        _putenv_s(name_.c_str(), value ? value : ""); // an empty value removes it
+#else
         if (value)
             setenv(name_.c_str(), value, 1);
         else
             unsetenv(name_.c_str());
+#endif
     }
     std::string name_;
     std::string old_;

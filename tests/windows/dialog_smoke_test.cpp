@@ -108,18 +108,9 @@ std::string temp_folder(const char* name) {
 
 std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-kiv_app_config hidden_config() {
-    kiv_app_config config{};
-    config.title = "kiv dialogs";
-    config.width = 400;
-    config.height = 300;
-    config.start_hidden = 1;
-    return config;
-}
-
 TEST(DialogSmoke, SaveOpensInTheFolderOfItsPathWithTheNameProposed) {
     EnvVar scale("KIV_SCALE", "1");
-    kiv_app_config config = hidden_config();
+    kiv_app_config config = kivsmoke::hidden_config("kiv dialogs");
     kiv_app* app = kiv_app_create(&config);
     ASSERT_NE(app, nullptr);
     const std::string folder = temp_folder("kiv-dialog");
@@ -177,7 +168,7 @@ TEST(DialogSmoke, ChosenPathAndAPathTooLongForTheBuffer) {
 
 TEST(DialogSmoke, InputAndClockAfterADialog) {
     EnvVar scale("KIV_SCALE", "1");
-    kiv_app_config config = hidden_config();
+    kiv_app_config config = kivsmoke::hidden_config("kiv dialogs");
     kiv_app* app = kiv_app_create(&config);
     ASSERT_NE(app, nullptr);
     kiv_ctx* ctx = kiv_app_ctx(app);

@@ -1,37 +1,25 @@
 // What the Windows smoke tests share: environment variables and the registry's
-// light/dark value set for one scope.
+// light/dark value set for one scope, and a hidden window's settings.
 #pragma once
+
+#include "kiv.h"
+#include "tests/support/env.h"
 
 #include <windows.h>
 
-#include <stdlib.h>
-
-#include <string>
-
 namespace kivsmoke {
 
-// Sets (or, with null, removes) an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        set(value);
-    }
-    ~EnvVar() { set(had_ ? old_.c_str() : nullptr); }
-    EnvVar(const EnvVar&) = delete;
-    EnvVar& operator=(const EnvVar&) = delete;
+using EnvVar = kivtest::ScopedEnv;
 
-private:
-    void set(const char* value) {
-        std::string kv = name_ + "=" + (value ? value : "");
-        _putenv(kv.c_str());
-    }
-    std::string name_;
-    std::string old_;
-    bool had_ = false;
-};
+// A hidden window of that title and client size.
+inline kiv_app_config hidden_config(const char* title, int32_t width = 400, int32_t height = 300) {
+    kiv_app_config config{};
+    config.title = title;
+    config.width = width;
+    config.height = height;
+    config.start_hidden = 1;
+    return config;
+}
 
 constexpr const char* kPersonalizeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr const char* kLightThemeValue = "AppsUseLightTheme";

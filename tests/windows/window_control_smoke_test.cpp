@@ -16,6 +16,7 @@
 namespace {
 
 using kivsmoke::EnvVar;
+using kivsmoke::hidden_config;
 using kivsmoke::LightThemeValue;
 
 HWND window_of(kiv_app* app) { return (HWND)kiv_app_window_handle(app); }
@@ -32,19 +33,38 @@ POINT client_origin(HWND hwnd) {
     return p;
 }
 
+// The client area's top-left corner on the screen and its size, in pixels.
+void expect_client_area(HWND hwnd, int32_t x, int32_t y, int32_t width, int32_t height) {
+    POINT origin = client_origin(hwnd);
+    EXPECT_EQ(origin.x, x);
+    EXPECT_EQ(origin.y, y);
+    SIZE s = client_size(hwnd);
+    EXPECT_EQ(s.cx, width);
+    EXPECT_EQ(s.cy, height);
+}
+
+void expect_placement(const kiv_window_placement& p, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t maximised) {
+    EXPECT_EQ(p.x, x);
+    EXPECT_EQ(p.y, y);
+    EXPECT_EQ(p.width, width);
+    EXPECT_EQ(p.height, height);
+    EXPECT_EQ(p.maximised, maximised);
+    EXPECT_EQ(p.valid, 1);
+}
+
+// An app opened at a saved placement, hidden unless asked.
+kiv_app* open_placed(const char* title, kiv_window_placement* placement, bool shown = false) {
+    kiv_app_config config = hidden_config(title);
+    config.placement = placement;
+    config.start_hidden = shown ? 0 : 1;
+    return kiv_app_create(&config);
+}
+
 std::wstring window_text(HWND hwnd) {
     wchar_t buf[1024];
     int n = GetWindowTextW(hwnd, buf, 1024);
     return std::wstring(buf, (size_t)(n > 0 ? n : 0));
-}
-
-kiv_app_config hidden_config(const char* title) {
-    kiv_app_config config{};
-    config.title = title;
-    config.width = 400;
-    config.height = 300;
-    config.start_hidden = 1;
-    return config;
 }
 
 TEST(WindowControlSmoke, ClientSizeAtTheScaleWithEveryFrame) {
@@ -86,9 +106,7 @@ TEST(WindowControlSmoke, ClientSizeAtTheScaleWithEveryFrame) {
 TEST(WindowControlSmoke, MaximisedPlacementReopensWhereItWas) {
     EnvVar scale("KIV_SCALE", "1");
     kiv_window_placement saved = {150, 130, 400, 300, 0, 1};
-    kiv_app_config config = hidden_config("kiv placement");
-    config.placement = &saved;
-    kiv_app* app = kiv_app_create(&config);
+    kiv_app* app = open_placed("kiv placement", &saved);
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(kiv_app_window_state(app), KIV_WINDOW_STATE_NORMAL);
     kiv_app_maximize(app);
@@ -97,39 +115,25 @@ TEST(WindowControlSmoke, MaximisedPlacementReopensWhereItWas) {
     kiv_window_placement p;
     memset(&p, 0x5A, sizeof p);
     ASSERT_EQ(kiv_app_placement(app, &p), 1);
-    EXPECT_EQ(p.x, 150);
-    EXPECT_EQ(p.y, 130);
-    EXPECT_EQ(p.width, 400);
-    EXPECT_EQ(p.height, 300);
-    EXPECT_EQ(p.maximised, 1);
-    EXPECT_EQ(p.valid, 1);
+    expect_placement(p, 150, 130, 400, 300, 1);
     EXPECT_EQ(kiv_app_placement(app, nullptr), 0);
     kiv_app_destroy(app);
 
     // Given back at creation: maximised, and restored to the same client area.
-    config.placement = &p;
-    config.start_hidden = 0;
-    app = kiv_app_create(&config);
+    app = open_placed("kiv placement", &p, true);
     ASSERT_NE(app, nullptr);
     HWND hwnd = window_of(app);
     EXPECT_TRUE(IsZoomed(hwnd));
     kiv_app_restore(app);
     EXPECT_FALSE(IsZoomed(hwnd));
-    POINT origin = client_origin(hwnd);
-    EXPECT_EQ(origin.x, 150);
-    EXPECT_EQ(origin.y, 130);
-    SIZE s = client_size(hwnd);
-    EXPECT_EQ(s.cx, 400);
-    EXPECT_EQ(s.cy, 300);
+    expect_client_area(hwnd, 150, 130, 400, 300);
     kiv_app_destroy(app);
 }
 
 TEST(WindowControlSmoke, MovingAMaximisedOrMinimisedWindowMovesItsRestoredPosition) {
     EnvVar scale("KIV_SCALE", "1");
     kiv_window_placement saved = {100, 100, 400, 300, 0, 1};
-    kiv_app_config config = hidden_config("kiv move");
-    config.placement = &saved;
-    kiv_app* app = kiv_app_create(&config);
+    kiv_app* app = open_placed("kiv move", &saved);
     ASSERT_NE(app, nullptr);
     HWND hwnd = window_of(app);
     struct Step {
@@ -146,21 +150,16 @@ TEST(WindowControlSmoke, MovingAMaximisedOrMinimisedWindowMovesItsRestoredPositi
         kiv_app_set_position(app, s.x, s.y);
         EXPECT_EQ(kiv_win_state(app), s.state); // still in that state
         kiv_window_placement p = {};
-        EXPECT_EQ(kiv_win_get_placement(app, &p), s.state == KIV_WINDOW_STATE_MAXIMIZED ? 1 : 0);
-        EXPECT_EQ(p.x, s.x);
-        EXPECT_EQ(p.y, s.y);
-        EXPECT_EQ(p.width, 400);
+        const int32_t maximised = s.state == KIV_WINDOW_STATE_MAXIMIZED ? 1 : 0;
+        EXPECT_EQ(kiv_win_get_placement(app, &p), maximised);
+        expect_placement(p, s.x, s.y, 400, 300, maximised);
         kiv_win_restore(app);
         EXPECT_EQ(kiv_app_window_state(app), KIV_WINDOW_STATE_NORMAL);
-        POINT origin = client_origin(hwnd);
-        EXPECT_EQ(origin.x, s.x);
-        EXPECT_EQ(origin.y, s.y);
+        expect_client_area(hwnd, s.x, s.y, 400, 300);
     }
     // A normal window moves itself.
     EXPECT_EQ(kiv_win_set_position(app, 40, 60), 1);
-    POINT origin = client_origin(hwnd);
-    EXPECT_EQ(origin.x, 40);
-    EXPECT_EQ(origin.y, 60);
+    expect_client_area(hwnd, 40, 60, 400, 300);
     kiv_app_destroy(app);
 }
 
