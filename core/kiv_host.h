@@ -90,7 +90,8 @@ KIV_API double kiv_app_time(void);
 /* Null: current. Applies a backdrop type 0..6; 1 when that type took. Asking for
  * the type in effect succeeds at once. */
 KIV_API int kiv_app_set_backdrop(kiv_app* app, int32_t type);
-/* Records the type in effect without touching the window. */
+/* Records the type 0..6 in effect without touching the window; another value is
+ * ignored. */
 KIV_API void kiv_app_note_backdrop(kiv_app* app, int32_t type);
 /* Null: current. The backdrop type in effect. */
 KIV_API int32_t kiv_app_backdrop(kiv_app* app);

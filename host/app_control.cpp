@@ -18,7 +18,7 @@ int kiv_app_set_backdrop(kiv_app* app, int32_t type) {
 }
 
 void kiv_app_note_backdrop(kiv_app* app, int32_t type) {
-    if (!app) return;
+    if (!app || type < 0 || type > KIV_BACKDROP_LAST) return;
     app->current_backdrop = (uint32_t)type;
     kiv_app_redraw(app);
 }

@@ -108,7 +108,10 @@ TEST(WindowControl, NotedBackdropAndAlpha) {
     EXPECT_TRUE(r.redrawn());
     r.settle();
     kiv_app_note_backdrop(nullptr, KIV_BACKDROP_MICA); // no fallback: nothing
+    kiv_app_note_backdrop(r.app, 7);                    // no such type: nothing
+    kiv_app_note_backdrop(r.app, -1);
     EXPECT_EQ(kiv_app_backdrop(r.app), KIV_BACKDROP_BLUR);
+    EXPECT_FALSE(r.redrawn());
 
     // A new alpha is drawn only by the transparent backdrop.
     kiv_app_set_backdrop_alpha(r.app, 90);
