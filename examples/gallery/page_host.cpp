@@ -142,12 +142,15 @@ void dialogs_card(kiv_ctx* ctx, Gallery* g) {
 } // namespace
 
 void page_host(kiv_ctx* ctx, Gallery* g) {
-    open_cards(ctx);
+    // Two cards side by side only where both keep their buttons whole (logical pixels).
+    constexpr float kTwoCardsWidth = 1000;
+    const int32_t dir = kiv_app_size(nullptr).x < kTwoCardsWidth ? KIV_COLUMN : KIV_ROW;
+    open_cards(ctx, dir);
     size_card(ctx);
     theme_card(ctx, g);
     kiv_item_close(ctx);
     backdrop_card(ctx, g);
-    open_cards(ctx);
+    open_cards(ctx, dir);
     title_card(ctx, g);
     dialogs_card(ctx, g);
     kiv_item_close(ctx);
