@@ -121,9 +121,10 @@ int kiv_win_file_dialog(kiv_app*, const kiv_file_dialog_spec* request, char* out
 }
 
 int kiv_app_file_dialog(kiv_app* app, const kiv_file_dialog_spec* request, char* out, int32_t size) {
-    app = kiv_app_or_current(app);
-    if (!app || !out || size <= 0) return 0;
+    if (!out || size <= 0) return 0;
     out[0] = 0;
+    app = kiv_app_or_current(app);
+    if (!app) return 0;
     int chosen = kiv_win_file_dialog(app, request, out, size);
     // What was held when the dialog opened was let go inside it, and the pointer is
     // wherever the user left it.

@@ -328,6 +328,7 @@ TEST(WindowControlSmoke, NoAppNoEffect) {
     EXPECT_EQ(kiv_app_placement(nullptr, &p), 0);
     char out[8] = "x";
     EXPECT_EQ(kiv_app_file_dialog(nullptr, nullptr, out, sizeof out), 0);
+    EXPECT_STREQ(out, ""); // no path is left from an earlier use of the buffer
     EXPECT_GT(kiv_app_time(), 0.0);
 }
 
