@@ -15,6 +15,8 @@ constexpr GalleryPage kPages[] = {
      "avatars cards",
      page_basic},
     {"data", "Data display", "sparkline series charts", page_data},
+    {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
+     page_host},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
