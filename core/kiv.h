@@ -251,6 +251,9 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 /* Scroll boxes, scroll bars, text fields */
 #include "kiv_fields.h"
 
+/* Segmented controls, tab strips, badges, avatars, cards */
+#include "kiv_tabs.h"
+
 #ifdef __cplusplus
 }
 #endif

@@ -125,6 +125,14 @@ struct kiv_item {
     int32_t grid_columns;   /* solver: column count of a grid */
 };
 
+/* Shadow levels of an item's elevation (the style's presets 1..3). */
+typedef enum kiv_elevation {
+    KIV_ELEVATION_NONE = 0,
+    KIV_ELEVATION_RESTING = 1,
+    KIV_ELEVATION_RAISED = 2,
+    KIV_ELEVATION_FLOATING = 3
+} kiv_elevation;
+
 /* The container style record of boxes, rows, columns, scroll boxes and
  * kiv_item_apply_style; zero means the default everywhere. */
 typedef struct kiv_box_options {

@@ -31,6 +31,7 @@
     X(button_group, id, 0x0000b6a0u)     /* a group without an id, from its first button's */ \
     X(box, anon_basis, 0xd0f1baceu)      /* an anonymous scroll container at the root */ \
     X(card, anon_step, 0x9e3779b1u)      /* times the item count: a card without an id */ \
+    X(avatar, color_basis, 0x811c9dc2u)  /* the name's hash that picks an avatar colour */ \
     X(toggle, checkbox, 0xc0ec0001u) \
     X(toggle, switch, 0x5d17c002u) \
     X(toggle, radio_basis, 0xcbcd9dc6u)  /* radio options by their value */ \

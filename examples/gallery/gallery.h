@@ -21,6 +21,14 @@ struct Gallery {
     int url_opened = -1;    // -1: not tried
     // The text page: 1 when a CJK fallback font is attached, -1 before it was looked for.
     int cjk = -1;
+    // The basic page: segmented controls, tab strips and cards.
+    int32_t range = 1;
+    int32_t view = 0;
+    int32_t density = 1;
+    int32_t section = 0;
+    int32_t filter_tab = 0;
+    int32_t plan = 0;
+    int32_t picked_card = 2; // the selected one of the gallery's cards
 };
 
 // One page: `id` names it on the command line, `keywords` are searched besides the title.

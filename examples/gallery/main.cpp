@@ -10,7 +10,9 @@ namespace {
 constexpr GalleryPage kPages[] = {
     {"core", "Layout and drawing", "rows columns boxes grow elevation cards shadows vector shapes strokes", page_core},
     {"text", "Text and fonts", "faces glyphs icons sizes wrapping ellipsis", page_text},
-    {"basic", "Basic widgets", "text styles headings labels buttons groups links key caps fields password scroll",
+    {"basic", "Basic widgets",
+     "text styles headings labels buttons groups links key caps fields password scroll segmented tabs badges "
+     "avatars cards",
      page_basic},
     {"data", "Data display", "sparkline series charts", page_data},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",

@@ -1,4 +1,5 @@
-// Basic widgets: text styles, buttons and button groups, text fields and a scroll box.
+// Basic widgets: text styles, buttons and button groups, text fields, a scroll box,
+// segmented controls and tabs, badges, avatars and cards.
 #include "gallery.h"
 
 #include <initializer_list>
@@ -103,6 +104,157 @@ void scroll_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Icon-font glyphs the demos below use.
+constexpr const char* kIconGrid = "\xEE\x83\xA9";
+constexpr const char* kIconList = "\xEE\x84\x86";
+constexpr const char* kIconCalendar = "\xEE\x81\xA3";
+constexpr const char* kIconHome = "\xEE\x83\xB5";
+constexpr const char* kIconActivity = "\xEE\x80\xB8";
+constexpr const char* kIconUsers = "\xEE\x86\xA4";
+constexpr const char* kIconShield = "\xEE\x85\x98";
+constexpr const char* kIconCheck = "\xEE\x81\xAC";
+
+void segmented_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "Segmented control and tabs", grow());
+    const char* ranges[] = {"Day", "Week", "Month", "Year"};
+    open_row(ctx, 12);
+    kiv_segmented_with_options(ctx, "gallery-range", ranges, 4, &g->range, nullptr);
+    const char* views[] = {"##grid", "##list", "##calendar"};
+    const char* view_icons[] = {kIconGrid, kIconList, kIconCalendar};
+    kiv_segmented_options icons{};
+    icons.icons = view_icons;
+    icons.size = KIV_SIZE_SM;
+    kiv_segmented_with_options(ctx, "gallery-view", views, 3, &g->view, &icons);
+    kiv_item_close(ctx);
+    const char* densities[] = {"Compact", "Comfortable", "Spacious"};
+    for (int32_t size : {KIV_SIZE_SM, KIV_SIZE_LG}) {
+        kiv_segmented_options o{};
+        o.size = size;
+        kiv_segmented_with_options(ctx, size == KIV_SIZE_SM ? "gallery-density-sm" : "gallery-density-lg", densities,
+                                   3, &g->density, &o);
+    }
+    caption(ctx, "Squeezed into 250 px, the segments pad less:");
+    kiv_box_options narrow{};
+    narrow.width = fixed(250);
+    open_box(ctx, 0, narrow);
+    kiv_segmented_with_options(ctx, "gallery-density-narrow", densities, 3, &g->density, nullptr);
+    kiv_item_close(ctx);
+
+    const char* sections[] = {"Overview", "Activity", "Members", "Billing", "Integrations", "Security", "Advanced"};
+    const char* section_icons[] = {kIconHome, kIconActivity, kIconUsers, nullptr, nullptr, kIconShield, nullptr};
+    kiv_tabs_options underline{};
+    underline.icons = section_icons;
+    kiv_tabs(ctx, "gallery-sections", sections, 7, &g->section, &underline);
+    kiv_textf(ctx, "Showing %s", sections[g->section]);
+    const char* filters[] = {"All", "Open", "Closed", "Drafts"};
+    kiv_tabs_options pill{};
+    pill.variant = KIV_TABS_PILL;
+    kiv_tabs(ctx, "gallery-filters", filters, 4, &g->filter_tab, &pill);
+    pill.full_width = 1;
+    const char* plans[] = {"Monthly", "Yearly"};
+    kiv_tabs(ctx, "gallery-plan", plans, 2, &g->plan, &pill);
+    kiv_item_close(ctx);
+}
+
+void badges_card(kiv_ctx* ctx) {
+    open_card(ctx, "Badges and avatars", grow());
+    const char* tones[] = {"Neutral", "Info", "Success", "Warning", "Danger", "Violet", "Teal", "Rose", "Accent"};
+    for (uint8_t solid : {0, 1}) {
+        kiv_box_options wrap{};
+        wrap.dir = KIV_ROW;
+        wrap.wrap = 1;
+        wrap.gap = 6;
+        wrap.width = grow();
+        open_box(ctx, 0, wrap);
+        for (int32_t tone = KIV_TONE_NEUTRAL; tone <= KIV_TONE_ACCENT; tone++) {
+            kiv_badge_options o{};
+            o.tone = tone;
+            o.solid = solid;
+            kiv_badge(ctx, tones[tone], &o);
+        }
+        kiv_item_close(ctx);
+    }
+    open_row(ctx, 6);
+    kiv_badge_options dot{};
+    dot.tone = KIV_TONE_SUCCESS;
+    dot.dot = 1;
+    dot.size = KIV_SIZE_SM;
+    kiv_badge(ctx, "Live", &dot);
+    kiv_badge_options icon{};
+    icon.tone = KIV_TONE_INFO;
+    icon.icon = kIconCheck;
+    kiv_badge(ctx, "Verified", &icon);
+    kiv_badge_options large{};
+    large.tone = KIV_TONE_VIOLET;
+    large.size = KIV_SIZE_LG;
+    large.dot = 1;
+    kiv_badge(ctx, "Large", &large);
+    kiv_item_close(ctx);
+
+    open_row(ctx, 10);
+    struct Person {
+        const char* name;
+        const char* status;
+        uint8_t square;
+    };
+    const Person people[] = {{"Ada Lovelace", "online", 0}, {"Grace Hopper", "busy", 0}, {"Alan Turing", "away", 0},
+                             {"Edsger Dijkstra", "offline", 0}, {"Barbara Liskov", nullptr, 1}, {nullptr, nullptr, 0}};
+    for (const Person& p : people) {
+        kiv_avatar_options o{};
+        o.status = p.status;
+        o.square = p.square;
+        kiv_avatar(ctx, p.name, &o);
+    }
+    kiv_avatar_options big{};
+    big.size = 48;
+    big.status = "online";
+    kiv_avatar(ctx, "Ken Thompson", &big);
+    kiv_item_close(ctx);
+    const char* team[] = {"Ada Lovelace", "Grace Hopper", "Alan Turing", "Edsger Dijkstra",
+                          "Barbara Liskov", "Ken Thompson", "Donald Knuth"};
+    open_row(ctx, 16);
+    kiv_avatar_group(ctx, team, 7, 4, 0);
+    kiv_avatar_group(ctx, team, 3, 0, 24);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+void cards_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "Cards", grow());
+    kiv_box_options wrap{};
+    wrap.dir = KIV_ROW;
+    wrap.wrap = 1;
+    wrap.gap = 12;
+    wrap.width = grow();
+    open_box(ctx, 0, wrap);
+    struct Demo {
+        const char* id;
+        const char* title;
+        const char* line;
+        uint8_t muted, hoverable;
+    };
+    const Demo demos[] = {{"gallery-card-plain", "Plain", "A surface with a border.", 0, 0},
+                          {"gallery-card-muted", "Muted", "A quieter fill, no border.", 1, 0},
+                          {"gallery-card-a", "Starter", "Hover lifts it; a click selects it.", 0, 1},
+                          {"gallery-card-b", "Team", "Hover lifts it; a click selects it.", 0, 1}};
+    for (int32_t i = 0; i < 4; i++) {
+        kiv_card_options o{};
+        o.id = demos[i].id;
+        o.width = fixed(180);
+        o.pad = 16;
+        o.gap = 6;
+        o.muted = demos[i].muted;
+        o.hoverable = demos[i].hoverable;
+        o.selected = g->picked_card == i;
+        if (kiv_card_begin(ctx, &o)) g->picked_card = i;
+        kiv_label(ctx, demos[i].title);
+        kiv_secondary(ctx, demos[i].line);
+        kiv_item_parent_pop(ctx);
+    }
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_basic(kiv_ctx* ctx, Gallery* g) {
@@ -114,4 +266,9 @@ void page_basic(kiv_ctx* ctx, Gallery* g) {
     kiv_item_close(ctx);
     fields_card(ctx, g);
     kiv_item_close(ctx);
+    open_cards(ctx);
+    segmented_card(ctx, g);
+    badges_card(ctx);
+    kiv_item_close(ctx);
+    cards_card(ctx, g);
 }
