@@ -154,12 +154,12 @@ enum kiv_frame_holds : uint8_t {
     kHoldsText = 2,     // typed text: a key that acts on order must not join it
 };
 
-// A press that acts on where the text stands (Enter, Backspace, arrows, Tab) or is a
-// chord; a plain printable key only comes with its own text, in order.
+// A press that acts by itself (Enter, Backspace, arrows, Tab, Space on a button) or is a
+// chord; a plain letter, digit or sign key only comes with its own text, in order.
 bool acts_on_order(int32_t key, int32_t mods) {
     if (mods & (KIV_MOD_CTRL | KIV_MOD_ALT | KIV_MOD_SUPER)) return true;
     bool printable = (key >= KIV_KEY_A && key <= KIV_KEY_9) || (key >= KIV_KEY_MINUS && key <= KIV_KEY_SLASH) ||
-                     key >= KIV_KEY_LEFT_BRACKET || key == KIV_KEY_SPACE;
+                     key >= KIV_KEY_LEFT_BRACKET;
     return !printable;
 }
 
@@ -172,8 +172,8 @@ bool key_fits_frame(const kiv_input_state* in, int32_t key, bool down, int32_t m
     if (!down) return true;
     if (holds && mods != in->mods) return false;
     if (!acts_on_order(key, mods)) return true;
-    if (in->frame_holds & kHoldsText) return false;
-    return in->frame_key == 0 || in->frame_key == key;
+    // One such press a frame: most readers ask whether a key was pressed, not how often.
+    return !(in->frame_holds & kHoldsText) && in->frame_key == 0;
 }
 
 void apply_key(kiv_input_state* in, int32_t key, bool down, int32_t mods) {

@@ -138,8 +138,11 @@ TEST(InputKeys, ReleaseKeepsModifiersButAModifierChangeSetsThem) {
 TEST(InputKeys, PressCountSaturatesAndChordsMatchExactly) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    for (int i = 0; i < 300; i++) kiv_input_key(ctx, KIV_KEY_S, 1, KIV_MOD_CTRL);
+    // Presses of a plain letter share a frame (their text carries the order).
+    for (int i = 0; i < 300; i++) kiv_input_key(ctx, KIV_KEY_S, 1, 0);
     EXPECT_EQ(ctx->input.key_presses[KIV_KEY_S], 255);
+    ui.frame();
+    kiv_input_key(ctx, KIV_KEY_S, 1, KIV_MOD_CTRL);
     ui.h.begin();
     EXPECT_TRUE(kiv_input_key_pressed(ctx, KIV_KEY_S));
     EXPECT_TRUE(kiv_input_chord_pressed(ctx, KIV_MOD_CTRL, KIV_KEY_S));

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {1, 3, 1}}),
     [](const testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
 
-TEST(TabOrder, AQuickShiftTabBeforeOneFrameMovesBackward) {
+TEST(TabOrder, QuickPressesBeforeOneFrameEachMoveWithTheirModifiers) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     const std::vector<Widget> widgets{{1}, {2}, {3}};
@@ -116,6 +116,11 @@ TEST(TabOrder, AQuickShiftTabBeforeOneFrameMovesBackward) {
     for (int i = 0; i < 3; i++) screen(ui, widgets);
     EXPECT_EQ(kiv_focus_id(ctx), 1u);
     EXPECT_EQ(kiv_input_mods(ctx), 0);
+    // Two quick presses take two steps.
+    ui.key(KIV_KEY_TAB);
+    ui.key(KIV_KEY_TAB);
+    for (int i = 0; i < 3; i++) screen(ui, widgets);
+    EXPECT_EQ(kiv_focus_id(ctx), 3u);
 }
 
 TEST(TabOrder, ModalKeepsTabInsideItsPopup) {

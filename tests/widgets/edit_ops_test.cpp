@@ -250,8 +250,9 @@ TEST(EditOps, KeysAndTextBecomeOperationsInTheOrderTheyArrived) {
     // Each case's keys and text arrive before one frame; a frame takes what can share it
     // without changing the order, the next frames the rest (frames joined by " | ").
     const FrameCase cases[] = {
-        {"counted presses repeat, each key in its turn", false, 0,
-         {{KIV_KEY_ESCAPE, 1}, {KIV_KEY_BACKSPACE, 3}, {KIV_KEY_LEFT, 2}}, "", "escape | bksp*3 | left*2"},
+        {"each press in its turn", false, 0,
+         {{KIV_KEY_ESCAPE, 1}, {KIV_KEY_BACKSPACE, 3}, {KIV_KEY_LEFT, 2}}, "",
+         "escape | bksp | bksp | bksp | left | left"},
         {"typed text follows the keys", false, 0, {{KIV_KEY_DELETE, 1}}, "hi", "del | type'hi'"},
         {"Shift extends", false, KIV_MOD_SHIFT, {{KIV_KEY_RIGHT, 1}, {KIV_KEY_END, 1}}, "", "right+ | end+"},
         {"single-line: no line moves, Home and End reach the text's ends, Enter submits", false, 0,
