@@ -264,6 +264,7 @@ void kiv_ctx_end_frame(kiv_ctx* ctx) {
     kiv_render_walk(ctx);
     schedule_caret_blink(ctx);
     kiv_input_clear_frame(ctx);
+    kiv_input_take_queued(ctx);
     ctx->busy = (ctx->want_frame || ctx->frames_to_draw > 0) ? 1 : 0;
     if (ctx->platform.set_cursor) ctx->platform.set_cursor(ctx->platform.user, (kiv_cursor)ctx->cursor);
     if (ctx->frame % 60 == 0) kiv_state_evict(ctx);

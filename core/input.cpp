@@ -147,6 +147,123 @@ bool inside_caption(kiv_ctx* ctx, const kiv_caption_region* region, kiv_vec2 p) 
     return false;
 }
 
+enum kiv_queued_kind : uint8_t { kQueuedKey, kQueuedText, kQueuedFocus };
+
+enum kiv_frame_holds : uint8_t {
+    kHoldsKeyPress = 1, // a key press: later events must not change its modifiers
+    kHoldsText = 2,     // typed text: a key that acts on order must not join it
+};
+
+// A press that acts by itself (Enter, Backspace, arrows, Tab, Space on a button) or is a
+// chord; a plain letter, digit or sign key only comes with its own text, in order.
+bool acts_on_order(int32_t key, int32_t mods) {
+    if (mods & (KIV_MOD_CTRL | KIV_MOD_ALT | KIV_MOD_SUPER)) return true;
+    bool printable = (key >= KIV_KEY_A && key <= KIV_KEY_9) || (key >= KIV_KEY_MINUS && key <= KIV_KEY_SLASH) ||
+                     key >= KIV_KEY_LEFT_BRACKET;
+    return !printable;
+}
+
+// Whether a key event can join the frame's input without changing what an earlier
+// event of the frame means. Once the frame holds a key press or text, the modifiers
+// stay what they were for it.
+bool key_fits_frame(const kiv_input_state* in, int32_t key, bool down, int32_t mods) {
+    const bool holds = in->frame_holds != 0;
+    if (!valid_key(key)) return !(key == 0 || down) || !holds || mods == in->mods;
+    if (!down) return true;
+    if (holds && mods != in->mods) return false;
+    if (!acts_on_order(key, mods)) return true;
+    // One such press a frame: most readers ask whether a key was pressed, not how often.
+    return !(in->frame_holds & kHoldsText) && in->frame_key == 0;
+}
+
+void apply_key(kiv_input_state* in, int32_t key, bool down, int32_t mods) {
+    if (!valid_key(key)) {
+        // The release of a key still reports the modifiers of its press; only a
+        // modifier change (key 0) or a press says what is held now.
+        if (key == 0 || down) in->mods = mods;
+    } else if (down) {
+        in->mods = mods;
+        in->key_down[key] = 1;
+        count_key_press(in, key);
+        in->frame_holds |= kHoldsKeyPress;
+        if (acts_on_order(key, mods)) in->frame_key = key;
+    } else {
+        in->key_down[key] = 0;
+        in->key_consumed[key] = 0;
+    }
+}
+
+bool text_fits_frame(const kiv_input_state* in, int32_t n) {
+    return in->frame_key == 0 && in->text_len + n <= kTextCapacity;
+}
+
+bool typed_byte(uint8_t c) { return c >= 32 && c != 127; }
+
+void apply_text(kiv_input_state* in, const char* text, int32_t n) {
+    for (int32_t i = 0; i < n; i++)
+        if (typed_byte((uint8_t)text[i])) in->text[in->text_len++] = text[i];
+    in->text[in->text_len] = 0;
+    if (in->text_len > 0) in->frame_holds |= kHoldsText;
+}
+
+void apply_window_focus(kiv_input_state* in, bool focused) {
+    in->window_focused = focused ? 1 : 0;
+    if (focused) return;
+    // Releases that happen while another window has the focus never reach us.
+    memset(in->key_down, 0, sizeof in->key_down);
+    memset(in->key_consumed, 0, sizeof in->key_consumed);
+    for (int32_t b = 0; b < 3; b++)
+        if (in->button_down[b]) release_button(in, b);
+    in->mods = 0;
+}
+
+bool queued_fits_frame(const kiv_input_state* in, const kiv_input_queued& q) {
+    switch (q.kind) {
+    case kQueuedKey: return key_fits_frame(in, q.key, q.down != 0, q.mods);
+    case kQueuedText: return text_fits_frame(in, q.text_len);
+    default: return in->frame_holds == 0;
+    }
+}
+
+void apply_queued(kiv_input_state* in, const kiv_input_queued& q) {
+    switch (q.kind) {
+    case kQueuedKey: apply_key(in, q.key, q.down != 0, q.mods); break;
+    case kQueuedText: apply_text(in, in->queue_text.data + q.text_at, q.text_len); break;
+    default: apply_window_focus(in, q.down != 0); break;
+    }
+}
+
+// The event joins the frame's input when nothing waits before it and it fits the
+// frame; otherwise it waits at the end of the queue. The text, if any, is copied.
+void intake(kiv_ctx* ctx, kiv_input_queued q, const char* text) {
+    kiv_input_state* in = &ctx->input;
+    if (q.kind == kQueuedText) {
+        // Control characters (the ones Ctrl chords make) are never typed: such a text
+        // has nothing to wait for.
+        int32_t typed = 0;
+        for (int32_t i = 0; i < q.text_len; i++) typed += typed_byte((uint8_t)text[i]);
+        if (typed == 0) return;
+    }
+    if (in->queue_head == in->queue.count && queued_fits_frame(in, q)) {
+        if (q.kind == kQueuedText) {
+            apply_text(in, text, q.text_len);
+        } else {
+            apply_queued(in, q);
+        }
+        return;
+    }
+    if (q.kind == kQueuedText) {
+        kiv_vec<char>* t = &in->queue_text;
+        if ((int64_t)t->count + q.text_len > INT32_MAX) return;
+        int32_t needed = t->count + q.text_len;
+        if (needed > t->capacity) t->data = (char*)kiv_grow_array(ctx, t->data, &t->capacity, needed, 256, 1);
+        memcpy(t->data + t->count, text, (size_t)q.text_len);
+        q.text_at = t->count;
+        t->count = needed;
+    }
+    *kiv_vec_push(ctx, &in->queue) = q;
+}
+
 } // namespace
 
 void kiv_input_init(kiv_ctx* ctx) {
@@ -222,10 +339,22 @@ void kiv_input_clear_frame(kiv_ctx* ctx) {
     in->wheel_dx = in->wheel_dy = 0.0f;
     in->text[0] = 0;
     in->text_len = 0;
+    in->frame_holds = 0;
+    in->frame_key = 0;
     in->arrived = 0;
     in->drop_count = 0;
     in->drop_used = 0;
     in->drop_consumed = 0;
+}
+
+void kiv_input_take_queued(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    if (in->queue_head == in->queue.count) return;
+    while (in->queue_head < in->queue.count && queued_fits_frame(in, in->queue.data[in->queue_head]))
+        apply_queued(in, in->queue.data[in->queue_head++]);
+    if (in->queue_head == in->queue.count) in->queue.count = in->queue_head = in->queue_text.count = 0;
+    // What was taken, or what still waits, needs a frame.
+    wake(ctx);
 }
 
 int kiv_input_button0_down(const kiv_ctx* ctx) { return ctx->input.button_down[0]; }
@@ -237,6 +366,9 @@ void kiv_input_free(kiv_ctx* ctx) {
     kiv_input_state* in = &ctx->input;
     kiv_mem_free(ctx, in->drop_buf);
     kiv_mem_free(ctx, in->scope_excluded);
+    kiv_vec_free(ctx, &in->queue);
+    kiv_vec_free(ctx, &in->queue_text);
+    in->queue_head = 0;
     in->drop_buf = nullptr;
     in->scope_excluded = nullptr;
     in->drop_capacity = in->scope_excluded_capacity = 0;
@@ -356,19 +488,12 @@ void kiv_input_key(kiv_ctx* ctx, int32_t key, int down, int32_t mods) {
     ev.down = down ? 1 : 0;
     if (hook_takes(ctx, &ev)) return;
     // The hook may have rewritten the key and the modifiers.
-    kiv_input_state* in = &ctx->input;
-    if (!valid_key(ev.key)) {
-        // The release of a key still reports the modifiers of its press; only a
-        // modifier change (key 0) or a press says what is held now.
-        if (ev.key == 0 || down) in->mods = ev.mods;
-    } else if (down) {
-        in->mods = ev.mods;
-        in->key_down[ev.key] = 1;
-        count_key_press(in, ev.key);
-    } else {
-        in->key_down[ev.key] = 0;
-        in->key_consumed[ev.key] = 0;
-    }
+    kiv_input_queued q{};
+    q.kind = kQueuedKey;
+    q.key = ev.key;
+    q.down = down ? 1 : 0;
+    q.mods = ev.mods;
+    intake(ctx, q, nullptr);
     wake(ctx);
 }
 
@@ -377,14 +502,18 @@ void kiv_input_text(kiv_ctx* ctx, const char* text) {
     kiv_input_event ev = make_event(KIV_INPUT_TEXT);
     ev.text = text;
     if (ctx->event_hook && ctx->event_hook(ctx, &ev, ctx->event_user)) return;
-    kiv_input_state* in = &ctx->input;
-    size_t n = strlen(text);
-    if ((uint64_t)n + (uint64_t)in->text_len > (uint64_t)kTextCapacity) return;
-    for (size_t i = 0; i < n; i++) {
-        uint8_t c = (uint8_t)text[i];
-        if (c >= 32 && c != 127) in->text[in->text_len++] = (char)c;
+    // A text longer than a frame holds goes in pieces over several frames.
+    size_t left = strlen(text);
+    while (left > 0) {
+        int32_t n = kiv_utf8_clamp(text, left > (size_t)INT32_MAX ? INT32_MAX : (int32_t)left, kTextCapacity);
+        if (n <= 0) n = left < (size_t)kTextCapacity ? (int32_t)left : kTextCapacity;
+        kiv_input_queued q{};
+        q.kind = kQueuedText;
+        q.text_len = n;
+        intake(ctx, q, text);
+        text += n;
+        left -= (size_t)n;
     }
-    in->text[in->text_len] = 0;
 }
 
 void kiv_input_ime_composition(kiv_ctx* ctx, const char* text, int32_t caret) {
@@ -405,16 +534,10 @@ void kiv_input_window_focus(kiv_ctx* ctx, int focused) {
     kiv_input_event ev = make_event(KIV_INPUT_FOCUS);
     ev.focused = focused ? 1 : 0;
     if (hook_takes(ctx, &ev)) return;
-    kiv_input_state* in = &ctx->input;
-    in->window_focused = focused ? 1 : 0;
-    if (!focused) {
-        // Releases that happen while another window has the focus never reach us.
-        memset(in->key_down, 0, sizeof in->key_down);
-        memset(in->key_consumed, 0, sizeof in->key_consumed);
-        for (int32_t b = 0; b < 3; b++)
-            if (in->button_down[b]) release_button(in, b);
-        in->mods = 0;
-    }
+    kiv_input_queued q{};
+    q.kind = kQueuedFocus;
+    q.down = focused ? 1 : 0;
+    intake(ctx, q, nullptr);
     wake(ctx);
 }
 

@@ -47,6 +47,15 @@ struct kiv_popup {
     kiv_spring open_spring; // the position is the fade
 };
 
+// A key, text or window-focus event that could not join the frame's input: it waits,
+// in arrival order, for a later frame (see kiv_input_take_queued).
+struct kiv_input_queued {
+    uint8_t kind; // kiv_queued_kind of input.cpp
+    uint8_t down; // key down, or the window focused
+    int32_t key, mods;
+    int32_t text_at, text_len; // bytes of a text in the queue's text buffer
+};
+
 constexpr int32_t kiv_key_count = 74; // key codes 0..73
 constexpr int32_t kiv_touch_slots = 10;
 constexpr int32_t kiv_drop_max = 64;
@@ -86,6 +95,15 @@ struct kiv_input_state {
     uint8_t window_focused;
     uint8_t arrived;
 
+    // Keys and text of one frame act as if in arrival order only when nothing in the
+    // frame depends on that order; an event that would, and every event after it,
+    // waits in the queue for a later frame.
+    uint8_t frame_holds;        // kiv_frame_holds bits of input.cpp
+    int32_t frame_key;          // the frame's first key press that acts on order, or 0
+    kiv_vec<kiv_input_queued> queue;
+    int32_t queue_head;         // first waiting event in queue
+    kiv_vec<char> queue_text;   // the waiting texts' bytes
+
     // Dropped files: NUL-terminated paths packed in one buffer.
     char* drop_buf;
     int32_t drop_used, drop_capacity;
@@ -117,6 +135,9 @@ void kiv_focus_move_pending(kiv_ctx* ctx);
 void kiv_input_end_pointer(kiv_ctx* ctx);
 // Frame end: clear the per-frame input (pressed and released flags, wheel, text...).
 void kiv_input_clear_frame(kiv_ctx* ctx);
+// After the frame end: the waiting events that can share the next frame become its
+// input, in order, and another frame is asked for while any were waiting.
+void kiv_input_take_queued(kiv_ctx* ctx);
 // Whether button 0 is down, and whether it was pressed or released since the last frame.
 int kiv_input_button0_down(const kiv_ctx* ctx);
 int kiv_input_button0_pressed(const kiv_ctx* ctx);

@@ -284,6 +284,14 @@ void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
     it->min_content_h = min_content;
 }
 
+// The height a fit-height child takes at its natural size: a child that scrolls
+// vertically takes no more than the parent's inner height b (unless that parent
+// scrolls too) and scrolls the rest.
+float natural_height(const kiv_item* parent, const kiv_item* ch, float b) {
+    if (!(ch->flags & KIV_ITEM_SCROLL_Y) || (parent->flags & KIV_ITEM_SCROLL_Y)) return ch->pref_h;
+    return fmaxf(ch->min_content_h, fminf(ch->pref_h, b));
+}
+
 // Height of a child of a one-line row, a stack or a column that scrolls.
 float row_child_height(const kiv_item* row, const kiv_item* ch, float b) {
     bool scroll = (row->flags & KIV_ITEM_SCROLL_Y) != 0;
@@ -294,7 +302,9 @@ float row_child_height(const kiv_item* row, const kiv_item* ch, float b) {
     case KIV_SIZE_PERCENT: return b * ch->height.value / 100.0f;
     case KIV_SIZE_GROW: return scroll ? fmaxf(b, ch->pref_h) : b;
     default:
-        return (align == KIV_ALIGN_STRETCH && ch->align_self != KIV_ALIGN_NATURAL && !scroll) ? b : ch->pref_h;
+        return (align == KIV_ALIGN_STRETCH && ch->align_self != KIV_ALIGN_NATURAL && !scroll)
+                   ? b
+                   : natural_height(row, ch, b);
     }
 }
 
@@ -304,7 +314,7 @@ float stack_child_height(const kiv_item* stack, const kiv_item* ch, float b) {
     case KIV_SIZE_FIXED: return ch->height.value;
     case KIV_SIZE_PERCENT: return b * ch->height.value / 100.0f;
     case KIV_SIZE_GROW: return scroll ? fmaxf(b, ch->pref_h) : b;
-    default: return (!scroll && ch->align_self == KIV_ALIGN_STRETCH) ? b : ch->pref_h;
+    default: return (!scroll && ch->align_self == KIV_ALIGN_STRETCH) ? b : natural_height(stack, ch, b);
     }
 }
 
@@ -754,7 +764,9 @@ void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
         measure_container_height(ctx, it);
     float pad = it->pad_top + it->pad_bottom;
     float pref = it->pref_h + pad;
-    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? it->min_content_h : it->min_content_h + pad;
+    // A box that scrolls vertically shows what its parent gives it and scrolls the
+    // rest, so its content never sets its minimum: only its padding does.
+    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
     if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
     it->pref_h = clampf(pref, it->min_height, it->max_height);
     it->min_content_h = clampf(fminf(min_content, it->pref_h), it->min_height, it->max_height);

@@ -3,6 +3,8 @@
 // agree exactly with what drawing places.
 #include "internal.h"
 
+#include <math.h>
+
 namespace {
 
 constexpr float kLineHeight = 1.45f; // the toolkit's line height, x the font size
@@ -189,9 +191,12 @@ int32_t kiv_text_wrap_balanced(kiv_ctx* ctx, int32_t font, float size, const cha
     bool last_line = !has_blank(text, last) && count_spaces(text, above.start, above.end) >= 2 &&
                      !has_byte(text, above.end, last.start, '\n');
 
+    // Narrower trial widths stop at the widest word: below it a word would be split
+    // between characters to keep the line count.
+    const float floor = balance || last_line ? kiv_text_min_width(ctx, font, size, text, length) : 0.0f;
     kiv_text_line trial[kBalancedMax];
-    if (balance) {
-        float low = width / 2.0f, high = width;
+    if (balance && floor < width) {
+        float low = fmaxf(width / 2.0f, floor), high = width;
         for (int32_t step = 0; step < kBalanceSteps; step++) {
             float mid = (low + high) / 2.0f;
             if (break_greedy(ctx, index, size, text, length, mid, nullptr, 0) == n)
@@ -205,6 +210,7 @@ int32_t kiv_text_wrap_balanced(kiv_ctx* ctx, int32_t font, float size, const cha
     if (last_line) {
         for (int32_t k = 1; k <= kLastLineSteps; k++) {
             float w = width * (1.0f - kLastLineStep * (float)k);
+            if (w < floor) break;
             int32_t count = break_greedy(ctx, index, size, text, length, w, trial, kBalancedMax);
             if (count != n) break;
             if (has_blank(text, trial[n - 1])) return copy_lines(trial, n, lines, max_lines);

@@ -10,6 +10,9 @@ cmake --preset tarn64 >/dev/null && cmake --build --preset tarn64 -j "$(nproc)" 
 . tools/wine-env.sh
 kiv_wine_setup "$PWD/build/tarn64" || exit 1
 exe=build/tarn64/bin/gallery.exe
+dll=build/tarn64/bin/tarn64.dll
+[ -f "$exe" ] || { echo "gallery: $exe was not built"; exit 1; }
+[ -f "$dll" ] || { echo "gallery: $dll is missing; gallery.exe cannot start without it beside it"; exit 1; }
 
 shot=""
 if [ -z "${DISPLAY:-}" ]; then
@@ -23,6 +26,12 @@ fi
 "$WINE_LOADER" "$exe" "$@"
 status=$?
 kiv_stop_xvfb
+if [ $status -ne 0 ]; then
+  # Wine's own messages are off (WINEDEBUG=-all): say what happened instead of nothing.
+  echo "gallery: gallery.exe could not start or failed (exit status $status)."
+  echo "gallery: check that $dll lies beside it; WINEDEBUG=err+all shows Wine's reason."
+  exit $status
+fi
 
 if [ -n "$shot" ]; then
   if [ -f "$shot" ]; then

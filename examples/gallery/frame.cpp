@@ -12,7 +12,8 @@ void text(kiv_ctx* ctx, const char* s, float size, int32_t font, kiv_color color
     kiv_item_text(ctx, s, font, size, color ? color : slot(kForeground), 0);
 }
 
-void caption(kiv_ctx* ctx, const char* s) { text(ctx, s, 13, KIV_FONT_REGULAR, slot(kTextSecondary)); }
+// Wrapped, so a narrow window shows the whole sentence.
+void caption(kiv_ctx* ctx, const char* s) { kiv_item_text(ctx, s, KIV_FONT_REGULAR, 13, slot(kTextSecondary), 1); }
 
 void open_row(kiv_ctx* ctx, float gap, kiv_size_spec width) {
     kiv_box_options row{};
@@ -20,6 +21,9 @@ void open_row(kiv_ctx* ctx, float gap, kiv_size_spec width) {
     row.gap = gap;
     row.width = width;
     row.align = KIV_ALIGN_CENTER;
+    // In a narrow window what does not fit moves to the next line, instead of
+    // squeezing labels to an ellipsis.
+    row.wrap = 1;
     open_box(ctx, 0, row);
 }
 

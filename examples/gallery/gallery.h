@@ -9,6 +9,7 @@ struct Gallery {
     int32_t page = 0;       // index into the page list
     char filter[64] = "";   // the sidebar's search text
     int32_t clicks = 0;
+    int32_t span = 1;       // the segmented Day, Week, Month choice
     char name[64] = "Ada Lovelace";
     char search[64] = "";
     char password[32] = "hunter2";
@@ -48,6 +49,7 @@ void page_host(kiv_ctx* ctx, Gallery* g);
 
 // Palette slots the pages use.
 constexpr int32_t kSurface = 2, kSurfaceRaised = 3, kForeground = 5, kTextSecondary = 6, kAccentSubtle = 13;
+constexpr int32_t kHover = 25;
 constexpr int32_t kSeries = 29; // the first of six series colours
 
 inline kiv_color slot(int32_t n) { return KIV_COLOR_TOKEN(n); }
@@ -58,9 +60,10 @@ inline kiv_size_spec grow() { return kiv_size_spec{KIV_SIZE_GROW, 1}; }
 int32_t open_box(kiv_ctx* ctx, uint32_t id, const kiv_box_options& style);
 // A plain text item; colour 0 is the foreground.
 void text(kiv_ctx* ctx, const char* s, float size, int32_t font = KIV_FONT_REGULAR, kiv_color color = 0);
-// A one-line caption in the secondary colour.
+// A caption in the secondary colour, wrapped to the width.
 void caption(kiv_ctx* ctx, const char* s);
-// A row of children with a gap, centred across; close it with kiv_item_close.
+// A row of children with a gap, centred across, wrapping when it does not fit; close it
+// with kiv_item_close.
 void open_row(kiv_ctx* ctx, float gap, kiv_size_spec width = kiv_size_spec{KIV_SIZE_FIT, 0});
 // Cards side by side (or stacked) across the page, tops aligned; close it with
 // kiv_item_close.

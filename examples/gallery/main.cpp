@@ -24,24 +24,26 @@ bool matches(const GalleryPage& page, const char* filter) {
     return kiv_text_contains_nocase(page.title, filter) || kiv_text_contains_nocase(page.keywords, filter);
 }
 
-// One row of the page list; a click makes it the page.
+// One row of the page list: a click, or Enter or Space under the keyboard focus,
+// makes it the page.
 void page_entry(kiv_ctx* ctx, Gallery* g, int32_t p) {
     uint32_t id = kiv_id_hash(ctx, kPages[p].id);
+    kiv_interaction in;
+    kiv_input_interact(&in, ctx, id);
+    if (in.clicked) g->page = p;
     kiv_box_options entry{};
     entry.dir = KIV_ROW;
     entry.width = grow();
     entry.pad_x = 10;
     entry.pad_y = 8;
     entry.radius = 6;
-    entry.bg = p == g->page ? slot(kAccentSubtle) : 0;
+    entry.bg = p == g->page ? slot(kAccentSubtle) : (in.hovered ? slot(kHover) : 0);
     int32_t index = open_box(ctx, id, entry);
     kiv_item_mark_hit(ctx, index, 0);
     text(ctx, kPages[p].title, 14, p == g->page ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR);
     kiv_item_close(ctx);
-    kiv_interaction in;
-    kiv_input_interact(&in, ctx, id);
+    kiv_item_focus_ring(ctx, index, in.focus_visible ? 1.0f : 0.0f);
     if (in.hovered) kiv_ctx_set_cursor(ctx, KIV_CURSOR_HAND);
-    if (in.clicked) g->page = p;
 }
 
 void sidebar(kiv_ctx* ctx, Gallery* g) {

@@ -43,10 +43,11 @@ void buttons_card(kiv_ctx* ctx, Gallery* g) {
     kiv_item_close(ctx);
     open_row(ctx, 8);
     kiv_button_group_begin(ctx);
-    for (const char* label : {"Day", "Week", "Month"}) {
+    const char* const spans[] = {"Day", "Week", "Month"};
+    for (int32_t i = 0; i < 3; i++) {
         kiv_button_options o{};
-        o.selected = label[0] == 'W';
-        kiv_button(ctx, label, &o);
+        o.selected = i == g->span;
+        if (kiv_button(ctx, spans[i], &o)) g->span = i;
     }
     kiv_button_group_end(ctx);
     kiv_textf(ctx, "Clicked %d times", g->clicks);

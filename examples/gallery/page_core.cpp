@@ -104,8 +104,16 @@ void draw_shapes(kiv_ctx* ctx, const kiv_item* item, void*) {
 
 void drawing_card(kiv_ctx* ctx) {
     open_card(ctx, "Vector primitives", grow());
+    // Wider than a narrow window: the drawing scrolls sideways inside the card.
+    kiv_scroll_options view{};
+    view.id = "drawing";
+    view.width = grow();
+    view.height = fixed(384);
+    view.horizontal = 1;
+    kiv_scroll_begin(ctx, &view);
     int32_t canvas = kiv_item_push_anon_sized(ctx, fixed(680), fixed(370));
     kiv_item_at(ctx, canvas)->draw = draw_shapes;
+    kiv_scroll_end(ctx);
     caption(ctx, "Rounded rectangles, shadows, gradients, circles, arcs, a spinner, a check mark, polygons and strokes.");
     kiv_item_close(ctx);
 }

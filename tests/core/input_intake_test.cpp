@@ -115,16 +115,21 @@ TEST(InputPointer, MoveLeaveAndWakeUp) {
 TEST(InputKeys, ReleaseKeepsModifiersButAModifierChangeSetsThem) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    kiv_input_key(ctx, KIV_KEY_A, 1, KIV_MOD_CTRL);
+    kiv_input_key(ctx, 0, 1, KIV_MOD_CTRL); // Ctrl goes down: nothing else in the frame yet
     EXPECT_EQ(kiv_input_mods(ctx), KIV_MOD_CTRL);
-    kiv_input_key(ctx, 0, 0, 0); // Ctrl let go before A
-    EXPECT_EQ(kiv_input_mods(ctx), 0);
-    kiv_input_key(ctx, KIV_KEY_A, 0, KIV_MOD_CTRL); // A's release still reports Ctrl
-    EXPECT_EQ(kiv_input_mods(ctx), 0);
+    kiv_input_key(ctx, KIV_KEY_A, 1, KIV_MOD_CTRL);
+    kiv_input_key(ctx, 0, 0, 0); // Ctrl let go before A: A keeps the Ctrl it was pressed with
+    EXPECT_EQ(kiv_input_mods(ctx), KIV_MOD_CTRL);
+    EXPECT_TRUE(kiv_input_chord_pressed(ctx, KIV_MOD_CTRL, KIV_KEY_A));
+    kiv_input_key(ctx, KIV_KEY_A, 0, KIV_MOD_CTRL); // waits behind the modifier change
+    EXPECT_TRUE(kiv_input_key_down(ctx, KIV_KEY_A));
+    ui.frame();
+    EXPECT_EQ(kiv_input_mods(ctx), 0); // the next frame sees the change, then the release
     EXPECT_FALSE(kiv_input_key_down(ctx, KIV_KEY_A));
+    ui.frame();
     kiv_input_key(ctx, 99, 1, KIV_MOD_ALT); // unknown key: only the modifiers
     EXPECT_EQ(kiv_input_mods(ctx), KIV_MOD_ALT);
-    kiv_input_key(ctx, 99, 0, KIV_MOD_SHIFT);
+    kiv_input_key(ctx, 99, 0, KIV_MOD_SHIFT); // the release of a key still reports its press's
     EXPECT_EQ(kiv_input_mods(ctx), KIV_MOD_ALT);
     EXPECT_FALSE(kiv_input_key_down(ctx, 99));
     EXPECT_FALSE(kiv_input_key_pressed(ctx, 0));
@@ -133,8 +138,11 @@ TEST(InputKeys, ReleaseKeepsModifiersButAModifierChangeSetsThem) {
 TEST(InputKeys, PressCountSaturatesAndChordsMatchExactly) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    for (int i = 0; i < 300; i++) kiv_input_key(ctx, KIV_KEY_S, 1, KIV_MOD_CTRL);
+    // Presses of a plain letter share a frame (their text carries the order).
+    for (int i = 0; i < 300; i++) kiv_input_key(ctx, KIV_KEY_S, 1, 0);
     EXPECT_EQ(ctx->input.key_presses[KIV_KEY_S], 255);
+    ui.frame();
+    kiv_input_key(ctx, KIV_KEY_S, 1, KIV_MOD_CTRL);
     ui.h.begin();
     EXPECT_TRUE(kiv_input_key_pressed(ctx, KIV_KEY_S));
     EXPECT_TRUE(kiv_input_chord_pressed(ctx, KIV_MOD_CTRL, KIV_KEY_S));
@@ -240,12 +248,22 @@ TEST(InputText, TypedTextIsFilteredBoundedAndPerFrame) {
     std::string filler(250, 'x');
     kiv_input_text(ctx, filler.c_str()); // 5 + 250 = 255 fits
     EXPECT_EQ(ctx->input.text_len, 255);
-    kiv_input_text(ctx, "y"); // would exceed: dropped whole
+    kiv_input_text(ctx, "y"); // would exceed: waits for the next frame
     EXPECT_EQ(ctx->input.text_len, 255);
     EXPECT_EQ(ctx->input.text[255], 0);
     ui.frame();
+    EXPECT_STREQ(ctx->input.text, "y");
+    ui.frame();
     EXPECT_EQ(ctx->input.text_len, 0);
     EXPECT_STREQ(ctx->input.text, "");
+    // A text longer than a frame holds goes over several frames, cut between characters.
+    std::string long_text;
+    for (int i = 0; i < 200; i++) long_text += "\xc3\xa9";
+    kiv_input_text(ctx, long_text.c_str());
+    std::string seen = ctx->input.text;
+    ui.frame();
+    seen += ctx->input.text;
+    EXPECT_EQ(seen, long_text);
 }
 
 TEST(InputText, TextWantedWhileAFieldIsFocused) {

@@ -102,6 +102,27 @@ INSTANTIATE_TEST_SUITE_P(
                 {1, 3, 1}}),
     [](const testing::TestParamInfo<TabCase>& info) { return std::string(info.param.name); });
 
+TEST(TabOrder, QuickPressesBeforeOneFrameEachMoveWithTheirModifiers) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    const std::vector<Widget> widgets{{1}, {2}, {3}};
+    screen(ui, widgets);
+    kiv_focus_set(ctx, 2);
+    screen(ui, widgets);
+    // Shift goes down and up around Tab before the next frame begins.
+    kiv_input_key(ctx, 0, 1, KIV_MOD_SHIFT);
+    ui.key(KIV_KEY_TAB, KIV_MOD_SHIFT);
+    kiv_input_key(ctx, 0, 0, 0);
+    for (int i = 0; i < 3; i++) screen(ui, widgets);
+    EXPECT_EQ(kiv_focus_id(ctx), 1u);
+    EXPECT_EQ(kiv_input_mods(ctx), 0);
+    // Two quick presses take two steps.
+    ui.key(KIV_KEY_TAB);
+    ui.key(KIV_KEY_TAB);
+    for (int i = 0; i < 3; i++) screen(ui, widgets);
+    EXPECT_EQ(kiv_focus_id(ctx), 3u);
+}
+
 TEST(TabOrder, ModalKeepsTabInsideItsPopup) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <string>
 #include <vector>
 
@@ -190,6 +192,48 @@ TEST(TextWrap, LoneLastWordTakesACompanion) {
     // A newline between the two lines keeps the greedy breaks.
     const std::string q = "one two three four\nsix";
     EXPECT_EQ(break_text(ctx, q, width, 14, true), break_text(ctx, q, width));
+}
+
+// A break inside a word: a line that ends where the next begins, on a byte that is no
+// blank.
+bool splits_a_word(const std::string& s, const kiv_text_line* lines, int32_t n) {
+    for (int32_t i = 0; i + 1 < n; i++) {
+        char at = s[(size_t)lines[i].end];
+        if (lines[i].end == lines[i + 1].start && at != ' ' && at != '\t' && at != '\n') return true;
+    }
+    return false;
+}
+
+// Every width from the widest word up to the whole line: the balancing (at 20 px and
+// more) and the lone-last-word refinement (at 14 px) may move words down, but never
+// split one while it fits.
+TEST(TextWrap, NeverSplitsAWordThatFits) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    struct Case {
+        std::string text;
+        float size;
+    };
+    const Case cases[] = {
+        {"Heading one", 28},
+        {"Heading one", 36},
+        {"Undo, selection and the clipboard work too.", 24},
+        {"Secondary text for supporting lines.", 14},
+        {"one two three four five sixteenth", 14},
+        {"Muted text for the least important things.", 20},
+    };
+    for (const Case& c : cases) {
+        const int32_t n = (int32_t)c.text.size();
+        const float floor = kiv_text_min_width(ctx, 0, c.size, c.text.c_str(), n);
+        const float whole = measure(ctx, c.text, c.size);
+        for (float w = ceilf(floor); w < whole; w += 0.5f) {
+            kiv_text_line lines[16];
+            int32_t count = kiv_text_wrap_balanced(ctx, 0, c.size, c.text.c_str(), n, w, lines, 16);
+            ASSERT_LE(count, 16);
+            EXPECT_FALSE(splits_a_word(c.text, lines, count)) << c.text << " at " << c.size << " px, width " << w;
+            if (splits_a_word(c.text, lines, count)) break;
+        }
+    }
 }
 
 TEST(TextMinWidth, WidestRunBetweenSeparators) {

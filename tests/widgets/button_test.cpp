@@ -384,6 +384,73 @@ TEST(Button, FilledVariantsShineAndFocusShowsARing) {
     EXPECT_FLOAT_EQ(*(const float*)b->draw_data, 1.0f);
 }
 
+// Whether a focus ring (a 2-px border 3 px outside the rectangle) is drawn around r,
+// and drawn whole: not cut by the clip of the command that draws it.
+bool ring_drawn_whole(const kiv_draw_data* dd, kiv_rect r) {
+    for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(dd)) {
+        if (q.mode != 1 || fabsf(q.param - 2.0f) > 0.01f) continue;
+        if (fabsf(q.x - (r.x - 3.0f)) > 0.5f || fabsf(q.y - (r.y - 3.0f)) > 0.5f || fabsf(q.w - (r.w + 6.0f)) > 0.5f ||
+            fabsf(q.h - (r.h + 6.0f)) > 0.5f)
+            continue;
+        const float* c = dd->commands[q.command].clip;
+        return c[0] <= q.x && c[1] <= q.y && q.x + q.w <= c[0] + c[2] && q.y + q.h <= c[1] + c[3];
+    }
+    return false;
+}
+
+struct RingCase {
+    const char* name;
+    const char* target; // the label Tab reaches
+    int tabs;           // presses to reach it
+    void (*body)(kiv_ctx*);
+};
+
+TEST(Button, KeyboardFocusShowsTheWholeRingOnEveryButtonThatCanAct) {
+    const RingCase cases[] = {
+        {"link", "Docs", 1,
+         [](kiv_ctx* ctx) {
+             kiv_button_options o{};
+             o.variant = KIV_BUTTON_LINK;
+             kiv_button(ctx, "Docs", &o);
+         }},
+        {"inside_a_group", "Week", 2,
+         [](kiv_ctx* ctx) {
+             kiv_button_group_begin(ctx);
+             for (const char* label : {"Day", "Week", "Month"}) kiv_button(ctx, label, nullptr);
+             kiv_button_group_end(ctx);
+         }},
+        {"past_a_loading_button", "After", 2,
+         [](kiv_ctx* ctx) {
+             kiv_button_options loading{};
+             loading.loading = 1;
+             kiv_button(ctx, "Before", nullptr);
+             kiv_button(ctx, "Saving", &loading);
+             kiv_button(ctx, "After", nullptr);
+         }},
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        kiv_box_options padded{};
+        padded.pad = 10; // room for the ring inside the window
+        auto body = [&] {
+            kiv_box_begin(ctx, &padded);
+            c.body(ctx);
+            kiv_item_parent_pop(ctx);
+        };
+        ui.frames(2, body);
+        for (int i = 0; i < c.tabs; i++) {
+            ui.key(KIV_KEY_TAB);
+            ui.frame(body);
+        }
+        ui.frames(20, body);
+        const uint32_t id = kiv_id_hash(ctx, c.target);
+        EXPECT_EQ(kiv_focus_id(ctx), id);
+        EXPECT_TRUE(ring_drawn_whole(ui.frame(body), kiv_state_rect(ctx, id)));
+    }
+}
+
 // ---- Tooltips -----------------------------------------------------------------------
 
 std::string rest_on_button(const kiv_button_options& o) {

@@ -246,22 +246,25 @@ struct FrameCase {
 
 } // namespace
 
-TEST(EditOps, AFramesKeysAndTextBecomeOperationsInOrder) {
+TEST(EditOps, KeysAndTextBecomeOperationsInTheOrderTheyArrived) {
+    // Each case's keys and text arrive before one frame; a frame takes what can share it
+    // without changing the order, the next frames the rest (frames joined by " | ").
     const FrameCase cases[] = {
-        {"counted presses repeat; Escape comes last", false, 0,
-         {{KIV_KEY_ESCAPE, 1}, {KIV_KEY_BACKSPACE, 3}, {KIV_KEY_LEFT, 2}}, "", "left*2 bksp*3 escape"},
-        {"typed text follows the keys", false, 0, {{KIV_KEY_DELETE, 1}}, "hi", "del type'hi'"},
-        {"Shift extends", false, KIV_MOD_SHIFT, {{KIV_KEY_RIGHT, 1}, {KIV_KEY_END, 1}}, "", "right+ end+"},
+        {"each press in its turn", false, 0,
+         {{KIV_KEY_ESCAPE, 1}, {KIV_KEY_BACKSPACE, 3}, {KIV_KEY_LEFT, 2}}, "",
+         "escape | bksp | bksp | bksp | left | left"},
+        {"typed text follows the keys", false, 0, {{KIV_KEY_DELETE, 1}}, "hi", "del | type'hi'"},
+        {"Shift extends", false, KIV_MOD_SHIFT, {{KIV_KEY_RIGHT, 1}, {KIV_KEY_END, 1}}, "", "right+ | end+"},
         {"single-line: no line moves, Home and End reach the text's ends, Enter submits", false, 0,
-         {{KIV_KEY_UP, 1}, {KIV_KEY_HOME, 1}, {KIV_KEY_ENTER, 1}}, "", "start submit"},
+         {{KIV_KEY_UP, 1}, {KIV_KEY_HOME, 1}, {KIV_KEY_ENTER, 1}}, "", "start | submit"},
         {"multi-line: lines, and Enter breaks the line", true, 0,
          {{KIV_KEY_DOWN, 1}, {KIV_KEY_HOME, 1}, {KIV_KEY_END, 1}, {KIV_KEY_ENTER, 1}}, "",
-         "down home lineend newline"},
+         "down | home | lineend | newline"},
         {"multi-line with Ctrl: the text's ends, and Enter submits", true, KIV_MOD_CTRL,
-         {{KIV_KEY_HOME, 1}, {KIV_KEY_ENTER, 1}}, "", "start^ submit^"},
+         {{KIV_KEY_HOME, 1}, {KIV_KEY_ENTER, 1}}, "", "start^ | submit^"},
         {"the Ctrl group, and Ctrl alone types nothing", false, KIV_MOD_CTRL,
          {{KIV_KEY_Y, 1}, {KIV_KEY_Z, 1}, {KIV_KEY_V, 1}, {KIV_KEY_X, 1}, {KIV_KEY_C, 1}, {KIV_KEY_A, 1}}, "a",
-         "all^ copy^ cut^ paste^ undo^ redo^"},
+         "redo^ | undo^ | paste^ | cut^ | copy^ | all^"},
         {"Ctrl+Shift+Z redoes", false, KIV_MOD_CTRL | KIV_MOD_SHIFT, {{KIV_KEY_Z, 1}}, "", "redo+^"},
         {"the letters without Ctrl do nothing but type", false, 0, {{KIV_KEY_A, 1}, {KIV_KEY_Z, 1}}, "az", "type'az'"},
         {"AltGr (Ctrl with Alt) still types", false, KIV_MOD_CTRL | KIV_MOD_ALT, {}, "@", "type^'@'"},
@@ -276,6 +279,13 @@ TEST(EditOps, AFramesKeysAndTextBecomeOperationsInOrder) {
             }
         if (c.keys.empty()) kiv_input_key(ctx, 0, 1, c.mods);
         if (c.typed[0]) kiv_input_text(ctx, c.typed);
-        EXPECT_EQ(describe(kiv_edit_ops_from_frame(ctx, c.multiline)), c.expect) << c.name;
+        std::string frames;
+        for (int f = 0; f < 10; f++) {
+            std::string ops = describe(kiv_edit_ops_from_frame(ctx, c.multiline));
+            if (!ops.empty()) frames += (frames.empty() ? "" : " | ") + ops;
+            h.begin();
+            h.end();
+        }
+        EXPECT_EQ(frames, c.expect) << c.name;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include <string>
 #include <vector>
 
 using kivtest::Harness;
@@ -434,6 +435,68 @@ TEST(ScrollUnnamed, KeepsItsOffsetWhileItsPlaceInTheFrameStays) {
     EXPECT_EQ(build(0, false), 120.0f);
     EXPECT_EQ(build(1, false), 0.0f);
 }
+
+// A list of 100 rows of 20 px with 8 px of padding in a 400 x 400 window, inside
+// each kind of parent: the box gets the height the parent gives and the whole list
+// is reachable by the wheel.
+struct ReachCase {
+    const char* name;
+    uint8_t parent_dir;      // KIV_COLUMN, KIV_ROW or KIV_STACK; 0xFF: the root itself
+    int32_t parent_height;   // size mode of the parent's height
+    int32_t box_height;      // size mode of the box's height
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
+
+class ScrollReach : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(ScrollReach, TheViewIsWhatTheParentGivesAndTheRestScrolls) {
+    const ReachCase& c = GetParam();
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    kiv_ctx_set_display(ctx, 400, 400, 1);
+    kiv_anim_set_off(ctx, 1);
+    uint32_t id = 0;
+    kiv_item box{};
+    auto frame = [&] {
+        h.begin();
+        id = kiv_id_hash(ctx, "rows");
+        if (c.parent_dir != 0xFF) {
+            int32_t p = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1},
+                                                 kiv_size_spec{c.parent_height, 1});
+            kiv_item_at(ctx, p)->dir = c.parent_dir;
+            kiv_item_parent_push(ctx, p);
+        }
+        kiv_box_options o{};
+        o.width = kiv_size_spec{KIV_SIZE_GROW, 1};
+        o.height = kiv_size_spec{c.box_height, 1};
+        o.pad = 8;
+        int32_t i = kiv_scroll_box_begin(ctx, id, &o, 0);
+        for (int r = 0; r < 100; r++) kiv_item_push_anon_sized(ctx, fixed(100), fixed(20));
+        kiv_scroll_end(ctx);
+        if (c.parent_dir != 0xFF) kiv_item_parent_pop(ctx);
+        h.end();
+        box = *kiv_item_at(ctx, i);
+    };
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(box.h, 400) << c.name;
+    kiv_input_mouse_move(ctx, 50, 50);
+    kiv_input_wheel(ctx, 0, -100);
+    frame();
+    frame();
+    EXPECT_FLOAT_EQ(box.scroll_y, 2016 - 400) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parents, ScrollReach,
+    testing::Values(ReachCase{"root_fit", 0xFF, 0, KIV_SIZE_FIT}, ReachCase{"root_grow", 0xFF, 0, KIV_SIZE_GROW},
+                    ReachCase{"fit_column", KIV_COLUMN, KIV_SIZE_FIT, KIV_SIZE_FIT},
+                    ReachCase{"grow_column", KIV_COLUMN, KIV_SIZE_GROW, KIV_SIZE_GROW},
+                    ReachCase{"fit_row", KIV_ROW, KIV_SIZE_FIT, KIV_SIZE_FIT},
+                    ReachCase{"grow_row", KIV_ROW, KIV_SIZE_GROW, KIV_SIZE_GROW},
+                    ReachCase{"fit_stack", KIV_STACK, KIV_SIZE_FIT, KIV_SIZE_FIT}),
+    [](const testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.name); });
 
 TEST(ScrollBegin, DefaultsToAGrowingHeightAndPopsOneLevel) {
     Harness h;

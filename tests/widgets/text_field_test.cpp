@@ -231,6 +231,14 @@ TEST_F(TextField, DoubleClickSelectsAWordOrTwoWordsAroundASpaceTripleSelectsAll)
     press_at(x, y);
     EXPECT_EQ(anchor(), 6);
     EXPECT_EQ(caret(), 16);
+
+    // The right half of a word's last letter is still that word, not the space after.
+    for (int i = 0; i < 60; i++) frame();
+    x = x_of(9) + 0.75f * (x_of(10) - x_of(9));
+    press_at(x, y);
+    press_at(x, y);
+    EXPECT_EQ(anchor(), 6);
+    EXPECT_EQ(caret(), 10);
 }
 
 TEST_F(TextField, DraggingExtendsTheSelection) {
@@ -268,6 +276,16 @@ TEST_F(TextField, LosingTheFocusElsewhereReportsBlurOnce) {
     kiv_focus_set(ctx, 0);
     EXPECT_EQ(frame(), KIV_FIELD_BLURRED);
     EXPECT_EQ(frame(), 0);
+}
+
+TEST_F(TextField, ALongLineScrollsToTheCaretAndShowsItsStartOnceUnfocused) {
+    set("a line much longer than the field is wide, so that its end scrolls into view when typed");
+    focus();
+    key(KIV_KEY_END);
+    EXPECT_GT(state()->scroll_x, 0.0f);
+    kiv_focus_set(ctx, 0);
+    frame();
+    EXPECT_EQ(state()->scroll_x, 0.0f);
 }
 
 TEST_F(TextField, EnterSubmitsASingleLineField) {
@@ -319,6 +337,85 @@ TEST_F(TextField, UpAndDownKeepTheColumnAcrossLines) {
     EXPECT_EQ(caret(), 7);
     key(KIV_KEY_END);
     EXPECT_EQ(caret(), 9);
+}
+
+// Keystrokes as a fast typist or an input tool sends them, all before one frame: each
+// key carries the modifiers held at that moment, with the modifier presses and releases
+// (key 0) around it.
+struct Stroke {
+    int32_t key; // -1: `text` is typed instead
+    int32_t mods;
+    const char* text;
+};
+
+struct QuickCase {
+    const char* name;
+    bool multi;
+    const char* start; // the caret at its end
+    std::vector<Stroke> strokes;
+    const char* text;
+    int32_t anchor, caret;
+};
+
+TEST_F(TextField, InputFasterThanFramesKeepsItsOrderAndModifiers) {
+    constexpr int32_t C = KIV_MOD_CTRL;
+    const Stroke ctrl{0, C, nullptr}, lift{0, 0, nullptr};
+    auto press = [](int32_t k, int32_t mods) { return Stroke{k, mods, nullptr}; };
+    auto typed = [](const char* t) { return Stroke{-1, 0, t}; };
+    const QuickCase cases[] = {
+        {"ctrl_a_selects_all", false, "hello", {ctrl, press(KIV_KEY_A, C), lift}, "hello", 0, 5},
+        {"enter_and_words_keep_their_order",
+         true,
+         "",
+         {press(KIV_KEY_ENTER, 0), typed("one"), press(KIV_KEY_ENTER, 0), typed("two")},
+         "\none\ntwo",
+         8,
+         8},
+        {"space_before_paste_is_kept",
+         false,
+         "a",
+         {press(KIV_KEY_SPACE, 0), typed(" "), ctrl, press(KIV_KEY_V, C), lift},
+         "a X",
+         3,
+         3},
+        {"typing_after_a_chord_replaces_the_selection",
+         false,
+         "old",
+         {ctrl, press(KIV_KEY_A, C), lift, typed("n"), typed("ew")},
+         "new",
+         3,
+         3},
+        {"backspace_between_letters",
+         false,
+         "",
+         {typed("ab"), press(KIV_KEY_BACKSPACE, 0), typed("c"), press(KIV_KEY_LEFT, 0), typed("d")},
+         "adc",
+         2,
+         2},
+    };
+    for (const QuickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        multi = c.multi;
+        set(c.start);
+        clip.text = "X";
+        kiv_focus_set(ctx, 0);
+        focus();
+        key(KIV_KEY_END, C);
+        for (const Stroke& s : c.strokes) {
+            if (s.key < 0) {
+                kiv_input_text(ctx, s.text);
+            } else if (s.key == 0) {
+                kiv_input_key(ctx, 0, s.mods != 0, s.mods);
+            } else {
+                kiv_input_key(ctx, s.key, 1, s.mods);
+                kiv_input_key(ctx, s.key, 0, s.mods);
+            }
+        }
+        for (int i = 0; i < 12; i++) frame();
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(anchor(), c.anchor);
+        EXPECT_EQ(caret(), c.caret);
+    }
 }
 
 TEST_F(TextField, UndoRestoresAQuicklyTypedWordInOneStepAndRedoBringsItBack) {

@@ -69,6 +69,18 @@ void push_content(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon
     kiv_icon_glyph(ctx, o.icon_right, sc.icon, content);
 }
 
+// A link under the keyboard focus: its underline and its focus ring.
+struct link_look {
+    kiv_underline* underline;
+    float focus;
+};
+
+void link_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const link_look* look = (const link_look*)data;
+    kiv_item_underline_draw(ctx, item, look->underline);
+    kiv_draw_focus_ring(ctx, kiv_rect{item->x, item->y, item->w, item->h}, item->radii, look->focus);
+}
+
 } // namespace
 
 extern "C" {
@@ -110,6 +122,8 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
 
     kiv_kit_spec spec = kSpec;
     spec.disabled = o.disabled;
+    // A loading button cannot be pressed, so Tab passes it by.
+    if (o.loading) spec.flags &= ~KIV_INTERACT_FOCUSABLE;
     const kiv_kit_control c = kiv_kit_read(ctx, id, spec);
 
     const int32_t variant = resolve_variant(ctx, o.variant, icon != nullptr);
@@ -162,6 +176,13 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
         line->amount = c.hover;
         line->color = content;
         kiv_item_attach_draw(ctx, index, kiv_item_underline_draw, line, true);
+        // The underline only follows the pointer; the keyboard focus needs its ring too.
+        if (c.focus > 0.0f) {
+            link_look* look = kiv_frame_record<link_look>(ctx);
+            look->underline = line;
+            look->focus = c.focus;
+            kiv_item_attach_draw(ctx, index, link_draw, look, true);
+        }
     } else {
         kiv_item_focus_ring(ctx, index, c.focus);
     }

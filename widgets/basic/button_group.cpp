@@ -51,6 +51,49 @@ float natural_width(kiv_ctx* ctx, const kiv_item* group) {
     return sum;
 }
 
+// The focus rings of a group's buttons, drawn by the group after its clip is popped so
+// that no ring is cut to the strip.
+struct group_rings {
+    int32_t count;
+    int32_t* child;  // item indices
+    float* strength; // the rings' fade amounts
+};
+
+void group_draw_with_rings(kiv_ctx* ctx, const kiv_item* group, void* data) {
+    kiv_button_group_draw(ctx, group, nullptr);
+    const group_rings* rings = (const group_rings*)data;
+    for (int32_t i = 0; i < rings->count; i++) {
+        const kiv_item* b = item(ctx, rings->child[i]);
+        kiv_draw_focus_ring(ctx, kiv_rect{b->x, b->y, b->w, b->h}, b->radii, rings->strength[i]);
+    }
+}
+
+// Takes the buttons' rings over, so the group draws them whole.
+void lift_focus_rings(kiv_ctx* ctx, int32_t index) {
+    kiv_item* group = item(ctx, index);
+    group_rings* rings = nullptr;
+    for (int32_t c = group->first_child; c >= 0; c = item(ctx, c)->next_sibling) {
+        kiv_item* b = item(ctx, c);
+        if (b->draw != kiv_item_focus_ring_draw || !b->draw_data) continue;
+        if (!rings) {
+            rings = kiv_frame_record<group_rings>(ctx);
+            rings->count = 0;
+            const uint64_t n = (uint64_t)group->child_count;
+            rings->child = (int32_t*)kiv_arena_alloc(ctx, n * sizeof(int32_t));
+            rings->strength = (float*)kiv_arena_alloc(ctx, n * sizeof(float));
+            group = item(ctx, index);
+            b = item(ctx, c);
+        }
+        rings->child[rings->count] = c;
+        rings->strength[rings->count] = *(const float*)b->draw_data;
+        rings->count++;
+        b->draw = nullptr;
+        b->draw_data = nullptr;
+        b->flags &= ~(uint32_t)KIV_ITEM_DRAW_LATE;
+    }
+    if (rings) kiv_item_attach_draw(ctx, index, group_draw_with_rings, rings, true);
+}
+
 } // namespace
 
 extern "C" {
@@ -120,6 +163,7 @@ void kiv_button_group_end(kiv_ctx* ctx) {
         b->radii[0] = b->radii[3] = first ? r : 0.0f;
         b->radii[1] = b->radii[2] = last ? r : 0.0f;
     }
+    lift_focus_rings(ctx, index);
     kiv_item_parent_pop(ctx);
 }
 

@@ -71,14 +71,30 @@ int32_t offset_in_line(Field& f, int32_t i, float x) {
     return offset;
 }
 
-int32_t offset_at_pointer(Field& f) {
+// The boundary nearest the pointer, and in `under` the code point the pointer lies on:
+// the one before that boundary when the pointer is left of it.
+int32_t offset_at_pointer(Field& f, int32_t* under) {
     const kiv_vec2 p = kiv_input_pointer(f.ctx);
-    const float x = p.x - f.area.x;
-    if (!f.multiline) return kiv_edit_hit_test(f.ctx, f.rec, f.t.text, f.t.length, x + f.s->scroll_x);
-    int32_t line = (int32_t)floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
-    if (line < 0) line = 0;
-    if (line > f.line_count - 1) line = f.line_count - 1;
-    return offset_in_line(f, line, x);
+    float x = p.x - f.area.x;
+    int32_t start = 0, offset = 0;
+    if (!f.multiline) {
+        x += f.s->scroll_x;
+        offset = kiv_edit_hit_test(f.ctx, f.rec, f.t.text, f.t.length, x);
+    } else {
+        int32_t line = (int32_t)floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
+        if (line < 0) line = 0;
+        if (line > f.line_count - 1) line = f.line_count - 1;
+        start = f.lines[line].start;
+        offset = offset_in_line(f, line, x);
+    }
+    *under = offset;
+    if (offset > start) {
+        const char* text = f.t.text + start;
+        float w = f.rec->masked ? kiv_edit_masked_width(f.ctx, f.rec, text, offset - start)
+                                : kiv_text_measure(f.ctx, f.rec->font, f.rec->size, text, offset - start, 0);
+        if (x < w) *under = prev_char(f, offset);
+    }
+    return offset;
 }
 
 void follow_mouse(Field& f, const kiv_interaction& ia) {
@@ -87,7 +103,8 @@ void follow_mouse(Field& f, const kiv_interaction& ia) {
     const bool down = kiv_input_button0_down(ctx) != 0;
     kiv_edit_state* s = f.s;
     if (ia.active && (pressed || down) && f.area.w > 0.0f) {
-        const int32_t offset = offset_at_pointer(f);
+        int32_t under = 0;
+        const int32_t offset = offset_at_pointer(f, &under);
         const int32_t clicks = kiv_kit_click_count(ctx);
         kiv_edit_op op = op_of(KIV_EDIT_OP_MOVE_TO);
         op.to = offset;
@@ -95,11 +112,13 @@ void follow_mouse(Field& f, const kiv_interaction& ia) {
             if (clicks >= 3) {
                 op.kind = KIV_EDIT_OP_SELECT_ALL;
             } else if (clicks == 2 || ia.double_clicked) {
-                // On a word, its own start; on a gap, the start of the word before.
-                bool on_word = kiv_edit_is_word_byte((uint8_t)f.t.text[offset]);
+                // The word the pointer lies on; on a gap, the words on both sides.
+                // Taken from the code point under the pointer, not the nearest
+                // boundary, so the right half of a word's last letter is that word.
+                bool on_word = kiv_edit_is_word_byte((uint8_t)f.t.text[under]);
                 op.kind = KIV_EDIT_OP_SELECT;
-                op.from = kiv_edit_word_left(f.t.text, on_word ? offset + 1 : offset);
-                op.to = kiv_edit_word_right(f.t.text, f.t.length, offset);
+                op.from = kiv_edit_word_left(f.t.text, on_word ? under + 1 : under);
+                op.to = kiv_edit_word_right(f.t.text, f.t.length, under);
             } else {
                 op.extend = (kiv_input_mods(ctx) & KIV_MOD_SHIFT) != 0;
             }
@@ -556,6 +575,8 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
         if (s->was_focused) f.result |= KIV_FIELD_BLURRED;
         s->was_focused = 0;
         s->dragging = 0;
+        // An unfocused line shows its start, not where the caret was last scrolled to.
+        if (!f.multiline) s->scroll_x = 0.0f;
     }
     if (f.multiline && !f.lines) lay_out(f);
 
