@@ -89,7 +89,8 @@ KIV_API void kiv_input_touch(kiv_ctx* ctx, int32_t slot, int down, float x, floa
 KIV_API void kiv_input_touch_move(kiv_ctx* ctx, int32_t slot, float x, float y);
 KIV_API void kiv_input_touch_lift(kiv_ctx* ctx, int32_t slot);
 KIV_API void kiv_input_key(kiv_ctx* ctx, int32_t key, int down, int32_t mods);
-/* Appends to the frame's typed text; a text that does not fit in 255 bytes is dropped whole. */
+/* Typed text, in arrival order with the keys; a text longer than a frame's 255 bytes is
+   delivered in pieces, split between characters, over the following frames. */
 KIV_API void kiv_input_text(kiv_ctx* ctx, const char* text);
 /* The IME's composition string (null: none) and its caret byte; no event hook. */
 KIV_API void kiv_input_ime_composition(kiv_ctx* ctx, const char* text, int32_t caret);
