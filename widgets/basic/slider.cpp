@@ -34,7 +34,7 @@ constexpr float kKeyStep = 0.01f;     // arrow step without a slider step, of th
 constexpr float kRangePeriod = 0.22f;
 constexpr const char* kDefaultFormat = "%.0f";
 
-float clamp01(float v) { return fmaxf(0.0f, fminf(v, 1.0f)); } // NaN gives 0
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // NaN gives 0
 
 kiv_color black(uint32_t alpha) { return alpha << 24; }
 

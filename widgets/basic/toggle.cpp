@@ -14,6 +14,7 @@ struct toggle_state {
     kiv_spring on;    // toward 1 when on, 0 when off
     kiv_spring press; // toward 1 while held
     uint8_t initialised;
+    uint8_t keyboard; // the last click came from Enter or Space: the motion it started stays calm
 };
 
 constexpr kiv_kit_spec kSpec = {
@@ -159,8 +160,9 @@ kiv_interaction kiv_toggle_core(kiv_ctx* ctx, uint32_t id, int32_t kind, int on,
         st->on = kiv_spring{target, 0.0f};
         st->initialised = 1;
     }
+    if (clicked) st->keyboard = c.in.key_activated;
     float period, bounce;
-    on_motion(kind, clicked && c.in.key_activated, target, &period, &bounce);
+    on_motion(kind, st->keyboard != 0, target, &period, &bounce);
     kiv_anim_spring(ctx, &st->on, target, period, bounce);
     kiv_anim_spring(ctx, &st->press, c.in.held ? 1.0f : 0.0f, kiv_press_period, kiv_press_bounce);
 
