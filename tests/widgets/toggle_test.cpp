@@ -28,15 +28,7 @@ uint32_t radio_id(uint32_t label_id, int32_t option) {
 // Lays the body out, then clicks over the id; returns the true results.
 int click(Ui& ui, uint32_t id, const std::function<int()>& body) {
     int results = 0;
-    auto frame = [&] { results += body(); };
-    ui.frames(3, frame);
-    kiv_vec2 c = kivtest::centre_of(ui.ctx(), id);
-    ui.move(c.x, c.y);
-    ui.frame(frame);
-    ui.press();
-    ui.frame(frame);
-    ui.release();
-    ui.frame(frame);
+    ui.click_through(id, [&] { results += body(); });
     return results;
 }
 

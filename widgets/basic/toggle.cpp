@@ -135,6 +135,16 @@ uint32_t radio_id(kiv_ctx* ctx, const char* label, int32_t option) {
     return kiv_id_mix_u32(kiv_id_hash(ctx, label) ^ kiv_salt_toggle_radio_basis, (uint32_t)option);
 }
 
+// A checkbox or switch: a click flips the value unless the control is disabled.
+int flip(kiv_ctx* ctx, uint32_t id, int32_t kind, const char* label, bool* value, const kiv_toggle_options* options) {
+    const bool on = value && *value;
+    int disabled = 0;
+    const kiv_interaction in = kiv_toggle_core(ctx, id, kind, on, label, options, &disabled);
+    if (!in.clicked || disabled) return 0;
+    if (value) *value = !on;
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -205,23 +215,11 @@ void kiv_toggle_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 }
 
 int kiv_checkbox(kiv_ctx* ctx, const char* label, bool* value, const kiv_toggle_options* options) {
-    const bool on = value && *value;
-    int disabled = 0;
-    const kiv_interaction in = kiv_toggle_core(ctx, kiv_id_hash(ctx, label) ^ kiv_salt_toggle_checkbox,
-                                               KIV_TOGGLE_CHECKBOX, on, label, options, &disabled);
-    if (!in.clicked || disabled) return 0;
-    if (value) *value = !on;
-    return 1;
+    return flip(ctx, kiv_id_hash(ctx, label) ^ kiv_salt_toggle_checkbox, KIV_TOGGLE_CHECKBOX, label, value, options);
 }
 
 int kiv_switch(kiv_ctx* ctx, const char* label, bool* value, const kiv_toggle_options* options) {
-    const bool on = value && *value;
-    int disabled = 0;
-    const kiv_interaction in = kiv_toggle_core(ctx, kiv_id_hash(ctx, label) ^ kiv_salt_toggle_switch,
-                                               KIV_TOGGLE_SWITCH, on, label, options, &disabled);
-    if (!in.clicked || disabled) return 0;
-    if (value) *value = !on;
-    return 1;
+    return flip(ctx, kiv_id_hash(ctx, label) ^ kiv_salt_toggle_switch, KIV_TOGGLE_SWITCH, label, value, options);
 }
 
 int kiv_radio(kiv_ctx* ctx, const char* label, int32_t* selected, int32_t option, const kiv_toggle_options* options) {
