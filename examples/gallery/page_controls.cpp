@@ -2,6 +2,8 @@
 // range, a popover, menus with label and icon triggers and a submenu, a context menu.
 #include "gallery.h"
 
+#include <initializer_list>
+
 namespace {
 
 // The values the page's controls edit.
