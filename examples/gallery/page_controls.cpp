@@ -54,7 +54,7 @@ void sliders_card(kiv_ctx* ctx) {
     off.disabled = 1;
     kiv_slider(ctx, "Balance (disabled)", &state.balance, 0.0f, 100.0f, &off);
     kiv_range(ctx, "Price", &state.low, &state.high, 0.0f, 100.0f);
-    caption(ctx, "Drag past an end to stretch the track; arrows, Shift, Home and End move a focused thumb.");
+    caption(ctx, "Drag past an end: the track stretches.");
     kiv_item_close(ctx);
 }
 
@@ -65,7 +65,7 @@ void file_menu(kiv_ctx* ctx) {
     save.shortcut = "Ctrl+S";
     if (kiv_menu_item(ctx, "Save", &save)) state.last_action = "Save";
     kiv_menu_item_options open{};
-    open.icon = "\xEE\x82\x9C";
+    open.icon = "\xEE\x85\x91";
     open.shortcut = "Ctrl+O";
     if (kiv_menu_item(ctx, "Open", &open)) state.last_action = "Open";
     kiv_menu_options sub{};
@@ -116,7 +116,7 @@ void popups_card(kiv_ctx* ctx) {
     area.variant = KIV_BUTTON_OUTLINE;
     area.full_width = 1;
     area.size = KIV_SIZE_LG;
-    kiv_button(ctx, "Right-click here for a context menu", &area);
+    kiv_button(ctx, "Right-click for a menu", &area);
     if (kiv_context_menu_begin(ctx, "area-menu")) {
         if (kiv_menu_item(ctx, "Cut", nullptr)) state.last_action = "Cut";
         if (kiv_menu_item(ctx, "Copy", nullptr)) state.last_action = "Copy";
