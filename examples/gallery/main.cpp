@@ -13,6 +13,8 @@ constexpr GalleryPage kPages[] = {
     {"basic", "Basic widgets", "text styles headings labels buttons groups links key caps fields password scroll",
      page_basic},
     {"data", "Data display", "sparkline series charts", page_data},
+    {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
+     page_host},
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
 };
