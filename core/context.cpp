@@ -110,6 +110,7 @@ void empty_frame_structures(kiv_ctx* ctx) {
     ctx->press_mode_overflow = 0;
     ctx->layer_depth = 0;
     ctx->layer_id = 0;
+    ctx->input.popup_scope_depth = 0;
     ctx->text_field_focused = 0;
     ctx->widgets.button_group_depth = 0;
 }
@@ -256,6 +257,7 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
 }
 
 void kiv_ctx_end_frame(kiv_ctx* ctx) {
+    kiv_popup_scopes_close(ctx);
     kiv_toast_render(ctx);
     kiv_tooltip_render(ctx);
     kiv_input_end_pointer(ctx);

@@ -32,21 +32,6 @@ struct kiv_caption_region {
     uint64_t frame;     // the frame the record belongs to
 };
 
-// One of the context's 32 popup entries; a slot is recycled once its popup has
-// closed, faded out and gone unbuilt for three frames.
-struct kiv_popup {
-    int32_t id;           // never 0 in a used entry
-    int32_t parent_layer; // layer current at the last build, 0 for the root interface
-    int32_t anchor;
-    uint8_t open;
-    uint8_t at_point;
-    kiv_vec2 point;
-    uint64_t opened_frame;
-    int32_t z; // 1001 and up, larger is higher
-    uint64_t last_built_frame;
-    kiv_spring open_spring; // the position is the fade
-};
-
 // A key, text or window-focus event that could not join the frame's input: it waits,
 // in arrival order, for a later frame (see kiv_input_take_queued).
 struct kiv_input_queued {
@@ -60,6 +45,9 @@ constexpr int32_t kiv_key_count = 74; // key codes 0..73
 constexpr int32_t kiv_touch_slots = 10;
 constexpr int32_t kiv_drop_max = 64;
 constexpr int32_t kiv_popup_max = 32;
+constexpr int32_t kiv_popup_scope_max = 16; // popups built inside each other
+// A menu's kiv_menu_nav lives under its popup id ^ this (the widgets' menu_nav salt).
+constexpr uint32_t kiv_menu_nav_salt = 0x004e4156u;
 
 struct kiv_input_state {
     uint8_t key_consumed[kiv_key_count]; // taken by the dispatch handler until released
@@ -118,6 +106,9 @@ struct kiv_input_state {
 
     kiv_popup popups[kiv_popup_max];
     int32_t popup_count;
+    int32_t popup_z_counter; // openings so far; never reset
+    kiv_popup_scope popup_scopes[kiv_popup_scope_max]; // popups being built; emptied at frame begin
+    int32_t popup_scope_depth;
 
     // Excluded flags of the focus-scope stack, parallel to the context's scope ids.
     uint8_t* scope_excluded;
@@ -167,5 +158,12 @@ bool kiv_popup_is_within(kiv_ctx* ctx, int32_t a, int32_t b, bool ignore_open);
 int32_t kiv_popup_layer_z(kiv_ctx* ctx, int32_t layer);
 // Whether an open popup lies above the z order.
 bool kiv_popup_open_above(kiv_ctx* ctx, int32_t z);
+// A menu's keyboard state, created with nothing highlighted.
+kiv_menu_nav* kiv_menu_nav_get(kiv_ctx* ctx, uint32_t popup_id);
+// The next menu item's index in the innermost popup being built, and that popup's id;
+// -1 (and id 0) outside any popup.
+int32_t kiv_popup_scope_next_item(kiv_ctx* ctx, uint32_t* popup_id);
+// Frame end: ends the popups whose scopes the frame left open.
+void kiv_popup_scopes_close(kiv_ctx* ctx);
 
 #endif

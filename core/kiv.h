@@ -4,6 +4,7 @@
 #define KIV_H
 
 #include <stdarg.h>
+#include <stdbool.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -253,6 +254,12 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 
 /* Segmented controls, tab strips, badges, avatars, cards */
 #include "kiv_tabs.h"
+
+/* Popups, popovers, menus and context menus */
+#include "kiv_popups.h"
+
+/* Checkbox, switch, radio, slider and range */
+#include "kiv_toggles.h"
 
 #ifdef __cplusplus
 }

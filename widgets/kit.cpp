@@ -29,19 +29,12 @@ bool keeps_state(const kiv_interaction& in, uint8_t keep) {
            ((keep & KIV_KIT_KEEP_FOCUS_VISIBLE) && in.focus_visible);
 }
 
-// The block of a widget: created when wanted, otherwise an existing one of at least
-// `size` bytes, otherwise a zeroed transient one whose press scale rests at 1.
+// The block of a widget, whose press scale rests at 1 when it is new.
 void* state_block(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec, bool wanted, bool* created) {
-    *created = false;
-    void* block = kiv_state_find(ctx, id, spec.size, 0);
-    if (block) return block;
-    if (wanted) {
-        block = kiv_state_get(ctx, id, spec.size);
-        *created = true;
-    } else {
-        block = memset(kiv_arena_alloc(ctx, spec.size), 0, (size_t)spec.size);
-    }
-    if (spec.press_at >= 0) ((kiv_spring*)((uint8_t*)block + spec.press_at))->position = 1.0f;
+    bool fresh = false;
+    void* block = kiv_kit_state(ctx, id, spec.size, wanted, &fresh);
+    *created = fresh && wanted;
+    if (fresh && spec.press_at >= 0) ((kiv_spring*)((uint8_t*)block + spec.press_at))->position = 1.0f;
     return block;
 }
 
@@ -50,6 +43,14 @@ float* amount_at(void* block, int32_t offset) { return offset >= 0 ? (float*)((u
 } // namespace
 
 // ---- Reading the interaction ------------------------------------------------------------------
+
+void* kiv_kit_state(kiv_ctx* ctx, uint32_t id, uint64_t size, bool keep, bool* created) {
+    if (created) *created = false;
+    if (void* block = kiv_state_find(ctx, id, size, 0)) return block;
+    if (created) *created = true;
+    if (keep) return kiv_state_get(ctx, id, size);
+    return memset(kiv_arena_alloc(ctx, size), 0, (size_t)size);
+}
 
 bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags) {
     kiv_disabled_push(ctx, disabled);
@@ -225,6 +226,10 @@ bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size) {
 }
 
 int32_t kiv_kit_click_count(const kiv_ctx* ctx) { return ctx->input.click_count; }
+
+bool kiv_kit_pointer_moved(const kiv_ctx* ctx) {
+    return ctx->input.pointer.x != ctx->input.prev_pointer.x || ctx->input.pointer.y != ctx->input.prev_pointer.y;
+}
 
 bool kiv_kit_clipboard_set(kiv_ctx* ctx, const char* text) {
     const kiv_platform_hooks& p = ctx->platform;

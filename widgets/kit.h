@@ -66,6 +66,11 @@ struct kiv_kit_control {
 // press scale at rest) and the amounts smoothed toward hover, visible focus and held.
 kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec);
 
+// A widget's block: an existing one of at least `size` bytes, else a new one when
+// `keep` (the widget is touched), else a zeroed transient one in the frame arena, so
+// idle widgets keep nothing. *created tells whether the block is new (may be null).
+void* kiv_kit_state(kiv_ctx* ctx, uint32_t id, uint64_t size, bool keep, bool* created);
+
 // The interaction alone, for a widget whose state block must exist before it (a text
 // field takes the focus on first use). Returns whether the widget is disabled.
 bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags);
@@ -165,6 +170,8 @@ double kiv_kit_caret_time(const kiv_ctx* ctx);
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused);
 // The one-shot font the next field uses instead of its own; false when none is set.
 bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size);
+// Whether the pointer moved since the last frame ended.
+bool kiv_kit_pointer_moved(const kiv_ctx* ctx);
 // Clicks of the current run of button-0 presses.
 int32_t kiv_kit_click_count(const kiv_ctx* ctx);
 // The clipboard through the platform hooks: whether the text was taken; the text, or

@@ -336,6 +336,7 @@
     X(empty_label, 984178250u)           /* the id of an empty label at the root */ \
     X(tooltip_state, 117446423u) \
     X(tooltip_layer, 117446424u) \
+    X(range_header_once, 0x4a0e4eadu)   /* the one-shot flag that hides the next range's header */ \
     X(toast_stack, 461399u) \
     X(node_editor_frame, 0x71b188ddu) \
     X(current_dock, 0x8843d512u) \

@@ -17,6 +17,8 @@ constexpr GalleryPage kPages[] = {
     {"data", "Data display", "sparkline series charts", page_data},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
      page_host},
+    {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
+     page_controls},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

@@ -262,15 +262,7 @@ template <typename Body>
 int click_through(Ui& ui, const char* label, Body body) {
     kiv_ctx* ctx = ui.ctx();
     int clicks = 0;
-    auto frame = [&] { clicks += body() ? 1 : 0; };
-    ui.frames(2, frame);
-    kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, label));
-    ui.move(c.x, c.y);
-    ui.frame(frame);
-    ui.press();
-    ui.frame(frame);
-    ui.release();
-    ui.frame(frame);
+    ui.click_through(kiv_id_hash(ctx, label), [&] { clicks += body() ? 1 : 0; });
     return clicks;
 }
 

@@ -11,3 +11,8 @@ int32_t kiv_edit_caret_line(const kiv_text_line* lines, int32_t count, int32_t c
 // Width of the first n bytes of a one-line run in the record's font, bullets when
 // the record is masked.
 float kiv_edit_run_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, const char* text, int32_t n);
+
+// The one-shot request that the next range leaves out its header row, for a widget
+// that shows a header of its own above it; the range takes (and clears) it.
+void kiv_range_header_hide_next(kiv_ctx* ctx);
+bool kiv_range_header_hidden_take(kiv_ctx* ctx);
