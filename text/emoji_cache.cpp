@@ -57,9 +57,9 @@ bool take_budget(kiv_ctx* ctx, kiv_emoji_font* s) {
 }
 
 // Renders the sequence into the u x u square at (1, 1) of a c x c buffer.
-bool render(kiv_ctx* ctx, kiv_emoji_font* s, const char* text, int32_t length, int32_t u, uint8_t* cell,
+bool render(kiv_ctx* ctx, kiv_emoji_font* s, const char* text, int32_t length, int32_t u, int32_t c, uint8_t* cell,
             uint8_t* tint) {
-    const int32_t stride = 4 * s->cell;
+    const int32_t stride = 4 * c;
     uint8_t* square = cell + stride + 4;
     *tint = 0;
     if (s->ready) {
@@ -124,7 +124,7 @@ int32_t kiv_emoji_glyph(kiv_ctx* ctx, kiv_emoji_font* s, const char* text, int32
     uint8_t* pixels = (uint8_t*)kiv_mem_alloc(ctx, bytes);
     memset(pixels, 0, bytes);
     uint8_t tint = 0;
-    const bool ok = render(ctx, s, text, length, u, pixels, &tint);
+    const bool ok = render(ctx, s, text, length, u, c, pixels, &tint);
     kiv_emoji_cell& cell = s->cells[victim];
     cell.hash = hash;
     cell.size = (uint16_t)u;
@@ -132,8 +132,8 @@ int32_t kiv_emoji_glyph(kiv_ctx* ctx, kiv_emoji_font* s, const char* text, int32
     cell.used_frame = now;
     cell.state = ok ? kiv_emoji_cell_ready : kiv_emoji_cell_failed;
     if (ok)
-        ctx->tex.update(ctx->tex.user, s->texture, c * (victim % s->per_row), c * (victim / s->per_row), c, c,
-                        pixels, c * 4);
+        ctx->tex.update(ctx->tex.user, s->texture, s->cell * (victim % s->per_row), s->cell * (victim / s->per_row),
+                        c, c, pixels, c * 4);
     kiv_mem_free(ctx, pixels);
     if (!ok) {
         if (failed) *failed = 1;
