@@ -626,6 +626,25 @@ TEST(EmojiPixels, SbixImagesAreFitted) {
     }
 }
 
+TEST(EmojiPixels, CbdtIndexAndImageFormats) {
+    Harness h;
+    ASSERT_TRUE(open_test_font(h.ctx(), "emoji_cbdt.ttf"));
+    h.frames(1);
+    const kiv_emoji_font* s = state(h.ctx());
+    ASSERT_NE(s->cblc, nullptr);
+    // U+2460 + i: index formats 1, 2, 2, 3, 4, 5 with image formats 17, 18, 18, 19, 17, 18.
+    const Rgba colours[] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                            {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+    for (uint32_t i = 0; i < 6; i++) {
+        const std::string text = utf8({0x2460 + i});
+        int32_t k = render_one(h, text.c_str(), 20);
+        ASSERT_GE(k, 0) << i;
+        EXPECT_EQ(cell_pixel(h, s, k, 10, 10), colours[i]) << i;
+    }
+    // U+2466 is in no cmap.
+    EXPECT_EQ(render_one(h, "\xE2\x91\xA6", 20), -1);
+}
+
 // The fit of one image into the square, against values worked by hand.
 TEST(EmojiPixels, FittingWeightsColourByAlpha) {
     // 2 x 2: left column opaque red, right column transparent green.

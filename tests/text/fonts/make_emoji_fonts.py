@@ -18,6 +18,9 @@ apart by the pixels in the middle and near the edge of a rendered cell:
   emoji_sbix.ttf     sbix strikes of 40 and 160 ppem with PNG images; U+2764 is a
                      "dupe" of U+263A; U+2B50 declares a 5000 x 5000 image; U+2B55 is
                      not a PNG at all; U+2600 is twice as wide as it is tall.
+  emoji_cbdt.ttf     one 40-ppem CBDT/CBLC strike whose index subtables use the five
+                     index formats and the three PNG image formats: U+2460 to U+2465
+                     are solid red, green, blue, yellow, magenta and cyan squares.
   emoji_no_cmap.ttf  emoji_colr.ttf without its cmap.
   emoji_cmap6.ttf    emoji_colr.ttf whose only cmap subtable is format 6.
 
@@ -34,6 +37,7 @@ from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTCollection, TTFont, newTable
 from fontTools.ttLib.tables import otTables
+from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables._c_m_a_p import cmap_format_6
 from fontTools.ttLib.tables.sbixGlyph import Glyph as SbixGlyph
 from fontTools.ttLib.tables.sbixStrike import Strike as SbixStrike
@@ -203,6 +207,84 @@ def sbix_font():
     return fb.font
 
 
+CBDT_COLOURS = [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (255, 0, 255), (0, 255, 255)]
+
+
+def cbdt_tables():
+    """CBLC and CBDT of one 40-ppem strike over glyphs 1..6:
+    glyph 1: index format 1, image format 17;  glyphs 2, 3: format 2, image 18;
+    glyph 4: format 3, image 19;  glyph 5: format 4, image 17;  glyph 6: format 5, image 18."""
+    big_metrics = struct.pack(">BBbbBbbB", 40, 40, 0, 40, 40, 0, 0, 40)
+    small_metrics = struct.pack(">BBbbB", 40, 40, 0, 40, 40)
+
+    def image(glyph, image_format):
+        r, g, b = CBDT_COLOURS[glyph - 1]
+        data = png(40, 40, lambda x, y: (r, g, b, 255))
+        head = {17: small_metrics, 18: big_metrics, 19: b""}[image_format]
+        return head + struct.pack(">I", len(data)) + data
+
+    cbdt = bytearray(struct.pack(">HH", 3, 0))
+    subtables = []  # (first, last, bytes)
+
+    # Format 1: 32-bit offsets.
+    start = len(cbdt)
+    cbdt += image(1, 17)
+    subtables.append((1, 1, struct.pack(">HHI", 1, 17, start) + struct.pack(">II", 0, len(cbdt) - start)))
+    # Format 2: a constant image size; the images padded to it.
+    images = [image(2, 18), image(3, 18)]
+    size = max(len(i) for i in images)
+    start = len(cbdt)
+    for i in images:
+        cbdt += i + b"\0" * (size - len(i))
+    subtables.append((2, 3, struct.pack(">HHII", 2, 18, start, size) + big_metrics))
+    # Format 3: 16-bit offsets.
+    start = len(cbdt)
+    cbdt += image(4, 19)
+    subtables.append((4, 4, struct.pack(">HHI", 3, 19, start) + struct.pack(">HH", 0, len(cbdt) - start)))
+    # Format 4: glyph and offset pairs, closed by a sentinel pair.
+    start = len(cbdt)
+    cbdt += image(5, 17)
+    subtables.append((5, 5, struct.pack(">HHII", 4, 17, start, 1) + struct.pack(">HHHH", 5, 0, 0, len(cbdt) - start)))
+    # Format 5: a constant size and a glyph list.
+    start = len(cbdt)
+    one = image(6, 18)
+    cbdt += one
+    subtables.append((6, 6, struct.pack(">HHII", 5, 18, start, len(one)) + big_metrics + struct.pack(">IHH", 1, 6, 0)))
+
+    array_offset = 8 + 48
+    array = bytearray()
+    body = bytearray()
+    for first, last, data in subtables:
+        array += struct.pack(">HHI", first, last, 8 * len(subtables) + len(body))
+        body += data + b"\0" * (-len(data) % 4)
+    line_metrics = struct.pack(">bbBbbbbbbbbb", 40, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+    size_record = (struct.pack(">IIII", array_offset, len(array) + len(body), len(subtables), 0) +
+                   line_metrics + line_metrics + struct.pack(">HHBBBb", 1, 6, 40, 40, 32, 1))
+    cblc = struct.pack(">HHI", 3, 0, 1) + size_record + array + body
+    return cblc, bytes(cbdt)
+
+
+def cbdt_font():
+    order = [".notdef"] + ["circled%d" % i for i in range(1, 7)]
+    fb = FontBuilder(UPEM, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x2460 + i: "circled%d" % (i + 1) for i in range(6)})
+    fb.setupHorizontalMetrics({name: (1000, 0) for name in order})
+    fb.setupHorizontalHeader(ascent=ASCENT, descent=DESCENT, lineGap=0)
+    fb.setupNameTable({"familyName": "Kiv Emoji Cbdt", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost()
+    fb.setupMaxp()
+    cblc, cbdt = cbdt_tables()
+    for tag, data in (("CBLC", cblc), ("CBDT", cbdt)):
+        table = DefaultTable(tag)
+        table.data = data
+        fb.font[tag] = table
+    fb.font.recalcTimestamp = False
+    fb.font["head"].created = fb.font["head"].modified = 0x7C259DC0
+    return fb.font
+
+
 def save(font, name):
     font.save(os.path.join(HERE, name))
 
@@ -215,6 +297,7 @@ save(colr_font(), "emoji_colr.ttf")
 save(colr_font(ligatures=False), "emoji_unligated.ttf")
 save(plain_font(), "emoji_plain.ttf")
 save(sbix_font(), "emoji_sbix.ttf")
+save(cbdt_font(), "emoji_cbdt.ttf")
 
 collection = TTCollection()
 collection.fonts = [reload("emoji_colr.ttf")]
