@@ -3,6 +3,7 @@
 // The small fonts are made by fonts/make_emoji_fonts.py; its glyph order gives the
 // glyph ids below.
 #include "support/harness.h"
+#include "text/emoji_fonts.h"
 #include "text/font_bytes.h"
 #include "text/internal.h"
 
@@ -782,35 +783,6 @@ TEST(EmojiInline, KeepsWholeCodePointsOfThe31FirstBytes) {
 }
 
 // ---- Real fonts ------------------------------------------------------------------------------
-
-// A real emoji font's path, or empty when it is absent. The check installs them all,
-// so there a missing font fails instead of skipping.
-std::string real_font(const char* which) {
-    std::string path;
-    if (strcmp(which, "noto") == 0) {
-        path = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
-    } else if (const char* env = getenv("KIV_TWEMOJI_FONT")) {
-        path = env;
-    } else {
-        const char* cache = getenv("XDG_CACHE_HOME");
-        const char* home = getenv("HOME");
-        path = cache ? std::string(cache) + "/kiv/twemoji/twemoji.ttf"
-                     : std::string(home ? home : "") + "/.cache/kiv/twemoji/twemoji.ttf";
-    }
-    FILE* f = fopen(path.c_str(), "rb");
-    if (f) {
-        fclose(f);
-        return path;
-    }
-    return "";
-}
-
-#define REAL_FONT_OR_SKIP(var, which)                                                                          \
-    const std::string var = real_font(which);                                                                  \
-    if (var.empty()) {                                                                                         \
-        if (getenv("KIV_REQUIRE_REAL_FONTS")) FAIL() << "the " which " emoji font is not installed";           \
-        GTEST_SKIP() << "the " which " emoji font is not installed: run tools/setup.sh";                       \
-    }
 
 TEST(EmojiRealFonts, NotoColourBitmaps) {
     REAL_FONT_OR_SKIP(path, "noto");
