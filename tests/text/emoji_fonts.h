@@ -2,8 +2,6 @@
 // npm's twemoji-colr-font (COLR), which tools/setup.sh installs.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,8 +32,8 @@ inline std::string real_font(const char* which) {
 
 } // namespace kivtest
 
-// Declares `var` as the path of a real font, or skips the test when it is absent (and
-// fails it under the check, which installs them).
+// In a test: declares `var` as the path of a real font, or skips the test when it is
+// absent (and fails it under the check, which installs them).
 #define REAL_FONT_OR_SKIP(var, which)                                                   \
     const std::string var = kivtest::real_font(which);                                \
     if (var.empty()) {                                                                  \
