@@ -166,6 +166,150 @@ double kiv_app_usable_refresh(int32_t hz);
 // vsync on; 0 when the swap itself blocks and no timer is needed.
 double kiv_app_pace_period(kiv_app* app, double rate);
 
+// ---- Backdrops (host/backdrop.cpp) ------------------------------------------------
+// The decisions of the backdrop hook, the system-backdrop fallback and the dark-mode
+// attribute. Every call that reaches the window goes through a kiv_backdrop_ops table:
+// the Win32 side fills it from the live window, the tests with fakes.
+
+// Backdrop types (kiv_backdrop); 2 and 6 are both acrylic.
+enum {
+    KIV_BACKDROP_OPAQUE = 0,
+    KIV_BACKDROP_TRANSPARENT = 1,
+    KIV_BACKDROP_ACRYLIC = 2,
+    KIV_BACKDROP_BLUR = 3,
+    KIV_BACKDROP_MICA = 4,
+    KIV_BACKDROP_MICA_ALT = 5,
+    KIV_BACKDROP_ACRYLIC_ALT = 6,
+    KIV_BACKDROP_LAST = 6
+};
+
+// Desktop Window Manager attributes the host sets or reads.
+enum {
+    KIV_DWM_USE_HOST_BACKDROP_BRUSH = 17,
+    KIV_DWM_DARK_MODE_OLD = 19, // immersive dark mode before it got its own number
+    KIV_DWM_DARK_MODE = 20,
+    KIV_DWM_VISIBLE_FRAME_BORDER = 37,
+    KIV_DWM_SYSTEM_BACKDROP_TYPE = 38,
+    KIV_DWM_MICA_OLD = 1029 // the Mica switch of systems without the backdrop type
+};
+
+// Values of the system backdrop type attribute.
+enum {
+    KIV_DWMSBT_NONE = 1,
+    KIV_DWMSBT_MAINWINDOW = 2,      // Mica
+    KIV_DWMSBT_TRANSIENTWINDOW = 3, // acrylic
+    KIV_DWMSBT_TABBEDWINDOW = 4     // Mica Alt
+};
+
+// The accent policy of the blur backdrop, 16 bytes as the system takes it.
+struct kiv_accent_policy {
+    uint32_t state; // 4: acrylic blur behind, 0: off
+    uint32_t flags;
+    uint32_t gradient; // AABBGGRR
+    uint32_t animation_id;
+};
+static_assert(sizeof(kiv_accent_policy) == 16, "the accent policy is 16 bytes");
+
+// The window's side of the backdrop state.
+struct kiv_backdrop_state {
+    int32_t dark_state; // the dark flag last given to DWM, -1: none yet
+    uint8_t older_mica; // attribute 1029 is on
+};
+
+// What the backdrop logic may do to one window. Every call answers whether it took.
+struct kiv_backdrop_ops {
+    void* user;
+    uint8_t presenter;   // the window presents through the composition presenter
+    uint8_t opaque_only; // drawn by OpenGL in a pixel format without alpha
+    // A 4-byte window attribute of the Desktop Window Manager.
+    bool (*dwm_set)(void* user, uint32_t attribute, uint32_t value);
+    // The frame extended into the whole client area (margins -1) or not at all (0).
+    bool (*extend_frame)(void* user, bool extended);
+    // kiv_win_set_accent_blur on the window.
+    bool (*accent_blur)(void* user, bool on, bool dark);
+    // kiv_win_set_backdrop_style.
+    bool (*set_style)(void* user, bool layered, bool drop_border);
+    // Whether the window has WS_EX_LAYERED now.
+    bool (*layered)(void* user);
+    // The presenter's host backdrop: kiv_present_set_host_backdrop, the attached
+    // flag, and kiv_present_update_backdrop.
+    bool (*host_backdrop)(void* user, bool on);
+    bool (*host_backdrop_attached)(void* user);
+    bool (*update_backdrop)(void* user);
+};
+
+// The backdrop hook's work: the type that took (the caller stores it as current).
+uint32_t kiv_backdrop_apply(kiv_app* app, kiv_backdrop_state* state, const kiv_backdrop_ops* ops, uint32_t type);
+// The system backdrop type attribute, with the older Mica attribute as fallback.
+bool kiv_win_set_system_backdrop(kiv_backdrop_state* state, const kiv_backdrop_ops* ops, uint32_t value);
+// The window's dark-mode attribute follows the context's dark flag; the blur's tint
+// follows it too.
+void kiv_backdrop_sync_dark(kiv_app* app, kiv_backdrop_state* state, const kiv_backdrop_ops* ops);
+// The accent policy of the blur, on (tinted black or white at alpha 0x66) or off.
+kiv_accent_policy kiv_backdrop_accent_policy(bool on, bool dark);
+// After a composition present: a failure asks for one more frame, a success brings
+// the host backdrop up to date and records a blur that took or fell away.
+void kiv_backdrop_after_present(kiv_app* app, const kiv_backdrop_ops* ops, bool presented, uint8_t* present_failed);
+
+// ---- The layered-style switch (host/backdrop_style.cpp) ------------------------------
+
+// Window style bits the switch changes (the system's values).
+enum : uint32_t {
+    KIV_WS_BORDER = 0x00800000u,
+    KIV_WS_CAPTION = 0x00C00000u, // border and dialog frame
+    KIV_WS_EX_LAYERED = 0x00080000u
+};
+
+// A window rectangle in screen (or workspace) pixels.
+struct kiv_win_rect {
+    int32_t left, top, right, bottom;
+};
+
+// What the style switch does to the window.
+struct kiv_style_ops {
+    void* user;
+    uint32_t (*get_style)(void* user, bool extended);
+    bool (*set_style)(void* user, bool extended, uint32_t value);
+    // The live frame insets {left, top, right, bottom} (kiv_win_frame_border).
+    kiv_win_rect (*insets)(void* user);
+    bool (*window_rect)(void* user, kiv_win_rect* out);
+    // Whether the window is maximised or minimised.
+    bool (*placed)(void* user);
+    // The normal (restored) rectangle of the window placement, read and replaced.
+    bool (*get_placement)(void* user, kiv_win_rect* normal);
+    bool (*set_placement)(void* user, const kiv_win_rect* normal);
+    // The frame recomputed, the window moved and sized to `rect` (null: kept).
+    bool (*set_pos)(void* user, const kiv_win_rect* rect);
+    bool (*has_region)(void* user);
+    bool (*clear_region)(void* user);
+    void (*client_size)(void* user, int32_t* width, int32_t* height);
+    // The last software frame shown once more before the style changes.
+    void (*present_again)(void* user);
+};
+
+// Turns WS_EX_LAYERED on or off and, with the custom frame, drops or restores the
+// caption border, keeping the client area where it is; on failure the styles, the
+// placement and the window rectangle are restored. A changed client size sets the
+// app's skip present.
+bool kiv_backdrop_style_switch(kiv_app* app, const kiv_style_ops* ops, bool layered, bool drop_border);
+
+// ---- Composition presenter (host/presenter_rules.cpp) ------------------------------
+
+// Copies `height` rows of width x 4 bytes from the frame (`stride` bytes apart) into
+// the mapped upload texture (`pitch` bytes apart) and cuts the rounded corners into
+// the copy: radius r = min(radius, height / 2, width / 2), the bottom corners always,
+// the top ones when `round_top`. A corner pixel keeps each premultiplied byte scaled
+// by its coverage in 16 samples.
+void kiv_present_upload(uint8_t* mapped, int64_t pitch, const uint8_t* frame, int64_t stride, int32_t width,
+                        int32_t height, int32_t radius, bool round_top);
+// Whether a frame can be uploaded: a size, and rows of at least width x 4 bytes, so
+// the copy never reads past the caller's rows.
+bool kiv_present_rows_fit(int32_t width, int32_t height, int64_t stride);
+// The full path of a system library: the system folder (`dir_len` units as the system
+// answered), a backslash and the name, NUL-terminated in out. False when the folder
+// length is outside 1..259 or the whole would not fit 260 units.
+bool kiv_win_system_dll_path(const wchar_t* dir, uint32_t dir_len, const wchar_t* name, wchar_t out[260]);
+
 // ---- Frame steps (host/win32/app.cpp) --------------------------------------------
 
 kiv_app* kiv_app_create_internal(const kiv_app_config* config, int32_t backdrop, uint8_t alpha,

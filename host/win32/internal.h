@@ -6,10 +6,12 @@
 
 #include <windows.h>
 
+struct kiv_presenter;
+
 // One per app, zero-filled from the C runtime.
 struct kiv_window {
     HWND hwnd;
-    void* presenter; // the composition presenter, null until one is made
+    kiv_presenter* presenter; // the composition presenter, or null
     uint8_t present_failed;
     HDC dc;
     HGLRC gl_context;
@@ -40,7 +42,7 @@ struct kiv_window {
     uint8_t region_guard;
     int32_t region_insets[64];
     HANDLE timer;
-    int32_t dark_state; // last dark flag given to DWM, -1: none yet
+    kiv_backdrop_state backdrop; // the dark flag given to DWM and the older Mica flag
 };
 
 // ---- Window (host/win32/window.cpp) ----------------------------------------------
@@ -65,6 +67,9 @@ bool kiv_win_set_position(kiv_app* app, int32_t x, int32_t y);
 // A Desktop Window Manager attribute, through dwmapi.dll loaded at run time.
 HRESULT kiv_win_dwm_set(HWND hwnd, DWORD attribute, const void* value, DWORD size);
 HRESULT kiv_win_dwm_get(HWND hwnd, DWORD attribute, void* value, DWORD size);
+// The frame extended into the client area by `margin` on all four sides (-1: the
+// whole client area, 0: not extended).
+HRESULT kiv_win_dwm_extend_frame(HWND hwnd, int margin);
 
 int kiv_win_create(kiv_app* app);
 void kiv_win_destroy(kiv_app* app);
@@ -72,7 +77,6 @@ float kiv_win_scale(HWND hwnd);
 void kiv_win_update_region(kiv_window* win, int32_t width, int32_t height, int maximised);
 BOOL CALLBACK kiv_win_monitor_enum_proc(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM data);
 LRESULT CALLBACK kiv_win_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-void kiv_win_sync_dark_mode(kiv_app* app);
 // The "AppsUseLightTheme" value of the current user; false when it cannot be read.
 bool kiv_win_read_apps_light_theme(uint32_t* value);
 
@@ -93,6 +97,41 @@ int kiv_win_state_hook(void* user, uint8_t* out);
 void kiv_win_command_hook(void* user, kiv_window_command command);
 void kiv_win_update_ime(kiv_window* win);
 void kiv_win_pause_vsync(kiv_app* app);
+
+// ---- Backdrops (host/win32/backdrop.cpp) -------------------------------------------
+
+// The app's backdrop hook: applies a backdrop type and returns the type that took.
+uint32_t kiv_win_apply_backdrop(kiv_app* app, uint32_t type);
+// The accent-policy blur on or off; false when the system has no accent call.
+bool kiv_win_set_accent_blur(HWND hwnd, bool on, bool dark);
+// Makes the window's dark-mode attribute follow the context's dark flag.
+void kiv_win_sync_dark_mode(kiv_app* app);
+// The backdrop calls on the app's live window.
+kiv_backdrop_ops kiv_win_backdrop_ops(kiv_app* app);
+// The layered-style switch on the live window.
+bool kiv_win_set_backdrop_style(kiv_app* app, bool layered, bool drop_border);
+
+// ---- Composition presenter (host/win32/presenter.cpp) -----------------------------
+
+// Loads a library by its full path in the System32 folder; null when it cannot.
+HMODULE kiv_win_load_system_dll(const wchar_t* name);
+// A presenter for the window at that size, or null with nothing left loaded.
+kiv_presenter* kiv_present_create(HWND hwnd, int32_t width, int32_t height);
+void kiv_present_destroy(kiv_presenter* p);
+// kiv_present_destroy when p is not null.
+void kiv_present_free(kiv_presenter* p);
+// The device, swap chain, upload texture and composition target and visual.
+bool kiv_present_create_device(kiv_presenter* p, int32_t width, int32_t height);
+void kiv_present_release_device(kiv_presenter* p);
+// Uploads and presents one BGRA premultiplied frame with rounded corners.
+bool kiv_present_frame(kiv_presenter* p, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride,
+                       int32_t radius, bool round_top);
+bool kiv_present_set_host_backdrop(kiv_presenter* p, bool on);
+// Attaches the wanted host backdrop once a frame was shown, and keeps its size.
+bool kiv_present_update_backdrop(kiv_presenter* p);
+bool kiv_present_host_backdrop_on(const kiv_presenter* p);
+// The once-per-process resolution of the composition runtime's entry points.
+BOOL CALLBACK kiv_present_winrt_init(PINIT_ONCE once, PVOID parameter, PVOID* context);
 
 // ---- Presenting (host/win32/present.cpp) -----------------------------------------
 

@@ -1,6 +1,7 @@
-// Presenting a finished frame to the window: software frames straight to the
-// window's device context, through a bitmap section for the system backdrops, or as
-// a layered window with per-pixel alpha; OpenGL frames by swapping buffers.
+// Presenting a finished frame to the window: software frames through the
+// composition presenter, straight to the window's device context, through a bitmap
+// section for the system backdrops, or as a layered window with per-pixel alpha;
+// OpenGL frames by swapping buffers.
 #include "host/win32/internal.h"
 
 #include <string.h>
@@ -28,6 +29,27 @@ void present_direct(kiv_window* win, const uint8_t* pixels, int32_t width, int32
     set_header(win, stride / 4, height);
     SetDIBitsToDevice(win->dc, 0, 0, (DWORD)width, (DWORD)height, 0, 0, 0, (UINT)height, pixels, &win->dib_info,
                       DIB_RGB_COLORS);
+}
+
+// The window's corner radius in pixels: 8 at 96 DPI, less the frame border DWM draws
+// inside the corner, none when maximised.
+int32_t composition_radius(const kiv_window* win) {
+    if (IsZoomed(win->hwnd)) return 0;
+    UINT dpi = kiv_win_dpi.get_dpi_for_window ? kiv_win_dpi.get_dpi_for_window(win->hwnd) : 0;
+    UINT border = 0;
+    if (FAILED(kiv_win_dwm_get(win->hwnd, KIV_DWM_VISIBLE_FRAME_BORDER, &border, sizeof border))) border = 1;
+    int32_t r = MulDiv(8, dpi ? (int)dpi : 96, 96) - (int32_t)border;
+    return r < 0 ? 0 : r > 64 ? 64 : r;
+}
+
+// A frame of another size belongs to a resize still in progress and is not shown.
+void present_composition(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
+    kiv_window* win = app->window;
+    if (width != win->client_width || height != win->client_height || minimised(win)) return;
+    bool ok = kiv_present_frame(win->presenter, pixels, width, height, stride, composition_radius(win),
+                                app->custom_frame_on != 0);
+    kiv_backdrop_ops ops = kiv_win_backdrop_ops(app);
+    kiv_backdrop_after_present(app, &ops, ok, &win->present_failed);
 }
 
 void present_section(kiv_window* win, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
@@ -104,6 +126,10 @@ bool kiv_present_layered(kiv_app* app, const uint8_t* pixels, int32_t width, int
 void kiv_present_soft_frame(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride) {
     kiv_window* win = app->window;
     if (!win || !win->dc || width <= 0 || height <= 0 || stride < width * 4) return;
+    if (win->presenter) {
+        present_composition(app, pixels, width, height, stride);
+        return;
+    }
     switch (app->current_backdrop) {
     case 1:
     case 3:

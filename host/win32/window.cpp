@@ -3,6 +3,8 @@
 // window.
 #include "host/win32/internal.h"
 
+#include <uxtheme.h>
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,16 +16,13 @@ namespace {
 constexpr wchar_t kClassName[] = L"KIVWindow";
 constexpr DWORD kResizableStyle = WS_OVERLAPPEDWINDOW;                                  // 0xCF0000
 constexpr DWORD kFixedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; // 0xCA0000
-constexpr DWORD kDwmUseImmersiveDarkMode = 20;
-constexpr DWORD kDwmUseImmersiveDarkModeOld = 19;
-constexpr DWORD kDwmVisibleFrameBorderThickness = 37;
-constexpr DWORD kDwmSystemBackdropType = 38;
 constexpr UINT kDefaultDpi = 96;
 
 using SetDpiAwarenessContextFn = BOOL(WINAPI*)(HANDLE);
 using SetDpiAwarenessFn = HRESULT(WINAPI*)(int);
 using DwmSetFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
 using DwmGetFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+using DwmExtendFn = HRESULT(WINAPI*)(HWND, const MARGINS*);
 
 template <typename F>
 F proc_address(HMODULE module, const char* name) {
@@ -93,9 +92,10 @@ HWND create_window(kiv_app* app, DWORD ex_style, const wchar_t* title, DWORD sty
                            GetModuleHandleW(nullptr), app);
 }
 
-// Direct3D 11 and DirectComposition presentation is not built into this library;
-// a window that could use it is made plain.
-bool create_presenter(kiv_app*, kiv_window*) { return false; }
+bool create_presenter(kiv_window* win, const RECT& client) {
+    win->presenter = kiv_present_create(win->hwnd, client.right - client.left, client.bottom - client.top);
+    return win->presenter != nullptr;
+}
 
 // The composition window: without redirection bitmap, kept only when the system has
 // system backdrops and a presenter can be made for a non-empty client area.
@@ -105,9 +105,9 @@ HWND create_composition_window(kiv_app* app, kiv_window* win, const wchar_t* tit
     win->hwnd = hwnd;
     DWORD backdrop = 0;
     RECT client;
-    bool ok = SUCCEEDED(kiv_win_dwm_get(hwnd, kDwmSystemBackdropType, &backdrop, sizeof backdrop)) &&
+    bool ok = SUCCEEDED(kiv_win_dwm_get(hwnd, KIV_DWM_SYSTEM_BACKDROP_TYPE, &backdrop, sizeof backdrop)) &&
               GetClientRect(hwnd, &client) && client.right > client.left && client.bottom > client.top &&
-              create_presenter(app, win);
+              create_presenter(win, client);
     if (ok) {
         if (app->custom_frame_on)
             SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
@@ -177,7 +177,7 @@ RECT kiv_win_frame_border(kiv_app* app, HWND hwnd) {
     RECT r = kiv_win_frame_insets(app->custom_frame_on, (DWORD)GetWindowLongPtrW(hwnd, GWL_STYLE), dpi);
     if (app->custom_frame_on && app->window && app->window->presenter) {
         UINT thickness = 0;
-        bool read = SUCCEEDED(kiv_win_dwm_get(hwnd, kDwmVisibleFrameBorderThickness, &thickness, sizeof thickness));
+        bool read = SUCCEEDED(kiv_win_dwm_get(hwnd, KIV_DWM_VISIBLE_FRAME_BORDER, &thickness, sizeof thickness));
         r.top = read ? -(LONG)thickness : -1;
     }
     return r;
@@ -191,6 +191,13 @@ HRESULT kiv_win_dwm_set(HWND hwnd, DWORD attribute, const void* value, DWORD siz
 HRESULT kiv_win_dwm_get(HWND hwnd, DWORD attribute, void* value, DWORD size) {
     static DwmGetFn get = dwmapi() ? proc_address<DwmGetFn>(dwmapi(), "DwmGetWindowAttribute") : nullptr;
     return get ? get(hwnd, attribute, value, size) : E_NOTIMPL;
+}
+
+HRESULT kiv_win_dwm_extend_frame(HWND hwnd, int margin) {
+    static DwmExtendFn extend =
+        dwmapi() ? proc_address<DwmExtendFn>(dwmapi(), "DwmExtendFrameIntoClientArea") : nullptr;
+    MARGINS m = {margin, margin, margin, margin};
+    return extend ? extend(hwnd, &m) : E_NOTIMPL;
 }
 
 float kiv_win_scale(HWND hwnd) {
@@ -256,7 +263,7 @@ int kiv_win_create(kiv_app* app) {
     const LPCWSTR cursor_ids[7] = {(LPCWSTR)IDC_ARROW,  (LPCWSTR)IDC_HAND,    (LPCWSTR)IDC_IBEAM, (LPCWSTR)IDC_SIZEWE,
                                    (LPCWSTR)IDC_SIZENS, (LPCWSTR)IDC_SIZEALL, (LPCWSTR)IDC_NO};
     for (int i = 0; i < 7; i++) win->cursors[i] = LoadCursorW(nullptr, cursor_ids[i]);
-    win->dark_state = -1;
+    win->backdrop.dark_state = -1;
     kiv_win_sync_dark_mode(app);
 
     kiv_platform_hooks hooks;
@@ -269,6 +276,7 @@ int kiv_win_create(kiv_app* app) {
     hooks.window_state = kiv_win_state_hook;
     hooks.window_command = kiv_win_command_hook;
     kiv_ctx_set_platform_hooks(app->ctx, &hooks);
+    app->backdrop_hook = kiv_win_apply_backdrop;
     app->custom_frame_hook = kiv_win_custom_frame_hook;
     return 1;
 }
@@ -281,6 +289,8 @@ void kiv_win_destroy(kiv_app* app) {
         wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(win->gl_context);
     }
+    kiv_present_free(win->presenter);
+    win->presenter = nullptr;
     if (win->dib_dc) {
         SelectObject(win->dib_dc, win->dib_previous);
         DeleteDC(win->dib_dc);
@@ -377,17 +387,6 @@ BOOL CALLBACK kiv_win_monitor_enum_proc(HMONITOR monitor, HDC, LPRECT, LPARAM da
     search->offset = offset;
     search->found = 1;
     return FALSE;
-}
-
-void kiv_win_sync_dark_mode(kiv_app* app) {
-    kiv_window* win = app->window;
-    if (!win || !win->hwnd) return;
-    int32_t dark = kiv_theme_dark(app->ctx) == 1 ? 1 : 0;
-    if (dark == win->dark_state) return;
-    win->dark_state = dark;
-    BOOL value = dark;
-    if (FAILED(kiv_win_dwm_set(win->hwnd, kDwmUseImmersiveDarkMode, &value, sizeof value)))
-        kiv_win_dwm_set(win->hwnd, kDwmUseImmersiveDarkModeOld, &value, sizeof value);
 }
 
 bool kiv_win_read_apps_light_theme(uint32_t* value) {

@@ -301,7 +301,7 @@ void close_window(kiv_ctx* ctx, void* user) {
     if (log->calls == 2) PostMessageW(FindWindowW(L"KIVWindow", L"kiv close"), WM_CLOSE, 0, 0);
 }
 
-TEST(AppSmoke, CloseMessageEndsTheRunAndBackdropsFallBackToOpaque) {
+TEST(AppSmoke, CloseMessageEndsTheRunWhateverTheBackdrop) {
     EnvVar scale("KIV_SCALE", "1");
     EnvVar shot("KIV_SCREENSHOT", nullptr);
     kiv_app_config config = small_config();
@@ -313,18 +313,66 @@ TEST(AppSmoke, CloseMessageEndsTheRunAndBackdropsFallBackToOpaque) {
         EXPECT_EQ(log.calls, 2) << backdrop;
         EXPECT_EQ(FindWindowW(L"KIVWindow", L"kiv close"), nullptr);
     }
-    // No backdrop can be applied by this window, so every frame clears opaque.
+}
+
+struct BackdropRun {
+    int frames = 0;
+    LONG_PTR ex_style = 0;
+    COLORREF shown = CLR_INVALID; // the window's centre pixel on the screen
+};
+
+void backdrop_frame(kiv_ctx*, void* user) {
+    BackdropRun* run = (BackdropRun*)user;
+    run->frames++;
+    HWND hwnd = FindWindowW(L"KIVWindow", L"kiv backdrop");
+    run->ex_style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    POINT centre = {r.right / 2, r.bottom / 2};
+    ClientToScreen(hwnd, &centre);
+    HDC screen = GetDC(nullptr);
+    run->shown = GetPixel(screen, centre.x, centre.y);
+    ReleaseDC(nullptr, screen);
+}
+
+// Wine has no system backdrop type to read, so every backdrop app is made a plain
+// window; its DWM calls answer success while the accent call fails, so the blur
+// falls back to opaque and every other type takes. The screenshot's alpha is the
+// clear alpha of the type that took, and the screen shows the frame each route
+// presented (directly, layered, or through the bitmap section).
+TEST(AppSmoke, EveryBackdropStartsPresentsAndTakesThePlainWindowPath) {
+    EnvVar scale("KIV_SCALE", "1");
+    EnvVar renderer("KIV_RENDERER", nullptr);
+    const uint8_t want_alpha[7] = {255, 128, 0, 255, 0, 0, 0};
     std::string path = temp_file("kiv_app_backdrop.png");
-    EnvVar shot_on("KIV_SCREENSHOT", path.c_str());
-    EnvVar frames("KIV_SCREENSHOT_FRAMES", "1");
-    FrameLog log;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(kiv_app_run_ex(&config, 1, 128, log_frame, &log), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kiv: saved " + path + "\n");
-    Png png = load_png(path);
-    ASSERT_EQ(png.w, 160);
-    ASSERT_EQ(png.h, 120);
-    EXPECT_EQ(png.rgba[3], 255);
+    EnvVar shot("KIV_SCREENSHOT", path.c_str());
+    EnvVar frames("KIV_SCREENSHOT_FRAMES", "3");
+    kiv_app_config config = small_config();
+    config.title = "kiv backdrop";
+    config.start_hidden = 0; // only a shown window has pixels on the screen
+    // Below the default minimum, the style switch's move would enlarge the window.
+    config.min_width = 100;
+    config.min_height = 80;
+    for (int32_t type = 0; type <= 6; type++) {
+        BackdropRun run;
+        remove(path.c_str());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kiv_app_run_ex(&config, type, 128, backdrop_frame, &run), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kiv: saved " + path + "\n") << type;
+        EXPECT_EQ(run.frames, 3) << type;
+        EXPECT_EQ(run.ex_style & WS_EX_NOREDIRECTIONBITMAP, 0) << type;
+        EXPECT_EQ((run.ex_style & WS_EX_LAYERED) != 0, type == 1) << type;
+        Png png = load_png(path);
+        ASSERT_EQ(png.w, 160) << type;
+        ASSERT_EQ(png.h, 120) << type;
+        const uint8_t* centre = &png.rgba[(size_t)(60 * 160 + 80) * 4];
+        EXPECT_EQ(centre[3], want_alpha[type]) << type;
+        // Presented, the frame is on the screen: over the black of a display without
+        // a compositor, as its premultiplied colour.
+        EXPECT_EQ(GetRValue(run.shown), centre[0]) << type;
+        EXPECT_EQ(GetGValue(run.shown), centre[1]) << type;
+        EXPECT_EQ(GetBValue(run.shown), centre[2]) << type;
+    }
     remove(path.c_str());
 }
 
