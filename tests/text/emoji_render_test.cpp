@@ -99,6 +99,20 @@ protected:
         EXPECT_GE(colourful, (int32_t)cells.size() * 3 / 4);
     }
 
+    // The grid emoji in a row at each of three sizes; their item indices.
+    void grid(std::vector<int32_t>* cells) {
+        kiv_ctx* ctx = h->ctx();
+        cells->clear();
+        for (float size : {20.0f, 32.0f, 48.0f}) {
+            kiv_item_parent_push(ctx, row());
+            for (const char* e : kGrid) {
+                kiv_emoji(ctx, e, size);
+                cells->push_back(ctx->layout.last_item);
+            }
+            kiv_item_parent_pop(ctx);
+        }
+    }
+
     int32_t row() {
         kiv_ctx* ctx = h->ctx();
         int32_t r = kiv_item_push_anon(ctx);
@@ -120,7 +134,6 @@ TEST_P(EmojiRender, InlineAndGridFromTwemoji) {
     std::vector<int32_t> cells;
     int32_t inline_emoji = -1;
     auto build = [&] {
-        cells.clear();
         kiv_item_parent_push(ctx, row());
         kiv_item_text(ctx, "Inline", KIV_FONT_REGULAR, 16, kInk, 0);
         kiv_emoji(ctx, kGrid[0], 20);
@@ -129,14 +142,7 @@ TEST_P(EmojiRender, InlineAndGridFromTwemoji) {
         kiv_emoji(ctx, kGrid[6], 20);
         kiv_item_text(ctx, "in a line of text.", KIV_FONT_REGULAR, 16, kInk, 0);
         kiv_item_parent_pop(ctx);
-        for (float size : {20.0f, 32.0f, 48.0f}) {
-            kiv_item_parent_push(ctx, row());
-            for (const char* e : kGrid) {
-                kiv_emoji(ctx, e, size);
-                cells.push_back(h->ctx()->layout.last_item);
-            }
-            kiv_item_parent_pop(ctx);
-        }
+        grid(&cells);
     };
     Image img = draw(build, "emoji_twemoji");
     Ink in_line = ink_in(img, clear, rect_of(inline_emoji));
@@ -150,15 +156,7 @@ TEST_P(EmojiRender, GridFromNoto) {
     ASSERT_EQ(kiv_emoji_font_open(ctx, path.c_str()), 1);
     std::vector<int32_t> cells;
     auto build = [&] {
-        cells.clear();
-        for (float size : {20.0f, 32.0f, 48.0f}) {
-            kiv_item_parent_push(ctx, row());
-            for (const char* e : kGrid) {
-                kiv_emoji(ctx, e, size);
-                cells.push_back(h->ctx()->layout.last_item);
-            }
-            kiv_item_parent_pop(ctx);
-        }
+        grid(&cells);
     };
     Image img = draw(build, "emoji_noto");
     expect_grid(img, cells);

@@ -476,23 +476,26 @@ TEST(EmojiCache, FailedSequencesAreRemembered) {
     f.end();
 }
 
+// One frame that draws "a" at 20 px.
+void draw_a(Harness& h) {
+    h.begin();
+    kiv_emoji_draw(h.ctx(), "a", -1, kiv_rect{0, 0, 20, 20});
+    h.end();
+}
+
 TEST(EmojiCache, TheTextureGoesAfter600IdleFrames) {
     Harness h;
     HookRecord hook;
     install_hook(h.ctx(), &hook);
     h.frames(1);
-    h.begin();
-    kiv_emoji_draw(h.ctx(), "a", -1, kiv_rect{0, 0, 20, 20});
-    h.end();
+    draw_a(h);
     ASSERT_EQ(emoji_textures(h.textures).alive, 1);
     h.frames(600);
     EXPECT_EQ(emoji_textures(h.textures).alive, 1);
     h.frames(1);
     EXPECT_EQ(emoji_textures(h.textures).alive, 0);
     EXPECT_EQ(state(h.ctx())->texture, 0u);
-    h.begin();
-    kiv_emoji_draw(h.ctx(), "a", -1, kiv_rect{0, 0, 20, 20});
-    h.end();
+    draw_a(h);
     EXPECT_EQ(emoji_textures(h.textures).made, 2);
     EXPECT_EQ(emoji_textures(h.textures).alive, 1);
     EXPECT_EQ(hook.calls, 2); // rendered again into the new texture
@@ -504,16 +507,12 @@ TEST(EmojiCache, ARendererChangeDropsTheTexture) {
     HookRecord hook;
     install_hook(h.ctx(), &hook);
     h.frames(1);
-    h.begin();
-    kiv_emoji_draw(h.ctx(), "a", -1, kiv_rect{0, 0, 20, 20});
-    h.end();
+    draw_a(h);
     kiv_texture_ops ops = kivtest::memory_texture_ops(&other);
     kiv_ctx_set_texture_ops(h.ctx(), &ops);
     EXPECT_EQ(emoji_textures(h.textures).alive, 0); // destroyed through the old hooks
     EXPECT_EQ(state(h.ctx())->texture, 0u);
-    h.begin();
-    kiv_emoji_draw(h.ctx(), "a", -1, kiv_rect{0, 0, 20, 20});
-    h.end();
+    draw_a(h);
     EXPECT_EQ(hook.calls, 2);
     EXPECT_EQ(emoji_textures(other).alive, 1);
 }
