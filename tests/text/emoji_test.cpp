@@ -130,26 +130,19 @@ TEST_P(RefusedFont, LeavesNoUsableFont) {
     EXPECT_EQ(kiv_emoji_has_glyph(h.ctx(), kSmileText, -1), 0);
 }
 
-std::vector<uint8_t> with_header(const char* tag, std::vector<uint8_t> rest) {
-    std::vector<uint8_t> b(tag, tag + 4);
-    b.insert(b.end(), rest.begin(), rest.end());
-    return b;
-}
-
 const RefusedCase kRefused[] = {
     {"NoCmap", "emoji_no_cmap.ttf", {}},
     {"OnlyFormat6Cmap", "emoji_cmap6.ttf", {}},
-    {"ZeroTables", nullptr, with_header("\0\1\0\0", {0, 0, 0, 0, 0, 0, 0, 0})},
-    {"TooManyTables", nullptr, with_header("\0\1\0\0", {0, 201, 0, 0, 0, 0, 0, 0})},
-    {"DirectoryPastTheEnd", nullptr, with_header("\0\1\0\0", {0, 2, 0, 0, 0, 0, 0, 0, 'c', 'm', 'a', 'p'})},
+    {"ZeroTables", nullptr, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"TooManyTables", nullptr, {0, 1, 0, 0, 0, 201, 0, 0, 0, 0, 0, 0}},
+    {"DirectoryPastTheEnd", nullptr, {0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 'c', 'm', 'a', 'p'}},
     // A collection whose first face lies past the end of the file.
-    {"FaceOffsetPastTheEnd", nullptr, with_header("ttcf", {0, 1, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xF0})},
+    {"FaceOffsetPastTheEnd", nullptr, {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xF0}},
     // A collection cut after its header.
-    {"CollectionOfTwelveBytes", nullptr, with_header("ttcf", {0, 1, 0, 0, 0, 0, 0, 1})},
+    {"CollectionOfTwelveBytes", nullptr, {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1}},
     // One table whose offset plus length wraps past 2^32.
     {"TableWrapsAround", nullptr,
-     with_header("\0\1\0\0", {0, 1, 0, 0, 0, 0, 0, 0, 'c', 'm', 'a', 'p', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xF0,
-                              0, 0, 0, 0x40})},
+     {0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 'c', 'm', 'a', 'p', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 0x40}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedFont, testing::ValuesIn(kRefused),
