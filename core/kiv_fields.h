@@ -68,7 +68,7 @@ typedef struct kiv_text_field_draw_data {
 /* The editable text field: edits the caller's NUL-terminated UTF-8 buffer in place,
  * never past capacity. Bare mode leaves the frame (wrapper, label, hint, background,
  * border, padding, focus ring) to the caller. lead_icon is used when the options give
- * no icon. Returns KIV_FIELD_* bits; 0 for a null buffer or capacity 0. */
+ * no icon. Returns KIV_FIELD_* bits; 0 for a null buffer, capacity 0 or id 0. */
 KIV_API int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity,
                                const kiv_input_options* options, int multiline, int bare, const char* lead_icon);
 /* Single-line, multi-line and search fronts; the label only names the field. */

@@ -48,5 +48,6 @@ struct kiv_scroll_state {
 // ---- Context fields that widgets write ------------------------------------------------
 
 // The frame cycle also reads kiv_ctx::text_field_focused and caret_blink_start, which
-// the text field writes (the caret blink wake-up and kiv_input_text_wanted), and
-// sets kiv_ctx::widgets.button_group_depth back to 0 at every frame begin.
+// the widget kit writes for the text field (the caret blink wake-up and
+// kiv_input_text_wanted), and sets kiv_ctx::widgets.button_group_depth back to 0 at
+// every frame begin.

@@ -1,9 +1,9 @@
-#include "input_support.h"
+#include "support/ui.h"
 
 #include <string>
 #include <vector>
 
-using inputtest::Ui;
+using kivtest::Ui;
 
 namespace {
 
@@ -212,7 +212,7 @@ TEST(InputFocus, LosingTheWindowReleasesEverything) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     const uint32_t id = 77;
-    const inputtest::Box box{0, 0, 100, 40};
+    const kivtest::Box box{0, 0, 100, 40};
     ui.frame([&] { ui.widget(id, box); });
     kiv_input_mouse_move(ctx, 10, 10);
     kiv_input_mouse_button(ctx, 0, 1);

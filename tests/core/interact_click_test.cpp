@@ -1,10 +1,10 @@
-#include "input_support.h"
+#include "support/ui.h"
 
 #include <string>
 #include <vector>
 
-using inputtest::Box;
-using inputtest::Ui;
+using kivtest::Box;
+using kivtest::Ui;
 
 namespace {
 

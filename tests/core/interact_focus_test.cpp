@@ -1,11 +1,11 @@
 #include "core/input_internal.h"
-#include "input_support.h"
+#include "support/ui.h"
 
 #include <string>
 #include <vector>
 
-using inputtest::Box;
-using inputtest::Ui;
+using kivtest::Box;
+using kivtest::Ui;
 
 namespace {
 

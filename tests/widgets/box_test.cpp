@@ -1,15 +1,15 @@
 #include "widgets/basic/internal.h"
 #include "core/layout_fake_text.h"
-#include "widget_support.h"
+#include "support/ui.h"
 #include "widgets/data/kiv_data.h"
 
 #include <math.h>
 
-using widgettest::Ui;
-using widgettest::children;
-using widgettest::item_with_id;
-using widgettest::items;
-using widgettest::slot;
+using kivtest::Ui;
+using kivtest::children;
+using kivtest::item_with_id;
+using kivtest::items;
+using kivtest::slot;
 
 namespace {
 
@@ -430,7 +430,7 @@ TEST(Focus, VisibleOnlyAfterKeyboardNavigation) {
     auto body = [&] { kiv_button(ctx, "Focus me", nullptr); };
     ui.frames(2, body);
     uint32_t id = kiv_id_hash(ctx, "Focus me");
-    kiv_vec2 c = widgettest::centre_of(ctx, id);
+    kiv_vec2 c = kivtest::centre_of(ctx, id);
     ui.move(c.x, c.y);
     ui.press();
     ui.frame(body);

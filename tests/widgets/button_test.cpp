@@ -1,12 +1,12 @@
-#include "widget_support.h"
+#include "support/ui.h"
 
 #include <math.h>
 
-using widgettest::Ui;
-using widgettest::children;
-using widgettest::item_with_id;
-using widgettest::slot;
-using widgettest::text_of;
+using kivtest::Ui;
+using kivtest::children;
+using kivtest::item_with_id;
+using kivtest::slot;
+using kivtest::text_of;
 
 namespace {
 
@@ -264,7 +264,7 @@ int click_through(Ui& ui, const char* label, Body body) {
     int clicks = 0;
     auto frame = [&] { clicks += body() ? 1 : 0; };
     ui.frames(2, frame);
-    kiv_vec2 c = widgettest::centre_of(ctx, kiv_id_hash(ctx, label));
+    kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, label));
     ui.move(c.x, c.y);
     ui.frame(frame);
     ui.press();
@@ -343,7 +343,7 @@ TEST(Button, HoverSnapsWithAnimationsOff) {
     kiv_ctx* ctx = ui.ctx();
     ui.frames(3, [&] { kiv_button(ctx, "Snap", nullptr); });
     kiv_anim_set_off(ctx, 1);
-    kiv_vec2 c = widgettest::centre_of(ctx, kiv_id_hash(ctx, "Snap"));
+    kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, "Snap"));
     ui.move(c.x, c.y);
     ui.frame([&] { kiv_button(ctx, "Snap", nullptr); });
     EXPECT_EQ(button_item(ctx, "Snap")->bg_color, kiv_button_colors_get(ctx, KIV_BUTTON_SECONDARY, 0).bg_hover);
@@ -354,7 +354,7 @@ TEST(Button, HeldShrinksAndFillsActive) {
     kiv_ctx* ctx = ui.ctx();
     auto body = [&] { kiv_button(ctx, "Hold", nullptr); };
     ui.frames(3, body);
-    kiv_vec2 c = widgettest::centre_of(ctx, kiv_id_hash(ctx, "Hold"));
+    kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, "Hold"));
     ui.move(c.x, c.y);
     ui.frame(body);
     ui.press();
@@ -391,12 +391,12 @@ std::string rest_on_button(const kiv_button_options& o) {
     kiv_ctx* ctx = ui.ctx();
     auto body = [&] { kiv_button(ctx, "Save", &o); };
     ui.frames(2, body);
-    kiv_vec2 c = widgettest::centre_of(ctx, kiv_id_hash(ctx, "Save"));
+    kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, "Save"));
     ui.move(c.x, c.y);
     ui.frame(body);
-    EXPECT_EQ(widgettest::tooltip_text(ctx), "") << "shown before the pointer rested";
+    EXPECT_EQ(kivtest::tooltip_text(ctx), "") << "shown before the pointer rested";
     ui.frames(8, body, 0.1f);
-    return widgettest::tooltip_text(ctx);
+    return kivtest::tooltip_text(ctx);
 }
 
 TEST(Button, TooltipCarriesTheShortcut) {

@@ -1,8 +1,8 @@
 // Headings across the densities: the density is process-wide, so this runs alone.
-#include "widget_support.h"
+#include "support/ui.h"
 
-using widgettest::Ui;
-using widgettest::items;
+using kivtest::Ui;
+using kivtest::items;
 
 namespace {
 

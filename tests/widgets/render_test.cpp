@@ -3,10 +3,10 @@
 // kept in the test output folder for a person to look at; the checks here are the
 // colours a reader would notice first.
 #include "support/render.h"
-#include "widget_support.h"
+#include "support/ui.h"
 
-using widgettest::Ui;
-using widgettest::slot;
+using kivtest::Ui;
+using kivtest::slot;
 
 namespace {
 

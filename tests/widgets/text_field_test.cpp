@@ -577,6 +577,23 @@ TEST(TextFieldFronts, AnEmptyLabelNamesTheFieldByTheEmptyId) {
     EXPECT_TRUE(kiv_state_rect_valid(ctx, 984178250u));
 }
 
+// Id 0 is the focus id while nothing is focused and names no state entry: a field
+// under it builds nothing rather than taking every key and leaking its state.
+TEST(TextFieldFronts, AFieldOfIdZeroBuildsNothing) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    char buf[8] = "";
+    for (int i = 0; i < 2; i++) {
+        kiv_input_text(ctx, "x");
+        h.begin();
+        int32_t before = ctx->layout.item_count;
+        EXPECT_EQ(kiv_text_field(ctx, 0, buf, 8, nullptr, 0, 0, nullptr), 0);
+        EXPECT_EQ(ctx->layout.item_count, before);
+        h.end();
+    }
+    EXPECT_STREQ(buf, "");
+}
+
 TEST(TextFieldFronts, SearchAddsAPlaceholderAndTheMagnifier) {
     Harness h;
     kiv_ctx* ctx = h.ctx();

@@ -1,11 +1,11 @@
 #include "core/layout_fake_text.h"
-#include "widget_support.h"
+#include "support/ui.h"
 
-using widgettest::Ui;
-using widgettest::children;
-using widgettest::items;
-using widgettest::slot;
-using widgettest::text_of;
+using kivtest::Ui;
+using kivtest::children;
+using kivtest::items;
+using kivtest::slot;
+using kivtest::text_of;
 
 namespace {
 
@@ -179,7 +179,7 @@ std::string tooltip_of_squeezed(float room) {
     EXPECT_FLOAT_EQ(r.w, room);
     ui.move(r.x + 5, r.y + 5);
     ui.frames(10, body, 0.1f);
-    return widgettest::tooltip_text(ctx);
+    return kivtest::tooltip_text(ctx);
 }
 
 TEST(Text, SqueezedOneLineTextShowsItselfOnHover) {
@@ -330,7 +330,7 @@ TEST(Link, UnderlinesOnHoverAndClicks) {
     auto body = [&] { clicks += kiv_link(ctx, "Docs##help"); };
     ui.frames(2, body);
     uint32_t id = kiv_id_hash(ctx, "Docs##help") ^ 0x11ac0009u;
-    const kiv_item* it = widgettest::item_with_id(ctx, id);
+    const kiv_item* it = kivtest::item_with_id(ctx, id);
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(text_of(it), "Docs");
     EXPECT_TRUE(it->flags & KIV_ITEM_HIT);
@@ -339,10 +339,10 @@ TEST(Link, UnderlinesOnHoverAndClicks) {
     EXPECT_FLOAT_EQ(((const kiv_underline*)it->draw_data)->amount, 0);
     EXPECT_EQ(kiv_state_find(ctx, id, sizeof(float), 0), nullptr) << "idle links keep no state";
 
-    kiv_vec2 c = widgettest::centre_of(ctx, id);
+    kiv_vec2 c = kivtest::centre_of(ctx, id);
     ui.move(c.x, c.y);
     ui.frames(30, body);
-    it = widgettest::item_with_id(ctx, id);
+    it = kivtest::item_with_id(ctx, id);
     EXPECT_FLOAT_EQ(((const kiv_underline*)it->draw_data)->amount, 1);
     EXPECT_EQ(kiv_ctx_cursor(ctx), KIV_CURSOR_HAND);
     EXPECT_EQ(kiv_last_item_id(ctx), id);

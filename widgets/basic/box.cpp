@@ -1,7 +1,7 @@
 // Box, row and column: the general container. One style record describes it; the
 // container is pushed as the parent of what follows and closed with a parent pop.
 // Boxes open no id scope: the widgets inside hash their labels in the enclosing one.
-#include "internal.h"
+#include "widgets/kit.h"
 
 namespace {
 

@@ -1,18 +1,23 @@
 // Buttons: one body builds every text and icon button of the toolkit. It reads the
-// interaction, animates hover, press and focus, pushes one row item in the variant's
-// colours and puts the spinner, icons and label inside it.
-#include "core/colour_internal.h"
-#include "core/layout_internal.h"
-#include "internal.h"
+// interaction with its hover, press and focus amounts, pushes one row item in the
+// variant's colours and puts the spinner, icons and label inside it. The model every
+// widget copies (docs/widgets.md).
+#include "widgets/kit.h"
 
 #include <math.h>
 
 namespace {
 
-constexpr uint32_t kIconFadeSalt = 0x1c05a9u; // the left icon's cross-fade state
-constexpr float kPressedScale = 0.97f;
-constexpr float kPressPeriod = 0.26f; // seconds
-constexpr float kPressBounce = 0.12f;
+// The button's block: created while it is touched, its amounts smoothed by the kit.
+constexpr kiv_kit_spec kSpec = {
+    .flags = KIV_INTERACT_FOCUSABLE,
+    .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_HELD | KIV_KIT_KEEP_FOCUSED,
+    .size = sizeof(kiv_button_state),
+    .hover_at = offsetof(kiv_button_state, hover),
+    .focus_at = offsetof(kiv_button_state, focus),
+    .press_at = offsetof(kiv_button_state, press),
+    .pressed = kiv_press_scale,
+};
 
 // A size class: height, label size (before the text scale), icon size, side padding.
 struct size_class {
@@ -20,7 +25,7 @@ struct size_class {
 };
 
 size_class class_of(const kiv_ctx* ctx, int32_t size) {
-    const kiv_metrics& m = ctx->theme.live.metrics;
+    const kiv_metrics& m = kiv_kit_metrics(ctx);
     switch (size) {
     case KIV_SIZE_SM: return {m.control_sm, m.text_sm, 14.0f, 11.0f};
     case KIV_SIZE_LG: return {m.control_lg, m.text_lg - 1.0f, 18.0f, 18.0f};
@@ -44,7 +49,7 @@ kiv_button_colors filled(const kiv_ctx* ctx, kiv_color fill, float hover, float 
 
 int32_t resolve_variant(const kiv_ctx* ctx, int32_t variant, bool icon_button) {
     if (variant != KIV_BUTTON_DEFAULT) return variant;
-    return icon_button || ctx->widgets.button_group_depth > 0 ? KIV_BUTTON_GHOST : KIV_BUTTON_SECONDARY;
+    return icon_button || kiv_kit_button_group_depth(ctx) > 0 ? KIV_BUTTON_GHOST : KIV_BUTTON_SECONDARY;
 }
 
 // Spinner, icons and label inside the button item.
@@ -57,7 +62,7 @@ void push_content(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon
         kiv_icon_glyph(ctx, icon, sc.icon, content);
         return;
     } else {
-        kiv_icon_crossfade(ctx, id ^ kIconFadeSalt, o.icon, sc.icon, content);
+        kiv_icon_crossfade(ctx, id ^ kiv_salt_button_icon_fade, o.icon, sc.icon, content);
     }
     if (kiv_label_display_len(label) > 0)
         kiv_text_label(ctx, label, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, sc.label), content);
@@ -103,38 +108,35 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
     memset(&o, 0, sizeof o);
     if (options) o = *options;
 
-    kiv_interaction in;
-    const bool disabled = kiv_widget_interact(&in, ctx, id, o.disabled != 0, KIV_INTERACT_FOCUSABLE);
-
-    bool created;
-    kiv_button_state transient = {0.0f, {1.0f, 0.0f}, 0.0f};
-    kiv_button_state* st = (kiv_button_state*)kiv_widget_state_block(ctx, id, sizeof(kiv_button_state),
-                                                               in.hovered || in.held || in.focused, &created);
-    if (!st) st = &transient;
-    if (created) st->press.position = 1.0f;
+    kiv_kit_spec spec = kSpec;
+    spec.disabled = o.disabled;
+    const kiv_kit_control c = kiv_kit_read(ctx, id, spec);
 
     const int32_t variant = resolve_variant(ctx, o.variant, icon != nullptr);
     const kiv_button_colors colors = kiv_button_colors_get(ctx, variant, o.selected);
     const kiv_color content = o.color != 0 ? kiv_color_resolve(ctx, o.color) : colors.fg;
 
-    const float hover = kiv_anim_smooth(ctx, &st->hover, in.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
-    const float focus = kiv_anim_smooth(ctx, &st->focus, in.focus_visible ? 1.0f : 0.0f, kiv_smooth_hover);
-    const float press = kiv_anim_spring(ctx, &st->press, in.held ? kPressedScale : 1.0f, kPressPeriod, kPressBounce);
-
     size_class sc = class_of(ctx, o.size);
     if (variant == KIV_BUTTON_LINK) sc.pad = 2.0f;
 
     const int32_t index = kiv_item_push(ctx, id);
+    const kiv_kit_look look = {
+        .height = sc.height,
+        .pad_x = icon ? 0.0f : sc.pad,
+        .radius = kiv_kit_radius(ctx, sc.height),
+        .fill = colors.bg,
+        .fill_hover = colors.bg_hover,
+        .fill_held = colors.bg_active,
+        .border = colors.border,
+        .border_hover = colors.border_hover,
+    };
+    kiv_kit_control_item(ctx, index, look, c.hover, c.in.held, c.disabled);
     kiv_item* it = kiv_item_at(ctx, index);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->justify = KIV_JUSTIFY_CENTER;
     it->gap = 6.0f;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, sc.height};
-    if (icon)
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, sc.height};
-    else
-        it->pad_left = it->pad_right = sc.pad;
+    if (icon) it->width = kiv_size_spec{KIV_SIZE_FIXED, sc.height};
     if (o.full_width) {
         it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
         it->align_self = KIV_ALIGN_STRETCH;
@@ -143,21 +145,13 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
     } else {
         it->align_self = KIV_ALIGN_NATURAL;
     }
-    for (float& r : it->radii) r = fminf(ctx->theme.live.metrics.radius_control, sc.height * 0.5f);
-    it->bg_color = in.held ? colors.bg_active : kiv_color_mix(colors.bg, colors.bg_hover, hover);
-    if ((colors.border >> 24) != 0) {
-        it->border_width = 1.0f;
-        it->border_color = kiv_color_mix(colors.border, colors.border_hover, hover);
-    }
-    it->scale = press;
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
-    it->opacity = disabled ? kiv_disabled_opacity : 1.0f;
-    if (!disabled && (variant == KIV_BUTTON_PRIMARY || variant == KIV_BUTTON_DANGER)) {
+    it->scale = c.press;
+    if (!c.disabled && (variant == KIV_BUTTON_PRIMARY || variant == KIV_BUTTON_DANGER)) {
         float* sheen = kiv_frame_record<float>(ctx);
-        *sheen = in.held ? 0.2f : 0.55f;
+        *sheen = c.in.held ? 0.2f : 0.55f;
         kiv_item_attach_draw(ctx, index, kiv_item_sheen_draw, sheen, false);
     }
-    kiv_widget_cursor(ctx, id, disabled, in.hovered);
+    kiv_kit_cursor(ctx, id, c.disabled, c.in.hovered, KIV_CURSOR_HAND);
 
     kiv_item_parent_push(ctx, index);
     push_content(ctx, id, label, icon, o, sc, content);
@@ -165,21 +159,21 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
 
     if (variant == KIV_BUTTON_LINK) {
         kiv_underline* line = kiv_frame_record<kiv_underline>(ctx);
-        line->amount = hover;
+        line->amount = c.hover;
         line->color = content;
         kiv_item_attach_draw(ctx, index, kiv_item_underline_draw, line, true);
     } else {
-        kiv_item_focus_ring(ctx, index, focus);
+        kiv_item_focus_ring(ctx, index, c.focus);
     }
 
-    kiv_widget_set_last(ctx, id, index);
+    kiv_kit_set_last(ctx, id, index);
     if (o.tooltip) {
         if (o.shortcut)
             kiv_tooltip(ctx, kiv_arena_printf(ctx, "%s  \xC2\xB7  %s", o.tooltip, o.shortcut));
         else
             kiv_tooltip(ctx, o.tooltip);
     }
-    return in.clicked && !disabled && !o.loading;
+    return c.in.clicked && !c.disabled && !o.loading;
 }
 
 int kiv_button(kiv_ctx* ctx, const char* label, const kiv_button_options* options) {

@@ -2,15 +2,12 @@
 // dividers between neighbours. While a group is open, default buttons take the ghost
 // look; its end joins the buttons' corners and tightens their padding when the strip
 // was squeezed in the last frame.
-#include "core/colour_internal.h"
-#include "core/layout_internal.h"
-#include "internal.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 
 namespace {
 
-constexpr uint32_t kGroupIdSalt = 0xb6a0u;
 constexpr float kTightPad = 8.0f; // side padding of buttons in a squeezed group
 
 kiv_item* item(kiv_ctx* ctx, int32_t index) { return &ctx->layout.items[index]; }
@@ -59,8 +56,8 @@ float natural_width(kiv_ctx* ctx, const kiv_item* group) {
 extern "C" {
 
 int32_t kiv_button_group_begin(kiv_ctx* ctx) {
-    const int32_t depth = ctx->layout.parent_depth;
-    const kiv_metrics& m = ctx->theme.live.metrics;
+    const int32_t depth = kiv_kit_parent_depth(ctx);
+    const kiv_metrics& m = kiv_kit_metrics(ctx);
     int32_t index = kiv_item_push(ctx, 0);
     kiv_item* it = kiv_item_at(ctx, index);
     it->dir = KIV_ROW;
@@ -73,14 +70,14 @@ int32_t kiv_button_group_begin(kiv_ctx* ctx) {
     for (float& r : it->radii) r = fminf(m.radius_control, 0.5f * m.control_md);
     kiv_item_attach_draw(ctx, index, kiv_button_group_draw, nullptr, true);
     kiv_item_parent_push(ctx, index);
-    ctx->widgets.button_group_depth++;
+    kiv_kit_button_group_nest(ctx, 1);
     return depth;
 }
 
 void kiv_button_group_draw(kiv_ctx* ctx, const kiv_item* group, void*) {
     const kiv_color color = kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
     if ((color >> 24) == 0 || group->h <= 2.0f) return;
-    const float s = ctx->scale;
+    const float s = kiv_ctx_scale(ctx);
     const kiv_color colors[4] = {color, color, color, color};
     const float half_h = (group->h - 2.0f) * 0.5f;
     const float cy = group->y + group->h * 0.5f;
@@ -92,12 +89,12 @@ void kiv_button_group_draw(kiv_ctx* ctx, const kiv_item* group, void*) {
 }
 
 void kiv_button_group_end(kiv_ctx* ctx) {
-    if (ctx->widgets.button_group_depth > 0) ctx->widgets.button_group_depth--;
+    kiv_kit_button_group_nest(ctx, -1);
     const int32_t index = kiv_item_parent_top(ctx);
     if (index < 0) return;
     kiv_item* group = item(ctx, index);
     if (group->first_child >= 0 && group->id == 0)
-        group->id = (int32_t)((uint32_t)item(ctx, group->first_child)->id ^ kGroupIdSalt);
+        group->id = (int32_t)((uint32_t)item(ctx, group->first_child)->id ^ kiv_salt_button_group_id);
 
     const float sum = natural_width(ctx, group);
     if (sum > 0.0f) {

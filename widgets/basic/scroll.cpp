@@ -1,16 +1,13 @@
 // Scroll boxes: the frame-time logic that moves a box's view (wheel, dragged bar,
 // programmatic targets, smoothing, clamping), the bars and edge fades the render walk
 // draws over the box, and scrolling a child into view.
-#include "core/colour_internal.h"
-#include "core/input_internal.h"
-#include "core/layout_internal.h"
 #include "core/upcalls_internal.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 
 namespace {
 
-constexpr uint32_t kBarSalt = 0x5c5c5c5cu;   // the vertical bar's id: box id ^ salt
 constexpr float kNotch = 44.0f;              // logical px one wheel notch moves
 constexpr float kStrip = 12.0f;              // width of the bar's hit strip
 constexpr float kThumbMin = 28.0f;           // shortest thumb, logical px
@@ -46,18 +43,19 @@ void store_fade_color(kiv_scroll_state* s, kiv_color c) {
     s->fade_color[3] = kiv_color_a(c);
 }
 
-void mark_activity(kiv_ctx* ctx, kiv_scroll_state* s) { s->last_activity = ctx->time; }
+void mark_activity(kiv_ctx* ctx, kiv_scroll_state* s) { s->last_activity = kiv_ctx_time(ctx); }
 
-// One frame of wheel input for the box that the routing made the wheel target.
+// One frame of wheel input for the box that the routing made the wheel target; what
+// it moves by is used up.
 void apply_wheel(kiv_ctx* ctx, kiv_scroll_state* s, bool horizontal, float max_x, float max_y) {
-    kiv_input_state* in = &ctx->input;
-    const float wx = in->wheel_dx, wy = in->wheel_dy;
-    const bool shift = (in->mods & KIV_MOD_SHIFT) != 0;
+    const kiv_vec2 wheel = kiv_kit_wheel(ctx);
+    const float wx = wheel.x, wy = wheel.y;
+    const bool shift = (kiv_input_mods(ctx) & KIV_MOD_SHIFT) != 0;
     if (wy == 0.0f) {
         if (wx != 0.0f && horizontal && max_x > 0.0f) {
             s->target_x -= wx * kNotch;
             mark_activity(ctx, s);
-            in->wheel_dx = 0.0f;
+            kiv_kit_wheel_consume(ctx, true, false);
         }
         return;
     }
@@ -66,19 +64,19 @@ void apply_wheel(kiv_ctx* ctx, kiv_scroll_state* s, bool horizontal, float max_x
         if (max_x > 0.0f) {
             s->target_x -= wy * kNotch;
             mark_activity(ctx, s);
-            in->wheel_dy = 0.0f;
+            kiv_kit_wheel_consume(ctx, false, true);
         }
         return;
     }
     if (max_y > 0.0f) {
         s->target_y -= wy * kNotch;
         mark_activity(ctx, s);
-        in->wheel_dy = 0.0f;
+        kiv_kit_wheel_consume(ctx, false, true);
     }
     if (wx != 0.0f && horizontal && max_x > 0.0f) {
         s->target_x -= wx * kNotch;
         mark_activity(ctx, s);
-        in->wheel_dx = 0.0f;
+        kiv_kit_wheel_consume(ctx, true, false);
     }
 }
 
@@ -91,7 +89,7 @@ void drag_thumb(kiv_ctx* ctx, kiv_scroll_state* s, const kiv_interaction& bar, k
     if (max_y > 0.0f && box.h > 0.0f) {
         const float length = thumb_length(box.h, s->content_h);
         const float travel = box.h - length - 2.0f * kInset;
-        const float py = ctx->input.pointer.y;
+        const float py = kiv_input_pointer(ctx).y;
         if (bar.held && kiv_input_button_pressed(ctx, 0)) {
             s->dragging = 1;
             float top = s->offset_y / max_y * travel + kInset + box.y;
@@ -115,7 +113,7 @@ void smooth_offset(kiv_ctx* ctx, float* offset, float target) {
 
 void fade_bar(kiv_ctx* ctx, kiv_scroll_state* s) {
     float goal = (s->hovered || s->dragging) ? 1.0f : 0.0f;
-    double elapsed = ctx->time - s->last_activity;
+    double elapsed = kiv_ctx_time(ctx) - s->last_activity;
     if (s->last_activity > 0.0 && elapsed < kBarLinger) {
         goal = 1.0f;
         // Wake when the fade-out may begin, even without input.
@@ -214,7 +212,7 @@ void draw_vertical_bar(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item* 
     const float right = item->x + item->w;
     // Registered while the bar is hidden too: hovering the strip reveals it.
     kiv_rect strip = kiv_draw_transform_rect(ctx, kiv_rect{right - kStrip, item->y, kStrip, item->h});
-    kiv_hit_rect_push(ctx, (uint32_t)item->id ^ kBarSalt, intersect(strip, clip), KIV_ITEM_HIT);
+    kiv_hit_rect_push(ctx, (uint32_t)item->id ^ kiv_salt_scroll_bar, intersect(strip, clip), KIV_ITEM_HIT);
     if (!(s->bar_opacity > 0.01f)) return;
     const bool strong = s->hovered || s->dragging;
     const float width = strong ? 8.0f : 6.0f;
@@ -256,10 +254,11 @@ int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* b
     const float max_x = fmaxf(0.0f, s->content_w - s->view_w);
     const float max_y = fmaxf(0.0f, s->content_h - s->view_h);
 
-    if (id != 0 && ctx->wheel_target == id) apply_wheel(ctx, s, horizontal != 0, max_x, max_y);
+    if (kiv_kit_wheel_target(ctx, id)) apply_wheel(ctx, s, horizontal != 0, max_x, max_y);
 
+    // Pressing the bar never moves the keyboard focus.
     kiv_interaction bar;
-    kiv_input_interact_ex(&bar, ctx, id ^ kBarSalt, KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_KEEP_FOCUS);
+    kiv_kit_interact(&bar, ctx, id ^ kiv_salt_scroll_bar, false, KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_KEEP_FOCUS);
     s->hovered = bar.hovered;
     drag_thumb(ctx, s, bar, last, max_y);
 
@@ -274,8 +273,8 @@ int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* b
     kiv_item* it = kiv_item_at(ctx, index);
     it->flags |= (uint32_t)KIV_ITEM_SCROLL_Y | (horizontal ? (uint32_t)KIV_ITEM_SCROLL_X : 0u);
     // Content moves in whole device pixels, so scrolled text does not shimmer.
-    it->scroll_x = device_round(s->offset_x, ctx->scale);
-    it->scroll_y = device_round(s->offset_y, ctx->scale);
+    it->scroll_x = device_round(s->offset_x, kiv_ctx_scale(ctx));
+    it->scroll_y = device_round(s->offset_y, kiv_ctx_scale(ctx));
     kiv_item_parent_push(ctx, index);
     return index;
 }
@@ -285,7 +284,7 @@ int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options) {
     memset(&o, 0, sizeof o);
     if (options) o = *options;
     uint32_t id = o.id ? kiv_id_hash(ctx, o.id)
-                       : kiv_id_hash(ctx, kiv_arena_printf(ctx, "#scroll%d", (int)ctx->layout.item_count));
+                       : kiv_id_hash(ctx, kiv_arena_printf(ctx, kiv_subid_scroll_unnamed, (int)kiv_kit_item_count(ctx)));
 
     kiv_box_options box;
     memset(&box, 0, sizeof box);
@@ -307,10 +306,7 @@ int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options) {
     return kiv_scroll_box_begin(ctx, id, &box, o.horizontal);
 }
 
-int32_t kiv_scroll_end(kiv_ctx* ctx) {
-    kiv_item_parent_pop(ctx);
-    return ctx->layout.parent_depth;
-}
+int32_t kiv_scroll_end(kiv_ctx* ctx) { return kiv_container_end(ctx); }
 
 void kiv_scroll_draw(kiv_ctx* ctx, const kiv_item* item, kiv_rect clip) {
     const kiv_scroll_state* s = scroll_state(ctx, (uint32_t)item->id);

@@ -1,21 +1,25 @@
 // Text styles, labels, icons, key caps and links: the small set of text items every
 // screen is built from, with sizes from the live metrics and colours from the live
 // palette, so density and theme changes reach all text at once.
-#include "core/colour_internal.h"
-#include "core/layout_internal.h"
-#include "internal.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 
 namespace {
 
-constexpr uint32_t kCutTextSalt = 0x9e3779b1u; // times the item count: the cut-off text id
-constexpr uint32_t kLinkSalt = 0x11ac0009u;
+// The link's block: its hover amount, kept while hovered or showing the focus.
+constexpr kiv_kit_spec kLinkSpec = {
+    .flags = KIV_INTERACT_FOCUSABLE,
+    .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_FOCUS_VISIBLE,
+    .size = sizeof(float),
+    .hover_at = 0,
+};
+
 constexpr float kDisplayFaceFrom = 26.0f; // heading metrics from here use the display face
 constexpr float kCrossfadeTime = 0.2f;    // seconds to 99 %, times the animation speed
 constexpr int kIconBytes = 7;              // bytes of an icon the cross-fade compares and keeps
 
-const kiv_metrics& metrics(const kiv_ctx* ctx) { return ctx->theme.live.metrics; }
+const kiv_metrics& metrics(const kiv_ctx* ctx) { return kiv_kit_metrics(ctx); }
 
 kiv_color slot(const kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
 
@@ -52,7 +56,7 @@ void set_look(kiv_ctx* ctx, int32_t index, float opacity, float scale) {
 // Shows the whole text of a one-line run the layout squeezed, while the pointer rests
 // on it.
 void tooltip_if_cut(kiv_ctx* ctx, int32_t index, const char* text) {
-    uint32_t id = ((uint32_t)ctx->layout.item_count * kCutTextSalt) ^ kiv_id_hash(ctx, text);
+    uint32_t id = ((uint32_t)kiv_kit_item_count(ctx) * kiv_salt_text_cut_step) ^ kiv_id_hash(ctx, text);
     kiv_item* it = kiv_item_at(ctx, index);
     it->id = (int32_t)id;
     if (!kiv_state_rect_valid(ctx, id)) return;
@@ -233,14 +237,8 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
 }
 
 int kiv_link(kiv_ctx* ctx, const char* text) {
-    uint32_t id = kiv_id_hash(ctx, text) ^ kLinkSalt;
-    kiv_interaction in;
-    kiv_input_interact(&in, ctx, id);
-    bool created;
-    float transient = 0.0f;
-    float* hover = (float*)kiv_widget_state_block(ctx, id, sizeof(float), in.hovered || in.focus_visible, &created);
-    if (!hover) hover = &transient;
-    kiv_anim_smooth(ctx, hover, in.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
+    uint32_t id = kiv_id_hash(ctx, text) ^ kiv_salt_text_link;
+    const kiv_kit_control c = kiv_kit_read(ctx, id, kLinkSpec);
 
     kiv_color color = slot(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT_STRONG : KIV_PAL_FOREGROUND);
     int32_t index = kiv_item_text_medium(ctx, text, kiv_label_display_len(text),
@@ -251,13 +249,13 @@ int kiv_link(kiv_ctx* ctx, const char* text) {
     it->align_self = KIV_ALIGN_NATURAL;
     for (float& radius : it->radii) radius = 4.0f;
     kiv_underline* line = kiv_frame_record<kiv_underline>(ctx);
-    line->amount = *hover;
+    line->amount = c.hover;
     line->color = it->text_color;
     kiv_item_attach_draw(ctx, index, kiv_item_underline_draw, line, true);
 
-    kiv_widget_cursor(ctx, id, false, in.hovered);
-    kiv_widget_set_last(ctx, id, index);
-    return in.clicked;
+    kiv_kit_cursor(ctx, id, false, c.in.hovered, KIV_CURSOR_HAND);
+    kiv_kit_set_last(ctx, id, index);
+    return c.in.clicked;
 }
 
 kiv_color kiv_control_border_color(kiv_ctx* ctx, float amount) {

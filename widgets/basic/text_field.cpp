@@ -1,16 +1,14 @@
 // The text field: one editable text widget, single- or multi-line, over a buffer the
 // caller owns. Each frame it takes the mouse and the keys, edits the buffer through
 // the edit operations, keeps the caret in view and rebuilds its elements.
-#include "core/colour_internal.h"
-#include "core/input_internal.h"
-#include "core/layout_internal.h"
+#include "edit.h"
 #include "internal.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 
 namespace {
 
-constexpr uint32_t kAreaSalt = 0xED17u;       // the text area element: field id ^ salt
 constexpr const char* kClearGlyph = "\xEE\x86\xB2";  // U+E1B2
 constexpr const char* kShowGlyph = "\xEE\x82\xBA";   // U+E0BA
 constexpr const char* kHideGlyph = "\xEE\x82\xBB";   // U+E0BB
@@ -27,10 +25,8 @@ float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : 
 struct Field {
     kiv_ctx* ctx;
     uint32_t id;
-    char* buf;
-    int32_t cap;
-    int32_t len;
-    kiv_edit_state* s;
+    kiv_edit_target t; // the caller's buffer and the field's edit state
+    kiv_edit_state* s; // t.state
     kiv_input_options o;
     kiv_text_field_draw_data* rec; // font, size and masking are set before any measuring
     bool multiline;
@@ -44,57 +40,41 @@ struct Field {
 };
 
 bool has_selection(const Field& f) { return f.s->caret != f.s->anchor; }
-int32_t selection_lo(const Field& f) { return f.s->caret < f.s->anchor ? f.s->caret : f.s->anchor; }
-int32_t selection_hi(const Field& f) { return f.s->caret < f.s->anchor ? f.s->anchor : f.s->caret; }
 
-int32_t prev_char(const Field& f, int32_t offset) { return offset > 0 ? kiv_utf8_prev(f.buf, offset) : 0; }
-int32_t next_char(const Field& f, int32_t offset) {
-    return offset < f.len ? kiv_utf8_next(f.buf, f.len, offset) : f.len;
-}
+int32_t prev_char(const Field& f, int32_t offset) { return offset > 0 ? kiv_utf8_prev(f.t.text, offset) : 0; }
 
 void lay_out(Field& f) {
     if (!f.multiline) return;
-    f.line_count = kiv_edit_layout_lines(f.ctx, f.rec->font, f.rec->size, f.buf, f.len, f.area.w, f.rec->masked,
-                                         &f.lines);
+    f.line_count = kiv_edit_layout_lines(f.ctx, f.rec->font, f.rec->size, f.t.text, f.t.length, f.area.w,
+                                         f.rec->masked, &f.lines);
 }
 
-void record(Field& f, int32_t kind) { kiv_edit_undo_push(f.ctx, f.s, f.buf, kind); }
-
-void edited(Field& f) {
-    f.changed = true;
-    f.s->caret_after = f.s->caret;
+void apply(Field& f, const kiv_edit_op& op) {
+    if (kiv_edit_apply(f.ctx, &f.t, op, kiv_ctx_time(f.ctx))) f.changed = true;
 }
 
-void place_caret(Field& f, int32_t offset) {
-    f.s->caret = f.s->anchor = offset;
-}
-
-void delete_range(Field& f, int32_t from, int32_t to) {
-    kiv_edit_delete(f.buf, &f.len, from, to);
-    place_caret(f, from);
-}
-
-void delete_selection(Field& f) { delete_range(f, selection_lo(f), selection_hi(f)); }
-
-void insert_at_caret(Field& f, const char* text, int32_t length) {
-    int32_t n = kiv_edit_insert(f.buf, &f.len, f.cap, f.s->caret, text, length, f.multiline);
-    place_caret(f, f.s->caret + n);
+kiv_edit_op op_of(int32_t kind) {
+    kiv_edit_op op;
+    memset(&op, 0, sizeof op);
+    op.kind = kind;
+    op.repeat = 1;
+    return op;
 }
 
 // The offset at x (from the line's left edge) on display line i; a soft wrap keeps the
 // caret on the line it was aimed at.
 int32_t offset_in_line(Field& f, int32_t i, float x) {
     const kiv_text_line& l = f.lines[i];
-    int32_t offset = l.start + kiv_edit_hit_test(f.ctx, f.rec, f.buf + l.start, l.end - l.start, x);
+    int32_t offset = l.start + kiv_edit_hit_test(f.ctx, f.rec, f.t.text + l.start, l.end - l.start, x);
     if (offset == l.end && i + 1 < f.line_count && l.end == f.lines[i + 1].start && l.start < l.end)
         offset = prev_char(f, offset);
     return offset;
 }
 
 int32_t offset_at_pointer(Field& f) {
-    const kiv_vec2 p = f.ctx->input.pointer;
+    const kiv_vec2 p = kiv_input_pointer(f.ctx);
     const float x = p.x - f.area.x;
-    if (!f.multiline) return kiv_edit_hit_test(f.ctx, f.rec, f.buf, f.len, x + f.s->scroll_x);
+    if (!f.multiline) return kiv_edit_hit_test(f.ctx, f.rec, f.t.text, f.t.length, x + f.s->scroll_x);
     int32_t line = (int32_t)floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
     if (line < 0) line = 0;
     if (line > f.line_count - 1) line = f.line_count - 1;
@@ -106,27 +86,30 @@ void follow_mouse(Field& f, const kiv_interaction& ia) {
     const bool pressed = kiv_input_button0_pressed(ctx) != 0;
     const bool down = kiv_input_button0_down(ctx) != 0;
     kiv_edit_state* s = f.s;
-    if (ctx->active_id == f.id && (pressed || down) && f.area.w > 0.0f) {
+    if (ia.active && (pressed || down) && f.area.w > 0.0f) {
         const int32_t offset = offset_at_pointer(f);
-        const int32_t clicks = ctx->input.click_count;
+        const int32_t clicks = kiv_kit_click_count(ctx);
+        kiv_edit_op op = op_of(KIV_EDIT_OP_MOVE_TO);
+        op.to = offset;
         if (pressed) {
             if (clicks >= 3) {
-                s->anchor = 0;
-                s->caret = f.len;
+                op.kind = KIV_EDIT_OP_SELECT_ALL;
             } else if (clicks == 2 || ia.double_clicked) {
                 // On a word, its own start; on a gap, the start of the word before.
-                bool on_word = kiv_edit_is_word_byte((uint8_t)f.buf[offset]);
-                s->anchor = kiv_edit_word_left(f.buf, on_word ? offset + 1 : offset);
-                s->caret = kiv_edit_word_right(f.buf, f.len, offset);
+                bool on_word = kiv_edit_is_word_byte((uint8_t)f.t.text[offset]);
+                op.kind = KIV_EDIT_OP_SELECT;
+                op.from = kiv_edit_word_left(f.t.text, on_word ? offset + 1 : offset);
+                op.to = kiv_edit_word_right(f.t.text, f.t.length, offset);
             } else {
-                s->caret = offset;
-                if (!(ctx->input.mods & KIV_MOD_SHIFT)) s->anchor = offset;
+                op.extend = (kiv_input_mods(ctx) & KIV_MOD_SHIFT) != 0;
             }
+            apply(f, op);
             s->dragging = 1;
         } else if (s->dragging && clicks < 2) {
-            s->caret = offset;
+            op.extend = 1;
+            apply(f, op);
         }
-        ctx->caret_blink_start = ctx->time;
+        kiv_kit_caret_moved(ctx);
         s->preferred_x = -1.0f;
     }
     if (!down) s->dragging = 0;
@@ -134,45 +117,29 @@ void follow_mouse(Field& f, const kiv_interaction& ia) {
 
 // Copies the selection through the platform hook; a password field never does.
 bool copy_selection(Field& f) {
-    const kiv_platform_hooks& p = f.ctx->platform;
-    if (f.o.password || !has_selection(f) || !p.clipboard_set) return false;
-    const char* copy = kiv_arena_strndup(f.ctx, f.buf + selection_lo(f), selection_hi(f) - selection_lo(f));
-    return p.clipboard_set(p.user, copy) != 0;
+    if (f.o.password || !has_selection(f)) return false;
+    const int32_t from = kiv_edit_selection_start(f.s);
+    const char* copy = kiv_arena_strndup(f.ctx, f.t.text + from, kiv_edit_selection_end(f.s) - from);
+    return kiv_kit_clipboard_set(f.ctx, copy);
 }
 
-void paste(Field& f) {
-    const kiv_platform_hooks& p = f.ctx->platform;
-    const char* text = p.clipboard_get ? p.clipboard_get(p.user) : nullptr;
-    if (!text || !*text) return;
-    size_t n = strlen(text);
-    record(f, KIV_EDIT_REPLACE);
-    delete_selection(f);
-    insert_at_caret(f, text, n > (size_t)INT32_MAX ? INT32_MAX : (int32_t)n);
-    f.s->last_push_time = 0.0;
-    edited(f);
-}
-
-void undo(Field& f, int redo) {
-    if (!kiv_edit_undo(f.ctx, f.s, f.buf, f.cap, redo)) return;
-    f.len = (int32_t)strlen(f.buf);
-    edited(f);
-}
-
-void move_vertically(Field& f, int direction) {
+// Up and Down: the offset one display line away at the preferred x, which a run of
+// Up and Down keeps.
+int32_t vertical_target(Field& f, int direction) {
     kiv_edit_state* s = f.s;
     const int32_t j = kiv_edit_caret_line(f.lines, f.line_count, s->caret);
     const kiv_text_line& l = f.lines[j];
-    const float x = s->preferred_x >= 0.0f ? s->preferred_x : kiv_edit_run_width(f.ctx, f.rec, f.buf + l.start, s->caret - l.start);
+    const float x = s->preferred_x >= 0.0f ? s->preferred_x
+                                           : kiv_edit_run_width(f.ctx, f.rec, f.t.text + l.start, s->caret - l.start);
     const int32_t target = j + direction;
-    if (target < 0)
-        s->caret = 0;
-    else if (target >= f.line_count)
-        s->caret = f.len;
-    else
-        s->caret = offset_in_line(f, target, x);
     s->preferred_x = x;
     f.vertical = true;
+    if (target < 0) return 0;
+    if (target >= f.line_count) return f.t.length;
+    return offset_in_line(f, target, x);
 }
+
+int32_t line_start(Field& f) { return f.lines[kiv_edit_caret_line(f.lines, f.line_count, f.s->caret)].start; }
 
 int32_t line_end(Field& f) {
     const int32_t j = kiv_edit_caret_line(f.lines, f.line_count, f.s->caret);
@@ -181,130 +148,53 @@ int32_t line_end(Field& f) {
     // On a soft-wrapped line the caret stops before a trailing blank (or bullet), so it
     // stays on the line.
     bool soft = j + 1 < f.line_count && l.end == f.lines[j + 1].start && l.end > l.start;
-    if (soft && (f.rec->masked || f.buf[end - 1] == ' ')) end = prev_char(f, end);
+    if (soft && (f.rec->masked || f.t.text[end - 1] == ' ')) end = prev_char(f, end);
     return end;
 }
 
+// Escape collapses a selection; with none it lets the focus go.
+void escape(Field& f) {
+    if (has_selection(f)) {
+        apply(f, op_of(KIV_EDIT_OP_COLLAPSE));
+        return;
+    }
+    kiv_kit_focus_drop(f.ctx, f.id);
+    f.s->was_focused = 0;
+    f.result |= KIV_FIELD_BLURRED;
+}
+
+// The frame's operations: the field resolves those that need its display lines, the
+// clipboard or the focus, and applies the rest to its buffer.
 void handle_keys(Field& f) {
-    kiv_ctx* ctx = f.ctx;
-    kiv_edit_state* s = f.s;
-    const kiv_input_state& in = ctx->input;
-    const bool shift = (in.mods & KIV_MOD_SHIFT) != 0;
-    const bool ctrl = (in.mods & KIV_MOD_CTRL) != 0;
-    const bool alt = (in.mods & KIV_MOD_ALT) != 0;
-    auto settle_anchor = [&] {
-        if (!shift) s->anchor = s->caret;
-    };
-
-    for (int n = in.key_presses[KIV_KEY_LEFT]; n > 0; n--) {
-        if (ctrl)
-            s->caret = kiv_edit_word_left(f.buf, s->caret);
-        else if (has_selection(f) && !shift)
-            s->caret = selection_lo(f);
-        else
-            s->caret = prev_char(f, s->caret);
-        settle_anchor();
-    }
-    for (int n = in.key_presses[KIV_KEY_RIGHT]; n > 0; n--) {
-        if (ctrl)
-            s->caret = kiv_edit_word_right(f.buf, f.len, s->caret);
-        else if (has_selection(f) && !shift)
-            s->caret = selection_hi(f);
-        else
-            s->caret = next_char(f, s->caret);
-        settle_anchor();
-    }
-    if (f.multiline) {
-        if (kiv_input_key_pressed(ctx, KIV_KEY_UP)) {
-            move_vertically(f, -1);
-            settle_anchor();
+    const kiv_edit_ops ops = kiv_edit_ops_from_frame(f.ctx, f.multiline);
+    for (int32_t i = 0; i < ops.count; i++) {
+        kiv_edit_op op = ops.ops[i];
+        switch (op.kind) {
+        case KIV_EDIT_OP_LINE_UP:
+        case KIV_EDIT_OP_LINE_DOWN:
+            op.to = vertical_target(f, op.kind == KIV_EDIT_OP_LINE_UP ? -1 : 1);
+            op.kind = KIV_EDIT_OP_MOVE_TO;
+            break;
+        case KIV_EDIT_OP_LINE_START:
+        case KIV_EDIT_OP_LINE_END:
+            op.to = op.kind == KIV_EDIT_OP_LINE_START ? line_start(f) : line_end(f);
+            op.kind = KIV_EDIT_OP_MOVE_TO;
+            break;
+        case KIV_EDIT_OP_COPY: copy_selection(f); continue;
+        case KIV_EDIT_OP_SUBMIT: f.result |= KIV_FIELD_SUBMITTED; continue;
+        case KIV_EDIT_OP_ESCAPE: escape(f); continue;
+        case KIV_EDIT_OP_CUT:
+            // Cut deletes only what it could copy.
+            if (!copy_selection(f)) continue;
+            break;
+        default: break;
         }
-        if (kiv_input_key_pressed(ctx, KIV_KEY_DOWN)) {
-            move_vertically(f, 1);
-            settle_anchor();
+        if (!f.editing && kiv_edit_op_edits(op.kind)) continue;
+        if (op.kind == KIV_EDIT_OP_PASTE) {
+            op.text = kiv_kit_clipboard_get(f.ctx);
+            op.length = kiv_kit_text_length(op.text);
         }
-    }
-    if (kiv_input_key_pressed(ctx, KIV_KEY_HOME)) {
-        s->caret = (ctrl || !f.multiline) ? 0 : f.lines[kiv_edit_caret_line(f.lines, f.line_count, s->caret)].start;
-        settle_anchor();
-    }
-    if (kiv_input_key_pressed(ctx, KIV_KEY_END)) {
-        s->caret = (ctrl || !f.multiline) ? f.len : line_end(f);
-        settle_anchor();
-    }
-
-    if (ctrl) {
-        if (kiv_input_key_pressed(ctx, KIV_KEY_A)) {
-            s->anchor = 0;
-            s->caret = f.len;
-        }
-        if (kiv_input_key_pressed(ctx, KIV_KEY_C)) copy_selection(f);
-        // Cut deletes only what it could copy.
-        if (kiv_input_key_pressed(ctx, KIV_KEY_X) && copy_selection(f) && f.editing) {
-            record(f, KIV_EDIT_REPLACE);
-            delete_selection(f);
-            edited(f);
-        }
-        if (kiv_input_key_pressed(ctx, KIV_KEY_V) && f.editing) paste(f);
-        if (kiv_input_key_pressed(ctx, KIV_KEY_Z) && f.editing) undo(f, shift ? 1 : 0);
-        if (kiv_input_key_pressed(ctx, KIV_KEY_Y) && f.editing) undo(f, 1);
-    }
-
-    if (f.editing) {
-        for (int n = in.key_presses[KIV_KEY_BACKSPACE]; n > 0; n--) {
-            if (has_selection(f)) {
-                record(f, KIV_EDIT_REPLACE);
-                delete_selection(f);
-            } else {
-                record(f, KIV_EDIT_ERASE);
-                delete_range(f, ctrl ? kiv_edit_word_left(f.buf, s->caret) : prev_char(f, s->caret), s->caret);
-            }
-            edited(f);
-        }
-        for (int n = in.key_presses[KIV_KEY_DELETE]; n > 0; n--) {
-            if (has_selection(f)) {
-                record(f, KIV_EDIT_REPLACE);
-                delete_selection(f);
-            } else {
-                record(f, KIV_EDIT_ERASE);
-                int32_t to = ctrl ? kiv_edit_word_right(f.buf, f.len, s->caret) : next_char(f, s->caret);
-                kiv_edit_delete(f.buf, &f.len, s->caret, to);
-                s->anchor = s->caret;
-            }
-            edited(f);
-        }
-    }
-
-    if (kiv_input_key_pressed(ctx, KIV_KEY_ENTER)) {
-        if (!f.multiline || ctrl) {
-            f.result |= KIV_FIELD_SUBMITTED;
-        } else if (f.editing && f.len < f.cap - 1) {
-            record(f, KIV_EDIT_REPLACE);
-            delete_selection(f);
-            insert_at_caret(f, "\n", 1);
-            edited(f);
-        }
-    }
-    // Ctrl alone makes shortcuts, Ctrl with Alt (AltGr) still types.
-    if (f.editing && in.text_len > 0 && (!ctrl || alt)) {
-        const bool replacing = has_selection(f);
-        if (replacing || f.len < f.cap - 1) {
-            record(f, replacing ? KIV_EDIT_REPLACE : KIV_EDIT_TYPE);
-            delete_selection(f);
-            insert_at_caret(f, in.text, in.text_len);
-            edited(f);
-        }
-    }
-
-    if (kiv_input_key_pressed(ctx, KIV_KEY_ESCAPE)) {
-        if (has_selection(f)) {
-            s->anchor = s->caret;
-        } else {
-            ctx->focus_id = 0;
-            ctx->text_field_focused = 0;
-            s->was_focused = 0;
-            f.result |= KIV_FIELD_BLURRED;
-        }
+        apply(f, op);
     }
 }
 
@@ -313,8 +203,8 @@ void scroll_to_caret(Field& f, bool moved) {
     if (!f.multiline) {
         const float w = f.area.w;
         if (!(w > 0.0f)) return;
-        const float c = kiv_edit_run_width(f.ctx, f.rec, f.buf, s->caret);
-        const float t = kiv_edit_run_width(f.ctx, f.rec, f.buf, f.len);
+        const float c = kiv_edit_run_width(f.ctx, f.rec, f.t.text, s->caret);
+        const float t = kiv_edit_run_width(f.ctx, f.rec, f.t.text, f.t.length);
         if (c - s->scroll_x > w - kCaretMargin) s->scroll_x = c - w + kCaretMargin;
         if (c - s->scroll_x < 0.0f) s->scroll_x = c;
         if (w - kCaretMargin > t - s->scroll_x) s->scroll_x = fmaxf(0.0f, t - w + kCaretMargin);
@@ -332,23 +222,21 @@ void scroll_to_caret(Field& f, bool moved) {
 }
 
 void report_ime_rect(Field& f) {
-    const kiv_platform_hooks& p = f.ctx->platform;
-    if (!p.ime_rect) return;
     kiv_edit_state* s = f.s;
     float xywh[4];
     if (f.multiline) {
         const int32_t j = kiv_edit_caret_line(f.lines, f.line_count, s->caret);
         const kiv_text_line& l = f.lines[j];
-        xywh[0] = f.area.x + kiv_edit_run_width(f.ctx, f.rec, f.buf + l.start, s->caret - l.start);
+        xywh[0] = f.area.x + kiv_edit_run_width(f.ctx, f.rec, f.t.text + l.start, s->caret - l.start);
         xywh[1] = f.area.y + (float)j * f.rec->line_height - s->scroll_y;
         xywh[3] = f.rec->line_height;
     } else {
-        xywh[0] = f.area.x + kiv_edit_run_width(f.ctx, f.rec, f.buf, s->caret) - s->scroll_x;
+        xywh[0] = f.area.x + kiv_edit_run_width(f.ctx, f.rec, f.t.text, s->caret) - s->scroll_x;
         xywh[1] = f.area.y;
         xywh[3] = f.area.h;
     }
     xywh[2] = 1.0f;
-    p.ime_rect(p.user, xywh);
+    kiv_kit_ime_rect(f.ctx, xywh);
 }
 
 void focused_processing(Field& f, const kiv_interaction& ia) {
@@ -356,7 +244,7 @@ void focused_processing(Field& f, const kiv_interaction& ia) {
     kiv_edit_state* s = f.s;
     if (!s->was_focused) f.result |= KIV_FIELD_FOCUSED;
     s->was_focused = 1;
-    ctx->text_field_focused = f.id;
+    kiv_kit_focus_text(ctx, f.id);
     lay_out(f);
     follow_mouse(f, ia);
     const int32_t caret = s->caret, anchor = s->anchor;
@@ -365,15 +253,14 @@ void focused_processing(Field& f, const kiv_interaction& ia) {
     const bool moved = s->caret != caret || s->anchor != anchor;
     if (f.changed) {
         f.result |= KIV_FIELD_CHANGED;
-        s->caret_after = s->caret;
         lay_out(f);
     }
     if (f.changed || moved) {
-        ctx->caret_blink_start = ctx->time;
+        kiv_kit_caret_moved(ctx);
         if (!f.vertical) s->preferred_x = -1.0f;
     }
     scroll_to_caret(f, moved);
-    if (ctx->focus_id == f.id) report_ime_rect(f);
+    if (kiv_kit_has_focus(ctx, f.id)) report_ime_rect(f);
 }
 
 // Colours of the caret and the selection: the accent, or neutral tones under the
@@ -394,15 +281,15 @@ void fill_record(Field& f) {
     kiv_ctx* ctx = f.ctx;
     kiv_text_field_draw_data* rec = f.rec;
     kiv_edit_state* s = f.s;
-    rec->text = kiv_arena_strndup(ctx, f.buf, f.len);
-    rec->length = f.len;
+    rec->text = kiv_arena_strndup(ctx, f.t.text, f.t.length);
+    rec->length = f.t.length;
     rec->caret = s->caret;
     rec->anchor = s->anchor;
-    rec->focused = ctx->focus_id == f.id;
+    rec->focused = kiv_kit_has_focus(ctx, f.id);
     rec->multiline = f.multiline;
     rec->scroll_x = s->scroll_x;
     rec->scroll_y = s->scroll_y;
-    rec->blink_time = ctx->time - ctx->caret_blink_start;
+    rec->blink_time = kiv_kit_caret_time(ctx);
     rec->placeholder = f.o.placeholder;
     rec->line_count = f.line_count;
     rec->lines = f.lines;
@@ -446,7 +333,7 @@ void clear_button(Field& f, int32_t box) {
     kiv_id_push_int(ctx, (int32_t)f.id);
     const int clicked = kiv_icon_button(ctx, kClearGlyph, &b);
     kiv_id_pop(ctx);
-    kiv_item* it = kiv_item_at(ctx, ctx->layout.last_item);
+    kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx));
     if (it) {
         it->width = spec(KIV_SIZE_FIXED, 22.0f);
         it->height = spec(KIV_SIZE_FIXED, 22.0f);
@@ -454,13 +341,9 @@ void clear_button(Field& f, int32_t box) {
     }
     kiv_item_at(ctx, box)->pad_right = 8.0f;
     if (!clicked) return;
-    record(f, KIV_EDIT_REPLACE);
-    f.buf[0] = 0;
-    f.len = 0;
-    place_caret(f, 0);
+    apply(f, op_of(KIV_EDIT_OP_CLEAR));
     f.s->scroll_x = 0.0f;
-    f.s->last_push_time = 0.0;
-    ctx->focus_id = f.id;
+    kiv_kit_focus_take(ctx, f.id);
     f.result |= KIV_FIELD_CHANGED;
 }
 
@@ -475,7 +358,7 @@ void reveal_button(Field& f, int32_t box, bool inert) {
     kiv_id_push_int(ctx, (int32_t)f.id);
     const int clicked = kiv_icon_button(ctx, s->revealed ? kHideGlyph : kShowGlyph, &b);
     kiv_id_pop(ctx);
-    kiv_item* it = kiv_item_at(ctx, ctx->layout.last_item);
+    kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx));
     if (it) {
         it->width = spec(KIV_SIZE_FIXED, 26.0f);
         it->height = spec(KIV_SIZE_FIXED, 26.0f);
@@ -497,7 +380,7 @@ int32_t build_elements(Field& f, const Look& look) {
     kiv_ctx* ctx = f.ctx;
     const kiv_input_options& o = f.o;
     kiv_edit_state* s = f.s;
-    const kiv_metrics& m = ctx->theme.live.metrics;
+    const kiv_metrics& m = kiv_kit_metrics(ctx);
     const bool wrapper = !look.bare && (given(o.label) || given(o.hint) || given(o.error));
     const bool grow_tall = f.multiline && o.height < 0.0f;
 
@@ -536,19 +419,25 @@ int32_t build_elements(Field& f, const Look& look) {
         } else {
             it->height = spec(KIV_SIZE_FIXED, nominal);
         }
-        if (!look.bare) {
-            const float r = fminf(m.radius_control, nominal * 0.5f);
-            for (float& radius : it->radii) radius = r;
-            it->pad_left = look.icon ? 10.0f : 12.0f;
-            it->pad_right = 12.0f;
-            if (f.multiline) it->pad_top = it->pad_bottom = 8.0f;
-            it->bg_color = kiv_palette_get(ctx, look.inert ? KIV_PAL_SURFACE_MUTED : KIV_PAL_SURFACE);
-            it->border_width = 1.0f;
-            it->border_color = border_color(ctx, s, o);
-            it->elevation = 0;
-            it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
-            it->opacity = look.inert ? kiv_disabled_opacity : 1.0f;
-        }
+    }
+    if (!look.bare) {
+        // The border's hover and focus tints are mixed in already.
+        const kiv_color fill = kiv_palette_get(ctx, look.inert ? KIV_PAL_SURFACE_MUTED : KIV_PAL_SURFACE);
+        const kiv_color border = border_color(ctx, s, o);
+        const kiv_kit_look box_look = {
+            .height = 0.0f,
+            .pad_x = 12.0f,
+            .radius = kiv_kit_radius(ctx, nominal),
+            .fill = fill,
+            .fill_hover = fill,
+            .fill_held = fill,
+            .border = border,
+            .border_hover = border,
+        };
+        kiv_kit_control_item(ctx, box, box_look, s->hover_fade, false, look.inert);
+        kiv_item* it = kiv_item_at(ctx, box);
+        if (look.icon) it->pad_left = 10.0f;
+        if (f.multiline) it->pad_top = it->pad_bottom = 8.0f;
     }
     kiv_item_parent_push(ctx, box);
 
@@ -564,7 +453,7 @@ int32_t build_elements(Field& f, const Look& look) {
         kiv_item_parent_pop(ctx);
     }
 
-    int32_t area = kiv_item_push_sized(ctx, f.id ^ kAreaSalt, spec(KIV_SIZE_GROW, 1.0f),
+    int32_t area = kiv_item_push_sized(ctx, f.id ^ kiv_salt_text_field_area, spec(KIV_SIZE_GROW, 1.0f),
                                        f.multiline ? spec(KIV_SIZE_GROW, 1.0f)
                                                    : spec(KIV_SIZE_FIXED, f.rec->line_height));
     {
@@ -575,7 +464,7 @@ int32_t build_elements(Field& f, const Look& look) {
     }
 
     if (given(o.suffix)) side_text(f, o.suffix);
-    if (o.clearable && f.len > 0 && !look.inert && !o.read_only) clear_button(f, box);
+    if (o.clearable && f.t.length > 0 && !look.inert && !o.read_only) clear_button(f, box);
     if (o.password) reveal_button(f, box, look.inert);
 
     kiv_item_parent_pop(ctx);
@@ -613,62 +502,55 @@ extern "C" {
 
 int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity, const kiv_input_options* options,
                        int multiline, int bare, const char* lead_icon) {
-    if (!buffer || capacity <= 0) return 0;
+    // Id 0 names no state entry (it marks a free slot) and is the focus id while
+    // nothing is focused: a field under it could keep no state and would take every key.
+    if (!buffer || capacity <= 0 || id == 0) return 0;
     Field f{};
     f.ctx = ctx;
     f.id = id;
-    f.buf = buffer;
-    f.cap = capacity;
     if (options) f.o = *options;
     f.multiline = multiline != 0;
     const bool inert = f.o.disabled || kiv_is_disabled(ctx);
     f.editing = !inert && !f.o.read_only;
     const bool wheel = !inert && f.multiline;
-    const uint32_t area_id = id ^ kAreaSalt;
+    const uint32_t area_id = id ^ kiv_salt_text_field_area;
 
+    // The block comes before the interaction: a field may take the focus on first use.
     kiv_edit_state* s = (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state));
     f.s = s;
-    f.len = bounded_length(buffer, capacity);
+    f.t = kiv_edit_target{buffer, bounded_length(buffer, capacity), capacity, (uint8_t)f.multiline, s};
     bool took_focus = false;
     if (!s->initialised) {
         kiv_edit_state_init(ctx, id, s);
         if (f.o.autofocus) {
-            ctx->focus_id = id;
+            kiv_kit_focus_take(ctx, id);
             took_focus = true;
         }
     }
-    if (ctx->fields.select_all == id && (took_focus || ctx->focus_id == id)) {
-        s->anchor = 0;
-        s->caret = f.len;
+    if (kiv_kit_take_select_all(ctx, id, took_focus || kiv_kit_has_focus(ctx, id))) {
+        apply(f, op_of(KIV_EDIT_OP_SELECT_ALL));
         s->scroll_x = 0.0f;
-        ctx->fields.select_all = 0;
     }
 
     kiv_interaction ia;
-    kiv_widget_interact(&ia, ctx, id, inert,
-                        KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS);
-    if (ia.hovered) ctx->cursor = KIV_CURSOR_IBEAM;
-    if (inert && ctx->hot_id == id) ctx->cursor = KIV_CURSOR_NOT_ALLOWED;
+    kiv_kit_interact(&ia, ctx, id, inert, KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS);
+    kiv_kit_cursor(ctx, id, inert, ia.hovered, KIV_CURSOR_IBEAM);
 
     f.rec = (kiv_text_field_draw_data*)kiv_arena_alloc(ctx, sizeof(kiv_text_field_draw_data));
-    if (ctx->fields.font_once) {
-        f.rec->font = ctx->fields.font_role;
-        f.rec->size = ctx->fields.font_size;
-        ctx->fields.font_once = 0;
-    } else {
-        const kiv_style& st = ctx->theme.live;
+    if (!kiv_kit_take_field_font(ctx, &f.rec->font, &f.rec->size)) {
+        const kiv_metrics& m = kiv_kit_metrics(ctx);
         f.rec->font = KIV_FONT_REGULAR;
-        f.rec->size = kiv_text_scaled(ctx, f.o.size == KIV_SIZE_SM ? st.metrics.text_sm : st.metrics.text_body);
+        f.rec->size = kiv_text_scaled(ctx, f.o.size == KIV_SIZE_SM ? m.text_sm : m.text_body);
     }
     f.rec->line_height = f.rec->size * (f.rec->size > 18.0f ? 1.3f : 1.5f);
     f.area = kiv_state_rect(ctx, area_id);
     f.rec->masked = f.o.password && !s->revealed;
 
     // The caller may have changed the buffer: keep the caret on a character boundary.
-    s->caret = kiv_utf8_clamp(buffer, f.len, s->caret);
-    s->anchor = kiv_utf8_clamp(buffer, f.len, s->anchor);
+    s->caret = kiv_utf8_clamp(buffer, f.t.length, s->caret);
+    s->anchor = kiv_utf8_clamp(buffer, f.t.length, s->anchor);
 
-    if (ctx->focus_id == id) {
+    if (kiv_kit_has_focus(ctx, id)) {
         focused_processing(f, ia);
     } else {
         if (s->was_focused) f.result |= KIV_FIELD_BLURRED;
@@ -686,13 +568,13 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
         }
     }
 
-    const bool focused = ctx->focus_id == id;
-    kiv_anim_smooth(ctx, &s->hover_fade, ia.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
-    kiv_anim_smooth(ctx, &s->focus_fade, focused ? 1.0f : 0.0f, kiv_smooth_hover);
+    // The focus fade follows the focus after the keys, which Escape may have let go.
+    kiv_kit_fade(ctx, &s->hover_fade, ia.hovered);
+    kiv_kit_fade(ctx, &s->focus_fade, kiv_kit_has_focus(ctx, id));
 
     fill_record(f);
     const char* icon = given(f.o.icon) ? f.o.icon : (given(lead_icon) ? lead_icon : nullptr);
-    kiv_widget_set_last(ctx, id, build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible != 0}));
+    kiv_kit_set_last(ctx, id, build_elements(f, Look{bare != 0, inert, wheel, icon, ia.focus_visible != 0}));
     return f.result;
 }
 

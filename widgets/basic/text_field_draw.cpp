@@ -3,6 +3,7 @@
 #include "core/draw_internal.h"
 #include "core/input_internal.h"
 #include "internal.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 

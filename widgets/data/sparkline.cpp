@@ -1,7 +1,7 @@
 // Sparkline: a number series drawn as a small line without axes or interaction,
 // sized like an inline element. Everything it draws is copied into the frame arena at
 // the call, so the caller's array need only live during the call.
-#include "widgets/basic/internal.h"
+#include "widgets/kit.h"
 #include "kiv_data.h"
 
 #include <math.h>

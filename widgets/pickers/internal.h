@@ -3,9 +3,8 @@
 
 #include <stdint.h>
 
-// The context-wide tooltip state (state id 117446423): the text of the tooltip that
-// is due, its owner, and the hover timing.
-constexpr uint32_t kiv_tooltip_state_id = 117446423u;
+// The context-wide tooltip state, under kiv_id_tooltip_state (widgets/salts.h): the
+// text of the tooltip that is due, its owner, and the hover timing.
 struct kiv_tooltip_state {
     char text[256];
     uint32_t owner;      // id the shown text belongs to, 0: none

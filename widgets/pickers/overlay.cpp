@@ -2,9 +2,9 @@
 // today: widgets record the tooltip that is due for them, and the frame end forgets a
 // tooltip whose owner no longer asked for it. The floating cards come with the
 // overlays themselves.
-#include "core/layout_internal.h"
 #include "core/upcalls_internal.h"
 #include "internal.h"
+#include "widgets/kit.h"
 
 namespace {
 
@@ -15,14 +15,14 @@ constexpr float kWakeMargin = 0.01f;   // seconds added to a wake-up request
 constexpr int32_t kTextMax = 255;      // bytes of tooltip text kept
 
 kiv_tooltip_state* existing_state(kiv_ctx* ctx) {
-    return (kiv_tooltip_state*)kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0);
+    return (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
 }
 
 // Runs the rest timer of an id that is due this frame; records the text once the
 // pointer has rested for the delay, otherwise asks to be woken when it will have.
 void offer(kiv_ctx* ctx, uint32_t owner, const char* text, float delay) {
     kiv_tooltip_state* st =
-        (kiv_tooltip_state*)kiv_state_get(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state));
+        (kiv_tooltip_state*)kiv_state_get(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state));
     // A timer whose id was not due in the previous frame starts again.
     if (st->hover_id != owner || st->hover_frame + 1 < ctx->frame) {
         st->hover_id = owner;

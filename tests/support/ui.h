@@ -1,9 +1,11 @@
-// Shared by the widget tests: a headless context run frame by frame through the
-// public calls, and lookups into the items a frame built.
+// The fixture of the widget and input tests: a headless context run frame by frame
+// through the public calls, the hit rectangles a render walk would have recorded,
+// and lookups into the items a frame built.
 #pragma once
 
-#include "core/internal.h"
 #include "support/harness.h"
+#include "core/input_internal.h"
+#include "widgets/kit.h"
 #include "widgets/pickers/internal.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,11 @@
 #include <string>
 #include <vector>
 
-namespace widgettest {
+namespace kivtest {
+
+struct Box {
+    float x, y, w, h;
+};
 
 class Ui {
 public:
@@ -25,16 +31,41 @@ public:
         body();
         return h.end();
     }
+    const kiv_draw_data* frame(float dt = 1.0f / 60.0f) {
+        return frame([] {}, dt);
+    }
     // n frames of the same body, pointer and buttons unchanged.
     template <typename Body>
     void frames(int n, Body body, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; i++) frame(body, dt);
     }
+
     void move(float x, float y) { kiv_input_mouse_move(ctx(), x, y); }
     void press() { kiv_input_mouse_button(ctx(), 0, 1); }
     void release() { kiv_input_mouse_button(ctx(), 0, 0); }
+    void click_at(float x, float y) {
+        move(x, y);
+        press();
+        release();
+    }
+    void key(int32_t key, int32_t mods = 0) {
+        kiv_input_key(ctx(), key, 1, mods);
+        kiv_input_key(ctx(), key, 0, mods);
+    }
 
-    kivtest::Harness h;
+    // Appends a hit rectangle to this frame's list in the current layer, as the render
+    // walk does for an item with these flags.
+    void hit(uint32_t id, Box b, uint32_t flags) { kiv_hit_rect_push(ctx(), id, kiv_rect{b.x, b.y, b.w, b.h}, flags); }
+
+    // A clickable widget: its hit rectangle and its interaction.
+    kiv_interaction widget(uint32_t id, Box b, int32_t flags = KIV_INTERACT_FOCUSABLE) {
+        hit(id, b, KIV_ITEM_HIT);
+        kiv_interaction out;
+        kiv_input_interact_ex(&out, ctx(), id, flags);
+        return out;
+    }
+
+    Harness h;
 };
 
 // The items of the last frame, in push order.
@@ -73,13 +104,13 @@ inline kiv_color slot(kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n);
 
 // The tooltip text recorded in this frame, "" when none.
 inline std::string tooltip_text(kiv_ctx* ctx) {
-    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0);
+    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
     return st && st->owner != 0 ? std::string(st->text) : std::string();
 }
 
 inline uint32_t tooltip_owner(kiv_ctx* ctx) {
-    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_tooltip_state_id, sizeof(kiv_tooltip_state), 0);
+    auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
     return st ? st->owner : 0;
 }
 
-} // namespace widgettest
+} // namespace kivtest

@@ -1,0 +1,54 @@
+// The gallery's shared parts: its state, the page list's row, and the few layout
+// helpers every page uses. Each page lives in page_<subsystem>.cpp and joins the
+// list in main.cpp.
+#pragma once
+
+#include "kiv.h"
+
+struct Gallery {
+    int32_t page = 0;       // index into the page list
+    char filter[64] = "";   // the sidebar's search text
+    int32_t clicks = 0;
+    char name[64] = "Ada Lovelace";
+    char search[64] = "";
+    char password[32] = "hunter2";
+    char notes[512] = "Fields edit the caller's buffer in place.\nUndo, selection and the clipboard work too.";
+};
+
+// One page: `id` names it on the command line, `keywords` are searched besides the title.
+struct GalleryPage {
+    const char* id;
+    const char* title;
+    const char* keywords;
+    void (*build)(kiv_ctx* ctx, Gallery* g);
+};
+
+// Pages, one per subsystem.
+void page_core(kiv_ctx* ctx, Gallery* g);
+void page_text(kiv_ctx* ctx, Gallery* g);
+void page_basic(kiv_ctx* ctx, Gallery* g);
+void page_data(kiv_ctx* ctx, Gallery* g);
+
+// Palette slots the pages use.
+constexpr int32_t kSurface = 2, kSurfaceRaised = 3, kForeground = 5, kTextSecondary = 6, kAccentSubtle = 13;
+constexpr int32_t kSeries = 29; // the first of six series colours
+
+inline kiv_color slot(int32_t n) { return KIV_COLOR_TOKEN(n); }
+inline kiv_size_spec fixed(float v) { return kiv_size_spec{KIV_SIZE_FIXED, v}; }
+inline kiv_size_spec grow() { return kiv_size_spec{KIV_SIZE_GROW, 1}; }
+
+// Opens a container item with the style; close it with kiv_item_close.
+int32_t open_box(kiv_ctx* ctx, uint32_t id, const kiv_box_options& style);
+// A plain text item; colour 0 is the foreground.
+void text(kiv_ctx* ctx, const char* s, float size, int32_t font = KIV_FONT_REGULAR, kiv_color color = 0);
+// A one-line caption in the secondary colour.
+void caption(kiv_ctx* ctx, const char* s);
+// A row of children with a gap, centred across; close it with kiv_item_close.
+void open_row(kiv_ctx* ctx, float gap, kiv_size_spec width = kiv_size_spec{KIV_SIZE_FIT, 0});
+// Cards side by side (or stacked) across the page, tops aligned; close it with
+// kiv_item_close.
+void open_cards(kiv_ctx* ctx, int32_t dir = KIV_ROW);
+// The raised card every page groups its demos in.
+kiv_box_options card_style();
+// A card with a heading; close it with kiv_item_close.
+void open_card(kiv_ctx* ctx, const char* title, kiv_size_spec width);

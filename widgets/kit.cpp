@@ -1,0 +1,255 @@
+// The widget kit: the calls every widget's shape is made of, and the only place in the
+// widget folders that writes the context record.
+#include "kit.h"
+
+#include "core/input_internal.h"
+
+#include <math.h>
+
+namespace {
+
+void put_u32(uint8_t* out, uint32_t v) {
+    out[0] = (uint8_t)v;
+    out[1] = (uint8_t)(v >> 8);
+    out[2] = (uint8_t)(v >> 16);
+    out[3] = (uint8_t)(v >> 24);
+}
+
+// FNV-1a over two 32-bit values from `seed` ^ the FNV basis, finalised (never 0).
+uint32_t hash_pair(uint32_t seed, uint32_t a, uint32_t b) {
+    uint8_t bytes[8];
+    put_u32(bytes, a);
+    put_u32(bytes + 4, b);
+    return kiv_id_hash_bytes(bytes, 8, seed);
+}
+
+bool keeps_state(const kiv_interaction& in, uint8_t keep) {
+    return ((keep & KIV_KIT_KEEP_HOVERED) && in.hovered) || ((keep & KIV_KIT_KEEP_HELD) && in.held) ||
+           ((keep & KIV_KIT_KEEP_FOCUSED) && in.focused) ||
+           ((keep & KIV_KIT_KEEP_FOCUS_VISIBLE) && in.focus_visible);
+}
+
+// The block of a widget: created when wanted, otherwise an existing one of at least
+// `size` bytes, otherwise a zeroed transient one whose press scale rests at 1.
+void* state_block(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec, bool wanted, bool* created) {
+    *created = false;
+    void* block = kiv_state_find(ctx, id, spec.size, 0);
+    if (block) return block;
+    if (wanted) {
+        block = kiv_state_get(ctx, id, spec.size);
+        *created = true;
+    } else {
+        block = memset(kiv_arena_alloc(ctx, spec.size), 0, (size_t)spec.size);
+    }
+    if (spec.press_at >= 0) ((kiv_spring*)((uint8_t*)block + spec.press_at))->position = 1.0f;
+    return block;
+}
+
+float* amount_at(void* block, int32_t offset) { return offset >= 0 ? (float*)((uint8_t*)block + offset) : nullptr; }
+
+} // namespace
+
+// ---- Reading the interaction ------------------------------------------------------------------
+
+bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags) {
+    kiv_disabled_push(ctx, disabled);
+    bool result = kiv_is_disabled(ctx) != 0;
+    kiv_input_interact_ex(out, ctx, id, flags);
+    kiv_disabled_pop(ctx);
+    return result;
+}
+
+float kiv_kit_fade(kiv_ctx* ctx, float* amount, bool on) {
+    return kiv_anim_smooth(ctx, amount, on ? 1.0f : 0.0f, kiv_smooth_hover);
+}
+
+kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec) {
+    kiv_kit_control c;
+    memset(&c, 0, sizeof c);
+    c.disabled = kiv_kit_interact(&c.in, ctx, id, spec.disabled != 0, spec.flags);
+    c.state = state_block(ctx, id, spec, keeps_state(c.in, spec.keep), &c.created);
+    if (float* hover = amount_at(c.state, spec.hover_at)) c.hover = kiv_kit_fade(ctx, hover, c.in.hovered);
+    if (float* focus = amount_at(c.state, spec.focus_at)) c.focus = kiv_kit_fade(ctx, focus, c.in.focus_visible);
+    c.press = 1.0f;
+    if (spec.press_at >= 0) {
+        kiv_spring* press = (kiv_spring*)((uint8_t*)c.state + spec.press_at);
+        c.press = kiv_anim_spring(ctx, press, c.in.held ? spec.pressed : 1.0f, kiv_press_period, kiv_press_bounce);
+    }
+    return c;
+}
+
+// ---- The control's item ---------------------------------------------------------------------
+
+float kiv_kit_radius(const kiv_ctx* ctx, float height) {
+    return fminf(kiv_kit_metrics(ctx).radius_control, height * 0.5f);
+}
+
+void kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
+                          bool disabled) {
+    kiv_item* it = kiv_item_at(ctx, index);
+    if (!it) return;
+    if (look.height > 0.0f) it->height = kiv_size_spec{KIV_SIZE_FIXED, look.height};
+    it->pad_left = it->pad_right = look.pad_x;
+    for (float& r : it->radii) r = look.radius;
+    it->bg_color = held ? look.fill_held : kiv_color_mix(look.fill, look.fill_hover, hover);
+    if ((look.border >> 24) != 0) {
+        it->border_width = 1.0f;
+        it->border_color = kiv_color_mix(look.border, look.border_hover, hover);
+    }
+    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+    it->opacity = disabled ? kiv_disabled_opacity : 1.0f;
+}
+
+// ---- The rest of the shape ----------------------------------------------------------------------
+
+void kiv_kit_cursor(kiv_ctx* ctx, uint32_t id, bool disabled, bool hovered, int32_t shape) {
+    if (disabled) {
+        if (ctx->hot_id == id) ctx->cursor = KIV_CURSOR_NOT_ALLOWED;
+    } else if (hovered) {
+        ctx->cursor = shape;
+    }
+}
+
+void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index) {
+    ctx->layout.last_item = index;
+    ctx->layout.last_item_id = id;
+}
+
+int32_t kiv_kit_last_index(const kiv_ctx* ctx) { return ctx->layout.last_item; }
+
+void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void* data, bool late) {
+    kiv_item* it = kiv_item_at(ctx, index);
+    if (!it) return;
+    it->draw = fn;
+    it->draw_data = data;
+    if (late)
+        it->flags |= KIV_ITEM_DRAW_LATE;
+    else
+        it->flags &= ~(uint32_t)KIV_ITEM_DRAW_LATE;
+}
+
+int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx) { return ctx->widgets.button_group_depth; }
+
+void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step) {
+    int32_t depth = ctx->widgets.button_group_depth + step;
+    ctx->widgets.button_group_depth = depth > 0 ? depth : 0;
+}
+
+int32_t kiv_kit_item_count(const kiv_ctx* ctx) { return ctx->layout.item_count; }
+
+int32_t kiv_kit_parent_depth(const kiv_ctx* ctx) { return ctx->layout.parent_depth; }
+
+// ---- Colours, sizes and text ----------------------------------------------------------------------
+
+kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback) {
+    if ((color >> 24) != 0) return color;
+    if (kiv_color_is_token(color)) return kiv_palette_get(ctx, (int32_t)(color & 0xFFu));
+    return fallback;
+}
+
+const kiv_metrics& kiv_kit_metrics(const kiv_ctx* ctx) { return ctx->theme.live.metrics; }
+
+float kiv_text_scaled(const kiv_ctx* ctx, float size) { return size * ctx->theme.live.text_scale; }
+
+float kiv_widget_text_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
+    const kiv_layout_text_fns* fns = ctx->layout.text_fns;
+    if (fns && fns->measure) return fns->measure(ctx, font, size, text, length, tabular);
+    return kiv_text_measure(ctx, font, size, text, length, tabular);
+}
+
+// ---- Ids ----------------------------------------------------------------------------------------
+
+uint32_t kiv_sub_id(uint32_t id, int32_t index) {
+    uint8_t bytes[4];
+    put_u32(bytes, (uint32_t)index);
+    return kiv_id_hash_bytes(bytes, 4, id);
+}
+
+uint32_t kiv_id_anon_container(kiv_ctx* ctx) {
+    int32_t d = ctx->id_depth;
+    int32_t level = d < 63 ? d : 63;
+    int32_t n = ctx->anon_counter[level]++;
+    // The seed is (top ^ basis) in a scope, a fixed value at the root; the hash adds
+    // the basis itself, so hand it the value before that.
+    uint32_t seed = d > 0 ? (uint32_t)ctx->id_stack[d - 1] : (kiv_salt_box_anon_basis ^ 0x811c9dc5u);
+    int32_t parent = kiv_item_parent_top(ctx);
+    uint32_t parent_id = parent >= 0 ? (uint32_t)ctx->layout.items[parent].id : 0;
+    return hash_pair(seed, (uint32_t)n, parent_id);
+}
+
+extern "C" uint32_t kiv_id_auto(kiv_ctx* ctx, uint32_t salt) {
+    int32_t parent = kiv_item_parent_top(ctx);
+    uint32_t parent_id = 0, children = 0;
+    if (parent >= 0) {
+        parent_id = (uint32_t)ctx->layout.items[parent].id;
+        children = (uint32_t)ctx->layout.items[parent].child_count;
+    }
+    return hash_pair(salt, parent_id, children);
+}
+
+// ---- Focus ----------------------------------------------------------------------------------------
+
+bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx->focus_id == id; }
+
+void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id) { ctx->focus_id = id; }
+
+void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id) {
+    if (ctx->focus_id == id) ctx->focus_id = 0;
+    if (ctx->text_field_focused == id) ctx->text_field_focused = 0;
+}
+
+void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id) { ctx->text_field_focused = id; }
+
+// ---- Text editing ---------------------------------------------------------------------------------
+
+void kiv_kit_caret_moved(kiv_ctx* ctx) { ctx->caret_blink_start = ctx->time; }
+
+double kiv_kit_caret_time(const kiv_ctx* ctx) { return ctx->time - ctx->caret_blink_start; }
+
+bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused) {
+    if (ctx->fields.select_all != id || !focused) return false;
+    ctx->fields.select_all = 0;
+    return true;
+}
+
+bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size) {
+    if (!ctx->fields.font_once) return false;
+    *font = ctx->fields.font_role;
+    *size = ctx->fields.font_size;
+    ctx->fields.font_once = 0;
+    return true;
+}
+
+int32_t kiv_kit_click_count(const kiv_ctx* ctx) { return ctx->input.click_count; }
+
+bool kiv_kit_clipboard_set(kiv_ctx* ctx, const char* text) {
+    const kiv_platform_hooks& p = ctx->platform;
+    return p.clipboard_set && p.clipboard_set(p.user, text) != 0;
+}
+
+const char* kiv_kit_clipboard_get(kiv_ctx* ctx) {
+    const kiv_platform_hooks& p = ctx->platform;
+    return p.clipboard_get ? p.clipboard_get(p.user) : nullptr;
+}
+
+void kiv_kit_ime_rect(kiv_ctx* ctx, const float* xywh) {
+    const kiv_platform_hooks& p = ctx->platform;
+    if (p.ime_rect) p.ime_rect(p.user, xywh);
+}
+
+int32_t kiv_kit_text_length(const char* text) {
+    if (!text) return 0;
+    size_t n = strlen(text);
+    return n > (size_t)INT32_MAX ? INT32_MAX : (int32_t)n;
+}
+
+// ---- The wheel --------------------------------------------------------------------------------
+
+bool kiv_kit_wheel_target(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx->wheel_target == id; }
+
+kiv_vec2 kiv_kit_wheel(const kiv_ctx* ctx) { return kiv_vec2{ctx->input.wheel_dx, ctx->input.wheel_dy}; }
+
+void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y) {
+    if (x) ctx->input.wheel_dx = 0.0f;
+    if (y) ctx->input.wheel_dy = 0.0f;
+}

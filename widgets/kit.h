@@ -1,0 +1,179 @@
+// The widget kit: the steps every widget takes, each one call, so a widget reads as a
+// short recipe and never writes the context record itself (docs/widgets.md walks
+// through the button, the model the others copy):
+//
+//   options -> id -> kiv_kit_read (interaction, lazy state block, hover, focus and press
+//   amounts) -> kiv_kit_control_item (the control's item) -> content -> draw callbacks
+//   with arena records -> focus ring, kiv_kit_set_last, tooltip -> result.
+//
+// Besides those steps the kit holds the focus calls, the caret blink, the text-field
+// requests and the few input reads a widget needs, and the id salts (salts.h).
+#pragma once
+
+#include "core/colour_internal.h" // kiv_color_is_token
+#include "core/internal.h"
+#include "core/layout_internal.h" // kiv_item_clickable
+#include "salts.h"
+
+// ---- Amounts ------------------------------------------------------------------------------
+
+// Smoothing factors of kiv_anim_smooth (seconds to 99 %, times the animation speed).
+constexpr float kiv_smooth_hover = 0.14f;  // hover and focus
+constexpr float kiv_smooth_select = 0.18f; // selection and activity
+constexpr float kiv_disabled_opacity = 0.45f;
+// The press spring: its period (seconds) and bounce, and the scale a button takes while held.
+constexpr float kiv_press_period = 0.26f;
+constexpr float kiv_press_bounce = 0.12f;
+constexpr float kiv_press_scale = 0.97f;
+
+// ---- Reading the interaction ----------------------------------------------------------------
+
+// What creates a widget's state block: idle widgets keep none.
+enum kiv_kit_keep : uint8_t {
+    KIV_KIT_KEEP_HOVERED = 1,
+    KIV_KIT_KEEP_HELD = 2,
+    KIV_KIT_KEEP_FOCUSED = 4,
+    KIV_KIT_KEEP_FOCUS_VISIBLE = 8,
+};
+
+// How a widget interacts and where its state block keeps its animated amounts; what a
+// widget leaves out keeps these defaults.
+struct kiv_kit_spec {
+    int32_t flags = 0;     // KIV_INTERACT_* of the interaction
+    uint8_t disabled = 0;  // the widget's own disabled option (a disabled region counts as well)
+    uint8_t keep = 0;      // kiv_kit_keep bits
+    uint64_t size = 0;     // bytes of the state block
+    int32_t hover_at = -1; // byte offset of the hover amount (f32) in the block, -1 when none
+    int32_t focus_at = -1; // of the focus-ring amount (f32), which follows the visible focus
+    int32_t press_at = -1; // of the press scale (kiv_spring), which rests at 1
+    float pressed = 1.0f;  // the press scale's target while held
+};
+
+// One widget's reading of this frame.
+struct kiv_kit_control {
+    kiv_interaction in;
+    bool disabled;
+    void* state;   // the state block, or a transient one in the frame arena
+    bool created;  // the block was made this frame
+    float hover;   // 0..1
+    float focus;   // 0..1
+    float press;   // the press scale, 1 at rest
+};
+
+// The interaction with the disabled rule (the option pushed as a disabled level around
+// the call; the press mode decides clicks inside it), the state block (created when
+// the spec's keep bits say so, else an existing one, else a transient block with the
+// press scale at rest) and the amounts smoothed toward hover, visible focus and held.
+kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec);
+
+// The interaction alone, for a widget whose state block must exist before it (a text
+// field takes the focus on first use). Returns whether the widget is disabled.
+bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags);
+// One amount smoothed toward 1 while `on`, else 0, by the hover and focus factor.
+float kiv_kit_fade(kiv_ctx* ctx, float* amount, bool on);
+
+// ---- The control's item -----------------------------------------------------------------------
+
+// The look of a control's item; colours are mixed by the hover amount.
+struct kiv_kit_look {
+    float height;     // fixed height; 0 leaves the height rule to the widget
+    float pad_x;      // left and right padding
+    float radius;     // every corner
+    kiv_color fill, fill_hover, fill_held;
+    kiv_color border, border_hover; // no border when `border` is transparent
+};
+
+// The corner radius of a control of this height: the style's control radius, at most
+// half the height.
+float kiv_kit_radius(const kiv_ctx* ctx, float height);
+// Fills the item: fixed height, side padding, radii, fill (held, else mixed by hover),
+// a 1-px border mixed by hover, hit and clickable flags, opacity when disabled.
+void kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
+                          bool disabled);
+
+// ---- The rest of the shape --------------------------------------------------------------------
+
+// The frame's cursor: not-allowed while a disabled widget is under the pointer, else
+// `shape` while hovered.
+void kiv_kit_cursor(kiv_ctx* ctx, uint32_t id, bool disabled, bool hovered, int32_t shape);
+// The id and item a following tooltip or popover attaches to.
+void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index);
+// The index of the last widget's item (its callers adjust it after the call).
+int32_t kiv_kit_last_index(const kiv_ctx* ctx);
+// A draw callback and its arena record on an item; late runs it after the children.
+void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void* data, bool late);
+template <typename T>
+inline T* kiv_frame_record(kiv_ctx* ctx) {
+    return (T*)kiv_arena_alloc(ctx, sizeof(T));
+}
+// Button groups open around the widget being built (DEFAULT buttons inside them take
+// the GHOST look); a group's begin nests one deeper, its end one less, never below 0.
+int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx);
+void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step);
+// Items pushed so far this frame.
+int32_t kiv_kit_item_count(const kiv_ctx* ctx);
+// Parent levels open now.
+int32_t kiv_kit_parent_depth(const kiv_ctx* ctx);
+
+// ---- Colours, sizes and text --------------------------------------------------------------------
+
+// A widget colour: one with alpha as it is, a token as its slot (transparent outside
+// 1..34), anything else the fallback.
+kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback);
+// The live style's metrics (they follow the density).
+const kiv_metrics& kiv_kit_metrics(const kiv_ctx* ctx);
+// A size from the style's metrics, times its text scale.
+float kiv_text_scaled(const kiv_ctx* ctx, float size);
+// Text width as the layout measures it, so widgets and solver agree.
+float kiv_widget_text_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+
+// ---- Ids ----------------------------------------------------------------------------------------
+
+// Sub-id of the index-th part of a widget (tabs, segments, options...): FNV-1a over
+// the index's four bytes, least significant first, from id ^ 0x811c9dc5, finalised.
+uint32_t kiv_sub_id(uint32_t id, int32_t index);
+// Id of an anonymous scroll container: stable for the k-th one under the same parent
+// and id scope.
+uint32_t kiv_id_anon_container(kiv_ctx* ctx);
+
+// ---- Focus ----------------------------------------------------------------------------------------
+
+// Whether the id holds the keyboard focus.
+bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id);
+// Gives the id the focus at once (not at its next registration, as kiv_focus_set does).
+void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
+// Lets the id's focus go; a text field that held it stops taking the keys.
+void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id);
+// The text field that holds the focus this frame (the frame reads it for the input
+// method and the caret blink).
+void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id);
+
+// ---- Text editing ---------------------------------------------------------------------------------
+
+// The caret moved: it stays lit for a while before it blinks again.
+void kiv_kit_caret_moved(kiv_ctx* ctx);
+// Seconds since the caret last moved.
+double kiv_kit_caret_time(const kiv_ctx* ctx);
+// The select-all request other widgets leave for a field: true once, for the field it
+// names, when that field holds the focus (or just took it).
+bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused);
+// The one-shot font the next field uses instead of its own; false when none is set.
+bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size);
+// Clicks of the current run of button-0 presses.
+int32_t kiv_kit_click_count(const kiv_ctx* ctx);
+// The clipboard through the platform hooks: whether the text was taken; the text, or
+// null without a hook.
+bool kiv_kit_clipboard_set(kiv_ctx* ctx, const char* text);
+const char* kiv_kit_clipboard_get(kiv_ctx* ctx);
+// Tells the host's input method where the caret is (x, y, w, h, logical pixels).
+void kiv_kit_ime_rect(kiv_ctx* ctx, const float* xywh);
+// Byte length of a NUL-terminated text, at most INT32_MAX; 0 for null.
+int32_t kiv_kit_text_length(const char* text);
+
+// ---- The wheel --------------------------------------------------------------------------------
+
+// Whether the frame's wheel goes to this id, and its deltas in notches.
+bool kiv_kit_wheel_target(const kiv_ctx* ctx, uint32_t id);
+kiv_vec2 kiv_kit_wheel(const kiv_ctx* ctx);
+// Marks an axis of the frame's wheel as used, so no other widget moves by it.
+void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y);
