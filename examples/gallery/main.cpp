@@ -13,6 +13,7 @@ constexpr GalleryPage kPages[] = {
     {"basic", "Basic widgets", "text styles headings labels buttons groups links key caps fields password scroll",
      page_basic},
     {"data", "Data display", "sparkline series charts", page_data},
+    {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
