@@ -294,3 +294,9 @@ void kiv_emoji_item_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
 void kiv_emoji_tab_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
 // `record` is the NUL-terminated label text.
 void kiv_emoji_label_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
+
+// ---- CJK fallback fonts (text/cjk.cpp) ----------------------------------------------
+
+// The variant of a Windows language id: Chinese (primary language 4) with sublanguage
+// 1 (Taiwan) gives 1, 3 or 5 (Hong Kong, Macau) gives 2, anything else 0.
+int32_t kiv_font_cjk_variant_langid(uint32_t langid);

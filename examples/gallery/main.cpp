@@ -14,6 +14,8 @@ constexpr GalleryPage kPages[] = {
      page_basic},
     {"data", "Data display", "sparkline series charts", page_data},
     {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
+    {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
+     page_host},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
