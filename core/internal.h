@@ -114,6 +114,7 @@ struct kiv_field_requests {
 // "Frame" below means from kiv_ctx_begin_frame to the next one; "life" means from
 // creation to kiv_ctx_destroy. Pixels are logical unless a comment says device.
 struct kiv_ctx {
+    kiv_emoji_font* emoji; // the text folder's emoji font and texture, created on first use
     kiv_notify_fn notify; // frame-begin, texture and destroy notifications; kiv_ctx_set_notify_hook
 
     kiv_allocator alloc;         // every allocation the context makes; fixed at creation

@@ -95,6 +95,30 @@ KIV_API void kiv_text_draw_fit_medium(kiv_ctx* ctx, float size, float x, float y
 KIV_API void kiv_text_draw_fit_regular(kiv_ctx* ctx, float size, float x, float y, float max_width,
                                        kiv_color color, const char* text, int32_t length, int tabular);
 
+/* Colour emoji, drawn from the context's emoji font: by default the Windows font
+ * "seguiemj.ttf", loaded on the first emoji that needs it. A text is one emoji
+ * sequence (skin tones, flags, keycaps and joined sequences become one glyph when the
+ * font ligates them). */
+typedef struct kiv_emoji_font kiv_emoji_font;
+/* Opens a font file (longer than 11 bytes) in place of the context's emoji font; its
+ * tables are read from the open file as needed. 1 when the font is usable; a file
+ * that cannot be opened keeps the current font. */
+KIV_API int kiv_emoji_font_open(kiv_ctx* ctx, const char* path);
+/* The same for a font in memory (12 bytes to 2^31 - 1). Without `copy` the bytes must
+ * outlive the font. */
+KIV_API int kiv_emoji_font_open_memory(kiv_ctx* ctx, const void* data, int64_t length, int copy);
+/* Opens %WINDIR%\Fonts\seguiemj.ttf ("C:\Windows" when WINDIR is unset); 1 when it loaded. */
+KIV_API int kiv_emoji_font_load_system(kiv_ctx* ctx);
+/* One sequence as the largest square that fits the rectangle, centred; a negative
+ * length means up to the NUL. */
+KIV_API void kiv_emoji_draw(kiv_ctx* ctx, const char* text, int32_t length, kiv_rect rect);
+/* 1 when the sequence can be drawn (with no font ready: when the host's platform
+ * emoji hook is installed). */
+KIV_API int kiv_emoji_has_glyph(kiv_ctx* ctx, const char* text, int32_t length);
+/* An item of size x size (20 when size <= 0) showing the first 31 bytes of the text,
+ * cut back to whole code points. */
+KIV_API void kiv_emoji(kiv_ctx* ctx, const char* text, float size);
+
 /* CJK fallback fonts: one system font with CJK glyphs, attached behind the four text
  * roles. The chosen path is remembered for the whole process. */
 

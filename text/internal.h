@@ -6,6 +6,8 @@
 
 #include "stb_truetype.h"
 
+#include <stdio.h>
+
 // ---- Font registry ------------------------------------------------------------------
 
 // One registered font. Per-em values are multiplied by the pixel size by the users.
@@ -173,6 +175,125 @@ struct kiv_glyph_sort_key {
 };
 // Taller bitmap first, equal heights by lower cache index (qsort comparator).
 int kiv_glyph_sort_by_height(const void* a, const void* b);
+
+// ---- Colour emoji ------------------------------------------------------------------------
+
+// One cell of the emoji texture.
+struct kiv_emoji_cell {
+    uint32_t hash;       // of the sequence and its pixel size
+    uint16_t size;       // the emoji's pixel size
+    uint8_t state;       // kiv_emoji_cell_state
+    uint8_t tint;        // 1: drawn in the palette's foreground colour
+    uint64_t used_frame; // frame number of the last look-up that found or made it
+};
+
+enum kiv_emoji_cell_state : uint8_t { kiv_emoji_cell_empty = 0, kiv_emoji_cell_ready = 1, kiv_emoji_cell_failed = 2 };
+
+constexpr int32_t kiv_emoji_max_cells = 1024;
+constexpr int32_t kiv_emoji_max_strikes = 16;
+constexpr int32_t kiv_emoji_max_sequence = 24; // code points shaped of one sequence
+
+// The context's emoji font and the emoji texture its glyphs are rendered into. File
+// offsets and table lengths come from the font file, which is outside input: every
+// read is bounded by a table copy or goes through kiv_emoji_font_read.
+struct kiv_emoji_font {
+    const uint8_t* data; // the font file in memory, null when it is read from `file`
+    uint64_t length;     // bytes of the file
+    FILE* file;          // the open font file, or null
+    uint8_t owns_data;   // `data` is a private copy to free
+    uint32_t face_offset; // of the first face of a collection, 0 otherwise
+    uint8_t* cmap;        // copy of "cmap"
+    uint32_t cmap_length;
+    uint32_t cmap_subtable; // offset of the chosen subtable inside `cmap`
+    uint32_t cmap_format;   // 12 or 4
+    uint8_t* gsub;          // copy of "GSUB", null when absent
+    uint32_t gsub_length;
+    uint8_t* cblc; // copy of "CBLC", kept only when "CBDT" exists too
+    uint32_t cblc_length;
+    uint32_t cbdt_offset; // file offset of "CBDT"
+    uint32_t sbix_offset; // file offset of "sbix"
+    uint32_t strike_offsets[kiv_emoji_max_strikes]; // file offsets of the "sbix" strikes
+    uint16_t strike_ppem[kiv_emoji_max_strikes];
+    int32_t strike_count;
+    uint8_t* colr; // copies of "COLR" and "CPAL": both or neither
+    uint8_t* cpal;
+    uint32_t colr_length, cpal_length;
+    stbtt_fontinfo* outline; // for outline glyphs, or null
+    uint8_t outline_plain;   // outlines without a usable "COLR": one tinted layer per glyph
+    // "maxp" numGlyphs; with an outline record, only the glyphs the font check found
+    // safe to hand to stb_truetype.
+    uint32_t num_glyphs;
+    uint8_t ready;      // parsed, with at least one usable glyph source
+    uint8_t load_tried; // the system font has been tried
+
+    uint64_t texture; // the emoji texture, 0 when none
+    int32_t side;     // texture width and height: 512 or 1024
+    int32_t cell;     // cell side in pixels
+    int32_t per_row;  // cells per texture row
+    int32_t cell_count;
+    uint64_t last_used; // frame number of the last kiv_emoji_glyph call
+    kiv_emoji_cell cells[kiv_emoji_max_cells];
+    uint64_t budget_frame; // frame in which `budget` was last reset
+    int32_t budget;        // renderings still allowed in that frame
+};
+
+// The context's emoji state, created (with the notification hook) when it has none.
+kiv_emoji_font* kiv_emoji_state(kiv_ctx* ctx);
+// Frees the tables, the outline record and owned data, closes the file, clears the
+// font fields and empties every cell. The record itself stays.
+void kiv_emoji_font_close(kiv_ctx* ctx, kiv_emoji_font* state);
+// `length` bytes from file offset `offset` in a block from the malloc hook (free it
+// with kiv_mem_free); null for 0 or more than 64 MiB, or when they are not all there.
+uint8_t* kiv_emoji_font_read(kiv_ctx* ctx, kiv_emoji_font* state, uint64_t offset, uint64_t length);
+// Reads the table directory and the emoji tables; 1 when the font is usable.
+int kiv_emoji_font_parse(kiv_ctx* ctx, kiv_emoji_font* state);
+
+// The glyph of one UTF-8 emoji sequence (at most 24 code points), 0 when the font
+// cannot show it as one glyph.
+uint32_t kiv_emoji_shape(const kiv_emoji_font* state, const char* text, int32_t length);
+// Applies the ligature lookups of "GSUB" to the glyphs in place; the new count.
+int32_t kiv_emoji_gsub(const uint8_t* gsub, uint32_t gsub_length, uint32_t* glyphs, int32_t count);
+
+// The texture cell of a sequence at a pixel size, rendered on a miss; -1 when it is
+// not there (yet). *failed is set when the sequence is known not to be drawable.
+int32_t kiv_emoji_glyph(kiv_ctx* ctx, kiv_emoji_font* state, const char* text, int32_t length, int32_t pixel_size,
+                        uint8_t* failed);
+// Marks every cell empty.
+void kiv_emoji_cells_clear(kiv_emoji_font* state);
+// Frame begin (0), texture hooks replaced (1), context destroyed (2).
+void kiv_emoji_font_hook(kiv_ctx* ctx, int32_t code);
+
+// Renders glyph `glyph` of the ready font into the u x u square at `rgba` (rows of
+// `stride` bytes, straight alpha); false when it cannot. *tint is set for a glyph
+// drawn in the text colour.
+bool kiv_emoji_render_outline(kiv_ctx* ctx, const kiv_emoji_font* state, uint32_t glyph, int32_t u, uint8_t* rgba,
+                              int32_t stride, uint8_t* tint);
+bool kiv_emoji_render_bitmap(kiv_ctx* ctx, kiv_emoji_font* state, uint32_t glyph, int32_t u, uint8_t* rgba,
+                             int32_t stride);
+// Fits a w x h straight-alpha RGBA image into the u x u square, keeping its aspect
+// ratio, centred.
+void kiv_emoji_fit_image(const uint8_t* image, int32_t w, int32_t h, int32_t u, uint8_t* rgba, int32_t stride);
+
+// Inline emoji record of kiv_emoji, in the frame arena.
+struct kiv_emoji_inline {
+    char text[32]; // at most 31 bytes of the caller's text, NUL-terminated
+    int32_t length;
+};
+
+// A tab or tone cell of the emoji picker, drawn by kiv_emoji_tab_draw.
+struct kiv_emoji_tab_cell {
+    const char* text;
+    int32_t length;
+    float opacity;
+    uint8_t icon;     // the text is an icon-font string
+    uint8_t selected; // draws the underline
+    uint32_t underline; // colour
+};
+
+void kiv_emoji_item_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
+void kiv_emoji_tab_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
+// `record` is the NUL-terminated label text.
+void kiv_emoji_label_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
 
 // ---- CJK fallback fonts (text/cjk.cpp) ----------------------------------------------
 

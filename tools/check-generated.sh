@@ -48,15 +48,15 @@ fi
 sha256sum --check --strict --quiet data/fonts.sha256 ||
   fault "data/ or tools/make_fonts.py changed since the fonts were made: run /usr/bin/python3 tools/make_fonts.py"
 
-# The text tests' small fonts, which their script writes beside itself.
+# The text tests' small fonts, which their scripts write beside themselves.
 mkdir -p "$tmp/testfonts/tests/text/fonts"
-cp tests/text/fonts/make_test_fonts.py "$tmp/testfonts/tests/text/fonts/"
-if /usr/bin/python3 "$tmp/testfonts/tests/text/fonts/make_test_fonts.py"; then
-  rm "$tmp/testfonts/tests/text/fonts/make_test_fonts.py"
-  compare "$tmp/testfonts" tests/text/fonts '*.ttf' '*.otf'
-else
-  fault "tests/text/fonts/make_test_fonts.py failed"
-fi
+made=1
+for script in make_test_fonts.py make_emoji_fonts.py; do
+  cp "tests/text/fonts/$script" "$tmp/testfonts/tests/text/fonts/"
+  /usr/bin/python3 "$tmp/testfonts/tests/text/fonts/$script" || { fault "tests/text/fonts/$script failed"; made=0; }
+  rm "$tmp/testfonts/tests/text/fonts/$script"
+done
+[ $made -eq 0 ] || compare "$tmp/testfonts" tests/text/fonts '*.ttf' '*.otf' '*.ttc'
 
 # The regex tests' cases, which their script writes beside itself from Python's re.
 mkdir -p "$tmp/regex/tests/widgets/text"
@@ -91,7 +91,7 @@ gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$t
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
-    "/usr/bin/python3 tools/make_fonts.py (fonts), tests/text/fonts/make_test_fonts.py," \
+    "/usr/bin/python3 tools/make_fonts.py (fonts), tests/text/fonts/make_test_fonts.py and make_emoji_fonts.py," \
     "tests/widgets/text/regex_python_cases.py or tests/widgets/text/make_json_differential.py"
 fi
 [ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1

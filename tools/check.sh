@@ -6,6 +6,8 @@ set -u
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || { echo "check: set-up failed"; exit 1; }
 
+# Set-up installed the real emoji fonts: tests that read them fail here if they are gone.
+export KIV_REQUIRE_REAL_FONTS=1
 jobs=$(nproc)
 failed=()
 log=$(mktemp)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds tarn64 and runs the gallery under Wine: on your display when there is one,
 # otherwise on a private Xvfb display with a screenshot saved to build/gallery.png.
-# An argument names the page to open first (core, text, basic, data, window, controls).
+# An argument names the page to open first (core, text, basic, data, emoji, window, controls).
 set -u
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || { echo "gallery: set-up failed"; exit 1; }
@@ -9,6 +9,10 @@ cmake --preset tarn64 >/dev/null && cmake --build --preset tarn64 -j "$(nproc)" 
 
 . tools/wine-env.sh
 kiv_wine_setup "$PWD/build/tarn64" || exit 1
+# Wine has no colour emoji font: the Twemoji font set-up installs stands in for Windows'.
+twemoji=${XDG_CACHE_HOME:-$HOME/.cache}/kiv/twemoji/twemoji.ttf
+system_emoji=$WINEPREFIX/drive_c/windows/Fonts/seguiemj.ttf
+[ -f "$system_emoji" ] || [ ! -f "$twemoji" ] || cp "$twemoji" "$system_emoji"
 exe=build/tarn64/bin/gallery.exe
 dll=build/tarn64/bin/tarn64.dll
 [ -f "$exe" ] || { echo "gallery: $exe was not built"; exit 1; }

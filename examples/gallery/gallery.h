@@ -45,6 +45,7 @@ void page_core(kiv_ctx* ctx, Gallery* g);
 void page_text(kiv_ctx* ctx, Gallery* g);
 void page_basic(kiv_ctx* ctx, Gallery* g);
 void page_data(kiv_ctx* ctx, Gallery* g);
+void page_emoji(kiv_ctx* ctx, Gallery* g);
 void page_host(kiv_ctx* ctx, Gallery* g);
 void page_controls(kiv_ctx* ctx, Gallery* g);
 

@@ -15,6 +15,7 @@ constexpr GalleryPage kPages[] = {
      "avatars cards",
      page_basic},
     {"data", "Data display", "sparkline series charts", page_data},
+    {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
      page_host},
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
