@@ -5,6 +5,7 @@
 
 #include "doc/kiv_doc.h"
 
+#include <initializer_list>
 #include <stdio.h>
 
 namespace {
@@ -26,7 +27,7 @@ constexpr const char* kDocument = R"({
     {"type": "row", "gap": 8, "align": "KIV_ALIGN_CENTER", "children": [
       {"type": "button", "id": "save", "text": "Save", "variant": "KIV_BUTTON_PRIMARY"},
       {"type": "tooltip", "text": "Saves the form  \u00b7  Ctrl S"},
-      {"type": "icon_button", "id": "copy", "text": "\ue0a0", "tooltip": "Copy"},
+      {"type": "icon_button", "id": "copy", "text": "\ue0ba", "tooltip": "Copy"},
       {"type": "button_group", "children": [
         {"type": "button", "id": "day", "text": "Day"}, {"type": "button", "id": "week", "text": "Week"},
         {"type": "button", "id": "month", "text": "Month"}]}]},
@@ -35,7 +36,8 @@ constexpr const char* kDocument = R"({
       {"type": "image", "width": 120, "height": 48, "radius": 8, "tint": "#6E8BFF"},
       {"type": "text", "text": "Its end closes one level, like every box."}]},
     {"type": "box", "dir": "KIV_ROW", "gap": 6, "children": [
-      {"type": "muted", "text": "Seconds since the start:"}, {"type": "time"}]}
+      {"type": "muted", "text": "A time node draws nothing and reports the whole seconds since the start."},
+      {"type": "time"}]}
   ]}
 })";
 
@@ -44,7 +46,7 @@ struct Documents {
     kiv_bind_store* store = nullptr;
     char error[256] = "";
     char last[64] = "none yet"; // the last event any frame reported
-    int32_t events = 0;
+    int32_t events = 0; // reported by the last frame
 };
 
 Documents& documents() {
@@ -61,7 +63,7 @@ void values_card(kiv_ctx* ctx, Documents& d) {
     char line[320];
     snprintf(line, sizeof line, "Last event: %s", d.last);
     text(ctx, line, 14, KIV_FONT_MEDIUM);
-    snprintf(line, sizeof line, "Events so far: %d", (int)d.events);
+    snprintf(line, sizeof line, "Events this frame: %d", (int)d.events);
     caption(ctx, line);
     for (const char* id : {"name", "find", "notes"}) {
         const char* value = kiv_bind_get_text(d.store, id);
@@ -80,9 +82,8 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
     if (!d.doc) {
         caption(ctx, d.error);
     } else {
-        int32_t n = kiv_doc_emit(ctx, d.doc, d.store);
+        d.events = kiv_doc_emit(ctx, d.doc, d.store);
         const char* fired = kiv_bind_last_event(d.store);
-        if (n != 0) d.events += n;
         if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
     }
     kiv_item_close(ctx);
