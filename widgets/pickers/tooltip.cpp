@@ -22,8 +22,10 @@ constexpr float kCardMaxWidth = 280.0f;
 constexpr int32_t kCardElevation = 2;  // the style's "raised" shadow level
 constexpr char kKeysSeparator[] = "  \xC2\xB7  "; // two spaces, U+00B7, two spaces
 
-kiv_tooltip_state* tooltip_state(kiv_ctx* ctx) {
-    return (kiv_tooltip_state*)kiv_state_get(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state));
+// The block is made by the first post: until then there is no card to build and no
+// timer to clear, and a context without tooltips keeps no entry for them.
+kiv_tooltip_state* tooltip_state(kiv_ctx* ctx, bool create) {
+    return (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), create);
 }
 
 // Whole characters of at most kTextMax bytes: a longer text is cut before the
@@ -40,7 +42,8 @@ void copy_text(kiv_tooltip_state* st, const char* text) {
 
 // Runs the rest timer of the id under the pointer; posts the text once the pointer
 // has rested for the delay, else asks to be woken when it will have.
-void offer(kiv_ctx* ctx, kiv_tooltip_state* st, uint32_t owner, const char* text, double delay, uint8_t sub_item) {
+void offer(kiv_ctx* ctx, uint32_t owner, const char* text, double delay, uint8_t sub_item) {
+    kiv_tooltip_state* st = tooltip_state(ctx, true);
     if (st->hover_owner != owner) {
         st->hover_owner = owner;
         st->hover_start = ctx->time;
@@ -138,7 +141,8 @@ void push_card(kiv_ctx* ctx, const kiv_tooltip_state* st) {
 } // namespace
 
 void kiv_tooltip_render(kiv_ctx* ctx) {
-    kiv_tooltip_state* st = tooltip_state(ctx);
+    kiv_tooltip_state* st = tooltip_state(ctx, false);
+    if (!st) return;
     if (st->pending && (st->from_sub_item || st->owner == ctx->hot_id)) {
         kiv_anim_spring(ctx, &st->visibility, 1.0f, 0.2f, 0.0f);
         st->last_shown = ctx->time;
@@ -173,25 +177,26 @@ extern "C" {
 void kiv_tooltip(kiv_ctx* ctx, const char* text) {
     const uint32_t owner = ctx->layout.last_item_id;
     if (owner == 0 || !text) return;
-    kiv_tooltip_state* st = tooltip_state(ctx);
     if (owner != ctx->hot_id || ctx->active_id != 0 || kiv_input_button_down(ctx, 0)) {
         // Leaving, pressing or holding a button restarts the delay next time.
-        if (st->hover_owner == owner) st->hover_owner = 0;
+        kiv_tooltip_state* st = tooltip_state(ctx, false);
+        if (st && st->hover_owner == owner) st->hover_owner = 0;
         return;
     }
-    st->widget_frame = ctx->frame;
-    offer(ctx, st, owner, text, kWidgetDelay, 0);
+    tooltip_state(ctx, true)->widget_frame = ctx->frame;
+    offer(ctx, owner, text, kWidgetDelay, 0);
 }
 
 void kiv_tooltip_id(kiv_ctx* ctx, uint32_t id, const char* text) {
     if (id == 0 || !text) return;
-    kiv_tooltip_state* st = tooltip_state(ctx);
     // The widget's own tooltip wins over its parts': posted this frame, or waiting
     // for its delay (this frame or, when the part comes first, the last one).
-    if (st->pending && !st->from_sub_item) return;
-    if (st->widget_frame != 0 && st->widget_frame + 1 >= ctx->frame) return;
+    if (const kiv_tooltip_state* st = tooltip_state(ctx, false)) {
+        if (st->pending && !st->from_sub_item) return;
+        if (st->widget_frame != 0 && st->widget_frame + 1 >= ctx->frame) return;
+    }
     if (ctx->active_id != 0 || ctx->hot_layer != ctx->layer_id) return;
-    offer(ctx, st, id, text, kPartDelay, 1);
+    offer(ctx, id, text, kPartDelay, 1);
 }
 
 } // extern "C"
