@@ -114,7 +114,7 @@ KIV_API int32_t kiv_doc_node_set_number(kiv_doc_node* node, const char* name, do
  * children after their parent. Clears the store's last-fired id first, then records
  * the id of the last node, in that order, that reported an event. The store may be
  * null (nothing is recorded; bound values live for the frame only). Returns the sum
- * of the adapters' results. */
+ * of the adapters' results; 0 for a null context or tree. */
 KIV_API int32_t kiv_doc_emit(kiv_ctx* ctx, kiv_doc_node* top, kiv_bind_store* store);
 /* Emits one node and its subtree without clearing the last-fired id. */
 KIV_API int32_t kiv_doc_emit_node(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store);

@@ -52,7 +52,8 @@ bool kiv_doc_option_is_shared(const char* option) { return option == empty_text;
 extern "C" {
 
 int32_t kiv_doc_emit_node(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store) {
-    if (!node) return 0;
+    // Every adapter builds into the context's frame: without one there is nothing to emit.
+    if (!ctx || !node) return 0;
     const kiv_kind* kind = node->kind;
     if (!kind) return emit_children(ctx, node, store);
     if (kind->container & 0xFF) {

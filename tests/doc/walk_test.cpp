@@ -48,13 +48,23 @@ void use_counting_rows(kiv_doc_node* node) {
 struct counted {
     doctest::tree tree;
     kiv_bind_store* store = kiv_bind_store_create();
+    Ui ui;
     explicit counted(const char* json) : tree(load(json).node) {
         EXPECT_NE(tree, nullptr) << json;
         use_counting_rows(tree.get());
         trace.clear();
     }
     ~counted() { kiv_bind_store_free(store); }
-    int32_t emit() { return kiv_doc_emit(nullptr, tree.get(), store); }
+    // One frame that emits the subtree of node (the top node when null).
+    template <typename Emit>
+    int32_t in_frame(Emit emit) {
+        int32_t events = 0;
+        ui.frame([&] { events = emit(ui.ctx()); });
+        return events;
+    }
+    int32_t emit() {
+        return in_frame([&](kiv_ctx* ctx) { return kiv_doc_emit(ctx, tree.get(), store); });
+    }
 };
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -106,9 +116,10 @@ TEST(DocWalk, EmitClearsTheLastEventAndEmitNodeKeepsIt) {
     counted doc(R"({"type":"group","children":[{"type":"leaf","id":"a","r":1},{"type":"leaf","id":"b"}]})");
     doc.emit();
     ASSERT_STREQ(kiv_bind_last_event(doc.store), "a");
-    EXPECT_EQ(kiv_doc_emit_node(nullptr, doc.tree->children[1], doc.store), 0);
+    kiv_doc_node* b = doc.tree->children[1];
+    EXPECT_EQ(doc.in_frame([&](kiv_ctx* ctx) { return kiv_doc_emit_node(ctx, b, doc.store); }), 0);
     EXPECT_STREQ(kiv_bind_last_event(doc.store), "a");
-    EXPECT_EQ(kiv_doc_emit(nullptr, doc.tree->children[1], doc.store), 0);
+    EXPECT_EQ(doc.in_frame([&](kiv_ctx* ctx) { return kiv_doc_emit(ctx, b, doc.store); }), 0);
     EXPECT_STREQ(kiv_bind_last_event(doc.store), "");
     doc.emit();
     kiv_bind_clear_last_event(doc.store);
@@ -125,12 +136,19 @@ TEST(DocWalk, AClosedContainerSkipsItsChildrenAndItsEnd) {
 }
 
 TEST(DocWalk, NullsAndANullStore) {
-    EXPECT_EQ(kiv_doc_emit(nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(kiv_doc_emit_node(nullptr, nullptr, nullptr), 0);
+    counted doc(R"({"type":"leaf","id":"x","r":2})");
+    EXPECT_EQ(doc.in_frame([&](kiv_ctx* ctx) { return kiv_doc_emit(ctx, nullptr, doc.store); }), 0);
+    EXPECT_EQ(doc.in_frame([&](kiv_ctx* ctx) { return kiv_doc_emit(ctx, doc.tree.get(), nullptr); }), 2);
+    // Without a context nothing is emitted, and the last event is still cleared.
+    doc.emit();
+    ASSERT_STREQ(kiv_bind_last_event(doc.store), "x");
+    trace.clear();
+    EXPECT_EQ(kiv_doc_emit(nullptr, doc.tree.get(), doc.store), 0);
+    EXPECT_EQ(kiv_doc_emit_node(nullptr, doc.tree.get(), doc.store), 0);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_STREQ(kiv_bind_last_event(doc.store), "");
     EXPECT_STREQ(kiv_bind_last_event(nullptr), "");
     kiv_bind_clear_last_event(nullptr);
-    counted doc(R"({"type":"leaf","id":"x","r":2})");
-    EXPECT_EQ(kiv_doc_emit(nullptr, doc.tree.get(), nullptr), 2);
 }
 
 // ---- Node access ------------------------------------------------------------------------
