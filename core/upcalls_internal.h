@@ -15,8 +15,8 @@
 
 // Lays the queued toasts out as floating cards (widgets/pickers/overlay.cpp).
 void kiv_toast_render(kiv_ctx* ctx);
-// Pushes the card of the tooltip that is due and forgets one whose owner stopped
-// asking for it (widgets/pickers/overlay.cpp).
+// Builds the tooltip card of this frame, fading it in or out
+// (widgets/pickers/tooltip.cpp).
 void kiv_tooltip_render(kiv_ctx* ctx);
 
 // ---- Render walk (core/walk.cpp) -------------------------------------------------------

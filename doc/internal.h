@@ -123,6 +123,25 @@ struct kiv_bind_store {
     const char* last_fired; // id of the node that fired last, inside its document; null when none
 };
 
+// ---- What adapters share -----------------------------------------------------------------
+//
+// The values a node binds, fetched afresh every frame (a new slot may move the store's
+// own fields). Without a store, or when a slot cannot be made, the widget still gets a
+// zeroed value in the frame arena: it works for the frame and keeps nothing.
+
+uint8_t* kiv_doc_bound_bool(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
+int32_t* kiv_doc_bound_int(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
+// A bound float lives in the 32 bits of the node's colour slot.
+float* kiv_doc_bound_float(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
+struct kiv_doc_bound_text {
+    char* buffer;
+    int32_t capacity; // bytes, NUL included; 0 in the frame the store's own buffer is made
+};
+kiv_doc_bound_text kiv_doc_bound_text_of(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
+
+// An option whose copy could not be made points at a shared "" that is not freed.
+bool kiv_doc_option_is_shared(const char* option);
+
 // ---- Kind registry ----------------------------------------------------------------
 
 constexpr int32_t KIV_KIND_COUNT = 291;
@@ -132,7 +151,8 @@ constexpr int32_t KIV_KIND_COUNT = 291;
 extern const kiv_kind kiv_kind_rows[KIV_KIND_COUNT];
 
 // Handlers of every row whose adapter has not landed: they show nothing and report
-// nothing. A row still pointing at them is a kind that is not wired up yet.
+// nothing, and the begin lets the walk emit the children into the enclosing
+// container. A row still pointing at them is a kind that is not wired up yet.
 int32_t kiv_kind_placeholder_emit(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_kind_placeholder_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 void kiv_kind_placeholder_end(kiv_ctx* ctx);
@@ -196,16 +216,12 @@ constexpr bool kiv_props_fit_block(const kiv_prop_desc (&props)[N], uint64_t blo
             KIV_PROP_ENUM, table                                                                               \
     }
 
-// Rows of the three shapes; every handler starts as the placeholder.
-#define KIV_LEAF(name, block, props)                                                                         \
-    kiv_kind { name, sizeof(block), props, (uint32_t)std::size(props), 0, kiv_kind_placeholder_emit, nullptr, nullptr }
-#define KIV_LEAF_BLOCK_ONLY(name, block)                                                                     \
-    kiv_kind { name, sizeof(block), nullptr, 0, 0, kiv_kind_placeholder_emit, nullptr, nullptr }
-#define KIV_LEAF_NO_BLOCK(name) kiv_kind { name, 0, nullptr, 0, 0, kiv_kind_placeholder_emit, nullptr, nullptr }
-#define KIV_CONTAINER(name, block, props)                                                                    \
-    kiv_kind {                                                                                                 \
-        name, sizeof(block), props, (uint32_t)std::size(props), 1, nullptr, kiv_kind_placeholder_begin,       \
-            kiv_kind_placeholder_end                                                                           \
-    }
-#define KIV_CONTAINER_NO_BLOCK(name)                                                                         \
-    kiv_kind { name, 0, nullptr, 0, 1, nullptr, kiv_kind_placeholder_begin, kiv_kind_placeholder_end }
+// Rows of the three shapes, with the handlers their kind line names (the placeholder's
+// until the kind is wired).
+#define KIV_LEAF(name, block, props, emit)                                                                   \
+    kiv_kind { name, sizeof(block), props, (uint32_t)std::size(props), 0, emit, nullptr, nullptr }
+#define KIV_LEAF_BLOCK_ONLY(name, block, emit) kiv_kind { name, sizeof(block), nullptr, 0, 0, emit, nullptr, nullptr }
+#define KIV_LEAF_NO_BLOCK(name, emit) kiv_kind { name, 0, nullptr, 0, 0, emit, nullptr, nullptr }
+#define KIV_CONTAINER(name, block, props, begin, end)                                                        \
+    kiv_kind { name, sizeof(block), props, (uint32_t)std::size(props), 1, nullptr, begin, end }
+#define KIV_CONTAINER_NO_BLOCK(name, begin, end) kiv_kind { name, 0, nullptr, 0, 1, nullptr, begin, end }

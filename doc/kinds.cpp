@@ -21,7 +21,7 @@ const char* prop_name_list[prop_name_slots];
 
 int32_t kiv_kind_placeholder_emit(kiv_ctx*, kiv_doc_node*, kiv_bind_store*, void*) { return 0; }
 
-int32_t kiv_kind_placeholder_begin(kiv_ctx*, kiv_doc_node*, kiv_bind_store*, void*) { return 0; }
+int32_t kiv_kind_placeholder_begin(kiv_ctx*, kiv_doc_node*, kiv_bind_store*, void*) { return 1; }
 
 void kiv_kind_placeholder_end(kiv_ctx*) {}
 

@@ -44,7 +44,9 @@ typedef struct kiv_prop_desc {
 /* ---- Kind handlers ------------------------------------------------------------- */
 
 /* Emit (leaves) and begin (containers): props is the node's property block, null for
- * kinds without one. Emit returns the node's event count; a begin's result is unused. */
+ * kinds without one. Emit returns the node's event count. A begin adds no event: it
+ * returns 1 when the node's children and its end follow, 0 when it opened nothing (a
+ * closed popup or disclosure), and the walk then skips both. */
 typedef int32_t (*kiv_doc_emit_fn)(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 /* End (containers): closes what the begin opened. */
 typedef void (*kiv_doc_end_fn)(kiv_ctx* ctx);
@@ -105,6 +107,52 @@ KIV_API void kiv_doc_node_free(kiv_doc_node* node);
 /* Sets the numeric property name, appending it when the node has none of that name.
  * 1 when stored; 0 for a null node or name, or when memory runs out. */
 KIV_API int32_t kiv_doc_node_set_number(kiv_doc_node* node, const char* name, double value);
+
+/* ---- Emitting documents and node access ---------------------------------------------- */
+
+/* Emits a tree between a frame's begin and end: every node's adapter in pre-order,
+ * children after their parent. Clears the store's last-fired id first, then records
+ * the id of the last node, in that order, that reported an event. The store may be
+ * null (nothing is recorded; bound values live for the frame only). Returns the sum
+ * of the adapters' results; 0 for a null context or tree. */
+KIV_API int32_t kiv_doc_emit(kiv_ctx* ctx, kiv_doc_node* top, kiv_bind_store* store);
+/* Emits one node and its subtree without clearing the last-fired id. */
+KIV_API int32_t kiv_doc_emit_node(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store);
+/* The id of the node that fired last; "" when none or for a null store. Valid until
+ * its document is freed. */
+KIV_API const char* kiv_bind_last_event(kiv_bind_store* store);
+KIV_API void kiv_bind_clear_last_event(kiv_bind_store* store);
+/* The first node in pre-order from node itself whose id equals id; null when none. */
+KIV_API kiv_doc_node* kiv_doc_find(kiv_doc_node* node, const char* id);
+/* Sets the shown text of the node found by id (as kiv_doc_node_set_text); 1 when
+ * found, 0 when not. */
+KIV_API int32_t kiv_doc_set_text(kiv_doc_node* top, const char* id, const char* text);
+/* Replaces the node's shown text; null or "" shows the document label again. */
+KIV_API void kiv_doc_node_set_text(kiv_doc_node* node, const char* text);
+/* Texts point into the tree or at a static "": never null, never freed by the caller. */
+/* The shown text: the override, else the label, else "". */
+KIV_API const char* kiv_doc_node_text(const kiv_doc_node* node);
+KIV_API const char* kiv_doc_node_id(const kiv_doc_node* node);
+KIV_API const char* kiv_doc_node_name(const kiv_doc_node* node);
+KIV_API const char* kiv_doc_node_type(const kiv_doc_node* node);
+KIV_API const char* kiv_doc_node_label(const kiv_doc_node* node);
+KIV_API int32_t kiv_doc_node_child_count(const kiv_doc_node* node);
+/* The theme the document's "meta" names, else "". */
+KIV_API const char* kiv_doc_theme(const kiv_doc_node* node);
+/* The first numeric property of that name; 0 when absent. */
+KIV_API float kiv_doc_node_number(const kiv_doc_node* node, const char* name);
+/* 1 when "checked" is not 0, else when "value" is not 0 (NaN counts as not 0). */
+KIV_API int32_t kiv_doc_node_checked(const kiv_doc_node* node);
+/* Fixed at the numeric property's value; absent: "width" and "height" grow (weight
+ * 1), any other name fits. */
+KIV_API kiv_size_spec kiv_doc_node_size(const kiv_doc_node* node, const char* name);
+/* The label split at '|' and trimmed, built on first use and kept with the node; the
+ * text override plays no part. Null and 0 for a null node. */
+KIV_API const char* const* kiv_doc_node_options(kiv_doc_node* node, int32_t* count);
+/* Builds the node's option list now (kiv_doc_node_options calls it once). */
+KIV_API void kiv_doc_node_split_options(kiv_doc_node* node);
+KIV_API int32_t kiv_doc_zero_stub(void);
+KIV_API const char* kiv_doc_empty_text(void);
 
 /* ---- Bindings store ---------------------------------------------------------------- */
 

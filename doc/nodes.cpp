@@ -310,7 +310,8 @@ void kiv_doc_node_free(kiv_doc_node* node) {
     free(node->children);
     for (int32_t i = 0; i < node->owned_count; i++) free(node->owned_strings[i]);
     free(node->owned_strings);
-    for (int32_t i = 0; i < node->option_count; i++) free(node->options[i]);
+    for (int32_t i = 0; i < node->option_count; i++)
+        if (!kiv_doc_option_is_shared(node->options[i])) free(node->options[i]);
     free(node->options);
     for (int32_t i = 0; i < node->number_count; i++) free(node->numbers[i].name);
     free(node->numbers);

@@ -1,7 +1,9 @@
-// The layout-document loader. Any text: a load fails with a message, or gives a tree
-// whose every string and property block reads back, and freeing it leaves nothing
-// behind (the leak checker runs when the process ends).
+// The layout-document loader and the walk. Any text: a load fails with a message, or
+// gives a tree whose every string, property block and option list reads back, that
+// emits through every adapter in two frames, and whose freeing leaves nothing behind
+// (the leak checker runs when the process ends).
 #include "doc/internal.h"
+#include "fuzz_context.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -29,6 +31,12 @@ void walk(const kiv_doc_node* node) {
         }
     }
     for (int32_t i = 0; i < node->number_count; i++) touch(node->numbers[i].name);
+    int32_t count = 0;
+    const char* const* options = kiv_doc_node_options(const_cast<kiv_doc_node*>(node), &count);
+    for (int32_t i = 0; i < count; i++)
+        if (!options[i]) abort(); // an option is never null
+    touch(kiv_doc_node_text(node));
+    (void)kiv_doc_node_checked(node);
     for (int32_t i = 0; i < node->owned_count; i++) touch(node->owned_strings[i]);
     for (int32_t i = 0; i < node->child_count; i++) walk(node->children[i]);
 }
@@ -46,6 +54,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (message[0]) abort();
     walk(node);
+    kiv_ctx* ctx = fuzz_context_shared();
+    kiv_bind_store* store = kiv_bind_store_create();
+    for (int frame = 0; frame < 2; frame++) {
+        kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
+        kiv_doc_emit(ctx, node, store);
+        touch(kiv_bind_last_event(store));
+        kiv_ctx_end_frame(ctx);
+    }
+    kiv_bind_store_free(store);
     kiv_doc_free(node);
     return 0;
 }

@@ -12,6 +12,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 extern "C" {
 void* __real_malloc(size_t size);
@@ -111,6 +112,39 @@ TEST(DocAllocFail, ANumberThatCannotBeStoredLeavesTheNodeAsItWas) {
     EXPECT_EQ(node->number_count, 1);
     EXPECT_EQ(kiv_doc_node_set_number(node, "b", 2), 1);
     EXPECT_EQ(node->number_count, 2);
+    kiv_doc_free(node);
+}
+
+TEST(DocAllocFail, OptionsAndTextOverridesNeverLoseOrCorruptText) {
+    const std::vector<std::string> all = {"a", "b", "", "c", "d", "e", "f", "g", "h", "i"};
+    for (int64_t k = 0;; k++) {
+        kiv_doc_node* node = kiv_doc_load(R"({"type":"label","text":"a|b||c|d|e|f|g|h|i"})", 0, nullptr, 0);
+        ASSERT_NE(node, nullptr);
+        fail_allocation(k);
+        int32_t count = 0;
+        const char* const* options = kiv_doc_node_options(node, &count);
+        bool injected = disarm();
+        // A failed copy is an empty option, never a null one; a list that cannot grow
+        // keeps the options made so far, in order.
+        ASSERT_LE(count, (int32_t)all.size());
+        for (int32_t i = 0; i < count; i++) {
+            ASSERT_NE(options[i], nullptr) << k;
+            EXPECT_TRUE(options[i] == all[(size_t)i] || (injected && options[i][0] == 0)) << k << " #" << i;
+        }
+        if (!injected) {
+            EXPECT_EQ(count, (int32_t)all.size());
+            kiv_doc_free(node);
+            break;
+        }
+        kiv_doc_free(node);
+    }
+    kiv_doc_node* node = kiv_doc_load(R"({"type":"label","text":"Label"})", 0, nullptr, 0);
+    ASSERT_NE(node, nullptr);
+    kiv_doc_node_set_text(node, "Before");
+    fail_allocation(0);
+    kiv_doc_node_set_text(node, "After");
+    EXPECT_TRUE(disarm());
+    EXPECT_STREQ(kiv_doc_node_text(node), "Label") << "a copy that cannot be made leaves no override";
     kiv_doc_free(node);
 }
 

@@ -363,9 +363,10 @@ TEST(DocKinds, KindsStillOnThePlaceholderHandler) {
     RecordProperty("placeholder_kinds", placeholders);
     std::printf("%d of %d kinds still on the placeholder handler:\n%s\n", placeholders, kiv_kind_count(),
                 waiting.c_str());
-    // The placeholders show nothing and report nothing.
+    // The placeholders show nothing and report nothing; a container's begin lets its
+    // children through into the enclosing container.
     EXPECT_EQ(kiv_kind_placeholder_emit(nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(kiv_kind_placeholder_begin(nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(kiv_kind_placeholder_begin(nullptr, nullptr, nullptr, nullptr), 1);
     kiv_kind_placeholder_end(nullptr);
 }
 

@@ -117,15 +117,16 @@ inline kiv_vec2 centre_of(kiv_ctx* ctx, uint32_t id) {
 
 inline kiv_color slot(kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
 
-// The tooltip text recorded in this frame, "" when none.
+// The text of the tooltip card the last frame drew, "" when it drew none.
 inline std::string tooltip_text(kiv_ctx* ctx) {
     auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
-    return st && st->owner != 0 ? std::string(st->text) : std::string();
+    return st && st->shown != 0 ? std::string(st->text) : std::string();
 }
 
+// The id that card was drawn for, 0 when none.
 inline uint32_t tooltip_owner(kiv_ctx* ctx) {
     auto* st = (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
-    return st ? st->owner : 0;
+    return st ? st->shown : 0;
 }
 
 } // namespace kivtest

@@ -7,6 +7,8 @@ from tools/kinds/kinds.txt:
                                        header per widget folder
   doc/generated/kind_rows.cpp          the enum tables, the property descriptors and
                                        the registry rows
+  doc/generated/kind_adapters.h        the declarations of the adapter handlers the
+                                       kind lines name
 
 Run: python3 tools/kinds/generate.py [--out DIR]
 From any folder. With --out the files are written under DIR (same relative paths)
@@ -26,6 +28,7 @@ from collections import OrderedDict
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SOURCE = os.path.join(ROOT, "tools", "kinds", "kinds.txt")
 ROWS = os.path.join("doc", "generated", "kind_rows.cpp")
+ADAPTERS = os.path.join("doc", "generated", "kind_adapters.h")
 
 PROP_TYPES = OrderedDict(
     [
@@ -152,11 +155,20 @@ def parse(path):
                 record.mode = "fields"
                 open_record = record
         else:
+            handlers = []
+            if "->" in words:
+                arrow = words.index("->")
+                words, handlers = words[:arrow], words[arrow + 1 :]
             if len(words) < 3:
-                fail(line_no, "NAME leaf|container BLOCK PROP...")
+                fail(line_no, "NAME leaf|container BLOCK PROP... [-> HANDLERS]")
             name, shape, block = words[0], words[1], words[2]
             if shape not in ("leaf", "container"):
                 fail(line_no, f"unknown shape {shape}")
+            if handlers and len(handlers) != (2 if shape == "container" else 1):
+                fail(line_no, "a leaf names one handler (emit), a container two (begin end)")
+            for h in handlers:
+                if not h.isidentifier():
+                    fail(line_no, f"handler {h} is not a C name")
             props = []
             for p in words[3:]:
                 parts = p.split(":")
@@ -165,7 +177,7 @@ def parse(path):
                 if (parts[1] == "enum") != (len(parts) == 3):
                     fail(line_no, f"enum properties name their table: {p}")
                 props.append((parts[0], parts[1], parts[2] if len(parts) == 3 else None))
-            kinds.append((name, shape == "container", None if block == "-" else block, props, line_no))
+            kinds.append((name, shape == "container", None if block == "-" else block, props, line_no, handlers))
     if open_record:
         fail(open_record.line_no, f"record {open_record.name} has no end")
     return folders, enums, kinds, records
@@ -173,7 +185,12 @@ def parse(path):
 
 def resolve(folders, enums, kinds, records):
     users = OrderedDict()
-    for name, container, block, props, line_no in kinds:
+    seen = {}
+    for name, container, block, props, line_no, handlers in kinds:
+        for h in handlers:
+            shape = "end" if container and h == handlers[-1] else "emit"
+            if seen.setdefault(h, shape) != shape:
+                fail(line_no, f"handler {h} serves as an end and as an emit or begin")
         for pname, ptype, table in props:
             if table and table not in enums:
                 fail(line_no, f"{name}.{pname}: no enum table {table}")
@@ -279,6 +296,7 @@ def rows_source(folders, enums, kinds):
         "// array is checked at compile time against its record (see doc/internal.h).",
         "",
         '#include "doc/internal.h"',
+        '#include "doc/generated/kind_adapters.h"',
     ]
     out += [f'#include "{folder.path()}"' for folder in folders.values()]
     out += [
@@ -298,7 +316,7 @@ def rows_source(folders, enums, kinds):
     out.append("// ---- Property descriptors, in the order a kind lists its properties ----")
     out.append("")
     arrays = OrderedDict()  # (block, props) -> array name
-    for name, container, block, props, _ in kinds:
+    for name, container, block, props, _, _ in kinds:
         if not props:
             continue
         key = (block, tuple(props))
@@ -318,15 +336,42 @@ def rows_source(folders, enums, kinds):
     out.append("} // namespace")
     out.append("")
     out.append("const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {")
-    for name, container, block, props, _ in kinds:
+    for name, container, block, props, _, handlers in kinds:
         shape = "CONTAINER" if container else "LEAF"
+        if not handlers:
+            handlers = ["kiv_kind_placeholder_begin", "kiv_kind_placeholder_end"] if container else ["kiv_kind_placeholder_emit"]
+        wiring = ", ".join(handlers)
         if props:
-            out.append(f'    KIV_{shape}("{name}", {block}, {arrays[(block, tuple(props))]}),')
+            out.append(f'    KIV_{shape}("{name}", {block}, {arrays[(block, tuple(props))]}, {wiring}),')
         elif block:
-            out.append(f'    KIV_{shape}_BLOCK_ONLY("{name}", {block}),')
+            out.append(f'    KIV_{shape}_BLOCK_ONLY("{name}", {block}, {wiring}),')
         else:
-            out.append(f'    KIV_{shape}_NO_BLOCK("{name}"),')
+            out.append(f'    KIV_{shape}_NO_BLOCK("{name}", {wiring}),')
     out.append("};")
+    return "\n".join(out) + "\n"
+
+
+def adapters_header(kinds):
+    out = [
+        f"// {BANNER}",
+        "",
+        "// The adapter handlers the kind lines name, one declaration each, in registry order.",
+        "// Each is defined in one doc/adapters_*.cpp file.",
+        "#pragma once",
+        "",
+        '#include "doc/kiv_doc.h"',
+        "",
+    ]
+    declared = set()
+    for name, container, _, _, _, handlers in kinds:
+        for i, h in enumerate(handlers):
+            if h in declared:
+                continue
+            declared.add(h)
+            if container and i == 1:
+                out.append(f"void {h}(kiv_ctx* ctx);")
+            else:
+                out.append(f"int32_t {h}(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);")
     return "\n".join(out) + "\n"
 
 
@@ -338,6 +383,7 @@ def main():
     resolve(folders, enums, kinds, records)
     files = OrderedDict((folder.path(), folder_header(folder, records, kinds)) for folder in folders.values())
     files[ROWS] = rows_source(folders, enums, kinds)
+    files[ADAPTERS] = adapters_header(kinds)
     base = os.path.abspath(args.out) if args.out else ROOT
     for rel, text in files.items():
         path = os.path.join(base, rel)

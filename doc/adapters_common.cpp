@@ -1,0 +1,127 @@
+// Adapters of the common leaf kinds: text styles, the small layout pieces, key caps
+// and links, the time, a tooltip for the widget before it, an image slot and the
+// file-drag hover input. None has a property block except text and image.
+
+#include "internal.h"
+#include "doc/generated/kind_adapters.h"
+#include "widgets/kit.h"
+
+namespace {
+
+constexpr float kImageSide = 64.0f; // logical pixels of an image side whose size mode is fit
+
+// The image draw callback reads the texture first; the tint follows it.
+struct image_record {
+    uint64_t texture;
+    kiv_color tint;
+};
+
+// A caption of a menu or a navigation list: a padded box with one unwrapped line of
+// muted small text.
+void push_caption(kiv_ctx* ctx, const char* text, float pad_top) {
+    const int32_t index = kiv_item_push_anon(ctx);
+    kiv_item* box = kiv_item_at(ctx, index);
+    box->pad_top = pad_top;
+    box->pad_bottom = 4.0f;
+    box->pad_left = 10.0f;
+    kiv_item_parent_push(ctx, index);
+    const int32_t line = kiv_item_text(ctx, text, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
+                                       kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
+    kiv_item_at(ctx, line)->line_height = 1.3f;
+    kiv_item_parent_pop(ctx);
+}
+
+} // namespace
+
+int32_t kiv_adapt_label(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_label(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_heading(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    // Truncated toward zero; the heading reads anything below 1 as 1 and above 4 as 4,
+    // and a NaN or a huge level must not reach the integer conversion.
+    const float level = kiv_doc_node_number(node, "level");
+    kiv_heading(ctx, kiv_doc_node_text(node), level >= 5.0f ? 5 : level >= 1.0f ? (int32_t)level : 0);
+    return 0;
+}
+
+int32_t kiv_adapt_code(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_code(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_muted(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_muted(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_secondary(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_secondary(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_menu_label(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    push_caption(ctx, kiv_doc_node_text(node), 8.0f);
+    return 0;
+}
+
+int32_t kiv_adapt_nav_section(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    push_caption(ctx, kiv_doc_node_text(node), 14.0f);
+    return 0;
+}
+
+int32_t kiv_adapt_separator(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_item_separator(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_spacer(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_item_spacer_flex(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_kbd(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_kbd(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_link(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    return kiv_link(ctx, kiv_doc_node_text(node)) ? 1 : 0;
+}
+
+int32_t kiv_adapt_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_text(ctx, kiv_doc_node_text(node), (const kiv_text_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_time(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    const double seconds = ctx->time;
+    return seconds < (double)INT32_MAX ? (int32_t)seconds : INT32_MAX;
+}
+
+int32_t kiv_adapt_tooltip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_tooltip(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_image(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void* props) {
+    kiv_image_options o;
+    memset(&o, 0, sizeof o);
+    if (props) o = *(const kiv_image_options*)props;
+    if (o.width.mode == KIV_SIZE_FIT) o.width = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
+    if (o.height.mode == KIV_SIZE_FIT) o.height = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
+    const int32_t index = kiv_item_push_anon_sized(ctx, o.width, o.height);
+    kiv_item* it = kiv_item_at(ctx, index);
+    it->align_self = KIV_ALIGN_NATURAL;
+    for (float& r : it->radii) r = o.radius;
+    image_record* record = kiv_frame_record<image_record>(ctx);
+    record->tint = kiv_widget_color(ctx, o.tint, 0xFFFFFFFFu);
+    kiv_item_attach_draw(ctx, index, kiv_item_image_draw, record, false);
+    return 0;
+}
+
+int32_t kiv_adapt_input_file_hover(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_input_drag_over(ctx, kiv_doc_node_checked(node), 0.0f, 0.0f);
+    return 0;
+}

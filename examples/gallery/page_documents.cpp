@@ -1,0 +1,92 @@
+// Layout documents: one document, loaded once, emitting every kind that is wired to
+// its widget, with the event it reported last and the values its fields keep in the
+// bindings store.
+#include "gallery.h"
+
+#include "doc/kiv_doc.h"
+
+#include <initializer_list>
+#include <stdio.h>
+
+namespace {
+
+constexpr const char* kDocument = R"({
+  "root": {"type": "column", "gap": 12, "width": "grow", "children": [
+    {"type": "heading", "text": "A settings form", "level": 2},
+    {"type": "secondary", "text": "Everything on this card comes from one JSON document."},
+    {"type": "row", "gap": 8, "align": "KIV_ALIGN_CENTER", "children": [
+      {"type": "label", "text": "Shortcut##keys"}, {"type": "kbd", "text": "Ctrl Shift P"},
+      {"type": "code", "text": "kiv_doc_emit"}, {"type": "spacer"},
+      {"type": "muted", "text": "muted"}, {"type": "separator"}, {"type": "link", "id": "help", "text": "Help"}]},
+    {"type": "separator"},
+    {"type": "menu_label", "text": "Profile"},
+    {"type": "input", "id": "name", "placeholder": "Display name", "label": "Name"},
+    {"type": "search", "id": "find"},
+    {"type": "textarea", "id": "notes", "placeholder": "Notes", "height": 64},
+    {"type": "nav_section", "text": "Actions"},
+    {"type": "row", "gap": 8, "align": "KIV_ALIGN_CENTER", "children": [
+      {"type": "button", "id": "save", "text": "Save", "variant": "KIV_BUTTON_PRIMARY"},
+      {"type": "tooltip", "text": "Saves the form  \u00b7  Ctrl S"},
+      {"type": "icon_button", "id": "copy", "text": "\ue0ba", "tooltip": "Copy"},
+      {"type": "button_group", "children": [
+        {"type": "button", "id": "day", "text": "Day"}, {"type": "button", "id": "week", "text": "Week"},
+        {"type": "button", "id": "month", "text": "Month"}]}]},
+    {"type": "scroll", "height": 70, "children": [
+      {"type": "text", "text": "A scroll area holds what does not fit: this text and the picture slot below it."},
+      {"type": "image", "width": 120, "height": 48, "radius": 8, "tint": "#6E8BFF"},
+      {"type": "text", "text": "Its end closes one level, like every box."}]},
+    {"type": "box", "dir": "KIV_ROW", "gap": 6, "children": [
+      {"type": "muted", "text": "A time node draws nothing and reports the whole seconds since the start."},
+      {"type": "time"}]}
+  ]}
+})";
+
+struct Documents {
+    kiv_doc_node* doc = nullptr;
+    kiv_bind_store* store = nullptr;
+    char error[256] = "";
+    char last[64] = "none yet"; // the last event any frame reported
+    int32_t events = 0; // reported by the last frame
+};
+
+Documents& documents() {
+    static Documents d;
+    if (!d.doc && !d.error[0]) {
+        d.doc = kiv_doc_load(kDocument, 0, d.error, sizeof d.error);
+        d.store = kiv_bind_store_create();
+    }
+    return d;
+}
+
+void values_card(kiv_ctx* ctx, Documents& d) {
+    open_card(ctx, "What the host reads", fixed(280));
+    char line[320];
+    snprintf(line, sizeof line, "Last event: %s", d.last);
+    text(ctx, line, 14, KIV_FONT_MEDIUM);
+    snprintf(line, sizeof line, "Events this frame: %d", (int)d.events);
+    caption(ctx, line);
+    for (const char* id : {"name", "find", "notes"}) {
+        const char* value = kiv_bind_get_text(d.store, id);
+        snprintf(line, sizeof line, "%s: \"%s\"", id, value ? value : "");
+        caption(ctx, line);
+    }
+    kiv_item_close(ctx);
+}
+
+} // namespace
+
+void page_documents(kiv_ctx* ctx, Gallery*) {
+    Documents& d = documents();
+    open_cards(ctx);
+    open_card(ctx, "Document", grow());
+    if (!d.doc) {
+        caption(ctx, d.error);
+    } else {
+        d.events = kiv_doc_emit(ctx, d.doc, d.store);
+        const char* fired = kiv_bind_last_event(d.store);
+        if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
+    }
+    kiv_item_close(ctx);
+    values_card(ctx, d);
+    kiv_item_close(ctx);
+}
