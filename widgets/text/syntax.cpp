@@ -134,7 +134,7 @@ int32_t kiv_syntax_tokenize(const kiv_syntax_lang* lang_in, int json, const char
         } else if (c == ' ' || c == '\t') {
             while (end < length && (t[end] == ' ' || t[end] == '\t')) end++;
             kind = KIV_SYNTAX_PLAIN;
-        } else if (lang.line_comment && lang.line_comment[0] && starts_with(t, length, pos, lang.line_comment)) {
+        } else if (lang.line_comment && starts_with(t, length, pos, lang.line_comment)) {
             kind = KIV_SYNTAX_COMMENT;
             end = length;
         } else if (lang.block_comments && c == '/' && pos + 1 < length && t[pos + 1] == '*') {
@@ -207,7 +207,7 @@ int32_t kiv_syntax_comment_state(const kiv_syntax_lang* lang_in, const char* tex
             continue;
         }
         uint8_t c = t[pos];
-        if (lang.line_comment && lang.line_comment[0] && starts_with(t, end, pos, lang.line_comment)) return 0;
+        if (lang.line_comment && starts_with(t, end, pos, lang.line_comment)) return 0;
         // Only a language with block comments opens one, as in the tokenizer.
         if (lang.block_comments && c == '/' && pos + 1 < end && t[pos + 1] == '*') {
             inside = true;
