@@ -173,6 +173,109 @@ KIV_API int kiv_diff_words(const char* old_text, int32_t old_length, const char*
                            kiv_diff_range* old_ranges, int32_t* old_count, kiv_diff_range* new_ranges,
                            int32_t* new_count, int32_t max_ranges);
 
+/* ---- Syntax highlighting ---- */
+
+/* Token kinds; each has one colour in a kiv_syntax_palette. */
+typedef enum kiv_syntax_kind {
+    KIV_SYNTAX_PLAIN = 0,        /* blank runs and identifiers no rule takes */
+    KIV_SYNTAX_KEYWORD = 1,
+    KIV_SYNTAX_TYPE = 2,         /* a listed type word or a capitalised identifier */
+    KIV_SYNTAX_STRING = 3,       /* quotes included */
+    KIV_SYNTAX_NUMBER = 4,
+    KIV_SYNTAX_COMMENT = 5,
+    KIV_SYNTAX_FUNCTION = 6,     /* an identifier before "(", or a JSON object key */
+    KIV_SYNTAX_PREPROCESSOR = 7, /* "#" and the word after it */
+    KIV_SYNTAX_PUNCTUATION = 8,  /* any other single byte */
+    KIV_SYNTAX_LITERAL = 9       /* true/false/null words, listed literals, bare JSON words */
+} kiv_syntax_kind;
+
+/* A language. Word lists end with a null entry; keywords and types are never null,
+ * literals may be. With fold_case the lists hold lower-case words. */
+typedef struct kiv_syntax_lang {
+    const char* const* keywords;
+    const char* const* types;
+    const char* line_comment; /* null: none */
+    const void* reserved;     /* null */
+    uint8_t block_comments;   /* slash-star comments */
+    uint8_t preprocessor;     /* "#word" */
+    uint8_t backtick_strings;
+    uint8_t no_capital_types;
+    uint8_t plain;            /* a whole line is one plain span */
+    uint8_t fold_case;        /* ASCII case-insensitive word lists */
+    const char* const* literals;
+} kiv_syntax_lang;
+
+/* Bytes start .. start + length of a line, coloured as kind (kiv_syntax_kind). */
+typedef struct kiv_syntax_span {
+    int32_t start;
+    int32_t length;
+    uint8_t kind;
+} kiv_syntax_span;
+
+/* One colour per token kind. */
+typedef struct kiv_syntax_palette {
+    kiv_color colors[10];
+} kiv_syntax_palette;
+
+/* The descriptor of a language name (case-sensitive); unknown names and null give a
+ * language with no rules but the common ones. "json" is not a descriptor name: the
+ * calls that take a name turn it into JSON mode. */
+KIV_API void kiv_syntax_lang_init(kiv_syntax_lang* lang, const char* name);
+/* Tokenizes one line of `length` bytes (no NUL needed). *state is the block-comment
+ * state, 0 or 1, read at the start and left as at the end of the line; a null state
+ * counts as 0. Writes up to `capacity` spans in order and returns their count; a full
+ * output stops writing, not scanning. Ignores the plain flag. */
+KIV_API int32_t kiv_syntax_tokenize(const kiv_syntax_lang* lang, int json, const char* text, int32_t length,
+                                    uint8_t* state, kiv_syntax_span* spans, int32_t capacity);
+/* kiv_syntax_tokenize honouring the plain flag (one plain span). */
+KIV_API int32_t kiv_syntax_lang_spans(const kiv_syntax_lang* lang, int json, const char* text, int32_t length,
+                                      uint8_t* state, kiv_syntax_span* spans, int32_t capacity);
+/* By language name ("json": JSON mode); at most 256 spans are written. */
+KIV_API int32_t kiv_syntax_highlight(const char* name, const char* text, int32_t length, uint8_t* state,
+                                     kiv_syntax_span* spans, int32_t capacity);
+/* The block-comment state at byte `end` of a line whose bytes from `start` on are
+ * entered in `state`, without tokenizing. */
+KIV_API int32_t kiv_syntax_comment_state(const kiv_syntax_lang* lang, const char* text, int32_t start, int32_t end,
+                                         int32_t state);
+/* The colours of the live theme, computed on every call so they follow transitions. */
+KIV_API void kiv_syntax_palette_init(kiv_ctx* ctx, kiv_syntax_palette* palette);
+/* Draws one line of code in the mono font at top y and returns the x reached; spans
+ * starting past max_x are not drawn. A null name draws the text uncoloured (a negative
+ * length: up to the NUL); a null palette takes the live theme's. */
+KIV_API float kiv_syntax_draw_line(kiv_ctx* ctx, const char* name, const char* text, int32_t length, uint8_t* state,
+                                   float x, float y, float size, const kiv_syntax_palette* palette, float max_x);
+
+/* ---- Code editor state ---- */
+
+/* The code editor's persistent block, kept per editor id. Offsets are bytes. */
+typedef struct kiv_code_editor_state {
+    kiv_edit_state edit;       /* caret, anchor, undo history */
+    double scroll_y;           /* pixels */
+    float scroll_x;            /* pixels */
+    int32_t preferred_column;  /* visual column kept by vertical moves; -1 none */
+    int32_t drag_mode;         /* 0 none, 1 characters, 2 words, 3 lines */
+    int32_t drag_origin_start; /* range selected by the press that started the drag */
+    int32_t drag_origin_end;
+    int32_t bar_drag;          /* 0 none, 1 vertical thumb, 2 horizontal thumb */
+    float grab_offset;         /* pointer offset inside the dragged thumb */
+    float bar_opacity;         /* scroll-bar visibility 0..1 */
+    double last_scroll_time;
+    int32_t bar_mode;          /* 0 closed, 1 find bar, 2 go-to-line bar */
+    char find_text[128];       /* NUL-terminated */
+    char goto_text[24];        /* NUL-terminated */
+    uint8_t escape;            /* Esc without a selection: no text input until another key */
+    uint8_t bar_opened;
+    uint8_t select_request;
+    uint8_t goto_request;
+    uint8_t find_request;
+    uint8_t initialised;
+    int32_t select_start;
+    int32_t select_end;
+    int32_t goto_line;         /* 1-based */
+    int32_t goto_column;       /* 1-based */
+    float focus_amount;        /* 0..1 */
+} kiv_code_editor_state;
+
 /* ---- Strict JSON ---- */
 
 /* Checks a text against the JSON grammar and records every value as a node in a
