@@ -438,6 +438,12 @@ int32_t build_elements(Field& f, const Look& look) {
         kiv_item* it = kiv_item_at(ctx, box);
         if (look.icon) it->pad_left = 10.0f;
         if (f.multiline) it->pad_top = it->pad_bottom = 8.0f;
+    } else {
+        // Bare drops only the chrome: the field still takes the mouse and dims when
+        // disabled, as the search boxes and composers built on it rely on.
+        kiv_item* it = kiv_item_at(ctx, box);
+        it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+        it->opacity = look.inert ? kiv_disabled_opacity : 1.0f;
     }
     kiv_item_parent_push(ctx, box);
 
