@@ -139,6 +139,25 @@ TEST_F(TextField, ABareFieldTakesClicksDragsAndTheIBeamAndDimsWhenDisabled) {
     EXPECT_LT(opacity, 1.0f);
 }
 
+TEST_F(TextField, ADragToANonFinitePointerKeepsTheCaretInTheText) {
+    multi = true;
+    set("one\ntwo\nthree");
+    frame();
+    frame();
+    kiv_rect a = area();
+    for (float y : {NAN, INFINITY, -INFINITY}) {
+        kiv_input_mouse_move(ctx, a.x + 2, a.y + 2);
+        kiv_input_mouse_button(ctx, 0, 1);
+        frame();
+        kiv_input_mouse_move(ctx, a.x + 2, y);
+        frame();
+        kiv_input_mouse_button(ctx, 0, 0);
+        frame();
+        EXPECT_GE(caret(), 0) << y;
+        EXPECT_LE(caret(), (int32_t)strlen(buf)) << y;
+    }
+}
+
 TEST_F(TextField, NullBufferOrZeroCapacityBuildsNothing) {
     h.begin();
     int32_t before = ctx->layout.item_count;

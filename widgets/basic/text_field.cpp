@@ -75,9 +75,14 @@ int32_t offset_at_pointer(Field& f) {
     const kiv_vec2 p = kiv_input_pointer(f.ctx);
     const float x = p.x - f.area.x;
     if (!f.multiline) return kiv_edit_hit_test(f.ctx, f.rec, f.t.text, f.t.length, x + f.s->scroll_x);
-    int32_t line = (int32_t)floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
-    if (line < 0) line = 0;
-    if (line > f.line_count - 1) line = f.line_count - 1;
+    // Clamped as a float: a pointer at a non-finite place gives no row, and the first
+    // line stands for it.
+    const float row = floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
+    int32_t line = 0;
+    if (row >= (float)(f.line_count - 1))
+        line = f.line_count - 1;
+    else if (row > 0.0f)
+        line = (int32_t)row;
     return offset_in_line(f, line, x);
 }
 
