@@ -41,6 +41,7 @@ struct kiv_text_state {
     uint64_t atlas_texture; // renderer texture of the glyph atlas, 0 when none
     kiv_vec<kiv_font> fonts; // the registry; indices stay valid for the context's life
     int32_t roles[5];        // registry index per kiv_font_role, -1 when empty
+    int32_t cjk_font;        // id of the CJK fallback font registered here, -1 when none
     kiv_glyph_atlas atlas;
     // Per-glyph colour hook of text drawing, set by the render walk around each line
     // of a text item: (ctx, user, byte index, glyph x, line top y, y offset out,

@@ -4,6 +4,7 @@
 // chords stay keys without opening the system menu, and a live resize re-presents.
 #include "host/app_internal.h"
 #include "kiv.h"
+#include "smoke_support.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -16,15 +17,7 @@
 
 namespace {
 
-// Sets an environment variable for one scope, removing it afterwards.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) { _putenv((name_ + "=" + value).c_str()); }
-    ~EnvVar() { _putenv((name_ + "=").c_str()); }
-
-private:
-    std::string name_;
-};
+using kivsmoke::EnvVar;
 
 HWND app_window(const wchar_t* title) { return FindWindowW(L"KIVWindow", title); }
 
