@@ -16,8 +16,9 @@ constexpr uint8_t kiv_color_r(kiv_color c) { return (uint8_t)(c & 0xFFu); }
 constexpr uint8_t kiv_color_g(kiv_color c) { return (uint8_t)((c >> 8) & 0xFFu); }
 constexpr uint8_t kiv_color_b(kiv_color c) { return (uint8_t)((c >> 16) & 0xFFu); }
 constexpr uint8_t kiv_color_a(kiv_color c) { return (uint8_t)(c >> 24); }
-// Whether the colour is a palette token of any slot (alpha byte 0).
-constexpr bool kiv_color_is_token(kiv_color c) { return (c & 0xFFFFFF00u) == 0x001DC500u; }
+// Whether the colour is a palette token of any slot (alpha byte 0); the bare pattern
+// with slot 0 is a plain transparent colour.
+constexpr bool kiv_color_is_token(kiv_color c) { return (c & 0xFFFFFF00u) == 0x001DC500u && (c & 0xFFu) != 0; }
 
 // The role-name table: the palette slots that have a role name, in slot order.
 struct kiv_palette_role {

@@ -6,6 +6,7 @@
 #include "text_internal.h"
 #include "upcalls_internal.h"
 
+#include <float.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -192,6 +193,8 @@ kiv_ctx* kiv_ctx_create(const kiv_ctx_options* options) {
     ctx->frames_to_draw = 2;
     ctx->wake_delay = -1.0f;
     ctx->layout.last_item = -1;
+    // Drawing calls made before the first frame meet valid clip and transform stacks.
+    kiv_draw_reset(ctx);
 
     kiv_input_init(ctx);
     kiv_theme_init(ctx, o->dark, o->accent);
@@ -281,7 +284,12 @@ void kiv_ctx_end_frame_if_open(kiv_ctx* ctx) {
 }
 
 void kiv_ctx_set_display(kiv_ctx* ctx, float width, float height, float scale) {
-    if (!(scale > 0.0f)) scale = 1.0f;
+    // A size that is not a positive finite number would reach the pixel sizes and the
+    // solver as NaN or infinity: the previous value stays.
+    if (!(width > 0.0f && width <= FLT_MAX)) width = ctx->width;
+    if (!(height > 0.0f && height <= FLT_MAX)) height = ctx->height;
+    if (scale > FLT_MAX || scale != scale) scale = ctx->scale;
+    else if (!(scale > 0.0f)) scale = 1.0f;
     if (width != ctx->width || height != ctx->height || scale != ctx->scale) raise_frames_to_draw(ctx);
     ctx->width = width;
     ctx->height = height;

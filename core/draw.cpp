@@ -102,6 +102,17 @@ int32_t kiv_draw_mesh_index_count(int32_t n, const int32_t* indices, int32_t m) 
     return m - m % 3;
 }
 
+namespace {
+
+// A display of any finite size fits: the pixel count saturates at the int32 range.
+int32_t pixels_of(float logical, float scale) {
+    const double px = (double)logical * (double)scale + 0.5;
+    if (!(px >= 0.0)) return 0;
+    return px >= (double)INT32_MAX ? INT32_MAX : (int32_t)px;
+}
+
+} // namespace
+
 void kiv_draw_data_fill(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
     kiv_draw_data* out = &ctx->draw_data;
@@ -111,8 +122,8 @@ void kiv_draw_data_fill(kiv_ctx* ctx) {
     out->index_count = d->index_count;
     out->commands = d->commands;
     out->command_count = d->command_count;
-    out->width = (int32_t)(ctx->width * ctx->scale + 0.5f);
-    out->height = (int32_t)(ctx->height * ctx->scale + 0.5f);
+    out->width = pixels_of(ctx->width, ctx->scale);
+    out->height = pixels_of(ctx->height, ctx->scale);
     out->clear_color = kiv_theme_background(ctx);
     out->default_texture = ctx->text.atlas_texture;
 }

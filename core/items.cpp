@@ -6,6 +6,7 @@ namespace {
 
 constexpr uint32_t kRootItemId = 226024251;
 constexpr int32_t kParentStackSize = 256;
+constexpr int32_t kMaxItemDepth = 512; // items on the longest chain from a root to a leaf
 constexpr int32_t kLayerIdStackSize = 32;
 constexpr int32_t kFirstItems = 64;
 constexpr int32_t kFirstLayers = 64;
@@ -37,9 +38,19 @@ int32_t append_item(kiv_ctx* ctx, uint32_t id) {
     return index;
 }
 
+// The solver and the render walk recurse once a level: a parent whose chain already
+// holds the most levels takes no more children or overlays.
+bool takes_children(kiv_ctx* ctx, int32_t parent) {
+    if (parent < 0) return false;
+    int32_t depth = 1;
+    for (int32_t p = items(ctx)[parent].parent; p >= 0; p = items(ctx)[p].parent)
+        if (++depth >= kMaxItemDepth) return false;
+    return true;
+}
+
 void link_child(kiv_ctx* ctx, int32_t index) {
     int32_t parent = kiv_item_parent_top(ctx);
-    if (parent < 0) return;
+    if (!takes_children(ctx, parent)) return;
     kiv_item* p = &items(ctx)[parent];
     kiv_item* it = &items(ctx)[index];
     it->parent = parent;
@@ -162,12 +173,12 @@ int32_t kiv_item_push_overlay(kiv_ctx* ctx, uint32_t id, float x, float y, float
     int32_t parent = kiv_item_parent_top(ctx);
     kiv_item* it = &items(ctx)[index];
     it->flags = KIV_ITEM_OVERLAY;
-    it->parent = parent;
     it->width = spec(KIV_SIZE_FIXED, w);
     it->height = spec(KIV_SIZE_FIXED, h);
     it->pos_x = x;
     it->pos_y = y;
-    if (parent >= 0) {
+    if (takes_children(ctx, parent)) {
+        it->parent = parent;
         kiv_item* p = &items(ctx)[parent];
         if (p->last_overlay >= 0)
             items(ctx)[p->last_overlay].next_sibling = index;
@@ -263,6 +274,9 @@ int32_t kiv_item_parent_top(const kiv_ctx* ctx) {
 
 void kiv_item_parent_push(kiv_ctx* ctx, int32_t index) {
     kiv_layout_state* l = &ctx->layout;
+    // An index from an earlier, larger frame names no item of this one: what is pushed
+    // under it has no parent, and the close still balances.
+    if (index < 0 || index >= l->item_count) index = -1;
     if (l->parent_depth < kParentStackSize) l->parent_stack[l->parent_depth++] = index;
 }
 

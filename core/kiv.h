@@ -91,7 +91,7 @@ typedef struct kiv_platform_hooks {
     void (*set_cursor)(void* user, kiv_cursor shape);
     void (*ime_rect)(void* user, const float* xywh);
     int (*emoji_rasterize)(void* user, const char* text, int32_t len, int32_t px_size, uint8_t* rgba);
-    /* out[0], out[1]: window state bytes (maximised, active) */
+    /* out[0], out[1]: window state bytes (maximised, resizable) */
     int (*window_state)(void* user, uint8_t* out);
     void (*window_command)(void* user, kiv_window_command cmd);
 } kiv_platform_hooks;

@@ -191,7 +191,10 @@ typedef enum kiv_placement {
 } kiv_placement;
 
 /* Pushing items. Each returns the new item's index: the last child of the item on
- * top of the parent stack (layers and overlays join no child list). */
+ * top of the parent stack (layers and overlays join no child list). A tree is at most
+ * 512 items deep, counted from the root along parents: a child or overlay that would
+ * sit deeper (reachable only by re-parenting with kiv_item_open) is linked to nothing,
+ * so the solver and the render walk never see it. */
 KIV_API int32_t kiv_item_push(kiv_ctx* ctx, uint32_t id);
 KIV_API int32_t kiv_item_push_anon(kiv_ctx* ctx);
 KIV_API int32_t kiv_item_push_sized(kiv_ctx* ctx, uint32_t id, kiv_size_spec width, kiv_size_spec height);
@@ -231,7 +234,8 @@ KIV_API void kiv_item_focus_ring(kiv_ctx* ctx, int32_t index, float strength);
 /* Pointer to an item, valid until the next push; null outside the array. */
 KIV_API kiv_item* kiv_item_at(kiv_ctx* ctx, int32_t index);
 KIV_API int32_t kiv_item_parent_top(const kiv_ctx* ctx);
-/* The parent stack holds 256 entries; extra pushes are ignored, pops at depth 0 too. */
+/* The parent stack holds 256 entries; extra pushes are ignored, pops at depth 0 too.
+ * An index outside this frame's items is pushed as no parent. */
 KIV_API void kiv_item_parent_push(kiv_ctx* ctx, int32_t index);
 KIV_API void kiv_item_parent_pop(kiv_ctx* ctx);
 KIV_API void kiv_item_open(kiv_ctx* ctx, int32_t index);

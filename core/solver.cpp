@@ -186,7 +186,8 @@ void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
     if (grid->min_column_width > 0.0f) {
         int32_t k = grid->columns > 0 ? grid->columns : grid->child_count;
         float fit = floorf((c + grid->gap) / (grid->min_column_width + grid->gap));
-        cols = (float)k < fit ? k : (int32_t)fit;
+        // A negative gap can make the quotient negative, infinite or NaN: one column then.
+        cols = !(fit >= 1.0f) ? 1 : (float)k < fit ? k : (int32_t)fit;
     } else {
         cols = grid->columns;
     }
@@ -703,6 +704,7 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
                 float v = w * share;
                 float floor_v = fmaxf(axis.min_content(ch), axis.lo(ch));
                 float bound = v < floor_v ? floor_v : v > axis.hi(ch) ? axis.hi(ch) : v;
+                axis.out(ch) = v;
                 if (bound == v) continue;
                 frozen[k] = 1;
                 froze = true;
@@ -713,12 +715,6 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
             free = fmaxf(0.0f, free_next);
             total_weight = weight_next;
             if (!froze) break;
-        }
-        float share = total_weight > 0.0f ? free / total_weight : 0.0f;
-        i = first;
-        for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
-            kiv_item* ch = at(ctx, i);
-            if (!frozen[k] && axis.size(ch).mode == KIV_SIZE_GROW) axis.out(ch) = grow_weight(axis.size(ch)) * share;
         }
     }
     float remainder = d;
@@ -810,11 +806,13 @@ void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     float inner_h = fmaxf(0.0f, it->h - it->pad_top - it->pad_bottom);
     place_children(ctx, it, ox, oy, inner_w, inner_h);
     float extent_w = 0, extent_h = 0;
+    // The extent is measured in the unmirrored placement: mirrored, content wider than
+    // the box reaches out on the left, and would read as no wider than the view.
     for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
         kiv_item* ch = at(ctx, c);
-        if (it->right_to_left) ch->x = it->x + (it->w - (ch->x - it->x) - ch->w);
         extent_w = fmaxf(extent_w, ch->x + ch->w - ox);
         extent_h = fmaxf(extent_h, ch->y + ch->h - oy);
+        if (it->right_to_left) ch->x = it->x + (it->w - (ch->x - it->x) - ch->w);
     }
     it->content_w = extent_w + it->pad_left + it->pad_right;
     it->content_h = extent_h + it->pad_top + it->pad_bottom;

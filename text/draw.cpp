@@ -3,6 +3,7 @@
 // placing wrappers; and the text of layout items.
 #include "internal.h"
 
+#include <float.h>
 #include <math.h>
 
 namespace {
@@ -43,6 +44,8 @@ void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv
                    int32_t length, int tabular) {
     int32_t index = kiv_font_resolve(ctx, font);
     if (index < 0 || !text || length < 1) return;
+    // An infinite or NaN size has no glyphs to show and would poison every position.
+    if (!(fabsf(size) <= FLT_MAX)) return;
     color = kiv_color_resolve(ctx, color);
     if ((color >> 24) == 0) return;
 
@@ -74,6 +77,7 @@ void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv
             glyph_baseline += roundf(y_offset * s);
         }
         float device_x = (gx + it.x_offset) * s;
+        if (!(fabsf(device_x) <= kFarRight)) break;
         float pen = floorf(device_x);
         int32_t phase = (int32_t)((device_x - pen) * 3.0f);
         if (phase > 2) phase = 2;
@@ -135,6 +139,7 @@ void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* it) {
         if (partner) text = partner;
     }
     const float size = it->font_size;
+    if (!(fabsf(size) <= FLT_MAX)) return;
     const float pitch = it->line_height * size;
     const float first_top = it->y + (pitch - kiv_text_block_height(ctx, it->font, size)) / 2.0f;
     const int32_t align = effective_align(it);

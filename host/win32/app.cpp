@@ -231,6 +231,9 @@ void kiv_app_live_resize_frame(kiv_app* app) {
         kiv_app_end_frame(app);
         app->in_live_frame = 0;
     } else if (!app->frame_open && kiv_draw_data_get(app->ctx)->vertex_count > 0) {
+        // The same draw data renders to the same pixels, which damage tracking would
+        // keep from the resized window: it must be presented all the same.
+        app->force_present = 1;
         kiv_app_end_frame(app);
     }
 }

@@ -424,6 +424,11 @@ bool client_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_CHAR:
         *result = char_message(app, wparam);
         return true;
+    case WM_SYSCHAR:
+        // The key already reached the context as a key; left to the default procedure,
+        // an Alt chord (Alt+Space, Alt+letter) would open the system menu.
+        *result = 0;
+        return true;
     case WM_IME_STARTCOMPOSITION:
         kiv_win_update_ime(win);
         return false;

@@ -115,6 +115,53 @@ TEST(Context, DisplayChangeWakesAndBadScaleBecomesOne) {
     EXPECT_EQ(dd->height, 1152);
 }
 
+TEST(Context, DisplayRefusesSizesThatAreNotPositiveFiniteNumbers) {
+    const float inf = INFINITY, nan = NAN;
+    struct Case {
+        float width, height, scale;
+        float want_width, want_height, want_scale;
+        int32_t want_pixels_w, want_pixels_h;
+    } cases[] = {
+        {nan, 500, 2, 640, 500, 2, 1280, 1000},
+        {640, -inf, 2, 640, 480, 2, 1280, 960},
+        {inf, 0, 1, 640, 480, 1, 640, 480},
+        {-3, 480, nan, 640, 480, 1.5f, 960, 720},
+        {640, 480, inf, 640, 480, 1.5f, 960, 720},
+        {640, 480, 0, 640, 480, 1, 640, 480},
+        // Finite but past every pixel count: the pixel size saturates instead of wrapping.
+        {3e38f, 480, 4, 3e38f, 480, 4, INT32_MAX, 1920},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        kiv_ctx_set_display(h.ctx(), 640, 480, 1.5f);
+        kiv_ctx_set_display(h.ctx(), c.width, c.height, c.scale);
+        kiv_vec2 size = kiv_ctx_display_size(h.ctx());
+        EXPECT_EQ(size.x, c.want_width) << c.width;
+        EXPECT_EQ(size.y, c.want_height) << c.height;
+        EXPECT_EQ(kiv_ctx_scale(h.ctx()), c.want_scale) << c.scale;
+        const kiv_draw_data* dd = (h.begin(), h.end());
+        EXPECT_EQ(dd->width, c.want_pixels_w) << c.width;
+        EXPECT_EQ(dd->height, c.want_pixels_h) << c.height;
+    }
+}
+
+TEST(Context, DrawingBeforeTheFirstFrameMeetsValidStacks) {
+    kiv_ctx* ctx = kiv_ctx_create(nullptr);
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    EXPECT_EQ(t->scale, 1.0f);
+    EXPECT_EQ(t->opacity, 1.0f);
+    kiv_draw_push_clip(ctx, kiv_rect{10, 10, 50, 50});
+    kiv_draw_rect(ctx, kiv_rect{0, 0, 100, 100}, nullptr, 0xFF808080u);
+    kiv_draw_pop_clip(ctx);
+    kiv_draw_push_transform(ctx, 2.0f, 0, 0, 0.5f, 0, 0);
+    kiv_draw_pop_transform(ctx);
+    EXPECT_EQ(ctx->draw.clip.depth, 1);
+    EXPECT_EQ(ctx->draw.transform_depth, 1);
+    kiv_ctx_begin_frame(ctx, 0.016f);
+    kiv_ctx_end_frame(ctx);
+    kiv_ctx_destroy(ctx);
+}
+
 TEST(Context, EarliestWakeRequestWins) {
     Harness h;
     h.begin();

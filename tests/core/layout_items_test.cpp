@@ -79,6 +79,50 @@ TEST_F(Items, ParentStackLimits) {
     EXPECT_EQ(kiv_item_parent_top(ctx), -1);
 }
 
+TEST_F(Items, OpeningAnIndexOutsideTheFrameIsNoParent) {
+    // Indices from an earlier, larger frame, and nonsense ones.
+    for (int i = 0; i < 50; i++) kiv_item_push_anon(ctx);
+    h.end();
+    h.begin();
+    for (int32_t stale : {100000, 50, -7}) {
+        kiv_item_open(ctx, stale);
+        EXPECT_EQ(kiv_item_parent_top(ctx), -1) << stale;
+        int32_t child = kiv_item_push_anon(ctx);
+        int32_t overlay = kiv_item_push_overlay_anon(ctx, 1, 2, 3, 4);
+        EXPECT_EQ(it(child)->parent, -1);
+        EXPECT_EQ(it(overlay)->parent, -1);
+        kiv_item_close(ctx);
+        EXPECT_EQ(kiv_item_parent_top(ctx), 0) << stale;
+    }
+    EXPECT_EQ(it(0)->child_count, 0);
+    h.end();
+}
+
+TEST_F(Items, ReparentingStopsAtTheDepthLimit) {
+    // Close then open the last item: the parent stack stays shallow while the tree grows
+    // deep; past 512 levels new items link to nothing and the frame still solves and draws.
+    int32_t last = 0;
+    for (int i = 0; i < 5000; i++) {
+        kiv_item_close(ctx);
+        kiv_item_open(ctx, last);
+        last = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1}, kiv_size_spec{KIV_SIZE_FIXED, 2});
+        it(last)->bg_color = 0xFF808080u;
+    }
+    int32_t chain = 0, deepest = 0;
+    for (int32_t i = 0; i >= 0; i = it(i)->first_child) {
+        chain++;
+        deepest = i;
+    }
+    EXPECT_EQ(chain, 512);
+    kiv_item_open(ctx, deepest);
+    int32_t overlay = kiv_item_push_overlay_anon(ctx, 0, 0, 5, 5);
+    EXPECT_EQ(it(overlay)->parent, -1);
+    EXPECT_EQ(it(deepest)->first_overlay, -1);
+    kiv_item_close(ctx);
+    h.end();
+    EXPECT_GT(kiv_draw_data_get(ctx)->command_count, 0);
+}
+
 TEST_F(Items, LayersStayOutOfChildLists) {
     int32_t body = kiv_item_push(ctx, 3);
     kiv_item_parent_push(ctx, body);

@@ -70,6 +70,23 @@ TEST_F(Solver, GrowSharesFollowWeights) {
     }
 }
 
+TEST_F(Solver, GrowthStopsAfterItsSixthRound) {
+    // Each round freezes one more item at its max; the sixth still freezes one, and the
+    // last item keeps the share that round gave it (233), not a seventh share of what
+    // the freezing left (233.5).
+    const float weights[7] = {32, 16, 8, 4, 2, 1, 1};
+    const float maxes[7] = {3200, 3200, 1760, 912, 462, 232.5f, 1e9f};
+    const float expect[7] = {3200, 3200, 1760, 912, 462, 232.5f, 233};
+    open(KIV_ROW, fixed(10000), fixed(40));
+    int32_t k[7];
+    for (int i = 0; i < 7; i++) {
+        k[i] = leaf(grow(weights[i]), fit());
+        it(k[i])->max_width = maxes[i];
+    }
+    solve();
+    for (int i = 0; i < 7; i++) EXPECT_FLOAT_EQ(it(k[i])->w, expect[i]) << i;
+}
+
 TEST_F(Solver, GrowRespectsMinContentAndGaps) {
     open(KIV_ROW, fixed(310), fixed(40), 10);
     int32_t a = leaf(grow(1), fit());
@@ -196,6 +213,27 @@ TEST_F(Solver, GridColumnsFollowTheMinimumWidth) {
     solve();
     EXPECT_FLOAT_EQ(it(k[3])->y, 30 + 10);
     EXPECT_FLOAT_EQ(it(grid)->h, 30 + 10 + 40);
+}
+
+TEST_F(Solver, GridWithANegativeGapKeepsAtLeastOneColumn) {
+    struct Case {
+        float width, gap;
+        int32_t columns;
+    } cases[] = {
+        {500, -150, 5}, // no width per column: every child fits one row
+        {150, -150, 1}, // zero over zero
+        {500, -200, 1}, // a negative quotient
+        {500, -500, 1},
+        {500, -1e30f, 1},
+    };
+    for (const Case& c : cases) {
+        h.begin();
+        int32_t grid = open(KIV_GRID, fixed(c.width), fit(), c.gap);
+        it(grid)->min_column_width = 150;
+        for (int i = 0; i < 5; i++) leaf(fit(), fixed(20));
+        solve();
+        EXPECT_EQ(it(grid)->grid_columns, c.columns) << c.width << " " << c.gap;
+    }
 }
 
 TEST_F(Solver, FixedColumnGridWithoutMinimum) {

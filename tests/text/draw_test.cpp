@@ -68,6 +68,30 @@ TEST(TextDraw, LengthsAndTinyText) {
     h.end();
 }
 
+TEST(TextDraw, NonFiniteSizesAndPositionsDrawNothing) {
+    const float inf = INFINITY, nan = NAN;
+    struct Case {
+        float size, x, y;
+    } cases[] = {{inf, 0, 0}, {-inf, 0, 0}, {nan, 0, 0}, {14, inf, 0}, {14, nan, 0}, {14, -inf, 0}, {14, 1e37f, 0}};
+    for (const Case& c : cases) {
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        kiv_ctx_set_display(ctx, 800, 600, 4.0f);
+        h.begin();
+        kiv_text_draw_n(ctx, 0, c.size, c.x, c.y, kWhite, "abc", -1, 0);
+        EXPECT_EQ(quads(ctx), 0) << c.size << " " << c.x;
+        h.end();
+    }
+    // The same sizes reach the drawing through text items.
+    for (float size : {inf, nan}) {
+        Harness h;
+        h.begin();
+        kiv_item_text(h.ctx(), "abc", 0, size, kWhite, 0);
+        kiv_item_text(h.ctx(), "wrapped text", 0, size, kWhite, 1);
+        h.end();
+    }
+}
+
 TEST(TextDraw, NewlineDrawsOnOneLine) {
     Harness h;
     kiv_ctx* ctx = h.ctx();

@@ -26,7 +26,9 @@ protected:
     uint32_t id = 0;
     float content_w = kViewW, content_h = kViewH;
     int horizontal = 0;
-    kiv_item shown{}; // the box item of the last frame
+    int32_t direction = KIV_DIRECTION_INHERIT;
+    kiv_item shown{};   // the box item of the last frame
+    kiv_item content{}; // its child
 
     void SetUp() override {
         kiv_ctx_set_display(ctx, 400, 300, 1);
@@ -40,11 +42,14 @@ protected:
         kiv_box_options box{};
         box.width = fixed(kViewW);
         box.height = fixed(kViewH);
+        box.direction = direction;
         int32_t i = kiv_scroll_box_begin(ctx, id, &box, horizontal);
-        kiv_item_push_anon_sized(ctx, fixed(content_w), fixed(content_h));
+        int32_t c = kiv_item_push_anon_sized(ctx, fixed(content_w), fixed(content_h));
         kiv_scroll_end(ctx);
+        const kiv_draw_data* d = h.end();
         shown = *kiv_item_at(ctx, i);
-        return h.end();
+        content = *kiv_item_at(ctx, c);
+        return d;
     }
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
@@ -88,6 +93,24 @@ TEST_F(ScrollBox, OneNotchMovesTheTarget44AndTheViewFollowsSmoothly) {
     EXPECT_LT(offset_y(), 44.0f);
     frames(60);
     EXPECT_EQ(offset_y(), 44.0f);
+}
+
+TEST_F(ScrollBox, RightToLeftSidewaysBoxScrollsToTheFarEndOfWiderContent) {
+    for (int32_t dir : {KIV_DIRECTION_LTR, KIV_DIRECTION_RTL}) {
+        direction = dir;
+        content_w = 600;
+        horizontal = 1;
+        frames(2);
+        // Mirrored, the content starts flush with the box's right edge.
+        EXPECT_EQ(content.x, dir == KIV_DIRECTION_RTL ? shown.x + kViewW - 600 : shown.x) << dir;
+        wheel(-20, 0);
+        frames(80);
+        EXPECT_EQ(offset_x(), 400.0f) << dir;
+        // At the far end the other edge of the content is in view.
+        EXPECT_EQ(content.x, dir == KIV_DIRECTION_RTL ? shown.x : shown.x + kViewW - 600) << dir;
+        wheel(20, 0);
+        frames(80);
+    }
 }
 
 struct NotchCase {
@@ -380,6 +403,8 @@ TEST(ScrollFades, FadeToTheOpaquePanelBehindOrTheGivenColour) {
         {"panel", 0xFF446688u, 1, 0, 0xFF446688u},
         {"given", 0xFF446688u, 1, 0xFF0000FFu, 0xFF0000FFu},
         {"off", 0xFF446688u, 0, 0, 0},
+        // The token pattern with slot 0 is no token: a plain transparent colour.
+        {"slot 0", 0xFF446688u, 1, 0x001DC500u, 0xFF446688u},
     };
     for (const Case& c : cases) {
         Harness h;

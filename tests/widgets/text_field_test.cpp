@@ -2,6 +2,7 @@
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ protected:
     char buf[128] = {};
     int32_t cap = 128;
     bool multi = false;
+    bool bare = false;
     kiv_input_options opt{};
     uint32_t id = 0;
     std::vector<std::vector<float>> ime;
@@ -64,7 +66,9 @@ protected:
     std::string text() const { return buf; }
     int32_t frame(float dt = 1.0f / 60.0f) {
         h.begin(dt);
-        int32_t r = multi ? kiv_textarea(ctx, "field", buf, cap, &opt) : kiv_input(ctx, "field", buf, cap, &opt);
+        int32_t r = bare    ? kiv_text_field(ctx, id, buf, cap, &opt, multi, 1, nullptr)
+                    : multi ? kiv_textarea(ctx, "field", buf, cap, &opt)
+                            : kiv_input(ctx, "field", buf, cap, &opt);
         h.end();
         return r;
     }
@@ -103,6 +107,56 @@ protected:
     int32_t caret() { return state()->caret; }
     int32_t anchor() { return state()->anchor; }
 };
+
+TEST_F(TextField, ABareFieldTakesClicksDragsAndTheIBeamAndDimsWhenDisabled) {
+    bare = true;
+    set("hello world");
+    EXPECT_EQ(focus() & KIV_FIELD_FOCUSED, KIV_FIELD_FOCUSED);
+    EXPECT_EQ(kiv_focus_id(ctx), id);
+    kiv_rect a = area();
+    // A click before the second word puts the caret there.
+    press_at(x_of(6) + 0.5f, a.y + a.h * 0.5f);
+    EXPECT_EQ(caret(), 6);
+    // A drag from the start to that place selects the first word and the blank.
+    kiv_input_mouse_move(ctx, a.x + 0.5f, a.y + a.h * 0.5f);
+    kiv_input_mouse_button(ctx, 0, 1);
+    frame();
+    kiv_input_mouse_move(ctx, x_of(6) + 0.5f, a.y + a.h * 0.5f);
+    frame();
+    EXPECT_EQ(ctx->cursor, KIV_CURSOR_IBEAM);
+    kiv_input_mouse_button(ctx, 0, 0);
+    frame();
+    EXPECT_EQ(anchor(), 0);
+    EXPECT_EQ(caret(), 6);
+
+    opt.disabled = 1;
+    h.begin();
+    kiv_text_field(ctx, id, buf, cap, &opt, 0, 1, nullptr);
+    float opacity = 0;
+    for (int32_t i = 0; i < ctx->layout.item_count; i++)
+        if ((uint32_t)kiv_item_at(ctx, i)->id == id) opacity = kiv_item_at(ctx, i)->opacity;
+    h.end();
+    EXPECT_LT(opacity, 1.0f);
+}
+
+TEST_F(TextField, ADragToANonFinitePointerKeepsTheCaretInTheText) {
+    multi = true;
+    set("one\ntwo\nthree");
+    frame();
+    frame();
+    kiv_rect a = area();
+    for (float y : {NAN, INFINITY, -INFINITY}) {
+        kiv_input_mouse_move(ctx, a.x + 2, a.y + 2);
+        kiv_input_mouse_button(ctx, 0, 1);
+        frame();
+        kiv_input_mouse_move(ctx, a.x + 2, y);
+        frame();
+        kiv_input_mouse_button(ctx, 0, 0);
+        frame();
+        EXPECT_GE(caret(), 0) << y;
+        EXPECT_LE(caret(), (int32_t)strlen(buf)) << y;
+    }
+}
 
 TEST_F(TextField, NullBufferOrZeroCapacityBuildsNothing) {
     h.begin();
@@ -640,6 +694,36 @@ TEST(TextFieldLines, MaskedLinesBreakAtTheWidthAndAtLineFeeds) {
     EXPECT_EQ(lines[1].start, 3);
     EXPECT_EQ(lines[1].end, 3);
     h.end();
+}
+
+TEST(TextFieldLines, HostileWidthsAndLengthsLayOutSafely) {
+    const float inf = INFINITY, nan = NAN;
+    struct Case {
+        float width;
+        int32_t length;
+        int masked;
+        int32_t want_lines, want_last_end;
+    } cases[] = {
+        {nan, 5, 1, 5, 5},     // counts as width 1: one bullet a line
+        {-inf, 5, 1, 5, 5},    //
+        {inf, 5, 1, 1, 5},     // everything fits one line
+        {3e38f, 5, 1, 1, 5},   //
+        {100, -7, 1, 1, 0},    // a negative length is an empty text
+        {100, INT32_MIN, 1, 1, 0},
+        {nan, -1, 0, 1, 0},
+        {inf, 5, 0, 1, 5},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        h.begin();
+        kiv_text_line* lines = nullptr;
+        int32_t n = kiv_edit_layout_lines(ctx, KIV_FONT_REGULAR, 14, "abcde", c.length, c.width, c.masked, &lines);
+        ASSERT_EQ(n, c.want_lines) << c.width << " " << c.length << " " << c.masked;
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines[n - 1].end, c.want_last_end) << c.width << " " << c.length;
+        h.end();
+    }
 }
 
 TEST(TextFieldLines, MaskedHitTestPicksTheNearerBulletBoundary) {

@@ -1,6 +1,8 @@
 // The window procedure under Wine: real messages posted to the app's window become
 // the context's input, the custom frame answers the hit test, an idle app sleeps in
-// the message wait, and a GDI-presented frame is what the software renderer drew.
+// the message wait, a GDI-presented frame is what the software renderer drew, Alt
+// chords stay keys without opening the system menu, and a live resize re-presents.
+#include "host/app_internal.h"
 #include "kiv.h"
 #include "smoke_support.h"
 
@@ -271,6 +273,29 @@ struct PaintRun {
     int w = 0, h = 0;
 };
 
+// The pixels of the window's client area, read back through GDI (BGRA words).
+std::vector<uint32_t> window_pixels(HWND hwnd, int w, int h) {
+    HDC dc = GetDC(hwnd);
+    HDC mem = CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::vector<uint32_t> px((uint32_t*)bits, (uint32_t*)bits + (size_t)w * h);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(hwnd, dc);
+    return px;
+}
+
 void paint_frame(kiv_ctx* ctx, void* user) {
     PaintRun* run = (PaintRun*)user;
     run->frame++;
@@ -283,28 +308,11 @@ void paint_frame(kiv_ctx* ctx, void* user) {
     kiv_item_apply_style(ctx, index, &box);
     if (run->frame != 6) return;
     HWND hwnd = app_window(L"kiv paint");
-    HDC dc = GetDC(hwnd);
     RECT cr;
     GetClientRect(hwnd, &cr);
     run->w = cr.right;
     run->h = cr.bottom;
-    HDC mem = CreateCompatibleDC(dc);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = run->w;
-    bi.bmiHeader.biHeight = -run->h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    BitBlt(mem, 0, 0, run->w, run->h, dc, 0, 0, SRCCOPY);
-    GdiFlush();
-    run->window.assign((uint32_t*)bits, (uint32_t*)bits + (size_t)run->w * run->h);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    ReleaseDC(hwnd, dc);
+    run->window = window_pixels(hwnd, run->w, run->h);
     PostMessageW(hwnd, WM_CLOSE, 0, 0);
 }
 
@@ -384,6 +392,128 @@ TEST(ProcSmoke, ThemeChangeIsFollowedWhenAsked) {
         EXPECT_EQ(run.dark, want) << (int)follow;
     }
     write_light_value(saved);
+}
+
+// Alt chords as the keyboard sends them: the system key down with the context bit, the
+// system character the pump's translation makes of it, the key up. They must reach the
+// context as keys and never open the window's system menu.
+struct AltRun {
+    HWND hwnd = nullptr;
+    int frame = 0;
+    Seen seen;
+    int key_menus = 0;  // WM_SYSCOMMAND SC_KEYMENU seen by the window
+    int menu_loops = 0; // WM_ENTERMENULOOP seen by the window
+};
+
+AltRun* g_alt = nullptr;
+
+LRESULT CALLBACK watch_menus(int code, WPARAM wparam, LPARAM lparam) {
+    const CWPSTRUCT* m = (const CWPSTRUCT*)lparam;
+    if (code == HC_ACTION && g_alt && m->hwnd == g_alt->hwnd) {
+        if (m->message == WM_SYSCOMMAND && (m->wParam & 0xFFF0) == SC_KEYMENU) g_alt->key_menus++;
+        if (m->message == WM_ENTERMENULOOP) {
+            g_alt->menu_loops++;
+            PostMessageW(m->hwnd, WM_CANCELMODE, 0, 0); // a menu that opened must not hold the run
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+void post_alt_chord(HWND hwnd, WPARAM vk, WPARAM ch, LPARAM scan) {
+    const LPARAM alt = 0x20000000; // the context code: Alt is held
+    PostMessageW(hwnd, WM_SYSKEYDOWN, vk, alt | scan << 16 | 1);
+    PostMessageW(hwnd, WM_SYSCHAR, ch, alt | scan << 16 | 1);
+    PostMessageW(hwnd, WM_SYSKEYUP, vk, alt | 0xC0000000 | scan << 16 | 1);
+}
+
+void alt_frame(kiv_ctx* ctx, void* user) {
+    AltRun* run = (AltRun*)user;
+    switch (++run->frame) {
+    case 1: {
+        run->hwnd = app_window(L"kiv alt");
+        kiv_ctx_set_event_hook(ctx, record, &run->seen);
+        BYTE keys[256] = {};
+        keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+        SetKeyboardState(keys);
+        post_alt_chord(run->hwnd, VK_SPACE, ' ', 0x39);
+        post_alt_chord(run->hwnd, 'F', 'f', 0x21);
+        break;
+    }
+    case 4: {
+        BYTE keys[256] = {};
+        SetKeyboardState(keys);
+        PostMessageW(run->hwnd, WM_CLOSE, 0, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+TEST(ProcSmoke, AltChordsReachTheContextAndOpenNoSystemMenu) {
+    EnvVar scale("KIV_SCALE", "1");
+    kiv_app_config config = window_config("kiv alt", 200, 120, 1);
+    config.start_hidden = 0;
+    AltRun run;
+    g_alt = &run;
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watch_menus, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    ASSERT_EQ(kiv_app_run(&config, alt_frame, &run), 0);
+    UnhookWindowsHookEx(hook);
+    g_alt = nullptr;
+    EXPECT_EQ(run.frame, 4);
+    EXPECT_EQ(run.key_menus, 0);
+    EXPECT_EQ(run.menu_loops, 0);
+    EXPECT_TRUE(run.seen.text.empty());
+    std::vector<std::pair<int32_t, int32_t>> keys;
+    for (const kiv_input_event& e : run.seen.keys) {
+        EXPECT_EQ(e.mods & KIV_MOD_ALT, KIV_MOD_ALT);
+        keys.push_back({e.key, e.down});
+    }
+    const std::vector<std::pair<int32_t, int32_t>> want = {
+        {KIV_KEY_SPACE, 1}, {KIV_KEY_SPACE, 0}, {KIV_KEY_F, 1}, {KIV_KEY_F, 0}};
+    EXPECT_EQ(keys, want);
+}
+
+// A host that drives its own frames has no frame callback: a live resize re-presents
+// the last frame, even though its pixels did not change.
+TEST(ProcSmoke, LiveResizeWithoutAFrameCallbackRepaintsTheWindow) {
+    EnvVar scale("KIV_SCALE", "1");
+    EnvVar renderer("KIV_RENDERER", "software");
+    kiv_app_config config = window_config("kiv live", 160, 100, 1);
+    config.start_hidden = 0;
+    kiv_app* app = kiv_app_create(&config);
+    ASSERT_NE(app, nullptr);
+    HWND hwnd = app_window(L"kiv live");
+    std::vector<uint32_t> before, after;
+    for (int frame = 1; kiv_app_frame(app) && frame <= 8; frame++) {
+        // No public call hands a host of its own frames the context: read the record.
+        kiv_ctx* ctx = app->ctx;
+        kiv_box_options box{};
+        box.width = kiv_size_spec{KIV_SIZE_FIXED, 80};
+        box.height = kiv_size_spec{KIV_SIZE_FIXED, 50};
+        box.bg = 0xFF2080E0u;
+        kiv_item_apply_style(ctx, kiv_item_push_anon(ctx), &box);
+        if (frame == 5) {
+            // Stale pixels, as a resize leaves them; the same frame ends unchanged and
+            // the resize messages wait for the frame step that follows.
+            HDC dc = GetDC(hwnd);
+            RECT all = {0, 0, 160, 100};
+            FillRect(dc, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+            GdiFlush();
+            ReleaseDC(hwnd, dc);
+            before = window_pixels(hwnd, 160, 100);
+            PostMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+            PostMessageW(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(160, 100));
+            PostMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+        }
+        if (frame == 6) after = window_pixels(hwnd, 160, 100);
+    }
+    kiv_app_destroy(app);
+    ASSERT_EQ(before.size(), (size_t)160 * 100);
+    ASSERT_EQ(after.size(), (size_t)160 * 100);
+    EXPECT_EQ(before[(size_t)25 * 160 + 40] & 0xFFFFFFu, 0u);
+    EXPECT_EQ(after[(size_t)25 * 160 + 40] & 0xFFFFFFu, 0xE08020u); // the box again
 }
 
 } // namespace

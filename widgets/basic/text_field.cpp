@@ -81,9 +81,14 @@ int32_t offset_at_pointer(Field& f, int32_t* under) {
         x += f.s->scroll_x;
         offset = kiv_edit_hit_test(f.ctx, f.rec, f.t.text, f.t.length, x);
     } else {
-        int32_t line = (int32_t)floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
-        if (line < 0) line = 0;
-        if (line > f.line_count - 1) line = f.line_count - 1;
+        // Clamped as a float: a pointer at a non-finite place gives no row, and the first
+        // line stands for it.
+        const float row = floorf((p.y - f.area.y + f.s->scroll_y) / f.rec->line_height);
+        int32_t line = 0;
+        if (row >= (float)(f.line_count - 1))
+            line = f.line_count - 1;
+        else if (row > 0.0f)
+            line = (int32_t)row;
         start = f.lines[line].start;
         offset = offset_in_line(f, line, x);
     }
@@ -457,6 +462,12 @@ int32_t build_elements(Field& f, const Look& look) {
         kiv_item* it = kiv_item_at(ctx, box);
         if (look.icon) it->pad_left = 10.0f;
         if (f.multiline) it->pad_top = it->pad_bottom = 8.0f;
+    } else {
+        // Bare drops only the chrome: the field still takes the mouse and dims when
+        // disabled, as the search boxes and composers built on it rely on.
+        kiv_item* it = kiv_item_at(ctx, box);
+        it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+        it->opacity = look.inert ? kiv_disabled_opacity : 1.0f;
     }
     kiv_item_parent_push(ctx, box);
 

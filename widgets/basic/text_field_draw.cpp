@@ -31,6 +31,12 @@ int32_t code_points(const char* text, int32_t length) {
     return n;
 }
 
+// A bullet count whose bytes stay inside an int32 length; none for a negative count.
+int32_t clamp_bullets(int32_t n) {
+    constexpr int32_t kMostBullets = (INT32_MAX - 4) / kBulletBytes;
+    return n < 0 ? 0 : n > kMostBullets ? kMostBullets : n;
+}
+
 // A run of n bullets, on the stack when it fits, else in the frame arena.
 struct Bullets {
     char stack[kBulletStack];
@@ -38,8 +44,14 @@ struct Bullets {
     int32_t length;
 
     Bullets(kiv_ctx* ctx, int32_t n) {
+        n = clamp_bullets(n);
         int64_t bytes = (int64_t)n * kBulletBytes;
         text = bytes + 4 > kBulletStack ? (char*)kiv_arena_alloc(ctx, (uint64_t)bytes + 4) : stack;
+        if (!text) {
+            text = stack;
+            n = 0;
+            bytes = 0;
+        }
         for (int32_t i = 0; i < n; i++) memcpy(text + (int64_t)i * kBulletBytes, kBullet, kBulletBytes);
         length = (int32_t)bytes;
         text[length] = 0;
@@ -59,8 +71,9 @@ struct Shown {
 
 Shown shown_range(kiv_ctx* ctx, const kiv_text_field_draw_data* f, int32_t from, int32_t to) {
     if (!f->masked) return Shown{f->text + from, to - from};
-    int32_t n = code_points(f->text + from, to - from);
+    int32_t n = clamp_bullets(code_points(f->text + from, to - from));
     char* bullets = (char*)kiv_arena_alloc(ctx, (uint64_t)n * kBulletBytes + 1);
+    if (!bullets) return Shown{f->text, 0};
     for (int32_t i = 0; i < n; i++) memcpy(bullets + (int64_t)i * kBulletBytes, kBullet, kBulletBytes);
     return Shown{bullets, n * kBulletBytes};
 }
@@ -214,16 +227,22 @@ extern "C" {
 
 int32_t kiv_edit_layout_lines(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                               float width, int masked, kiv_text_line** out) {
-    if (width <= 0.0f) width = 1.0f;
+    *out = nullptr;
+    if (!text || length < 0) length = 0;
+    if (!(width > 0.0f)) width = 1.0f;
     if (masked) {
         kiv_text_field_draw_data f{};
         f.font = font;
         f.size = size;
         const float b = bullet_width(ctx, &f);
-        int32_t fit = b > 0.0f ? (int32_t)floorf(width / b) : length;
+        // Compared in double, so an infinite width or a tiny bullet fits the whole text
+        // instead of converting an out-of-range float.
+        const double per_line = b > 0.0f ? floor((double)width / (double)b) : (double)length;
+        int32_t fit = per_line >= (double)length ? length : (int32_t)per_line;
         if (fit < 1) fit = 1;
         // Every code point may start a line, plus the line after a final line feed.
         kiv_text_line* lines = (kiv_text_line*)kiv_arena_alloc(ctx, ((uint64_t)length + 2) * sizeof(kiv_text_line));
+        if (!lines) return 0;
         int32_t count = 0, start = 0, on_line = 0;
         for (int32_t i = 0; i < length; i++) {
             if (is_continuation((uint8_t)text[i])) continue;
@@ -247,6 +266,7 @@ int32_t kiv_edit_layout_lines(kiv_ctx* ctx, int32_t font, float size, const char
     int32_t count = kiv_text_wrap_balanced(ctx, font, size, text, length, width, nullptr, 0);
     if (count < 1) count = 1;
     kiv_text_line* lines = (kiv_text_line*)kiv_arena_alloc(ctx, ((uint64_t)count + 1) * sizeof(kiv_text_line));
+    if (!lines) return 0;
     int32_t got = kiv_text_wrap_balanced(ctx, font, size, text, length, width, lines, count);
     if (got < 1) {
         lines[0] = kiv_text_line{0, length, 0.0f};

@@ -174,7 +174,7 @@ void kiv_chart_nice_scale(float lo, float hi, int32_t ticks, float* out_min, flo
 kiv_color kiv_chart_color(kiv_ctx* ctx, kiv_color color, uint32_t index) {
     if (kiv_color_a(color) != 0) return color;
     const uint32_t slot = color & 0xFFu;
-    if (kiv_color_is_token(color) && slot != 0) return kiv_palette_get(ctx, (int32_t)slot);
+    if (kiv_color_is_token(color)) return kiv_palette_get(ctx, (int32_t)slot);
     return kiv_palette_get(ctx, KIV_PAL_SERIES_1 + (int32_t)(index % 6u));
 }
 

@@ -1,0 +1,97 @@
+// The text field driven only through public input calls: a field of random kind
+// (single- or multi-line, masked, bare, read-only, clearable, with a random width and
+// capacity) takes random keys with modifiers, typed text of any bytes, clicks, drags and
+// wheel turns over many frames, with a clipboard behind the platform hooks. Its buffer
+// must stay NUL-terminated within its capacity whatever happens.
+#include "fuzz_context.h"
+#include "fuzz_input.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+constexpr int32_t kCapacity = 64;
+
+std::string g_clipboard;
+
+int clipboard_set(void*, const char* text) {
+    g_clipboard = text;
+    return 1;
+}
+const char* clipboard_get(void*) { return g_clipboard.c_str(); }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static kiv_ctx* ctx = [] {
+        kiv_ctx* c = fuzz_context_create(1);
+        kiv_platform_hooks hooks;
+        memset(&hooks, 0, sizeof hooks);
+        hooks.clipboard_set = clipboard_set;
+        hooks.clipboard_get = clipboard_get;
+        kiv_ctx_set_platform_hooks(c, &hooks);
+        return c;
+    }();
+    fuzz_input in = {data, size};
+    const uint32_t kind = in.u8();
+    const int32_t capacity = (int32_t)(in.u8() % kCapacity) + 1;
+    kiv_input_options o;
+    memset(&o, 0, sizeof o);
+    o.password = (uint8_t)(kind & 1);
+    o.read_only = (uint8_t)((kind >> 1) & 1);
+    o.clearable = (uint8_t)((kind >> 2) & 1);
+    o.disabled = (uint8_t)(((kind >> 3) & 3) == 3);
+    o.width = kiv_size_spec{KIV_SIZE_FIXED, in.number(400.0f)};
+    o.height = in.number(200.0f);
+    const int multiline = (int)((kind >> 5) & 1);
+    const int bare = (int)((kind >> 6) & 1);
+    kiv_ctx_set_display(ctx, 480, 320, (kind >> 7) ? 1.5f : 1.0f);
+
+    char buffer[kCapacity + 1];
+    memset(buffer, 'z', sizeof buffer);
+    int32_t length;
+    const char* start = in.text((uint32_t)capacity - 1, &length);
+    memcpy(buffer, start, (size_t)length);
+    buffer[length] = 0;
+
+    const uint32_t id = 0xF1E1D;
+    std::string typed;
+    while (!in.empty()) {
+        switch (in.u8() % 8) {
+        case 0:
+        case 1: {
+            const int32_t key = (int32_t)(in.u8() % 80);
+            const int32_t mods = (int32_t)(in.u8() % 16);
+            kiv_input_key(ctx, key, 1, mods);
+            kiv_input_key(ctx, key, 0, mods);
+            break;
+        }
+        case 2: {
+            int32_t n;
+            const char* p = in.text(12, &n);
+            typed.assign(p, (size_t)n);
+            kiv_input_text(ctx, typed.c_str());
+            break;
+        }
+        case 3: kiv_input_mouse_move(ctx, in.number(500.0f), in.number(340.0f)); break;
+        case 4: kiv_input_mouse_button(ctx, 0, (int)(in.u8() & 1)); break;
+        case 5: kiv_input_wheel(ctx, in.number(4.0f), in.number(4.0f)); break;
+        default: {
+            kiv_ctx_begin_frame(ctx, (float)(in.u8() % 40) * 0.01f);
+            kiv_text_field(ctx, id, buffer, capacity, &o, multiline, bare, nullptr);
+            kiv_ctx_end_frame(ctx);
+            if (memchr(buffer, 0, (size_t)capacity) == nullptr || buffer[kCapacity] != 'z') abort();
+            break;
+        }
+        }
+    }
+    // The next input starts from a field that forgot this one.
+    kiv_ctx_begin_frame(ctx, 0.016f);
+    kiv_ctx_end_frame(ctx);
+    kiv_ctx_begin_frame(ctx, 0.016f);
+    kiv_ctx_end_frame(ctx);
+    return 0;
+}
