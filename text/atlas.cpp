@@ -240,7 +240,7 @@ const kiv_glyph_cache_entry* kiv_glyph_cache_get(kiv_ctx* ctx, uint32_t glyph, i
     float scale = ((float)size_q * 0.25f) / f->units_per_em;
     float shift = (float)phase / 3.0f;
     int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBoxSubpixel(&f->info, (int)glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
+    kiv_stb_glyph_bitmap_box(&f->info, (int32_t)glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
     int64_t w = (int64_t)x1 - x0, h = (int64_t)y1 - y0;
     if (w > kGlyphMax || h > kGlyphMax) return nullptr;
     // The entry keeps the box corner in 16 bits.
@@ -273,7 +273,7 @@ const kiv_glyph_cache_entry* kiv_glyph_cache_get(kiv_ctx* ctx, uint32_t glyph, i
             kiv_glyph_atlas_grow(ctx);
         }
         uint8_t* dst = a->pixels + (uint64_t)y * a->width + x;
-        stbtt_MakeGlyphBitmapSubpixel(&f->info, dst, (int)w, (int)h, a->width, scale, scale, shift, 0.0f, (int)glyph);
+        kiv_stb_glyph_bitmap(&f->info, dst, (int32_t)w, (int32_t)h, a->width, scale, scale, shift, 0.0f, (int32_t)glyph);
         if (!f->is_icon) {
             const uint8_t* table = coverage();
             for (int32_t row = 0; row < h; row++) {

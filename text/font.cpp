@@ -24,7 +24,7 @@ int64_t face_offset(const uint8_t* data, uint64_t length, int32_t index) {
         int64_t faces = (int32_t)kiv_font_be32(data + 8);
         if (index < faces && 12 + 4 * (uint64_t)index + 4 > length) return -1;
     }
-    int offset = stbtt_GetFontOffsetForIndex(data, index);
+    int offset = kiv_stb_font_offset(data, index);
     return offset < 0 ? -1 : offset;
 }
 
@@ -37,7 +37,7 @@ float cap_height(const kiv_font_file& f, const kiv_font* font) {
     kiv_font_table glyf = kiv_font_find_table(f, "glyf");
     if (!glyf.present) {
         int x0, y0, x1, y1;
-        if (!stbtt_GetGlyphBox(&font->info, glyph, &x0, &y0, &x1, &y1)) return guess;
+        if (!kiv_stb_glyph_box(&font->info, glyph, &x0, &y0, &x1, &y1)) return guess;
         return (float)y1 / font->units_per_em;
     }
     uint32_t glyph_count = 0, format = 0;
@@ -141,14 +141,14 @@ float kiv_font_glyph_advance(const kiv_font* font, int32_t glyph) {
 
 int32_t kiv_font_glyph(const kiv_font* font, uint32_t cp) {
     if (cp > 0x10FFFF) return 0;
-    int glyph = stbtt_FindGlyphIndex(&font->info, (int)cp);
+    int glyph = kiv_stb_find_glyph(&font->info, (int32_t)cp);
     return glyph > 0 && glyph < font->glyph_count ? glyph : 0;
 }
 
 stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t offset) {
     stbtt_fontinfo* info = (stbtt_fontinfo*)kiv_mem_alloc(ctx, sizeof(stbtt_fontinfo));
     memset(info, 0, sizeof *info);
-    if (!stbtt_InitFont(info, data, offset)) {
+    if (!kiv_stb_init_font(info, data, offset)) {
         kiv_mem_free(ctx, info);
         return nullptr;
     }
@@ -203,9 +203,8 @@ int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int 
     kiv_font font;
     memset(&font, 0, sizeof font);
     uint32_t failures = kiv_stb_failures();
-    // stb_truetype keeps a non-const pointer but never writes through it.
     bool ok = offset >= 0 && kiv_font_check(ctx, file, &font.glyph_count) &&
-              stbtt_InitFont(&font.info, (unsigned char*)bytes, (int)offset);
+              kiv_stb_init_font(&font.info, bytes, (int32_t)offset);
     if (ok) {
         font.data = bytes;
         font.owns_data = owned ? 1 : 0;

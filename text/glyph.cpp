@@ -20,7 +20,7 @@ int32_t glyph_of(const kiv_font* font, uint32_t cp) {
 
 // Pair adjustment per em, GPOS first, else "kern".
 float pair_kern(const kiv_font* font, int32_t a, int32_t b) {
-    return (float)stbtt_GetGlyphKernAdvance(&font->info, a, b) / font->units_per_em;
+    return (float)kiv_stb_kern_advance(&font->info, a, b) / font->units_per_em;
 }
 
 const float* kern_table(kiv_ctx* ctx, kiv_font* font) {

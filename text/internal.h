@@ -4,7 +4,7 @@
 
 #include "core/text_internal.h"
 
-#include "stb_truetype.h"
+#include "stb_calls.h"
 
 // ---- Font registry ------------------------------------------------------------------
 
@@ -78,9 +78,6 @@ bool kiv_font_read_s16(const kiv_font_file& f, const kiv_font_table& t, uint64_t
 // handles without asserting; *glyph_count receives the count of usable glyph ids.
 // Scratch memory comes from the context's hooks.
 bool kiv_font_check(kiv_ctx* ctx, const kiv_font_file& f, int32_t* glyph_count);
-// Failed assertions inside stb_truetype on this thread so far. They do not stop the
-// host; the registry refuses a font that set one off while it was being registered.
-uint32_t kiv_stb_failures(void);
 
 // ---- Raw DEFLATE ----------------------------------------------------------------------
 

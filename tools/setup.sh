@@ -5,7 +5,7 @@ set -euo pipefail
 
 pkgs=(cmake ninja-build g++ g++-multilib ccache libgtest-dev libbenchmark-dev libstb-dev
       mingw-w64 xvfb xauth qemu-user-static python3 python3-fonttools zlib1g-dev locales
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev libimgui-dev)
 # wine64 pulls in a desktop's worth of recommends; the loader alone is enough here.
 wine_pkgs=(wine64)
 
