@@ -4,17 +4,11 @@
 
 namespace {
 
-constexpr uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr uint32_t kFnvPrime = 16777619u;
-constexpr uint32_t kRootScope = 0x9E3779B9u;           // scope value at depth 0
-constexpr uint32_t kRootState = kRootScope ^ kFnvBasis; // = 0x1F2BE47C
-constexpr uint32_t kRootEmptyId = 984178250u;          // finaliser of the root state
+constexpr uint32_t kRootScope = 0x9E3779B9u;               // scope value at depth 0
+constexpr uint32_t kRootState = kRootScope ^ kiv_fnv_basis; // = 0x1F2BE47C
+constexpr uint32_t kRootEmptyId = 984178250u;              // finaliser of the root state
 constexpr int32_t kIdStackSize = 64;
-
-uint32_t fnv_bytes(uint32_t state, const uint8_t* p, int64_t n) {
-    for (int64_t i = 0; i < n; i++) state = (state ^ p[i]) * kFnvPrime;
-    return state;
-}
 
 // Spreads the FNV state so that the low bits (the state map's bucket) are well mixed.
 uint32_t finalise(uint32_t x) {
@@ -38,9 +32,9 @@ uint32_t hash_label(const char* label, bool seeded, uint32_t top) {
     size_t n = text ? strlen(text) : 0;
     if (!seeded) {
         if (n == 0) return kRootEmptyId;
-        return finalise(fnv_bytes(kRootState, (const uint8_t*)text, (int64_t)n));
+        return kiv_id_mix(kRootState, text, (int64_t)n);
     }
-    return finalise(fnv_bytes(top ^ kFnvBasis, (const uint8_t*)text, (int64_t)n));
+    return kiv_id_mix(top ^ kiv_fnv_basis, text, (int64_t)n);
 }
 
 void push_id(kiv_ctx* ctx, uint32_t id) {
@@ -57,6 +51,17 @@ bool is_continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 } // namespace
 
+uint32_t kiv_id_mix(uint32_t state, const void* bytes, int64_t n) {
+    const uint8_t* p = (const uint8_t*)bytes;
+    for (int64_t i = 0; i < n; i++) state = (state ^ p[i]) * kFnvPrime;
+    return finalise(state);
+}
+
+uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value) {
+    const uint8_t bytes[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
+    return kiv_id_mix(state, bytes, 4);
+}
+
 extern "C" {
 
 uint32_t kiv_id_hash(kiv_ctx* ctx, const char* label) {
@@ -71,11 +76,7 @@ uint32_t kiv_id_hash_at_depth(kiv_ctx* ctx, const char* label, int32_t depth) {
 
 void kiv_id_push(kiv_ctx* ctx, const char* label) { push_id(ctx, kiv_id_hash(ctx, label)); }
 
-uint32_t kiv_id_hash_int(uint32_t scope, int32_t n) {
-    uint32_t v = (uint32_t)n;
-    const uint8_t bytes[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
-    return finalise(fnv_bytes(scope ^ kFnvBasis, bytes, 4));
-}
+uint32_t kiv_id_hash_int(uint32_t scope, int32_t n) { return kiv_id_mix_u32(scope ^ kiv_fnv_basis, (uint32_t)n); }
 
 void kiv_id_push_int(kiv_ctx* ctx, int32_t value) {
     int32_t d = ctx->id_depth;
@@ -91,12 +92,12 @@ void kiv_id_pop(kiv_ctx* ctx) {
 
 uint32_t kiv_id_hash_str(const char* text, uint32_t seed) {
     size_t n = text ? strlen(text) : 0;
-    return finalise(fnv_bytes(seed ^ kFnvBasis, (const uint8_t*)text, (int64_t)n));
+    return kiv_id_mix(seed ^ kiv_fnv_basis, text, (int64_t)n);
 }
 
 uint32_t kiv_id_hash_bytes(const void* bytes, int32_t length, uint32_t seed) {
     int64_t n = bytes && length > 0 ? length : 0;
-    return finalise(fnv_bytes(seed ^ kFnvBasis, (const uint8_t*)bytes, n));
+    return kiv_id_mix(seed ^ kiv_fnv_basis, bytes, n);
 }
 
 int32_t kiv_label_display_len(const char* label) {

@@ -126,6 +126,10 @@ void kiv_input_free(kiv_ctx* ctx);
 
 // Appends a hit rectangle with the current layer id; nothing when it is empty.
 void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags);
+// Makes the id a wheel target while the pointer is over `hit` (logical pixels, clipped
+// here): its scroll block gets an extent far beyond `view`, so routing always finds it
+// able to scroll. Canvas regions register through it (walk.cpp).
+void kiv_input_wheel_region(kiv_ctx* ctx, uint32_t id, kiv_rect view, kiv_rect hit);
 
 // The caption region of the frame being built, emptied when it still holds an older
 // frame's; the title bar fills it.

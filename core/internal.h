@@ -82,6 +82,17 @@ void kiv_arena_free(kiv_ctx* ctx);
 void kiv_state_evict(kiv_ctx* ctx);
 void kiv_state_free_all(kiv_ctx* ctx);
 
+// ---- Ids -------------------------------------------------------------------------------
+
+// FNV-1a from `state` itself over the bytes, then the finaliser of kiv_id_hash (never
+// 0): the one step behind label ids, sub-ids and content hashes. Seeding is the
+// caller's: a scope's id ^ kiv_fnv_basis for label hashes, a widget id ^ a salt for
+// the parts the widget numbers.
+constexpr uint32_t kiv_fnv_basis = 0x811C9DC5u;
+uint32_t kiv_id_mix(uint32_t state, const void* bytes, int64_t n);
+// The same over a value's four bytes, lowest first.
+uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value);
+
 // ---- Widget data the record still holds ------------------------------------------------
 
 // The button families' block: the depth of open button groups, which turns the

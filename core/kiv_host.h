@@ -60,4 +60,46 @@ KIV_API int kiv_app_run(const kiv_app_config* config, kiv_frame_fn frame, void* 
 KIV_API int kiv_app_run_ex(const kiv_app_config* config, int32_t backdrop, uint8_t alpha, kiv_frame_fn frame,
                            void* user);
 
+/* ---- OpenGL 3.3 renderer ----
+ * Draws draw data into the current framebuffer of a GL context the caller made
+ * current; every call needs that context current. It knows nothing of windows: GL
+ * entry points come from the loader given at creation. */
+
+typedef struct kiv_gl_renderer kiv_gl_renderer;
+/* The address of a GL entry point by name, or null. */
+typedef void* (*kiv_gl_loader_fn)(const char* name);
+
+/* Null when an entry point is missing, the version is below 3.3 or a shader does not
+ * build; the reason goes to the error stream. */
+KIV_API kiv_gl_renderer* kiv_gl_renderer_create(kiv_gl_loader_fn loader);
+/* Deletes its textures, buffers, vertex array and program; null is ignored. */
+KIV_API void kiv_gl_renderer_destroy(kiv_gl_renderer* renderer);
+/* A compiled shader of the type (a GL shader type) with the version line put first,
+ * or 0 (the log goes to the error stream). */
+KIV_API uint32_t kiv_gl_compile_shader(kiv_gl_renderer* renderer, uint32_t type, const char* source);
+/* Reads "major.minor" from the start of a version text; returns how many of the two
+ * numbers were read. */
+KIV_API int32_t kiv_gl_parse_version(const char* text, int32_t* major, int32_t* minor);
+/* Draws the frame, first clearing to its clear colour when `clear` is non-zero. */
+KIV_API void kiv_gl_render(kiv_gl_renderer* renderer, const kiv_draw_data* draw_data, int clear);
+KIV_API void kiv_gl_render_checked(kiv_gl_renderer* renderer, const kiv_draw_data* draw_data, int clear);
+/* The framebuffer's width x height pixels as RGBA rows, top row first. */
+KIV_API void kiv_gl_read_pixels(kiv_gl_renderer* renderer, int32_t width, int32_t height, void* rgba);
+/* Whether the driver is a software rasteriser; 0 for null. */
+KIV_API int kiv_gl_is_software(const kiv_gl_renderer* renderer);
+/* Fills ops with the renderer's texture hooks and returns it. */
+KIV_API kiv_texture_ops* kiv_gl_texture_ops(kiv_texture_ops* ops, kiv_gl_renderer* renderer);
+/* The texture hooks; `renderer` is the kiv_gl_renderer. Ids start at 1; 0: refused
+ * (channels other than 1 and 4, or a table that cannot grow). An update without
+ * pixels or with a negative stride changes nothing. */
+KIV_API uint64_t kiv_gl_texture_create(void* renderer, int32_t width, int32_t height, int32_t channels,
+                                       const void* pixels);
+KIV_API void kiv_gl_texture_update(void* renderer, uint64_t texture, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, const void* pixels, int32_t stride);
+KIV_API void kiv_gl_texture_destroy(void* renderer, uint64_t texture);
+#if defined(_WIN32)
+/* The WGL loader: wglGetProcAddress, then opengl32.dll for what it does not give. */
+KIV_API void* kiv_gl_get_proc(const char* name);
+#endif
+
 #endif

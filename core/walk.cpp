@@ -150,6 +150,20 @@ void kiv_render_walk(kiv_ctx* ctx) {
     ctx->layer_id = 0;
 }
 
+void kiv_input_wheel_region(kiv_ctx* ctx, uint32_t id, kiv_rect view, kiv_rect hit) {
+    // Content far larger than the view makes wheel routing treat the region as
+    // scrollable both ways.
+    kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
+    s->content_w = view.w + kCanvasExtent;
+    s->content_h = view.h + kCanvasExtent;
+    s->view_w = view.w;
+    s->view_h = view.h;
+    float scale = ctx->scale;
+    const float* c = ctx->draw.clip.rects[ctx->draw.clip.depth - 1];
+    kiv_rect clip = {c[0] / scale, c[1] / scale, c[2] / scale, c[3] / scale};
+    kiv_hit_rect_push(ctx, id, intersect(hit, clip), kWheelBothAxes);
+}
+
 extern "C" {
 
 kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r) {
@@ -161,18 +175,9 @@ kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r) {
 }
 
 kiv_canvas_map* kiv_input_canvas_region(kiv_ctx* ctx, uint32_t id, kiv_rect r) {
-    // Content far larger than the view makes wheel routing treat the region as
-    // scrollable both ways.
-    kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
-    s->content_w = r.w + kCanvasExtent;
-    s->content_h = r.h + kCanvasExtent;
-    s->view_w = r.w;
-    s->view_h = r.h;
+    kiv_input_wheel_region(ctx, id, r, kiv_draw_transform_rect(ctx, r));
     const kiv_transform* t = kiv_draw_top_transform(ctx);
     float scale = ctx->scale;
-    const float* c = ctx->draw.clip.rects[ctx->draw.clip.depth - 1];
-    kiv_rect clip = {c[0] / scale, c[1] / scale, c[2] / scale, c[3] / scale};
-    kiv_hit_rect_push(ctx, id, intersect(kiv_draw_transform_rect(ctx, r), clip), kWheelBothAxes);
     kiv_canvas_map* m = (kiv_canvas_map*)kiv_state_get(ctx, id ^ kCanvasMapSalt, sizeof(kiv_canvas_map));
     m->scale = t->scale;
     m->offset_x = t->offset_x / scale;

@@ -99,6 +99,9 @@ void kiv_win_region_insets(int32_t radius, int32_t* insets);
 int64_t kiv_text_strip_cr(char* text);
 // The IME rectangle in client pixels (left, top, right, bottom) from logical x, y, w, h.
 void kiv_win_ime_pixels(float scale, const float* xywh, int32_t* ltrb);
+// Moves `rows` RGBA rows packed at `frame_width` pixels out to rows of `buffer_width`
+// (at least as wide) in the same buffer, as a read-back into a wider buffer needs.
+void kiv_app_spread_rows(uint8_t* rgba, int32_t frame_width, int32_t rows, int32_t buffer_width);
 // Encodes rows of width x 4 bytes as a PNG, writes it to `path` and reports the
 // result on the error stream; 1 when saved.
 int kiv_app_write_png(const char* path, const uint8_t* rgba, int32_t width, int32_t height);
@@ -155,6 +158,9 @@ int32_t kiv_win_hit_caption(int32_t caption_hit);
 void kiv_present_compose_layered(uint32_t* section, int32_t W, int32_t H, const uint8_t* frame, int32_t w, int32_t h,
                                  int32_t stride, int32_t dx, int32_t dy, int maximised, const int32_t* insets,
                                  int32_t inset_rows, uint32_t border);
+// Swaps the first and third byte of `count` 4-byte pixels in place: RGBA read back
+// from OpenGL becomes the BGRA a window takes.
+void kiv_present_swap_red_blue(uint8_t* pixels, int64_t count);
 
 // ---- Pacing (host/app_pacing.cpp) -------------------------------------------------
 

@@ -1,9 +1,11 @@
 // Writing the environment-requested screenshot: an 8-bit RGBA PNG encoded in memory,
-// then written through the C runtime with the narrow path it was given.
+// then written through the C runtime with the narrow path it was given; and the rows
+// of a frame read back into a buffer wider than the frame.
 #include "app_internal.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "text/stb_calls.h"
 
@@ -28,4 +30,11 @@ int kiv_app_write_png(const char* path, const uint8_t* rgba, int32_t width, int3
     free(png);
     fprintf(stderr, "kiv: %s %s\n", saved ? "saved" : "could not save", path);
     return saved ? 1 : 0;
+}
+
+void kiv_app_spread_rows(uint8_t* rgba, int32_t frame_width, int32_t rows, int32_t buffer_width) {
+    if (buffer_width <= frame_width) return;
+    // The last row first, so that none is overwritten before it has moved.
+    const size_t from = (size_t)frame_width * 4, to = (size_t)buffer_width * 4;
+    for (int32_t y = rows - 1; y > 0; y--) memmove(rgba + (size_t)y * to, rgba + (size_t)y * from, from);
 }

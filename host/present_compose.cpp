@@ -1,6 +1,7 @@
 // What the layered-window present does to the pixels, apart from the Win32 calls:
 // the frame placed at the client offset inside the whole window, fully transparent
-// pixels kept hit-testable, and the thin border line along the rounded edge.
+// pixels kept hit-testable, and the thin border line along the rounded edge; and the
+// byte order of an OpenGL frame read back for it.
 #include "app_internal.h"
 
 #include <string.h>
@@ -67,4 +68,12 @@ void kiv_present_compose_layered(uint32_t* section, int32_t W, int32_t H, const 
         }
     }
     if (!maximised) draw_edge(section, W, H, insets, inset_rows < 0 ? 0 : inset_rows, border);
+}
+
+void kiv_present_swap_red_blue(uint8_t* pixels, int64_t count) {
+    for (int64_t i = 0; i < count; i++, pixels += 4) {
+        uint8_t red = pixels[0];
+        pixels[0] = pixels[2];
+        pixels[2] = red;
+    }
 }

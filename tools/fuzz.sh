@@ -15,7 +15,8 @@ seconds=${1:-60}
 shift $(( $# > 0 ? 1 : 0 ))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=($(sed -n 's/^set(KIV_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt))
+  # The list in fuzz/CMakeLists.txt holds one target a line.
+  targets=($(sed -n '/^set(KIV_FUZZ_TARGETS/,/)/{/^  [a-z_0-9]*$/p}' fuzz/CMakeLists.txt))
 fi
 jobs=${FUZZ_JOBS:-1}
 

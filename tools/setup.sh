@@ -5,7 +5,12 @@ set -euo pipefail
 
 pkgs=(cmake ninja-build g++ g++-multilib ccache libgtest-dev libbenchmark-dev libstb-dev
       mingw-w64 xvfb xauth qemu-user-static python3 python3-fonttools zlib1g-dev locales
-      clang libclang-rt-14-dev libimgui-dev)
+      clang libclang-rt-14-dev
+      # Dear ImGui for the frame-cost benchmark only; never linked into the library
+      libimgui-dev
+      # Mesa's llvmpipe: OpenGL for the renderer's tests, natively through EGL and
+      # under Wine through GLX
+      libegl-dev libegl-mesa0 libgl1 libglx-mesa0 libgl1-mesa-dri)
 # wine64 pulls in a desktop's worth of recommends; the loader alone is enough here.
 wine_pkgs=(wine64)
 

@@ -63,6 +63,10 @@ float kiv_kit_fade(kiv_ctx* ctx, float* amount, bool on) {
     return kiv_anim_smooth(ctx, amount, on ? 1.0f : 0.0f, kiv_smooth_hover);
 }
 
+float kiv_kit_hover_fade(kiv_ctx* ctx, float* fade, bool hovered, float period_in, float period_out) {
+    return kiv_anim_smooth(ctx, fade, hovered ? 1.0f : 0.0f, hovered ? period_in : period_out);
+}
+
 kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec) {
     kiv_kit_control c;
     memset(&c, 0, sizeof c);
@@ -252,4 +256,11 @@ kiv_vec2 kiv_kit_wheel(const kiv_ctx* ctx) { return kiv_vec2{ctx->input.wheel_dx
 void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y) {
     if (x) ctx->input.wheel_dx = 0.0f;
     if (y) ctx->input.wheel_dy = 0.0f;
+}
+
+int32_t kiv_kit_key_take(kiv_ctx* ctx, int32_t key) {
+    if (key < 0 || key >= kiv_key_count) return 0;
+    int32_t presses = ctx->input.key_presses[key];
+    ctx->input.key_presses[key] = 0;
+    return presses;
 }

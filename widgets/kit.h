@@ -71,6 +71,12 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
 bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags);
 // One amount smoothed toward 1 while `on`, else 0, by the hover and focus factor.
 float kiv_kit_fade(kiv_ctx* ctx, float* amount, bool on);
+// A chart's hover fade, kept in its own state: toward 1 while hovered in `period_in`
+// seconds, toward 0 in `period_out` (each times the animation speed, 99 % of the way),
+// snapping within 0.002, at once with animations off or in a context's first frames,
+// and asking for another frame while it moves. Charts give their own periods (the XY
+// chart 0.12 in, 0.2 out).
+float kiv_kit_hover_fade(kiv_ctx* ctx, float* fade, bool hovered, float period_in, float period_out);
 
 // ---- The control's item -----------------------------------------------------------------------
 
@@ -177,3 +183,20 @@ bool kiv_kit_wheel_target(const kiv_ctx* ctx, uint32_t id);
 kiv_vec2 kiv_kit_wheel(const kiv_ctx* ctx);
 // Marks an axis of the frame's wheel as used, so no other widget moves by it.
 void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y);
+
+// ---- Keys --------------------------------------------------------------------------------------
+
+// The presses of a key this frame, taken so no later widget acts on them; 0 for a code
+// outside the key table.
+int32_t kiv_kit_key_take(kiv_ctx* ctx, int32_t key);
+
+// ---- Number text from a caller's format ---------------------------------------------------
+
+// One number through a printf-style format that is checked first: only literal text,
+// "%%" and at most one floating conversion (f F e E g G with the flags "-+ #0", a width
+// and a precision of at most 127 each, an optional l) pass; anything else ("%s", "%n",
+// "%d", "*", a second conversion) is refused. The number is written by the toolkit
+// (widgets/kit_format.cpp), not by the C runtime, so the text is the same under every
+// locale and on every build ("1.5", "1e+09", "nan", "-inf"). An arena string, or null
+// when the format is refused.
+char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value);

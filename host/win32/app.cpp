@@ -19,9 +19,23 @@ void read_dark_and_accent(kiv_app* app) {
     s->accent = kiv_app_accent_override(s->accent, getenv("KIV_ACCENT"));
 }
 
-// The OpenGL 3.3 renderer is not built into this library; every request for it ends
-// in the software renderer.
-bool use_opengl(kiv_app*, [[maybe_unused]] int drop_software_driver) { return false; }
+// A WGL context and the OpenGL renderer on it, given up again for a software driver
+// when `drop_software_driver` says so; false leaves neither behind.
+bool use_opengl(kiv_app* app, int drop_software_driver) {
+    if (!kiv_win_create_gl_context(app, !app->settings.vsync_off)) return false;
+    app->gl = kiv_gl_renderer_create(kiv_gl_get_proc);
+    if (app->gl && drop_software_driver && kiv_gl_is_software(app->gl)) {
+        kiv_gl_renderer_destroy(app->gl);
+        app->gl = nullptr;
+    }
+    if (!app->gl) {
+        kiv_win_destroy_gl_context(app);
+        return false;
+    }
+    kiv_texture_ops ops;
+    kiv_ctx_set_texture_ops(app->ctx, kiv_gl_texture_ops(&ops, app->gl));
+    return true;
+}
 
 bool use_software(kiv_app* app) {
     if (!app->soft) app->soft = kiv_soft_renderer_create();
@@ -176,6 +190,8 @@ kiv_app* kiv_app_create_internal(const kiv_app_config* config, int32_t backdrop,
 }
 
 void kiv_app_begin_frame(kiv_app* app) {
+    // The frame's texture hooks reach this app's GL context, not another app's.
+    kiv_win_make_gl_current(app);
     kiv_window* win = app->window;
     float scale = win->scale > 0.0f ? win->scale : 1.0f;
     kiv_ctx_set_display(app->ctx, (float)win->client_width / scale, (float)win->client_height / scale, scale);
@@ -189,6 +205,7 @@ void kiv_app_begin_frame(kiv_app* app) {
 }
 
 void kiv_app_end_frame(kiv_app* app) {
+    kiv_win_make_gl_current(app);
     if (app->frame_open) {
         kiv_ctx_end_frame_if_open(app->ctx);
         app->frame_open = 0;
@@ -196,16 +213,22 @@ void kiv_app_end_frame(kiv_app* app) {
     if (app->skip_present) return;
     kiv_draw_data dd = frame_draw_data(app);
     if (dd.width <= 0 || dd.height <= 0) return;
-    if (!ensure_frame_buffer(app, dd.width, dd.height)) return;
-    kiv_soft_render(app->soft, &dd, app->frame_pixels, dd.width, dd.height, dd.width * 4, 1);
-    // Only changed frames reach the window, but the first always does, and so does
-    // one the window asked for again.
-    int32_t dx, dy, dw, dh;
-    if (kiv_soft_damage_rect(app->soft, &dx, &dy, &dw, &dh)) {
-        kiv_present_soft_frame(app, app->frame_pixels, dd.width, dd.height, dd.width * 4);
-    } else if (app->force_present || !app->presented_once) {
-        kiv_present_soft_frame(app, app->frame_pixels, dd.width, dd.height, dd.width * 4);
+    if (app->gl) {
+        kiv_gl_render(app->gl, &dd, 1);
+        kiv_present_gl(app);
         app->force_present = 0;
+    } else {
+        if (!ensure_frame_buffer(app, dd.width, dd.height)) return;
+        kiv_soft_render(app->soft, &dd, app->frame_pixels, dd.width, dd.height, dd.width * 4, 1);
+        // Only changed frames reach the window, but the first always does, and so does
+        // one the window asked for again.
+        int32_t dx, dy, dw, dh;
+        if (kiv_soft_damage_rect(app->soft, &dx, &dy, &dw, &dh)) {
+            kiv_present_soft_frame(app, app->frame_pixels, dd.width, dd.height, dd.width * 4);
+        } else if (app->force_present || !app->presented_once) {
+            kiv_present_soft_frame(app, app->frame_pixels, dd.width, dd.height, dd.width * 4);
+            app->force_present = 0;
+        }
     }
     app->presented_once = 1;
     app->last_present_time = kiv_app_clock();
@@ -234,7 +257,14 @@ int kiv_app_read_frame(kiv_app* app, uint8_t* rgba, int32_t width, int32_t heigh
     kiv_draw_data dd = frame_draw_data(app);
     // Ending the open frame may have changed the size; the buffer must still hold it.
     if (app->skip_present || width < dd.width || height < dd.height) return 0;
-    kiv_soft_render_region(app->soft, &dd, rgba, width, height, width * 4, 0, 0, 0, dd.width, dd.height);
+    if (app->gl) {
+        kiv_win_make_gl_current(app);
+        kiv_gl_render(app->gl, &dd, 1);
+        kiv_gl_read_pixels(app->gl, dd.width, dd.height, rgba);
+        kiv_app_spread_rows(rgba, dd.width, dd.height, width);
+    } else {
+        kiv_soft_render_region(app->soft, &dd, rgba, width, height, width * 4, 0, 0, 0, dd.width, dd.height);
+    }
     return 1;
 }
 
@@ -249,11 +279,14 @@ kiv_app* kiv_app_create_ex(const kiv_app_config* config, int32_t backdrop, uint8
 void kiv_app_destroy(kiv_app* app) {
     if (!app) return;
     if (kiv_current_app == app) kiv_current_app = nullptr;
+    kiv_win_make_gl_current(app);
     if (app->frame_open) {
         kiv_ctx_end_frame_if_open(app->ctx);
         app->frame_open = 0;
     }
     kiv_ctx_set_texture_ops(app->ctx, nullptr);
+    kiv_gl_renderer_destroy(app->gl);
+    app->gl = nullptr;
     kiv_win_destroy(app);
     kiv_soft_renderer_destroy(app->soft);
     free(app->frame_pixels);

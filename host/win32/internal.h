@@ -98,6 +98,17 @@ void kiv_win_command_hook(void* user, kiv_window_command command);
 void kiv_win_update_ime(kiv_window* win);
 void kiv_win_pause_vsync(kiv_app* app);
 
+// ---- OpenGL context (host/win32/gl_context.cpp) -----------------------------------
+
+// Pixel format and a 3.3 core context on the window's device context, made current,
+// with the swap interval 1 for vsync and 0 otherwise; false leaves no context.
+bool kiv_win_create_gl_context(kiv_app* app, bool vsync);
+// Releases and deletes the window's context when it has one.
+void kiv_win_destroy_gl_context(kiv_app* app);
+// Makes the window's context current where another app's is: every app draws with
+// its own.
+void kiv_win_make_gl_current(kiv_app* app);
+
 // ---- Backdrops (host/win32/backdrop.cpp) -------------------------------------------
 
 // The app's backdrop hook: applies a backdrop type and returns the type that took.
@@ -139,7 +150,8 @@ BOOL CALLBACK kiv_present_winrt_init(PINIT_ONCE once, PVOID parameter, PVOID* co
 void kiv_present_soft_frame(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
 // Shows the frame as the whole layered window with per-pixel alpha.
 bool kiv_present_layered(kiv_app* app, const uint8_t* pixels, int32_t width, int32_t height, int32_t stride);
-// Ends a due vsync pause and swaps the OpenGL back buffer.
+// Ends a due vsync pause and presents the OpenGL back buffer: read back into a layered
+// window over the transparent and blur backdrops, else swapped.
 void kiv_present_gl(kiv_app* app);
 // A top-down 32-bit section of that size selected into a memory device context.
 bool kiv_win_ensure_dib(kiv_window* win, int32_t width, int32_t height);

@@ -1,9 +1,11 @@
 // Presenting a finished frame to the window: software frames through the
 // composition presenter, straight to the window's device context, through a bitmap
 // section for the system backdrops, or as a layered window with per-pixel alpha;
-// OpenGL frames by swapping buffers.
+// OpenGL frames by swapping buffers, or read back into the layered window over the
+// transparent and blur backdrops.
 #include "host/win32/internal.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -59,6 +61,23 @@ void present_section(kiv_window* win, const uint8_t* pixels, int32_t width, int3
         memcpy((uint8_t*)win->dib_pixels + (int64_t)y * width * 4, pixels + (int64_t)y * stride, (size_t)width * 4);
     BitBlt(win->dc, 0, 0, width, height, win->dib_dc, 0, 0, SRCCOPY);
     GdiFlush();
+}
+
+// The back buffer read into the window's read-back buffer and shown as the layered
+// window; false when the buffer cannot be had or both tries fail.
+bool present_read_back(kiv_app* app, int32_t width, int32_t height) {
+    kiv_window* win = app->window;
+    const uint64_t bytes = (uint64_t)width * (uint64_t)height * 4u;
+    if (win->readback_capacity < bytes) {
+        free(win->readback);
+        win->readback = bytes <= SIZE_MAX ? (uint8_t*)malloc((size_t)bytes) : nullptr;
+        win->readback_capacity = win->readback ? bytes : 0;
+        if (!win->readback) return false;
+    }
+    kiv_gl_read_pixels(app->gl, width, height, win->readback);
+    kiv_present_swap_red_blue(win->readback, (int64_t)width * height);
+    return kiv_present_layered(app, win->readback, width, height, width * 4) ||
+           kiv_present_layered(app, win->readback, width, height, width * 4);
 }
 
 } // namespace
@@ -153,5 +172,8 @@ void kiv_present_gl(kiv_app* app) {
         app->vsync_paused = 0;
         kiv_ctx_request_frame(app->ctx);
     }
+    const kiv_draw_data* dd = kiv_draw_data_get(app->ctx);
+    bool layered = app->current_backdrop == 1 || app->current_backdrop == 3;
+    if (layered && dd->width > 0 && dd->height > 0 && present_read_back(app, dd->width, dd->height)) return;
     SwapBuffers(win->dc);
 }

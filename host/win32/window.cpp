@@ -285,10 +285,7 @@ void kiv_win_destroy(kiv_app* app) {
     kiv_window* win = app->window;
     if (!win) return;
     if (win->hwnd) SetWindowLongPtrW(win->hwnd, GWLP_USERDATA, 0);
-    if (win->gl_context) {
-        wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(win->gl_context);
-    }
+    kiv_win_destroy_gl_context(app);
     kiv_present_free(win->presenter);
     win->presenter = nullptr;
     if (win->dib_dc) {

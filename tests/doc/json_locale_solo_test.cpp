@@ -1,46 +1,18 @@
 // Numbers in layout documents, and the numbers of their size texts, read the same under
 // a locale whose decimal point is a comma. A process of its own: it switches the
 // process locale.
-//
-// The test machine may not have a German locale installed; the test then compiles one
-// with localedef into its own folder and points LOCPATH there, so it needs nothing set
-// up by hand.
 
 #include "doc/internal.h"
+#include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
-
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-extern char** environ;
-
 namespace {
-
-constexpr const char* comma_locale = "de_DE.UTF-8";
-
-bool use_comma_locale() {
-    if (setlocale(LC_ALL, comma_locale)) return true;
-    const char* out = getenv("KIV_TEST_OUT");
-    std::string dir = std::string(out && *out ? out : "/tmp") + "/kiv-locales";
-    mkdir(out && *out ? out : "/tmp", 0755);
-    mkdir(dir.c_str(), 0755);
-    // localedef run directly, without a shell, with the output path as one argument.
-    std::string target = dir + "/" + comma_locale;
-    const char* argv[] = {"localedef", "--quiet", "-i", "de_DE", "-f", "UTF-8", target.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "localedef", nullptr, nullptr, (char* const*)argv, environ) != 0) return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    setenv("LOCPATH", dir.c_str(), 1);
-    return setlocale(LC_ALL, comma_locale) != nullptr;
-}
 
 double parse_number(const char* text) {
     kiv_doc_json_reader r = {text, text + strlen(text), text, nullptr, 0, 0};
@@ -54,7 +26,8 @@ double parse_number(const char* text) {
 }
 
 TEST(DocJsonLocale, NumbersIgnoreACommaDecimalLocale) {
-    if (!use_comma_locale()) GTEST_SKIP() << "no " << comma_locale << " locale and localedef could not build one";
+    if (!kivtest::use_comma_locale())
+        GTEST_SKIP() << "no " << kivtest::comma_locale << " locale and localedef could not build one";
     ASSERT_STREQ(localeconv()->decimal_point, ",");
     // The C runtime's own conversion now stops at the point: the reader must not use it.
     EXPECT_EQ(strtod("1.5", nullptr), 1.0);
@@ -83,7 +56,8 @@ TEST(DocJsonLocale, NumbersIgnoreACommaDecimalLocale) {
 
 // Size texts of a loaded document read their number the way the reader does.
 TEST(DocJsonLocale, SizeTextsIgnoreACommaDecimalLocale) {
-    if (!use_comma_locale()) GTEST_SKIP() << "no " << comma_locale << " locale and localedef could not build one";
+    if (!kivtest::use_comma_locale())
+        GTEST_SKIP() << "no " << kivtest::comma_locale << " locale and localedef could not build one";
     struct size_case {
         const char* text;
         int32_t mode;

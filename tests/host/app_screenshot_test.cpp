@@ -6,6 +6,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -55,6 +56,22 @@ TEST(Screenshot, EmptyFrameIsNotSaved) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(kiv_app_write_png(path.c_str(), nullptr, 0, 0), 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "kiv: could not save " + path + "\n");
+}
+
+TEST(Screenshot, RowsReadBackIntoAWiderBufferMoveToItsStride) {
+    const int32_t frame_w = 3, rows = 4, buffer_w = 5;
+    std::vector<uint8_t> packed((size_t)frame_w * rows * 4);
+    for (size_t i = 0; i < packed.size(); i++) packed[i] = (uint8_t)(i + 1);
+    std::vector<uint8_t> buffer((size_t)buffer_w * rows * 4, 0);
+    memcpy(buffer.data(), packed.data(), packed.size());
+    kiv_app_spread_rows(buffer.data(), frame_w, rows, buffer_w);
+    for (int32_t y = 0; y < rows; y++)
+        EXPECT_EQ(memcmp(&buffer[(size_t)y * buffer_w * 4], &packed[(size_t)y * frame_w * 4], (size_t)frame_w * 4), 0)
+            << "row " << y;
+    // A buffer of the frame's own width is left as it is.
+    std::vector<uint8_t> same = packed;
+    kiv_app_spread_rows(same.data(), frame_w, rows, frame_w);
+    EXPECT_EQ(same, packed);
 }
 
 } // namespace

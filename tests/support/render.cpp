@@ -18,6 +18,8 @@ uint32_t Image::pixel(int32_t x, int32_t y) const {
     return v;
 }
 
+kiv_color Image::straight_pixel(int32_t x, int32_t y) const { return straight(pixel(x, y)); }
+
 kiv_soft_renderer* soft_renderer_for(const MemoryTextures& textures) {
     kiv_soft_renderer* r = kiv_soft_renderer_create();
     if (!r) return nullptr;
@@ -62,6 +64,25 @@ void keep_png_on_failure(const Image& image, const std::string& name) {
     for (char& c : file)
         if (c == '/') c = '_';
     if (write_png(image, file)) fprintf(stderr, "picture kept: %s\n", test_out_path(file).c_str());
+}
+
+kiv_color straight(uint32_t premultiplied) {
+    uint32_t a = premultiplied >> 24;
+    if (a == 0) return 0;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t c = ((premultiplied >> shift) & 0xFF) * 255 / a;
+        out |= (c > 255 ? 255 : c) << shift;
+    }
+    return out;
+}
+
+bool near(kiv_color a, kiv_color b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        int d = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
 }
 
 } // namespace kivtest

@@ -24,6 +24,8 @@ struct Image {
     std::vector<uint8_t> rgba;
     // The pixel's bytes R, G, B, A read as 0xAABBGGRR.
     uint32_t pixel(int32_t x, int32_t y) const;
+    // The same un-premultiplied back to straight alpha, to compare with a kiv_color.
+    kiv_color straight_pixel(int32_t x, int32_t y) const;
 };
 
 // A software renderer holding copies of the harness's textures under the same ids.
@@ -37,5 +39,9 @@ std::string test_out_path(const std::string& name);
 bool write_png(const Image& image, const std::string& name);
 // Writes the picture, named after the running test, when that test has failed.
 void keep_png_on_failure(const Image& image, const std::string& name);
+// A premultiplied pixel back in straight alpha, as 0xAABBGGRR.
+kiv_color straight(uint32_t premultiplied);
+// Whether each of the two colours' four bytes differ by at most the tolerance.
+bool near(kiv_color a, kiv_color b, int tolerance);
 
 } // namespace kivtest

@@ -107,3 +107,14 @@ TEST(Kit, TheDisabledOptionMakesTheWidgetInertAndDim) {
         EXPECT_EQ(it->pad_left + it->pad_right, 18.0f);
     });
 }
+
+TEST(Kit, TakingAKeyEmptiesItsPressesForThisFrame) {
+    Ui ui;
+    for (int i = 0; i < 3; i++) ui.key(KIV_KEY_EQUAL);
+    ui.frame([&] {
+        EXPECT_EQ(kiv_kit_key_take(ui.ctx(), KIV_KEY_EQUAL), 3);
+        EXPECT_EQ(kiv_kit_key_take(ui.ctx(), KIV_KEY_EQUAL), 0);
+        EXPECT_FALSE(kiv_input_key_pressed(ui.ctx(), KIV_KEY_EQUAL));
+        for (int32_t key : {-1, 74, 1000}) EXPECT_EQ(kiv_kit_key_take(ui.ctx(), key), 0) << key;
+    });
+}

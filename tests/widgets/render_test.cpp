@@ -79,26 +79,6 @@ void build_form(kiv_ctx* ctx) {
     kiv_item_parent_pop(ctx);
 }
 
-// The colour of a pixel un-premultiplied back to straight alpha, as 0xAABBGGRR.
-kiv_color straight(uint32_t premultiplied) {
-    uint32_t a = premultiplied >> 24;
-    if (a == 0) return 0;
-    uint32_t out = a << 24;
-    for (int shift = 0; shift < 24; shift += 8) {
-        uint32_t c = ((premultiplied >> shift) & 0xFF) * 255 / a;
-        out |= (c > 255 ? 255 : c) << shift;
-    }
-    return out;
-}
-
-bool near(kiv_color a, kiv_color b, int tolerance) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        int d = (int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 class Form : public testing::TestWithParam<int> {};
 
 TEST_P(Form, LightAndDark) {
@@ -123,9 +103,10 @@ TEST_P(Form, LightAndDark) {
     kiv_rect save = kiv_state_rect(ctx, kiv_id_hash(ctx, "Save"));
     kiv_rect del = kiv_state_rect(ctx, kiv_id_hash(ctx, "Delete"));
     ASSERT_GT(save.w, 0);
-    EXPECT_TRUE(near(straight(image.pixel(kWidth - 4, kHeight - 4)), slot(ctx, KIV_PAL_BACKGROUND), 2));
-    EXPECT_TRUE(near(straight(image.pixel((int)(save.x + 8), (int)(save.y + save.h - 8))), slot(ctx, KIV_PAL_ACCENT), 12));
-    EXPECT_TRUE(near(straight(image.pixel((int)(del.x + 8), (int)(del.y + del.h - 8))), slot(ctx, KIV_PAL_DANGER), 12));
+    auto at = [&](float x, float y) { return kivtest::straight(image.pixel((int)x, (int)y)); };
+    EXPECT_TRUE(kivtest::near(at(kWidth - 4, kHeight - 4), slot(ctx, KIV_PAL_BACKGROUND), 2));
+    EXPECT_TRUE(kivtest::near(at(save.x + 8, save.y + save.h - 8), slot(ctx, KIV_PAL_ACCENT), 12));
+    EXPECT_TRUE(kivtest::near(at(del.x + 8, del.y + del.h - 8), slot(ctx, KIV_PAL_DANGER), 12));
     kivtest::keep_png_on_failure(image, name);
 }
 

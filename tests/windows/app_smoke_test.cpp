@@ -3,12 +3,10 @@
 // destroyed inside its test; environment and registry values are restored.
 #include "kiv.h"
 
+#include "smoke_support.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
-// The PNG is read back through the Windows Imaging Component; its GUIDs are defined
-// here rather than taken from an import library.
-#include <initguid.h>
-#include <wincodec.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,26 +17,10 @@
 
 namespace {
 
-// Sets (or, with null, removes) an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        set(value);
-    }
-    ~EnvVar() { set(had_ ? old_.c_str() : nullptr); }
-
-private:
-    void set(const char* value) {
-        std::string kv = name_ + "=" + (value ? value : "");
-        _putenv(kv.c_str());
-    }
-    std::string name_;
-    std::string old_;
-    bool had_ = false;
-};
+using kivsmoke::EnvVar;
+using kivsmoke::load_png;
+using kivsmoke::Png;
+using kivsmoke::temp_file;
 
 // Writes the current user's AppsUseLightTheme for one scope.
 class LightThemeValue {
@@ -73,13 +55,6 @@ private:
     bool ok_ = false;
 };
 
-std::string temp_file(const char* name) {
-    char dir[MAX_PATH];
-    DWORD n = GetTempPathA(MAX_PATH, dir);
-    EXPECT_GT(n, 0u);
-    return std::string(dir, n) + name;
-}
-
 struct FrameLog {
     int calls = 0;
     kiv_color clear = 0;
@@ -97,53 +72,6 @@ void log_frame(kiv_ctx* ctx, void* user) {
     log->scale = kiv_ctx_scale(ctx);
     log->pixel_w = dd->width;
     log->pixel_h = dd->height;
-}
-
-struct Png {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-};
-
-template <typename T>
-void release(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
-// Decodes to RGBA rows; an empty result when anything fails.
-Png load_png(const std::string& path) {
-    Png png;
-    using CreateFactoryFn = HRESULT(WINAPI*)(UINT, IWICImagingFactory**);
-    using ConvertFn = HRESULT(WINAPI*)(REFWICPixelFormatGUID, IWICBitmapSource*, IWICBitmapSource**);
-    HMODULE wic = LoadLibraryW(L"windowscodecs.dll");
-    if (!wic) return png;
-    auto create = (CreateFactoryFn)(void*)GetProcAddress(wic, "WICCreateImagingFactory_Proxy");
-    auto convert = (ConvertFn)(void*)GetProcAddress(wic, "WICConvertBitmapSource");
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICBitmapSource* bgra = nullptr;
-    std::wstring wpath(path.begin(), path.end());
-    UINT w = 0, h = 0;
-    if (create && convert && SUCCEEDED(create(WINCODEC_SDK_VERSION, &factory)) &&
-        SUCCEEDED(factory->CreateDecoderFromFilename(wpath.c_str(), nullptr, GENERIC_READ,
-                                                     WICDecodeMetadataCacheOnDemand, &decoder)) &&
-        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h)) &&
-        SUCCEEDED(convert(GUID_WICPixelFormat32bppBGRA, frame, &bgra))) {
-        std::vector<uint8_t> px((size_t)w * h * 4);
-        if (SUCCEEDED(bgra->CopyPixels(nullptr, w * 4, (UINT)px.size(), px.data()))) {
-            for (size_t i = 0; i < px.size(); i += 4) std::swap(px[i], px[i + 2]);
-            png.w = (int)w;
-            png.h = (int)h;
-            png.rgba = px;
-        }
-    }
-    release(bgra);
-    release(frame);
-    release(decoder);
-    release(factory);
-    FreeLibrary(wic);
-    return png;
 }
 
 // Runs an app that ends itself through KIV_SCREENSHOT after `frames` frames; returns

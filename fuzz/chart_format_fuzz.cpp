@@ -1,0 +1,29 @@
+// Number formats as layout documents give them: any bytes as the format of a chart
+// value. A format the kit accepts must write exactly what the C library writes in the
+// C locale; any other is refused and the value gets its magnitude text.
+#include "fuzz_context.h"
+#include "fuzz_input.h"
+#include "widgets/data/kiv_data.h"
+#include "widgets/kit.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kiv_ctx* ctx = fuzz_context_shared();
+    fuzz_input in = {data, size};
+    const float value = in.u8() & 1 ? in.raw_float() : in.number(1e10f);
+    // The rest, up to its first NUL, is the format.
+    const std::string format((const char*)in.data, in.size);
+    kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
+    if (!kiv_chart_format_value(ctx, format.c_str(), value)) abort();
+    if (const char* text = kiv_kit_format_number(ctx, format.c_str(), (double)value)) {
+        std::string expected((size_t)snprintf(nullptr, 0, format.c_str(), (double)value) + 1, '\0');
+        snprintf(expected.data(), expected.size(), format.c_str(), (double)value);
+        if (strcmp(text, expected.c_str()) != 0) abort();
+    }
+    kiv_ctx_end_frame(ctx);
+    return 0;
+}

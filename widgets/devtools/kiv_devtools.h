@@ -1,0 +1,112 @@
+/* kiv developer tools: the public surface of the developer panels and of the plain
+ * helpers under them (the HTTP vocabulary and URL queries, usable without a context;
+ * the commit graph's lane model). Valid C99 and C++. */
+#ifndef KIV_DEVTOOLS_H
+#define KIV_DEVTOOLS_H
+
+#include "kiv.h"
+/* The options records of this folder's widgets, generated from the kind table. */
+#include "generated/kiv_devtools_options.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- HTTP vocabulary ---- */
+
+/* "GET", "POST", "PUT", "PATCH", "DELETE", "HEAD", "OPTIONS" for 0..6; "" otherwise. */
+KIV_API const char* kiv_http_method_name(int32_t index);
+/* The reason phrase of one of 33 common status codes ("I'm a teapot" for 418); "" for
+ * any other code. */
+KIV_API const char* kiv_http_reason(int32_t code);
+
+/* ---- URL queries ---- */
+
+/* One query parameter, decoded; also the row of the key-value editor. */
+typedef struct kiv_url_param {
+    char name[64];   /* NUL-terminated, at most 63 bytes */
+    char value[256]; /* NUL-terminated, at most 255 bytes; empty without a "=" */
+    uint8_t enabled; /* 0: kept in the list, left out of the URL */
+    uint8_t secret;  /* shown masked by the key-value editor; the URL helpers write 0 */
+} kiv_url_param;
+
+/* Decodes up to `max` parameters of the URL's query (after a "?" that comes before any
+ * "#", up to the "#") into `out`; returns how many. "+" reads as a space and "%XX" as
+ * its byte; a "%" without two hexadecimal digits stays; longer names and values are
+ * cut. 0 for a null URL or array, max <= 0, or a URL without a query. */
+KIV_API int32_t kiv_url_parse_query(const char* url, kiv_url_param* out, int32_t max);
+/* Replaces the query of the NUL-terminated URL in `url` (a buffer of `capacity` bytes)
+ * by the enabled, named parameters, percent-encoded; a parameter with an empty value
+ * is written without "=". The fragment ("#" to the end) is kept whole. Returns 1 when
+ * the buffer was rewritten; 0, with the buffer unchanged, for a null URL, a capacity
+ * of 0 or one the URL's NUL does not lie in, a result that does not fit, or a failed
+ * allocation of the scratch buffer. */
+KIV_API int kiv_url_set_query(char* url, size_t capacity, const kiv_url_param* params, int32_t count);
+/* Appends the NUL-terminated text percent-encoded at *position of `out` (capacity
+ * bytes) and advances the position; letters, digits and - . _ ~ , / : @ { } stay,
+ * every other byte becomes "%XX" (upper case). Each byte needs room for four more
+ * bytes; without it the call returns 0 at once, keeping what it appended. On success a
+ * NUL follows the output (not counted) and the result is 1. */
+KIV_API int kiv_url_encode_append(const char* text, char* out, size_t capacity, size_t* position);
+
+/* ---- Commit graph lanes ---- */
+
+/* One commit of the caller's history, newest first. Null texts show as empty. */
+typedef struct kiv_commit_graph_entry {
+    const char* id;      /* the commit id: 7 bytes shown in the row, 12 in the tooltip */
+    const char* message; /* its first line shown in the row */
+    const char* author;
+    const char* date;    /* shown as it is */
+    const char* refs;    /* comma-separated ref names; "tag: " marks a tag */
+    int32_t parents[2];  /* rows of the first and second parent; a parent counts only
+                            below its commit and inside the array, the second makes a merge */
+} kiv_commit_graph_entry;
+
+/* The twelve lanes of the graph column; 255 in a lane row's bytes means none. */
+enum { KIV_COMMIT_LANES = 12, KIV_COMMIT_LANE_NONE = 255 };
+
+/* How one row's graph cell is drawn; lanes 0..11, 255 none. */
+typedef struct kiv_commit_lane_row {
+    uint8_t lane;        /* the lane of the commit's dot */
+    uint8_t top[12];     /* per lane, the upper half's line: k straight down to the middle,
+                            the dot's lane when it bends into the dot */
+    uint8_t bottom[12];  /* per lane, the lower half's line: k straight on, the dot's lane
+                            when it leaves the dot and bends into lane k */
+    uint8_t join[2];     /* lanes already heading for a parent: a line from the dot into
+                            each at the bottom edge */
+    uint8_t merge;       /* 1 when the second parent is valid */
+} kiv_commit_lane_row;
+
+/* The commit graph's per-id block. The lane fields cache one kiv_commit_lane_row per
+ * row, rebuilt only when the count or a parent index changes. */
+typedef struct kiv_commit_graph_state {
+    uint8_t initialised;
+    int32_t own_selection;  /* the selection when the caller keeps none; -1 none */
+    uint32_t topology_hash; /* over the count and the parents only */
+    int32_t row_count;
+    int32_t lanes_used;     /* at least 1 once built */
+    kiv_commit_lane_row* lane_rows; /* row_count records, through the context's allocator */
+    uint8_t scroll_pending; /* the keyboard moved the selection: bring it into view */
+} kiv_commit_graph_state;
+
+/* Rebuilds the lane cache of `state` when the topology hash of the entries or their
+ * count differs from the cached one (a null array or a negative count means none).
+ * Ends the process when the rows cannot be allocated. */
+KIV_API void kiv_commit_graph_assign_lanes(kiv_ctx* ctx, kiv_commit_graph_state* state,
+                                           const kiv_commit_graph_entry* entries, int32_t count);
+/* State destructor: frees the lane rows (the state map calls it at eviction and when
+ * the context is destroyed). */
+KIV_API void kiv_commit_graph_state_free(kiv_ctx* ctx, void* block);
+/* Draw callback of a row's graph cell; data is the row's frame record. */
+KIV_API void kiv_commit_graph_draw_lanes(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* One lane line of a cell whose left edge is at x, from lane a at y_a to lane b at
+ * y_b, 1.5 px: straight in one lane, else bending smoothly so that it leaves and
+ * enters vertically. */
+KIV_API void kiv_commit_graph_draw_segment(kiv_ctx* ctx, float x, int32_t lane_a, float y_a, int32_t lane_b,
+                                           float y_b, kiv_color color);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

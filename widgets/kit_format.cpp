@@ -1,0 +1,201 @@
+// Number text from a caller's printf-style format. Formats reach us from layout
+// documents, so a format is checked before anything is written: literal text, "%%"
+// and at most one floating conversion pass; "%s", "%n", "%d", "*" and the rest are
+// refused. The number itself is written with std::to_chars, which is exact and ignores
+// the C locale, so "1.5" stays "1.5" under a comma-decimal locale and NaN, infinities
+// and exponents read the same on glibc and on the Windows C runtimes.
+#include "kit.h"
+
+#include <charconv>
+#include <stdlib.h>
+#include <math.h>
+
+namespace {
+
+// Width and precision are capped so that a hostile format cannot ask the frame arena
+// for gigabytes; no chart label needs more.
+constexpr int32_t kMaxWidth = 127;
+constexpr int32_t kMaxPrecision = 127;
+constexpr int32_t kDefaultPrecision = 6;
+// Digits of the largest double in fixed notation (309), its point and a precision of
+// up to 131 (a %g of precision 127 with an exponent of -4).
+constexpr int32_t kBodyCapacity = 512;
+
+// The one conversion of a checked format.
+struct number_conversion {
+    int32_t start, end; // byte range in the format; start < 0 when there is none
+    char type;          // f F e E g G
+    bool left, plus, space, alt, zero;
+    int32_t width;     // 0: none
+    int32_t precision; // -1: none
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a decimal field at f[*i]; false when it passes the limit.
+bool read_count(const char* f, int32_t* i, int32_t limit, int32_t* out) {
+    int32_t n = 0;
+    while (is_digit(f[*i])) {
+        n = n * 10 + (f[*i] - '0');
+        if (n > limit) return false;
+        (*i)++;
+    }
+    *out = n;
+    return true;
+}
+
+bool parse_format(const char* f, number_conversion* out) {
+    *out = number_conversion{-1, -1, 0, false, false, false, false, false, 0, -1};
+    for (int32_t i = 0; f[i];) {
+        if (f[i] != '%') {
+            i++;
+            continue;
+        }
+        if (f[i + 1] == '%') {
+            i += 2;
+            continue;
+        }
+        if (out->start >= 0) return false; // a second conversion
+        out->start = i++;
+        for (;; i++) {
+            const char c = f[i];
+            if (c == '-') out->left = true;
+            else if (c == '+') out->plus = true;
+            else if (c == ' ') out->space = true;
+            else if (c == '#') out->alt = true;
+            else if (c == '0') out->zero = true;
+            else break;
+        }
+        if (!read_count(f, &i, kMaxWidth, &out->width)) return false;
+        if (f[i] == '.') {
+            i++;
+            if (!read_count(f, &i, kMaxPrecision, &out->precision)) return false;
+        }
+        if (f[i] == 'l') i++;
+        const char t = f[i];
+        if (t != 'f' && t != 'F' && t != 'e' && t != 'E' && t != 'g' && t != 'G') return false;
+        out->type = t;
+        out->end = ++i;
+    }
+    return true;
+}
+
+// Inserts one byte at `at` of a NUL-terminated buffer of length n; returns n + 1.
+int32_t insert_byte(char* s, int32_t n, int32_t at, char c) {
+    memmove(s + at + 1, s + at, (size_t)(n - at + 1));
+    s[at] = c;
+    return n + 1;
+}
+
+int32_t find_byte(const char* s, int32_t n, char c) {
+    for (int32_t i = 0; i < n; i++)
+        if (s[i] == c) return i;
+    return -1;
+}
+
+// Digits of |v| as %f, %e or %g write them (no sign, no padding); the length, or -1.
+int32_t write_magnitude(char* out, double v, const number_conversion& c) {
+    const double a = fabs(v);
+    const char lower = (char)(c.type | 0x20);
+    int32_t n;
+    if (isnan(a) || isinf(a)) {
+        memcpy(out, isnan(a) ? "nan" : "inf", 4);
+        n = 3;
+    } else {
+        int32_t p = c.precision < 0 ? kDefaultPrecision : c.precision;
+        std::chars_format style = lower == 'f' ? std::chars_format::fixed : std::chars_format::scientific;
+        if (lower == 'g') {
+            // C's rule: the exponent X of the number rounded to p significant digits
+            // picks fixed notation with p - 1 - X decimals when p > X >= -4.
+            if (p == 0) p = 1;
+            std::to_chars_result r = std::to_chars(out, out + kBodyCapacity - 1, a, style, p - 1);
+            if (r.ec != std::errc()) return -1;
+            *r.ptr = 0;
+            const int32_t x = atoi(strchr(out, 'e') + 1);
+            if (p > x && x >= -4) {
+                style = std::chars_format::fixed;
+                p = p - 1 - x;
+            } else {
+                p = p - 1;
+            }
+        }
+        std::to_chars_result r = std::to_chars(out, out + kBodyCapacity - 2, a, style, p);
+        if (r.ec != std::errc()) return -1;
+        *r.ptr = 0;
+        n = (int32_t)(r.ptr - out);
+        int32_t mantissa_end = find_byte(out, n, 'e');
+        if (mantissa_end < 0) mantissa_end = n;
+        const bool has_point = find_byte(out, mantissa_end, '.') >= 0;
+        if (lower == 'g' && !c.alt && has_point) {
+            int32_t cut = mantissa_end;
+            while (out[cut - 1] == '0') cut--;
+            if (out[cut - 1] == '.') cut--;
+            memmove(out + cut, out + mantissa_end, (size_t)(n - mantissa_end + 1));
+            n -= mantissa_end - cut;
+        } else if (c.alt && !has_point) {
+            n = insert_byte(out, n, mantissa_end, '.');
+        }
+    }
+    if (c.type != lower)
+        for (int32_t i = 0; i < n; i++)
+            if (out[i] >= 'a' && out[i] <= 'z') out[i] = (char)(out[i] - 32);
+    return n;
+}
+
+// The conversion's whole text: sign, magnitude and padding to the width.
+int32_t write_conversion(char* out, double v, const number_conversion& c) {
+    char body[kBodyCapacity];
+    const int32_t n = write_magnitude(body, v, c);
+    if (n < 0) return -1;
+    const char sign = signbit(v) ? '-' : c.plus ? '+' : c.space ? ' ' : 0;
+    const int32_t len = n + (sign ? 1 : 0);
+    const int32_t pad = c.width > len ? c.width - len : 0;
+    // Zeros go between the sign and the digits; never into "inf" or "nan".
+    const bool zeros = c.zero && !c.left && isfinite(v);
+    int32_t k = 0;
+    if (!c.left && !zeros)
+        for (int32_t i = 0; i < pad; i++) out[k++] = ' ';
+    if (sign) out[k++] = sign;
+    if (zeros)
+        for (int32_t i = 0; i < pad; i++) out[k++] = '0';
+    memcpy(out + k, body, (size_t)n);
+    k += n;
+    if (c.left)
+        for (int32_t i = 0; i < pad; i++) out[k++] = ' ';
+    return k;
+}
+
+// Copies format bytes [from, to) with "%%" as "%"; returns the bytes written (out may
+// be null to count them).
+int32_t copy_literal(char* out, const char* f, int32_t from, int32_t to) {
+    int32_t k = 0;
+    for (int32_t i = from; i < to; i++) {
+        if (out) out[k] = f[i];
+        k++;
+        if (f[i] == '%') i++;
+    }
+    return k;
+}
+
+} // namespace
+
+char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value) {
+    number_conversion c;
+    if (!format || !parse_format(format, &c)) return nullptr;
+    const int32_t length = (int32_t)strlen(format);
+    char conversion[kBodyCapacity + kMaxWidth + 2];
+    int32_t middle = 0;
+    if (c.start >= 0) {
+        middle = write_conversion(conversion, value, c);
+        if (middle < 0) return nullptr;
+    } else {
+        c.start = c.end = length;
+    }
+    const int32_t head = copy_literal(nullptr, format, 0, c.start);
+    const int32_t tail = copy_literal(nullptr, format, c.end, length);
+    char* out = (char*)kiv_arena_alloc(ctx, (uint64_t)head + (uint64_t)middle + (uint64_t)tail + 1);
+    copy_literal(out, format, 0, c.start);
+    memcpy(out + head, conversion, (size_t)middle);
+    copy_literal(out + head + middle, format, c.end, length);
+    return out;
+}
