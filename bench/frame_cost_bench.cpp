@@ -78,6 +78,13 @@ void report_ratio(benchmark::State& state, const std::string& what, double ours,
     if (!(reference > 0.0) || !(ours > 0.0)) return;
     double r = higher_is_better ? reference / ours : ours / reference;
     state.counters[higher_is_better ? "speed_vs_ref" : "x_ref"] = r;
+    // The library runs a benchmark a few times while it settles on an iteration
+    // count; the last run's figure stands.
+    for (Ratio& old : ratios())
+        if (old.what == what) {
+            old.value = r;
+            return;
+        }
     ratios().push_back({what, r, target});
 }
 
@@ -178,6 +185,9 @@ void BM_PeerFrame(benchmark::State& state) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
+    // A renderer that takes vertex offsets, as every current backend does, so 10,000
+    // buttons fit under 16-bit indices.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     io.DeltaTime = kFrameDt;
     io.DisplaySize = ImVec2(kWidth, tall ? tall_height(n) : kShortHeight);
     unsigned char* pixels = nullptr;
@@ -311,8 +321,8 @@ void tracked(benchmark::State& state, bool change) {
         benchmark::ClobberMemory();
     });
     int32_t w = 0, h = 0;
-    kiv_soft_damage_rect(scene.renderer, nullptr, nullptr, &w, &h);
-    state.counters["repainted_px"] = (double)w * h;
+    bool repainted = kiv_soft_damage_rect(scene.renderer, nullptr, nullptr, &w, &h);
+    state.counters["repainted_px"] = repainted ? (double)w * h : 0.0;
     state.counters["threads"] = threads;
     report_ratio(state,
                  std::string(change ? "one button changed" : "unchanged frame") + ", " + std::to_string(threads) +

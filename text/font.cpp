@@ -100,8 +100,10 @@ void read_metrics(const kiv_font_file& f, kiv_font* font) {
 
 kiv_font* font_at(kiv_ctx* ctx, int32_t index) { return &ctx->text.fonts.data[index]; }
 
-void append_fallback(kiv_font* font, int32_t index) {
+// A new fallback can give glyphs to texts that had none: kept widths are forgotten.
+void append_fallback(kiv_ctx* ctx, kiv_font* font, int32_t index) {
     if (font->fallback_count < kMaxFallbacks) font->fallbacks[font->fallback_count++] = index;
+    kiv_text_widths_forget(ctx);
 }
 
 // The font of a role, font 0 when the role is empty.
@@ -125,8 +127,8 @@ void load_builtin_fonts(kiv_ctx* ctx) {
     }
     if (ctx->text.roles[KIV_FONT_ICON] >= 0) font_at(ctx, ctx->text.roles[KIV_FONT_ICON])->is_icon = 1;
     if (ctx->text.fonts.count == 0) return;
-    append_fallback(font_at(ctx, role_or_first(ctx, KIV_FONT_DISPLAY)), role_or_first(ctx, KIV_FONT_MEDIUM));
-    append_fallback(font_at(ctx, role_or_first(ctx, KIV_FONT_MONO)), role_or_first(ctx, KIV_FONT_REGULAR));
+    append_fallback(ctx, font_at(ctx, role_or_first(ctx, KIV_FONT_DISPLAY)), role_or_first(ctx, KIV_FONT_MEDIUM));
+    append_fallback(ctx, font_at(ctx, role_or_first(ctx, KIV_FONT_MONO)), role_or_first(ctx, KIV_FONT_REGULAR));
 }
 
 } // namespace
@@ -158,6 +160,7 @@ stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t off
 void kiv_font_init(kiv_ctx* ctx, int builtin) {
     kiv_glyph_atlas* a = &ctx->text.atlas;
     for (int32_t& b : a->buckets) b = -1;
+    for (int32_t& r : a->recent) r = -1;
     uint64_t bytes = (uint64_t)kAtlasSide * kAtlasSide;
     a->pixels = (uint8_t*)kiv_mem_alloc(ctx, (size_t)bytes);
     memset(a->pixels, 0, (size_t)bytes);
@@ -176,6 +179,7 @@ void kiv_font_free_all(kiv_ctx* ctx) {
         kiv_mem_free(ctx, font->kern_table);
     }
     kiv_vec_free(ctx, &t->fonts);
+    kiv_text_widths_free(ctx);
     kiv_mem_free(ctx, t->atlas.entries);
     t->atlas.entries = nullptr;
     t->atlas.count = t->atlas.capacity = 0;
@@ -216,6 +220,8 @@ int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int 
         return -1;
     }
     *kiv_vec_push(ctx, &ctx->text.fonts) = font;
+    // Code points no font had may have a glyph now.
+    kiv_text_widths_forget(ctx);
     return ctx->text.fonts.count - 1 + kiv_font_id_base;
 }
 
@@ -259,12 +265,13 @@ void kiv_font_set_role(kiv_ctx* ctx, int32_t role, int32_t id) {
     if (index < 0) return;
     ctx->text.roles[role] = index;
     font_at(ctx, index)->is_icon = role == KIV_FONT_ICON ? 1 : 0;
+    kiv_text_widths_forget(ctx);
 }
 
 void kiv_font_add_fallback(kiv_ctx* ctx, int32_t id, int32_t fallback_id) {
     int32_t index = kiv_font_resolve(ctx, id);
     if (index < 0) return;
-    append_fallback(font_at(ctx, index), kiv_font_resolve(ctx, fallback_id));
+    append_fallback(ctx, font_at(ctx, index), kiv_font_resolve(ctx, fallback_id));
 }
 
 float kiv_text_ascent(kiv_ctx* ctx, int32_t id, float size) {

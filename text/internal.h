@@ -152,6 +152,12 @@ int kiv_glyph_next(kiv_glyph_iter* it);
 
 // Width of the widest "\n"-separated line of a run, in a resolved font.
 float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+// The same, kept across frames for whole texts (text/widths.cpp).
+float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+void kiv_text_widths_free(kiv_ctx* ctx);
+// kiv_text_draw_fit of a text whose width is already known.
+void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,
+                             kiv_color color, const char* text, int32_t length, int tabular, float width);
 
 // ---- Glyph cache and atlas ----------------------------------------------------------------
 
