@@ -583,6 +583,7 @@ void kiv_soft_renderer_destroy(kiv_soft_renderer* r) {
     free(r->tile_hashes);
     free(r->tile_hashes_prev);
     free(r->tile_marks);
+    kiv_workers_destroy((kiv_workers*)r->workers);
     free(r);
 }
 
