@@ -64,6 +64,13 @@ struct kiv_text_state {
     // allocated on first use); emptied whenever the fonts or their fallbacks change.
     kiv_text_width* widths;
     int32_t width_capacity;
+    // The widths asked for in the last frame and in this one, in the order asked: a
+    // steady interface asks in the same order every frame, and reading them in order
+    // stays in the cache where the table above is read at random.
+    kiv_text_width* asked[2]; // [0] the last frame's, [1] this frame's
+    int32_t asked_count[2], asked_capacity[2];
+    int32_t asked_cursor;     // where the next width of the last frame's order is looked for
+    uint64_t asked_frame;     // the frame [1] belongs to
     kiv_text_tracking tracking[8]; // by a slot of the size's bits
     // Per-glyph colour hook of text drawing, set by the render walk around each line
     // of a text item: (ctx, user, byte index, glyph x, line top y, y offset out,

@@ -93,11 +93,9 @@ void keep(kiv_ctx* ctx, const kiv_text_width& w, uint32_t now) {
     place(t->widths, t->width_capacity, w, now);
 }
 
-} // namespace
-
-float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
+// The width from the table, or measured and kept there.
+float measured(kiv_ctx* ctx, uint64_t key, int32_t font, float size, const char* text, int32_t length, int tabular) {
     kiv_text_state* t = &ctx->text;
-    const uint64_t key = key_of(text, length, font, size, tabular);
     const uint32_t now = (uint32_t)ctx->frame;
     if (t->widths) {
         const int32_t mask = t->width_capacity - 1;
@@ -116,9 +114,64 @@ float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* te
     return w.width;
 }
 
+// This frame's order starts when the frame number moves on; the last one becomes
+// the order to follow.
+void start_order(kiv_text_state* t, uint64_t frame) {
+    if (t->asked_frame == frame) return;
+    kiv_text_width* swap = t->asked[0];
+    t->asked[0] = t->asked[1];
+    t->asked[1] = swap;
+    int32_t capacity = t->asked_capacity[0];
+    t->asked_capacity[0] = t->asked_capacity[1];
+    t->asked_capacity[1] = capacity;
+    t->asked_count[0] = t->asked_count[1];
+    t->asked_count[1] = 0;
+    t->asked_cursor = 0;
+    t->asked_frame = frame;
+}
+
+// The width of a key at the place it had in the last frame's order, or at the next
+// place when a text was left out since; false when it is at neither.
+bool follow_order(kiv_text_state* t, uint64_t key, float* width) {
+    for (int32_t k = 0; k < 2; k++) {
+        int32_t i = t->asked_cursor + k;
+        if (i >= t->asked_count[0]) return false;
+        if (t->asked[0][i].key == key) {
+            *width = t->asked[0][i].width;
+            t->asked_cursor = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Past kMostSlots widths in one frame (a host measuring without frames) the rest go
+// unnoted, so the order never grows without bound.
+void note_order(kiv_ctx* ctx, const kiv_text_width& w) {
+    kiv_text_state* t = &ctx->text;
+    if (t->asked_count[1] >= kMostSlots) return;
+    if (t->asked_count[1] >= t->asked_capacity[1])
+        t->asked[1] = (kiv_text_width*)kiv_grow_array(ctx, t->asked[1], &t->asked_capacity[1], t->asked_count[1] + 1,
+                                                      256, sizeof(kiv_text_width));
+    t->asked[1][t->asked_count[1]++] = w;
+}
+
+} // namespace
+
+float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
+    kiv_text_state* t = &ctx->text;
+    start_order(t, ctx->frame);
+    kiv_text_width w = {key_of(text, length, font, size, tabular), 0.0f, (uint32_t)ctx->frame};
+    if (!follow_order(t, w.key, &w.width)) w.width = measured(ctx, w.key, font, size, text, length, tabular);
+    note_order(ctx, w);
+    return w.width;
+}
+
 void kiv_text_widths_forget(kiv_ctx* ctx) {
     kiv_text_state* t = &ctx->text;
     if (t->widths) memset(t->widths, 0, sizeof(kiv_text_width) * (uint64_t)t->width_capacity);
+    t->asked_count[0] = t->asked_count[1] = 0;
+    t->asked_cursor = 0;
 }
 
 void kiv_text_widths_free(kiv_ctx* ctx) {
@@ -126,4 +179,9 @@ void kiv_text_widths_free(kiv_ctx* ctx) {
     kiv_mem_free(ctx, t->widths);
     t->widths = nullptr;
     t->width_capacity = 0;
+    for (int32_t i = 0; i < 2; i++) {
+        kiv_mem_free(ctx, t->asked[i]);
+        t->asked[i] = nullptr;
+        t->asked_count[i] = t->asked_capacity[i] = 0;
+    }
 }
