@@ -60,6 +60,131 @@ KIV_API int kiv_app_run(const kiv_app_config* config, kiv_frame_fn frame, void* 
 KIV_API int kiv_app_run_ex(const kiv_app_config* config, int32_t backdrop, uint8_t alpha, kiv_frame_fn frame,
                            void* user);
 
+/* ---- Window control ------------------------------------------------------------
+ * A kiv_app_ function marked "null: current" takes a null app as the current app,
+ * and does nothing (or returns 0) when there is none. The kiv_win_ forms take the app
+ * without that fallback and need one with a window. Sizes are logical pixels,
+ * positions screen pixels. */
+
+/* Backdrop types; 2 and 6 are both acrylic. */
+typedef enum kiv_backdrop {
+    KIV_BACKDROP_OPAQUE = 0,
+    KIV_BACKDROP_TRANSPARENT = 1, /* per-pixel alpha, see kiv_app_set_backdrop_alpha */
+    KIV_BACKDROP_ACRYLIC = 2,
+    KIV_BACKDROP_BLUR = 3,
+    KIV_BACKDROP_MICA = 4,
+    KIV_BACKDROP_MICA_ALT = 5,
+    KIV_BACKDROP_ACRYLIC_ALT = 6
+} kiv_backdrop;
+
+typedef enum kiv_window_state {
+    KIV_WINDOW_STATE_NORMAL = 0,
+    KIV_WINDOW_STATE_MAXIMIZED = 1,
+    KIV_WINDOW_STATE_MINIMIZED = 2
+} kiv_window_state;
+
+/* Shows the window, maximised when the saved placement says so. */
+KIV_API void kiv_app_show(kiv_app* app);
+/* Seconds of the performance counter. */
+KIV_API double kiv_app_time(void);
+/* Null: current. Applies a backdrop type 0..6; 1 when that type took. Asking for
+ * the type in effect succeeds at once. */
+KIV_API int kiv_app_set_backdrop(kiv_app* app, int32_t type);
+/* Records the type 0..6 in effect without touching the window; another value is
+ * ignored. */
+KIV_API void kiv_app_note_backdrop(kiv_app* app, int32_t type);
+/* Null: current. The backdrop type in effect. */
+KIV_API int32_t kiv_app_backdrop(kiv_app* app);
+/* Null: current. Alpha of the transparent backdrop. */
+KIV_API void kiv_app_set_backdrop_alpha(kiv_app* app, uint8_t alpha);
+KIV_API uint8_t kiv_app_backdrop_alpha(kiv_app* app);
+/* Null: current. The title bar drawn by the toolkit; setting it returns 1 when the
+ * window took the change. */
+KIV_API int kiv_app_custom_frame(kiv_app* app);
+KIV_API int kiv_app_set_custom_frame(kiv_app* app, int on);
+/* "win32". */
+KIV_API const char* kiv_app_backend_name(void);
+KIV_API const char* kiv_app_platform_name(void);
+/* The Windows app theme: 1 dark, 0 light, -1 when it cannot be read. */
+KIV_API int32_t kiv_app_system_dark(void);
+/* Null: current. With `on`, the dark flag follows the Windows app theme, starting now. */
+KIV_API void kiv_app_follow_system_theme(kiv_app* app, int on);
+/* Null: current. The app's context. */
+KIV_API kiv_ctx* kiv_app_ctx(kiv_app* app);
+/* The window handle (an HWND); the first form takes null as the current app. */
+KIV_API void* kiv_app_native_window(kiv_app* app);
+KIV_API void* kiv_app_window_handle(kiv_app* app);
+/* Null: current. The next kiv_app_frame returns 0. */
+KIV_API void kiv_app_quit(kiv_app* app);
+/* Null: current. Whether the software renderer draws the frames. */
+KIV_API int kiv_app_is_software(kiv_app* app);
+/* Null: current. The client size. */
+KIV_API kiv_vec2 kiv_app_size(kiv_app* app);
+/* The client size, the scale and the size in pixels (any pointer may be null);
+ * returns the height. */
+KIV_API float kiv_app_metrics(kiv_app* app, float* width, float* height, float* scale, int32_t* pixel_width,
+                              int32_t* pixel_height);
+/* The display's refresh rate as the system reports it (0 or 1: its default rate). */
+KIV_API double kiv_app_refresh_rate(kiv_app* app);
+/* Null: current. Sizes the window so that its client area is width x height. */
+KIV_API void kiv_app_set_size(kiv_app* app, float width, float height);
+KIV_API int kiv_win_set_client_size(kiv_app* app, float width, float height);
+/* Null: current. Puts the client area's top-left corner at x, y; a maximised or
+ * minimised window keeps its state and moves its restored position. */
+KIV_API void kiv_app_set_position(kiv_app* app, int32_t x, int32_t y);
+KIV_API int kiv_win_set_position(kiv_app* app, int32_t x, int32_t y);
+/* Null: current. The placement to give back in kiv_app_config: the restored client
+ * position and size, and whether the window is maximised. 0 without app or out. */
+KIV_API int kiv_app_placement(kiv_app* app, kiv_window_placement* out);
+/* Fills out; returns the maximised flag, 0 also when the placement cannot be read. */
+KIV_API int kiv_win_get_placement(kiv_app* app, kiv_window_placement* out);
+/* Null: current. A fixed-size app is not maximised; kiv_win_maximize does it anyway. */
+KIV_API void kiv_app_maximize(kiv_app* app);
+KIV_API void kiv_win_maximize(kiv_app* app);
+/* Null: current; the kiv_win_ forms return the system's answer. */
+KIV_API void kiv_app_minimize(kiv_app* app);
+KIV_API int kiv_win_minimize(kiv_app* app);
+KIV_API void kiv_app_restore(kiv_app* app);
+KIV_API int kiv_win_restore(kiv_app* app);
+/* Null: current (normal without app). */
+KIV_API kiv_window_state kiv_app_window_state(kiv_app* app);
+KIV_API kiv_window_state kiv_win_state(kiv_app* app);
+/* Null: current. UTF-8, null for none; cut to 255 bytes at a character. */
+KIV_API void kiv_app_set_title(kiv_app* app, const char* title);
+/* The window's text; a text beyond 511 UTF-16 units is cut at a character. */
+KIV_API int kiv_win_set_title_text(kiv_app* app, const char* text);
+/* Turns the layered style on or off and, with the custom frame, drops or restores
+ * the caption border, keeping the client area in place; 1 on success. */
+KIV_API int kiv_win_set_backdrop_style(kiv_app* app, int layered, int drop_border);
+
+/* ---- Dialogs and shell open ------------------------------------------------------
+ * Paths are UTF-8. */
+
+typedef enum kiv_file_dialog_mode {
+    KIV_FILE_DIALOG_OPEN = 0,
+    KIV_FILE_DIALOG_SAVE = 1,
+    KIV_FILE_DIALOG_FOLDER = 2
+} kiv_file_dialog_mode;
+
+/* A dialog request; a null request or field means the default. */
+typedef struct kiv_file_dialog_spec {
+    int32_t mode;             /* kiv_file_dialog_mode */
+    const char* title;        /* null: "Save" or "Open" */
+    const char* filter_name;  /* null: "Files" */
+    const char* extensions;   /* without dots, separated by ";", e.g. "png;jpg"; null: all files */
+    const char* initial_path; /* a file name or path, or null */
+} kiv_file_dialog_spec;
+
+/* Null: current. Asks the user for a file or folder; 1 when one was chosen and its
+ * path written to out (size bytes). out is "" otherwise, also when the path does
+ * not fit. Input held before the dialog is released. */
+KIV_API int kiv_app_file_dialog(kiv_app* app, const kiv_file_dialog_spec* request, char* out, int32_t size);
+KIV_API int kiv_win_file_dialog(kiv_app* app, const kiv_file_dialog_spec* request, char* out, int32_t size);
+/* Opens a URL or path with the program the system associates with it; 0 for an empty
+ * text or when nothing was started. */
+KIV_API int kiv_app_open_url(const char* url);
+KIV_API int kiv_win_shell_open(const char* path);
+
 /* ---- OpenGL 3.3 renderer ----
  * Draws draw data into the current framebuffer of a GL context the caller made
  * current; every call needs that context current. It knows nothing of windows: GL

@@ -95,4 +95,36 @@ KIV_API void kiv_text_draw_fit_medium(kiv_ctx* ctx, float size, float x, float y
 KIV_API void kiv_text_draw_fit_regular(kiv_ctx* ctx, float size, float x, float y, float max_width,
                                        kiv_color color, const char* text, int32_t length, int tabular);
 
+/* CJK fallback fonts: one system font with CJK glyphs, attached behind the four text
+ * roles. The chosen path is remembered for the whole process. */
+
+/* A font file the CJK fallback could use. */
+typedef struct kiv_font_cjk_candidate {
+    char path[1024]; /* NUL-terminated */
+    char label[128]; /* left empty */
+    int32_t face_index;
+} kiv_font_cjk_candidate;
+
+/* 1 traditional (Taiwan), 2 Hong Kong or Macau, 0 simplified or not Chinese, from a
+ * locale name such as "zh_TW.UTF-8" or "zh-Hant-HK"; null gives 0. */
+KIV_API int32_t kiv_font_cjk_variant(const char* locale);
+/* The variant of the user's interface language. */
+KIV_API int32_t kiv_font_cjk_variant_system(void);
+/* Writes up to n existing font files of the Windows font folder (WINDIR, else
+ * C:\Windows), those of the variant first; a variant outside 0..2 means the
+ * system's. Returns the count written. */
+KIV_API int32_t kiv_font_cjk_candidates(int32_t variant, kiv_font_cjk_candidate* records, int32_t n);
+KIV_API int32_t kiv_font_cjk_candidates_system(kiv_font_cjk_candidate* records, int32_t n);
+/* The font id the remembered CJK font received where it was loaded, -1 when none;
+ * its path, "" when none. */
+KIV_API int32_t kiv_font_cjk_index(void);
+KIV_API const char* kiv_font_cjk_path(void);
+/* Registers the file in this context, attaches it to the four text roles and
+ * remembers it for the process: 1, or 0 when it cannot be registered. */
+KIV_API int kiv_font_cjk_load_face(kiv_ctx* ctx, const char* path, int32_t face_index);
+KIV_API int kiv_font_cjk_load(kiv_ctx* ctx, const char* path);
+/* Attaches the process's CJK font to this context, choosing it on first use from
+ * ZOR_CJK_FONT or the candidates: 1 when this context has it. */
+KIV_API int kiv_font_cjk_auto(kiv_ctx* ctx);
+
 #endif

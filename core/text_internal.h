@@ -59,6 +59,7 @@ struct kiv_text_state {
     uint64_t atlas_texture; // renderer texture of the glyph atlas, 0 when none
     kiv_vec<kiv_font> fonts; // the registry; indices stay valid for the context's life
     int32_t roles[5];        // registry index per kiv_font_role, -1 when empty
+    int32_t cjk_font;        // id of the CJK fallback font registered here, -1 when none
     kiv_glyph_atlas atlas;
     // Widths of whole texts across frames (open addressing, a power of two of slots,
     // allocated on first use); emptied whenever the fonts or their fallbacks change.

@@ -67,6 +67,16 @@ struct kiv_app {
 // is destroyed.
 extern kiv_app* kiv_current_app;
 
+// The app a public function with the null-app fallback acts on: the given one, else
+// the current one (null when there is none).
+inline kiv_app* kiv_app_or_current(kiv_app* app) { return app ? app : kiv_current_app; }
+
+// The window is presented again at the next frame, even when the frame shows nothing new.
+inline void kiv_app_redraw(kiv_app* app) {
+    app->force_present = 1;
+    kiv_ctx_request_frame(app->ctx);
+}
+
 // ---- Portable rules (host/app_settings.cpp) --------------------------------------
 
 // Start-up steps 2 to 6: copy the config (null: all defaults), the backdrop request
@@ -74,6 +84,9 @@ extern kiv_app* kiv_current_app;
 // saved placement.
 void kiv_app_settings_init(kiv_app* app, const kiv_app_config* config, int32_t backdrop, uint8_t alpha,
                            int composition_allowed);
+// The title into the app's 256-byte buffer (null: empty), cut to 255 bytes at a
+// character boundary.
+void kiv_app_copy_title(kiv_app* app, const char* title);
 // The dark flag the Windows "AppsUseLightTheme" value gives (0 means dark).
 int32_t kiv_app_dark_from_system(uint32_t apps_use_light_theme);
 // KIV_THEME: exactly "dark" or "light" decides; anything else (or null) keeps `dark`.
@@ -122,6 +135,17 @@ int32_t kiv_win_char_unit(uint16_t* pending, uint32_t unit, char out[4]);
 // no unit has that index).
 int32_t kiv_utf16_to_utf8_caret(const uint16_t* units, int32_t count, int32_t cursor, char* out, int32_t* caret);
 
+// UTF-8 text (NUL-terminated, null as empty) as UTF-16 in `capacity` units, terminated.
+// Malformed bytes, overlong forms (a NUL among them), surrogates and values past
+// U+10FFFF become U+FFFD. Returns the units written before the terminator; a text that
+// does not fit is cut after the last whole character with `cut`, else refused: -1 and
+// an empty out. -1 also for a capacity below 1, with nothing written.
+int32_t kiv_utf8_to_utf16(const char* text, uint16_t* out, int32_t capacity, bool cut);
+// NUL-terminated UTF-16 as UTF-8 in `size` bytes, terminated; an unpaired surrogate
+// becomes U+FFFD. Returns the bytes before the terminator, or -1 when the whole does
+// not fit, leaving out empty (size above 0) rather than a part of the text.
+int64_t kiv_utf16_to_utf8(const uint16_t* units, char* out, int64_t size);
+
 // Hit-test answers, the values of the system's HT codes.
 enum {
     KIV_HT_NOWHERE = 0,
@@ -162,6 +186,33 @@ void kiv_present_compose_layered(uint32_t* section, int32_t W, int32_t H, const 
 // from OpenGL becomes the BGRA a window takes.
 void kiv_present_swap_red_blue(uint8_t* pixels, int64_t count);
 
+// ---- Dialogs (host/dialog_rules.cpp) ----------------------------------------------
+
+// Fixed buffer sizes of the dialogs and of shell open.
+enum {
+    KIV_DIALOG_TITLE_UNITS = 256,
+    KIV_DIALOG_FILTER_UNITS = 511,
+    KIV_DIALOG_PATTERN_BYTES = 400,
+    KIV_DIALOG_PATH_UNITS = 1040,
+    KIV_SHELL_PATH_UNITS = 4096,
+    KIV_WINDOW_TEXT_UNITS = 512
+};
+
+// The file-name pattern of an extension list such as "png;jpg": "*.png;*.jpg" in out
+// (KIV_DIALOG_PATTERN_BYTES), terminated. Empty extensions are passed over, one that
+// would not fit is left out, and the list stops once the text reaches 392 bytes.
+// Returns the length.
+int32_t kiv_dialog_pattern(const char* extensions, char* out);
+// The dialog's filter pairs in out (KIV_DIALOG_FILTER_UNITS): name and pattern of the
+// extensions (name null or empty: "Files"; no pair without a pattern), then "All
+// files" and "*.*", each text terminated and a final terminator. Returns the units
+// used, or 0 with out empty when a pair does not fit.
+int32_t kiv_dialog_filter(const char* name, const char* extensions, uint16_t* out);
+// Splits a full path for the save dialog: `folder` keeps everything up to its last
+// separator (a backslash or a slash), `name` (KIV_DIALOG_PATH_UNITS) receives what
+// follows, possibly nothing. Without separator the whole path is the name.
+void kiv_dialog_split_path(uint16_t* folder, uint16_t* name);
+
 // ---- Pacing (host/app_pacing.cpp) -------------------------------------------------
 
 // The step sleeps until input or the context's wake-up.
@@ -177,17 +228,8 @@ double kiv_app_pace_period(kiv_app* app, double rate);
 // attribute. Every call that reaches the window goes through a kiv_backdrop_ops table:
 // the Win32 side fills it from the live window, the tests with fakes.
 
-// Backdrop types (kiv_backdrop); 2 and 6 are both acrylic.
-enum {
-    KIV_BACKDROP_OPAQUE = 0,
-    KIV_BACKDROP_TRANSPARENT = 1,
-    KIV_BACKDROP_ACRYLIC = 2,
-    KIV_BACKDROP_BLUR = 3,
-    KIV_BACKDROP_MICA = 4,
-    KIV_BACKDROP_MICA_ALT = 5,
-    KIV_BACKDROP_ACRYLIC_ALT = 6,
-    KIV_BACKDROP_LAST = 6
-};
+// The last backdrop type (kiv_backdrop).
+enum { KIV_BACKDROP_LAST = KIV_BACKDROP_ACRYLIC_ALT };
 
 // Desktop Window Manager attributes the host sets or reads.
 enum {

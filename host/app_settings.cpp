@@ -23,7 +23,10 @@ constexpr const char* kAccentNames[8] = {"neutral", "violet", "blue", "green", "
 
 bool equals(const char* value, const char* name) { return value && strcmp(value, name) == 0; }
 
-void copy_title(kiv_app* app, const char* title) {
+} // namespace
+
+void kiv_app_copy_title(kiv_app* app, const char* title) {
+    if (!title) title = "";
     size_t len = strlen(title);
     if (len > sizeof app->title - 1) {
         // Never leave half a character at the end of the window title.
@@ -32,8 +35,6 @@ void copy_title(kiv_app* app, const char* title) {
     memcpy(app->title, title, len);
     app->title[len] = 0;
 }
-
-} // namespace
 
 void kiv_app_settings_init(kiv_app* app, const kiv_app_config* config, int32_t backdrop, uint8_t alpha,
                            int composition_allowed) {
@@ -48,7 +49,7 @@ void kiv_app_settings_init(kiv_app* app, const kiv_app_config* config, int32_t b
     app->backdrop_alpha = alpha;
 
     kiv_app_config* s = &app->settings;
-    copy_title(app, s->title ? s->title : "KIV");
+    kiv_app_copy_title(app, s->title ? s->title : "KIV");
     s->title = app->title;
     if (s->text && !s->text[0]) s->text = nullptr;
 

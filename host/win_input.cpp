@@ -1,6 +1,7 @@
 // The parts of the window procedure that need no Windows: the virtual-key table,
 // WM_CHAR surrogate pairing, the IME composition string's conversion with its caret,
-// and the geometry of the non-client hit tests.
+// the geometry of the non-client hit tests; and the bounded UTF-8 and UTF-16
+// conversions of the text that crosses to the system (titles, paths).
 #include "app_internal.h"
 
 namespace {
@@ -24,6 +25,21 @@ constexpr vk_key kKeyTable[] = {
 };
 // Shift, Control, Alt (VK_MENU), left and right Windows keys.
 constexpr uint8_t kModifierKeys[] = {0x10, 0x11, 0x12, 0x5B, 0x5C};
+
+// The code point of the UTF-16 unit at *i (a pair, or U+FFFD for a lone surrogate) as
+// UTF-8 in out when out is not null; advances *i past it and returns its byte count.
+int32_t utf16_step(const uint16_t* units, int64_t* i, char* out) {
+    uint32_t cp = units[*i];
+    if (is_high(cp) && is_low(units[*i + 1])) {
+        cp = pair(cp, units[*i + 1]);
+        (*i)++;
+    } else if (is_high(cp) || is_low(cp)) {
+        cp = kReplacement;
+    }
+    (*i)++;
+    char bytes[4];
+    return kiv_utf8_encode(cp, out ? out : bytes);
+}
 
 } // namespace
 
@@ -72,6 +88,49 @@ int32_t kiv_utf16_to_utf8_caret(const uint16_t* units, int32_t count, int32_t cu
     }
     out[len] = 0;
     if (*caret < 0) *caret = len;
+    return len;
+}
+
+int32_t kiv_utf8_to_utf16(const char* text, uint16_t* out, int32_t capacity, bool cut) {
+    if (capacity < 1) return -1;
+    if (!text) text = "";
+    int32_t n = 0;
+    for (int64_t i = 0; text[i];) {
+        // Decoding stops at the terminator: a length past it is never read.
+        int32_t avail = text[i + 1] == 0 ? 1 : text[i + 2] == 0 ? 2 : text[i + 3] == 0 ? 3 : 4;
+        uint32_t cp;
+        int32_t used = kiv_utf8_decode(text + i, avail, &cp);
+        bool overlong = (used == 2 && cp < 0x80) || (used == 3 && cp < 0x800) || (used == 4 && cp < 0x10000);
+        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = kReplacement;
+        int32_t units = cp >= 0x10000 ? 2 : 1;
+        if (n + units > capacity - 1) {
+            if (!cut) n = 0;
+            out[n] = 0;
+            return cut ? n : -1;
+        }
+        if (units == 2) {
+            out[n++] = (uint16_t)(0xD800 + ((cp - 0x10000) >> 10));
+            out[n++] = (uint16_t)(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            out[n++] = (uint16_t)cp;
+        }
+        i += used;
+    }
+    out[n] = 0;
+    return n;
+}
+
+int64_t kiv_utf16_to_utf8(const uint16_t* units, char* out, int64_t size) {
+    // Measured first, so that a text that does not fit leaves none of its bytes.
+    int64_t total = 0;
+    for (int64_t i = 0; units[i];) total += utf16_step(units, &i, nullptr);
+    if (total > size - 1) {
+        if (size > 0) out[0] = 0;
+        return -1;
+    }
+    int64_t len = 0;
+    for (int64_t i = 0; units[i];) len += utf16_step(units, &i, out + len);
+    out[len] = 0;
     return len;
 }
 

@@ -168,6 +168,7 @@ void kiv_font_init(kiv_ctx* ctx, int builtin) {
     a->row_height = 0;
     a->cursor_x = a->cursor_y = 1;
     for (int32_t& r : ctx->text.roles) r = -1;
+    ctx->text.cjk_font = -1;
     if (builtin) load_builtin_fonts(ctx);
 }
 

@@ -176,3 +176,9 @@ struct kiv_glyph_sort_key {
 };
 // Taller bitmap first, equal heights by lower cache index (qsort comparator).
 int kiv_glyph_sort_by_height(const void* a, const void* b);
+
+// ---- CJK fallback fonts (text/cjk.cpp) ----------------------------------------------
+
+// The variant of a Windows language id: Chinese (primary language 4) with sublanguage
+// 1 (Taiwan) gives 1, 3 or 5 (Hong Kong, Macau) gives 2, anything else 0.
+int32_t kiv_font_cjk_variant_langid(uint32_t langid);

@@ -13,6 +13,14 @@ struct Gallery {
     char search[64] = "";
     char password[32] = "hunter2";
     char notes[512] = "Fields edit the caller's buffer in place.\nUndo, selection and the clipboard work too.";
+    // The window page.
+    char title[256] = "kiv gallery";
+    int32_t backdrop_asked = -1; // the backdrop last asked for, -1: none
+    int follow_system = 0;
+    char chosen[1024] = ""; // what the last dialog gave
+    int url_opened = -1;    // -1: not tried
+    // The text page: 1 when a CJK fallback font is attached, -1 before it was looked for.
+    int cjk = -1;
 };
 
 // One page: `id` names it on the command line, `keywords` are searched besides the title.
@@ -28,6 +36,7 @@ void page_core(kiv_ctx* ctx, Gallery* g);
 void page_text(kiv_ctx* ctx, Gallery* g);
 void page_basic(kiv_ctx* ctx, Gallery* g);
 void page_data(kiv_ctx* ctx, Gallery* g);
+void page_host(kiv_ctx* ctx, Gallery* g);
 
 // Palette slots the pages use.
 constexpr int32_t kSurface = 2, kSurfaceRaised = 3, kForeground = 5, kTextSecondary = 6, kAccentSubtle = 13;

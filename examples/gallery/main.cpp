@@ -13,6 +13,8 @@ constexpr GalleryPage kPages[] = {
     {"basic", "Basic widgets", "text styles headings labels buttons groups links key caps fields password scroll",
      page_basic},
     {"data", "Data display", "sparkline series charts", page_data},
+    {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
+     page_host},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

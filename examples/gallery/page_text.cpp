@@ -1,5 +1,5 @@
-// Text and fonts: the five built-in faces, sizes, wrapping and the ellipsis of a line
-// that does not fit.
+// Text and fonts: the five built-in faces, sizes, wrapping, the ellipsis of a line
+// that does not fit, and Chinese, Japanese and Korean text through the CJK fallback.
 #include "gallery.h"
 
 #include <initializer_list>
@@ -47,12 +47,30 @@ void breaking_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+void cjk_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "CJK fallback", grow());
+    // Looked for once: the font is then attached behind the text roles.
+    if (g->cjk < 0) g->cjk = kiv_font_cjk_auto(ctx);
+    if (g->cjk) {
+        text(ctx, "\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x9A\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C", 18);
+        text(ctx, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xEF\xBC\x9A\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF", 18);
+        text(ctx, "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4: \xEC\x95\x88\xEB\x85\x95\xED\x95\x98\xEC\x84\xB8\xEC\x9A\x94", 18, KIV_FONT_MEDIUM);
+        caption(ctx, kiv_font_cjk_path());
+    } else {
+        caption(ctx, "No CJK font found: ZOR_CJK_FONT names one, or the Windows font folder holds one.");
+    }
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
-void page_text(kiv_ctx* ctx, Gallery*) {
+void page_text(kiv_ctx* ctx, Gallery* g) {
     open_cards(ctx);
     faces_card(ctx);
     breaking_card(ctx);
     kiv_item_close(ctx);
+    open_cards(ctx);
     sizes_card(ctx);
+    cjk_card(ctx, g);
+    kiv_item_close(ctx);
 }

@@ -57,15 +57,6 @@ bool choose_renderer(kiv_app* app) {
     return use_software(app);
 }
 
-void apply_requested_backdrop(kiv_app* app) {
-    uint32_t type = (uint32_t)app->requested_backdrop;
-    if (type > 6 || (type == app->current_backdrop && !app->backdrop_reapply) || !app->backdrop_hook) return;
-    app->backdrop_reapply = 0;
-    app->current_backdrop = app->backdrop_hook(app, type);
-    app->force_present = 1;
-    kiv_ctx_request_frame(app->ctx);
-}
-
 bool read_screenshot_settings(kiv_app* app) {
     const char* path = getenv("KIV_SCREENSHOT");
     if (!path) return true;
@@ -120,12 +111,6 @@ void take_screenshot(kiv_app* app) {
     free(rgba);
 }
 
-void show_window(kiv_app* app) {
-    bool maximised = app->settings.placement && app->placement.maximised == 1;
-    ShowWindow(app->window->hwnd, maximised ? SW_SHOWMAXIMIZED : SW_SHOWDEFAULT);
-    UpdateWindow(app->window->hwnd);
-}
-
 int run_loop(kiv_app* app, kiv_frame_fn frame, void* user) {
     if (!app) return 1;
     app->frame_fn = frame;
@@ -177,14 +162,14 @@ kiv_app* kiv_app_create_internal(const kiv_app_config* config, int32_t backdrop,
         kiv_app_destroy(app);
         return nullptr;
     }
-    apply_requested_backdrop(app);
+    kiv_app_set_backdrop(app, app->requested_backdrop);
     app->running = 1;
     app->last_frame_time = kiv_app_clock();
     if (!read_screenshot_settings(app)) {
         kiv_app_destroy(app);
         return nullptr;
     }
-    if (!app->settings.start_hidden) show_window(app);
+    if (!app->settings.start_hidden) kiv_app_show(app);
     kiv_current_app = app;
     return app;
 }

@@ -34,7 +34,7 @@ bool extend_frame(void* user, bool extended) {
 bool accent_blur(void* user, bool on, bool dark) { return kiv_win_set_accent_blur(hwnd_of(user), on, dark); }
 
 bool set_style(void* user, bool layered, bool drop_border) {
-    return kiv_win_set_backdrop_style(app_of(user), layered, drop_border);
+    return kiv_win_set_backdrop_style(app_of(user), layered, drop_border) != 0;
 }
 
 bool layered(void* user) { return (GetWindowLongPtrW(hwnd_of(user), GWL_EXSTYLE) & WS_EX_LAYERED) != 0; }
@@ -170,7 +170,8 @@ void kiv_win_sync_dark_mode(kiv_app* app) {
     kiv_backdrop_sync_dark(app, &win->backdrop, &ops);
 }
 
-bool kiv_win_set_backdrop_style(kiv_app* app, bool layered_on, bool drop_border) {
+int kiv_win_set_backdrop_style(kiv_app* app, int layered_on, int drop_border) {
+    if (!app || !app->window || !app->window->hwnd) return 0;
     StyleTarget target;
     target.app = app;
     target.placement.length = sizeof target.placement;
@@ -188,5 +189,5 @@ bool kiv_win_set_backdrop_style(kiv_app* app, bool layered_on, bool drop_border)
     ops.clear_region = clear_region;
     ops.client_size = client_size;
     ops.present_again = present_again;
-    return kiv_backdrop_style_switch(app, &ops, layered_on, drop_border);
+    return kiv_backdrop_style_switch(app, &ops, layered_on != 0, drop_border != 0) ? 1 : 0;
 }

@@ -141,27 +141,19 @@ int kiv_win_state_hook(void* user, uint8_t* out) {
 }
 
 void kiv_win_command_hook(void* user, kiv_window_command command) {
-    kiv_app* app = user ? (kiv_app*)user : kiv_current_app;
-    if (!app) return;
-    HWND hwnd = app->window ? app->window->hwnd : nullptr;
+    kiv_app* app = (kiv_app*)user;
     switch (command) {
     case KIV_WINDOW_MINIMIZE:
-        if (!hwnd) return;
-        kiv_win_pause_vsync(app);
-        ShowWindow(hwnd, SW_MINIMIZE);
+        kiv_app_minimize(app);
         return;
     case KIV_WINDOW_MAXIMIZE:
-        if (!hwnd || app->settings.fixed_size) return;
-        kiv_win_pause_vsync(app);
-        ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+        kiv_app_maximize(app);
         return;
     case KIV_WINDOW_RESTORE:
-        if (!hwnd) return;
-        kiv_win_pause_vsync(app);
-        ShowWindow(hwnd, SW_RESTORE);
+        kiv_app_restore(app);
         return;
     case KIV_WINDOW_CLOSE:
-        app->running = 0;
+        kiv_app_quit(app);
         return;
     }
 }

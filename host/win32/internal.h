@@ -62,8 +62,6 @@ int kiv_win_metric(int index, UINT dpi);
 RECT kiv_win_frame_insets(int custom_frame, DWORD style, UINT dpi);
 // The frame insets of the live window.
 RECT kiv_win_frame_border(kiv_app* app, HWND hwnd);
-// Puts the client-area origin at screen point x, y.
-bool kiv_win_set_position(kiv_app* app, int32_t x, int32_t y);
 // A Desktop Window Manager attribute, through dwmapi.dll loaded at run time.
 HRESULT kiv_win_dwm_set(HWND hwnd, DWORD attribute, const void* value, DWORD size);
 HRESULT kiv_win_dwm_get(HWND hwnd, DWORD attribute, void* value, DWORD size);
@@ -79,6 +77,25 @@ BOOL CALLBACK kiv_win_monitor_enum_proc(HMONITOR monitor, HDC dc, LPRECT rect, L
 LRESULT CALLBACK kiv_win_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 // The "AppsUseLightTheme" value of the current user; false when it cannot be read.
 bool kiv_win_read_apps_light_theme(uint32_t* value);
+
+// ---- Dialogs (host/win32/dialog.cpp) -----------------------------------------------
+
+// What the folder dialog's thread shares with the caller waiting for it; the caller
+// reads the path once the thread has ended.
+struct kiv_win_folder_request {
+    HWND owner;
+    const uint16_t* title;
+    uint16_t* path; // KIV_DIALOG_PATH_UNITS
+};
+// Thread entry of the folder dialog (a kiv_win_folder_request): 0 when a folder was
+// chosen, 1 when not, the failing HRESULT when COM cannot be initialised.
+DWORD WINAPI kiv_win_folder_thread(LPVOID request);
+
+// ---- Window control (host/win32/control.cpp) -------------------------------------
+
+// The context's dark flag and the window's follow the system's app theme, when it
+// can be read.
+void kiv_win_apply_system_dark(kiv_app* app);
 
 // What kiv_win_monitor_enum_proc is given and fills.
 struct kiv_win_monitor_search {
@@ -119,8 +136,6 @@ bool kiv_win_set_accent_blur(HWND hwnd, bool on, bool dark);
 void kiv_win_sync_dark_mode(kiv_app* app);
 // The backdrop calls on the app's live window.
 kiv_backdrop_ops kiv_win_backdrop_ops(kiv_app* app);
-// The layered-style switch on the live window.
-bool kiv_win_set_backdrop_style(kiv_app* app, bool layered, bool drop_border);
 
 // ---- Composition presenter (host/win32/presenter.cpp) -----------------------------
 

@@ -100,11 +100,7 @@ LRESULT focus_step(kiv_app* app, bool gained) {
 
 void theme_changed(kiv_app* app, LPARAM lparam) {
     const wchar_t* area = (const wchar_t*)lparam;
-    if (!app->settings.follow_system || !area || wcscmp(area, L"ImmersiveColorSet") != 0) return;
-    uint32_t light = 0;
-    if (!kiv_win_read_apps_light_theme(&light)) return;
-    kiv_theme_set_dark(app->ctx, light == 0 ? 1 : 0);
-    kiv_win_sync_dark_mode(app);
+    if (app->settings.follow_system && area && wcscmp(area, L"ImmersiveColorSet") == 0) kiv_win_apply_system_dark(app);
 }
 
 LRESULT key_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {

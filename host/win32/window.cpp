@@ -302,27 +302,6 @@ void kiv_win_destroy(kiv_app* app) {
     app->window = nullptr;
 }
 
-bool kiv_win_set_position(kiv_app* app, int32_t x, int32_t y) {
-    HWND hwnd = app->window->hwnd;
-    RECT in = kiv_win_frame_border(app, hwnd);
-    int32_t ox = x + in.left, oy = y + in.top;
-    bool minimised = IsIconic(hwnd) != 0;
-    if (!minimised && !IsZoomed(hwnd))
-        return SetWindowPos(hwnd, nullptr, ox, oy, 0, 0, SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOSIZE) != 0;
-    // Minimised or maximised: the restored position moves instead.
-    WINDOWPLACEMENT wp;
-    wp.length = sizeof wp;
-    if (!GetWindowPlacement(hwnd, &wp)) return false;
-    RECT& r = wp.rcNormalPosition;
-    OffsetRect(&r, ox - r.left, oy - r.top);
-    MONITORINFO mi;
-    mi.cbSize = sizeof mi;
-    if (GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi))
-        OffsetRect(&r, mi.rcMonitor.left - mi.rcWork.left, mi.rcMonitor.top - mi.rcWork.top);
-    wp.showCmd = minimised ? SW_SHOWMINNOACTIVE : SW_SHOWMAXIMIZED;
-    return SetWindowPlacement(hwnd, &wp) != 0;
-}
-
 void kiv_win_update_region(kiv_window* win, int32_t width, int32_t height, int maximised) {
     if (win->region_guard) return;
     int32_t r = kiv_win_region_radius(win->scale, maximised, width, height);

@@ -1,5 +1,6 @@
 // The window procedure's rules that need no Windows: the key table, WM_CHAR
-// surrogate pairing, the composition string's UTF-8 and caret, and the hit tests.
+// surrogate pairing, the composition string's UTF-8 and caret, the hit tests, and the
+// bounded conversions of titles and paths.
 #include "host/app_internal.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,80 @@ TEST(WinInput, CaptionAnswers) {
     EXPECT_EQ(kiv_win_hit_caption(1), KIV_HT_CAPTION);
     EXPECT_EQ(kiv_win_hit_caption(2), KIV_HT_MAXBUTTON);
     EXPECT_EQ(kiv_win_hit_caption(7), KIV_HT_CLIENT);
+}
+
+// ---- UTF-8 and UTF-16 at the system boundary -------------------------------------
+
+TEST(WinText, Utf8ToUtf16) {
+    struct Case {
+        const char* text;
+        int32_t capacity;
+        bool cut;
+        std::u16string want;
+        int32_t result;
+    };
+    const std::string pair_at_511 = std::string(510, 'w') + "\xF0\x9F\x98\x80";
+    const Case cases[] = {
+        {"abc", 8, false, u"abc", 3},
+        {nullptr, 8, false, u"", 0},
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 8, false, u"\u00e9\u20ac\U0001F600", 4},
+        // Malformed, overlong (a NUL among them), surrogate and out-of-range forms.
+        {"a\xC0\x80" "b", 8, false, u"a\uFFFDb", 3},
+        {"\xE0\x80\xAF", 8, false, u"\uFFFD", 1},
+        {"\xED\xA0\x80", 8, false, u"\uFFFD", 1},
+        {"\xF4\x90\x80\x80", 8, false, u"\uFFFD", 1},
+        {"\xFFx", 8, false, u"\uFFFDx", 2},
+        {"\xE2\x82", 8, false, u"\uFFFD\uFFFD", 2}, // cut short by the terminator
+        // Room: the terminator always has its unit; a pair is never split.
+        {"abcd", 5, false, u"abcd", 4},
+        {"abcd", 4, false, u"", -1},
+        {"abcd", 4, true, u"abc", 3},
+        {"a\xF0\x9F\x98\x80", 3, false, u"", -1},
+        {"a\xF0\x9F\x98\x80", 3, true, u"a", 1},
+        {"abc", 1, true, u"", 0},
+        // The window text: 511 units, a pair across the last one left out.
+        {pair_at_511.c_str(), 512, true, std::u16string(510, u'w'), 510},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> out((size_t)c.capacity + 1, 0x5A5A);
+        int32_t n = kiv_utf8_to_utf16(c.text, out.data(), c.capacity, c.cut);
+        EXPECT_EQ(n, c.result) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(std::u16string((const char16_t*)out.data()), c.want) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(out[(size_t)c.capacity], 0x5A5A); // nothing past the capacity
+    }
+    uint16_t untouched = 0x5A5A;
+    EXPECT_EQ(kiv_utf8_to_utf16("a", &untouched, 0, true), -1);
+    EXPECT_EQ(untouched, 0x5A5A);
+}
+
+TEST(WinText, Utf16ToUtf8LeavesNothingOfATextThatDoesNotFit) {
+    struct Case {
+        std::u16string text;
+        int64_t size;
+        std::string want;
+        int64_t result;
+    };
+    const Case cases[] = {
+        {u"abc", 4, "abc", 3},
+        {u"abc", 3, "", -1},
+        {u"C:\\d\u00e9j\u00e0\\\U0001F600.txt", 19, "C:\\d\xC3\xA9j\xC3\xA0\\\xF0\x9F\x98\x80.txt", 18},
+        {u"C:\\d\u00e9j\u00e0\\\U0001F600.txt", 18, "", -1},
+        {std::u16string(1, u'\xD83D') + u"x", 8, "\xEF\xBF\xBDx", 4},
+        {u"x" + std::u16string(1, u'\xDE00'), 8, "x\xEF\xBF\xBD", 4},
+        {u"", 1, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> out((size_t)c.size + 1, 'Z');
+        EXPECT_EQ(kiv_utf16_to_utf8((const uint16_t*)c.text.c_str(), out.data(), c.size), c.result) << c.want;
+        EXPECT_EQ(std::string(out.data()), c.want);
+        if (c.result < 0) {
+            // No byte of the text reached the buffer.
+            for (int64_t i = 1; i <= c.size; i++) EXPECT_EQ(out[(size_t)i], 'Z') << i;
+        }
+    }
+    char none = 'Z';
+    EXPECT_EQ(kiv_utf16_to_utf8((const uint16_t*)u"a", &none, 0), -1);
+    EXPECT_EQ(none, 'Z');
 }
 
 } // namespace

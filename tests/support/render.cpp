@@ -42,6 +42,20 @@ Image rasterize(kiv_soft_renderer* renderer, const kiv_draw_data* dd) {
     return image;
 }
 
+Ink ink_in(const Image& img, uint32_t clear, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    Ink k;
+    for (int32_t y = y0; y < y1 && y < img.height; y++)
+        for (int32_t x = x0; x < x1 && x < img.width; x++) {
+            if (img.pixel(x, y) == clear) continue;
+            k.pixels++;
+            if (x < k.left) k.left = x;
+            if (x > k.right) k.right = x;
+            if (y < k.top) k.top = y;
+            if (y > k.bottom) k.bottom = y;
+        }
+    return k;
+}
+
 std::string test_out_path(const std::string& name) {
     const char* dir = getenv("KIV_TEST_OUT");
     std::filesystem::path folder = dir && *dir ? std::filesystem::path(dir) : std::filesystem::current_path();

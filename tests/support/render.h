@@ -35,6 +35,14 @@ Image rasterize(kiv_soft_renderer* renderer, const kiv_draw_data* dd);
 // A path in the test output folder ($KIV_TEST_OUT, else the working folder), which
 // is created when missing.
 std::string test_out_path(const std::string& name);
+// Where a picture differs from a colour: the bounding box (inclusive) and the count of
+// such pixels; left > right when there are none.
+struct Ink {
+    int32_t left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
+    int64_t pixels = 0;
+};
+// The pixels that differ from `clear` inside [x0, x1) x [y0, y1).
+Ink ink_in(const Image& img, uint32_t clear, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Writes the picture as a PNG in the test output folder; false when it cannot.
 bool write_png(const Image& image, const std::string& name);
 // Writes the picture, named after the running test, when that test has failed.

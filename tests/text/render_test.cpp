@@ -13,28 +13,10 @@ namespace {
 
 using kivtest::Harness;
 using kivtest::Image;
+using kivtest::Ink;
+using kivtest::ink_in;
 
 constexpr kiv_color kInk = KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND);
-
-struct Ink {
-    int32_t left = INT32_MAX, right = -1, top = INT32_MAX, bottom = -1;
-    int64_t pixels = 0;
-};
-
-// Pixels that differ from the clear colour inside [x0, x1) x [y0, y1).
-Ink ink_in(const Image& img, uint32_t clear, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    Ink k;
-    for (int32_t y = y0; y < y1 && y < img.height; y++)
-        for (int32_t x = x0; x < x1 && x < img.width; x++) {
-            if (img.pixel(x, y) == clear) continue;
-            k.pixels++;
-            if (x < k.left) k.left = x;
-            if (x > k.right) k.right = x;
-            if (y < k.top) k.top = y;
-            if (y > k.bottom) k.bottom = y;
-        }
-    return k;
-}
 
 class TextRender : public ::testing::Test {
 protected:

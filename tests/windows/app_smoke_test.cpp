@@ -2,7 +2,6 @@
 // the environment, screenshots and the Win32 clipboard. Every app is created and
 // destroyed inside its test; environment and registry values are restored.
 #include "kiv.h"
-
 #include "smoke_support.h"
 
 #include <gtest/gtest.h>
@@ -18,42 +17,10 @@
 namespace {
 
 using kivsmoke::EnvVar;
+using kivsmoke::LightThemeValue;
 using kivsmoke::load_png;
 using kivsmoke::Png;
 using kivsmoke::temp_file;
-
-// Writes the current user's AppsUseLightTheme for one scope.
-class LightThemeValue {
-public:
-    explicit LightThemeValue(DWORD value) {
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_, nullptr) !=
-            ERROR_SUCCESS) {
-            key_ = nullptr;
-            return;
-        }
-        DWORD size = sizeof old_, type = 0;
-        had_ = RegQueryValueExA(key_, kValue, nullptr, &type, (BYTE*)&old_, &size) == ERROR_SUCCESS &&
-               type == REG_DWORD;
-        ok_ = RegSetValueExA(key_, kValue, 0, REG_DWORD, (const BYTE*)&value, sizeof value) == ERROR_SUCCESS;
-    }
-    ~LightThemeValue() {
-        if (!key_) return;
-        if (had_)
-            RegSetValueExA(key_, kValue, 0, REG_DWORD, (const BYTE*)&old_, sizeof old_);
-        else
-            RegDeleteValueA(key_, kValue);
-        RegCloseKey(key_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    static constexpr const char* kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-    static constexpr const char* kValue = "AppsUseLightTheme";
-    HKEY key_ = nullptr;
-    DWORD old_ = 0;
-    bool had_ = false;
-    bool ok_ = false;
-};
 
 struct FrameLog {
     int calls = 0;

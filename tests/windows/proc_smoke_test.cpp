@@ -2,6 +2,7 @@
 // the context's input, the custom frame answers the hit test, an idle app sleeps in
 // the message wait, and a GDI-presented frame is what the software renderer drew.
 #include "kiv.h"
+#include "smoke_support.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -14,15 +15,7 @@
 
 namespace {
 
-// Sets an environment variable for one scope, removing it afterwards.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) { _putenv((name_ + "=" + value).c_str()); }
-    ~EnvVar() { _putenv((name_ + "=").c_str()); }
-
-private:
-    std::string name_;
-};
+using kivsmoke::EnvVar;
 
 HWND app_window(const wchar_t* title) { return FindWindowW(L"KIVWindow", title); }
 

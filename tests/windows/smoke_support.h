@@ -1,6 +1,10 @@
-// What the Windows smoke tests share: environment variables set for one scope, temporary
-// file paths, and PNG files read back through the Windows Imaging Component.
+// What the Windows smoke tests share: environment variables and the registry's
+// light/dark value set for one scope, a hidden window's settings, temporary file
+// paths, and PNG files read back through the Windows Imaging Component.
 #pragma once
+
+#include "kiv.h"
+#include "tests/support/env.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,33 +13,59 @@
 #include <initguid.h>
 #include <wincodec.h>
 
-#include <stdlib.h>
-
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kivsmoke {
 
-// Sets (or, with null, removes) an environment variable for one scope.
-class EnvVar {
+using EnvVar = kivtest::ScopedEnv;
+
+// A hidden window of that title and client size.
+inline kiv_app_config hidden_config(const char* title, int32_t width = 400, int32_t height = 300) {
+    kiv_app_config config{};
+    config.title = title;
+    config.width = width;
+    config.height = height;
+    config.start_hidden = 1;
+    return config;
+}
+
+constexpr const char* kPersonalizeKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+constexpr const char* kLightThemeValue = "AppsUseLightTheme";
+
+// Writes the current user's AppsUseLightTheme for one scope.
+class LightThemeValue {
 public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        set(value);
+    explicit LightThemeValue(DWORD value) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, kPersonalizeKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                            nullptr) != ERROR_SUCCESS) {
+            key_ = nullptr;
+            return;
+        }
+        DWORD size = sizeof old_, type = 0;
+        had_ = RegQueryValueExA(key_, kLightThemeValue, nullptr, &type, (BYTE*)&old_, &size) == ERROR_SUCCESS &&
+               type == REG_DWORD;
+        ok_ = RegSetValueExA(key_, kLightThemeValue, 0, REG_DWORD, (const BYTE*)&value, sizeof value) ==
+              ERROR_SUCCESS;
     }
-    ~EnvVar() { set(had_ ? old_.c_str() : nullptr); }
+    ~LightThemeValue() {
+        if (!key_) return;
+        if (had_)
+            RegSetValueExA(key_, kLightThemeValue, 0, REG_DWORD, (const BYTE*)&old_, sizeof old_);
+        else
+            RegDeleteValueA(key_, kLightThemeValue);
+        RegCloseKey(key_);
+    }
+    LightThemeValue(const LightThemeValue&) = delete;
+    LightThemeValue& operator=(const LightThemeValue&) = delete;
+    bool ok() const { return ok_; }
 
 private:
-    void set(const char* value) {
-        std::string kv = name_ + "=" + (value ? value : "");
-        _putenv(kv.c_str());
-    }
-    std::string name_;
-    std::string old_;
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
     bool had_ = false;
+    bool ok_ = false;
 };
 
 inline std::string temp_file(const char* name) {

@@ -7,7 +7,8 @@ Every font has units per em 1000 and these glyphs (advance, outline):
   space 250 (none), A 600, V 600, one 500, eight 550 (triangles),
   H 700 (a box from y 0 to 700; 710 in the CFF font).
 OS/2 says ascender 800, descender -200, line gap 90; hhea says 900, -300, 20.
-composite.ttf adds composite glyphs; far.otf draws its "H" far past 16-bit
+composite.ttf adds composite glyphs; cjk.ttf adds two ideographs, U+4E2D and U+6587,
+each a box one em wide; far.otf draws its "H" far past 16-bit
 coordinates, which the registry refuses.
 Needs python3-fonttools. Run it from anywhere; the fonts land beside it.
 """
@@ -34,12 +35,19 @@ COMPOSITES = {"Aring": [("A", (1, 0, 0, 1, 0, 0)), ("one", (0.5, 0, 0, 0.5, 150,
               "AE": [("Aring", (1, 0, 0, 1, 0, 0))]}
 COMPOSITE_CMAP = {0xC5: "Aring", 0xC6: "AE"}
 ADVANCES_COMPOSITE = {"Aring": 600, "AE": 600}
+CJK_CMAP = {0x4E2D: "uni4E2D", 0x6587: "uni6587"}
+CJK_ADVANCE = 1000
 
 
 def draw(pen, name, cap):
     if name == "space":
         return
-    if name == "H":
+    if name in CJK_CMAP.values():
+        pen.moveTo((100, -100))
+        pen.lineTo((100, 800))
+        pen.lineTo((900, 800))
+        pen.lineTo((900, -100))
+    elif name == "H":
         pen.moveTo((50, 0))
         pen.lineTo((50, cap))
         pen.lineTo((650, cap))
@@ -61,13 +69,17 @@ def draw_far(pen):
 
 
 def build(path, glyphs, cff=False, os2=True, gpos=True, kern=False, long_loca=False, composites=False,
-          far=False):
+          far=False, cjk=False):
     order = [g for g in ADVANCES if g in glyphs]
+    cmap = dict(CMAP)
     if composites:
         order += list(COMPOSITES)
+        cmap.update(COMPOSITE_CMAP)
+    if cjk:
+        order += list(CJK_CMAP.values())
+        cmap.update(CJK_CMAP)
     fb = FontBuilder(UPEM, isTTF=not cff)
     fb.setupGlyphOrder(order)
-    cmap = {**CMAP, **COMPOSITE_CMAP} if composites else CMAP
     fb.setupCharacterMap({cp: g for cp, g in cmap.items() if g in order})
     if cff:
         charstrings = {}
@@ -90,9 +102,10 @@ def build(path, glyphs, cff=False, os2=True, gpos=True, kern=False, long_loca=Fa
                 draw(pen, name, 700)
             outlines[name] = pen.glyph()
         fb.setupGlyf(outlines)
-    # Every outline starts at x 50, its left side bearing.
-    advances = dict(ADVANCES, **ADVANCES_COMPOSITE)
-    fb.setupHorizontalMetrics({name: (advances[name], 0 if name == "space" else 50) for name in order})
+    # Every outline starts at x 50, its left side bearing; an ideograph at 100.
+    advances = dict(ADVANCES, **ADVANCES_COMPOSITE, **{name: CJK_ADVANCE for name in CJK_CMAP.values()})
+    bearings = {name: 100 if name in CJK_CMAP.values() else 0 if name == "space" else 50 for name in order}
+    fb.setupHorizontalMetrics({name: (advances[name], bearings[name]) for name in order})
     fb.setupHorizontalHeader(ascent=900, descent=-300, lineGap=20)
     fb.setupNameTable({"familyName": "Kiv Test", "styleName": "Regular"})
     if os2:
@@ -138,4 +151,5 @@ build("no_h.otf", ALL - {"H"}, cff=True)
 build("kern_only.ttf", ALL, gpos=False, kern=True)
 build("long_loca.ttf", ALL, long_loca=True)
 build("composite.ttf", ALL, composites=True)
+build("cjk.ttf", ALL, cjk=True)
 build("far.otf", ALL, cff=True, far=True)
