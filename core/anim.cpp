@@ -30,6 +30,8 @@ bool snapping(const kiv_ctx* ctx) { return !(ctx->theme.live.anim_speed > 0.0f) 
 extern "C" {
 
 float kiv_anim_spring(kiv_ctx* ctx, kiv_spring* spring, float target, float period, float bounce) {
+    // At rest on its target a spring stays there; stepping it would change nothing.
+    if (spring->position == target && spring->velocity == 0.0f) return target;
     // A period that is not positive would give an infinite or undefined stiffness.
     if (snapping(ctx) || !(period > 0.0f)) {
         spring->position = target;
@@ -84,6 +86,9 @@ float kiv_anim_spring_id_default(kiv_ctx* ctx, uint32_t id, float target) {
 }
 
 float kiv_anim_smooth(kiv_ctx* ctx, float* value, float target, float k) {
+    // A value at its target stays there: every widget at rest takes this way, and the
+    // exponential below would move it by nothing.
+    if (*value == target) return target;
     double time_constant = (double)k * ctx->theme.live.anim_speed;
     // A time constant that is not positive would divide by zero or grow without bound.
     if (snapping(ctx) || !(time_constant > 0.0)) {

@@ -60,6 +60,22 @@ kiv_draw_cmd* current_command(kiv_ctx* ctx) {
     return cmd;
 }
 
+// kiv_draw_reserve without the zeroing, for the primitives below that write every
+// byte of every vertex they take: a vertex is 64 bytes, and a frame holds many.
+kiv_vertex* reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base) {
+    kiv_draw_list* d = &ctx->draw;
+    if (n < 0) n = 0;
+    if (m < 0) m = 0;
+    kiv_draw_cmd* cmd = current_command(ctx);
+    grow(ctx, (void**)&d->vertices, &d->vertex_capacity, d->vertex_count, n, sizeof(kiv_vertex));
+    grow(ctx, (void**)&d->indices, &d->index_capacity, d->index_count, m, sizeof(uint32_t));
+    kiv_vertex* v = d->vertices ? d->vertices + d->vertex_count : nullptr;
+    if (base) *base = (uint32_t)d->vertex_count;
+    d->vertex_count += n;
+    cmd->index_count += (uint32_t)m;
+    return v;
+}
+
 } // namespace
 
 const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
@@ -200,17 +216,8 @@ void kiv_draw_pop_clip(kiv_ctx* ctx) {
 }
 
 kiv_vertex* kiv_draw_reserve(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base) {
-    kiv_draw_list* d = &ctx->draw;
-    if (n < 0) n = 0;
-    if (m < 0) m = 0;
-    kiv_draw_cmd* cmd = current_command(ctx);
-    grow(ctx, (void**)&d->vertices, &d->vertex_capacity, d->vertex_count, n, sizeof(kiv_vertex));
-    grow(ctx, (void**)&d->indices, &d->index_capacity, d->index_count, m, sizeof(uint32_t));
-    kiv_vertex* v = d->vertices ? d->vertices + d->vertex_count : nullptr;
+    kiv_vertex* v = reserve_unwritten(ctx, n, m, base);
     if (n > 0) memset((void*)v, 0, (size_t)n * sizeof(kiv_vertex));
-    if (base) *base = (uint32_t)d->vertex_count;
-    d->vertex_count += n;
-    cmd->index_count += (uint32_t)m;
     return v;
 }
 
@@ -246,29 +253,30 @@ void kiv_draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, 
 
     ctx->draw.texture = texture;
     uint32_t base = 0;
-    kiv_vertex* v = kiv_draw_reserve(ctx, 4, 6, &base);
+    kiv_vertex* v = reserve_unwritten(ctx, 4, 6, &base);
     for (int i = 0; i < 4; i++) {
-        kiv_vertex* q = &v[i];
-        q->local[0] = kSide[i][0] * ex;
-        q->local[1] = kSide[i][1] * ey;
-        q->pos[0] = cx + q->local[0];
-        q->pos[1] = cy + q->local[1];
+        kiv_vertex q;
+        q.local[0] = kSide[i][0] * ex;
+        q.local[1] = kSide[i][1] * ey;
+        q.pos[0] = cx + q.local[0];
+        q.pos[1] = cy + q.local[1];
         const bool right = kSide[i][0] > 0, bottom = kSide[i][1] > 0;
         if (mode == KIV_VERTEX_MODE_IMAGE) {
             // The box without its fringe spans the uv rectangle exactly.
-            q->uv[0] = half_w > 0.0f ? u0 + (u1 - u0) * (q->local[0] + half_w) / (2.0f * half_w) : (right ? u1 : u0);
-            q->uv[1] = half_h > 0.0f ? v0 + (v1 - v0) * (q->local[1] + half_h) / (2.0f * half_h) : (bottom ? v1 : v0);
+            q.uv[0] = half_w > 0.0f ? u0 + (u1 - u0) * (q.local[0] + half_w) / (2.0f * half_w) : (right ? u1 : u0);
+            q.uv[1] = half_h > 0.0f ? v0 + (v1 - v0) * (q.local[1] + half_h) / (2.0f * half_h) : (bottom ? v1 : v0);
         } else {
-            q->uv[0] = right ? u1 : u0;
-            q->uv[1] = bottom ? v1 : v0;
+            q.uv[0] = right ? u1 : u0;
+            q.uv[1] = bottom ? v1 : v0;
         }
-        q->half[0] = half_w;
-        q->half[1] = half_h;
-        memcpy(q->radii, r, sizeof r);
-        q->param = param;
-        q->mode = (float)mode;
-        q->color = kiv_color_fade(colors[i], t->opacity);
-        q->border_color = border;
+        q.half[0] = half_w;
+        q.half[1] = half_h;
+        memcpy(q.radii, r, sizeof r);
+        q.param = param;
+        q.mode = (float)mode;
+        q.color = kiv_color_fade(colors[i], t->opacity);
+        q.border_color = border;
+        v[i] = q;
     }
     kiv_draw_quad_indices(ctx, base);
 }
@@ -286,17 +294,12 @@ void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float
     if (kiv_draw_culled(ctx, left, top, right, bottom)) return;
     ctx->draw.texture = 0;
     uint32_t base = 0;
-    kiv_vertex* v = kiv_draw_reserve(ctx, 4, 6, &base);
+    kiv_vertex* v = reserve_unwritten(ctx, 4, 6, &base);
     const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    for (int i = 0; i < 4; i++) {
-        v[i].pos[0] = xs[i];
-        v[i].pos[1] = ys[i];
-        v[i].uv[0] = us[i];
-        v[i].uv[1] = vs[i];
-        v[i].color = color;
-        v[i].mode = (float)KIV_VERTEX_MODE_GLYPH;
-    }
+    for (int i = 0; i < 4; i++)
+        v[i] = kiv_vertex{{xs[i], ys[i]}, {us[i], vs[i]}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f},
+                          0.0f, (float)KIV_VERTEX_MODE_GLYPH, color, 0};
     kiv_draw_quad_indices(ctx, base);
 }
 
@@ -311,13 +314,17 @@ void kiv_draw_mesh(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, con
     if (kiv_draw_culled_bounds(ctx, b, 0.0f)) return;
     ctx->draw.texture = 0;
     uint32_t base = 0;
-    kiv_vertex* v = kiv_draw_reserve(ctx, n, m, &base);
-    for (int32_t i = 0; i < n; i++) {
-        v[i].pos[0] = vertices[i].x * k + t->offset_x;
-        v[i].pos[1] = vertices[i].y * k + t->offset_y;
-        v[i].color = kiv_color_fade(kiv_color_resolve(ctx, vertices[i].color), t->opacity);
-        v[i].mode = (float)KIV_VERTEX_MODE_SOLID;
-    }
+    kiv_vertex* v = reserve_unwritten(ctx, n, m, &base);
+    for (int32_t i = 0; i < n; i++)
+        v[i] = kiv_vertex{{vertices[i].x * k + t->offset_x, vertices[i].y * k + t->offset_y},
+                          {0.0f, 0.0f},
+                          {0.0f, 0.0f},
+                          {0.0f, 0.0f},
+                          {0.0f, 0.0f, 0.0f, 0.0f},
+                          0.0f,
+                          (float)KIV_VERTEX_MODE_SOLID,
+                          kiv_color_fade(kiv_color_resolve(ctx, vertices[i].color), t->opacity),
+                          0};
     uint32_t* idx = ctx->draw.indices + ctx->draw.index_count;
     for (int32_t i = 0; i < m; i++) idx[i] = base + (uint32_t)indices[i];
     ctx->draw.index_count += m;

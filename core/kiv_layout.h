@@ -121,7 +121,7 @@ struct kiv_item {
     float x, y, w, h;       /* solver: the final rectangle in pixels */
     float content_w, content_h; /* solver: pixels the children reach, padding included */
     int32_t line_count;     /* solver: lines of the text */
-    void* lines;            /* solver: kiv_text_line records of wrapped text, frame arena */
+    void* lines;            /* solver: kiv_text_line records of wrapped text (of a one-line text: its width), frame arena */
     int32_t grid_columns;   /* solver: column count of a grid */
 };
 

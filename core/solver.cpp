@@ -75,11 +75,20 @@ void each_child_then_overlay(kiv_ctx* ctx, int32_t index, Visit visit) {
 
 void measure_text_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min_content) {
     const kiv_layout_text_fns* t = text_fns(ctx);
+    const bool wraps = (it->flags & KIV_ITEM_WRAP_TEXT) != 0;
     float w = t->measure(ctx, it->font, it->font_size, it->text, it->text_len, (it->flags & KIV_ITEM_TABULAR) != 0);
-    float m = (it->flags & KIV_ITEM_WRAP_TEXT) ? t->min_width(ctx, it->font, it->font_size, it->text, it->text_len)
-                                               : fminf(w, kMinContentFactor * it->font_size);
+    float m = wraps ? t->min_width(ctx, it->font, it->font_size, it->text, it->text_len)
+                    : fminf(w, kMinContentFactor * it->font_size);
     *pref = quarter_up(w);
     *min_content = quarter_up(m);
+    // A one-line text keeps its exact width in a line record, so the render walk places
+    // and cuts it without measuring it again (only widths the text module measured).
+    if (!wraps && t == &kTextModule && it->text && it->text_len > 0 &&
+        !memchr(it->text, '\n', (size_t)it->text_len)) {
+        kiv_text_line* line = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line));
+        *line = kiv_text_line{0, it->text_len, w};
+        it->lines = line;
+    }
 }
 
 void measure_container_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min_content) {

@@ -26,6 +26,9 @@ struct kiv_glyph_atlas {
     kiv_glyph_cache_entry* entries;
     int32_t count, capacity;
     int32_t buckets[4096]; // first entry of each bucket, -1 when empty
+    // Entries found lately, by a cheap slot of their key, tried before the hash and
+    // the chain; a slot is only a hint, checked against the entry it names.
+    int32_t recent[256];
     uint64_t last_compact_frame;
     uint8_t* pixels; // rows of `width` bytes of coverage
     int32_t width, height;
@@ -37,12 +40,39 @@ struct kiv_glyph_atlas {
     int32_t texture_width;
 };
 
+// A text's width kept from an earlier frame, under a hash of the text and of the
+// font, size and digit style it was measured in.
+struct kiv_text_width {
+    uint64_t key;  // 0: a slot never filled
+    float width;   // pixels
+    uint32_t used; // low 32 bits of the frame number it was last asked for
+};
+
+// Tracking of one pixel size, worked out once (it takes an exponential).
+struct kiv_text_tracking {
+    uint32_t size_bits; // the size's bit pattern
+    uint8_t known;
+    float tracking; // pixels per glyph
+};
+
 struct kiv_text_state {
     uint64_t atlas_texture; // renderer texture of the glyph atlas, 0 when none
     kiv_vec<kiv_font> fonts; // the registry; indices stay valid for the context's life
     int32_t roles[5];        // registry index per kiv_font_role, -1 when empty
     int32_t cjk_font;        // id of the CJK fallback font registered here, -1 when none
     kiv_glyph_atlas atlas;
+    // Widths of whole texts across frames (open addressing, a power of two of slots,
+    // allocated on first use); emptied whenever the fonts or their fallbacks change.
+    kiv_text_width* widths;
+    int32_t width_capacity;
+    // The widths asked for in the last frame and in this one, in the order asked: a
+    // steady interface asks in the same order every frame, and reading them in order
+    // stays in the cache where the table above is read at random.
+    kiv_text_width* asked[2]; // [0] the last frame's, [1] this frame's
+    int32_t asked_count[2], asked_capacity[2];
+    int32_t asked_cursor;     // where the next width of the last frame's order is looked for
+    uint64_t asked_frame;     // the frame [1] belongs to
+    kiv_text_tracking tracking[8]; // by a slot of the size's bits
     // Per-glyph colour hook of text drawing, set by the render walk around each line
     // of a text item: (ctx, user, byte index, glyph x, line top y, y offset out,
     // colour) -> colour; alpha 0 skips the glyph.
@@ -61,6 +91,8 @@ void kiv_glyph_atlas_compact(kiv_ctx* ctx);
 void kiv_glyph_atlas_upload(kiv_ctx* ctx);
 // The texture hooks are about to change: forget the atlas texture, re-upload it all.
 void kiv_glyph_atlas_invalidate(kiv_ctx* ctx);
+// Every kept text width is forgotten: the fonts, their roles or fallbacks changed.
+void kiv_text_widths_forget(kiv_ctx* ctx);
 // The render walk's text of a text item: its lines placed by alignment, wrapped
 // lines drawn as broken, other lines cut with an ellipsis at the item's width.
 void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* item);

@@ -7,11 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "stb_image_write.h"
-
-// The header declares the in-memory encoder only inside its implementation.
-extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int x, int y, int n,
-                                                int* out_len);
+#include "text/stb_calls.h"
 
 namespace {
 
@@ -29,7 +25,7 @@ int kiv_app_write_png(const char* path, const uint8_t* rgba, int32_t width, int3
     int len = 0;
     unsigned char* png = nullptr;
     if (width > 0 && height > 0 && (uint64_t)width * 4 <= INT32_MAX)
-        png = stbi_write_png_to_mem(rgba, width * 4, width, height, 4, &len);
+        png = kiv_stb_png_encode(rgba, width * 4, width, height, 4, &len);
     bool saved = png && write_file(path, png, len);
     free(png);
     fprintf(stderr, "kiv: %s %s\n", saved ? "saved" : "could not save", path);

@@ -22,6 +22,19 @@ void kiv_thread_join(kiv_thread* thread);
 // Logical processors of the machine, at least 1.
 int32_t kiv_processor_count(void);
 
+// Threads kept alive between calls, each running the jobs of one call at a time.
+struct kiv_workers;
+typedef void (*kiv_job_fn)(void* arg, int32_t job);
+constexpr int32_t kiv_workers_most = 31;
+// Null when the record cannot be allocated; no thread starts before the first run.
+kiv_workers* kiv_workers_create(void);
+// Stops and joins every thread; nothing for null.
+void kiv_workers_destroy(kiv_workers* workers);
+// Runs fn(arg, 0 .. count - 1), each job once, on the calling thread and up to
+// count - 1 kept threads, and returns when every job is done. Null workers run every
+// job on the calling thread. One call at a time per record.
+void kiv_workers_run(kiv_workers* workers, int32_t count, kiv_job_fn fn, void* arg);
+
 // ---- Software rasteriser ----------------------------------------------------------
 
 // Minimum and maximum that compile to single instructions (fminf and fmaxf are calls

@@ -261,7 +261,26 @@ struct BlendTables {
     float colour[4];
     bool valid;
     uint8_t t[4][256]; // indexed by the pixel's byte position
+    // The colour of the latest short spans and the pixels they blended one by one: the
+    // rows of one box share a colour, and their short spans add up to a long one.
+    float recent[4];
+    int32_t recent_pixels;
 };
+
+// Whether a translucent span of n pixels in premultiplied colour p goes through the
+// tables: it is long, the tables hold its colour already, or short spans of its colour
+// have blended as many pixels as a long span by now.
+bool tables_pay(BlendTables* bt, const float p[4], int32_t n) {
+    if (n >= kTableSpan) return true;
+    if (bt->valid && memcmp(bt->colour, p, sizeof bt->colour) == 0) return true;
+    if (memcmp(bt->recent, p, sizeof bt->recent) == 0) {
+        bt->recent_pixels += n;
+    } else {
+        memcpy(bt->recent, p, sizeof bt->recent);
+        bt->recent_pixels = n;
+    }
+    return bt->recent_pixels >= kTableSpan;
+}
 
 void build_tables(BlendTables* bt, const float p[4], int32_t ri, int32_t bi) {
     if (bt->valid && memcmp(bt->colour, p, sizeof bt->colour) == 0) return;
@@ -295,13 +314,28 @@ void fill_span(const Raster& r, uint8_t* row, int32_t x0, int32_t x1, const floa
         for (int32_t x = x0; x < x1; x++, px += 4) memcpy(px, &packed, 4);
         return;
     }
-    if (x1 - x0 >= kTableSpan) {
+    // The tables hold exactly what blending gives for a translucent colour.
+    if (tables_pay(bt, p, x1 - x0)) {
         build_tables(bt, p, r.ri, r.bi);
+        // Whole pixels in and out; what lies under a box is mostly one colour, so a
+        // pixel like the one before takes the result worked out for that one.
+        uint32_t last_in = 0, last_out = 0;
+        bool have_last = false;
         for (int32_t x = x0; x < x1; x++, px += 4) {
-            px[0] = bt->t[0][px[0]];
-            px[1] = bt->t[1][px[1]];
-            px[2] = bt->t[2][px[2]];
-            px[3] = bt->t[3][px[3]];
+            uint32_t in;
+            memcpy(&in, px, 4);
+            if (!have_last || in != last_in) {
+                uint8_t b[4];
+                memcpy(b, &in, 4);
+                b[0] = bt->t[0][b[0]];
+                b[1] = bt->t[1][b[1]];
+                b[2] = bt->t[2][b[2]];
+                b[3] = bt->t[3][b[3]];
+                last_in = in;
+                memcpy(&last_out, b, 4);
+                have_last = true;
+            }
+            memcpy(px, &last_out, 4);
         }
         return;
     }
@@ -583,6 +617,7 @@ void kiv_soft_renderer_destroy(kiv_soft_renderer* r) {
     free(r->tile_hashes);
     free(r->tile_hashes_prev);
     free(r->tile_marks);
+    kiv_workers_destroy((kiv_workers*)r->workers);
     free(r);
 }
 
@@ -743,6 +778,8 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
                       fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
     BlendTables bt;
     bt.valid = false;
+    bt.recent_pixels = 0;
+    memset(bt.recent, 0, sizeof bt.recent);
     float c[4];
     for (int32_t y = y0; y < y1; y++) {
         float cy = (float)y + 0.5f;

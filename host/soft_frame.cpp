@@ -1,5 +1,5 @@
-// Software frames: clearing, row bands on short-lived threads, and damage tracking
-// that hashes the frame's geometry per 64 x 64 tile so an unchanged tile is neither
+// Software frames: clearing, row bands on threads kept for the renderer's life, and
+// damage tracking that hashes the frame's geometry per 64 x 64 tile so an unchanged tile is neither
 // cleared nor drawn again.
 #include "host/internal.h"
 
@@ -113,17 +113,44 @@ struct TileGrid {
     int32_t cols, rows;
 };
 
-// This frame's tile hashes and marks: the clear colour seeds every tile, then every
-// triangle folds its vertices into the tiles its box (grown by a pixel) touches.
-void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
+// A vertex's 64 bytes in four independent lanes, so the multiplies overlap.
+uint64_t vertex_hash(const kiv_vertex* v) {
+    uint64_t w[8];
+    memcpy(w, v, sizeof w);
+    uint64_t a = (w[0] ^ kSeed) * kMix, b = (w[1] ^ kGolden) * kMix, c = (w[2] + kSeed) * kMix,
+             d = (w[3] + kGolden) * kMix;
+    a = (a ^ (a >> 29) ^ w[4]) * kMix;
+    b = (b ^ (b >> 29) ^ w[5]) * kMix;
+    c = (c ^ (c >> 29) ^ w[6]) * kMix;
+    d = (d ^ (d >> 29) ^ w[7]) * kMix;
+    return hash_combine(hash_combine(hash_combine(a, b), c), d);
+}
+
+// Tile rows r0 .. r1 - 1 of this frame's tile hashes and marks: the clear colour seeds
+// every tile, then every triangle folds its hash into the tiles its box (grown by a
+// pixel) touches. Each tile sees the triangles in draw order whichever rows a job
+// covers, so splitting the rows among threads gives the same hashes.
+struct TileJob {
+    kiv_soft_renderer* r;
+    const kiv_draw_data* dd;
+    TileGrid g;
+    int32_t rows_per_job;
+};
+
+void hash_tile_rows(void* arg, int32_t job) {
+    const TileJob* j = (const TileJob*)arg;
+    kiv_soft_renderer* r = j->r;
+    const kiv_draw_data* dd = j->dd;
+    const TileGrid g = j->g;
+    const int32_t row0 = job * j->rows_per_job;
+    const int32_t row1 = row0 + j->rows_per_job < g.rows ? row0 + j->rows_per_job : g.rows;
+    if (row0 >= row1) return;
     kiv_color cc = dd->clear_color;
     uint64_t seed = hash_combine(hash_combine(hash_combine(hash_combine(kSeed, cc & 0xff), (cc >> 8) & 0xff),
                                               (cc >> 16) & 0xff),
                                  cc >> 24);
-    int64_t n = (int64_t)g.cols * g.rows;
-    if (n == 0) return;
-    for (int64_t i = 0; i < n; i++) r->tile_hashes[i] = seed;
-    memset(r->tile_marks, 0, (size_t)n);
+    for (int64_t i = (int64_t)row0 * g.cols; i < (int64_t)row1 * g.cols; i++) r->tile_hashes[i] = seed;
+    memset(r->tile_marks + (int64_t)row0 * g.cols, 0, (size_t)((int64_t)(row1 - row0) * g.cols));
     if (!dd->commands || !dd->indices || !dd->vertices) return;
 
     const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
@@ -147,18 +174,19 @@ void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
         for (uint64_t k = 0; k + 2 < count; k += 3) {
             if (idx[k] >= vcount || idx[k + 1] >= vcount || idx[k + 2] >= vcount) continue;
             const kiv_vertex* v[3] = {&dd->vertices[idx[k]], &dd->vertices[idx[k + 1]], &dd->vertices[idx[k + 2]]};
-            float bx0 = kiv_maxf(kiv_minf(kiv_minf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), cmd->clip[0]);
-            float bx1 = kiv_minf(kiv_maxf(kiv_maxf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), clip_x1);
             float by0 = kiv_maxf(kiv_minf(kiv_minf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), cmd->clip[1]);
             float by1 = kiv_minf(kiv_maxf(kiv_maxf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), clip_y1);
-            if (!(bx0 < bx1) || !(by0 < by1)) continue;
+            if (!(by0 < by1)) continue;
+            int32_t r0 = first_tile(by0), r1 = last_tile(by1, g.rows);
+            if (r0 < row0) r0 = row0;
+            if (r1 > row1 - 1) r1 = row1 - 1;
+            if (r0 > r1) continue;
+            float bx0 = kiv_maxf(kiv_minf(kiv_minf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), cmd->clip[0]);
+            float bx1 = kiv_minf(kiv_maxf(kiv_maxf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), clip_x1);
+            if (!(bx0 < bx1)) continue;
 
-            uint64_t tri = ch;
-            for (int i = 0; i < 3; i++) {
-                uint64_t words[8];
-                memcpy(words, v[i], sizeof words);
-                for (int w = 0; w < 8; w++) tri = hash_combine(tri, words[w]);
-            }
+            uint64_t tri = hash_combine(hash_combine(hash_combine(ch, vertex_hash(v[0])), vertex_hash(v[1])),
+                                        vertex_hash(v[2]));
             uint8_t mark = 0;
             if (change) {
                 float u0 = kiv_minf(kiv_minf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
@@ -169,7 +197,6 @@ void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
                        v1 >= (float)change->y0 - 1.0f && v0 <= (float)change->y1 + 1.0f;
             }
             int32_t c0 = first_tile(bx0), c1 = last_tile(bx1, g.cols);
-            int32_t r0 = first_tile(by0), r1 = last_tile(by1, g.rows);
             for (int32_t row = r0; row <= r1; row++) {
                 for (int32_t col = c0; col <= c1; col++) {
                     int64_t i = (int64_t)row * g.cols + col;
@@ -179,6 +206,77 @@ void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
             }
         }
     }
+}
+
+// Splits the tile rows among the band threads: every job reads the whole draw list
+// but hashes only the triangles that reach its rows.
+void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
+    if ((int64_t)g.cols * g.rows == 0) return;
+    int32_t jobs = r->band_threads < g.rows ? r->band_threads : g.rows;
+    if (jobs < 1) jobs = 1;
+    if ((int64_t)dd->index_count <= kSplitIndices) jobs = 1;
+    TileJob job{r, dd, g, (g.rows + jobs - 1) / jobs};
+    kiv_workers_run((kiv_workers*)r->workers, jobs, hash_tile_rows, &job);
+}
+
+// The whole frame in one hash: the clear colour, default texture and every command,
+// index and vertex byte. Chunks hash in parallel and fold in order.
+constexpr int32_t kFrameChunks = 32;
+
+struct FrameHashJob {
+    const kiv_draw_data* dd;
+    int32_t chunks;
+    uint64_t parts[kFrameChunks];
+};
+
+uint64_t bytes_hash(uint64_t h, const uint8_t* p, uint64_t n) {
+    uint64_t lanes[4] = {h, h ^ kGolden, h + kSeed, h ^ kMix};
+    uint64_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        memcpy(w, p + i, sizeof w);
+        for (int l = 0; l < 4; l++) {
+            lanes[l] = (lanes[l] ^ w[l]) * kMix;
+            lanes[l] ^= lanes[l] >> 29;
+        }
+    }
+    uint64_t tail[4] = {0, 0, 0, 0};
+    memcpy(tail, p + i, (size_t)(n - i));
+    for (int l = 0; l < 4; l++) lanes[l] = hash_combine(lanes[l], tail[l]);
+    return hash_combine(hash_combine(hash_combine(hash_combine(lanes[0], lanes[1]), lanes[2]), lanes[3]), n);
+}
+
+// Chunk `part` of the vertex bytes; the first chunk also takes the commands and indices.
+void hash_frame_part(void* arg, int32_t part) {
+    FrameHashJob* j = (FrameHashJob*)arg;
+    const kiv_draw_data* dd = j->dd;
+    uint64_t h = hash_combine(kSeed, (uint64_t)part);
+    if (part == 0) {
+        h = hash_combine(hash_combine(h, dd->clear_color), dd->default_texture);
+        if (dd->commands && dd->command_count > 0)
+            h = bytes_hash(h, (const uint8_t*)dd->commands, sizeof(kiv_draw_cmd) * (uint64_t)dd->command_count);
+        if (dd->indices && dd->index_count > 0)
+            h = bytes_hash(h, (const uint8_t*)dd->indices, sizeof(uint32_t) * (uint64_t)dd->index_count);
+    }
+    if (dd->vertices && dd->vertex_count > 0) {
+        uint64_t n = (uint64_t)dd->vertex_count, per = (n + (uint64_t)j->chunks - 1) / (uint64_t)j->chunks;
+        uint64_t first = per * (uint64_t)part, last = first + per < n ? first + per : n;
+        if (first < last)
+            h = bytes_hash(h, (const uint8_t*)(dd->vertices + first), sizeof(kiv_vertex) * (last - first));
+    }
+    j->parts[part] = h;
+}
+
+uint64_t frame_hash(kiv_soft_renderer* r, const kiv_draw_data* dd) {
+    FrameHashJob job;
+    job.dd = dd;
+    job.chunks = r->band_threads < kFrameChunks ? r->band_threads : kFrameChunks;
+    if (job.chunks < 1 || (int64_t)dd->index_count <= kSplitIndices) job.chunks = 1;
+    kiv_workers_run((kiv_workers*)r->workers, job.chunks, hash_frame_part, &job);
+    uint64_t h = hash_combine(kSeed, (uint64_t)dd->command_count);
+    h = hash_combine(hash_combine(h, (uint64_t)dd->index_count), (uint64_t)dd->vertex_count);
+    for (int32_t i = 0; i < job.chunks; i++) h = hash_combine(h, job.parts[i]);
+    return h;
 }
 
 struct Target {
@@ -233,6 +331,19 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
 }
 
+// The bands of one region; each clears its own rows before drawing them.
+struct BandRun {
+    kiv_soft_band jobs[kMaxBands];
+    uint32_t clear;
+};
+
+void run_band(void* arg, int32_t i) {
+    const BandRun* run = (const BandRun*)arg;
+    const kiv_soft_band* j = &run->jobs[i];
+    clear_rect(j->target, j->stride, run->clear, j->x0, j->y0, j->x1, j->y1);
+    kiv_soft_band_worker(j);
+}
+
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
     kiv_soft_render_region(r, dd, t.pixels, t.width, t.height, t.stride, t.pixel_order, 0, 0, t.width, t.height);
     set_damage(r, 0, 0, t.width, t.height);
@@ -269,12 +380,13 @@ void kiv_soft_render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, void*
     if (x1 > width) x1 = width;
     if (y1 > height) y1 = height;
     if (x0 >= x1 || y0 >= y1) return;
-    clear_rect((uint8_t*)target, stride, clear_value(dd->clear_color, pixel_order), x0, y0, x1, y1);
+    if (!r->workers) r->workers = kiv_workers_create();
 
     kiv_soft_band_plan plan = kiv_soft_plan_bands(r, dd, x0, y0, x1, y1);
-    kiv_soft_band jobs[kMaxBands];
+    BandRun run;
+    run.clear = clear_value(dd->clear_color, pixel_order);
     for (int32_t i = 0; i < plan.count; i++) {
-        kiv_soft_band* j = &jobs[i];
+        kiv_soft_band* j = &run.jobs[i];
         j->draw_data = dd;
         j->renderer = r;
         j->target = (uint8_t*)target;
@@ -288,22 +400,7 @@ void kiv_soft_render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, void*
         j->y0 = top < y1 ? (int32_t)top : y1;
         j->y1 = bottom < y1 ? (int32_t)bottom : y1;
     }
-    if (plan.count == 1) {
-        kiv_soft_band_worker(&jobs[0]);
-        return;
-    }
-    kiv_thread threads[kMaxBands];
-    bool started[kMaxBands];
-    for (int32_t i = 1; i < plan.count; i++)
-        started[i] = kiv_thread_start(&threads[i], kiv_soft_band_thread, &jobs[i]);
-    kiv_soft_band_worker(&jobs[0]);
-    // A band whose thread could not start costs only parallelism.
-    for (int32_t i = 1; i < plan.count; i++) {
-        if (started[i])
-            kiv_thread_join(&threads[i]);
-        else
-            kiv_soft_band_worker(&jobs[i]);
-    }
+    kiv_workers_run((kiv_workers*)r->workers, plan.count, run_band, &run);
 }
 
 void kiv_soft_render_full(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target, int32_t stride) {
@@ -322,9 +419,19 @@ void kiv_soft_render(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target
         repaint_all(r, dd, t);
         return;
     }
+    if (!r->workers) r->workers = kiv_workers_create();
+    const bool same_target = target == r->last_target && width == r->last_width && height == r->last_height &&
+                             stride == r->last_stride && pixel_order == r->last_pixel_order;
+    // Draw data equal as a whole to the last frame's, with no texture changed since,
+    // repaints nothing and leaves the tile hashes as they are.
+    const uint64_t whole = frame_hash(r, dd);
+    if (same_target && r->change_count == 0 && !r->change_overflow && whole == r->last_frame_hash) {
+        set_damage(r, width, height, 0, 0);
+        return;
+    }
+    r->last_frame_hash = whole;
     hash_tiles(r, dd, g);
-    if (target == r->last_target && width == r->last_width && height == r->last_height &&
-        stride == r->last_stride && pixel_order == r->last_pixel_order && !r->change_overflow) {
+    if (same_target && !r->change_overflow) {
         set_damage(r, width, height, 0, 0);
         forget_changes(r);
         repaint_dirty(r, dd, t, g);

@@ -43,6 +43,16 @@ uint32_t key_hash(uint32_t glyph, uint16_t font, uint16_t size_q, uint8_t phase)
     return kiv_id_hash_bytes(bytes, 12, kHashSeed);
 }
 
+bool same_key(const kiv_glyph_cache_entry* e, uint32_t glyph, uint16_t font, uint16_t size_q, uint8_t phase) {
+    return e->glyph == glyph && e->font == font && e->size_q == size_q && e->phase == phase;
+}
+
+// A slot of the recent-entry hints: a multiply and a shift instead of the key hash.
+int32_t recent_slot(uint32_t glyph, uint16_t font, uint16_t size_q, uint8_t phase) {
+    uint32_t k = (glyph * 0x9E3779B1u) ^ ((uint32_t)size_q * 0x85EBCA77u) ^ ((uint32_t)font << 8 | phase) * 0xC2B2AE3Du;
+    return (int32_t)(k >> 24);
+}
+
 void mark_dirty(kiv_glyph_atlas* a, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (!a->dirty) {
         a->dirty_x0 = x0;
@@ -226,12 +236,21 @@ const kiv_glyph_cache_entry* kiv_glyph_cache_get(kiv_ctx* ctx, uint32_t glyph, i
     kiv_glyph_atlas* a = &ctx->text.atlas;
     float q = 4.0f * device_size + 0.5f;
     uint16_t size_q = q >= 65535.0f ? (uint16_t)65535 : (uint16_t)(int32_t)q;
+    int32_t* recent = &a->recent[recent_slot(glyph, (uint16_t)font, size_q, (uint8_t)phase)];
+    if (*recent >= 0 && *recent < a->count) {
+        kiv_glyph_cache_entry* e = &a->entries[*recent];
+        if (same_key(e, glyph, (uint16_t)font, size_q, (uint8_t)phase)) {
+            e->last_used = (uint32_t)frame;
+            return e;
+        }
+    }
     uint32_t hash = key_hash(glyph, (uint16_t)font, size_q, (uint8_t)phase);
     int32_t bucket = (int32_t)(hash & kBucketMask);
     for (int32_t i = a->buckets[bucket]; i >= 0; i = a->entries[i].next) {
         kiv_glyph_cache_entry* e = &a->entries[i];
-        if (e->glyph == glyph && e->font == (uint16_t)font && e->size_q == size_q && e->phase == (uint8_t)phase) {
+        if (same_key(e, glyph, (uint16_t)font, size_q, (uint8_t)phase)) {
             e->last_used = (uint32_t)frame;
+            *recent = i;
             return e;
         }
     }
@@ -240,7 +259,7 @@ const kiv_glyph_cache_entry* kiv_glyph_cache_get(kiv_ctx* ctx, uint32_t glyph, i
     float scale = ((float)size_q * 0.25f) / f->units_per_em;
     float shift = (float)phase / 3.0f;
     int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBoxSubpixel(&f->info, (int)glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
+    kiv_stb_glyph_bitmap_box(&f->info, (int32_t)glyph, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
     int64_t w = (int64_t)x1 - x0, h = (int64_t)y1 - y0;
     if (w > kGlyphMax || h > kGlyphMax) return nullptr;
     // The entry keeps the box corner in 16 bits.
@@ -273,7 +292,7 @@ const kiv_glyph_cache_entry* kiv_glyph_cache_get(kiv_ctx* ctx, uint32_t glyph, i
             kiv_glyph_atlas_grow(ctx);
         }
         uint8_t* dst = a->pixels + (uint64_t)y * a->width + x;
-        stbtt_MakeGlyphBitmapSubpixel(&f->info, dst, (int)w, (int)h, a->width, scale, scale, shift, 0.0f, (int)glyph);
+        kiv_stb_glyph_bitmap(&f->info, dst, (int32_t)w, (int32_t)h, a->width, scale, scale, shift, 0.0f, (int32_t)glyph);
         if (!f->is_icon) {
             const uint8_t* table = coverage();
             for (int32_t row = 0; row < h; row++) {
@@ -294,6 +313,7 @@ const kiv_glyph_cache_entry* kiv_glyph_cache_get(kiv_ctx* ctx, uint32_t glyph, i
     entry.next = a->buckets[bucket];
     a->entries[index] = entry;
     a->buckets[bucket] = index;
+    *recent = index;
     return &a->entries[index];
 }
 

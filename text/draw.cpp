@@ -134,9 +134,15 @@ void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* it) {
     const char* text = it->text;
     int32_t length = it->text_len;
     if (!text || length <= 0) return;
+    // The solver's record of a one-line text's width, unless another glyph is drawn.
+    const kiv_text_line* measured =
+        !(it->flags & KIV_ITEM_WRAP_TEXT) && it->line_count == 1 ? (const kiv_text_line*)it->lines : nullptr;
     if (it->right_to_left && it->font == KIV_FONT_ICON) {
         const char* partner = mirrored_icon(text, length);
-        if (partner) text = partner;
+        if (partner) {
+            text = partner;
+            measured = nullptr;
+        }
     }
     const float size = it->font_size;
     if (!(fabsf(size) <= FLT_MAX)) return;
@@ -170,14 +176,16 @@ void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* it) {
         for (int32_t i = 0; start <= length; i++) {
             int32_t end = start;
             while (end < length && text[end] != '\n') end++;
-            float w = kiv_text_measure(ctx, it->font, size, text + start, end - start, tabular);
+            float w = measured && end == measured->end ? measured->width
+                                                       : kiv_text_measure(ctx, it->font, size, text + start,
+                                                                          end - start, tabular);
             float x = it->x;
             if (w < it->w && align == KIV_TEXT_CENTER) x += (it->w - w) / 2.0f;
             if (w < it->w && align == KIV_TEXT_RIGHT) x += it->w - w;
             t->glyph_color_base = start;
             t->glyph_color_line_y = it->y + (float)i * pitch;
-            kiv_text_draw_fit(ctx, it->font, size, x, first_top + (float)i * pitch, it->w, it->text_color,
-                              text + start, end - start, tabular);
+            kiv_text_draw_fit_width(ctx, it->font, size, x, first_top + (float)i * pitch, it->w, it->text_color,
+                                    text + start, end - start, tabular, w);
             start = end + 1;
         }
     }

@@ -24,7 +24,7 @@ int64_t face_offset(const uint8_t* data, uint64_t length, int32_t index) {
         int64_t faces = (int32_t)kiv_font_be32(data + 8);
         if (index < faces && 12 + 4 * (uint64_t)index + 4 > length) return -1;
     }
-    int offset = stbtt_GetFontOffsetForIndex(data, index);
+    int offset = kiv_stb_font_offset(data, index);
     return offset < 0 ? -1 : offset;
 }
 
@@ -37,7 +37,7 @@ float cap_height(const kiv_font_file& f, const kiv_font* font) {
     kiv_font_table glyf = kiv_font_find_table(f, "glyf");
     if (!glyf.present) {
         int x0, y0, x1, y1;
-        if (!stbtt_GetGlyphBox(&font->info, glyph, &x0, &y0, &x1, &y1)) return guess;
+        if (!kiv_stb_glyph_box(&font->info, glyph, &x0, &y0, &x1, &y1)) return guess;
         return (float)y1 / font->units_per_em;
     }
     uint32_t glyph_count = 0, format = 0;
@@ -100,8 +100,10 @@ void read_metrics(const kiv_font_file& f, kiv_font* font) {
 
 kiv_font* font_at(kiv_ctx* ctx, int32_t index) { return &ctx->text.fonts.data[index]; }
 
-void append_fallback(kiv_font* font, int32_t index) {
+// A new fallback can give glyphs to texts that had none: kept widths are forgotten.
+void append_fallback(kiv_ctx* ctx, kiv_font* font, int32_t index) {
     if (font->fallback_count < kMaxFallbacks) font->fallbacks[font->fallback_count++] = index;
+    kiv_text_widths_forget(ctx);
 }
 
 // The font of a role, font 0 when the role is empty.
@@ -125,8 +127,8 @@ void load_builtin_fonts(kiv_ctx* ctx) {
     }
     if (ctx->text.roles[KIV_FONT_ICON] >= 0) font_at(ctx, ctx->text.roles[KIV_FONT_ICON])->is_icon = 1;
     if (ctx->text.fonts.count == 0) return;
-    append_fallback(font_at(ctx, role_or_first(ctx, KIV_FONT_DISPLAY)), role_or_first(ctx, KIV_FONT_MEDIUM));
-    append_fallback(font_at(ctx, role_or_first(ctx, KIV_FONT_MONO)), role_or_first(ctx, KIV_FONT_REGULAR));
+    append_fallback(ctx, font_at(ctx, role_or_first(ctx, KIV_FONT_DISPLAY)), role_or_first(ctx, KIV_FONT_MEDIUM));
+    append_fallback(ctx, font_at(ctx, role_or_first(ctx, KIV_FONT_MONO)), role_or_first(ctx, KIV_FONT_REGULAR));
 }
 
 } // namespace
@@ -141,14 +143,14 @@ float kiv_font_glyph_advance(const kiv_font* font, int32_t glyph) {
 
 int32_t kiv_font_glyph(const kiv_font* font, uint32_t cp) {
     if (cp > 0x10FFFF) return 0;
-    int glyph = stbtt_FindGlyphIndex(&font->info, (int)cp);
+    int glyph = kiv_stb_find_glyph(&font->info, (int32_t)cp);
     return glyph > 0 && glyph < font->glyph_count ? glyph : 0;
 }
 
 stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t offset) {
     stbtt_fontinfo* info = (stbtt_fontinfo*)kiv_mem_alloc(ctx, sizeof(stbtt_fontinfo));
     memset(info, 0, sizeof *info);
-    if (!stbtt_InitFont(info, data, offset)) {
+    if (!kiv_stb_init_font(info, data, offset)) {
         kiv_mem_free(ctx, info);
         return nullptr;
     }
@@ -158,6 +160,7 @@ stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t off
 void kiv_font_init(kiv_ctx* ctx, int builtin) {
     kiv_glyph_atlas* a = &ctx->text.atlas;
     for (int32_t& b : a->buckets) b = -1;
+    for (int32_t& r : a->recent) r = -1;
     uint64_t bytes = (uint64_t)kAtlasSide * kAtlasSide;
     a->pixels = (uint8_t*)kiv_mem_alloc(ctx, (size_t)bytes);
     memset(a->pixels, 0, (size_t)bytes);
@@ -177,6 +180,7 @@ void kiv_font_free_all(kiv_ctx* ctx) {
         kiv_mem_free(ctx, font->kern_table);
     }
     kiv_vec_free(ctx, &t->fonts);
+    kiv_text_widths_free(ctx);
     kiv_mem_free(ctx, t->atlas.entries);
     t->atlas.entries = nullptr;
     t->atlas.count = t->atlas.capacity = 0;
@@ -204,9 +208,8 @@ int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int 
     kiv_font font;
     memset(&font, 0, sizeof font);
     uint32_t failures = kiv_stb_failures();
-    // stb_truetype keeps a non-const pointer but never writes through it.
     bool ok = offset >= 0 && kiv_font_check(ctx, file, &font.glyph_count) &&
-              stbtt_InitFont(&font.info, (unsigned char*)bytes, (int)offset);
+              kiv_stb_init_font(&font.info, bytes, (int32_t)offset);
     if (ok) {
         font.data = bytes;
         font.owns_data = owned ? 1 : 0;
@@ -218,6 +221,8 @@ int32_t kiv_font_add_memory(kiv_ctx* ctx, const void* data, int64_t length, int 
         return -1;
     }
     *kiv_vec_push(ctx, &ctx->text.fonts) = font;
+    // Code points no font had may have a glyph now.
+    kiv_text_widths_forget(ctx);
     return ctx->text.fonts.count - 1 + kiv_font_id_base;
 }
 
@@ -261,12 +266,13 @@ void kiv_font_set_role(kiv_ctx* ctx, int32_t role, int32_t id) {
     if (index < 0) return;
     ctx->text.roles[role] = index;
     font_at(ctx, index)->is_icon = role == KIV_FONT_ICON ? 1 : 0;
+    kiv_text_widths_forget(ctx);
 }
 
 void kiv_font_add_fallback(kiv_ctx* ctx, int32_t id, int32_t fallback_id) {
     int32_t index = kiv_font_resolve(ctx, id);
     if (index < 0) return;
-    append_fallback(font_at(ctx, index), kiv_font_resolve(ctx, fallback_id));
+    append_fallback(ctx, font_at(ctx, index), kiv_font_resolve(ctx, fallback_id));
 }
 
 float kiv_text_ascent(kiv_ctx* ctx, int32_t id, float size) {

@@ -20,7 +20,7 @@ int32_t glyph_of(const kiv_font* font, uint32_t cp) {
 
 // Pair adjustment per em, GPOS first, else "kern".
 float pair_kern(const kiv_font* font, int32_t a, int32_t b) {
-    return (float)stbtt_GetGlyphKernAdvance(&font->info, a, b) / font->units_per_em;
+    return (float)kiv_stb_kern_advance(&font->info, a, b) / font->units_per_em;
 }
 
 const float* kern_table(kiv_ctx* ctx, kiv_font* font) {
@@ -41,6 +41,19 @@ bool kern_table_pair(uint32_t a, uint32_t b) {
     return a >= 0x20 && a <= 0x7E && b >= 0x20 && b <= 0x7E;
 }
 
+// Extra advance per glyph at a pixel size: tighter as text grows. A text walk starts
+// at every measure and draw, so each size's value is kept rather than worked out again.
+float tracking_of(kiv_text_state* t, float size) {
+    uint32_t bits;
+    memcpy(&bits, &size, sizeof bits);
+    kiv_text_tracking* slot = &t->tracking[(bits * 0x9E3779B1u) >> 29];
+    if (slot->known && slot->size_bits == bits) return slot->tracking;
+    slot->size_bits = bits;
+    slot->known = 1;
+    slot->tracking = size * (0.185f * (float)exp(-0.1745 * (double)size) - 0.0223f);
+    return slot->tracking;
+}
+
 } // namespace
 
 void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float size, int tabular, const char* text,
@@ -53,15 +66,15 @@ void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float s
     it->text = text;
     it->length = text ? length : 0;
     it->prev_font = -1;
-    it->tracking = size * (0.185f * (float)exp(-0.1745 * (double)size) - 0.0223f);
+    it->tracking = tracking_of(&ctx->text, size);
 }
 
 int kiv_glyph_next(kiv_glyph_iter* it) {
     kiv_text_state* t = &it->ctx->text;
     if (it->pos >= it->length || it->font < 0 || it->font >= t->fonts.count) return 0;
 
-    uint32_t cp;
-    int32_t used = kiv_utf8_decode(it->text + it->pos, it->length - it->pos, &cp);
+    uint32_t cp = (uint8_t)it->text[it->pos];
+    int32_t used = cp < 0x80 ? 1 : kiv_utf8_decode(it->text + it->pos, it->length - it->pos, &cp);
     it->byte_start = it->pos;
     it->pos += used;
     it->byte_end = it->pos;

@@ -4,7 +4,7 @@
 
 #include "core/text_internal.h"
 
-#include "stb_truetype.h"
+#include "stb_calls.h"
 
 #include <stdio.h>
 
@@ -80,9 +80,6 @@ bool kiv_font_read_s16(const kiv_font_file& f, const kiv_font_table& t, uint64_t
 // handles without asserting; *glyph_count receives the count of usable glyph ids.
 // Scratch memory comes from the context's hooks.
 bool kiv_font_check(kiv_ctx* ctx, const kiv_font_file& f, int32_t* glyph_count);
-// Failed assertions inside stb_truetype on this thread so far. They do not stop the
-// host; the registry refuses a font that set one off while it was being registered.
-uint32_t kiv_stb_failures(void);
 
 // ---- Raw DEFLATE ----------------------------------------------------------------------
 
@@ -157,6 +154,12 @@ int kiv_glyph_next(kiv_glyph_iter* it);
 
 // Width of the widest "\n"-separated line of a run, in a resolved font.
 float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+// The same, kept across frames for whole texts (text/widths.cpp).
+float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+void kiv_text_widths_free(kiv_ctx* ctx);
+// kiv_text_draw_fit of a text whose width is already known.
+void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,
+                             kiv_color color, const char* text, int32_t length, int tabular, float width);
 
 // ---- Glyph cache and atlas ----------------------------------------------------------------
 

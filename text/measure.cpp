@@ -119,7 +119,7 @@ extern "C" {
 float kiv_text_measure(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
     int32_t index = kiv_font_resolve(ctx, font);
     if (index < 0 || !text) return 0.0f;
-    return kiv_text_measure_run(ctx, index, size, text, length_of(text, length), tabular);
+    return kiv_text_width_kept(ctx, index, size, text, length_of(text, length), tabular);
 }
 
 float kiv_text_measure_medium(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular) {
@@ -240,7 +240,17 @@ void kiv_text_draw_fit(kiv_ctx* ctx, int32_t font, float size, float x, float y,
     int32_t index = kiv_font_resolve(ctx, font);
     if (index < 0 || !text) return;
     int32_t n = length_of(text, length);
-    if (kiv_text_measure_run(ctx, index, size, text, n, tabular) <= max_width + kFitSlack) {
+    kiv_text_draw_fit_width(ctx, font, size, x, y, max_width, color, text, n, tabular,
+                            kiv_text_width_kept(ctx, index, size, text, n, tabular));
+}
+
+} // extern "C"
+
+void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,
+                             kiv_color color, const char* text, int32_t n, int tabular, float width) {
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0 || !text) return;
+    if (width <= max_width + kFitSlack) {
         kiv_text_draw(ctx, font, size, x, y, color, text, n, tabular);
         return;
     }
@@ -265,6 +275,8 @@ void kiv_text_draw_fit(kiv_ctx* ctx, int32_t font, float size, float x, float y,
     kiv_text_draw(ctx, font, size, x + prefix, y, color, kEllipsis, 3, 0);
     t->glyph_color_fn = hook;
 }
+
+extern "C" {
 
 void kiv_text_draw_fit_medium(kiv_ctx* ctx, float size, float x, float y, float max_width, kiv_color color,
                               const char* text, int32_t length) {

@@ -1,4 +1,7 @@
-// The one translation unit that holds the stb implementations.
+// The one translation unit that holds the stb implementations, with static linkage:
+// nothing outside this file sees them, so a host or a library beside ours that brings
+// its own stb (another toolkit's font atlas, say) links and runs with its own copy.
+// The library calls them through the wrappers of stb_calls.h.
 #include <stdint.h>
 
 namespace {
@@ -23,18 +26,53 @@ void stb_assertion_failed() { stb_failures++; }
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #endif
+#define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
 #include "stb_truetype.h"
+#define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
 
-// The text folder's declarations, without stb_truetype's implementation a second time.
+// The wrappers' declarations, without stb_truetype's implementation a second time.
 #undef STB_TRUETYPE_IMPLEMENTATION
-#include "internal.h"
+#include "stb_calls.h"
+
+int kiv_stb_font_offset(const uint8_t* data, int32_t index) { return stbtt_GetFontOffsetForIndex(data, index); }
+
+int kiv_stb_init_font(stbtt_fontinfo* info, const uint8_t* data, int32_t offset) {
+    // stb_truetype keeps a non-const pointer but never writes through it.
+    return stbtt_InitFont(info, (unsigned char*)data, offset);
+}
+
+int kiv_stb_find_glyph(const stbtt_fontinfo* info, int32_t codepoint) { return stbtt_FindGlyphIndex(info, codepoint); }
+
+int kiv_stb_kern_advance(const stbtt_fontinfo* info, int32_t glyph1, int32_t glyph2) {
+    return stbtt_GetGlyphKernAdvance(info, glyph1, glyph2);
+}
+
+int kiv_stb_glyph_box(const stbtt_fontinfo* info, int32_t glyph, int* x0, int* y0, int* x1, int* y1) {
+    return stbtt_GetGlyphBox(info, glyph, x0, y0, x1, y1);
+}
+
+void kiv_stb_glyph_bitmap_box(const stbtt_fontinfo* info, int32_t glyph, float scale_x, float scale_y, float shift_x,
+                              float shift_y, int* x0, int* y0, int* x1, int* y1) {
+    stbtt_GetGlyphBitmapBoxSubpixel(info, glyph, scale_x, scale_y, shift_x, shift_y, x0, y0, x1, y1);
+}
+
+void kiv_stb_glyph_bitmap(const stbtt_fontinfo* info, uint8_t* out, int32_t width, int32_t height, int32_t stride,
+                          float scale_x, float scale_y, float shift_x, float shift_y, int32_t glyph) {
+    stbtt_MakeGlyphBitmapSubpixel(info, out, width, height, stride, scale_x, scale_y, shift_x, shift_y, glyph);
+}
 
 uint32_t kiv_stb_failures(void) { return stb_failures; }
+
+unsigned char* kiv_stb_png_encode(const uint8_t* pixels, int32_t stride, int32_t width, int32_t height,
+                                  int32_t channels, int* length) {
+    return stbi_write_png_to_mem(pixels, stride, width, height, channels, length);
+}

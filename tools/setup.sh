@@ -6,6 +6,8 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ g++-multilib ccache libgtest-dev libbenchmark-dev libstb-dev
       mingw-w64 xvfb xauth qemu-user-static python3 python3-fonttools zlib1g-dev locales
       clang libclang-rt-14-dev fonts-noto-color-emoji python3-brotli
+      # Dear ImGui for the frame-cost benchmark only; never linked into the library
+      libimgui-dev
       # Mesa's llvmpipe: OpenGL for the renderer's tests, natively through EGL and
       # under Wine through GLX
       libegl-dev libegl-mesa0 libgl1 libglx-mesa0 libgl1-mesa-dri)

@@ -303,6 +303,41 @@ TEST(SoftDamage, TrackedFramesEqualFullFrames) {
     }
 }
 
+TEST(SoftDamage, InPlaceEditsRepaintAlikeOnAnyThreadCount) {
+    // One draw data edited in place between renders: the arrays are the same, so only
+    // their contents tell the frames apart; and the tile hashing split among threads
+    // must find the damage one thread finds.
+    DrawBuilder scene(kW, kH, 0xff1e1c1a);
+    kivtest::build_busy_frame(scene, 160, 91);
+    std::vector<Damage> found;
+    for (int32_t threads : {1, 3, 8}) {
+        DrawBuilder b = scene;
+        auto r = tracking_renderer();
+        kiv_soft_set_threads(r.get(), threads);
+        Window win;
+        const kiv_draw_data* dd = b.data();
+        win.render(r, dd);
+        for (int k = 0; k < 4; k++) b.vertices[40 + k].color ^= 0x00ffffff;
+        dd = b.data();
+        win.render(r, dd);
+        Damage d = damage(r);
+        EXPECT_TRUE(d.any) << threads;
+        EXPECT_LT((int64_t)d.w * d.h, (int64_t)kW * kH) << threads;
+        EXPECT_TRUE(win.px == full_bgra(r, dd)) << threads;
+        found.push_back(d);
+        win.mark(5, 5);
+        win.render(r, dd);
+        EXPECT_FALSE(damage(r).any) << threads;
+        EXPECT_EQ(win.get(5, 5), kMarker) << threads;
+    }
+    for (const Damage& d : found) {
+        EXPECT_EQ(d.x, found[0].x);
+        EXPECT_EQ(d.y, found[0].y);
+        EXPECT_EQ(d.w, found[0].w);
+        EXPECT_EQ(d.h, found[0].h);
+    }
+}
+
 TEST(SoftDamage, TexturesChangedSinceTheLastRenderAreListed) {
     Renderer r(kiv_soft_renderer_create());
     kiv_soft_texture_touch(r.get(), 5, 10, 10, 20, 20);

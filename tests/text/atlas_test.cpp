@@ -95,7 +95,7 @@ TEST(GlyphCache, CoverageTableLightensTextButNotIcons) {
         const kiv_font& f = ctx->text.fonts.data[e.font];
         float scale = e.size_q * 0.25f / f.units_per_em;
         std::vector<uint8_t> raw((size_t)e.w * e.h);
-        stbtt_MakeGlyphBitmapSubpixel(&f.info, raw.data(), e.w, e.h, e.w, scale, scale, e.phase / 3.0f, 0, (int)e.glyph);
+        kiv_stb_glyph_bitmap(&f.info, raw.data(), e.w, e.h, e.w, scale, scale, e.phase / 3.0f, 0, (int32_t)e.glyph);
         int32_t differing = 0;
         for (int32_t y = 0; y < e.h; y++)
             for (int32_t x = 0; x < e.w; x++) {

@@ -5,6 +5,7 @@
 #include "data/builtin_fonts.h"
 #include "font_bytes.h"
 #include "support/harness.h"
+#include "support/stb_host.h"
 #include "text/internal.h"
 
 #include <gtest/gtest.h>
@@ -231,10 +232,26 @@ TEST(HostileFont, StbAssertionsAreCountedNotFatal) {
     Bytes b = read_font("basic.ttf");
     put16(&b, cmap_subtable(b), 8);
     stbtt_fontinfo info;
-    ASSERT_EQ(stbtt_InitFont(&info, b.data(), 0), 1);
+    ASSERT_EQ(kiv_stb_init_font(&info, b.data(), 0), 1);
     uint32_t before = kiv_stb_failures();
-    EXPECT_EQ(stbtt_FindGlyphIndex(&info, 'A'), 0);
+    EXPECT_EQ(kiv_stb_find_glyph(&info, 'A'), 0);
     EXPECT_EQ(kiv_stb_failures(), before + 1);
+}
+
+TEST(HostileFont, HostAndLibraryEachKeepTheirOwnStb) {
+    // The test program brings its own stb_truetype, as a host or a library beside ours
+    // may: its calls reach its copy and its assertion hook, the library's calls ours.
+    Bytes b = read_font("basic.ttf");
+    put16(&b, cmap_subtable(b), 8);
+    stbtt_fontinfo info;
+    ASSERT_EQ(stbtt_InitFont(&info, b.data(), 0), 1);
+    uint32_t library = kiv_stb_failures(), host = kivtest::host_stb_failures();
+    EXPECT_EQ(stbtt_FindGlyphIndex(&info, 'A'), 0);
+    EXPECT_EQ(kivtest::host_stb_failures(), host + 1);
+    EXPECT_EQ(kiv_stb_failures(), library);
+    EXPECT_EQ(kiv_stb_find_glyph(&info, 'A'), 0);
+    EXPECT_EQ(kiv_stb_failures(), library + 1);
+    EXPECT_EQ(kivtest::host_stb_failures(), host + 1);
 }
 
 TEST(HostileFont, FuzzFoundFontsAreRefused) {

@@ -72,10 +72,10 @@ TEST(BuiltinFonts, OutlineFormatsAndCoverage) {
                              {KIV_FONT_MEDIUM, 0x2318},  {KIV_FONT_DISPLAY, 'H'},    {KIV_FONT_DISPLAY, 0x017E},
                              {KIV_FONT_MONO, 0x2212},    {KIV_FONT_ICON, 0xE038},    {KIV_FONT_ICON, 0xE596}};
     for (const Probe& p : present)
-        EXPECT_NE(stbtt_FindGlyphIndex(&font(ctx, p.role).info, p.cp), 0) << p.role << " U+" << std::hex << p.cp;
+        EXPECT_NE(kiv_stb_find_glyph(&font(ctx, p.role).info, (int32_t)p.cp), 0) << p.role << " U+" << std::hex << p.cp;
     const Probe absent[] = {{KIV_FONT_REGULAR, 0x4E00}, {KIV_FONT_MONO, 0x2190}, {KIV_FONT_ICON, 'A'}};
     for (const Probe& p : absent)
-        EXPECT_EQ(stbtt_FindGlyphIndex(&font(ctx, p.role).info, p.cp), 0) << p.role << " U+" << std::hex << p.cp;
+        EXPECT_EQ(kiv_stb_find_glyph(&font(ctx, p.role).info, (int32_t)p.cp), 0) << p.role << " U+" << std::hex << p.cp;
 }
 
 TEST(BuiltinFonts, TextFontsCarryPairKerning) {
@@ -83,7 +83,7 @@ TEST(BuiltinFonts, TextFontsCarryPairKerning) {
     kiv_ctx* ctx = h.ctx();
     for (int32_t role : {KIV_FONT_REGULAR, KIV_FONT_MEDIUM, KIV_FONT_DISPLAY}) {
         const kiv_font& f = font(ctx, role);
-        EXPECT_LT(stbtt_GetGlyphKernAdvance(&f.info, f.ascii_glyph['A'], f.ascii_glyph['V']), 0)
+        EXPECT_LT(kiv_stb_kern_advance(&f.info, f.ascii_glyph['A'], f.ascii_glyph['V']), 0)
             << kiv_builtin_fonts[role].name;
     }
 }
@@ -240,7 +240,7 @@ TEST(FontMetrics, TestFontsCarryTheirKerning) {
         int32_t id = kiv_font_add_memory(h.ctx(), b.data(), (int64_t)b.size(), 1, 0);
         ASSERT_GE(id, 16);
         const kiv_font& f = font(h.ctx(), id);
-        EXPECT_EQ(stbtt_GetGlyphKernAdvance(&f.info, f.ascii_glyph['A'], f.ascii_glyph['V']), -80) << name;
+        EXPECT_EQ(kiv_stb_kern_advance(&f.info, f.ascii_glyph['A'], f.ascii_glyph['V']), -80) << name;
     }
 }
 
@@ -297,7 +297,7 @@ TEST(FontRegistry, CopiedBytesOutliveTheCaller) {
     }
     const kiv_font& f = font(h.ctx(), id);
     EXPECT_EQ(f.owns_data, 1);
-    EXPECT_NE(stbtt_FindGlyphIndex(&f.info, 'V'), 0);
+    EXPECT_NE(kiv_stb_find_glyph(&f.info, 'V'), 0);
 }
 
 TEST(FontRegistry, FileFontsAreOwned) {

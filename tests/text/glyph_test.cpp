@@ -57,7 +57,7 @@ TEST(GlyphIter, KernedPairIsNarrowerThanItsParts) {
     // The ASCII table and the direct lookup give the same pair value.
     const kiv_font& f = ctx->text.fonts.data[role(ctx, KIV_FONT_REGULAR)];
     ASSERT_NE(f.kern_table, nullptr);
-    float direct = (float)stbtt_GetGlyphKernAdvance(&f.info, f.ascii_glyph['A'], f.ascii_glyph['V']) / f.units_per_em;
+    float direct = (float)kiv_stb_kern_advance(&f.info, f.ascii_glyph['A'], f.ascii_glyph['V']) / f.units_per_em;
     EXPECT_FLOAT_EQ(f.kern_table[('A' - 32) * 95 + ('V' - 32)], direct);
     EXPECT_LT(direct, 0.0f);
 }

@@ -155,7 +155,7 @@ TEST_F(LayoutText, RightToLeftChevronPointsTheOtherWay) {
     ASSERT_TRUE(item(i)->right_to_left);
     const kiv_font& icon = ctx->text.fonts.data[ctx->text.roles[KIV_FONT_ICON]];
     ASSERT_EQ(ctx->text.atlas.count, 1);
-    EXPECT_EQ((int32_t)ctx->text.atlas.entries[0].glyph, stbtt_FindGlyphIndex(&icon.info, 0xE06F));
+    EXPECT_EQ((int32_t)ctx->text.atlas.entries[0].glyph, kiv_stb_find_glyph(&icon.info, 0xE06F));
     EXPECT_EQ(item(i)->text[2], '\xAE'); // the item keeps its text
 }
 

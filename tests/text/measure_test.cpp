@@ -1,11 +1,13 @@
 // Measuring, caret hit-testing, line breaking and min-content width with the
 // built-in fonts.
+#include "font_bytes.h"
 #include "support/harness.h"
 #include "text/internal.h"
 
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -51,6 +53,62 @@ TEST(TextMeasure, WidestLineAndLengthRules) {
     EXPECT_FLOAT_EQ(measure(ctx, "Hi\nHello\nab"), hello);
     EXPECT_EQ(kiv_text_measure(ctx, 0, 14, nullptr, 5, 0), 0.0f);
     EXPECT_EQ(measure(ctx, ""), 0.0f);
+}
+
+TEST(TextMeasure, KeptWidthsFollowTheTextsAskedFor) {
+    // Widths are kept across frames and read back in the order the last frame asked for
+    // them; texts that move, appear, repeat or vanish still get their own width, in
+    // every font, size and digit style (the oracle measures without keeping anything).
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    struct Ask {
+        const char* text;
+        int32_t font;
+        float size;
+        int tabular;
+    };
+    const std::vector<std::vector<Ask>> frames = {
+        {{"Alpha", 0, 14, 0}, {"Beta", 0, 14, 0}, {"Gamma", 0, 14, 0}},
+        {{"Alpha", 0, 14, 0}, {"Beta", 0, 14, 0}, {"Gamma", 0, 14, 0}},
+        {{"Beta", 0, 14, 0}, {"Alpha", 0, 14, 0}, {"Gamma", 0, 14, 0}},
+        {{"Alpha", 0, 14, 0}, {"Gamma", 0, 14, 0}},
+        {{"Alpha", 0, 14, 0}, {"New", 0, 14, 0}, {"Beta", 0, 14, 0}, {"Gamma", 0, 14, 0}},
+        {{"Alpha", 1, 14, 0}, {"Alpha", 0, 20, 0}, {"1111", 0, 14, 1}, {"1111", 0, 14, 0}},
+        {{"Gamma", 0, 14, 0}, {"Gamma", 0, 14, 0}, {"Alpha", 0, 14, 0}, {"Alph", 0, 14, 0}},
+    };
+    for (size_t f = 0; f < frames.size(); f++) {
+        h.begin();
+        for (const Ask& a : frames[f]) {
+            float kept = kiv_text_measure(ctx, a.font, a.size, a.text, -1, a.tabular);
+            float fresh = kiv_text_measure_run(ctx, kiv_font_resolve(ctx, a.font), a.size, a.text,
+                                               (int32_t)strlen(a.text), a.tabular);
+            EXPECT_EQ(kept, fresh) << "frame " << f << ": " << a.text << " font " << a.font << " size " << a.size;
+        }
+        h.end();
+    }
+}
+
+TEST(TextMeasure, KeptWidthsForgottenWhenAFontArrives) {
+    // A text measured before any font had its glyph is measured again once one does,
+    // in the same frame and in the next.
+    kiv_ctx_options o = {};
+    o.no_builtin_fonts = 1;
+    Harness h(&o);
+    kiv_ctx* ctx = h.ctx();
+    kivtest::Bytes without_h = kivtest::read_font("no_h.ttf"), basic = kivtest::read_font("basic.ttf");
+    int32_t lacking = kiv_font_add_memory(ctx, without_h.data(), (int64_t)without_h.size(), 0, 0);
+    ASSERT_GE(lacking, 0);
+    auto fresh = [&] { return kiv_text_measure_run(ctx, kiv_font_resolve(ctx, lacking), 20.0f, "HH", 2, 0); };
+    h.begin();
+    float before = kiv_text_measure(ctx, lacking, 20.0f, "HH", -1, 0);
+    EXPECT_EQ(before, fresh());
+    ASSERT_GE(kiv_font_add_memory(ctx, basic.data(), (int64_t)basic.size(), 0, 0), 0);
+    EXPECT_NE(fresh(), before);
+    EXPECT_EQ(kiv_text_measure(ctx, lacking, 20.0f, "HH", -1, 0), fresh());
+    h.end();
+    h.begin();
+    EXPECT_EQ(kiv_text_measure(ctx, lacking, 20.0f, "HH", -1, 0), fresh());
+    h.end();
 }
 
 TEST(TextMeasure, SizeOfABlock) {

@@ -1,0 +1,28 @@
+// The library's calls into stb. Its stb implementations are private to text/stb.cpp
+// (static linkage), so a host or another library that links its own copy of stb never
+// meets ours, and ours never meets theirs; the rest of the library calls stb through
+// these.
+#pragma once
+
+#include <stdint.h>
+
+#include "stb_truetype.h"
+
+// stb_truetype.
+int kiv_stb_font_offset(const uint8_t* data, int32_t index);
+int kiv_stb_init_font(stbtt_fontinfo* info, const uint8_t* data, int32_t offset);
+int kiv_stb_find_glyph(const stbtt_fontinfo* info, int32_t codepoint);
+int kiv_stb_kern_advance(const stbtt_fontinfo* info, int32_t glyph1, int32_t glyph2);
+int kiv_stb_glyph_box(const stbtt_fontinfo* info, int32_t glyph, int* x0, int* y0, int* x1, int* y1);
+void kiv_stb_glyph_bitmap_box(const stbtt_fontinfo* info, int32_t glyph, float scale_x, float scale_y, float shift_x,
+                              float shift_y, int* x0, int* y0, int* x1, int* y1);
+void kiv_stb_glyph_bitmap(const stbtt_fontinfo* info, uint8_t* out, int32_t width, int32_t height, int32_t stride,
+                          float scale_x, float scale_y, float shift_x, float shift_y, int32_t glyph);
+// Failed assertions inside stb_truetype on this thread so far. They do not stop the
+// host; the registry refuses a font that set one off while it was being registered.
+uint32_t kiv_stb_failures(void);
+
+// stb_image_write: an 8-bit PNG of `channels` channels encoded in memory (free it with
+// free), or null; *length receives its bytes.
+unsigned char* kiv_stb_png_encode(const uint8_t* pixels, int32_t stride, int32_t width, int32_t height,
+                                  int32_t channels, int* length);
