@@ -19,7 +19,7 @@ constexpr size_t kTextMax = 255;      // bytes of tooltip text kept
 constexpr int32_t kCardZ = 2147483632; // above the toasts and every popup
 constexpr float kCardGap = 6.0f;       // pixels between the card and its owner
 constexpr float kCardMaxWidth = 280.0f;
-constexpr int32_t kCardElevation = 2;  // the style's "raised" shadow level
+constexpr int32_t kCardElevation = KIV_ELEVATION_RAISED;
 constexpr char kKeysSeparator[] = "  \xC2\xB7  "; // two spaces, U+00B7, two spaces
 
 // The block is made by the first post: until then there is no card to build and no
