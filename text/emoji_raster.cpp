@@ -3,7 +3,7 @@
 // square. Every output is straight-alpha RGBA.
 #include "internal.h"
 
-#include "stb_image.h"
+#include "stb_calls.h"
 
 #include <math.h>
 
@@ -329,12 +329,12 @@ bool decode_png(const uint8_t* png, uint64_t length, int32_t u, uint8_t* rgba, i
     if (length == 0 || length > kMaxImage) return false;
     int w = 0, h = 0, channels = 0;
     // The declared size first: the decoder would allocate whatever a header claims.
-    if (!stbi_info_from_memory(png, (int)length, &w, &h, &channels)) return false;
+    if (!kiv_stb_image_info(png, (int32_t)length, &w, &h, &channels)) return false;
     if (w < 1 || h < 1 || w > kMaxPngSide || h > kMaxPngSide) return false;
-    uint8_t* image = stbi_load_from_memory(png, (int)length, &w, &h, &channels, 4);
+    uint8_t* image = kiv_stb_image_decode(png, (int32_t)length, &w, &h, 4);
     if (!image) return false;
     kiv_emoji_fit_image(image, w, h, u, rgba, stride);
-    stbi_image_free(image);
+    kiv_stb_image_free(image);
     return true;
 }
 
@@ -356,7 +356,7 @@ bool kiv_emoji_render_outline(kiv_ctx* ctx, const kiv_emoji_font* s, uint32_t gl
                               int32_t stride, uint8_t* tint) {
     const stbtt_fontinfo* info = s->outline;
     int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(info, &ascent, &descent, &gap);
+    kiv_stb_font_vmetrics(info, &ascent, &descent, &gap);
     if (descent >= ascent) return false;
     const float em = (float)(ascent - descent);
     const float scale = (float)u / em * kEmScale;
@@ -370,7 +370,7 @@ bool kiv_emoji_render_outline(kiv_ctx* ctx, const kiv_emoji_font* s, uint32_t gl
         layer l = layers.at(i);
         if (l.glyph >= s->num_glyphs) return false;
         int x0, y0, x1, y1;
-        stbtt_GetGlyphBitmapBox(info, (int)l.glyph, scale, scale, &x0, &y0, &x1, &y1);
+        kiv_stb_glyph_bitmap_box(info, (int32_t)l.glyph, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
         if (x1 - x0 > kMaxLayerSide * u || y1 - y0 > kMaxLayerSide * u) return false;
         if (x1 <= x0 || y1 <= y0) continue;
         if (x0 < left) left = x0;
@@ -383,14 +383,14 @@ bool kiv_emoji_render_outline(kiv_ctx* ctx, const kiv_emoji_font* s, uint32_t gl
     for (uint32_t i = 0; i < layers.count; i++) {
         layer l = layers.at(i);
         int x0, y0, x1, y1;
-        stbtt_GetGlyphBitmapBox(info, (int)l.glyph, scale, scale, &x0, &y0, &x1, &y1);
+        kiv_stb_glyph_bitmap_box(info, (int32_t)l.glyph, scale, scale, 0.0f, 0.0f, &x0, &y0, &x1, &y1);
         const int32_t w = x1 - x0, h = y1 - y0;
         if (w <= 0 || h <= 0) continue;
         uint8_t colour[4];
         palette_colour(s, l.palette, colour);
         uint8_t* coverage = (uint8_t*)kiv_mem_alloc(ctx, (size_t)w * (size_t)h);
         memset(coverage, 0, (size_t)w * (size_t)h);
-        stbtt_MakeGlyphBitmap(info, coverage, w, h, w, scale, scale, (int)l.glyph);
+        kiv_stb_glyph_bitmap(info, coverage, w, h, w, scale, scale, 0.0f, 0.0f, (int32_t)l.glyph);
         composite(coverage, w, h, shift_x + x0, baseline + y0, colour, u, rgba, stride);
         kiv_mem_free(ctx, coverage);
     }

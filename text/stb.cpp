@@ -70,7 +70,22 @@ void kiv_stb_glyph_bitmap(const stbtt_fontinfo* info, uint8_t* out, int32_t widt
     stbtt_MakeGlyphBitmapSubpixel(info, out, width, height, stride, scale_x, scale_y, shift_x, shift_y, glyph);
 }
 
+void kiv_stb_font_vmetrics(const stbtt_fontinfo* info, int* ascent, int* descent, int* line_gap) {
+    stbtt_GetFontVMetrics(info, ascent, descent, line_gap);
+}
+
 uint32_t kiv_stb_failures(void) { return stb_failures; }
+
+int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels) {
+    return stbi_info_from_memory(data, length, width, height, channels);
+}
+
+uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels) {
+    int found = 0;
+    return stbi_load_from_memory(data, length, width, height, &found, channels);
+}
+
+void kiv_stb_image_free(uint8_t* pixels) { stbi_image_free(pixels); }
 
 unsigned char* kiv_stb_png_encode(const uint8_t* pixels, int32_t stride, int32_t width, int32_t height,
                                   int32_t channels, int* length) {

@@ -18,9 +18,16 @@ void kiv_stb_glyph_bitmap_box(const stbtt_fontinfo* info, int32_t glyph, float s
                               float shift_y, int* x0, int* y0, int* x1, int* y1);
 void kiv_stb_glyph_bitmap(const stbtt_fontinfo* info, uint8_t* out, int32_t width, int32_t height, int32_t stride,
                           float scale_x, float scale_y, float shift_x, float shift_y, int32_t glyph);
+void kiv_stb_font_vmetrics(const stbtt_fontinfo* info, int* ascent, int* descent, int* line_gap);
 // Failed assertions inside stb_truetype on this thread so far. They do not stop the
 // host; the registry refuses a font that set one off while it was being registered.
 uint32_t kiv_stb_failures(void);
+
+// stb_image: a PNG's declared size without decoding it, and the decoded pixels with
+// `channels` channels (free them with kiv_stb_image_free), or null.
+int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels);
+uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels);
+void kiv_stb_image_free(uint8_t* pixels);
 
 // stb_image_write: an 8-bit PNG of `channels` channels encoded in memory (free it with
 // free), or null; *length receives its bytes.
