@@ -39,16 +39,17 @@ public:
         state.edit.anchor = anchor;
         state.edit.caret = caret;
     }
-    // A new frame whose input holds these key presses, then the moves they ask for.
+    // One frame for each press, as the input queue delivers repeated presses, each
+    // followed by the moves it asks for; `vertical` and `pages` hold the last frame's.
     void keys(std::vector<int32_t> presses, int32_t mods = 0, float view = 100, float line = 20) {
-        h.end();
         for (int32_t key : presses) {
+            h.end();
             kiv_input_key(h.ctx(), key, 1, mods);
             kiv_input_key(h.ctx(), key, 0, mods);
+            h.begin();
+            kiv_edit_buffer_index(&b);
+            kiv_edit_buffer_move(&b, view, line, &vertical, &pages);
         }
-        h.begin();
-        kiv_edit_buffer_index(&b);
-        kiv_edit_buffer_move(&b, view, line, &vertical, &pages);
     }
 
     kivtest::Harness h;
