@@ -23,6 +23,9 @@ struct parked_wheel {
 
 bool valid_key(int32_t key) { return key >= 1 && key < kiv_key_count; }
 bool valid_slot(int32_t slot) { return slot >= 0 && slot < kiv_touch_slots; }
+// A host can hand over any float; a position or delta that is not finite would turn
+// into undefined integer conversions in the widgets, so it is not taken in.
+bool finite2(float x, float y) { return isfinite(x) && isfinite(y); }
 
 float dist2(kiv_vec2 a, kiv_vec2 b) {
     float dx = a.x - b.x, dy = a.y - b.y;
@@ -386,6 +389,7 @@ kiv_caption_region* kiv_caption_region_current(kiv_ctx* ctx) {
 extern "C" {
 
 void kiv_input_mouse_move(kiv_ctx* ctx, float x, float y) {
+    if (!finite2(x, y)) return;
     kiv_input_event ev = make_event(KIV_INPUT_MOUSE_MOVE);
     ev.x = x;
     ev.y = y;
@@ -423,6 +427,7 @@ void kiv_input_mouse_button(kiv_ctx* ctx, int32_t button, int down) {
 }
 
 void kiv_input_wheel(kiv_ctx* ctx, float dx, float dy) {
+    if (!finite2(dx, dy)) return;
     kiv_input_event ev = make_event(KIV_INPUT_WHEEL);
     ev.wheel_dx = dx;
     ev.wheel_dy = dy;
@@ -446,14 +451,17 @@ void kiv_input_touch(kiv_ctx* ctx, int32_t slot, int down, float x, float y) {
         in->touch_order[slot] = ++in->touch_counter;
     }
     if (!down && in->touch_down[slot]) in->touch_ended[slot] = 1;
-    in->touch_x[slot] = x;
-    in->touch_y[slot] = y;
+    // The press or lift counts even where its position cannot be used.
+    if (finite2(x, y)) {
+        in->touch_x[slot] = x;
+        in->touch_y[slot] = y;
+    }
     in->touch_down[slot] = down ? 1 : 0;
     wake(ctx);
 }
 
 void kiv_input_touch_move(kiv_ctx* ctx, int32_t slot, float x, float y) {
-    if (!valid_slot(slot)) return;
+    if (!valid_slot(slot) || !finite2(x, y)) return;
     kiv_input_event ev = make_event(KIV_INPUT_TOUCH_MOVE);
     ev.x = x;
     ev.y = y;

@@ -1,5 +1,7 @@
 #include "support/ui.h"
 
+#include <math.h>
+
 #include <string>
 #include <vector>
 
@@ -110,6 +112,29 @@ TEST(InputPointer, MoveLeaveAndWakeUp) {
     EXPECT_TRUE(kiv_ctx_wants_frame(ctx));
     EXPECT_EQ(kiv_input_pointer(ctx).x, -1000000.0f);
     EXPECT_EQ(kiv_input_pointer(ctx).y, -1000000.0f);
+}
+
+TEST(InputPointer, NonFinitePositionsAndDeltasAreNotTakenIn) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    const float bad[] = {NAN, INFINITY, -INFINITY};
+    kiv_input_mouse_move(ctx, 5, 6);
+    kiv_input_touch(ctx, 0, 1, 7, 8);
+    ui.frame();
+    for (float v : bad) {
+        kiv_input_mouse_move(ctx, v, 1);
+        kiv_input_mouse_move(ctx, 1, v);
+        kiv_input_wheel(ctx, v, 0);
+        kiv_input_touch_move(ctx, 0, v, 1);
+    }
+    ui.frame();
+    EXPECT_EQ(kiv_input_pointer(ctx).x, 5.0f);
+    EXPECT_EQ(kiv_input_pointer(ctx).y, 6.0f);
+    EXPECT_EQ(kiv_input_touch_pos(ctx, 0).x, 7.0f);
+    // A lift at an unusable place still ends the touch, where it last was.
+    kiv_input_touch(ctx, 0, 0, NAN, NAN);
+    EXPECT_FALSE(kiv_input_touch_down(ctx, 0));
+    EXPECT_EQ(kiv_input_touch_pos(ctx, 0).y, 8.0f);
 }
 
 TEST(InputKeys, ReleaseKeepsModifiersButAModifierChangeSetsThem) {
