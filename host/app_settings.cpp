@@ -146,11 +146,21 @@ int64_t kiv_text_strip_cr(char* text) {
     return out;
 }
 
+// A pixel count the system can take: far past any screen is pinned, and a value that
+// is not a number gives 0, so the sums below cannot overflow.
+namespace {
+int32_t ime_pixels(double v) {
+    constexpr double kFar = 1 << 29;
+    if (!(v > -kFar)) return isnan(v) ? 0 : -(int32_t)kFar;
+    return v < kFar ? (int32_t)v : (int32_t)kFar;
+}
+} // namespace
+
 void kiv_win_ime_pixels(float scale, const float* xywh, int32_t* ltrb) {
-    int32_t w = (int32_t)ceilf(xywh[2] * scale);
-    int32_t h = (int32_t)ceilf(xywh[3] * scale);
-    ltrb[0] = (int32_t)floorf(xywh[0] * scale);
-    ltrb[1] = (int32_t)floorf(xywh[1] * scale);
+    int32_t w = ime_pixels(ceil((double)xywh[2] * scale));
+    int32_t h = ime_pixels(ceil((double)xywh[3] * scale));
+    ltrb[0] = ime_pixels(floor((double)xywh[0] * scale));
+    ltrb[1] = ime_pixels(floor((double)xywh[1] * scale));
     ltrb[2] = ltrb[0] + (w > 0 ? w : 1);
     ltrb[3] = ltrb[1] + (h > 0 ? h : 1);
 }

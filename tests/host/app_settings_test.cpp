@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -263,6 +264,9 @@ TEST(ImeRect, ConvertsToClientPixelsWithAtLeastOnePixel) {
         {1.0f, {10.0f, 20.0f, 0.0f, 16.0f}, {10, 20, 11, 36}},
         {1.5f, {10.0f, 20.0f, 2.0f, 16.0f}, {15, 30, 18, 54}},
         {2.0f, {10.3f, 20.7f, 0.2f, -3.0f}, {20, 41, 21, 42}},
+        // A rectangle from a broken layout still gives a sane one.
+        {1.0f, {NAN, INFINITY, NAN, 1e30f}, {0, 1 << 29, 1, (1 << 29) + (1 << 29)}},
+        {1.0f, {-INFINITY, -1e30f, 4.0f, -INFINITY}, {-(1 << 29), -(1 << 29), -(1 << 29) + 4, -(1 << 29) + 1}},
     };
     for (const Case& k : cases) {
         int32_t got[4];
