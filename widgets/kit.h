@@ -62,8 +62,8 @@ struct kiv_kit_control {
 
 // The interaction with the disabled rule (the option pushed as a disabled level around
 // the call; the press mode decides clicks inside it), the state block (created when
-// the spec's keep bits say so, else an existing one, else a transient block with the
-// press scale at rest) and the amounts smoothed toward hover, visible focus and held.
+// the description's keep bits say so, else an existing one, else a transient block
+// with the press scale at rest) and the amounts smoothed toward hover, visible focus and held.
 kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec);
 
 // A widget's block: an existing one of at least `size` bytes, else a new one when

@@ -1,10 +1,10 @@
 // The fixture of the widget and input tests: a headless context run frame by frame
 // through the public calls, the hit rectangles a render walk would have recorded,
-// lookups into the items a frame built, and (support/draw_inspect.h) into the shapes
+// lookups into the items a frame built, and (support/draw_probe.h) into the shapes
 // its draw data holds.
 #pragma once
 
-#include "support/draw_inspect.h"
+#include "support/draw_probe.h"
 #include "support/harness.h"
 #include "core/input_internal.h"
 #include "widgets/kit.h"

@@ -1,7 +1,7 @@
 // The highlighter: hand-worked lines of each language, every listed word against its
 // kind, the block-comment state through full outputs and against the state scan, the
 // palette against OKLCH colours converted independently, and drawing one line.
-#include "support/draw_inspect.h"
+#include "support/draw_probe.h"
 #include "support/harness.h"
 #include "widgets/text/kiv_textviews.h"
 

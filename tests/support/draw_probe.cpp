@@ -1,4 +1,4 @@
-#include "support/draw_inspect.h"
+#include "support/draw_probe.h"
 
 #include <math.h>
 

@@ -13,7 +13,7 @@
 namespace kivtest {
 
 // One quad of the draw data. Rectangles are in logical pixels (device pixels divided
-// by the scale the inspector was given).
+// by the scale the probe was given).
 struct DrawnQuad {
     int32_t mode;       // kiv_vertex_mode
     float x, y, w, h;   // the shape: for boxes and shadows without the fringe, for glyphs the quad
