@@ -21,8 +21,7 @@ constexpr GalleryPage kPages[] = {
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
-    {"ink", "Signature, toggle groups and chips", "signature pad ink toggle group speed dial actions reactions chips",
-     page_ink},
+    {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

@@ -12,8 +12,8 @@ struct Ink {
     uint8_t view[3] = {0, 1, 0};
     kiv_count_chip reactions[4] = {
         {"\xEE\x81\xAC", 12, 1}, // check
-        {"\xEE\x86\x9E", 3, 0},
-        {"\xEE\x84\xBE", 0, 0},
+        {"\xEE\x86\x9E", 3, 0}, // share
+        {"\xEE\x85\xB8", 0, 0}, // sun
         {nullptr, 7, 0},
     };
     const char* last_action = "none yet";
