@@ -34,11 +34,7 @@ struct Row {
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
     }
-    uint32_t chip(int32_t i) {
-        const std::string bytes = {(char)(i & 0xFF), (char)((i >> 8) & 0xFF), (char)((i >> 16) & 0xFF),
-                                   (char)((i >> 24) & 0xFF)};
-        return kivtest::id_oracle(kiv_id_hash(ctx, "reactions"), bytes);
-    }
+    uint32_t chip(int32_t i) { return kivtest::index_id_oracle(kiv_id_hash(ctx, "reactions"), i); }
     // A frame first lets the last click's press go, then one frame with the click.
     void click(int32_t i) {
         frame();
@@ -169,7 +165,7 @@ TEST(CountChips, OnChipsTakeTheAccentOrTheForeground) {
         for (int i = 0; i < 3; i++) ui.frame([&] { kiv_count_chips(ctx, "r", &chip, 1); });
         const kiv_color a = c.accent == 0 ? kiv_palette_get(ctx, KIV_PAL_FOREGROUND) : kiv_palette_get(ctx, KIV_PAL_ACCENT);
         const kiv_color surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-        const kiv_item* it = item_with_id(ctx, kivtest::id_oracle(kiv_id_hash(ctx, "r"), std::string(4, '\0')));
+        const kiv_item* it = item_with_id(ctx, kivtest::index_id_oracle(kiv_id_hash(ctx, "r"), 0));
         ASSERT_NE(it, nullptr);
         EXPECT_EQ(it->bg_color, kiv_color_mix(surface, a, c.tint)) << c.dark << c.accent;
         EXPECT_EQ(it->border_color, kiv_color_scale_alpha(a, 0.55f)) << c.dark << c.accent;

@@ -14,14 +14,6 @@ using kivtest::text_of;
 
 namespace {
 
-// An index id from its definition: FNV-1a over the index's four bytes, least
-// significant first, from the scope.
-uint32_t index_id(uint32_t scope, int32_t i) {
-    const std::string bytes = {(char)(i & 0xFF), (char)((i >> 8) & 0xFF), (char)((i >> 16) & 0xFF),
-                               (char)((i >> 24) & 0xFF)};
-    return kivtest::id_oracle(scope, bytes);
-}
-
 struct Group {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
@@ -41,7 +33,7 @@ struct Group {
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
     }
-    uint32_t seg(int32_t j) { return index_id(kiv_id_hash(ctx, "format"), j); }
+    uint32_t seg(int32_t j) { return kivtest::index_id_oracle(kiv_id_hash(ctx, "format"), j); }
     // A frame first lets the last click's press go, then one frame with the click.
     void click(int32_t j) {
         frame();
@@ -222,7 +214,7 @@ struct Dial {
         for (int i = 0; i < n; i++) frame();
     }
     uint32_t id() { return kiv_id_hash(ctx, "dial"); }
-    uint32_t action(int32_t i) { return index_id(id() ^ 0xa0u, i); }
+    uint32_t action(int32_t i) { return kivtest::index_id_oracle(id() ^ 0xa0u, i); }
     uint32_t layer() { return id() ^ 0xf10a7u; }
     const kiv_speed_dial_state* state() {
         return (const kiv_speed_dial_state*)kiv_state_find(ctx, id(), sizeof(kiv_speed_dial_state), 0);
