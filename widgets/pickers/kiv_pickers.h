@@ -69,6 +69,39 @@ KIV_API const char* kiv_time_of_day_text(kiv_ctx* ctx, float hours, int32_t twel
  * NaN read as 0. */
 KIV_API const char* kiv_duration_text(kiv_ctx* ctx, float seconds);
 
+/* ---- Picker fields and the date picker ------------------------------------------ */
+
+/* Opens the caption column of a dropdown picker (gap 6; the width rule, or grow) with
+ * the label's text up to "##"; -1 and nothing pushed for a null label. The caller
+ * closes it after the field. */
+KIV_API int32_t kiv_picker_label(kiv_ctx* ctx, const char* label, kiv_size_spec width);
+/* Pushes a picker's field item (not opened): a surface box of control height whose
+ * border darkens with the hover fade (0..1, negative none) and takes the focus colour
+ * while open; fill grows it across its parent, else the width rule, else the preferred
+ * width. Returns its index. */
+KIV_API int32_t kiv_picker_field(kiv_ctx* ctx, int32_t id, int hovered, float hover, int open, kiv_size_spec width,
+                                 float preferred_width, int fill);
+
+/* The calendar's block under its id: the month or page shown, and whether it was built
+ * in the previous frame (an opening starts on the days view). */
+typedef struct kiv_calendar_popup_state {
+    int32_t view_year;
+    int32_t view_month; /* 1..12 */
+    uint8_t initialised;
+    int32_t view;       /* 0 days, 1 months, 2 years */
+    int32_t page_start; /* first year of the years page, a multiple of 12 */
+    uint64_t last_frame;
+} kiv_calendar_popup_state;
+
+/* A field showing the date ("Mar 5, 2024") or the placeholder ("Pick a date"); a click
+ * opens the calendar below it. True in the frame a day was picked: the value is written
+ * and the popup closed. A null value, or year 0 and below, shows the placeholder; null
+ * lets the user browse but not pick. */
+KIV_API int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_date_picker_options* options);
+/* The calendar body inside the current parent: days, months and years views. True when
+ * a day was clicked and written into value (never with a null value). */
+KIV_API int kiv_calendar_popup(kiv_ctx* ctx, const char* label, kiv_date* value);
+
 /* ---- Cron expressions ------------------------------------------------------------ */
 
 /* A parsed five-field cron expression. The any flags are set only by a field that is

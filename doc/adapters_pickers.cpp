@@ -1,0 +1,18 @@
+// Adapters of the picker kinds. Value-keeping pickers take the node id as their name,
+// so the value and the popup survive a change of the shown text.
+#include "internal.h"
+#include "doc/generated/kind_adapters.h"
+#include "widgets/kit.h"
+#include "widgets/pickers/kiv_pickers.h"
+
+// The date lives in the node's scratch block; without a store it is a zeroed record of
+// the frame, so the picker shows its placeholder and picks nothing lasting.
+int32_t kiv_adapt_date_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    kiv_date* date = (kiv_date*)kiv_bind_scratch(store, id, (int32_t)sizeof(kiv_date));
+    if (!date) {
+        date = (kiv_date*)kiv_arena_alloc(ctx, sizeof(kiv_date));
+        memset(date, 0, sizeof *date);
+    }
+    return kiv_date_picker(ctx, id, date, (const kiv_date_picker_options*)props) & 0xFF;
+}
