@@ -16,3 +16,16 @@ int32_t kiv_adapt_date_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
     }
     return kiv_date_picker(ctx, id, date, (const kiv_date_picker_options*)props) & 0xFF;
 }
+
+// The hour is the node's bound int; the minute needs a place of its own, the node's
+// scratch block (a frame value without a store).
+int32_t kiv_adapt_time_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    int32_t* hour = kiv_doc_bound_int(ctx, store, node);
+    int32_t* minute = (int32_t*)kiv_bind_scratch(store, id, (int32_t)sizeof(int32_t));
+    if (!minute) {
+        minute = (int32_t*)kiv_arena_alloc(ctx, sizeof(int32_t));
+        *minute = 0;
+    }
+    return kiv_time_picker(ctx, id, hour, minute, (const kiv_time_picker_options*)props) & 0xFF;
+}

@@ -102,6 +102,21 @@ KIV_API int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, co
  * a day was clicked and written into value (never with a null value). */
 KIV_API int kiv_calendar_popup(kiv_ctx* ctx, const char* label, kiv_date* value);
 
+/* A field showing the hour and minute ("09:30", or "9:30 AM" twelve-hour) of the two
+ * caller integers, clamped to 0..23 and 0..59; a click opens a popup of scrolling hour
+ * and minute columns (and AM/PM). While the popup shows the clamped values are written
+ * back every frame. True only in a frame in which a row or the other half of the day
+ * was clicked. Null hour or minute: builds nothing and returns false. */
+KIV_API int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* minute,
+                            const kiv_time_picker_options* options);
+/* One scrolling column of the values 0, step, 2 x step, ... below count (a step below 1
+ * is 1); the value's row is selected and, with scroll_to_value, put in the middle. A
+ * clicked row writes its value to *out and returns true. */
+KIV_API int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32_t value, int32_t step,
+                                   int twelve_hour, int32_t* out, int scroll_to_value);
+/* Draw callback of the columns' row: the fades at the top and bottom of its content. */
+KIV_API void kiv_time_picker_fades_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Cron expressions ------------------------------------------------------------ */
 
 /* A parsed five-field cron expression. The any flags are set only by a field that is
