@@ -29,3 +29,11 @@ int32_t kiv_adapt_time_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
     }
     return kiv_time_picker(ctx, id, hour, minute, (const kiv_time_picker_options*)props) & 0xFF;
 }
+
+// A document gives no remaining time: the tiles show zeros.
+int32_t kiv_adapt_countdown(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const int32_t first = kiv_kit_item_count(ctx);
+    kiv_countdown(ctx, kiv_doc_node_id(node), 0.0, (const kiv_countdown_options*)props);
+    kiv_doc_keep_ltr(ctx, first);
+    return 0;
+}

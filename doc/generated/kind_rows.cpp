@@ -2044,7 +2044,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("confirm_popover", kiv_confirm_popover_options, confirm_popover_props, kiv_kind_placeholder_emit),
     KIV_LEAF("context_meter", kiv_context_meter_options, context_meter_props, kiv_kind_placeholder_emit),
     KIV_LEAF("control_tile", kiv_control_tile_options, control_tile_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("countdown", kiv_countdown_options, countdown_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("countdown", kiv_countdown_options, countdown_props, kiv_adapt_countdown),
     KIV_LEAF("counter", kiv_counter_options, counter_props, kiv_kind_placeholder_emit),
     KIV_LEAF("coverage", kiv_coverage_options, coverage_props, kiv_kind_placeholder_emit),
     KIV_LEAF("cropper", kiv_cropper_options, cropper_props, kiv_kind_placeholder_emit),

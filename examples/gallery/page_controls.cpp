@@ -1,8 +1,6 @@
 // Controls and menus: checkboxes, switches and radios in every state, sliders and a
-// range, a popover, menus with label and icon triggers and a submenu, a context menu,
-// and date pickers with and without a caption.
+// range, a popover, menus with label and icon triggers and a submenu, a context menu.
 #include "gallery.h"
-#include "widgets/pickers/kiv_pickers.h"
 
 #include <initializer_list>
 
@@ -17,8 +15,6 @@ struct Controls {
     float low = 20.0f, high = 80.0f;
     bool word_wrap = true;
     const char* last_action = "nothing yet";
-    kiv_date due = {2024, 3, 5};
-    kiv_date start = {0, 0, 0};
 };
 
 Controls state;
@@ -131,19 +127,6 @@ void popups_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
-void dates_card(kiv_ctx* ctx) {
-    open_card(ctx, "Date pickers", grow());
-    kiv_date_picker_options due{};
-    due.label = "Due date";
-    kiv_date_picker(ctx, "due", &state.due, &due);
-    kiv_date_picker_options start{};
-    start.placeholder = "Start date";
-    if (kiv_date_picker(ctx, "start", &state.start, &start))
-        caption(ctx, "Picked just now");
-    kiv_date_picker(ctx, "browse only", nullptr, nullptr);
-    kiv_item_close(ctx);
-}
-
 } // namespace
 
 void page_controls(kiv_ctx* ctx, Gallery*) {
@@ -151,6 +134,5 @@ void page_controls(kiv_ctx* ctx, Gallery*) {
     toggles_card(ctx);
     sliders_card(ctx);
     popups_card(ctx);
-    dates_card(ctx);
     kiv_item_close(ctx);
 }

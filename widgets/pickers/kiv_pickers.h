@@ -117,6 +117,21 @@ KIV_API int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t coun
 /* Draw callback of the columns' row: the fades at the top and bottom of its content. */
 KIV_API void kiv_time_picker_fades_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* One unit of a countdown (days, hours, minutes, seconds), kept under
+ * kiv_id_hash_int(unit index) in the countdown's scope. */
+typedef struct kiv_countdown_digit {
+    uint32_t current;  /* the value shown */
+    uint32_t previous; /* the value rolling out */
+    float progress;    /* 0..1 of the roll from previous to current */
+    uint8_t initialised;
+} kiv_countdown_digit;
+
+/* The remaining seconds (negative and NaN: 0) as tiles of days, hours, minutes and
+ * seconds ("01 02 03 04"), hide_days counting whole hours; changed digits roll in.
+ * Tiles shrink in a narrow row (not below 52 px); the frame loop is woken at the next
+ * whole second. The leading tile shows at most 2,147,483,647. */
+KIV_API void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_countdown_options* options);
+
 /* ---- Cron expressions ------------------------------------------------------------ */
 
 /* A parsed five-field cron expression. The any flags are set only by a field that is

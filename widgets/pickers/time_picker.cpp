@@ -1,6 +1,7 @@
 // The time picker: a field showing an hour and a minute, and a popup of scrolling
 // columns (hours, minutes by a step, AM/PM in the twelve-hour form) whose current
 // values start in the middle and which fade toward their edges.
+#include "core/upcalls_internal.h" // the scroll box's block
 #include "widgets/kit.h"
 #include "widgets/pickers/kiv_pickers.h"
 
