@@ -2,6 +2,7 @@
 // calendar popup: a month of days, the months of a year and a page of twelve years,
 // climbed through by the title button and paged by the arrows.
 #include "widgets/kit.h"
+#include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <math.h>
@@ -365,6 +366,20 @@ void months_or_years_view(kiv_ctx* ctx, kiv_calendar_popup_state* s, uint32_t sc
 
 } // namespace
 
+kiv_picker_trigger kiv_picker_trigger_read(kiv_ctx* ctx, uint32_t id, uint32_t popup_id) {
+    kiv_picker_trigger t;
+    kiv_popup* popup = kiv_popup_lookup(ctx, popup_id, 1);
+    kiv_input_interact(&t.in, ctx, id);
+    if (t.in.clicked && popup) {
+        kiv_popup_set_open(ctx, popup_id, !popup->open);
+        popup = kiv_popup_lookup(ctx, popup_id, 0);
+        if (popup) popup->at_point = 0;
+    }
+    t.open = popup && popup->open;
+    t.hover = kiv_anim_fade(ctx, id, t.in.hovered);
+    return t;
+}
+
 extern "C" {
 
 int32_t kiv_picker_label(kiv_ctx* ctx, const char* label, kiv_size_spec width) {
@@ -413,19 +428,12 @@ int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t popup_id = id ^ kiv_salt_date_picker_popup;
-    kiv_popup* popup = kiv_popup_lookup(ctx, popup_id, 1);
-    kiv_interaction in;
-    kiv_input_interact(&in, ctx, id);
-    if (in.clicked && popup) {
-        kiv_popup_set_open(ctx, popup_id, !popup->open);
-        popup = kiv_popup_lookup(ctx, popup_id, 0);
-        if (popup) popup->at_point = 0;
-    }
-    const float hover = kiv_anim_fade(ctx, id, in.hovered);
+    const kiv_picker_trigger trigger = kiv_picker_trigger_read(ctx, id, popup_id);
+    const kiv_interaction& in = trigger.in;
 
     const int32_t column = kiv_picker_label(ctx, o.label, o.width);
     const int32_t field = kiv_item_push(ctx, id);
-    field_look(ctx, field, id, in.hovered != 0, hover, popup && popup->open);
+    field_look(ctx, field, id, in.hovered != 0, trigger.hover, trigger.open);
     kiv_item* it = kiv_item_at(ctx, field);
     it->height = kiv_size_spec{KIV_SIZE_FIXED, m.control_md};
     if (column >= 0) {

@@ -3,6 +3,7 @@
 // values start in the middle and which fade toward their edges.
 #include "core/upcalls_internal.h" // the scroll box's block
 #include "widgets/kit.h"
+#include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <stdio.h>
@@ -193,20 +194,12 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t popup_id = id ^ kiv_salt_time_picker_popup;
-    kiv_popup* popup = kiv_popup_lookup(ctx, popup_id, 1);
-    kiv_interaction in;
-    kiv_input_interact(&in, ctx, id);
-    if (in.clicked && popup) {
-        kiv_popup_set_open(ctx, popup_id, !popup->open);
-        popup = kiv_popup_lookup(ctx, popup_id, 0);
-        if (popup) popup->at_point = 0;
-    }
-    const bool open = popup && popup->open;
-    const float hover = kiv_anim_fade(ctx, id, in.hovered);
+    const kiv_picker_trigger trigger = kiv_picker_trigger_read(ctx, id, popup_id);
+    const kiv_interaction& in = trigger.in;
 
     const int32_t column = kiv_picker_label(ctx, o.label, o.width);
     const int32_t field =
-        kiv_picker_field(ctx, (int32_t)id, in.hovered, hover, open, o.width, kFieldWidth, column >= 0);
+        kiv_picker_field(ctx, (int32_t)id, in.hovered, trigger.hover, trigger.open, o.width, kFieldWidth, column >= 0);
     kiv_item_at(ctx, field)->height = kiv_size_spec{KIV_SIZE_FIXED, m.control_md};
     kiv_item_parent_push(ctx, field);
     const int32_t h = clamp_i(*hour, 0, 23), mi = clamp_i(*minute, 0, 59);
@@ -231,7 +224,7 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
     kiv_kit_set_last(ctx, id, field);
 
     if (!kiv_popup_begin(ctx, popup_id, id, KIV_PLACE_BOTTOM_START, 0.0f, kPopupPad, 0.0f, 0)) return 0;
-    popup = kiv_popup_lookup(ctx, popup_id, 0);
+    const kiv_popup* popup = kiv_popup_lookup(ctx, popup_id, 0);
     const bool scroll = popup && kiv_ctx_frame_number(ctx) - popup->opened_frame < (uint64_t)kCentringFrames;
 
     const int32_t row = kiv_item_push_anon(ctx);
