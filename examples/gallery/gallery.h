@@ -48,6 +48,7 @@ void page_data(kiv_ctx* ctx, Gallery* g);
 void page_emoji(kiv_ctx* ctx, Gallery* g);
 void page_host(kiv_ctx* ctx, Gallery* g);
 void page_controls(kiv_ctx* ctx, Gallery* g);
+void page_pickers(kiv_ctx* ctx, Gallery* g);
 void page_documents(kiv_ctx* ctx, Gallery* g);
 void page_ink(kiv_ctx* ctx, Gallery* g);
 
