@@ -52,7 +52,7 @@ constexpr const char* kSql =
 } // namespace
 
 void page_code(kiv_ctx* ctx, Gallery*) {
-    open_cards(ctx);
+    open_cards(ctx, KIV_COLUMN);
     open_card(ctx, "C, numbered, lines 4 to 8 banded", grow());
     kiv_code_block_options c{};
     c.lang = "c";
@@ -69,7 +69,7 @@ void page_code(kiv_ctx* ctx, Gallery*) {
     kiv_code_block_ltr(ctx, "python", kPython, &py);
     kiv_item_close(ctx);
     kiv_item_close(ctx);
-    open_cards(ctx);
+    open_cards(ctx, KIV_COLUMN);
     open_card(ctx, "JSON, no header", grow());
     kiv_code_block_options json{};
     json.lang = "json";

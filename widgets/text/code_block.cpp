@@ -185,6 +185,7 @@ void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, const kiv
     box.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     if (o.max_height > 0.0f && content_h + 2.0f * kPad > o.max_height)
         box.height = kiv_size_spec{KIV_SIZE_FIXED, o.max_height};
+    kiv_kit_scroll_fade(ctx, id ^ kiv_salt_code_block_scroll, kiv_parent_background(ctx));
     kiv_scroll_box_begin(ctx, id ^ kiv_salt_code_block_scroll, &box, 0);
     const int32_t content = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
                                                      kiv_size_spec{KIV_SIZE_FIXED, content_h + 2.0f * kPad});
