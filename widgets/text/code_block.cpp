@@ -15,7 +15,7 @@ constexpr float kDefaultSize = 13.0f; // font size when the options give none
 constexpr float kLineHeight = 1.6f;   // times the font size
 constexpr float kPad = 16.0f;         // around the code, every side
 constexpr float kHeaderHeight = 40.0f;
-constexpr int32_t kMaxSpans = 256;    // a line's spans; a longer line keeps its last bytes plain
+constexpr int32_t kMaxSpans = 256;    // spans of a line; the bytes after the last are drawn plain
 
 // Icon glyphs of the header: a document for a titled block, code brackets otherwise.
 constexpr const char* kIconTitled = "\xEE\x83\x8C";
@@ -93,6 +93,12 @@ void content_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
                               s.length, 1);
             x += w;
         }
+        // A line of more spans than the buffer holds keeps its tail, uncoloured, rather
+        // than losing it.
+        const int32_t covered = count > 0 ? spans[count - 1].start + spans[count - 1].length : 0;
+        if (count == kMaxSpans && covered < n)
+            kiv_text_draw(ctx, KIV_FONT_MONO, size, x, top + text_dy, d->palette.colors[KIV_SYNTAX_PLAIN],
+                          line + covered, n - covered, 1);
         top += lh;
         number++;
         at += n + 1;

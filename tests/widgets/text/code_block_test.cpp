@@ -187,6 +187,22 @@ TEST(CodeBlock, LeftToRightInsideARightToLeftLayout) {
     }
 }
 
+TEST(CodeBlock, ALineOfMoreSpansThanTheBufferKeepsItsTail) {
+    // 300 one-byte punctuation spans, then a word: the word must still be drawn.
+    std::string line(300, ';');
+    line += "tail";
+    kiv_code_block_options small{};
+    small.size = 2.0f; // the whole line inside the window
+    Block b(line.c_str(), small);
+    const kiv_color plain = b.record()->palette.colors[KIV_SYNTAX_PLAIN];
+    const auto quads = kivtest::drawn_quads(b.dd);
+    const kivtest::DrawnQuad tail = kivtest::glyph_bounds(quads, plain);
+    EXPECT_GT(tail.w, 0.0f);
+    const float s = b.record()->font_size;
+    EXPECT_NEAR(tail.x + tail.w, b.content()->x + 16.0f + kiv_text_measure_mono(b.ctx, s, line.c_str(), -1, 0), 2.0f)
+        << "the ink reaches the end of the line";
+}
+
 TEST(CodeBlock, CopiesItsOwnCopyOfTheText) {
     char text[] = "let a = 1;";
     Ui ui;
