@@ -191,6 +191,12 @@ kiv_vec2 kiv_kit_wheel(const kiv_ctx* ctx);
 // Marks an axis of the frame's wheel as used, so no other widget moves by it.
 void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y);
 
+// ---- Scroll boxes --------------------------------------------------------------------------
+
+// The colour a scroll box's edges fade into (kiv_scroll_box_begin leaves it as it was);
+// transparent: no fades.
+void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color);
+
 // ---- Keys --------------------------------------------------------------------------------------
 
 // The presses of a key this frame, taken so no later widget acts on them; 0 for a code

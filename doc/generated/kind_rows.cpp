@@ -2036,7 +2036,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("checkbox", kiv_toggle_options, checkbox_props, kiv_kind_placeholder_emit),
     KIV_LEAF("checklist", kiv_checklist_options, checklist_props, kiv_kind_placeholder_emit),
     KIV_LEAF("chip", kiv_chip_options, chip_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("code_block", kiv_code_block_options, code_block_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("code_block", kiv_code_block_options, code_block_props, kiv_adapt_code_block),
     KIV_LEAF("code_editor", kiv_code_editor_options, code_editor_props, kiv_kind_placeholder_emit),
     KIV_LEAF("comment", kiv_comment_options, comment_props, kiv_kind_placeholder_emit),
     KIV_LEAF("commit_graph", kiv_commit_graph_options, commit_graph_props, kiv_kind_placeholder_emit),

@@ -30,6 +30,12 @@ struct Gallery {
     int32_t filter_tab = 0;
     int32_t plan = 0;
     int32_t picked_card = 2; // the selected one of the gallery's cards
+    // The basic page's action buttons: the status button's run and the last results.
+    int32_t status = 0;      // KIV_BUTTON_STATE_*
+    double status_since = 0; // context time the status last changed
+    int32_t status_runs = 0; // every other run fails
+    int32_t theme_choice = 2;
+    char action[64] = "";    // what the last action button did
 };
 
 // One page: `id` names it on the command line, `keywords` are searched besides the title.
@@ -51,6 +57,7 @@ void page_controls(kiv_ctx* ctx, Gallery* g);
 void page_pickers(kiv_ctx* ctx, Gallery* g);
 void page_documents(kiv_ctx* ctx, Gallery* g);
 void page_ink(kiv_ctx* ctx, Gallery* g);
+void page_code(kiv_ctx* ctx, Gallery* g);
 
 // Palette slots the pages use.
 constexpr int32_t kSurface = 2, kSurfaceRaised = 3, kForeground = 5, kTextSecondary = 6, kAccentSubtle = 13;

@@ -23,6 +23,7 @@ constexpr GalleryPage kPages[] = {
     {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown", page_pickers},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
     {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},
+    {"code", "Code views", "code block syntax highlighting languages line numbers copy", page_code},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

@@ -3,6 +3,7 @@
 #include "gallery.h"
 
 #include <initializer_list>
+#include <stdio.h>
 
 namespace {
 
@@ -52,6 +53,58 @@ void buttons_card(kiv_ctx* ctx, Gallery* g) {
     kiv_button_group_end(ctx);
     kiv_textf(ctx, "Clicked %d times", g->clicks);
     kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+// The status button's run: busy for a while, then done or failed, then idle again.
+void step_status(kiv_ctx* ctx, Gallery* g) {
+    const double age = kiv_ctx_time(ctx) - g->status_since;
+    int32_t next = g->status;
+    if (g->status == KIV_BUTTON_STATE_BUSY && age > 1.5)
+        next = g->status_runs % 2 ? KIV_BUTTON_STATE_ERROR : KIV_BUTTON_STATE_SUCCESS;
+    else if (g->status > KIV_BUTTON_STATE_BUSY && age > 1.8)
+        next = KIV_BUTTON_STATE_IDLE;
+    if (next != g->status) {
+        g->status = next;
+        g->status_since = kiv_ctx_time(ctx);
+    }
+    if (g->status != KIV_BUTTON_STATE_IDLE) kiv_ctx_request_wake(ctx, 0.1f);
+}
+
+void action_buttons_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "Action buttons", grow());
+    open_row(ctx, 8);
+    step_status(ctx, g);
+    kiv_status_button_options status{};
+    status.busy_label = "Publishing";
+    if (kiv_status_button(ctx, "Publish", g->status, &status)) {
+        g->status = KIV_BUTTON_STATE_BUSY;
+        g->status_since = kiv_ctx_time(ctx);
+        g->status_runs++;
+    }
+    if (kiv_confirm_button(ctx, "Delete project", nullptr)) snprintf(g->action, sizeof g->action, "Project deleted");
+    kiv_hold_button_options hold{};
+    hold.icon = "\xEE\x86\x93";
+    if (kiv_hold_button(ctx, "Hold to wipe", &hold)) snprintf(g->action, sizeof g->action, "Wiped");
+    kiv_item_close(ctx);
+    open_row(ctx, 8);
+    const char* const saves[] = {"Save as copy", "Save and close", "Export"};
+    const char* const save_icons[] = {nullptr, nullptr, "\xEE\x82\x9E"};
+    kiv_split_button_options split{};
+    split.item_icons = save_icons;
+    const int32_t saved = kiv_split_button(ctx, "Save", saves, 3, &split);
+    if (saved == 0) snprintf(g->action, sizeof g->action, "Saved");
+    if (saved > 0) snprintf(g->action, sizeof g->action, "%s", saves[saved - 1]);
+    kiv_split_button_options outline{};
+    outline.variant = KIV_BUTTON_OUTLINE;
+    outline.size = KIV_SIZE_SM;
+    kiv_split_button(ctx, "Merge", saves, 3, &outline);
+    kiv_code(ctx, "npm install kiv");
+    kiv_copy_button(ctx, "install", "npm install kiv");
+    kiv_theme_toggle(ctx);
+    kiv_theme_switcher(ctx, &g->theme_choice, 1);
+    kiv_item_close(ctx);
+    caption(ctx, g->action[0] ? g->action : "Confirm asks twice; hold fills before it fires.");
     kiv_item_close(ctx);
 }
 
@@ -260,6 +313,7 @@ void cards_card(kiv_ctx* ctx, Gallery* g) {
 
 void page_basic(kiv_ctx* ctx, Gallery* g) {
     buttons_card(ctx, g);
+    action_buttons_card(ctx, g);
     open_cards(ctx);
     open_cards(ctx, KIV_COLUMN);
     text_card(ctx);

@@ -355,3 +355,5 @@ kiv_color kiv_parent_background(kiv_ctx* ctx) {
 }
 
 } // extern "C"
+
+void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color) { store_fade_color(scroll_state(ctx, id), color); }

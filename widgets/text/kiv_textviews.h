@@ -245,6 +245,31 @@ KIV_API void kiv_syntax_palette_init(kiv_ctx* ctx, kiv_syntax_palette* palette);
 KIV_API float kiv_syntax_draw_line(kiv_ctx* ctx, const char* name, const char* text, int32_t length, uint8_t* state,
                                    float x, float y, float size, const kiv_syntax_palette* palette, float max_x);
 
+/* ---- Code block ---- */
+
+/* The code block's draw record, in the frame arena. */
+typedef struct kiv_code_block_draw {
+    const char* text;         /* arena copy of the code */
+    int32_t length;           /* bytes */
+    kiv_syntax_lang lang;     /* no rules for "json", which json selects */
+    uint8_t json;
+    uint8_t line_numbers;
+    int32_t highlight_from, highlight_to; /* 1-based lines of the band; from 0: none */
+    float font_size;          /* px, text scale applied */
+    float line_height;        /* px */
+    float gutter;             /* px kept for line numbers, 0 without them */
+    float padding;            /* px around the code */
+    kiv_syntax_palette palette;
+    kiv_color number_color;
+    kiv_color band_color;
+} kiv_code_block_draw;
+
+/* A read-only, syntax-coloured block of code; a null text shows one empty line. */
+KIV_API void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, const kiv_code_block_options* options);
+/* The same, reading left to right inside a right-to-left layout. */
+KIV_API void kiv_code_block_ltr(kiv_ctx* ctx, const char* label, const char* text,
+                                const kiv_code_block_options* options);
+
 /* ---- Code editor state ---- */
 
 /* The code editor's persistent block, kept per editor id. Offsets are bytes. */
