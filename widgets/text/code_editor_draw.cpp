@@ -62,7 +62,6 @@ struct Painter {
         const int32_t b = r->caret < r->anchor ? r->anchor : r->caret;
         const int32_t end = l.offset + l.length;
         if (a == b || b < l.offset || a > end) return;
-        if (a == end && a != l.offset) return; // starts at this line's newline: nothing of it shows here
         const int32_t c0 = column_of(l, (a > l.offset ? a : l.offset) - l.offset);
         const int32_t c1 = column_of(l, (b < end ? b : end) - l.offset);
         const float more = b > end ? 0.6f * r->char_width : 0.0f;
