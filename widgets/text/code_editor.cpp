@@ -56,6 +56,13 @@ kiv_code_editor_state* state_of(kiv_ctx* ctx, uint32_t id) {
     return s;
 }
 
+// The state a request writes into, with another frame asked for to serve it.
+kiv_code_editor_state* request_state(kiv_ctx* ctx, const char* label) {
+    if (!ctx) return nullptr;
+    kiv_ctx_request_frame(ctx);
+    return state_of(ctx, kiv_id_hash(ctx, label));
+}
+
 // A caller's offset as a character start inside the text.
 int32_t clamp_offset(const kiv_edit_buffer* b, int64_t offset) {
     const int32_t n = offset < 0 ? 0 : offset > b->length ? b->length : (int32_t)offset;
@@ -469,28 +476,26 @@ kiv_code_editor_result kiv_code_editor_ltr(kiv_ctx* ctx, const char* label, char
 }
 
 kiv_code_editor_state* kiv_code_editor_goto(kiv_ctx* ctx, const char* label, int32_t line, int32_t column) {
-    if (!ctx) return nullptr;
-    kiv_code_editor_state* s = state_of(ctx, kiv_id_hash(ctx, label));
+    kiv_code_editor_state* s = request_state(ctx, label);
+    if (!s) return nullptr;
     s->goto_request = 1;
     s->goto_line = line;
     s->goto_column = column;
-    kiv_ctx_request_frame(ctx);
     return s;
 }
 
 kiv_code_editor_state* kiv_code_editor_select(kiv_ctx* ctx, const char* label, int32_t start, int32_t end) {
-    if (!ctx) return nullptr;
-    kiv_code_editor_state* s = state_of(ctx, kiv_id_hash(ctx, label));
+    kiv_code_editor_state* s = request_state(ctx, label);
+    if (!s) return nullptr;
     s->select_request = 1;
     s->select_start = start;
     s->select_end = end;
-    kiv_ctx_request_frame(ctx);
     return s;
 }
 
 kiv_code_editor_state* kiv_code_editor_find(kiv_ctx* ctx, const char* label, const char* text) {
-    if (!ctx) return nullptr;
-    kiv_code_editor_state* s = state_of(ctx, kiv_id_hash(ctx, label));
+    kiv_code_editor_state* s = request_state(ctx, label);
+    if (!s) return nullptr;
     if (text) {
         const size_t n = strnlen(text, sizeof s->find_text - 1);
         memcpy(s->find_text, text, n);
@@ -501,7 +506,6 @@ kiv_code_editor_state* kiv_code_editor_find(kiv_ctx* ctx, const char* label, con
     } else {
         s->bar_mode = 0;
     }
-    kiv_ctx_request_frame(ctx);
     return s;
 }
 
