@@ -86,8 +86,10 @@ void goto_row(kiv_code_editor_frame* f, bool compact) {
     kiv_code_editor_state* s = f->buffer.state;
     if (s->bar_opened) kiv_kit_focus_take(ctx, f->goto_id);
     s->bar_opened = 0;
-    char placeholder[48];
-    snprintf(placeholder, sizeof placeholder, "Go to line, 1 to %d", f->buffer.line_count);
+    // The field draws its placeholder after this call returns: it lives in the frame arena.
+    constexpr int32_t kPlaceholder = 48;
+    char* placeholder = (char*)kiv_arena_alloc(ctx, kPlaceholder);
+    snprintf(placeholder, kPlaceholder, "Go to line, 1 to %d", f->buffer.line_count);
     kiv_input_options o{};
     o.placeholder = compact ? "Go to line" : placeholder;
     o.icon = compact ? nullptr : kGotoGlyph;
