@@ -1,4 +1,6 @@
-// Adapters of the text-engine and code-view kinds.
+// Adapters of the text-engine and code-view kinds: the code block, the code editor
+// over the node's bound text, and the requests that other nodes leave for the editor
+// named by their id.
 
 #include "internal.h"
 #include "doc/generated/kind_adapters.h"
@@ -7,5 +9,27 @@
 int32_t kiv_adapt_code_block(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const char* id = kiv_doc_node_id(node);
     kiv_code_block_ltr(ctx, id ? id : "", kiv_doc_node_text(node), (const kiv_code_block_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    kiv_code_editor_ltr(ctx, kiv_doc_node_id(node), text.buffer, (uint64_t)text.capacity,
+                        (const kiv_code_editor_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor_find(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_code_editor_find(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor_goto(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_code_editor_goto(ctx, kiv_doc_node_id(node), 0, 0);
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor_select(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_code_editor_select(ctx, kiv_doc_node_id(node), 0, 0);
     return 0;
 }

@@ -205,6 +205,8 @@ void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id) {
 
 void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id) { ctx->text_field_focused = id; }
 
+void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id) { ctx->tab_capture = id; }
+
 // ---- Text editing ---------------------------------------------------------------------------------
 
 void kiv_kit_caret_moved(kiv_ctx* ctx) { ctx->caret_blink_start = ctx->time; }

@@ -155,6 +155,8 @@ bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id);
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
 // Lets the id's focus go; a text field that held it stops taking the keys.
 void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id);
+// The widget that takes Tab itself while it holds the focus (set each frame).
+void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id);
 // The text field that holds the focus this frame (the frame reads it for the input
 // method and the caret blink).
 void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id);

@@ -1,8 +1,10 @@
 // Text and fonts: the five built-in faces, sizes, wrapping, the ellipsis of a line
 // that does not fit, and Chinese, Japanese and Korean text through the CJK fallback.
 #include "gallery.h"
+#include "widgets/text/kiv_textviews.h"
 
 #include <initializer_list>
+#include <string.h>
 
 namespace {
 
@@ -62,9 +64,65 @@ void cjk_card(kiv_ctx* ctx, Gallery* g) {
     kiv_item_close(ctx);
 }
 
+// The code editor: C with coloured marks and the find bar, a read-only view with the
+// go-to bar, and an empty one showing its placeholder.
+void code_editor_card(kiv_ctx* ctx) {
+    static char source[4096] =
+        "#include <stdio.h>\n"
+        "\n"
+        "/* Sums the squares of the first n numbers. */\n"
+        "static long squares(int n) {\n"
+        "    long total = 0;\n"
+        "    for (int i = 1; i <= n; i++) total += (long)i * i;\n"
+        "    return total;\n"
+        "}\n"
+        "\n"
+        "int main(void) {\n"
+        "    printf(\"%ld\\n\", squares(10));\n"
+        "    return 0;\n"
+        "}\n";
+    static char shown[] = "def greet(name):\n    return \"Hello, \" + name\n\nprint(greet(\"kiv\"))\n";
+    static char scratch[256] = "";
+    static bool bars_opened = false;
+    // Marks over the first "squares", "long" and "printf", sorted by start.
+    static kiv_code_editor_mark marks[3];
+    if (!bars_opened) {
+        const char* words[] = {"squares", "long", "printf"};
+        for (int32_t i = 0; i < 3; i++) {
+            const int32_t at = (int32_t)(strstr(source, words[i]) - source);
+            marks[i] = kiv_code_editor_mark{at, at + (int32_t)strlen(words[i]), i * 2};
+        }
+        kiv_code_editor_find(ctx, "gallery-code", "total");
+        kiv_code_editor_goto(ctx, "gallery-read-only", 2, 5)->bar_mode = 2;
+        bars_opened = true;
+    }
+    open_card(ctx, "Code editor", grow());
+    kiv_code_editor_options c{};
+    c.lang = "c";
+    c.height = 300;
+    c.marks = marks;
+    c.mark_count = 3;
+    kiv_code_editor_ltr(ctx, "gallery-code", source, sizeof source, &c);
+    open_row(ctx, 12);
+    kiv_code_editor_options r{};
+    r.lang = "python";
+    r.height = 140;
+    r.read_only = 1;
+    kiv_code_editor_ltr(ctx, "gallery-read-only", shown, sizeof shown, &r);
+    kiv_code_editor_options p{};
+    p.height = 140;
+    p.placeholder = "Type some code";
+    kiv_code_editor_ltr(ctx, "gallery-empty", scratch, sizeof scratch, &p);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_text(kiv_ctx* ctx, Gallery* g) {
+    open_cards(ctx);
+    code_editor_card(ctx);
+    kiv_item_close(ctx);
     open_cards(ctx);
     faces_card(ctx);
     breaking_card(ctx);

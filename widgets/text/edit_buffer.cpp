@@ -229,8 +229,9 @@ bool kiv_edit_buffer_undo(kiv_edit_buffer* b) { return restore_step(b, 0); }
 
 bool kiv_edit_buffer_redo(kiv_edit_buffer* b) { return restore_step(b, 1); }
 
-void kiv_edit_buffer_move(kiv_edit_buffer* b, float view_height, float line_height, int32_t* vertical_steps,
-                          int32_t* page_steps) {
+void kiv_edit_buffer_move(kiv_code_editor_frame* frame, int32_t* vertical_steps, int32_t* page_steps) {
+    kiv_edit_buffer* b = &frame->buffer;
+    const float view_height = frame->view_height, line_height = frame->line_height;
     const kiv_input_state& in = b->ctx->input;
     const bool shift = (in.mods & KIV_MOD_SHIFT) != 0;
     const bool ctrl = (in.mods & KIV_MOD_CTRL) != 0;

@@ -301,6 +301,49 @@ typedef struct kiv_code_editor_state {
     float focus_amount;        /* 0..1 */
 } kiv_code_editor_state;
 
+/* ---- Code editor ---- */
+
+/* A coloured byte range laid over the editor's text; colour is an index 0..6
+ * (clamped): the focus colour, then the six series colours. */
+typedef struct kiv_code_editor_mark {
+    int32_t start;
+    int32_t end;
+    int32_t color;
+} kiv_code_editor_mark;
+
+/* One editor call's outcome. Offsets are bytes; line and column count from 1. */
+typedef struct kiv_code_editor_result {
+    uint8_t changed;  /* the text changed this frame */
+    uint8_t overflow; /* an edit was refused for lack of capacity */
+    uint8_t focused;  /* the editor or one of its bar inputs has keyboard focus */
+    int32_t caret;
+    int32_t anchor;
+    int32_t line;
+    int32_t column; /* visual: tabs run to tab stops */
+    int32_t line_count;
+    int32_t length;
+    int32_t bracket;       /* the bracket next to the caret, -1 none */
+    int32_t bracket_match; /* its partner, -1 none */
+    int32_t match_count;   /* find bar: matches in the text, 0 while closed or empty */
+    int32_t match_index;   /* 1-based index of the selected match, 0 none */
+} kiv_code_editor_result;
+
+/* A code editor over the caller's NUL-terminated buffer of `capacity` bytes (a null
+ * buffer or capacity 0: a one-byte empty text every insertion overflows). */
+KIV_API kiv_code_editor_result kiv_code_editor(kiv_ctx* ctx, const char* label, char* buffer, uint64_t capacity,
+                                               const kiv_code_editor_options* options);
+/* The same, laid out left to right unless the caller set a direction. */
+KIV_API kiv_code_editor_result kiv_code_editor_ltr(kiv_ctx* ctx, const char* label, char* buffer, uint64_t capacity,
+                                                   const kiv_code_editor_options* options);
+/* Requests served at the labelled editor's next call (same id scope as the call);
+ * each returns the editor's state block. Caret to a 1-based line and visual column: */
+KIV_API kiv_code_editor_state* kiv_code_editor_goto(kiv_ctx* ctx, const char* label, int32_t line, int32_t column);
+/* Selection anchor = start, caret = end: */
+KIV_API kiv_code_editor_state* kiv_code_editor_select(kiv_ctx* ctx, const char* label, int32_t start, int32_t end);
+/* Opens the find bar with the text (up to 127 bytes) and searches forward from the
+ * selection start; null closes the bar. */
+KIV_API kiv_code_editor_state* kiv_code_editor_find(kiv_ctx* ctx, const char* label, const char* text);
+
 /* ---- Strict JSON ---- */
 
 /* Checks a text against the JSON grammar and records every value as a node in a

@@ -48,14 +48,17 @@ public:
             kiv_input_key(h.ctx(), key, 0, mods);
             h.begin();
             kiv_edit_buffer_index(&b);
-            kiv_edit_buffer_move(&b, view, line, &vertical, &pages);
+            f.view_height = view;
+            f.line_height = line;
+            kiv_edit_buffer_move(&f, &vertical, &pages);
         }
     }
 
     kivtest::Harness h;
     kiv_code_editor_state state = {};
     std::vector<char> storage;
-    kiv_edit_buffer b = {};
+    kiv_code_editor_frame f = {};
+    kiv_edit_buffer& b = f.buffer;
     int32_t vertical = 0, pages = 0;
 };
 

@@ -33,7 +33,7 @@ typedef struct kiv_code_editor_options {
     uint8_t no_line_numbers;
     uint8_t autofocus;
     const char* placeholder;
-    const void* marks;
+    const struct kiv_code_editor_mark* marks;
     int32_t mark_count;
 } kiv_code_editor_options;
 
