@@ -205,32 +205,31 @@ void metrics_row(kiv_ctx* ctx) {
     row.wrap = 1;
     row.width = grow();
     open_box(ctx, 0, row);
-    kiv_metric_options a{};
-    a.delta = 12.5f;
-    a.spark = revenue;
-    a.spark_count = 9;
-    a.icon = kIconActivity;
-    a.width = kiv_size_spec{KIV_SIZE_GROW, 1};
-    kiv_metric(ctx, "Revenue", "$48,210", &a);
-    kiv_metric_options b{};
-    b.delta = -8.0f;
-    b.lower_is_better = 1;
-    b.spark = latency;
-    b.spark_count = 9;
-    b.width = kiv_size_spec{KIV_SIZE_GROW, 1};
-    kiv_metric(ctx, "p95 latency", "182 ms", &b);
-    kiv_metric_options c{};
-    c.delta = 0.3f;
-    c.delta_label = "+0.3 pts";
-    c.lower_is_better = 1;
-    c.spark = errors;
-    c.spark_count = 8;
-    c.width = kiv_size_spec{KIV_SIZE_GROW, 1};
-    kiv_metric(ctx, "Error rate", "0.9%", &c);
-    kiv_metric_options d{};
-    d.delta_label = "no change";
-    d.width = kiv_size_spec{KIV_SIZE_GROW, 1};
-    kiv_metric(ctx, "Seats", "24", &d);
+    struct Card {
+        const char* label;
+        const char* value;
+        float delta;
+        const char* delta_label;
+        uint8_t lower_is_better;
+        const float* spark;
+        int32_t spark_count;
+        const char* icon;
+    };
+    const Card cards[] = {{"Revenue", "$48,210", 12.5f, nullptr, 0, revenue, 9, kIconActivity},
+                          {"p95 latency", "182 ms", -8.0f, nullptr, 1, latency, 9, nullptr},
+                          {"Error rate", "0.9%", 0.3f, "+0.3 pts", 1, errors, 8, nullptr},
+                          {"Seats", "24", 0.0f, "no change", 0, nullptr, 0, kIconUsers}};
+    for (const Card& c : cards) {
+        kiv_metric_options o{};
+        o.delta = c.delta;
+        o.delta_label = c.delta_label;
+        o.lower_is_better = c.lower_is_better;
+        o.spark = c.spark;
+        o.spark_count = c.spark_count;
+        o.icon = c.icon;
+        o.width = kiv_size_spec{KIV_SIZE_GROW, 1};
+        kiv_metric(ctx, c.label, c.value, &o);
+    }
     kiv_item_close(ctx);
 }
 

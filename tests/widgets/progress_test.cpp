@@ -24,6 +24,13 @@ struct Bar : Ui {
     explicit Bar(const kiv_ctx_options* o = nullptr) : Ui(o) { kiv_ctx_set_display(ctx(), kWidth, 300.0f, 1.0f); }
 };
 
+// Options of a context laid out left to right, or right to left.
+kiv_ctx_options directed(int rtl) {
+    kiv_ctx_options o{};
+    o.text_direction = rtl ? KIV_DIRECTION_RTL : KIV_DIRECTION_LTR;
+    return o;
+}
+
 // The items drawn by a callback, in push order.
 std::vector<const kiv_item*> drawn_by(kiv_ctx* ctx, kiv_item_draw_fn fn) {
     std::vector<const kiv_item*> out;
@@ -205,8 +212,7 @@ TEST(Progress, PositionalSpringsAnimateApart) {
 
 // In a right-to-left layout the fill grows from the right edge.
 TEST(Progress, RightToLeftFillsFromTheRight) {
-    kiv_ctx_options co{};
-    co.text_direction = KIV_DIRECTION_RTL;
+    const kiv_ctx_options co = directed(1);
     Bar ui(&co);
     kiv_ctx* ctx = ui.ctx();
     const kiv_draw_data* dd = ui.frame([&] { kiv_progress(ctx, 0.25f, nullptr); });
@@ -248,8 +254,7 @@ TEST(Progress, DitheredBarWakesAtTheNextTenth) {
 // against its growth, and its glow runs 60 px past the end.
 TEST(Progress, DitheredFillAndGlow) {
     for (int rtl : {0, 1}) {
-        kiv_ctx_options co{};
-        co.text_direction = rtl ? KIV_DIRECTION_RTL : KIV_DIRECTION_LTR;
+        const kiv_ctx_options co = directed(rtl);
         Bar ui(&co);
         kiv_ctx* ctx = ui.ctx();
         kiv_progress_options o{};
@@ -283,8 +288,7 @@ TEST(Progress, DitheredFillAndGlow) {
 // to the bar and asking for frames; mirrored right to left.
 TEST(Progress, IndeterminateSweep) {
     for (int rtl : {0, 1}) {
-        kiv_ctx_options co{};
-        co.text_direction = rtl ? KIV_DIRECTION_RTL : KIV_DIRECTION_LTR;
+        const kiv_ctx_options co = directed(rtl);
         Bar ui(&co);
         kiv_ctx* ctx = ui.ctx();
         kiv_progress_options o{};

@@ -1,6 +1,7 @@
 // Progress bars and meters. A bar springs toward its fraction and draws plain or as an
 // ordered-dither pattern; an indeterminate bar sweeps a segment (or a dithered glow)
 // across its track. A meter is a header over a bar whose tone warns near the maximum.
+#include "internal.h"
 #include "widgets/kit.h"
 
 #include <limits.h>
@@ -71,22 +72,6 @@ float dither_phase(kiv_ctx* ctx, float shown) {
 
 float fraction_of(double t) { return (float)(t - floor(t)); }
 
-// The dither style of a bar: its fill colour, default cells, origin at its top-left,
-// clipped to its rounded rectangle.
-kiv_dither_style bar_style(const kiv_rect& r, const float* radii, kiv_color fill) {
-    kiv_dither_style s;
-    memset(&s, 0, sizeof s);
-    s.color = fill;
-    s.origin_x = r.x;
-    s.origin_y = r.y;
-    s.clip_x = r.x;
-    s.clip_y = r.y;
-    s.clip_w = r.w;
-    s.clip_h = r.h;
-    for (int i = 0; i < 4; i++) s.clip_radii[i] = radii[i];
-    return s;
-}
-
 void draw_plain(kiv_ctx* ctx, const kiv_progress_draw_data& d, const kiv_rect& r, const float* radii, bool rtl) {
     if (d.indeterminate) {
         const float u = fraction_of(kSweepRate * d.time);
@@ -106,7 +91,8 @@ void draw_plain(kiv_ctx* ctx, const kiv_progress_draw_data& d, const kiv_rect& r
 }
 
 void draw_dithered(kiv_ctx* ctx, const kiv_progress_draw_data& d, const kiv_rect& r, const float* radii, bool rtl) {
-    kiv_dither_style style = bar_style(r, radii, d.fill);
+    // The bar's fill colour, default cells from its top-left, clipped to its rounded rectangle.
+    kiv_dither_style style = kiv_dither_clipped(d.fill, 0.0f, kiv_vec2{r.x, r.y}, r, radii);
     const bool animated = kiv_kit_animations_on(ctx);
     if (d.indeterminate) {
         float c = animated ? r.x + (float)(fmod(kGlowRate * d.time, 1.5) - 0.25) * r.w : r.x + 0.5f * r.w;
@@ -137,6 +123,21 @@ void draw_dithered(kiv_ctx* ctx, const kiv_progress_draw_data& d, const kiv_rect
 }
 
 } // namespace
+
+kiv_dither_style kiv_dither_clipped(kiv_color color, float cell, kiv_vec2 origin, kiv_rect clip, const float* radii) {
+    kiv_dither_style s;
+    memset(&s, 0, sizeof s);
+    s.color = color;
+    s.cell = cell;
+    s.origin_x = origin.x;
+    s.origin_y = origin.y;
+    s.clip_x = clip.x;
+    s.clip_y = clip.y;
+    s.clip_w = clip.w;
+    s.clip_h = clip.h;
+    for (int i = 0; i < 4; i++) s.clip_radii[i] = radii[i];
+    return s;
+}
 
 extern "C" {
 

@@ -2,6 +2,7 @@
 // skeleton group is a column whose blocks share one shimmer across its width; a
 // dithered group draws its blocks and shimmer as 2-px pattern cells that step 20 times
 // a second. With animations off the shimmer stands still and asks for no frames.
+#include "internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -55,17 +56,7 @@ kiv_color shimmer_color(const kiv_ctx* ctx, const kiv_skeleton_group* group) {
 // group's top-left.
 void draw_dithered(kiv_ctx* ctx, const kiv_skeleton_draw_data& d, const kiv_rect& r, const float* radii) {
     const kiv_skeleton_group& g = *d.group;
-    kiv_dither_style style;
-    memset(&style, 0, sizeof style);
-    style.color = d.base;
-    style.cell = kCell;
-    style.origin_x = g.x;
-    style.origin_y = g.y;
-    style.clip_x = r.x;
-    style.clip_y = r.y;
-    style.clip_w = r.w;
-    style.clip_h = r.h;
-    for (int i = 0; i < 4; i++) style.clip_radii[i] = radii[i];
+    kiv_dither_style style = kiv_dither_clipped(d.base, kCell, kiv_vec2{g.x, g.y}, r, radii);
     kiv_draw_dither_ramp(ctx, &style, r, 1.0f, 1.0f, 0);
 
     const float first_col = floorf((r.x - g.x) / kCell), first_row = floorf((r.y - g.y) / kCell);
