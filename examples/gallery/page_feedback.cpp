@@ -204,6 +204,7 @@ void metrics_row(kiv_ctx* ctx) {
     row.gap = 16;
     row.wrap = 1;
     row.width = grow();
+    row.align = KIV_ALIGN_STRETCH;
     open_box(ctx, 0, row);
     struct Card {
         const char* label;
@@ -233,18 +234,29 @@ void metrics_row(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Cards side by side that move to the next line in a narrow window.
+void open_section(kiv_ctx* ctx) {
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 16;
+    row.wrap = 1;
+    row.width = grow();
+    row.align = KIV_ALIGN_START;
+    open_box(ctx, 0, row);
+}
+
 } // namespace
 
 void page_feedback(kiv_ctx* ctx, Gallery*) {
     metrics_row(ctx);
-    open_cards(ctx);
+    open_section(ctx);
     progress_card(ctx);
     open_cards(ctx, KIV_COLUMN);
     meters_card(ctx);
     skeletons_card(ctx);
     kiv_item_close(ctx);
     kiv_item_close(ctx);
-    open_cards(ctx);
+    open_section(ctx);
     alerts_card(ctx);
     open_cards(ctx, KIV_COLUMN);
     chips_card(ctx);
