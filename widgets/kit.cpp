@@ -156,6 +156,8 @@ const kiv_metrics& kiv_kit_metrics(const kiv_ctx* ctx) { return ctx->theme.live.
 
 float kiv_text_scaled(const kiv_ctx* ctx, float size) { return size * ctx->theme.live.text_scale; }
 
+bool kiv_kit_animations_on(const kiv_ctx* ctx) { return ctx->theme.live.anim_speed > 0.0f; }
+
 float kiv_widget_text_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
     const kiv_layout_text_fns* fns = ctx->layout.text_fns;
     if (fns && fns->measure) return fns->measure(ctx, font, size, text, length, tabular);

@@ -342,7 +342,8 @@
     X(current_dock, 0x8843d512u) \
     X(current_inspector, 0x1d5ec7a1u) \
     X(current_tree_table, 0x7ee7ab1eu) \
-    X(comment_threads, 0x7ead5eedu)
+    X(comment_threads, 0x7ead5eedu) \
+    X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */
 
 // Texts hashed in a widget's scope as the ids of its fixed parts: X(family, use, text).
 #define KIV_SUB_IDS(X) \

@@ -14,6 +14,9 @@ constexpr GalleryPage kPages[] = {
      "text styles headings labels buttons groups links key caps fields password scroll segmented tabs badges "
      "avatars cards",
      page_basic},
+    {"feedback", "Feedback and navigation",
+     "progress bars meters skeletons loading alerts chips filters navigation sidebar empty state metrics",
+     page_feedback},
     {"data", "Data display", "sparkline series charts", page_data},
     {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",

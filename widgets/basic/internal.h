@@ -1,4 +1,5 @@
-// Private declarations of the basic widgets: what the text field's two files share.
+// Private declarations of the basic widgets: what the text field's two files share,
+// and the dither style the progress bar and the skeletons draw with.
 // The helpers every widget family shares are the widget kit's (widgets/kit.h).
 #pragma once
 
@@ -16,3 +17,7 @@ float kiv_edit_run_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, co
 // that shows a header of its own above it; the range takes (and clears) it.
 void kiv_range_header_hide_next(kiv_ctx* ctx);
 bool kiv_range_header_hidden_take(kiv_ctx* ctx);
+
+// A dither pattern in the colour, cells of `cell` px (0: the default) counted from the
+// origin, clipped to the rounded rectangle.
+kiv_dither_style kiv_dither_clipped(kiv_color color, float cell, kiv_vec2 origin, kiv_rect clip, const float* radii);

@@ -1,0 +1,269 @@
+// Feedback and navigation: progress bars and meters, skeleton groups, alerts of each
+// tone, chips, a navigation sidebar, an empty state and metric cards.
+#include "gallery.h"
+
+#include <initializer_list>
+
+namespace {
+
+// What the page's demos keep between frames.
+struct FeedbackDemo {
+    float upload = 0.62f;
+    bool chips[5] = {true, false, true, false, false};
+    int32_t nav = 1;       // the selected entry of the main group
+    int32_t workspace = 0; // of the second group
+    int32_t created = 0;   // clicks of the empty state's action
+    int32_t picks = 0;     // clicks of the chip without a flag
+};
+
+FeedbackDemo demo;
+
+// Icon-font glyphs the demos use.
+constexpr const char* kIconHome = "\xEE\x83\xB5";
+constexpr const char* kIconActivity = "\xEE\x80\xB8";
+constexpr const char* kIconUsers = "\xEE\x86\xA4";
+constexpr const char* kIconShield = "\xEE\x85\x98";
+constexpr const char* kIconCalendar = "\xEE\x81\xA3";
+constexpr const char* kIconGrid = "\xEE\x83\xA9";
+constexpr const char* kIconList = "\xEE\x84\x86";
+
+void progress_card(kiv_ctx* ctx) {
+    open_card(ctx, "Progress", grow());
+    kiv_progress_options header{};
+    header.label = "Uploading photos";
+    header.show_value = 1;
+    kiv_progress(ctx, demo.upload, &header);
+    open_row(ctx, 8);
+    kiv_button_options small{};
+    small.size = KIV_SIZE_SM;
+    small.variant = KIV_BUTTON_OUTLINE;
+    if (kiv_button(ctx, "-10%", &small)) demo.upload = demo.upload > 0.1f ? demo.upload - 0.1f : 0.0f;
+    if (kiv_button(ctx, "+10%", &small)) demo.upload = demo.upload < 0.9f ? demo.upload + 0.1f : 1.0f;
+    caption(ctx, "The fill springs to the new value.");
+    kiv_item_close(ctx);
+    for (int32_t tone : {KIV_TONE_NEUTRAL, KIV_TONE_SUCCESS, KIV_TONE_WARNING, KIV_TONE_DANGER}) {
+        kiv_progress_options o{};
+        o.tone = tone;
+        kiv_progress(ctx, 0.2f + 0.2f * (float)tone, &o);
+    }
+    caption(ctx, "Dithered, with its pattern stepping while part-way:");
+    kiv_progress_options dither{};
+    dither.dither = 1;
+    kiv_progress(ctx, demo.upload, &dither);
+    dither.tone = KIV_TONE_TEAL;
+    kiv_progress(ctx, 0.3f, &dither);
+    caption(ctx, "Indeterminate, plain and dithered:");
+    kiv_progress_options busy{};
+    busy.indeterminate = 1;
+    busy.label = "Syncing";
+    busy.show_value = 1;
+    kiv_progress(ctx, 0.0f, &busy);
+    kiv_progress_options glow{};
+    glow.indeterminate = 1;
+    glow.dither = 1;
+    kiv_progress(ctx, 0.0f, &glow);
+    kiv_item_close(ctx);
+}
+
+void meters_card(kiv_ctx* ctx) {
+    open_card(ctx, "Meters", grow());
+    kiv_meter(ctx, "Storage", 42, 100, "GB");
+    kiv_meter(ctx, "Memory", 6.4f, 8, "GB");
+    kiv_meter(ctx, "Requests", 9600, 10000, "per day");
+    kiv_item_close(ctx);
+}
+
+void skeleton_lines(kiv_ctx* ctx, const kiv_skeleton_group_options& o) {
+    kiv_skeleton_group_begin(ctx, &o);
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 12;
+    row.align = KIV_ALIGN_CENTER;
+    row.width = grow();
+    open_box(ctx, 0, row);
+    kiv_skeleton(ctx, fixed(40), 40);
+    kiv_box_options lines{};
+    lines.gap = 6;
+    lines.width = grow();
+    open_box(ctx, 0, lines);
+    kiv_skeleton(ctx, fixed(160), 14);
+    kiv_skeleton(ctx, grow(), 10);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    kiv_skeleton(ctx, grow(), 0);
+    kiv_skeleton(ctx, kiv_size_spec{KIV_SIZE_PERCENT, 70}, 0);
+    kiv_skeleton_group_end(ctx);
+}
+
+void skeletons_card(kiv_ctx* ctx) {
+    open_card(ctx, "Skeletons", grow());
+    kiv_skeleton_group_options plain{};
+    skeleton_lines(ctx, plain);
+    caption(ctx, "Dithered: 2-px cells, one slanted band for the group.");
+    kiv_skeleton_group_options dither{};
+    dither.dither = 1;
+    skeleton_lines(ctx, dither);
+    kiv_item_close(ctx);
+}
+
+void alerts_card(kiv_ctx* ctx) {
+    open_card(ctx, "Alerts", grow());
+    struct Demo {
+        int32_t tone;
+        const char* title;
+        const char* description;
+    };
+    const Demo demos[] = {
+        {KIV_TONE_NEUTRAL, "Heads up", "Maintenance is planned for Sunday night."},
+        {KIV_TONE_INFO, "New version", "Version 2.4 is out; restart to update."},
+        {KIV_TONE_SUCCESS, "Payment received", "Thank you, your invoice is settled."},
+        {KIV_TONE_WARNING, "Trial ending", "Your trial ends in three days."},
+        {KIV_TONE_DANGER, "Build failed", "Two tests failed on the main branch. Dismiss this and it stays gone."},
+    };
+    for (const Demo& d : demos) {
+        kiv_alert_options o{};
+        o.tone = d.tone;
+        o.description = d.description;
+        o.dismissible = d.tone == KIV_TONE_DANGER || d.tone == KIV_TONE_INFO;
+        kiv_alert(ctx, d.title, &o);
+    }
+    kiv_item_close(ctx);
+}
+
+void chips_card(kiv_ctx* ctx) {
+    open_card(ctx, "Chips", grow());
+    const char* labels[] = {"Remote", "Full time", "Design", "Engineering", "Contract"};
+    open_row(ctx, 8);
+    for (int32_t i = 0; i < 5; i++) {
+        kiv_chip_options o{};
+        o.icon = i == 2 ? kIconGrid : (i == 3 ? kIconList : nullptr);
+        kiv_chip(ctx, labels[i], &demo.chips[i], &o);
+    }
+    kiv_chip_options off{};
+    off.disabled = 1;
+    bool archived = false;
+    kiv_chip(ctx, "Archived", &archived, &off);
+    kiv_item_close(ctx);
+    open_row(ctx, 8);
+    kiv_chip_options plus{};
+    plus.icon = kIconCalendar;
+    if (kiv_chip(ctx, "Pick a date", nullptr, &plus)) demo.picks++;
+    kiv_textf(ctx, "A chip without a flag acts as a button: %d clicks", (int)demo.picks);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+void nav_card(kiv_ctx* ctx) {
+    open_card(ctx, "Navigation", fixed(260));
+    const char* labels[] = {"Home", "Activity", "Members", "Security"};
+    const char* icons[] = {kIconHome, kIconActivity, kIconUsers, kIconShield};
+    const char* badges[] = {nullptr, "12", nullptr, "3"};
+    kiv_box_options column{};
+    column.gap = 2;
+    column.width = grow();
+    open_box(ctx, 0, column);
+    for (int32_t i = 0; i < 4; i++) {
+        kiv_nav_item_options o{};
+        o.icon = icons[i];
+        o.badge = badges[i];
+        o.selected = i == demo.nav;
+        if (kiv_nav_item(ctx, labels[i], &o)) demo.nav = i;
+    }
+    kiv_item_close(ctx);
+    caption(ctx, "Workspace");
+    open_box(ctx, 0, column);
+    const char* spaces[] = {"Design", "Research", "Marketing"};
+    for (int32_t i = 0; i < 3; i++) {
+        kiv_nav_item_options o{};
+        o.group = "workspace";
+        o.icon = kIconGrid;
+        o.selected = i == demo.workspace;
+        if (kiv_nav_item(ctx, spaces[i], &o)) demo.workspace = i;
+    }
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+void empty_card(kiv_ctx* ctx) {
+    open_card(ctx, "Empty state", grow());
+    kiv_empty_state_options o{};
+    o.icon = kIconList;
+    o.description = "Projects you create or are invited to appear here.";
+    o.action = "New project";
+    if (kiv_empty_state(ctx, "No projects yet", &o)) demo.created++;
+    if (demo.created > 0) kiv_textf(ctx, "New project clicked %d times", (int)demo.created);
+    kiv_item_close(ctx);
+}
+
+void metrics_row(kiv_ctx* ctx) {
+    static const float revenue[] = {32, 35, 34, 38, 41, 40, 44, 47, 48};
+    static const float latency[] = {240, 230, 236, 220, 210, 205, 198, 190, 182};
+    static const float errors[] = {0.4f, 0.5f, 0.45f, 0.6f, 0.7f, 0.65f, 0.8f, 0.9f};
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 16;
+    row.wrap = 1;
+    row.width = grow();
+    row.align = KIV_ALIGN_STRETCH;
+    open_box(ctx, 0, row);
+    struct Card {
+        const char* label;
+        const char* value;
+        float delta;
+        const char* delta_label;
+        uint8_t lower_is_better;
+        const float* spark;
+        int32_t spark_count;
+        const char* icon;
+    };
+    const Card cards[] = {{"Revenue", "$48,210", 12.5f, nullptr, 0, revenue, 9, kIconActivity},
+                          {"p95 latency", "182 ms", -8.0f, nullptr, 1, latency, 9, nullptr},
+                          {"Error rate", "0.9%", 0.3f, "+0.3 pts", 1, errors, 8, nullptr},
+                          {"Seats", "24", 0.0f, "no change", 0, nullptr, 0, kIconUsers}};
+    for (const Card& c : cards) {
+        kiv_metric_options o{};
+        o.delta = c.delta;
+        o.delta_label = c.delta_label;
+        o.lower_is_better = c.lower_is_better;
+        o.spark = c.spark;
+        o.spark_count = c.spark_count;
+        o.icon = c.icon;
+        o.width = kiv_size_spec{KIV_SIZE_GROW, 1};
+        kiv_metric(ctx, c.label, c.value, &o);
+    }
+    kiv_item_close(ctx);
+}
+
+// Cards side by side that move to the next line in a narrow window.
+void open_section(kiv_ctx* ctx) {
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 16;
+    row.wrap = 1;
+    row.width = grow();
+    row.align = KIV_ALIGN_START;
+    open_box(ctx, 0, row);
+}
+
+} // namespace
+
+void page_feedback(kiv_ctx* ctx, Gallery*) {
+    metrics_row(ctx);
+    open_section(ctx);
+    progress_card(ctx);
+    open_cards(ctx, KIV_COLUMN);
+    meters_card(ctx);
+    skeletons_card(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    open_section(ctx);
+    alerts_card(ctx);
+    open_cards(ctx, KIV_COLUMN);
+    chips_card(ctx);
+    empty_card(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    nav_card(ctx);
+    kiv_item_close(ctx);
+}

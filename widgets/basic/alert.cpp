@@ -1,0 +1,180 @@
+// Alerts and empty states: messages built from layout elements. An alert is a
+// tone-coloured panel that can be dismissed for good (the dismissal is kept in the
+// state map); an empty state is a centred block with an optional call to action.
+#include "widgets/kit.h"
+
+namespace {
+
+// Icon-font glyphs: the tones' default icons, the dismiss cross and the action's plus.
+constexpr const char* kIconSuccess = "\xEE\x88\xA6"; // U+E226
+constexpr const char* kIconWarning = "\xEE\x86\x93"; // U+E193
+constexpr const char* kIconDanger = "\xEE\x81\xB7";  // U+E077
+constexpr const char* kIconInfo = "\xEE\x83\xB9";    // U+E0F9
+constexpr const char* kIconDismiss = "\xEE\x86\xB2"; // U+E1B2
+constexpr const char* kIconAction = "\xEE\x84\xBD";  // U+E13D
+
+constexpr float kAlertIcon = 16.0f;
+constexpr float kDismissSide = 24.0f;
+
+// The alert's block, created by the dismissing click.
+struct alert_state {
+    uint8_t dismissed;
+};
+
+const char* default_icon(int32_t tone) {
+    switch (tone) {
+    case KIV_TONE_SUCCESS: return kIconSuccess;
+    case KIV_TONE_WARNING: return kIconWarning;
+    case KIV_TONE_DANGER: return kIconDanger;
+    default: return kIconInfo;
+    }
+}
+
+kiv_color slot(const kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
+
+// A text item with its line height.
+int32_t push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, float size, kiv_color color,
+                  float line_height) {
+    const int32_t index = kiv_item_text_wrap(ctx, text, length, font, size, color, 1);
+    kiv_item_at(ctx, index)->line_height = line_height;
+    return index;
+}
+
+void set_radii(kiv_item* it, float r) {
+    for (float& c : it->radii) c = r;
+}
+
+} // namespace
+
+extern "C" {
+
+int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options) {
+    kiv_alert_options o;
+    memset(&o, 0, sizeof o);
+    if (options) o = *options;
+
+    const uint32_t id = kiv_id_hash(ctx, title) ^ kiv_salt_alert_state;
+    const alert_state* kept = (const alert_state*)kiv_state_find(ctx, id, sizeof(alert_state), 0);
+    if (kept && kept->dismissed) return 0;
+
+    const bool dark = kiv_theme_dark(ctx) == 1;
+    const bool toned = o.tone != KIV_TONE_NEUTRAL;
+    const kiv_color t = toned ? kiv_theme_tone_color(ctx, o.tone) : slot(ctx, KIV_PAL_TEXT_SECONDARY);
+    const kiv_metrics& m = kiv_kit_metrics(ctx);
+
+    const int32_t panel = kiv_item_push(ctx, id);
+    kiv_item* p = kiv_item_at(ctx, panel);
+    p->dir = KIV_ROW;
+    p->align = KIV_ALIGN_START;
+    p->pad_top = p->pad_right = p->pad_bottom = 14.0f;
+    p->pad_left = 16.0f;
+    p->gap = 12.0f;
+    set_radii(p, m.radius_control);
+    p->border_width = 1.0f;
+    if (toned) {
+        p->bg_color = kiv_color_mix(slot(ctx, KIV_PAL_SURFACE), t, dark ? 0.12f : 0.07f);
+        p->border_color = kiv_color_mix(slot(ctx, KIV_PAL_BORDER), t, dark ? 0.2f : 0.12f);
+    } else {
+        p->bg_color = slot(ctx, KIV_PAL_SURFACE_MUTED);
+        p->border_color = slot(ctx, KIV_PAL_BORDER);
+    }
+    kiv_item_parent_push(ctx, panel);
+
+    const int32_t icon_column = kiv_item_push_anon(ctx);
+    kiv_item_at(ctx, icon_column)->pad_top = 1.0f;
+    kiv_item_parent_push(ctx, icon_column);
+    kiv_icon_glyph(ctx, o.icon ? o.icon : default_icon(o.tone), kAlertIcon, t);
+    kiv_item_parent_pop(ctx);
+
+    const int32_t text_column = kiv_item_push_anon(ctx);
+    kiv_item* tc = kiv_item_at(ctx, text_column);
+    tc->gap = 3.0f;
+    tc->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    kiv_item_parent_push(ctx, text_column);
+    const float body = kiv_text_scaled(ctx, m.text_body);
+    push_text(ctx, title, kiv_label_display_len(title), KIV_FONT_MEDIUM, body, slot(ctx, KIV_PAL_FOREGROUND), 1.4f);
+    if (o.description) {
+        const kiv_color c = toned ? kiv_color_mix(slot(ctx, KIV_PAL_TEXT_SECONDARY), t, dark ? 0.18f : 0.22f)
+                                  : slot(ctx, KIV_PAL_TEXT_SECONDARY);
+        push_text(ctx, o.description, -1, KIV_FONT_REGULAR, body, c, 1.45f);
+    }
+    kiv_item_parent_pop(ctx);
+
+    int shown = 1;
+    if (o.dismissible) {
+        kiv_id_push(ctx, title);
+        kiv_button_options b;
+        memset(&b, 0, sizeof b);
+        b.size = KIV_SIZE_SM;
+        b.tooltip = "Dismiss";
+        if (kiv_icon_button(ctx, kIconDismiss, &b)) {
+            ((alert_state*)kiv_state_get(ctx, id, sizeof(alert_state)))->dismissed = 1;
+            shown = 0;
+        }
+        kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx));
+        if (button) {
+            button->width = kiv_size_spec{KIV_SIZE_FIXED, kDismissSide};
+            button->height = kiv_size_spec{KIV_SIZE_FIXED, kDismissSide};
+        }
+        kiv_id_pop(ctx);
+    }
+    kiv_item_parent_pop(ctx);
+    return shown;
+}
+
+int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_options* options) {
+    kiv_empty_state_options o;
+    memset(&o, 0, sizeof o);
+    if (options) o = *options;
+    const kiv_metrics& m = kiv_kit_metrics(ctx);
+
+    const int32_t column = kiv_item_push_anon(ctx);
+    kiv_item* c = kiv_item_at(ctx, column);
+    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    c->align = KIV_ALIGN_CENTER;
+    c->pad_top = c->pad_bottom = 40.0f;
+    c->pad_left = c->pad_right = 24.0f;
+    c->gap = 6.0f;
+    kiv_item_parent_push(ctx, column);
+
+    if (o.icon) {
+        const int32_t box = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 32.0f},
+                                                     kiv_size_spec{KIV_SIZE_FIXED, 32.0f});
+        kiv_item* b = kiv_item_at(ctx, box);
+        b->dir = KIV_STACK;
+        b->align = KIV_ALIGN_CENTER;
+        b->justify = KIV_JUSTIFY_CENTER;
+        kiv_item_parent_push(ctx, box);
+        kiv_icon_glyph(ctx, o.icon, 28.0f, slot(ctx, KIV_PAL_TEXT_MUTED));
+        kiv_item_parent_pop(ctx);
+        kiv_item_spacer(ctx, 8.0f);
+    }
+
+    kiv_item* t = kiv_item_at(ctx, push_text(ctx, title, -1, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, m.text_lg),
+                                             slot(ctx, KIV_PAL_FOREGROUND), 1.45f));
+    t->text_align = KIV_TEXT_CENTER;
+    t->align_self = KIV_ALIGN_CENTER;
+    if (o.description) {
+        kiv_item* d = kiv_item_at(ctx, push_text(ctx, o.description, -1, KIV_FONT_REGULAR,
+                                                 kiv_text_scaled(ctx, m.text_body),
+                                                 slot(ctx, KIV_PAL_TEXT_SECONDARY), 1.45f));
+        d->text_align = KIV_TEXT_CENTER;
+        d->align_self = KIV_ALIGN_CENTER;
+        d->max_width = 360.0f;
+    }
+
+    int clicked = 0;
+    if (o.action) {
+        kiv_item_spacer(ctx, 10.0f);
+        kiv_button_options b;
+        memset(&b, 0, sizeof b);
+        b.variant = KIV_BUTTON_PRIMARY;
+        b.icon = kIconAction;
+        clicked = kiv_button(ctx, o.action, &b);
+        if (kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx))) button->align_self = KIV_ALIGN_CENTER;
+    }
+    kiv_item_parent_pop(ctx);
+    return clicked;
+}
+
+} // extern "C"
