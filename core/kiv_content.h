@@ -1,7 +1,27 @@
-/* kiv public interface: pagination and steppers.
+/* kiv public interface: images, ratings, breadcrumbs, section headings, pagination
+ * and steppers.
  * Included by kiv.h, inside its extern "C" block; include kiv.h, not this file. */
 #ifndef KIV_CONTENT_H
 #define KIV_CONTENT_H
+
+/* ---- Image, rating, breadcrumb and section heading ---- */
+
+/* A texture (from kiv_texture_create) in a rounded rectangle with the options' tint;
+ * a fit width or height is 64 px. A null texture or an empty rectangle draws nothing
+ * but keeps its place. */
+KIV_API void kiv_image(kiv_ctx* ctx, uint64_t texture, const kiv_image_options* options);
+/* Draw callback of kiv_image, data = its frame record. */
+KIV_API void kiv_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* count stars (0 or less: 5, at most 16) over the caller's rating; clicking the
+ * current rating clears it. 1 in the frame a star is clicked; 0 for a null value. */
+KIV_API int kiv_rating(kiv_ctx* ctx, const char* label, int* value, int count);
+/* Draw callback of a star, data = its frame record. */
+KIV_API void kiv_rating_star_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Segments leading back, then the current one (the last label, not clickable). The
+ * index of the segment clicked this frame, else -1. */
+KIV_API int kiv_breadcrumb(kiv_ctx* ctx, const char* const* labels, int count);
+/* A muted heading that lines up with the navigation entries below it. */
+KIV_API void kiv_section_heading(kiv_ctx* ctx, const char* text);
 
 /* ---- Pagination and stepper ---- */
 
