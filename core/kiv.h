@@ -261,7 +261,7 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 /* Checkbox, switch, radio, slider and range */
 #include "kiv_toggles.h"
 
-/* Images, ratings, breadcrumbs, section headings, pagination and stepper */
+/* Split panes, images, ratings, breadcrumbs, section headings, pagination and stepper */
 #include "kiv_content.h"
 
 #ifdef __cplusplus

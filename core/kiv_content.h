@@ -1,8 +1,25 @@
-/* kiv public interface: images, ratings, breadcrumbs, section headings, pagination
- * and steppers.
+/* kiv public interface: split panes, images, ratings, breadcrumbs, section headings,
+ * pagination and steppers.
  * Included by kiv.h, inside its extern "C" block; include kiv.h, not this file. */
 #ifndef KIV_CONTENT_H
 #define KIV_CONTENT_H
+
+/* ---- Split panes ---- */
+
+/* Opens a split container and its first pane: the panes share the container's length
+ * by the caller's fraction (the first pane's share), which dragging the divider
+ * changes within the panes' minimums. A null fraction shares evenly and does not
+ * drag. Splits nest. */
+KIV_API void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv_split_options* options);
+/* Closes the first pane, adds the divider and opens the second; nothing without an
+ * open split. */
+KIV_API void kiv_split_next(kiv_ctx* ctx);
+/* Closes the second pane and the container; nothing without an open split. */
+KIV_API void kiv_split_end(kiv_ctx* ctx);
+/* Draw callbacks: the divider's drag handle (the accent line and grip while hovered or
+ * dragged) and the container (records its laid-out direction for the next drag). */
+KIV_API void kiv_split_handle_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_split_rtl_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Image, rating, breadcrumb and section heading ---- */
 
