@@ -21,6 +21,9 @@ constexpr GalleryPage kPages[] = {
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
+    {"panes", "Values, panes and navigation",
+     "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
+     page_panes},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
