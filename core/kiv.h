@@ -266,6 +266,8 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 
 /* Toggle groups, speed dial, counted toggle chips, signature pad */
 #include "kiv_compound.h"
+/* Split panes, images, ratings, breadcrumbs, section headings, pagination and stepper */
+#include "kiv_content.h"
 
 #ifdef __cplusplus
 }

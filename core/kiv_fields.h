@@ -92,4 +92,21 @@ KIV_API float kiv_edit_masked_width(kiv_ctx* ctx, const kiv_text_field_draw_data
 KIV_API void kiv_text_field_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 KIV_API void kiv_text_field_draw_scrollable(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Number field ---- */
+
+/* A number field's text block in the state map, under the field's id ^ 0x4E554D. */
+typedef struct kiv_number_text {
+    char text[64];     /* the text being edited, NUL-terminated */
+    double last_value; /* the value the text was last made from or parsed into */
+    uint8_t initialised;
+} kiv_number_text;
+
+/* A text field over the caller's value with decrease and increase buttons in its box:
+ * the text stays as typed while focused and the value follows every whole, finite
+ * number typed; Up and Down step (Shift: ten steps); the value is clamped to
+ * min..max. True when the value differs from its value at the call (NaN counts as
+ * different); false for a null value. */
+KIV_API int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, double max,
+                       const kiv_number_options* options);
+
 #endif

@@ -8,16 +8,7 @@
 
 namespace {
 
-constexpr float kImageSide = 64.0f; // logical pixels of an image side whose size mode is fit
-
-// The image draw callback reads the texture first; the tint follows it.
-struct image_record {
-    uint64_t texture;
-    kiv_color tint;
-};
-
-// A caption of a menu or a navigation list: a padded box with one unwrapped line of
-// muted small text.
+// A caption of a menu: a padded box with one unwrapped line of muted small text.
 void push_caption(kiv_ctx* ctx, const char* text, float pad_top) {
     const int32_t index = kiv_item_push_anon(ctx);
     kiv_item* box = kiv_item_at(ctx, index);
@@ -67,7 +58,7 @@ int32_t kiv_adapt_menu_label(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, 
 }
 
 int32_t kiv_adapt_nav_section(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
-    push_caption(ctx, kiv_doc_node_text(node), 14.0f);
+    kiv_section_heading(ctx, kiv_doc_node_text(node));
     return 0;
 }
 
@@ -106,18 +97,8 @@ int32_t kiv_adapt_tooltip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, voi
 }
 
 int32_t kiv_adapt_image(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void* props) {
-    kiv_image_options o;
-    memset(&o, 0, sizeof o);
-    if (props) o = *(const kiv_image_options*)props;
-    if (o.width.mode == KIV_SIZE_FIT) o.width = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
-    if (o.height.mode == KIV_SIZE_FIT) o.height = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
-    const int32_t index = kiv_item_push_anon_sized(ctx, o.width, o.height);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->align_self = KIV_ALIGN_NATURAL;
-    for (float& r : it->radii) r = o.radius;
-    image_record* record = kiv_frame_record<image_record>(ctx);
-    record->tint = kiv_widget_color(ctx, o.tint, 0xFFFFFFFFu);
-    kiv_item_attach_draw(ctx, index, kiv_item_image_draw, record, false);
+    // A document names no texture: the image holds its place.
+    kiv_image(ctx, 0, (const kiv_image_options*)props);
     return 0;
 }
 

@@ -342,6 +342,7 @@
     X(current_dock, 0x8843d512u) \
     X(current_inspector, 0x1d5ec7a1u) \
     X(current_tree_table, 0x7ee7ab1eu) \
+    X(current_split, 0x5b117c0eu)        /* the innermost split open this frame */ \
     X(comment_threads, 0x7ead5eedu) \
     X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */
 

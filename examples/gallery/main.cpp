@@ -27,6 +27,9 @@ constexpr GalleryPage kPages[] = {
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
     {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},
     {"code", "Code views", "code block syntax highlighting languages line numbers copy", page_code},
+    {"panes", "Values, panes and navigation",
+     "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
+     page_panes},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

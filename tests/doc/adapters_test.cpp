@@ -228,7 +228,7 @@ TEST(DocAdapters, AnImageHoldsItsPlace) {
         doc.frames(2);
         const kiv_item* img = nullptr;
         for (const kiv_item* it : kivtest::items(doc.ctx()))
-            if (it->draw == kiv_item_image_draw) img = it;
+            if (it->draw == kiv_image_draw) img = it;
         ASSERT_NE(img, nullptr) << c.json;
         EXPECT_EQ(img->w, c.w) << c.json;
         EXPECT_EQ(img->h, c.h) << c.json;

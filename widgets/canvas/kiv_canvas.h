@@ -1,4 +1,5 @@
-/* kiv node editor and boards: the public surface of the pannable, zoomable canvases.
+/* kiv canvases: the canvas widget the host draws in, and the public surface of the
+ * pannable, zoomable canvases of node editors and boards.
  * Valid C99 and C++. */
 #ifndef KIV_CANVAS_H
 #define KIV_CANVAS_H
@@ -10,6 +11,37 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ---- Canvas widget ---- */
+
+/* What a canvas reports at once: its rectangle in the last frame (logical px, zero
+ * in its first frame), the pointer's dealings with it, and the pointer position minus
+ * that rectangle's top-left corner. */
+typedef struct kiv_canvas_result {
+    float x, y, w, h;
+    uint8_t hovered;
+    uint8_t held;
+    uint8_t clicked;
+    float pointer_x, pointer_y;
+} kiv_canvas_result;
+
+/* The host's drawing, run during the render walk of the frame that built the canvas,
+ * clipped to the canvas's final rectangle (logical px). */
+typedef void (*kiv_canvas_draw_fn)(kiv_ctx* ctx, const kiv_rect* rect, void* user);
+
+/* An element the host draws in with the toolkit's drawing functions. A null label is
+ * "canvas". With user data and a non-zero size the data is copied into the frame
+ * arena and the copy is handed to draw (so a record on the caller's stack may be
+ * passed); with size 0 the pointer is handed on as it is. */
+KIV_API kiv_canvas_result kiv_canvas(kiv_ctx* ctx, const char* label, kiv_size_spec width, kiv_size_spec height,
+                                     kiv_canvas_draw_fn draw, const void* user, uint64_t user_size,
+                                     const kiv_canvas_options* options);
+/* The same without options: never focusable. */
+KIV_API kiv_canvas_result kiv_canvas_simple(kiv_ctx* ctx, const char* label, kiv_size_spec width,
+                                            kiv_size_spec height, kiv_canvas_draw_fn draw, const void* user,
+                                            uint64_t user_size);
+/* The canvas element's draw callback: runs the host's function inside the clip. */
+KIV_API void kiv_canvas_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Canvas view ---- */
 
