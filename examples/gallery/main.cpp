@@ -21,6 +21,7 @@ constexpr GalleryPage kPages[] = {
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
+    {"pickers", "Pickers and overlays", "toasts notifications stack swipe action timer", page_pickers},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
