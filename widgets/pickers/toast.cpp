@@ -298,7 +298,9 @@ void kiv_toast_render(kiv_ctx* ctx) {
     st->hovered = hovered;
     kiv_anim_smooth(ctx, &st->expansion, hovered ? 1.0f : 0.0f, kiv_smooth_hover);
     const float expansion = st->expansion;
-    const float w = fminf(kMaxWidth, kiv_ctx_display_size(ctx).x - 2.0f * kMargin);
+    // A window narrower than the margins would give the cards no width or a negative
+    // one, which the swipe divides by: they keep one pixel.
+    const float w = fmaxf(fminf(kMaxWidth, kiv_ctx_display_size(ctx).x - 2.0f * kMargin), 1.0f);
 
     run_timers(ctx, q, was_hovered, hovered);
     for (int32_t i = 0; i < q->count; i++) {

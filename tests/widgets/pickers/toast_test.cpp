@@ -187,6 +187,27 @@ TEST(Toast, CollapsedAndFannedOutPlaces) {
     }
 }
 
+TEST(Toast, AWindowNarrowerThanTheMarginsKeepsOnePixelOfCard) {
+    Ui ui;
+    kiv_ctx_set_display(ui.ctx(), 20, 200, 1.0f);
+    kiv_toast_options o = lasting();
+    ui.frame([&] { kiv_toast_push(ui.ctx(), "Narrow", &o); });
+    ui.frames(30, [] {});
+    const kiv_item* layer = kivtest::item_with_id(ui.ctx(), kiv_id_toast_stack);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FLOAT_EQ(layer->w, 1.0f);
+    const kiv_rect r = kiv_state_rect(ui.ctx(), card_id(0));
+    ui.move(r.x, r.y + 5);
+    ui.frame();
+    ui.press();
+    ui.frame();
+    ui.move(r.x - 50, r.y + 5);
+    ui.frame();
+    ui.release();
+    ui.frames(30, [] {});
+    EXPECT_TRUE(isfinite(toast_of(ui.ctx(), 0)->swipe_x.position));
+}
+
 // A card dragged with the pointer: `steps` moves of `dx` each, one frame apiece.
 struct Swipe {
     float dx;
