@@ -20,8 +20,10 @@ constexpr GalleryPage kPages[] = {
      page_host},
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
+    {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown toasts notifications",
+     page_pickers},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
-    {"pickers", "Pickers and overlays", "toasts notifications stack swipe action timer", page_pickers},
+    {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

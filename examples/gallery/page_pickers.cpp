@@ -1,6 +1,8 @@
-// Pickers and overlays: toasts queued from buttons, one of each tone, one with an
-// action and one with its countdown bar; the stack gathers in the bottom-right corner
-// and fans out under the pointer.
+// Pickers: date pickers with and without a caption, time pickers in the 24- and
+// 12-hour forms, with a caption and with a 15-minute step, and countdowns (normal,
+// hours only, compact) running down from the moment the page first showed; toasts
+// queued from buttons, one of each tone, one with an action and one with its
+// countdown bar, gathering in the bottom-right corner and fanning out under the pointer.
 #include "gallery.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -8,13 +10,65 @@
 
 namespace {
 
+struct Pickers {
+    kiv_date due = {2024, 3, 5};
+    kiv_date start = {0, 0, 0};
+    int32_t alarm_hour = 7, alarm_minute = 30;
+    int32_t meeting_hour = 14, meeting_minute = 0;
+    int32_t slot_hour = 9, slot_minute = 45;
+    double countdown_start = -1.0; // context time the countdowns started at
+};
+
+Pickers state;
+
+void dates_card(kiv_ctx* ctx) {
+    open_card(ctx, "Date pickers", grow());
+    kiv_date_picker_options due{};
+    due.label = "Due date";
+    kiv_date_picker(ctx, "due", &state.due, &due);
+    kiv_date_picker_options start{};
+    start.placeholder = "Start date";
+    kiv_date_picker(ctx, "start", &state.start, &start);
+    kiv_date_picker(ctx, "browse only", nullptr, nullptr);
+    kiv_item_close(ctx);
+}
+
+void times_card(kiv_ctx* ctx) {
+    open_card(ctx, "Time pickers", grow());
+    kiv_time_picker(ctx, "alarm", &state.alarm_hour, &state.alarm_minute, nullptr);
+    kiv_time_picker_options meeting{};
+    meeting.label = "Meeting";
+    meeting.twelve_hour = 1;
+    kiv_time_picker(ctx, "meeting", &state.meeting_hour, &state.meeting_minute, &meeting);
+    kiv_time_picker_options slot{};
+    slot.label = "Slot (15-minute steps)";
+    slot.minute_step = 15;
+    kiv_time_picker(ctx, "slot", &state.slot_hour, &state.slot_minute, &slot);
+    kiv_item_close(ctx);
+}
+
+void countdowns_card(kiv_ctx* ctx) {
+    open_card(ctx, "Countdowns", grow());
+    const double now = kiv_ctx_time(ctx);
+    if (state.countdown_start < 0.0) state.countdown_start = now;
+    const double left = 2.0 * 86400.0 + 3.0 * 3600.0 + 25.0 * 60.0 + 12.5 - (now - state.countdown_start);
+    kiv_countdown(ctx, "launch", left, nullptr);
+    kiv_countdown_options hours{};
+    hours.hide_days = 1;
+    kiv_countdown(ctx, "hours", left, &hours);
+    kiv_countdown_options compact{};
+    compact.compact = 1;
+    kiv_countdown(ctx, "compact", left, &compact);
+    kiv_item_close(ctx);
+}
+
 struct Toasts {
     int32_t undo = -1; // sequence number of the toast whose action is waited for
     int32_t undone = 0;
     int32_t lasting = -1;
 };
 
-Toasts state;
+Toasts toasts;
 
 void tone_buttons(kiv_ctx* ctx) {
     struct Tone {
@@ -52,7 +106,7 @@ void toasts_card(kiv_ctx* ctx) {
         kiv_toast_options o{};
         o.description = "The message was moved to Archive.";
         o.action = "Undo";
-        state.undo = kiv_toast_push(ctx, "Message archived", &o);
+        toasts.undo = kiv_toast_push(ctx, "Message archived", &o);
     }
     if (kiv_button(ctx, "With the timer", nullptr)) {
         kiv_toast_options o{};
@@ -65,15 +119,15 @@ void toasts_card(kiv_ctx* ctx) {
         kiv_toast_options o{};
         o.description = "Stays until closed, swiped or dismissed.";
         o.duration = -1;
-        state.lasting = kiv_toast_push(ctx, "Connection lost", &o);
+        toasts.lasting = kiv_toast_push(ctx, "Connection lost", &o);
     }
     kiv_button_options ghost{};
     ghost.variant = KIV_BUTTON_GHOST;
-    if (kiv_button(ctx, "Dismiss it", &ghost) && state.lasting >= 0) kiv_toast_dismiss(ctx, state.lasting);
+    if (kiv_button(ctx, "Dismiss it", &ghost) && toasts.lasting >= 0) kiv_toast_dismiss(ctx, toasts.lasting);
     kiv_item_close(ctx);
-    if (state.undo >= 0 && kiv_toast_action_clicked(ctx, state.undo)) state.undone++;
+    if (toasts.undo >= 0 && kiv_toast_action_clicked(ctx, toasts.undo)) toasts.undone++;
     char line[64];
-    snprintf(line, sizeof line, "Undo clicked %d times", (int)state.undone);
+    snprintf(line, sizeof line, "Undo clicked %d times", (int)toasts.undone);
     caption(ctx, line);
     kiv_item_close(ctx);
 }
@@ -81,7 +135,12 @@ void toasts_card(kiv_ctx* ctx) {
 } // namespace
 
 void page_pickers(kiv_ctx* ctx, Gallery*) {
-    open_cards(ctx, KIV_COLUMN);
+    open_cards(ctx);
+    dates_card(ctx);
+    times_card(ctx);
+    countdowns_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
     toasts_card(ctx);
     kiv_item_close(ctx);
 }

@@ -73,3 +73,13 @@ struct kiv_toast_stack_state {
 struct kiv_overlay_steps {
     uint64_t frame;
 };
+
+// The field of a dropdown picker: its interaction, whether its popup is open after a
+// click on the field flipped it (a flip also places the popup against the field
+// again), and its hover fade. A picker whose popup finds no free entry stays closed.
+struct kiv_picker_trigger {
+    kiv_interaction in;
+    bool open;
+    float hover;
+};
+kiv_picker_trigger kiv_picker_trigger_read(kiv_ctx* ctx, uint32_t id, uint32_t popup_id);
