@@ -111,9 +111,7 @@ void empty_frame_structures(kiv_ctx* ctx) {
     ctx->press_mode_overflow = 0;
     ctx->layer_depth = 0;
     ctx->layer_id = 0;
-    ctx->input.popup_scope_depth = 0;
     ctx->text_field_focused = 0;
-    ctx->widgets.button_group_depth = 0;
 }
 
 bool focus_recs_have(const kiv_ctx* ctx, uint32_t id) {
@@ -257,13 +255,11 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
 
     empty_frame_structures(ctx);
     kiv_layout_begin_frame(ctx);
+    kiv_widget_stacks_reset(ctx);
 }
 
 void kiv_ctx_end_frame(kiv_ctx* ctx) {
-    kiv_popup_scopes_close(ctx);
-    kiv_toast_render(ctx);
-    kiv_tooltip_render(ctx);
-    kiv_input_end_pointer(ctx);
+    kiv_overlay_steps_at_frame_end(ctx);
     ctx->layout.parent_depth = 0;
     kiv_layout_solve(ctx);
     kiv_render_walk(ctx);

@@ -11,12 +11,20 @@
 // meta theme, and nothing else of a document.
 #include "doc/kiv_doc.h"
 
-// ---- Frame end (core/context.cpp), in this order, before the solver runs ----------
+// ---- Frame edges (core/context.cpp) ---------------------------------------------------
 
-// Lays the queued toasts out as floating cards (widgets/pickers/overlay.cpp).
-void kiv_toast_render(kiv_ctx* ctx);
-// Builds the tooltip card of this frame, fading it in or out
+// Frame begin, last: empties the widget stacks a frame may have left open
+// (widgets/pickers/overlay.cpp; public in kiv_pickers.h).
+extern "C" KIV_API void kiv_widget_stacks_reset(kiv_ctx* ctx);
+// Frame end, before the solver runs: closes the popup scopes left open, builds the
+// toast stack and the tooltip card and remembers the pointer position, unless the
+// host ran these steps this frame through kiv_overlays_render
+// (widgets/pickers/overlay.cpp).
+void kiv_overlay_steps_at_frame_end(kiv_ctx* ctx);
+// The steps' own calls, in their order: the queued toasts as floating cards
+// (widgets/pickers/toast.cpp), then the tooltip card of this frame, fading in or out
 // (widgets/pickers/tooltip.cpp).
+void kiv_toast_render(kiv_ctx* ctx);
 void kiv_tooltip_render(kiv_ctx* ctx);
 
 // ---- Render walk (core/walk.cpp) -------------------------------------------------------
@@ -49,5 +57,4 @@ struct kiv_scroll_state {
 
 // The frame cycle also reads kiv_ctx::text_field_focused and caret_blink_start, which
 // the widget kit writes for the text field (the caret blink wake-up and
-// kiv_input_text_wanted), and sets kiv_ctx::widgets.button_group_depth back to 0 at
-// every frame begin.
+// kiv_input_text_wanted).

@@ -338,6 +338,8 @@
     X(tooltip_layer, 117446424u) \
     X(range_header_once, 0x4a0e4eadu)   /* the one-shot flag that hides the next range's header */ \
     X(toast_stack, 461399u) \
+    X(toast_queue, 0x70a57c0eu)          /* the queued toasts and the next sequence number */ \
+    X(overlay_steps, 0x0e5a1c7bu)        /* the frame in which the host ran the overlay steps */ \
     X(node_editor_frame, 0x71b188ddu) \
     X(current_dock, 0x8843d512u) \
     X(current_inspector, 0x1d5ec7a1u) \

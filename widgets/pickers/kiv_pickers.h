@@ -12,6 +12,27 @@
 extern "C" {
 #endif
 
+/* ---- Toasts and the overlay steps of the frame edges ------------------------------ */
+
+/* Queues a notification in the bottom-right stack and returns its sequence number
+ * (0 for the first toast of a context, then one more per push). At most 16 wait: a
+ * 17th drops the oldest at once. Null title = empty, null options = defaults; the
+ * duration 0 means 4 s, 6 s with the timer shown; a negative one stays until
+ * dismissed. Texts are cut at whole characters to 127, 255 and 47 bytes. */
+KIV_API int32_t kiv_toast_push(kiv_ctx* ctx, const char* title, const kiv_toast_options* options);
+/* True once after the action button of that toast was clicked; reading clears it. */
+KIV_API int kiv_toast_action_clicked(kiv_ctx* ctx, int32_t sequence);
+/* Starts the leave animation of the toast with that sequence number, if queued. */
+KIV_API void kiv_toast_dismiss(kiv_ctx* ctx, int32_t sequence);
+/* The frame end's overlay steps, once per frame: closes the popup scopes left open,
+ * builds the toast stack and the tooltip card, and remembers the pointer position.
+ * A host may run them itself before its frame ends; the frame end then skips them.
+ * Outside a frame it does nothing. */
+KIV_API void kiv_overlays_render(kiv_ctx* ctx);
+/* The frame begin's reset of the widget stacks: popup scopes and the button-group
+ * depth. */
+KIV_API void kiv_widget_stacks_reset(kiv_ctx* ctx);
+
 /* ---- Civil dates --------------------------------------------------------------- */
 
 /* A date of the proleptic Gregorian calendar in astronomical year numbering (year 0

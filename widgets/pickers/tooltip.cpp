@@ -14,7 +14,6 @@ constexpr double kWidgetDelay = 0.55; // seconds of rest before a widget's toolt
 constexpr double kPartDelay = 0.7;    // the same for a part of a widget
 constexpr double kGrace = 0.4;        // seconds after a card was shown in which the next shows at once
 constexpr double kWakeMargin = 0.01;  // seconds added to a wake-up request
-constexpr size_t kTextMax = 255;      // bytes of tooltip text kept
 
 constexpr int32_t kCardZ = 2147483632; // above the toasts and every popup
 constexpr float kCardGap = 6.0f;       // pixels between the card and its owner
@@ -28,18 +27,6 @@ kiv_tooltip_state* tooltip_state(kiv_ctx* ctx, bool create) {
     return (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), create);
 }
 
-// Whole characters of at most kTextMax bytes: a longer text is cut before the
-// character holding the byte past the limit.
-void copy_text(kiv_tooltip_state* st, const char* text) {
-    size_t n = strlen(text);
-    if (n > kTextMax) {
-        n = kTextMax;
-        while (n > 0 && ((uint8_t)text[n] & 0xC0) == 0x80) n--;
-    }
-    memcpy(st->text, text, n);
-    st->text[n] = 0;
-}
-
 // Runs the rest timer of the id under the pointer; posts the text once the pointer
 // has rested for the delay, else asks to be woken when it will have.
 void offer(kiv_ctx* ctx, uint32_t owner, const char* text, double delay, uint8_t sub_item) {
@@ -51,7 +38,7 @@ void offer(kiv_ctx* ctx, uint32_t owner, const char* text, double delay, uint8_t
     if (st->last_shown > 0.0 && ctx->time - st->last_shown < kGrace) delay = 0.0;
     const double rested = ctx->time - st->hover_start;
     if (rested >= delay) {
-        copy_text(st, text);
+        kiv_copy_whole_chars(st->text, sizeof st->text, text);
         st->owner = owner;
         st->pending = 1;
         st->from_sub_item = sub_item;
@@ -139,6 +126,16 @@ void push_card(kiv_ctx* ctx, const kiv_tooltip_state* st) {
 }
 
 } // namespace
+
+void kiv_copy_whole_chars(char* out, size_t capacity, const char* text) {
+    size_t n = strlen(text);
+    if (n >= capacity) {
+        n = capacity - 1;
+        while (n > 0 && ((uint8_t)text[n] & 0xC0) == 0x80) n--;
+    }
+    memcpy(out, text, n);
+    out[n] = 0;
+}
 
 void kiv_tooltip_render(kiv_ctx* ctx) {
     kiv_tooltip_state* st = tooltip_state(ctx, false);
