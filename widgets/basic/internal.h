@@ -16,6 +16,10 @@ float kiv_edit_run_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, co
 // The one-shot request that the next range leaves out its header row, for a widget
 // that shows a header of its own above it; the range takes (and clears) it.
 void kiv_range_header_hide_next(kiv_ctx* ctx);
+
+// Forgets the split open now, at frame begin: a split left open in the last frame is
+// no parent of this frame's panes.
+void kiv_split_stack_reset(kiv_ctx* ctx);
 bool kiv_range_header_hidden_take(kiv_ctx* ctx);
 
 // A dither pattern in the colour, cells of `cell` px (0: the default) counted from the

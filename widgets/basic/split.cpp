@@ -2,6 +2,7 @@
 // the caller's fraction, with a divider the user drags. Built in three calls (begin,
 // next, end); splits nest through a chain of pending records in the frame arena whose
 // innermost one the context-wide block names.
+#include "widgets/basic/internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -78,6 +79,10 @@ void open_pane(kiv_ctx* ctx, bool vertical, float share, float min) {
 }
 
 } // namespace
+
+void kiv_split_stack_reset(kiv_ctx* ctx) {
+    if (auto* c = (split_current*)kiv_state_find(ctx, kiv_id_current_split, sizeof(split_current), 0)) c->top = nullptr;
+}
 
 extern "C" {
 

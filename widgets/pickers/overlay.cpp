@@ -6,6 +6,7 @@
 #include "core/upcalls_internal.h"
 #include "internal.h"
 #include "kiv_pickers.h"
+#include "widgets/basic/internal.h" // kiv_split_stack_reset
 #include "widgets/kit.h"
 
 namespace {
@@ -45,6 +46,7 @@ void kiv_overlays_render(kiv_ctx* ctx) {
 void kiv_widget_stacks_reset(kiv_ctx* ctx) {
     ctx->input.popup_scope_depth = 0;
     kiv_kit_button_group_nest(ctx, -kiv_kit_button_group_depth(ctx));
+    kiv_split_stack_reset(ctx);
 }
 
 } // extern "C"
