@@ -20,16 +20,33 @@ uint32_t finalise(uint32_t x) {
     return x ? x : 1;
 }
 
-const char* hashed_part(const char* label) {
-    if (!label) return nullptr;
-    const char* triple = strstr(label, "###");
-    return triple ? triple : label;
+// The first run of `marks` '#' in a label (null when there is none), and the label's
+// length in *length, in one pass: labels are short, and every widget asks twice a frame.
+const char* find_marks(const char* label, int32_t marks, size_t* length) {
+    const char* found = nullptr;
+    size_t i = 0;
+    for (; label[i]; i++) {
+        if (found || label[i] != '#') continue;
+        int32_t k = 1;
+        while (k < marks && label[i + (size_t)k] == '#') k++;
+        if (k == marks) found = label + i;
+    }
+    *length = i;
+    return found;
 }
 
 // Hash of a label given the seed entry of the scope it lives in (`seeded` false at depth 0).
+// Only the part from "###" on names the widget when the label has one.
 uint32_t hash_label(const char* label, bool seeded, uint32_t top) {
-    const char* text = hashed_part(label);
-    size_t n = text ? strlen(text) : 0;
+    const char* text = label;
+    size_t n = 0;
+    if (label) {
+        const char* triple = find_marks(label, 3, &n);
+        if (triple) {
+            n -= (size_t)(triple - label);
+            text = triple;
+        }
+    }
     if (!seeded) {
         if (n == 0) return kRootEmptyId;
         return kiv_id_mix(kRootState, text, (int64_t)n);
@@ -102,8 +119,9 @@ uint32_t kiv_id_hash_bytes(const void* bytes, int32_t length, uint32_t seed) {
 
 int32_t kiv_label_display_len(const char* label) {
     if (!label) return 0;
-    const char* hide = strstr(label, "##");
-    return (int32_t)(hide ? hide - label : (ptrdiff_t)strlen(label));
+    size_t n = 0;
+    const char* hide = find_marks(label, 2, &n);
+    return (int32_t)(hide ? hide - label : (ptrdiff_t)n);
 }
 
 int32_t kiv_utf8_decode(const char* text, int32_t length, uint32_t* out_cp) {

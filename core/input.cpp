@@ -260,7 +260,7 @@ void intake(kiv_ctx* ctx, kiv_input_queued q, const char* text) {
         if ((int64_t)t->count + q.text_len > INT32_MAX) return;
         int32_t needed = t->count + q.text_len;
         if (needed > t->capacity) t->data = (char*)kiv_grow_array(ctx, t->data, &t->capacity, needed, 256, 1);
-        memcpy(t->data + t->count, text, (size_t)q.text_len);
+        if (text) memcpy(t->data + t->count, text, (size_t)q.text_len);
         q.text_at = t->count;
         t->count = needed;
     }

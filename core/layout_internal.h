@@ -4,6 +4,12 @@
 #ifndef KIV_CORE_LAYOUT_INTERNAL_H
 #define KIV_CORE_LAYOUT_INTERNAL_H
 
+// fminf and fmaxf as the C library answers them (a NaN gives the other argument, equal
+// arguments give the first), inline: without finite-math flags the compiler calls the
+// library for each, and layout takes thousands a frame.
+inline float kiv_fmin(float a, float b) { return b < a || a != a ? b : a; }
+inline float kiv_fmax(float a, float b) { return b > a || a != a ? b : a; }
+
 // Item flag set with KIV_ITEM_HIT by clickable widgets.
 constexpr uint32_t kiv_item_clickable = 0x200u;
 

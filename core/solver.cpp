@@ -22,7 +22,7 @@ const kiv_layout_text_fns* text_fns(const kiv_ctx* ctx) {
 }
 
 inline kiv_item* at(kiv_ctx* ctx, int32_t i) { return &ctx->layout.items[i]; }
-inline float clampf(float v, float lo, float hi) { return fmaxf(lo, fminf(hi, v)); }
+inline float clampf(float v, float lo, float hi) { return kiv_fmax(lo, kiv_fmin(hi, v)); }
 inline float quarter_up(float v) { return ceilf(v * 4.0f) / 4.0f; }
 inline float gaps(int32_t n, float gap) { return n > 1 ? (float)(n - 1) * gap : 0.0f; }
 inline bool is_text(const kiv_item* it) { return (it->flags & KIV_ITEM_TEXT) != 0; }
@@ -78,7 +78,7 @@ void measure_text_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min_cont
     const bool wraps = (it->flags & KIV_ITEM_WRAP_TEXT) != 0;
     float w = t->measure(ctx, it->font, it->font_size, it->text, it->text_len, (it->flags & KIV_ITEM_TABULAR) != 0);
     float m = wraps ? t->min_width(ctx, it->font, it->font_size, it->text, it->text_len)
-                    : fminf(w, kMinContentFactor * it->font_size);
+                    : kiv_fmin(w, kMinContentFactor * it->font_size);
     *pref = quarter_up(w);
     *min_content = quarter_up(m);
     // A one-line text keeps its exact width in a line record, so the render walk places
@@ -102,12 +102,12 @@ void measure_container_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min
         float m = fixed ? ch->width.value : ch->min_content_w;
         p = clampf(p, ch->min_width, ch->max_width);
         m = clampf(m, ch->min_width, ch->max_width);
-        float wrap = fixed ? ch->width.value : fminf(ch->shrink_limit, ch->max_width);
+        float wrap = fixed ? ch->width.value : kiv_fmin(ch->shrink_limit, ch->max_width);
         sum_pref += p;
         sum_min += m;
-        widest_pref = fmaxf(widest_pref, p);
-        widest_min = fmaxf(widest_min, m);
-        widest_wrap = fmaxf(widest_wrap, wrap);
+        widest_pref = kiv_fmax(widest_pref, p);
+        widest_min = kiv_fmax(widest_min, m);
+        widest_wrap = kiv_fmax(widest_wrap, wrap);
         n++;
     }
     float g = gaps(n, it->gap);
@@ -119,7 +119,7 @@ void measure_container_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min
     case KIV_GRID:
         if (it->min_column_width > 0.0f) {
             int32_t cols = it->columns > 0 ? it->columns : (n > 1 ? n : 1);
-            *pref = fmaxf(widest_pref, it->min_column_width) * (float)cols + gaps(cols, it->gap);
+            *pref = kiv_fmax(widest_pref, it->min_column_width) * (float)cols + gaps(cols, it->gap);
             *min_content = widest_min;
         } else {
             int32_t cols = it->columns > 1 ? it->columns : 1;
@@ -146,10 +146,10 @@ float cross_width(const kiv_item* parent, const kiv_item* ch, float c) {
     switch (ch->width.mode) {
     case KIV_SIZE_FIXED: return ch->width.value;
     case KIV_SIZE_PERCENT: return ch->width.value * c / 100.0f;
-    case KIV_SIZE_GROW: return scroll ? fmaxf(c, ch->pref_w) : c;
+    case KIV_SIZE_GROW: return scroll ? kiv_fmax(c, ch->pref_w) : c;
     default:
-        if (stretch) return scroll ? fmaxf(c, ch->pref_w) : c;
-        return scroll ? ch->pref_w : fmaxf(ch->min_content_w, fminf(ch->pref_w, c));
+        if (stretch) return scroll ? kiv_fmax(c, ch->pref_w) : c;
+        return scroll ? ch->pref_w : kiv_fmax(ch->min_content_w, kiv_fmin(ch->pref_w, c));
     }
 }
 
@@ -161,7 +161,7 @@ void distribute_wrapping_row(kiv_ctx* ctx, kiv_item* row, float c) {
         kiv_layout_distribute_row(ctx, row_index, line_first, line_n, c, true);
         kiv_item* only = at(ctx, line_first);
         if (line_n == 1 && only->width.mode != KIV_SIZE_FIXED && only->w > c + 0.01f)
-            only->w = fmaxf(c, only->shrink_limit);
+            only->w = kiv_fmax(c, only->shrink_limit);
     };
     for (int32_t i = at(ctx, row_index)->first_child; i >= 0; i = at(ctx, i)->next_sibling) {
         kiv_item* ch = at(ctx, i);
@@ -170,7 +170,7 @@ void distribute_wrapping_row(kiv_ctx* ctx, kiv_item* row, float c) {
         switch (ch->width.mode) {
         case KIV_SIZE_FIXED: basis = ch->width.value; break;
         case KIV_SIZE_PERCENT: basis = ch->width.value * c / 100.0f; break;
-        case KIV_SIZE_GROW: basis = fmaxf(ch->min_content_w, ch->min_width); break;
+        case KIV_SIZE_GROW: basis = kiv_fmax(ch->min_content_w, ch->min_width); break;
         default: basis = ch->pref_w; break;
         }
         basis = clampf(basis, ch->min_width, ch->max_width);
@@ -202,13 +202,13 @@ void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
     }
     if (cols < 1) cols = 1;
     grid->grid_columns = cols;
-    float cell = fmaxf(0.0f, (c - gaps(cols, grid->gap)) / (float)cols);
+    float cell = kiv_fmax(0.0f, (c - gaps(cols, grid->gap)) / (float)cols);
     for (int32_t i = grid->first_child; i >= 0; i = at(ctx, i)->next_sibling) {
         kiv_item* ch = at(ctx, i);
         if (ch->width.mode == KIV_SIZE_FIXED)
             ch->w = ch->width.value;
         else if (ch->fit_width > 0.0f)
-            ch->w = fmaxf(ch->min_content_w, fminf(ch->pref_w, cell));
+            ch->w = kiv_fmax(ch->min_content_w, kiv_fmin(ch->pref_w, cell));
         else
             ch->w = cell;
     }
@@ -256,7 +256,7 @@ void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
                 tallest = 0;
                 in_row = 0;
             }
-            tallest = fmaxf(tallest, outer_height(ch));
+            tallest = kiv_fmax(tallest, outer_height(ch));
             in_row++;
         }
         if (in_row > 0) {
@@ -280,8 +280,8 @@ void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
                 pref += p;
                 min_content += m;
             } else {
-                pref = fmaxf(pref, p);
-                min_content = fmaxf(min_content, m);
+                pref = kiv_fmax(pref, p);
+                min_content = kiv_fmax(min_content, m);
             }
             n++;
         }
@@ -299,7 +299,7 @@ void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
 // scrolls too) and scrolls the rest.
 float natural_height(const kiv_item* parent, const kiv_item* ch, float b) {
     if (!(ch->flags & KIV_ITEM_SCROLL_Y) || (parent->flags & KIV_ITEM_SCROLL_Y)) return ch->pref_h;
-    return fmaxf(ch->min_content_h, fminf(ch->pref_h, b));
+    return kiv_fmax(ch->min_content_h, kiv_fmin(ch->pref_h, b));
 }
 
 // Height of a child of a one-line row, a stack or a column that scrolls.
@@ -310,7 +310,7 @@ float row_child_height(const kiv_item* row, const kiv_item* ch, float b) {
     switch (ch->height.mode) {
     case KIV_SIZE_FIXED: return ch->height.value;
     case KIV_SIZE_PERCENT: return b * ch->height.value / 100.0f;
-    case KIV_SIZE_GROW: return scroll ? fmaxf(b, ch->pref_h) : b;
+    case KIV_SIZE_GROW: return scroll ? kiv_fmax(b, ch->pref_h) : b;
     default:
         return (align == KIV_ALIGN_STRETCH && ch->align_self != KIV_ALIGN_NATURAL && !scroll)
                    ? b
@@ -323,7 +323,7 @@ float stack_child_height(const kiv_item* stack, const kiv_item* ch, float b) {
     switch (ch->height.mode) {
     case KIV_SIZE_FIXED: return ch->height.value;
     case KIV_SIZE_PERCENT: return b * ch->height.value / 100.0f;
-    case KIV_SIZE_GROW: return scroll ? fmaxf(b, ch->pref_h) : b;
+    case KIV_SIZE_GROW: return scroll ? kiv_fmax(b, ch->pref_h) : b;
     default: return (!scroll && ch->align_self == KIV_ALIGN_STRETCH) ? b : natural_height(stack, ch, b);
     }
 }
@@ -343,7 +343,7 @@ void distribute_grid_heights(kiv_ctx* ctx, kiv_item* grid) {
         float tallest = 0;
         int32_t c = row_first;
         for (int32_t k = 0; k < per_row && c >= 0; k++, c = at(ctx, c)->next_sibling)
-            tallest = fmaxf(tallest, outer_height(at(ctx, c)));
+            tallest = kiv_fmax(tallest, outer_height(at(ctx, c)));
         c = row_first;
         for (int32_t k = 0; k < per_row && c >= 0; k++, c = at(ctx, c)->next_sibling) {
             kiv_item* ch = at(ctx, c);
@@ -358,7 +358,7 @@ void distribute_wrapped_heights(kiv_ctx* ctx, kiv_item* row) {
         int32_t n = line_length(ctx, first);
         float g = 0;
         int32_t c = first;
-        for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) g = fmaxf(g, outer_height(at(ctx, c)));
+        for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) g = kiv_fmax(g, outer_height(at(ctx, c)));
         c = first;
         for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) {
             kiv_item* ch = at(ctx, c);
@@ -451,7 +451,7 @@ void place_children(kiv_ctx* ctx, kiv_item* it, float ox, float oy, float inner_
                 int32_t n = line_length(ctx, first);
                 float g = 0;
                 int32_t c = first;
-                for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) g = fmaxf(g, at(ctx, c)->h);
+                for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) g = kiv_fmax(g, at(ctx, c)->h);
                 place_line(ctx, at(ctx, index), first, n, true, ox, top, inner_w, g, true);
                 top += g + at(ctx, index)->gap;
                 first = c;
@@ -490,7 +490,7 @@ void place_children(kiv_ctx* ctx, kiv_item* it, float ox, float oy, float inner_
             }
             ch->x = ox + (float)(k % cols) * step;
             ch->y = top;
-            tallest = fmaxf(tallest, ch->h);
+            tallest = kiv_fmax(tallest, ch->h);
         }
         break;
     }
@@ -516,8 +516,8 @@ void size_layer(kiv_item* it, Axis axis, float extent) {
         v = extent;
     else
         v = axis.pref(it);
-    v = fminf(fminf(v, axis.hi(it)), limit);
-    axis.out(it) = axis.vertical ? v : fmaxf(v, axis.lo(it));
+    v = kiv_fmin(kiv_fmin(v, axis.hi(it)), limit);
+    axis.out(it) = axis.vertical ? v : kiv_fmax(v, axis.lo(it));
 }
 
 // Below-or-above (or right-or-left) choice of a placement along its main axis.
@@ -534,7 +534,7 @@ float flip_before(float after, float before, float size, float extent) {
 
 float keep_inside(float v, float size, float extent) {
     if (v < kLayerMargin) return kLayerMargin;
-    return round_half_away(fminf(v, fmaxf(kLayerMargin, extent - kLayerMargin - size)));
+    return round_half_away(kiv_fmin(v, kiv_fmax(kLayerMargin, extent - kLayerMargin - size)));
 }
 
 void position_layer(kiv_ctx* ctx, kiv_item* it) {
@@ -639,21 +639,21 @@ void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index) {
         measure_container_width(ctx, it, &pref, &min_content);
     if (it->fit_width > 0.0f && it->width.mode == KIV_SIZE_FIT) {
         pref = it->fit_width;
-        min_content = fminf(min_content, it->fit_width);
+        min_content = kiv_fmin(min_content, it->fit_width);
     }
     if (it->flags & KIV_ITEM_NO_SHRINK) min_content = pref;
     if (it->width.mode == KIV_SIZE_FIXED) pref = min_content = it->width.value;
     bool to_min = (it->flags & KIV_ITEM_SHRINK_TO_MIN) != 0;
-    if (to_min) min_content = fminf(min_content, it->min_width);
-    it->shrink_limit = fminf(fminf(min_content, pref), it->max_width);
-    if (to_min) it->shrink_limit = fmaxf(it->shrink_limit, fminf(it->min_width, it->max_width));
+    if (to_min) min_content = kiv_fmin(min_content, it->min_width);
+    it->shrink_limit = kiv_fmin(kiv_fmin(min_content, pref), it->max_width);
+    if (to_min) it->shrink_limit = kiv_fmax(it->shrink_limit, kiv_fmin(it->min_width, it->max_width));
     it->pref_w = clampf(pref, it->min_width, it->max_width);
-    it->min_content_w = clampf(fminf(min_content, it->pref_w), it->min_width, it->max_width);
+    it->min_content_w = clampf(kiv_fmin(min_content, it->pref_w), it->min_width, it->max_width);
 }
 
 void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
-    float c = fmaxf(0.0f, it->w - it->pad_left - it->pad_right);
+    float c = kiv_fmax(0.0f, it->w - it->pad_left - it->pad_right);
     if (it->dir == KIV_ROW && (it->flags & KIV_ITEM_WRAP)) {
         distribute_wrapping_row(ctx, it, c);
     } else if (it->dir == KIV_ROW) {
@@ -698,7 +698,7 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
         sum += v;
     }
     if (total_weight > 0.0f) {
-        float free = fmaxf(0.0f, d - sum);
+        float free = kiv_fmax(0.0f, d - sum);
         uint8_t* frozen = (uint8_t*)kiv_arena_alloc(ctx, (uint64_t)n);
         for (int32_t round = 0; round < kGrowRounds; round++) {
             if (total_weight <= 0.0f) break;
@@ -711,7 +711,7 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
                 if (frozen[k] || axis.size(ch).mode != KIV_SIZE_GROW) continue;
                 float w = grow_weight(axis.size(ch));
                 float v = w * share;
-                float floor_v = fmaxf(axis.min_content(ch), axis.lo(ch));
+                float floor_v = kiv_fmax(axis.min_content(ch), axis.lo(ch));
                 float bound = v < floor_v ? floor_v : v > axis.hi(ch) ? axis.hi(ch) : v;
                 axis.out(ch) = v;
                 if (bound == v) continue;
@@ -721,7 +721,7 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
                 free_next -= bound;
                 weight_next -= w;
             }
-            free = fmaxf(0.0f, free_next);
+            free = kiv_fmax(0.0f, free_next);
             total_weight = weight_next;
             if (!froze) break;
         }
@@ -737,16 +737,16 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
             kiv_item* ch = at(ctx, i);
             int32_t mode = axis.size(ch).mode;
             if (mode == KIV_SIZE_FIXED || mode == KIV_SIZE_PERCENT) continue;
-            slack += fmaxf(0.0f, axis.out(ch) - fmaxf(axis.min_content(ch), axis.lo(ch)));
+            slack += kiv_fmax(0.0f, axis.out(ch) - kiv_fmax(axis.min_content(ch), axis.lo(ch)));
         }
         if (slack <= 0.0f) break;
-        float f = fminf(1.0f, -remainder / slack);
+        float f = kiv_fmin(1.0f, -remainder / slack);
         i = first;
         for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
             kiv_item* ch = at(ctx, i);
             int32_t mode = axis.size(ch).mode;
             if (mode == KIV_SIZE_FIXED || mode == KIV_SIZE_PERCENT) continue;
-            float s = axis.out(ch) - fmaxf(axis.min_content(ch), axis.lo(ch));
+            float s = axis.out(ch) - kiv_fmax(axis.min_content(ch), axis.lo(ch));
             if (s <= 0.0f) continue;
             axis.out(ch) -= s * f;
             remainder += s * f;
@@ -774,12 +774,12 @@ void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
     float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
     if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
     it->pref_h = clampf(pref, it->min_height, it->max_height);
-    it->min_content_h = clampf(fminf(min_content, it->pref_h), it->min_height, it->max_height);
+    it->min_content_h = clampf(kiv_fmin(min_content, it->pref_h), it->min_height, it->max_height);
 }
 
 void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
-    float b = fmaxf(0.0f, it->h - it->pad_top - it->pad_bottom);
+    float b = kiv_fmax(0.0f, it->h - it->pad_top - it->pad_bottom);
     bool scroll_y = (it->flags & KIV_ITEM_SCROLL_Y) != 0;
     if (it->dir == KIV_COLUMN && !scroll_y) {
         distribute_line(ctx, it, it->first_child, it->child_count, b, true, Axis{true});
@@ -811,16 +811,16 @@ void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     }
     float ox = it->x + it->pad_left - it->scroll_x;
     float oy = it->y + it->pad_top - it->scroll_y;
-    float inner_w = fmaxf(0.0f, it->w - it->pad_left - it->pad_right);
-    float inner_h = fmaxf(0.0f, it->h - it->pad_top - it->pad_bottom);
+    float inner_w = kiv_fmax(0.0f, it->w - it->pad_left - it->pad_right);
+    float inner_h = kiv_fmax(0.0f, it->h - it->pad_top - it->pad_bottom);
     place_children(ctx, it, ox, oy, inner_w, inner_h);
     float extent_w = 0, extent_h = 0;
     // The extent is measured in the unmirrored placement: mirrored, content wider than
     // the box reaches out on the left, and would read as no wider than the view.
     for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
         kiv_item* ch = at(ctx, c);
-        extent_w = fmaxf(extent_w, ch->x + ch->w - ox);
-        extent_h = fmaxf(extent_h, ch->y + ch->h - oy);
+        extent_w = kiv_fmax(extent_w, ch->x + ch->w - ox);
+        extent_h = kiv_fmax(extent_h, ch->y + ch->h - oy);
         if (it->right_to_left) ch->x = it->x + (it->w - (ch->x - it->x) - ch->w);
     }
     it->content_w = extent_w + it->pad_left + it->pad_right;

@@ -45,6 +45,7 @@ struct kiv_glyph_atlas {
 struct kiv_text_width {
     uint64_t key;  // 0: a slot never filled
     float width;   // pixels
+    float reach;   // where its farthest glyph ends, as kiv_text_measure_run gives it
     uint32_t used; // low 32 bits of the frame number it was last asked for
 };
 

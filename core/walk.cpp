@@ -23,8 +23,8 @@ constexpr float kCanvasExtent = 1000000.0f; // logical pixels a canvas may scrol
 constexpr uint32_t kWheelBothAxes = KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y;
 
 kiv_rect intersect(kiv_rect a, kiv_rect b) {
-    float x0 = fmaxf(a.x, b.x), y0 = fmaxf(a.y, b.y);
-    float x1 = fminf(a.x + a.w, b.x + b.w), y1 = fminf(a.y + a.h, b.y + b.h);
+    float x0 = kiv_fmax(a.x, b.x), y0 = kiv_fmax(a.y, b.y);
+    float x1 = kiv_fmin(a.x + a.w, b.x + b.w), y1 = kiv_fmin(a.y + a.h, b.y + b.h);
     return kiv_rect{x0, y0, x1 - x0, y1 - y0};
 }
 

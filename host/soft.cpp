@@ -4,6 +4,7 @@
 // so banded and partial repaints give the same bytes as one full pass.
 #include "host/internal.h"
 
+#include <emmintrin.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -18,7 +19,7 @@ constexpr float kGaussScale = 150.58823f;         // table entries per unit of x
 constexpr float kAlphaSkip = 0.0005f;             // at or below: the pixel stays
 constexpr float kAlphaOpaque = 0.9995f;           // at or above: the pixel is replaced
 constexpr float kSpanOpaque = 0.999f;             // plain spans of boxes store opaque from here
-constexpr int32_t kTableSpan = 96;                // shortest span blended through byte tables
+constexpr int32_t kTableBlends = 256;             // pixels of a colour blended one by one before tables
 
 // byte / 255 for every byte, exactly as the division gives it.
 struct UnitTable {
@@ -120,15 +121,26 @@ Raster raster_of(const kiv_soft_band* b, int32_t x0, int32_t y0, int32_t x1, int
 
 inline uint8_t* row_of(const Raster& r, int32_t y) { return r.target + (int64_t)y * r.stride; }
 
-// Signed distance to the rounded box at p (local position), negative inside.
-inline float box_distance(const Shape& s, float px, float py) {
+// A local position seen from the rounded box's nearest corner: the corner's radius
+// and the position's offsets past the corner circle's centre.
+struct CornerOffset {
+    float qx, qy, rad;
+};
+
+inline CornerOffset corner_offset(const Shape& s, float px, float py) {
     float rad = px < 0.0f ? (py < 0.0f ? s.radii[0] : s.radii[3]) : (py < 0.0f ? s.radii[1] : s.radii[2]);
     float lim = kiv_minf(s.hx, s.hy);
     if (rad > lim) rad = lim;
-    float qx = fabsf(px) - s.hx + rad, qy = fabsf(py) - s.hy + rad;
-    float mx = kiv_maxf(qx, 0.0f), my = kiv_maxf(qy, 0.0f);
-    return kiv_minf(kiv_maxf(qx, qy), 0.0f) + sqrtf(mx * mx + my * my) - rad;
+    return CornerOffset{fabsf(px) - s.hx + rad, fabsf(py) - s.hy + rad, rad};
 }
+
+// Signed distance to the rounded box, negative inside.
+inline float box_distance(const CornerOffset& o) {
+    float mx = kiv_maxf(o.qx, 0.0f), my = kiv_maxf(o.qy, 0.0f);
+    return kiv_minf(kiv_maxf(o.qx, o.qy), 0.0f) + sqrtf(mx * mx + my * my) - o.rad;
+}
+
+inline float box_distance(const Shape& s, float px, float py) { return box_distance(corner_offset(s, px, py)); }
 
 // The shadow factor at x = distance / (sigma x sqrt 2), for x <= 2.8.
 inline float gauss_factor(float x) {
@@ -153,6 +165,31 @@ inline float dither_threshold(float u, float v) {
     return ((float)m + 0.5f) / 64.0f;
 }
 
+// The premultiplied colour of a box (M = BOX) or shadow pixel at distance d from the
+// box edge; false leaves the pixel untouched.
+template <int32_t M>
+inline bool shade_box(const Shape& s, const float c[4], float d, float out[4]) {
+    if (M == KIV_VERTEX_MODE_BOX) {
+        if (0.5f - d < 0.0f) return false;
+        float outer = clamp01(0.5f - d);
+        float inner = s.param > 0.0f ? clamp01(0.5f - (d + s.param)) : outer;
+        float f = c[3] * inner, e = s.border[3] * (outer - inner);
+        out[0] = c[0] * f + s.border[0] * e;
+        out[1] = c[1] * f + s.border[1] * e;
+        out[2] = c[2] * f + s.border[2] * e;
+        out[3] = f + e;
+        return true;
+    }
+    float x = d / (kiv_maxf(s.param, 0.01f) * 1.4142135f);
+    if (!(x <= 2.8f)) return false;
+    float a = c[3] * gauss_factor(x);
+    out[0] = c[0] * a;
+    out[1] = c[1] * a;
+    out[2] = c[2] * a;
+    out[3] = a;
+    return true;
+}
+
 // The premultiplied colour of one pixel in mode M; false leaves the pixel untouched.
 // c is the straight colour, (lx, ly) the local position, (u, v) the texture position.
 template <int32_t M>
@@ -166,24 +203,8 @@ inline bool shade_as(const Shape& s, const float c[4], float lx, float ly, float
         a = s.coverage ? c[3] * kiv_soft_sample_alpha(s.coverage->width, s.coverage->height, s.coverage->pixels, u, v)
                        : c[3];
         break;
-    case KIV_VERTEX_MODE_BOX: {
-        float d = box_distance(s, lx, ly);
-        if (0.5f - d < 0.0f) return false;
-        float outer = clamp01(0.5f - d);
-        float inner = s.param > 0.0f ? clamp01(0.5f - (d + s.param)) : outer;
-        float f = c[3] * inner, e = s.border[3] * (outer - inner);
-        out[0] = c[0] * f + s.border[0] * e;
-        out[1] = c[1] * f + s.border[1] * e;
-        out[2] = c[2] * f + s.border[2] * e;
-        out[3] = f + e;
-        return true;
-    }
-    case KIV_VERTEX_MODE_SHADOW: {
-        float x = box_distance(s, lx, ly) / (kiv_maxf(s.param, 0.01f) * 1.4142135f);
-        if (!(x <= 2.8f)) return false;
-        a = c[3] * gauss_factor(x);
-        break;
-    }
+    case KIV_VERTEX_MODE_BOX:
+    case KIV_VERTEX_MODE_SHADOW: return shade_box<M>(s, c, box_distance(s, lx, ly), out);
     case KIV_VERTEX_MODE_DITHER: {
         float d = box_distance(s, lx, ly);
         if (0.5f - d < 0.0f) return false;
@@ -237,7 +258,9 @@ inline void with_mode(int32_t mode, F&& f) {
     }
 }
 
-// Source-over of a premultiplied colour into one stored pixel.
+// Source-over of a premultiplied colour into one stored pixel. The four channels go
+// through the same steps as to_byte(byte / 255 x (1 - a) + s) side by side: each step
+// is one correctly rounded operation, so the bytes are those of one channel at a time.
 inline void blend(uint8_t* px, const float s[4], int32_t ri, int32_t bi) {
     float a = s[3];
     if (!(a > kAlphaSkip)) return;
@@ -248,39 +271,37 @@ inline void blend(uint8_t* px, const float s[4], int32_t ri, int32_t bi) {
         px[3] = 255;
         return;
     }
-    float k = 1.0f - a;
-    px[ri] = to_byte(kUnit.v[px[ri]] * k + s[0]);
-    px[1] = to_byte(kUnit.v[px[1]] * k + s[1]);
-    px[bi] = to_byte(kUnit.v[px[bi]] * k + s[2]);
-    px[3] = to_byte(kUnit.v[px[3]] * k + a);
+    float ordered[4];
+    ordered[ri] = s[0];
+    ordered[1] = s[1];
+    ordered[bi] = s[2];
+    ordered[3] = a;
+    int32_t stored;
+    memcpy(&stored, px, 4);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(stored), zero), zero);
+    __m128 under = _mm_div_ps(_mm_cvtepi32_ps(wide), _mm_set1_ps(255.0f));
+    __m128 v = _mm_add_ps(_mm_mul_ps(under, _mm_set1_ps(1.0f - a)), _mm_loadu_ps(ordered));
+    // max(v, 0) takes 0 for NaN, as clamp01 does.
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, zero), zero);
+    stored = _mm_cvtsi128_si32(bytes);
+    memcpy(px, &stored, 4);
 }
 
-// Per-channel results of blending one colour over every stored byte, for long
-// translucent spans; built when a span needs a colour it does not hold yet.
+// Per-channel results of blending one colour over every stored byte, for translucent
+// spans over many different pixels; built once a colour has blended kTableBlends
+// pixels one by one.
 struct BlendTables {
     float colour[4];
     bool valid;
     uint8_t t[4][256]; // indexed by the pixel's byte position
-    // The colour of the latest short spans and the pixels they blended one by one: the
-    // rows of one box share a colour, and their short spans add up to a long one.
+    // The colour of the latest pixels blended one by one, and how many there were: the
+    // rows of one box share a colour.
     float recent[4];
     int32_t recent_pixels;
 };
-
-// Whether a translucent span of n pixels in premultiplied colour p goes through the
-// tables: it is long, the tables hold its colour already, or short spans of its colour
-// have blended as many pixels as a long span by now.
-bool tables_pay(BlendTables* bt, const float p[4], int32_t n) {
-    if (n >= kTableSpan) return true;
-    if (bt->valid && memcmp(bt->colour, p, sizeof bt->colour) == 0) return true;
-    if (memcmp(bt->recent, p, sizeof bt->recent) == 0) {
-        bt->recent_pixels += n;
-    } else {
-        memcpy(bt->recent, p, sizeof bt->recent);
-        bt->recent_pixels = n;
-    }
-    return bt->recent_pixels >= kTableSpan;
-}
 
 void build_tables(BlendTables* bt, const float p[4], int32_t ri, int32_t bi) {
     if (bt->valid && memcmp(bt->colour, p, sizeof bt->colour) == 0) return;
@@ -314,32 +335,55 @@ void fill_span(const Raster& r, uint8_t* row, int32_t x0, int32_t x1, const floa
         for (int32_t x = x0; x < x1; x++, px += 4) memcpy(px, &packed, 4);
         return;
     }
-    // The tables hold exactly what blending gives for a translucent colour.
-    if (tables_pay(bt, p, x1 - x0)) {
-        build_tables(bt, p, r.ri, r.bi);
-        // Whole pixels in and out; what lies under a box is mostly one colour, so a
-        // pixel like the one before takes the result worked out for that one.
+    // Whole pixels in and out; what lies under a box is mostly one colour, so a pixel
+    // like the one before takes the result worked out for that one. The others are
+    // blended one by one, or through the tables once the colour has blended enough
+    // pixels: the tables hold exactly what blending gives.
+    {
+        bool tables = bt->valid && memcmp(bt->colour, p, sizeof bt->colour) == 0;
+        if (!tables && memcmp(bt->recent, p, sizeof bt->recent) != 0) {
+            memcpy(bt->recent, p, sizeof bt->recent);
+            bt->recent_pixels = 0;
+        }
         uint32_t last_in = 0, last_out = 0;
         bool have_last = false;
         for (int32_t x = x0; x < x1; x++, px += 4) {
+            // Four pixels at once while they all equal the one before.
+            if (have_last) {
+                const __m128i same_in = _mm_set1_epi32((int32_t)last_in);
+                const __m128i same_out = _mm_set1_epi32((int32_t)last_out);
+                while (x + 4 <= x1 &&
+                       _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)px), same_in)) == 0xFFFF) {
+                    _mm_storeu_si128((__m128i*)px, same_out);
+                    x += 4;
+                    px += 16;
+                }
+                if (x >= x1) break;
+            }
             uint32_t in;
             memcpy(&in, px, 4);
             if (!have_last || in != last_in) {
                 uint8_t b[4];
                 memcpy(b, &in, 4);
-                b[0] = bt->t[0][b[0]];
-                b[1] = bt->t[1][b[1]];
-                b[2] = bt->t[2][b[2]];
-                b[3] = bt->t[3][b[3]];
+                if (!tables && ++bt->recent_pixels > kTableBlends) {
+                    build_tables(bt, p, r.ri, r.bi);
+                    tables = true;
+                }
+                if (tables) {
+                    b[0] = bt->t[0][b[0]];
+                    b[1] = bt->t[1][b[1]];
+                    b[2] = bt->t[2][b[2]];
+                    b[3] = bt->t[3][b[3]];
+                } else {
+                    blend(b, p, r.ri, r.bi);
+                }
                 last_in = in;
                 memcpy(&last_out, b, 4);
                 have_last = true;
             }
             memcpy(px, &last_out, 4);
         }
-        return;
     }
-    for (int32_t x = x0; x < x1; x++, px += 4) blend(px, p, r.ri, r.bi);
 }
 
 // One edge of a triangle for the inside test. Its function is evaluated from the
@@ -504,9 +548,111 @@ void shade_span(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int
     });
 }
 
-// A box or shadow row: the interior gets the plain colour, the rest is shaded.
+// Shaded box and shadow pixels that are known to equal one shaded before.
+// Beside a straight side (the offset past the corner centre is at most 0 across the
+// side and larger along it) the distance depends on the column alone, so the rows of
+// a box of one colour repeat each other's edge pixels there. Beyond a straight top
+// or bottom side (the offset along it is at most the one across it, and at most 0) the
+// distance depends on the row alone, so such a row is one colour on either side. Each
+// remembered colour keeps the corner radius it came from: the radius depends on the
+// quarter of the box.
+struct ShadeMemo {
+    float rad;
+    int8_t state; // 0: nothing yet, then one of the Shaded values
+    float out[4];
+};
+
+enum Shaded : int8_t { kUntouched = 1, kBlended = 2, kFull = 3 };
+
+struct BoxMemo {
+    static constexpr int32_t kColumns = 128; // remembered per side, from the quad's edge inwards
+    bool columns_hold;                       // the quad's rows share one colour
+    int32_t x0, x1;                          // the quad's pixel columns
+    ShadeMemo left[kColumns], right[kColumns];
+    ShadeMemo row[2]; // this row's: left and right half
+};
+
+ShadeMemo* memo_for(BoxMemo* m, const CornerOffset& o, int32_t x, float lx) {
+    if (o.qy <= 0.0f && o.qx > o.qy) {
+        if (!m->columns_hold) return nullptr;
+        if (x - m->x0 < BoxMemo::kColumns) return &m->left[x - m->x0];
+        if (m->x1 - 1 - x < BoxMemo::kColumns) return &m->right[m->x1 - 1 - x];
+        return nullptr;
+    }
+    if (o.qx <= o.qy && o.qx <= 0.0f) return &m->row[lx < 0.0f ? 0 : 1];
+    return nullptr;
+}
+
+// Whether a box or shadow pixel at distance d is covered fully, so that it takes the
+// box's plain colour as the interior's spans store it.
+template <int32_t M>
+inline bool covered(const Shape& s, float d) {
+    if (M == KIV_VERTEX_MODE_BOX)
+        return clamp01(0.5f - d) == 1.0f && (!(s.param > 0.0f) || clamp01(0.5f - (d + s.param)) == 1.0f);
+    float x = d / (kiv_maxf(s.param, 0.01f) * 1.4142135f);
+    return x <= 2.8f && gauss_factor(x) == 1.0f;
+}
+
+// Box or shadow pixels of one quad row from `from` towards `to` (excluded), shaded
+// once where a memo holds them. With `stop_covered` the walk ends at the first fully
+// covered pixel, whose position it returns: along a row the distance to the box
+// grows with the distance from its centre line, so every pixel from there to the
+// centre is covered too.
+template <int32_t M>
+int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t from, int32_t to, const float c[4],
+                       float ly, BoxMemo* memo, bool stop_covered) {
+    const Shape& s = *q.s;
+    const int32_t step = from <= to ? 1 : -1;
+    for (int32_t x = from; x != to; x += step) {
+        uint8_t* px = row + (int64_t)x * 4;
+        float lx = quad_lx(q, x);
+        CornerOffset o = corner_offset(s, lx, ly);
+        ShadeMemo* m = memo_for(memo, o, x, lx);
+        if (m && m->state != 0 && m->rad == o.rad) {
+            if (m->state == kFull && stop_covered) return x;
+            if (m->state != kUntouched) blend(px, m->out, r.ri, r.bi);
+            continue;
+        }
+        float d = box_distance(o);
+        float out[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        bool drawn = shade_box<M>(s, c, d, out);
+        bool full = drawn && covered<M>(s, d);
+        if (m) {
+            m->rad = o.rad;
+            m->state = full ? kFull : drawn ? kBlended : kUntouched;
+            memcpy(m->out, out, sizeof out);
+        }
+        if (full && stop_covered) return x;
+        if (drawn) blend(px, out, r.ri, r.bi);
+    }
+    return to;
+}
+
+// The first x from `from` towards `to` (excluded) where `inside` holds, or `to`, for an
+// `inside` that holds on one run of x: the walk starts at `guess` and goes back to the
+// run's start, or on to it, and only reads every x from `from` when the run lies
+// behind the guess.
+template <typename F>
+int32_t first_inside(int32_t from, int32_t to, int32_t guess, F&& inside) {
+    const int32_t step = from <= to ? 1 : -1;
+    auto before_end = [&](int32_t x) { return step > 0 ? x < to : x > to; };
+    int32_t x = guess;
+    if (step > 0 ? x < from : x > from) x = from;
+    if (before_end(x) && inside(x)) {
+        while (x != from && inside(x - step)) x -= step;
+        return x;
+    }
+    while (before_end(x) && !inside(x)) x += step;
+    if (before_end(x)) return x;
+    for (x = from; before_end(x) && !inside(x);) x += step;
+    return x;
+}
+
+// A box or shadow row: the interior gets the plain colour, the rest is shaded. The
+// interior starts at the inset where every row is covered, or at the first covered
+// pixel from either end when that comes sooner (most of a rounded corner's rows).
 void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1, const float c[4], float ly,
-             float v, BlendTables* bt) {
+             BlendTables* bt, BoxMemo* memo) {
     const Shape& s = *q.s;
     bool shadow = s.mode == KIV_VERTEX_MODE_SHADOW;
     // Inset from the box edge beyond which coverage is full (shadow factor 1).
@@ -520,12 +666,30 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
         lim = s.hx - inset - rad;
     else
         lim = -1.0f;
-    int32_t a = x0, b = x1;
-    while (a < b && !(fabsf(quad_lx(q, a)) <= lim)) a++;
-    while (b > a && !(fabsf(quad_lx(q, b - 1)) <= lim)) b--;
-    shade_span(r, row, q, x0, a, c, ly, v);
-    fill_span(r, row, a, b, c, shadow ? kAlphaOpaque : kSpanOpaque, bt);
-    shade_span(r, row, q, b, x1, c, ly, v);
+    // The interior is where |local x| <= lim, worked out near where it should start.
+    // Without one in the row's pixels the row parts at the box's centre line: the
+    // walks from either end below stay in their own half, where the distance to the box
+    // only falls towards the centre.
+    double centre = (double)q.tl->pos[0] - q.tl->local[0] - 0.5;
+    auto inside = [&](int32_t x) { return fabsf(quad_lx(q, x)) <= lim; };
+    int32_t a = lim >= 0.0f ? first_inside(x0, x1, clamp_to(ceil(centre - lim), x0, x1), inside) : x1, b;
+    if (a < x1)
+        b = first_inside(x1 - 1, a - 1, clamp_to(floor(centre + lim), a - 1, x1 - 1), inside) + 1;
+    else
+        a = b = first_inside(x0, x1, clamp_to(ceil(centre), x0, x1), [&](int32_t x) { return quad_lx(q, x) >= 0.0f; });
+    memo->row[0].state = memo->row[1].state = 0;
+    // Interior spans store a colour as opaque from their own threshold, shaded pixels
+    // from the blend's: covered pixels join a span only where the two agree.
+    const float opaque_at = shadow ? kAlphaOpaque : kSpanOpaque;
+    const bool join = !(c[3] >= opaque_at && c[3] < kAlphaOpaque);
+    if (shadow) {
+        a = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x0, a, c, ly, memo, join);
+        b = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x1 - 1, b - 1, c, ly, memo, join) + 1;
+    } else {
+        a = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x0, a, c, ly, memo, join);
+        b = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x1 - 1, b - 1, c, ly, memo, join) + 1;
+    }
+    fill_span(r, row, a, b, c, opaque_at, bt);
 }
 
 // A glyph row whose texels map one to one onto pixels: nearest texel, zero skipped.
@@ -776,6 +940,14 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     q.s = &s;
     bool one_to_one = s.coverage && fabsf((float)s.coverage->width * q.du - 1.0f) < 0.001f &&
                       fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
+    BoxMemo memo;
+    if (s.mode == KIV_VERTEX_MODE_BOX || s.mode == KIV_VERTEX_MODE_SHADOW) {
+        memo.columns_hold = tl->color == bl->color;
+        memo.x0 = x0;
+        memo.x1 = x1;
+        int32_t used = x1 - x0 < BoxMemo::kColumns ? x1 - x0 : BoxMemo::kColumns;
+        for (int32_t i = 0; i < used; i++) memo.left[i].state = memo.right[i].state = 0;
+    }
     BlendTables bt;
     bt.valid = false;
     bt.recent_pixels = 0;
@@ -793,7 +965,7 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
             break;
         case KIV_VERTEX_MODE_BOX:
         case KIV_VERTEX_MODE_SHADOW:
-            box_row(r, row, q, x0, x1, c, ly, v, &bt);
+            box_row(r, row, q, x0, x1, c, ly, &bt, &memo);
             break;
         case KIV_VERTEX_MODE_GLYPH:
             if (!s.coverage)

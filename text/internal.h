@@ -152,10 +152,15 @@ void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float s
 // 1 when a step was produced, 0 at the end or when the font index is not valid.
 int kiv_glyph_next(kiv_glyph_iter* it);
 
-// Width of the widest "\n"-separated line of a run, in a resolved font.
-float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+// Width of the widest "\n"-separated line of a run, in a resolved font. `reach`, when
+// given, receives the farthest right edge (origin plus advance, from the run start) of
+// a glyph that is neither a blank nor a line break, 0 without one: greedy breaking
+// breaks a line at the first glyph that ends past the width.
+float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular,
+                           float* reach = nullptr);
 // The same, kept across frames for whole texts (text/widths.cpp).
-float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
+float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular,
+                          float* reach = nullptr);
 void kiv_text_widths_free(kiv_ctx* ctx);
 // kiv_text_draw_fit of a text whose width is already known.
 void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,

@@ -35,11 +35,40 @@ void emit(line_sink* s, int32_t start, int32_t end, float width) {
     s->count++;
 }
 
+bool has_byte(const char* text, int32_t from, int32_t to, char c) {
+    for (int32_t i = from; i < to; i++)
+        if (text[i] == c) return true;
+    return false;
+}
+
+// The last line of a break, its trailing blanks left out; its width is measured only
+// when the line is kept.
+void emit_last(kiv_ctx* ctx, line_sink* s, int32_t font, float size, const char* text, int32_t start,
+               int32_t length) {
+    int32_t end = length;
+    while (end > start && is_blank(text[end - 1])) end--;
+    bool kept = s->lines && s->count < s->max_lines;
+    emit(s, start, end, kept ? kiv_text_width_kept(ctx, font, size, text + start, end - start, 0) : 0.0f);
+}
+
 // Greedy breaking in a resolved font; proportional digits.
 int32_t break_greedy(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float width,
                      kiv_text_line* lines, int32_t max_lines) {
     line_sink sink = {lines, max_lines, 0};
     if (length < 0 || !text) length = 0;
+    // A text without line breaks whose every glyph ends within the width stays one
+    // line, and the kept widths know where its glyphs end without a walk.
+    if (length > 0 && !has_byte(text, 0, length, '\n')) {
+        float reach = 0.0f;
+        float whole = kiv_text_width_kept(ctx, font, size, text, length, 0, &reach);
+        if (reach <= width + kBreakSlack) {
+            if (is_blank(text[length - 1]))
+                emit_last(ctx, &sink, font, size, text, 0, length);
+            else
+                emit(&sink, 0, length, whole);
+            return sink.count;
+        }
+    }
     int32_t line_start = 0;
     float line_x = 0.0f;
     int32_t blank = -1; // last break opportunity on this line
@@ -71,16 +100,8 @@ int32_t break_greedy(kiv_ctx* ctx, int32_t font, float size, const char* text, i
             }
         }
     }
-    int32_t end = length;
-    while (end > line_start && is_blank(text[end - 1])) end--;
-    emit(&sink, line_start, end, kiv_text_measure_run(ctx, font, size, text + line_start, end - line_start, 0));
+    emit_last(ctx, &sink, font, size, text, line_start, length);
     return sink.count;
-}
-
-bool has_byte(const char* text, int32_t from, int32_t to, char c) {
-    for (int32_t i = from; i < to; i++)
-        if (text[i] == c) return true;
-    return false;
 }
 
 int32_t count_spaces(const char* text, int32_t from, int32_t to) {
@@ -101,16 +122,21 @@ int32_t copy_lines(const kiv_text_line* from, int32_t count, kiv_text_line* line
 
 } // namespace
 
-float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
-    float widest = 0.0f;
+float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular,
+                           float* reach) {
+    float widest = 0.0f, farthest = 0.0f;
     kiv_glyph_iter it;
     kiv_glyph_iter_init(&it, ctx, font, size, tabular, text, length);
     while (kiv_glyph_next(&it)) {
-        if (it.cp != '\n') continue;
+        if (it.cp != '\n') {
+            if (it.cp != ' ' && it.cp != '\t' && it.x + it.advance > farthest) farthest = it.x + it.advance;
+            continue;
+        }
         if (it.x > widest) widest = it.x;
         it.pen_x = 0.0f;
         it.prev_glyph = 0;
     }
+    if (reach) *reach = farthest;
     return it.pen_x > widest ? it.pen_x : widest;
 }
 
@@ -227,7 +253,7 @@ float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const char* tex
     for (int32_t i = 0; i <= length; i++) {
         if (i < length && text[i] != ' ' && text[i] != '\t' && text[i] != '\n') continue;
         if (i > start) {
-            float w = kiv_text_measure_run(ctx, index, size, text + start, i - start, 0);
+            float w = kiv_text_width_kept(ctx, index, size, text + start, i - start, 0);
             if (w > widest) widest = w;
         }
         start = i + 1;

@@ -25,6 +25,9 @@ void stb_assertion_failed() { stb_failures++; }
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #endif
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

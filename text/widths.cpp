@@ -9,7 +9,7 @@
 namespace {
 
 constexpr int32_t kFirstSlots = 1024;
-constexpr int32_t kMostSlots = 1 << 16; // 1 MiB; past this new texts are measured and not kept
+constexpr int32_t kMostSlots = 1 << 16; // 1.5 MiB; past this new texts are measured and not kept
 constexpr int32_t kWindow = 8;          // slots a key may sit in, from its home slot on
 constexpr uint32_t kStaleFrames = 60;   // a width not asked for this long gives up its slot
 constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
@@ -93,8 +93,9 @@ void keep(kiv_ctx* ctx, const kiv_text_width& w, uint32_t now) {
     place(t->widths, t->width_capacity, w, now);
 }
 
-// The width from the table, or measured and kept there.
-float measured(kiv_ctx* ctx, uint64_t key, int32_t font, float size, const char* text, int32_t length, int tabular) {
+// The width and reach from the table, or measured and kept there.
+kiv_text_width measured(kiv_ctx* ctx, uint64_t key, int32_t font, float size, const char* text, int32_t length,
+                        int tabular) {
     kiv_text_state* t = &ctx->text;
     const uint32_t now = (uint32_t)ctx->frame;
     if (t->widths) {
@@ -103,15 +104,16 @@ float measured(kiv_ctx* ctx, uint64_t key, int32_t font, float size, const char*
             kiv_text_width* s = &t->widths[((int32_t)(key & (uint64_t)mask) + k) & mask];
             if (s->key == key) {
                 s->used = now;
-                return s->width;
+                return *s;
             }
             // Slots fill from the home slot on and are never emptied one by one.
             if (s->key == 0) break;
         }
     }
-    kiv_text_width w = {key, kiv_text_measure_run(ctx, font, size, text, length, tabular), now};
+    kiv_text_width w = {key, 0.0f, 0.0f, now};
+    w.width = kiv_text_measure_run(ctx, font, size, text, length, tabular, &w.reach);
     keep(ctx, w, now);
-    return w.width;
+    return w;
 }
 
 // This frame's order starts when the frame number moves on; the last one becomes
@@ -132,12 +134,12 @@ void start_order(kiv_text_state* t, uint64_t frame) {
 
 // The width of a key at the place it had in the last frame's order, or at the next
 // place when a text was left out since; false when it is at neither.
-bool follow_order(kiv_text_state* t, uint64_t key, float* width) {
+bool follow_order(kiv_text_state* t, uint64_t key, kiv_text_width* w) {
     for (int32_t k = 0; k < 2; k++) {
         int32_t i = t->asked_cursor + k;
         if (i >= t->asked_count[0]) return false;
         if (t->asked[0][i].key == key) {
-            *width = t->asked[0][i].width;
+            *w = t->asked[0][i];
             t->asked_cursor = i + 1;
             return true;
         }
@@ -158,12 +160,15 @@ void note_order(kiv_ctx* ctx, const kiv_text_width& w) {
 
 } // namespace
 
-float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
+float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular,
+                          float* reach) {
     kiv_text_state* t = &ctx->text;
     start_order(t, ctx->frame);
-    kiv_text_width w = {key_of(text, length, font, size, tabular), 0.0f, (uint32_t)ctx->frame};
-    if (!follow_order(t, w.key, &w.width)) w.width = measured(ctx, w.key, font, size, text, length, tabular);
+    const uint64_t key = key_of(text, length, font, size, tabular);
+    kiv_text_width w;
+    if (!follow_order(t, key, &w)) w = measured(ctx, key, font, size, text, length, tabular);
     note_order(ctx, w);
+    if (reach) *reach = w.reach;
     return w.width;
 }
 

@@ -507,3 +507,47 @@ TEST(SoftBands, BandedOutputEqualsOneBand) {
     kivtest::keep_png_on_failure(images[0], "one_band");
     kivtest::keep_png_on_failure(images.back(), "bands");
 }
+
+TEST(SoftBands, ColumnsDrawnOneByOneEqualTheWholeFrame) {
+    // Each box row is split into shaded edges and a plain interior, and shaded pixels
+    // are taken over from neighbouring rows and columns. A region one column wide
+    // shades every pixel of a row on its own, a region one row high shares nothing
+    // between rows: both must give the bytes of the whole frame.
+    auto r = make_renderer();
+    DrawBuilder b(300, 200, 0xff1e1c1a);
+    kivtest::build_busy_frame(b, 60, 777);
+    kivtest::Random rnd{4242};
+    for (int i = 0; i < 40; i++) {
+        int mode = i % 3 == 0 ? KIV_VERTEX_MODE_SHADOW : KIV_VERTEX_MODE_BOX;
+        BoxSpec s = kivtest::box_at(rnd.range(0.0f, 300.0f), rnd.range(0.0f, 200.0f), rnd.range(3.0f, 60.0f),
+                                    rnd.range(3.0f, 40.0f), mode, 0);
+        for (int k = 0; k < 4; k++) s.radius[k] = rnd.range(0.0f, 30.0f); // corners apart, pills
+        // Alpha near the opaque thresholds, translucent, and top-to-bottom gradients.
+        const kiv_color alphas[] = {0xff000000u, 0xfe000000u, 0x80000000u, 0x11000000u};
+        s.color[0] = s.color[1] = (rnd.next() & 0x00ffffff) | alphas[i % 4];
+        s.color[2] = s.color[3] = i % 5 == 0 ? (rnd.next() & 0x00ffffff) | alphas[(i + 1) % 4] : s.color[0];
+        s.param = mode == KIV_VERTEX_MODE_SHADOW ? rnd.range(0.5f, 10.0f) : (i % 2 ? rnd.range(0.5f, 4.0f) : 0.0f);
+        s.fringe = mode == KIV_VERTEX_MODE_SHADOW ? 3.0f * s.param : 1.0f;
+        s.border = rnd.next();
+        b.box(s);
+    }
+    const kiv_draw_data* dd = b.data();
+    Image whole = kivtest::rasterize(r.get(), dd);
+    struct Strip {
+        int32_t w, h;
+    };
+    for (Strip strip : {Strip{1, dd->height}, Strip{7, dd->height}, Strip{dd->width, 1}}) {
+        Image strips = whole;
+        std::fill(strips.rgba.begin(), strips.rgba.end(), 0);
+        for (int32_t y = 0; y < dd->height; y += strip.h)
+            for (int32_t x = 0; x < dd->width; x += strip.w)
+                kiv_soft_render_region(r.get(), dd, strips.rgba.data(), dd->width, dd->height, dd->width * 4, 0, x, y,
+                                       x + strip.w, y + strip.h);
+        size_t at = 0;
+        while (at < whole.rgba.size() && strips.rgba[at] == whole.rgba[at]) at++;
+        EXPECT_EQ(at, whole.rgba.size()) << "strips " << strip.w << " x " << strip.h << ": pixel " << at / 4 % 300
+                                         << ", " << at / 4 / 300 << " differs";
+        kivtest::keep_png_on_failure(strips, "strips");
+    }
+    kivtest::keep_png_on_failure(whole, "whole");
+}

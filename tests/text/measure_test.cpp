@@ -209,6 +209,38 @@ TEST(TextBreak, BlanksAtLineEnds) {
     EXPECT_EQ(rec[0].end, 0);
 }
 
+TEST(TextBreak, FittingTextBreaksAsTheWalkBeforeALineBreakDoes) {
+    // A text without line breaks that fits is answered from its kept width; the same
+    // text ending in "\n" is walked glyph by glyph. Around the text's own width, with
+    // kerning that pulls glyphs back and tracking of several sizes, both break alike.
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    const char* texts[] = {"AVAWAY", "T.", "Yo. LT", "f) Tj", "pill  ", "x", "We Vo Ty", "one  two"};
+    for (const char* t : texts)
+        for (float size : {11.0f, 14.0f, 32.0f, 64.0f}) {
+            const std::string text = t, walked = text + "\n";
+            float w0 = measure(ctx, text, size);
+            for (float d = -4.0f; d <= 4.0f; d += 0.125f) {
+                kiv_text_line a[16], b[16];
+                int32_t na = kiv_text_break_lines(ctx, 0, size, text.c_str(), (int32_t)text.size(), w0 + d, a, 16);
+                int32_t nb =
+                    kiv_text_break_lines(ctx, 0, size, walked.c_str(), (int32_t)walked.size(), w0 + d, b, 16);
+                ASSERT_EQ(na + 1, nb) << t << " at " << size << " px, width " << w0 + d;
+                for (int32_t i = 0; i < na; i++) {
+                    // The walked text's line ends at its "\n", blanks and all.
+                    int32_t end = b[i].end;
+                    while (i == na - 1 && end > b[i].start && text[(size_t)end - 1] == ' ') end--;
+                    EXPECT_EQ(a[i].start, b[i].start) << t << " line " << i;
+                    EXPECT_EQ(a[i].end, end) << t << " line " << i;
+                }
+                if (na == 1) {
+                    std::string kept = text.substr(0, (size_t)a[0].end);
+                    EXPECT_EQ(a[0].width, measure(ctx, kept, size)) << t;
+                }
+            }
+        }
+}
+
 TEST(TextBreak, HundredLinesCountedBeyondTheBuffer) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
