@@ -14,7 +14,7 @@ constexpr GalleryPage kPages[] = {
      "text styles headings labels buttons groups links key caps fields password scroll segmented tabs badges "
      "avatars cards",
      page_basic},
-    {"data", "Data display", "sparkline series charts line bar annotations", page_data},
+    {"data", "Data display", "sparkline series charts line bar annotations donut gauge pattern meter", page_data},
     {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
      page_host},

@@ -1,4 +1,5 @@
-// Data display: line and bar charts with annotations, and sparklines.
+// Data display: line and bar charts with annotations, donuts, gauges, pattern meters
+// and sparklines.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
 
@@ -114,9 +115,56 @@ void sparklines(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+void proportions(kiv_ctx* ctx) {
+    static const float spend[] = {1240, 860, 420, 310, 180};
+    static const char* const categories[] = {"Rent", "Groceries", "Travel", "Fun", "Other"};
+    static const float share[] = {54, 31, 15};
+    open_cards(ctx);
+    open_card(ctx, "Donut with legend", grow());
+    kiv_chart_options money{};
+    money.format = "$%.0f";
+    money.height = 160;
+    kiv_donut_chart(ctx, "spend", spend, categories, 5, &money);
+    kiv_item_close(ctx);
+    open_card(ctx, "Donut alone", fixed(240));
+    kiv_chart_options percent{};
+    percent.format = "%.0f%%";
+    percent.height = 160;
+    percent.no_legend = 1;
+    kiv_donut_chart(ctx, "share", share, categories, 3, &percent);
+    kiv_item_close(ctx);
+    open_card(ctx, "Gauges", grow());
+    open_row(ctx, 16);
+    kiv_gauge(ctx, "CPU", 0.42f, 120);
+    kiv_gauge(ctx, "Memory", 0.81f, 120);
+    kiv_gauge(ctx, "Disk", 0.94f, 120);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+
+    static const kiv_pattern_part disk[] = {
+        {"System", 42, 0, 0}, {"Applications", 96, 0, 0}, {"Photos", 60, 0, 0}, {"Mail", 20, 0, 0}, {"Other", 12, 0, 0}};
+    static const kiv_pattern_part budget[] = {{"Salaries", 5.2f, 0, 0}, {"Cloud", 1.9f, 0, 0}, {"Office", 0.8f, 0, 0}};
+    open_card(ctx, "Pattern meters", grow());
+    kiv_pattern_meter_options capacity{};
+    capacity.total = 256;
+    capacity.unit = "GB";
+    capacity.label = "Macintosh HD";
+    kiv_pattern_meter(ctx, "disk", disk, 5, &capacity);
+    kiv_pattern_meter_options spent{};
+    spent.label = "Budget spent";
+    spent.unit = "M";
+    spent.format = "%.1f";
+    spent.grayscale = 1;
+    kiv_pattern_meter(ctx, "budget", budget, 3, &spent);
+    caption(ctx, "Point at a segment or a legend entry, or focus a bar and use the arrow keys.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_data(kiv_ctx* ctx, Gallery*) {
     charts(ctx);
+    proportions(ctx);
     sparklines(ctx);
 }

@@ -164,6 +164,115 @@ KIV_API kiv_color kiv_chart_series_color(kiv_ctx* ctx, const kiv_chart_series* s
 KIV_API void kiv_xy_chart_readout(kiv_ctx* ctx, const kiv_xy_chart_data* data, kiv_rect plot, float anchor_x,
                                   float centre_y, int32_t index);
 
+/* ---- Donut chart ---- */
+
+/* The donut's block in the state map, under its id. */
+typedef struct kiv_donut_state {
+    kiv_spring sweep;  /* sweep-in progress 0 -> 1 */
+    float hover_fade;  /* 0..1 */
+    int32_t hovered;   /* last slice under the pointer, kept while the fade runs out */
+} kiv_donut_state;
+
+/* The ring item's draw record, in the frame arena. */
+typedef struct kiv_donut_data {
+    float* values;       /* copies clamped at 0 (one zero slot for count <= 0) */
+    int32_t count;
+    float sweep;
+    int32_t hovered;     /* -1 when the fade is at or below 0.01 */
+    float hover_fade;
+    float total;         /* sum of the clamped values */
+    const char* format;  /* copy, or null */
+    const char** labels; /* copies ("" for null entries), or null without labels */
+} kiv_donut_data;
+
+/* A legend bar's draw record. */
+typedef struct kiv_donut_bar {
+    float fraction; /* 0..1 of the bar's width */
+    kiv_color color;
+} kiv_donut_bar;
+
+/* Parts of a whole as a ring of slices, the figure in the hole and a legend of the
+ * labels (none without labels). Reads width, height (ring diameter, 180 when <= 0),
+ * no_legend and format of the options. Values below 0 and not-a-number count as 0. */
+KIV_API void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const char* const* labels,
+                             int32_t count, const kiv_chart_options* options);
+/* Draw callbacks of the ring (kiv_donut_data) and of a legend bar (kiv_donut_bar). */
+KIV_API void kiv_donut_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_donut_legend_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Gauge ---- */
+
+/* The gauge's draw record, in the frame arena. */
+typedef struct kiv_gauge_data {
+    float value;       /* the spring's position this frame */
+    const char* label; /* copy, or null */
+} kiv_gauge_data;
+
+/* A 270-degree meter of a fraction 0..1 (clamped; not-a-number counts as 0) with its
+ * percentage and the label as caption; size <= 0 means 140. Gauges without a label
+ * share the id of "gauge". */
+KIV_API void kiv_gauge(kiv_ctx* ctx, const char* label, float value, float size);
+KIV_API void kiv_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Pattern meter ---- */
+
+#define KIV_PATTERN_MAX_PARTS 32
+
+/* One named part of a capacity, caller-owned. */
+typedef struct kiv_pattern_part {
+    const char* name; /* null shows as empty; text from "##" on is not shown */
+    float value;      /* below 0 (or not a number) counts as 0 except in the value texts */
+    kiv_color color;  /* literal, palette token, or anything else for the series colour */
+    float shade;      /* dither density, clamped to 1; <= 0 takes kiv_pattern_levels */
+} kiv_pattern_part;
+
+/* The meter's block in the state map, under its id. */
+typedef struct kiv_pattern_state {
+    int32_t selected;  /* keyboard selection, -1 for none */
+    int32_t shown;     /* part last shown */
+    float hover_fade;  /* 0..1 */
+    uint8_t rtl;       /* the bar was laid out right to left when last drawn */
+    uint8_t initialised;
+} kiv_pattern_state;
+
+/* One segment of the bar, in the frame arena. */
+typedef struct kiv_pattern_segment {
+    float start, end; /* fractions 0..1 of the bar */
+    float level;      /* dither density */
+    kiv_color color;  /* resolved */
+} kiv_pattern_segment;
+
+/* The bar's draw record, in the frame arena. */
+typedef struct kiv_pattern_data {
+    kiv_pattern_segment* segments;
+    int32_t count;
+    int32_t shown;
+    float hover_fade;
+    float focus;          /* 1 while the bar shows a visible keyboard focus */
+    kiv_color track;
+    kiv_color background; /* the opaque background the bar sits on */
+    kiv_pattern_state* state;
+} kiv_pattern_data;
+
+/* A legend swatch's draw record. */
+typedef struct kiv_pattern_swatch {
+    kiv_color color;
+    kiv_color background;
+    float level;
+} kiv_pattern_swatch;
+
+/* The default dither density of a part index: 1.0, 0.66, 0.42, 0.24, 0.14, then 0.08. */
+KIV_API float kiv_pattern_levels(int32_t index);
+/* A capacity used by up to 32 parts: heading, dithered bar and legend. Returns the index
+ * of the part shown this frame (pointed at, else the focused bar's selection), or -1. */
+KIV_API int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_part* parts, int32_t count,
+                                  const kiv_pattern_meter_options* options);
+KIV_API void kiv_pattern_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* One legend entry: swatch, name (up to "##") and value text; id 0 is no hover target. */
+KIV_API void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name, const char* value,
+                                     const kiv_pattern_swatch* swatch);
+KIV_API void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Sparkline ---- */
 
 /* A small line of the values scaled to their own range, with a dot on the last one.

@@ -1,5 +1,5 @@
-// Line, area, dithered and bar charts with annotations through the software
-// rasteriser in light and dark, one hovered. The
+// Line, area, stacked, dithered and bar charts with annotations, a donut, gauges and a
+// pattern meter through the software rasteriser in light and dark, one hovered. The
 // pictures are kept in the test output folder for a person to look at; the checks are
 // the colours a reader notices first.
 #include "support/render.h"
@@ -56,6 +56,23 @@ void scene(kiv_ctx* ctx) {
     kiv_bar_chart(ctx, "profit", profit, 1, &o);
     kiv_item_parent_pop(ctx);
 
+    kiv_row_begin(ctx, &row);
+    const float share[] = {45, 30, 15, 10};
+    const char* labels[] = {"Rent", "Food", "Travel", "Other"};
+    kiv_chart_options donut{};
+    donut.height = 150;
+    kiv_donut_chart(ctx, "donut", share, labels, 4, &donut);
+    kiv_gauge(ctx, "CPU", 0.42f, 120);
+    kiv_gauge(ctx, "Memory", 0.8f, 120);
+    kiv_gauge(ctx, "Disk", 0.95f, 120);
+    kiv_item_parent_pop(ctx);
+
+    const kiv_pattern_part parts[] = {{"System", 42, 0, 0}, {"Apps", 96, 0, 0}, {"Photos", 60, 0, 0}, {"Mail", 20, 0, 0}};
+    kiv_pattern_meter_options meter{};
+    meter.total = 256;
+    meter.unit = "GB";
+    meter.label = "Storage";
+    kiv_pattern_meter(ctx, "storage", parts, 4, &meter);
 }
 
 class XyChartPicture : public testing::TestWithParam<int> {};
