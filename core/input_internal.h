@@ -158,6 +158,9 @@ bool kiv_popup_is_within(kiv_ctx* ctx, int32_t a, int32_t b, bool ignore_open);
 int32_t kiv_popup_layer_z(kiv_ctx* ctx, int32_t layer);
 // Whether an open popup lies above the z order.
 bool kiv_popup_open_above(kiv_ctx* ctx, int32_t z);
+// The z order of a floating layer opened now, above every popup opened before it; the
+// popups' stacking counter moves on, so the next popup opens above the layer.
+int32_t kiv_popup_z_take(kiv_ctx* ctx);
 // A menu's keyboard state, created with nothing highlighted.
 kiv_menu_nav* kiv_menu_nav_get(kiv_ctx* ctx, uint32_t popup_id);
 // The next menu item's index in the innermost popup being built, and that popup's id;

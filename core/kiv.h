@@ -261,6 +261,9 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 /* Checkbox, switch, radio, slider and range */
 #include "kiv_toggles.h"
 
+/* Toggle groups, speed dial, counted toggle chips, signature pad */
+#include "kiv_compound.h"
+
 #ifdef __cplusplus
 }
 #endif

@@ -160,6 +160,8 @@ void step_menu_nav(kiv_ctx* ctx, kiv_popup* p, uint32_t id, bool menu) {
 
 } // namespace
 
+int32_t kiv_popup_z_take(kiv_ctx* ctx) { return next_z(ctx); }
+
 kiv_menu_nav* kiv_menu_nav_get(kiv_ctx* ctx, uint32_t popup_id) {
     const uint32_t key = popup_id ^ kiv_menu_nav_salt;
     if (auto* nav = (kiv_menu_nav*)kiv_state_find(ctx, key, sizeof(kiv_menu_nav), 0)) return nav;

@@ -130,6 +130,10 @@ struct kiv_bind_store {
 // zeroed value in the frame arena: it works for the frame and keeps nothing.
 
 uint8_t* kiv_doc_bound_bool(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
+// After a widget of numbers or dates: the first item it pushed (the one at index
+// `first`, when the widget pushed any) reads left to right unless it names a direction,
+// so the numbers keep their order inside right-to-left text.
+void kiv_doc_keep_ltr(kiv_ctx* ctx, int32_t first);
 int32_t* kiv_doc_bound_int(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
 // A bound float lives in the 32 bits of the node's colour slot.
 float* kiv_doc_bound_float(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);

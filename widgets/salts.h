@@ -373,6 +373,9 @@
     X(command_palette, scope, "#palette") \
     X(command_palette, query, "#query") \
     X(date_picker, calendar, "#cal") \
+    X(calendar, title, "#title") \
+    X(calendar, prev, "#prev") \
+    X(calendar, next, "#next") \
     X(date_range, calendar, "#rcal") \
     X(time_picker, hours, "#h") \
     X(time_picker, minutes, "#m") \

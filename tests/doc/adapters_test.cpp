@@ -4,6 +4,7 @@
 
 #include "doc_test_support.h"
 #include "support/ui.h"
+#include "widgets/pickers/kiv_pickers.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,28 @@ TEST(DocAdapters, ATooltipNodeAttachesToTheWidgetBeforeIt) {
     doc.ui.move(c.x, c.y);
     doc.frames(8, 0.1f);
     EXPECT_EQ(kivtest::tooltip_text(doc.ctx()), "Saves it");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DocAdapters, ADatePickerKeepsItsDateInTheNodesScratchBlock) {
+    emitted doc(R"({"type":"date_picker","id":"due","label":"Due","placeholder":"When?"})");
+    doc.frames(2);
+    EXPECT_NE(text_item(doc.ctx(), "Due"), nullptr);
+    EXPECT_NE(text_item(doc.ctx(), "When?"), nullptr);
+    // The host sets the date through the same block; the field is the node id's.
+    auto* date = (kiv_date*)kiv_bind_scratch(doc.store, "due", (int32_t)sizeof(kiv_date));
+    ASSERT_NE(date, nullptr);
+    *date = kiv_date{2024, 3, 5};
+    doc.frame();
+    EXPECT_NE(text_item(doc.ctx(), "Mar 5, 2024"), nullptr);
+    EXPECT_NE(kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "due")), nullptr);
+
+    emitted unbound(R"({"type":"date_picker","id":"due"})", false);
+    unbound.frames(2);
+    EXPECT_NE(text_item(unbound.ctx(), "Pick a date"), nullptr);
 }
 
 } // namespace

@@ -20,4 +20,12 @@ inline uint32_t id_oracle(uint32_t scope, const std::string& bytes) {
     return x ? x : 1;
 }
 
+// The id of the i-th part under a scope: the index's four bytes, least significant first.
+inline uint32_t index_id_oracle(uint32_t scope, int32_t i) {
+    const uint32_t u = (uint32_t)i;
+    const std::string bytes = {(char)(u & 0xFF), (char)((u >> 8) & 0xFF), (char)((u >> 16) & 0xFF),
+                               (char)((u >> 24) & 0xFF)};
+    return id_oracle(scope, bytes);
+}
+
 } // namespace kivtest

@@ -24,3 +24,13 @@ struct kiv_tooltip_state {
     // tooltip then waits, so the two never take the rest timer from each other.
     uint64_t widget_frame;
 };
+
+// The field of a dropdown picker: its interaction, whether its popup is open after a
+// click on the field flipped it (a flip also places the popup against the field
+// again), and its hover fade. A picker whose popup finds no free entry stays closed.
+struct kiv_picker_trigger {
+    kiv_interaction in;
+    bool open;
+    float hover;
+};
+kiv_picker_trigger kiv_picker_trigger_read(kiv_ctx* ctx, uint32_t id, uint32_t popup_id);

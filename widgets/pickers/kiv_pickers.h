@@ -69,6 +69,69 @@ KIV_API const char* kiv_time_of_day_text(kiv_ctx* ctx, float hours, int32_t twel
  * NaN read as 0. */
 KIV_API const char* kiv_duration_text(kiv_ctx* ctx, float seconds);
 
+/* ---- Picker fields and the date picker ------------------------------------------ */
+
+/* Opens the caption column of a dropdown picker (gap 6; the width rule, or grow) with
+ * the label's text up to "##"; -1 and nothing pushed for a null label. The caller
+ * closes it after the field. */
+KIV_API int32_t kiv_picker_label(kiv_ctx* ctx, const char* label, kiv_size_spec width);
+/* Pushes a picker's field item (not opened): a surface box of control height whose
+ * border darkens with the hover fade (0..1, negative none) and takes the focus colour
+ * while open; fill grows it across its parent, else the width rule, else the preferred
+ * width. Returns its index. */
+KIV_API int32_t kiv_picker_field(kiv_ctx* ctx, int32_t id, int hovered, float hover, int open, kiv_size_spec width,
+                                 float preferred_width, int fill);
+
+/* The calendar's block under its id: the month or page shown, and whether it was built
+ * in the previous frame (an opening starts on the days view). */
+typedef struct kiv_calendar_popup_state {
+    int32_t view_year;
+    int32_t view_month; /* 1..12 */
+    uint8_t initialised;
+    int32_t view;       /* 0 days, 1 months, 2 years */
+    int32_t page_start; /* first year of the years page, a multiple of 12 */
+    uint64_t last_frame;
+} kiv_calendar_popup_state;
+
+/* A field showing the date ("Mar 5, 2024") or the placeholder ("Pick a date"); a click
+ * opens the calendar below it. True in the frame a day was picked: the value is written
+ * and the popup closed. A null value, or year 0 and below, shows the placeholder; null
+ * lets the user browse but not pick. */
+KIV_API int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_date_picker_options* options);
+/* The calendar body inside the current parent: days, months and years views. True when
+ * a day was clicked and written into value (never with a null value). */
+KIV_API int kiv_calendar_popup(kiv_ctx* ctx, const char* label, kiv_date* value);
+
+/* A field showing the hour and minute ("09:30", or "9:30 AM" twelve-hour) of the two
+ * caller integers, clamped to 0..23 and 0..59; a click opens a popup of scrolling hour
+ * and minute columns (and AM/PM). While the popup shows the clamped values are written
+ * back every frame. True only in a frame in which a row or the other half of the day
+ * was clicked. Null hour or minute: builds nothing and returns false. */
+KIV_API int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* minute,
+                            const kiv_time_picker_options* options);
+/* One scrolling column of the values 0, step, 2 x step, ... below count (a step below 1
+ * is 1); the value's row is selected and, with scroll_to_value, put in the middle. A
+ * clicked row writes its value to *out and returns true. */
+KIV_API int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32_t value, int32_t step,
+                                   int twelve_hour, int32_t* out, int scroll_to_value);
+/* Draw callback of the columns' row: the fades at the top and bottom of its content. */
+KIV_API void kiv_time_picker_fades_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* One unit of a countdown (days, hours, minutes, seconds), kept under
+ * kiv_id_hash_int(unit index) in the countdown's scope. */
+typedef struct kiv_countdown_digit {
+    uint32_t current;  /* the value shown */
+    uint32_t previous; /* the value rolling out */
+    float progress;    /* 0..1 of the roll from previous to current */
+    uint8_t initialised;
+} kiv_countdown_digit;
+
+/* The remaining seconds (negative and NaN: 0) as tiles of days, hours, minutes and
+ * seconds ("01 02 03 04"), hide_days counting whole hours; changed digits roll in.
+ * Tiles shrink in a narrow row (not below 52 px); the frame loop is woken at the next
+ * whole second. The leading tile shows at most 2,147,483,647. */
+KIV_API void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_countdown_options* options);
+
 /* ---- Cron expressions ------------------------------------------------------------ */
 
 /* A parsed five-field cron expression. The any flags are set only by a field that is

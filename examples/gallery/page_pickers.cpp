@@ -1,0 +1,69 @@
+// Pickers: date pickers with and without a caption, time pickers in the 24- and
+// 12-hour forms, with a caption and with a 15-minute step, and countdowns (normal,
+// hours only, compact) running down from the moment the page first showed.
+#include "gallery.h"
+#include "widgets/pickers/kiv_pickers.h"
+
+namespace {
+
+struct Pickers {
+    kiv_date due = {2024, 3, 5};
+    kiv_date start = {0, 0, 0};
+    int32_t alarm_hour = 7, alarm_minute = 30;
+    int32_t meeting_hour = 14, meeting_minute = 0;
+    int32_t slot_hour = 9, slot_minute = 45;
+    double countdown_start = -1.0; // context time the countdowns started at
+};
+
+Pickers state;
+
+void dates_card(kiv_ctx* ctx) {
+    open_card(ctx, "Date pickers", grow());
+    kiv_date_picker_options due{};
+    due.label = "Due date";
+    kiv_date_picker(ctx, "due", &state.due, &due);
+    kiv_date_picker_options start{};
+    start.placeholder = "Start date";
+    kiv_date_picker(ctx, "start", &state.start, &start);
+    kiv_date_picker(ctx, "browse only", nullptr, nullptr);
+    kiv_item_close(ctx);
+}
+
+void times_card(kiv_ctx* ctx) {
+    open_card(ctx, "Time pickers", grow());
+    kiv_time_picker(ctx, "alarm", &state.alarm_hour, &state.alarm_minute, nullptr);
+    kiv_time_picker_options meeting{};
+    meeting.label = "Meeting";
+    meeting.twelve_hour = 1;
+    kiv_time_picker(ctx, "meeting", &state.meeting_hour, &state.meeting_minute, &meeting);
+    kiv_time_picker_options slot{};
+    slot.label = "Slot (15-minute steps)";
+    slot.minute_step = 15;
+    kiv_time_picker(ctx, "slot", &state.slot_hour, &state.slot_minute, &slot);
+    kiv_item_close(ctx);
+}
+
+void countdowns_card(kiv_ctx* ctx) {
+    open_card(ctx, "Countdowns", grow());
+    const double now = kiv_ctx_time(ctx);
+    if (state.countdown_start < 0.0) state.countdown_start = now;
+    const double left = 2.0 * 86400.0 + 3.0 * 3600.0 + 25.0 * 60.0 + 12.5 - (now - state.countdown_start);
+    kiv_countdown(ctx, "launch", left, nullptr);
+    kiv_countdown_options hours{};
+    hours.hide_days = 1;
+    kiv_countdown(ctx, "hours", left, &hours);
+    kiv_countdown_options compact{};
+    compact.compact = 1;
+    kiv_countdown(ctx, "compact", left, &compact);
+    kiv_item_close(ctx);
+}
+
+} // namespace
+
+void page_pickers(kiv_ctx* ctx, Gallery*) {
+    open_cards(ctx);
+    dates_card(ctx);
+    times_card(ctx);
+    countdowns_card(ctx);
+    kiv_item_close(ctx);
+}
