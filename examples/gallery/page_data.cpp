@@ -1,10 +1,98 @@
-// Data display: the sparkline, a number series drawn as a small line.
+// Data display: line and bar charts with annotations, donuts, gauges, pattern meters
+// and sparklines.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
 
 #include <math.h>
 
-void page_data(kiv_ctx* ctx, Gallery*) {
+namespace {
+
+constexpr int32_t kMonths = 12;
+const char* const kMonthNames[kMonths] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+struct chart_data {
+    float visits[kMonths], signups[kMonths], churn[kMonths], profit[kMonths];
+};
+
+chart_data make_data() {
+    chart_data d;
+    for (int i = 0; i < kMonths; i++) {
+        d.visits[i] = 62.0f + 18.0f * sinf((float)i * 0.6f) + 2.0f * (float)i;
+        d.signups[i] = 30.0f + 10.0f * cosf((float)i * 0.5f) + (float)((i * 7) % 5);
+        d.churn[i] = 8.0f + (float)((i * 5) % 7);
+        d.profit[i] = 14.0f * sinf((float)i * 0.9f + 0.4f) + 4.0f;
+    }
+    return d;
+}
+
+void chart_card(kiv_ctx* ctx, const char* title, const char* id, const kiv_chart_series* series, int32_t count,
+                const kiv_chart_options& o, uint8_t kind) {
+    open_card(ctx, title, grow());
+    kiv_xy_chart(ctx, id, series, count, &o, kind);
+    kiv_item_close(ctx);
+}
+
+void charts(kiv_ctx* ctx) {
+    const chart_data d = make_data();
+    const kiv_chart_series traffic[] = {{"Visits", d.visits, kMonths, 0}, {"Signups", d.signups, kMonths, 0}};
+    const kiv_chart_series layers[] = {
+        {"Visits", d.visits, kMonths, 0}, {"Signups", d.signups, kMonths, 0}, {"Churn", d.churn, kMonths, 0}};
+    const kiv_chart_series profit[] = {{"Profit", d.profit, kMonths, 0}};
+    static const kiv_chart_annotation marks[] = {
+        {KIV_ANNOTATION_MARKER, 3.0, 0.0, "v2.0", "release", 1, 0},
+        {KIV_ANNOTATION_MARKER, 8.0, 0.0, "outage", nullptr, 0, KIV_COLOR_TOKEN(KIV_PAL_DANGER)},
+        {KIV_ANNOTATION_LINE, 0.0, 70.0, "target", nullptr, 0, 0},
+        {KIV_ANNOTATION_POINT, 6.0, 0.0, "peak", nullptr, 1, 0},
+    };
+    kiv_chart_annotation annotated[4];
+    for (int i = 0; i < 4; i++) annotated[i] = marks[i];
+    annotated[3].y = d.visits[6];
+
+    kiv_chart_options o{};
+    o.labels = kMonthNames;
+    o.label_count = kMonths;
+    o.height = 180.0f;
+
+    open_cards(ctx);
+    kiv_chart_options line = o;
+    line.annotations = annotated;
+    line.annotation_count = 4;
+    chart_card(ctx, "Line with annotations", "line", traffic, 2, line, 0);
+    kiv_chart_options area = o;
+    area.area = 1;
+    area.smooth = 1;
+    chart_card(ctx, "Smoothed area", "area", traffic, 1, area, 0);
+    kiv_item_close(ctx);
+
+    open_cards(ctx);
+    // Stacked layers sit on the totals: a fixed range from 0 keeps the lowest in view.
+    kiv_chart_options stacked = o;
+    stacked.stacked = 1;
+    stacked.min = 0;
+    stacked.max = 200;
+    chart_card(ctx, "Stacked lines", "stacked", layers, 3, stacked, 0);
+    kiv_chart_options dither = o;
+    dither.dither = 1;
+    dither.smooth = 1;
+    chart_card(ctx, "Dithered fills", "dither", traffic, 2, dither, 0);
+    kiv_item_close(ctx);
+
+    open_cards(ctx);
+    kiv_chart_options bars = o;
+    bars.annotations = marks + 2;
+    bars.annotation_count = 1;
+    chart_card(ctx, "Grouped bars", "bars", traffic, 2, bars, 1);
+    kiv_chart_options stack = o;
+    stack.stacked = 1;
+    chart_card(ctx, "Stacked bars", "stack", layers, 3, stack, 1);
+    kiv_chart_options signed_bars = o;
+    signed_bars.format = "%.0f%%";
+    chart_card(ctx, "Bars below zero", "profit", profit, 1, signed_bars, 1);
+    kiv_item_close(ctx);
+}
+
+void sparklines(kiv_ctx* ctx) {
     float series[3][32];
     for (int i = 0; i < 32; i++) {
         series[0][i] = sinf((float)i * 0.35f) + 0.02f * (float)i;
@@ -25,4 +113,58 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     }
     caption(ctx, "Each line is scaled to its own range and ends in a dot.");
     kiv_item_close(ctx);
+}
+
+void proportions(kiv_ctx* ctx) {
+    static const float spend[] = {1240, 860, 420, 310, 180};
+    static const char* const categories[] = {"Rent", "Groceries", "Travel", "Fun", "Other"};
+    static const float share[] = {54, 31, 15};
+    open_cards(ctx);
+    open_card(ctx, "Donut with legend", grow());
+    kiv_chart_options money{};
+    money.format = "$%.0f";
+    money.height = 160;
+    kiv_donut_chart(ctx, "spend", spend, categories, 5, &money);
+    kiv_item_close(ctx);
+    open_card(ctx, "Donut alone", fixed(240));
+    kiv_chart_options percent{};
+    percent.format = "%.0f%%";
+    percent.height = 160;
+    percent.no_legend = 1;
+    kiv_donut_chart(ctx, "share", share, categories, 3, &percent);
+    kiv_item_close(ctx);
+    open_card(ctx, "Gauges", grow());
+    open_row(ctx, 16);
+    kiv_gauge(ctx, "CPU", 0.42f, 120);
+    kiv_gauge(ctx, "Memory", 0.81f, 120);
+    kiv_gauge(ctx, "Disk", 0.94f, 120);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+
+    static const kiv_pattern_part disk[] = {
+        {"System", 42, 0, 0}, {"Applications", 96, 0, 0}, {"Photos", 60, 0, 0}, {"Mail", 20, 0, 0}, {"Other", 12, 0, 0}};
+    static const kiv_pattern_part budget[] = {{"Salaries", 5.2f, 0, 0}, {"Cloud", 1.9f, 0, 0}, {"Office", 0.8f, 0, 0}};
+    open_card(ctx, "Pattern meters", grow());
+    kiv_pattern_meter_options capacity{};
+    capacity.total = 256;
+    capacity.unit = "GB";
+    capacity.label = "Macintosh HD";
+    kiv_pattern_meter(ctx, "disk", disk, 5, &capacity);
+    kiv_pattern_meter_options spent{};
+    spent.label = "Budget spent";
+    spent.unit = "M";
+    spent.format = "%.1f";
+    spent.grayscale = 1;
+    kiv_pattern_meter(ctx, "budget", budget, 3, &spent);
+    caption(ctx, "Point at a segment or a legend entry, or focus a bar and use the arrow keys.");
+    kiv_item_close(ctx);
+}
+
+} // namespace
+
+void page_data(kiv_ctx* ctx, Gallery*) {
+    charts(ctx);
+    proportions(ctx);
+    sparklines(ctx);
 }

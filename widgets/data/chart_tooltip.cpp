@@ -1,8 +1,7 @@
 // The chart tooltip card: a title and up to eight swatch, label and value rows beside
 // the pointer, drawn last by a chart's draw callback. It is no layout item and no
 // popup, so it is placed here by its own rules and may pass the chart's edges.
-#include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 
@@ -28,6 +27,13 @@ constexpr kiv_color kLightBorder = 0x12000000u; // black at alpha 18
 bool has_swatch(kiv_color c) { return kiv_color_a(c) != 0; }
 
 } // namespace
+
+void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius) {
+    const float radii[4] = {radius, radius, radius, radius};
+    kiv_draw_elevation(ctx, rect, radii, kElevation, 1.0f);
+    const kiv_color border = kiv_theme_dark(ctx) ? kiv_palette_get(ctx, KIV_PAL_BORDER) : kLightBorder;
+    kiv_draw_rect_hairline(ctx, rect, radii, kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED), border);
+}
 
 extern "C" {
 
@@ -57,11 +63,7 @@ void kiv_chart_tooltip(kiv_ctx* ctx, const kiv_chart_tooltip_card* card) {
 
     // Everything below fades with the card.
     kiv_draw_push_transform(ctx, 1.0f, 0.0f, 0.0f, card->opacity, 0.0f, 0.0f);
-    const kiv_rect r = {x, y, w, h};
-    const float radii[4] = {kRadius, kRadius, kRadius, kRadius};
-    kiv_draw_elevation(ctx, r, radii, kElevation, 1.0f);
-    const kiv_color border = kiv_theme_dark(ctx) ? kiv_palette_get(ctx, KIV_PAL_BORDER) : kLightBorder;
-    kiv_draw_rect_hairline(ctx, r, radii, kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED), border);
+    kiv_chart_card_body(ctx, kiv_rect{x, y, w, h}, kRadius);
 
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     const kiv_color secondary = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);

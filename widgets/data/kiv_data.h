@@ -3,6 +3,26 @@
 #define KIV_DATA_H
 
 #include "kiv.h"
+
+/* ---- Chart annotations ---- */
+
+enum {
+    KIV_ANNOTATION_MARKER = 0, /* vertical marker at x */
+    KIV_ANNOTATION_LINE = 1,   /* horizontal dashed reference line at y */
+    KIV_ANNOTATION_POINT = 2   /* highlighted point at (x, y) */
+};
+
+/* A caller's mark over a chart's plot, with an optional two-line label. */
+typedef struct kiv_chart_annotation {
+    uint32_t kind;      /* KIV_ANNOTATION_* */
+    double x;           /* data x of markers and points */
+    double y;           /* data y of reference lines and points */
+    const char* label;  /* first label line, or null */
+    const char* detail; /* second line (markers and points), or null */
+    uint8_t accent;     /* default colour: the accent instead of the muted one */
+    kiv_color color;    /* literal, palette token, or 0 for the default */
+} kiv_chart_annotation;
+
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_data_options.h"
 
@@ -65,6 +85,193 @@ typedef struct kiv_chart_tooltip_card {
  * would leave the bounds), faded by its opacity. Nothing without a card, a title or an
  * opacity above 0.01; rows beyond 8 are not drawn. */
 KIV_API void kiv_chart_tooltip(kiv_ctx* ctx, const kiv_chart_tooltip_card* card);
+
+/* ---- Chart annotations ---- */
+
+/* A frame-arena copy of the caller's annotations with their texts copied; null when
+ * annotations is null or count <= 0. */
+KIV_API kiv_chart_annotation* kiv_chart_annotations_copy(kiv_ctx* ctx, const kiv_chart_annotation* annotations,
+                                                         int32_t count);
+/* Draws the annotations over a plot rectangle (logical pixels) whose edges show the data
+ * ranges x_min..x_max (left to right) and y_min..y_max (bottom to top). Marker labels
+ * start at label_top; with `gutter` labels may use 34 px right of the plot. Nothing
+ * for a null array, count <= 0 or an empty range. */
+KIV_API void kiv_chart_annotations_draw(kiv_ctx* ctx, const kiv_chart_annotation* annotations, int32_t count,
+                                        kiv_rect plot, double x_min, double x_max, double y_min, double y_max,
+                                        float label_top, int gutter);
+
+/* ---- XY chart: line and bar charts ---- */
+
+/* One series of an XY chart, caller-owned. */
+typedef struct kiv_chart_series {
+    const char* name;     /* legend and readout name, or null */
+    const float* values;  /* by category index */
+    int32_t count;        /* values; series may differ in length */
+    kiv_color color;      /* literal, palette token, or 0 for the series colour of the index */
+} kiv_chart_series;
+
+/* The chart's block in the state map, under its id. */
+typedef struct kiv_xy_chart_state {
+    kiv_spring entrance;  /* rises to 1 once */
+    kiv_spring crosshair; /* x of the line crosshair, logical pixels */
+    float fade;           /* hover fade 0..1 */
+    int32_t hovered;      /* hovered category, kept while the fade runs out */
+    uint8_t crosshair_set;
+    float plot_offset;    /* plot x from the plot item's x, written by the draw callback */
+    float plot_width;     /* written by the draw callback; 0 before the first draw */
+} kiv_xy_chart_state;
+
+/* The draw record of the plot item, in the frame arena. */
+typedef struct kiv_xy_chart_data {
+    kiv_chart_series* series; /* arena copies of the series, their values and names */
+    int32_t series_count;
+    const char** labels;      /* arena copies ("" for null entries), or null */
+    int32_t label_count;
+    kiv_chart_options options; /* a copy; format copied, labels and annotations not used */
+    kiv_chart_annotation* annotations;
+    int32_t annotation_count;
+    float entrance;
+    int32_t hovered;          /* -1 when the fade is at or below 0.01 */
+    float fade;
+    float crosshair_x;        /* line kind */
+    uint8_t kind;             /* 0 line, 1 bar */
+    kiv_xy_chart_state* state;
+} kiv_xy_chart_data;
+
+/* A line (kind 0) or bar (kind 1) chart of the series over shared categories. The
+ * caller's arrays need only live during the call. With labels and a label_count below
+ * 1 the labels array must hold as many entries as the longest series has values.
+ * A fixed range given with min > max is used as max..min. */
+KIV_API void kiv_xy_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* series, int32_t count,
+                          const kiv_chart_options* options, uint8_t kind);
+KIV_API void kiv_line_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* series, int32_t count,
+                            const kiv_chart_options* options);
+KIV_API void kiv_bar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* series, int32_t count,
+                           const kiv_chart_options* options);
+/* The layout-document form: no series, so it reserves the chart's space and draws
+ * nothing; `series` is not read. */
+KIV_API void kiv_xy_chart_doc(kiv_ctx* ctx, const char* label, const kiv_chart_series* series,
+                              const kiv_chart_options* options, uint8_t kind);
+/* Draw callback of the plot item; data is a kiv_xy_chart_data. */
+KIV_API void kiv_xy_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A curve through points of equally spaced x: 8 samples a segment and the last point,
+ * 8 x (count - 1) + 1 points in the frame arena (the last point alone below 2). */
+KIV_API void kiv_chart_smooth(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, kiv_vec2** out_points,
+                              int32_t* out_count);
+/* The drawing colour of series `index`. */
+KIV_API kiv_color kiv_chart_series_color(kiv_ctx* ctx, const kiv_chart_series* series, int32_t index);
+/* The readout card of the values at `index`, beside anchor_x in the plot rectangle. */
+KIV_API void kiv_xy_chart_readout(kiv_ctx* ctx, const kiv_xy_chart_data* data, kiv_rect plot, float anchor_x,
+                                  float centre_y, int32_t index);
+
+/* ---- Donut chart ---- */
+
+/* The donut's block in the state map, under its id. */
+typedef struct kiv_donut_state {
+    kiv_spring sweep;  /* sweep-in progress 0 -> 1 */
+    float hover_fade;  /* 0..1 */
+    int32_t hovered;   /* last slice under the pointer, kept while the fade runs out */
+} kiv_donut_state;
+
+/* The ring item's draw record, in the frame arena. */
+typedef struct kiv_donut_data {
+    float* values;       /* copies clamped at 0 (one zero slot for count <= 0) */
+    int32_t count;
+    float sweep;
+    int32_t hovered;     /* -1 when the fade is at or below 0.01 */
+    float hover_fade;
+    float total;         /* sum of the clamped values */
+    const char* format;  /* copy, or null */
+    const char** labels; /* copies ("" for null entries), or null without labels */
+} kiv_donut_data;
+
+/* A legend bar's draw record. */
+typedef struct kiv_donut_bar {
+    float fraction; /* 0..1 of the bar's width */
+    kiv_color color;
+} kiv_donut_bar;
+
+/* Parts of a whole as a ring of slices, the figure in the hole and a legend of the
+ * labels (none without labels). Reads width, height (ring diameter, 180 when <= 0),
+ * no_legend and format of the options. Values below 0 and not-a-number count as 0. */
+KIV_API void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const char* const* labels,
+                             int32_t count, const kiv_chart_options* options);
+/* Draw callbacks of the ring (kiv_donut_data) and of a legend bar (kiv_donut_bar). */
+KIV_API void kiv_donut_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_donut_legend_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Gauge ---- */
+
+/* The gauge's draw record, in the frame arena. */
+typedef struct kiv_gauge_data {
+    float value;       /* the spring's position this frame */
+    const char* label; /* copy, or null */
+} kiv_gauge_data;
+
+/* A 270-degree meter of a fraction 0..1 (clamped; not-a-number counts as 0) with its
+ * percentage and the label as caption; size <= 0 means 140. Gauges without a label
+ * share the id of "gauge". */
+KIV_API void kiv_gauge(kiv_ctx* ctx, const char* label, float value, float size);
+KIV_API void kiv_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Pattern meter ---- */
+
+#define KIV_PATTERN_MAX_PARTS 32
+
+/* One named part of a capacity, caller-owned. */
+typedef struct kiv_pattern_part {
+    const char* name; /* null shows as empty; text from "##" on is not shown */
+    float value;      /* below 0 (or not a number) counts as 0 except in the value texts */
+    kiv_color color;  /* literal, palette token, or anything else for the series colour */
+    float shade;      /* dither density, clamped to 1; <= 0 takes kiv_pattern_levels */
+} kiv_pattern_part;
+
+/* The meter's block in the state map, under its id. */
+typedef struct kiv_pattern_state {
+    int32_t selected;  /* keyboard selection, -1 for none */
+    int32_t shown;     /* part last shown */
+    float hover_fade;  /* 0..1 */
+    uint8_t rtl;       /* the bar was laid out right to left when last drawn */
+    uint8_t initialised;
+} kiv_pattern_state;
+
+/* One segment of the bar, in the frame arena. */
+typedef struct kiv_pattern_segment {
+    float start, end; /* fractions 0..1 of the bar */
+    float level;      /* dither density */
+    kiv_color color;  /* resolved */
+} kiv_pattern_segment;
+
+/* The bar's draw record, in the frame arena. */
+typedef struct kiv_pattern_data {
+    kiv_pattern_segment* segments;
+    int32_t count;
+    int32_t shown;
+    float hover_fade;
+    float focus;          /* 1 while the bar shows a visible keyboard focus */
+    kiv_color track;
+    kiv_color background; /* the opaque background the bar sits on */
+    kiv_pattern_state* state;
+} kiv_pattern_data;
+
+/* A legend swatch's draw record. */
+typedef struct kiv_pattern_swatch {
+    kiv_color color;
+    kiv_color background;
+    float level;
+} kiv_pattern_swatch;
+
+/* The default dither density of a part index: 1.0, 0.66, 0.42, 0.24, 0.14, then 0.08. */
+KIV_API float kiv_pattern_levels(int32_t index);
+/* A capacity used by up to 32 parts: heading, dithered bar and legend. Returns the index
+ * of the part shown this frame (pointed at, else the focused bar's selection), or -1. */
+KIV_API int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_part* parts, int32_t count,
+                                  const kiv_pattern_meter_options* options);
+KIV_API void kiv_pattern_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* One legend entry: swatch, name (up to "##") and value text; id 0 is no hover target. */
+KIV_API void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name, const char* value,
+                                     const kiv_pattern_swatch* swatch);
+KIV_API void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Sparkline ---- */
 

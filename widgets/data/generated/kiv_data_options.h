@@ -30,7 +30,7 @@ typedef struct kiv_chart_options {
     const char* format;
     float min;
     float max;
-    const void* annotations;
+    const struct kiv_chart_annotation* annotations;
     int32_t annotation_count;
     uint8_t dither;
     double x_min;
