@@ -68,6 +68,10 @@ float kiv_kit_hover_fade(kiv_ctx* ctx, float* fade, bool hovered, float period_i
     return kiv_anim_smooth(ctx, fade, hovered ? 1.0f : 0.0f, hovered ? period_in : period_out);
 }
 
+void kiv_kit_set_radii(kiv_item* it, float radius) {
+    for (float& corner : it->radii) corner = radius;
+}
+
 kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec) {
     kiv_kit_control c;
     memset(&c, 0, sizeof c);

@@ -97,6 +97,8 @@ struct kiv_kit_look {
     kiv_color border, border_hover; // no border when `border` is transparent
 };
 
+// Gives every corner of the item the same radius.
+void kiv_kit_set_radii(kiv_item* it, float radius);
 // The corner radius of a control of this height: the style's control radius, at most
 // half the height.
 float kiv_kit_radius(const kiv_ctx* ctx, float height);

@@ -40,10 +40,6 @@ int32_t push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, 
     return index;
 }
 
-void set_radii(kiv_item* it, float r) {
-    for (float& c : it->radii) c = r;
-}
-
 } // namespace
 
 extern "C" {
@@ -69,7 +65,7 @@ int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options)
     p->pad_top = p->pad_right = p->pad_bottom = 14.0f;
     p->pad_left = 16.0f;
     p->gap = 12.0f;
-    set_radii(p, m.radius_control);
+    kiv_kit_set_radii(p, m.radius_control);
     p->border_width = 1.0f;
     if (toned) {
         p->bg_color = kiv_color_mix(slot(ctx, KIV_PAL_SURFACE), t, dark ? 0.12f : 0.07f);

@@ -111,17 +111,13 @@ kiv_color status_color(const kiv_ctx* ctx, const char* status) {
     return kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
 }
 
-void set_radii(kiv_item* it, float r) {
-    for (float& c : it->radii) c = r;
-}
-
 // A centred stack of fixed size: the avatar, a group's ring and its "+N" circle.
 int32_t push_stack(kiv_ctx* ctx, int32_t index, float radius, kiv_color fill) {
     kiv_item* it = kiv_item_at(ctx, index);
     it->dir = KIV_STACK;
     it->align = KIV_ALIGN_CENTER;
     it->justify = KIV_JUSTIFY_CENTER;
-    set_radii(it, radius);
+    kiv_kit_set_radii(it, radius);
     it->bg_color = fill;
     return index;
 }
@@ -151,7 +147,7 @@ void kiv_badge(kiv_ctx* ctx, const char* text, const kiv_badge_options* options)
     it->gap = kBadgeGap;
     it->height = kiv_size_spec{KIV_SIZE_FIXED, bs.height};
     it->align_self = KIV_ALIGN_NATURAL;
-    set_radii(it, bs.radius);
+    kiv_kit_set_radii(it, bs.radius);
     it->pad_left = it->pad_right = bs.pad;
     it->bg_color = c.fill;
 
@@ -160,7 +156,7 @@ void kiv_badge(kiv_ctx* ctx, const char* text, const kiv_badge_options* options)
         const int32_t dot = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, kBadgeDot},
                                                      kiv_size_spec{KIV_SIZE_FIXED, kBadgeDot});
         kiv_item* d = kiv_item_at(ctx, dot);
-        set_radii(d, kBadgeDot * 0.5f);
+        kiv_kit_set_radii(d, kBadgeDot * 0.5f);
         d->bg_color = c.dot;
     }
     kiv_icon_glyph(ctx, o.icon, kBadgeIcon, c.content);
@@ -223,7 +219,7 @@ void kiv_avatar(kiv_ctx* ctx, const char* name, const kiv_avatar_options* option
         d->bg_color = status_color(ctx, o.status);
         d->border_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
         d->border_width = kDotCut;
-        set_radii(d, w * 0.5f);
+        kiv_kit_set_radii(d, w * 0.5f);
     }
     kiv_item_parent_pop(ctx);
 }

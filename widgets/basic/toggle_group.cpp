@@ -36,10 +36,6 @@ constexpr char kCrossIcon[] = "\xEE\x86\xB2"; // U+E1B2
 
 const char* entry(const char* const* list, int32_t i) { return list ? list[i] : nullptr; }
 
-void set_radii(kiv_item* it, float r) {
-    for (float& corner : it->radii) corner = r;
-}
-
 void set_padding(kiv_item* it, float y, float x) {
     it->pad_top = it->pad_bottom = y;
     it->pad_left = it->pad_right = x;
@@ -89,7 +85,7 @@ void push_segment(kiv_ctx* ctx, kiv_toggle_group_state* st, int32_t j, uint32_t 
         it->width = kiv_size_spec{KIV_SIZE_FIXED, g.inner};
     else
         it->pad_left = it->pad_right = kSegmentPad;
-    set_radii(it, fminf(m.radius_control - kGroupPad, g.inner * 0.5f));
+    kiv_kit_set_radii(it, fminf(m.radius_control - kGroupPad, g.inner * 0.5f));
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     it->bg_color = kiv_color_mix(hover_tint(ctx, hover), kiv_palette_get(ctx, kSelectedSlot), highlight);
     kiv_kit_cursor(ctx, sid, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
@@ -138,7 +134,7 @@ void push_action_chip(kiv_ctx* ctx, const char* label) {
     it->border_width = 1.0f;
     it->elevation = KIV_ELEVATION_RAISED;
     it->elevation_strength = kChipElevation;
-    set_radii(it, kChipRadius);
+    kiv_kit_set_radii(it, kChipRadius);
     kiv_item_parent_push(ctx, index);
     const int32_t text = kiv_item_text_medium(ctx, label, -1, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
                                               kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0);
@@ -150,7 +146,7 @@ void push_action_button(kiv_ctx* ctx, const char* icon, float hover, bool focuse
     const kiv_size_spec side = {KIV_SIZE_FIXED, kActionSize};
     const int32_t index = kiv_item_push_anon_sized(ctx, side, side);
     kiv_item* it = kiv_item_at(ctx, index);
-    set_radii(it, kActionSize * 0.5f);
+    kiv_kit_set_radii(it, kActionSize * 0.5f);
     it->bg_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
                                  kActionHoverMix * hover);
     it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
@@ -251,7 +247,7 @@ int kiv_toggle_group(kiv_ctx* ctx, const char* name, const char* const* labels, 
     it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
     it->border_width = 1.0f;
     it->align_self = KIV_ALIGN_NATURAL;
-    set_radii(it, fminf(m.radius_control, g.height * 0.5f));
+    kiv_kit_set_radii(it, fminf(m.radius_control, g.height * 0.5f));
     kiv_item_parent_push(ctx, index);
 
     bool changed = false;
@@ -323,7 +319,7 @@ int32_t kiv_speed_dial(kiv_ctx* ctx, const char* label, const kiv_speed_dial_act
     const kiv_size_spec side = {KIV_SIZE_FIXED, kDialSize};
     const int32_t index = kiv_item_push_sized(ctx, id, side, side);
     kiv_item* it = kiv_item_at(ctx, index);
-    set_radii(it, kDialSize * 0.5f);
+    kiv_kit_set_radii(it, kDialSize * 0.5f);
     it->bg_color = kiv_color_mix(colors.bg, colors.bg_hover, st->hover);
     it->elevation = KIV_ELEVATION_RAISED;
     it->elevation_strength = 1.0f;

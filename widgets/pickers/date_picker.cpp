@@ -36,10 +36,6 @@ enum calendar_view : int32_t { kViewDays = 0, kViewMonths = 1, kViewYears = 2 };
 
 kiv_color pal(const kiv_ctx* ctx, int32_t slot) { return kiv_palette_get(ctx, slot); }
 
-void set_radii(kiv_item* it, float r) {
-    for (float& c : it->radii) c = r;
-}
-
 // Years page and view months move by whole steps; 64-bit sums pinned to the 32-bit
 // range keep a long run of paging from overflowing.
 int32_t pinned(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : (int32_t)v); }
@@ -87,7 +83,7 @@ void field_look(kiv_ctx* ctx, int32_t index, uint32_t id, bool hovered, float ho
     it->bg_color = pal(ctx, KIV_PAL_SURFACE);
     it->border_width = 1.0f;
     it->border_color = field_border(ctx, hover, open);
-    set_radii(it, kiv_kit_radius(ctx, m.control_md));
+    kiv_kit_set_radii(it, kiv_kit_radius(ctx, m.control_md));
     it->flags |= KIV_ITEM_HIT;
     kiv_kit_cursor(ctx, id, false, hovered, KIV_CURSOR_HAND);
 }
@@ -95,10 +91,7 @@ void field_look(kiv_ctx* ctx, int32_t index, uint32_t id, bool hovered, float ho
 // The hover shade of a calendar button: the hover colour with its alpha scaled by
 // 1.4 x the fade.
 kiv_color hover_shade(const kiv_ctx* ctx, float fade) {
-    const kiv_color h = pal(ctx, KIV_PAL_HOVER);
-    float a = (float)kiv_color_a(h) * kHoverAlphaGain * fade + 0.5f;
-    a = a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a);
-    return (h & 0x00FFFFFFu) | ((kiv_color)(uint32_t)a << 24);
+    return kiv_color_scale_alpha(pal(ctx, KIV_PAL_HOVER), kHoverAlphaGain * fade);
 }
 
 int32_t text_item(kiv_ctx* ctx, const char* text, bool medium, float size, kiv_color color, float line_height,
@@ -135,7 +128,7 @@ int32_t calendar_button(kiv_ctx* ctx, uint32_t id, float height, float radius, k
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->height = kiv_size_spec{KIV_SIZE_FIXED, height};
-    set_radii(it, radius);
+    kiv_kit_set_radii(it, radius);
     it->bg_color = hover_shade(ctx, fade);
     it->flags |= KIV_ITEM_HIT;
     kiv_kit_cursor(ctx, id, false, in->hovered, KIV_CURSOR_HAND);

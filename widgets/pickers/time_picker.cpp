@@ -33,10 +33,6 @@ kiv_color pal(const kiv_ctx* ctx, int32_t slot) { return kiv_palette_get(ctx, sl
 
 int32_t clamp_i(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void set_radii(kiv_item* it, float r) {
-    for (float& c : it->radii) c = r;
-}
-
 float row_radius(const kiv_ctx* ctx) {
     const float r = kiv_kit_metrics(ctx).radius_panel - 6.0f;
     return r > 6.0f ? r : 6.0f;
@@ -51,7 +47,7 @@ int32_t push_row(kiv_ctx* ctx, uint32_t id, kiv_size_spec width) {
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->justify = KIV_JUSTIFY_CENTER;
-    set_radii(it, row_radius(ctx));
+    kiv_kit_set_radii(it, row_radius(ctx));
     it->flags |= KIV_ITEM_HIT;
     return index;
 }
@@ -160,9 +156,7 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
         if (selected) {
             it->bg_color = pal(ctx, KIV_PAL_PRIMARY);
         } else {
-            float a = (float)kiv_color_a(hover) * kHoverAlphaGain * fade + 0.5f;
-            a = a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a);
-            it->bg_color = (hover & 0x00FFFFFFu) | ((kiv_color)(uint32_t)a << 24);
+            it->bg_color = kiv_color_scale_alpha(hover, kHoverAlphaGain * fade);
         }
         kiv_kit_cursor(ctx, row_id, false, in.hovered, KIV_CURSOR_HAND);
         if (twelve_hour) {
