@@ -126,6 +126,7 @@
     X(path_bar, more, 0x0003011eu) \
     X(filter_bar, check, 0x000000cbu)    /* lowest byte of the row id */ \
     X(scroll_spy, spy, 0x000070ccu) \
+    X(toc_anchor, basis, 0x816c5d62u)    /* a contents anchor's name, whatever the id scope */ \
     /* Data display and charts. */ \
     X(xy_chart, plot, 0x00009107u) \
     X(data_grid, scroll, 0x0005c011u)    /* also the tree table's body */ \
@@ -346,7 +347,8 @@
     X(current_tree_table, 0x7ee7ab1eu) \
     X(current_split, 0x5b117c0eu)        /* the innermost split open this frame */ \
     X(comment_threads, 0x7ead5eedu) \
-    X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */
+    X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */ \
+    X(navigation_stacks, 0x4a7c0d15u)    /* accordion stack, tree depth and current table of the frame */
 
 // Texts hashed in a widget's scope as the ids of its fixed parts: X(family, use, text).
 #define KIV_SUB_IDS(X) \
