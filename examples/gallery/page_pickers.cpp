@@ -143,4 +143,5 @@ void page_pickers(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     toasts_card(ctx);
     kiv_item_close(ctx);
+    pickers_navigation_cards(ctx);
 }

@@ -68,6 +68,24 @@ TEST(TreeRow, ClicksToggleABranchAndOnlyReportALeaf) {
     EXPECT_EQ(shown, 0);
 }
 
+TEST(TreeRow, ARowInsideAnOpenRowTakesClicks) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    uint8_t outer = 1, inner = 0;
+    auto body = [&] {
+        if (kiv_tree_begin(ctx, "kiv", &outer, nullptr)) {
+            if (kiv_tree_begin(ctx, "widgets", &inner, nullptr)) kiv_tree_end(ctx);
+            kiv_tree_end(ctx);
+        }
+    };
+    kiv_id_push(ctx, "kiv");
+    const uint32_t nested = row_id(ctx, "widgets");
+    kiv_id_pop(ctx);
+    ui.click_through(nested, body);
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(outer, 1);
+}
+
 TEST(TreeRow, ArrowsOpenAndCloseUnderKeyboardFocus) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
