@@ -62,14 +62,12 @@ void open_container(kiv_ctx* ctx, uint32_t id, const kiv_table_options& o) {
 
 // The sideways scroller: it takes the horizontal wheel (and Shift with the wheel) and
 // leaves the vertical one to the body or an enclosing scroller.
-void open_scroller(kiv_ctx* ctx, uint32_t id, bool has_height) {
+void open_scroller(kiv_ctx* ctx, uint32_t id, bool has_height, kiv_color fade) {
     kiv_box_options box;
     memset(&box, 0, sizeof box);
     box.width = kGrow;
     if (has_height) box.height = kGrow;
-    // Its edges fade into the table's background: the container's, or for a plain
-    // table whatever lies under it.
-    kiv_kit_scroll_fade(ctx, id, kiv_parent_background(ctx));
+    kiv_kit_scroll_fade(ctx, id, fade);
     const int32_t index = kiv_scroll_box_begin(ctx, id, &box, 1);
     kiv_item_at(ctx, index)->flags &= ~(uint32_t)KIV_ITEM_SCROLL_Y;
 }
@@ -160,7 +158,10 @@ int kiv_table_begin(kiv_ctx* ctx, const char* label, const kiv_table_column* col
 
     const bool has_height = o.height.mode != KIV_SIZE_FIT;
     open_container(ctx, id, o);
-    open_scroller(ctx, id ^ kiv_salt_table_scroller, has_height);
+    // The scroller's edges fade into the table's background: the container's, or for a
+    // plain table whatever lies under it.
+    const kiv_color fade = o.plain ? kiv_parent_background(ctx) : kiv_palette_get(ctx, KIV_PAL_SURFACE);
+    open_scroller(ctx, id ^ kiv_salt_table_scroller, has_height, fade);
     open_content_column(ctx, content_width(columns, count), has_height);
 
     open_header_row(ctx, o.plain);
@@ -192,7 +193,7 @@ void kiv_table_sort_click(kiv_table_sort* sort, int32_t column, uint8_t default_
 
 void kiv_table_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void*) {
     const kiv_color ring = kiv_palette_get(ctx, KIV_PAL_FOCUS_RING);
-    if ((ring >> 24) == 0 || item->w - 8.0f <= 0.0f || item->h - 8.0f <= 0.0f) return;
+    if ((ring >> 24) == 0 || item->w - 4.0f <= 0.0f || item->h - 4.0f <= 0.0f) return;
     const float scale = kiv_ctx_scale(ctx);
     const float radii[4] = {3.0f, 3.0f, 3.0f, 3.0f};
     // The width is whole device pixels: 2 per unit of scale, never below one.
