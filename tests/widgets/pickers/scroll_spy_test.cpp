@@ -3,6 +3,7 @@
 // its anchor under the top, row insets by level, the 64-row cap, the marker, and
 // anchor ids against a hand-written FNV-1a and finaliser.
 #include "core/upcalls_internal.h"
+#include "support/id_oracle.h"
 #include "support/ui.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -15,17 +16,8 @@ namespace {
 
 constexpr float kView = 300; // px of the page's view; its reading band is 0.3 x 300 + 1
 
-// The oracle of an anchor id: FNV-1a-32 from 0x816c5d62, then lowbias32, 0 -> 1.
-uint32_t anchor_oracle(const char* name) {
-    uint32_t h = 0x816c5d62u;
-    for (const char* p = name; *p; p++) h = (h ^ (uint8_t)*p) * 16777619u;
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h ? h : 1;
-}
+// The oracle of an anchor id: FNV-1a-32 from 0x816c5d62, then the finaliser, 0 -> 1.
+uint32_t anchor_oracle(const char* name) { return kivtest::id_oracle(0x816c5d62u ^ 0x811C9DC5u, name); }
 
 const kiv_toc_section kSections[] = {{"Introduction", "intro", 0}, {"Usage", "usage", 1}, {"Reference", "ref", 0}};
 
