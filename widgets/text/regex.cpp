@@ -3,7 +3,7 @@
 // recursive matcher in continuation-passing form; a step budget and a depth limit turn
 // runaway backtracking into a "too complex" result instead of a hang or a stack
 // overflow. Nothing is allocated and nothing outlives the call.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/text/internal.h"
 
 #include <string.h>
 
@@ -520,6 +520,7 @@ struct Matcher {
     int32_t flags;
     int32_t captures[kMaxGroups + 1][2]; // start, end; -1 when unset
     int32_t steps;
+    int32_t budget; // steps this call may count
     bool too_complex;
     int32_t match_end;
 };
@@ -527,7 +528,7 @@ struct Matcher {
 // Counts one step; false once the budget is spent or the search is being abandoned.
 bool count_step(Matcher* m) {
     if (m->too_complex) return false;
-    if (++m->steps > kStepBudget) {
+    if (++m->steps > m->budget) {
         m->too_complex = true;
         return false;
     }
@@ -717,8 +718,8 @@ int32_t text_length(const char* text) {
 
 } // namespace
 
-int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
-                        kiv_regex_result* result, const char** error) {
+int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
+                               kiv_regex_result* result, const char** error, int32_t* budget) {
     if (error) *error = nullptr;
     if (result) memset(result, 0, sizeof *result);
     if (!pattern || !text) return 0;
@@ -736,6 +737,7 @@ int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, in
     m.length = length < 0 ? text_length(text) : length;
     m.flags = flags;
     m.steps = 0;
+    m.budget = *budget < 0 ? 0 : *budget < kStepBudget ? *budget : kStepBudget;
     m.too_complex = false;
     m.match_end = 0;
     for (int32_t pos = start < 0 ? 0 : start; pos <= m.length; pos++) {
@@ -756,13 +758,22 @@ int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, in
                     strcpy(result->group_name[g], program.names[g]);
                 }
             }
+            *budget -= m.steps;
             return 1;
         }
         if (m.too_complex) {
+            *budget -= m.budget;
             if (error) *error = kTooComplex;
             return -2;
         }
         if (pos == m.length) break;
     }
+    *budget -= m.steps;
     return 0;
+}
+
+int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
+                        kiv_regex_result* result, const char** error) {
+    int32_t budget = kStepBudget;
+    return kiv_regex_match_budget(pattern, flags, text, length, start, result, error, &budget);
 }
