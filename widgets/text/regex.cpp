@@ -520,7 +520,8 @@ struct Matcher {
     int32_t flags;
     int32_t captures[kMaxGroups + 1][2]; // start, end; -1 when unset
     int32_t steps;
-    int32_t budget; // steps this call may count
+    int32_t budget;         // steps this call may count
+    int32_t units_per_step; // units a single-character loop consumes for one step
     bool too_complex;
     int32_t match_end;
 };
@@ -579,15 +580,15 @@ int32_t consume_units(const Matcher* m, const Node& n, int32_t* pos, int32_t lim
     return taken;
 }
 
-// Consumes up to `wanted` units, counting one step for every kLoopUnitsPerStep units
+// Consumes up to `wanted` units, counting one step for every m->units_per_step units
 // held; false when the budget ran out on the way.
 bool consume_counted(Matcher* m, const Node& n, int32_t* pos, int32_t* held, int32_t wanted) {
     while (*held < wanted) {
-        int32_t chunk = kLoopUnitsPerStep - *held % kLoopUnitsPerStep;
+        int32_t chunk = m->units_per_step - *held % m->units_per_step;
         if (chunk > wanted - *held) chunk = wanted - *held;
         int32_t taken = consume_units(m, n, pos, chunk);
         *held += taken;
-        if (taken == chunk && *held % kLoopUnitsPerStep == 0 && !count_step(m)) return false;
+        if (taken == chunk && *held % m->units_per_step == 0 && !count_step(m)) return false;
         if (taken < chunk) break;
     }
     return true;
@@ -719,7 +720,8 @@ int32_t text_length(const char* text) {
 } // namespace
 
 int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
-                               kiv_regex_result* result, const char** error, int32_t* budget) {
+                               kiv_regex_result* result, const char** error, int32_t* budget,
+                               int32_t units_per_step) {
     if (error) *error = nullptr;
     if (result) memset(result, 0, sizeof *result);
     if (!pattern || !text) return 0;
@@ -738,6 +740,7 @@ int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* t
     m.flags = flags;
     m.steps = 0;
     m.budget = *budget < 0 ? 0 : *budget < kStepBudget ? *budget : kStepBudget;
+    m.units_per_step = units_per_step < 1 ? 1 : units_per_step < kLoopUnitsPerStep ? units_per_step : kLoopUnitsPerStep;
     m.too_complex = false;
     m.match_end = 0;
     for (int32_t pos = start < 0 ? 0 : start; pos <= m.length; pos++) {
@@ -775,5 +778,5 @@ int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* t
 int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
                         kiv_regex_result* result, const char** error) {
     int32_t budget = kStepBudget;
-    return kiv_regex_match_budget(pattern, flags, text, length, start, result, error, &budget);
+    return kiv_regex_match_budget(pattern, flags, text, length, start, result, error, &budget, kLoopUnitsPerStep);
 }

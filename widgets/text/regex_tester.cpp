@@ -16,10 +16,12 @@ constexpr int32_t kMaxMatches = 2000;
 constexpr int32_t kFirstEntries = 64; // array entries, doubled as they fill
 constexpr int32_t kShownRows = 6;
 constexpr int32_t kPreviewBytes = 40;
-// Steps all the engine calls of one search share. One call may spend the engine's
-// whole budget, so without a shared one a search of 2,000 calls could take 2,000
-// times as long as the dearest call; with it, a search costs at most about that call.
+// Steps all the engine calls of one search share, and every unit a single-character
+// loop consumes counts as one. One call alone may spend the engine's whole budget and
+// test about 2 * 10^9 bytes in its loops, and a search makes up to 2,000 calls; so
+// limited, a whole search stays within a few frames' time at worst.
 constexpr int32_t kSearchBudget = 2000000;
+constexpr int32_t kSearchUnitsPerStep = 1;
 constexpr float kDefaultEditorHeight = 180.0f;
 constexpr float kPatternMinWidth = 260.0f;
 constexpr float kNumberWidth = 22.0f;
@@ -116,7 +118,8 @@ void search(kiv_ctx* ctx, kiv_regex_tester_state* st, int32_t flags, const char*
     for (int32_t at = 0; at <= text_length;) {
         kiv_regex_result r;
         const char* error = nullptr;
-        const int32_t found = kiv_regex_match_budget(pattern, flags, text, text_length, at, &r, &error, &budget);
+        const int32_t found = kiv_regex_match_budget(pattern, flags, text, text_length, at, &r, &error, &budget,
+                                                     kSearchUnitsPerStep);
         if (found < 0) {
             st->status = found;
             st->message = found == -2 ? kTooComplex : error;
@@ -178,6 +181,19 @@ int32_t build_preview(const char* text, int32_t start, int32_t end, char* out) {
     return written;
 }
 
+// A full-width row that wraps its children, opened as the parent.
+void open_wrapping_row(kiv_ctx* ctx, float gap, int32_t align) {
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.wrap = 1;
+    row.gap = gap;
+    row.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    row.align = align;
+    const int32_t index = kiv_item_push_anon(ctx);
+    kiv_item_apply_style(ctx, index, &row);
+    kiv_item_parent_push(ctx, index);
+}
+
 void tabular(kiv_ctx* ctx, int32_t index) { kiv_item_at(ctx, index)->flags |= KIV_ITEM_TABULAR; }
 
 void preview(kiv_ctx* ctx, const char* text, int32_t start, int32_t end, int32_t kind, float size) {
@@ -205,15 +221,7 @@ void match_row(kiv_ctx* ctx, const kiv_regex_tester_state* st, const char* text,
     const kiv_regex_tester_match& m = st->matches[number];
     const float xs = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
     const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
-    kiv_box_options row{};
-    row.dir = KIV_ROW;
-    row.wrap = 1;
-    row.gap = 6.0f;
-    row.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    row.align = KIV_ALIGN_CENTER;
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item_apply_style(ctx, index, &row);
-    kiv_item_parent_push(ctx, index);
+    open_wrapping_row(ctx, 6.0f, KIV_ALIGN_CENTER);
 
     char label[32];
     snprintf(label, sizeof label, "%d", (int)(number + 1));
@@ -304,15 +312,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
     kiv_item_parent_push(ctx, column);
     kiv_id_push(ctx, label);
 
-    kiv_box_options bar{};
-    bar.dir = KIV_ROW;
-    bar.wrap = 1;
-    bar.gap = 8.0f;
-    bar.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    bar.align = KIV_ALIGN_START;
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item_apply_style(ctx, row, &bar);
-    kiv_item_parent_push(ctx, row);
+    open_wrapping_row(ctx, 8.0f, KIV_ALIGN_START);
     {
         const kiv_regex_tester_state* st = state_of(ctx, key);
         kiv_input_options field{};

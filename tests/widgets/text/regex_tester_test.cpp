@@ -27,7 +27,7 @@ struct Span {
 struct Tester {
     Tester() {
         kiv_ctx_set_display(ui.ctx(), 900, 900, 1.0f);
-        text.assign(1 << 16, '\0');
+        text.assign(1 << 18, '\0');
     }
     void set(const std::string& p, const std::string& t) {
         memset(pattern, 0, sizeof pattern);
@@ -160,17 +160,41 @@ TEST(RegexTester, FailuresDropTheMatchesAndShowTheMessage) {
     }
 }
 
-// Each call may spend the engine's whole budget; the search shares one, so a text
-// where every call is dear stops with "too complex" instead of taking 2,000 calls' time.
-TEST(RegexTester, ASearchOfDearCallsRunsOutOfItsSharedBudget) {
-    Tester t;
-    t.set("(a|aa)*c|d", repeat(repeat("a", 20) + "d", 200));
-    const kiv_regex_tester_result r = t.frame();
-    EXPECT_EQ(r.ok, 0);
-    EXPECT_STREQ(r.error, kTooComplex);
-    // Each of those calls alone finishes.
+// One call may spend the engine's whole budget, and a single-character loop counts a
+// step per 1,024 bytes there; the search's calls share one budget in which every byte
+// a loop takes counts, so no search takes much longer than a frame or two.
+TEST(RegexTester, TheSearchHasOneBudgetForAllItsCalls) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        std::string text;
+        int32_t count; // -1: too complex
+    };
+    const Case cases[] = {
+        {"dear calls, each of which finishes alone", "(a|aa)*c|d", repeat(repeat("a", 20) + "d", 200), -1},
+        {"a loop that tests 2 * 10^9 bytes in one call", "a{100000}", repeat("a", 99999), -1},
+        {"long loops that fit", "a+|b", repeat(repeat("a", 1000) + "b", 200), 400},
+        {"a loop over the whole text", "[\\s\\S]*", repeat("ab\n", 60000), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tester t;
+        t.set(c.pattern, c.text);
+        const kiv_regex_tester_result r = t.frame();
+        if (c.count < 0) {
+            EXPECT_EQ(r.ok, 0);
+            EXPECT_STREQ(r.error, kTooComplex);
+            EXPECT_EQ(t.verdict(), "Too complex to finish");
+        } else {
+            EXPECT_EQ(r.ok, 1);
+            EXPECT_EQ(r.count, c.count);
+        }
+    }
+    // Alone, the engine finishes the first and gives up on the second only after its
+    // own budget.
     kiv_regex_result one;
-    EXPECT_EQ(kiv_regex_match("(a|aa)*c|d", 0, t.text.data(), -1, 0, &one, nullptr), 1);
+    const std::string dear = repeat(repeat("a", 20) + "d", 200);
+    EXPECT_EQ(kiv_regex_match("(a|aa)*c|d", 0, dear.c_str(), -1, 0, &one, nullptr), 1);
     EXPECT_EQ(one.start, 20);
 }
 
