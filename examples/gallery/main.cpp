@@ -9,7 +9,7 @@ namespace {
 // The page list: a subsystem's page joins it with one row.
 constexpr GalleryPage kPages[] = {
     {"core", "Layout and drawing", "rows columns boxes grow elevation cards shadows vector shapes strokes", page_core},
-    {"text", "Text and fonts", "faces glyphs icons sizes wrapping ellipsis code editor", page_text},
+    {"text", "Text and fonts", "faces glyphs icons sizes wrapping ellipsis code editor regex tester", page_text},
     {"basic", "Basic widgets",
      "text styles headings labels buttons groups links key caps fields password scroll segmented tabs badges "
      "avatars cards",

@@ -344,6 +344,48 @@ KIV_API kiv_code_editor_state* kiv_code_editor_select(kiv_ctx* ctx, const char* 
  * selection start; null closes the bar. */
 KIV_API kiv_code_editor_state* kiv_code_editor_find(kiv_ctx* ctx, const char* label, const char* text);
 
+/* ---- Regex tester ---- */
+
+/* One match of the tester: index 0 the whole match, g (1..9) group g, -1 and -1 for a
+ * group that took no part and for groups beyond the pattern's count. */
+typedef struct kiv_regex_tester_match {
+    int32_t start;
+    int32_t end;
+    int32_t group_start[10];
+    int32_t group_end[10];
+} kiv_regex_tester_match;
+
+/* The tester's block, kept at its id ^ 0x2E6E; the arrays come from the context's
+ * allocator and are freed when the block is evicted. */
+typedef struct kiv_regex_tester_state {
+    uint8_t valid;        /* the fields below describe `key` */
+    int32_t own_flags;    /* KIV_REGEX_* bits when the options give no flags pointer */
+    uint32_t key;         /* hash of the flags, the pattern and the text */
+    int32_t status;       /* 0 pattern empty, 1 searched, or the engine's -1 or -2 */
+    const char* message;  /* the engine's message while status is negative */
+    int32_t group_count;
+    char group_names[10][24];
+    kiv_regex_tester_match* matches; /* in text order */
+    int32_t match_count, match_capacity;
+    kiv_code_editor_mark* marks; /* painted ranges, sorted by start, then kind */
+    int32_t mark_count, mark_capacity;
+    uint8_t truncated;    /* the search stopped at 2,000 matches */
+} kiv_regex_tester_state;
+
+typedef struct kiv_regex_tester_result {
+    uint8_t ok;           /* pattern valid or empty; 0 also when nothing was drawn */
+    int32_t count;        /* matches found, at most 2,000 */
+    const char* error;    /* the engine's message when the pattern failed, else null */
+} kiv_regex_tester_result;
+
+/* A pattern field with i/m/s toggles over a code editor of sample text whose matches
+ * and groups are painted, a verdict and the first six matches. Both buffers are the
+ * caller's NUL-terminated texts, edited in place; a null buffer or a capacity of 0
+ * draws nothing. */
+KIV_API kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* pattern,
+                                                 int32_t pattern_capacity, char* text, int32_t text_capacity,
+                                                 const kiv_regex_tester_options* options);
+
 /* ---- Strict JSON ---- */
 
 /* Checks a text against the JSON grammar and records every value as a node in a
