@@ -289,6 +289,9 @@ struct kiv_node_editor_frame {
 // The fixed slot the node calls find the open editor through.
 struct kiv_node_editor_slot {
     kiv_node_editor_frame* open;
+    // The frame the open record belongs to: a record of an earlier frame lies in a
+    // frame arena that has been reset since, so it is judged by this, never read.
+    uint64_t open_frame;
     uint32_t last_id;
     uint64_t last_frame;
 };

@@ -32,6 +32,15 @@ void push_neutral(kiv_ctx* ctx) { kiv_item_parent_push(ctx, kiv_item_push_anon(c
 
 float node_height(float row_cursor, bool has_rows) { return has_rows ? row_cursor + kBottom : kEmptyHeight; }
 
+// The open node's item takes its height from the rows so far. Documents never call
+// kiv_node_end, and their nodes must still have a card to draw and to press.
+void fit_node(kiv_ctx* ctx, kiv_node_editor_frame* f) {
+    int32_t rows = f->state->pin_rows.count - f->node_first_row;
+    f->node_rec->row_count = rows;
+    float h = node_height(f->row_cursor, rows > 0);
+    if (kiv_item* it = kiv_item_at(ctx, f->node_item)) it->height = kiv_size_spec{KIV_SIZE_FIXED, h * f->canvas.zoom};
+}
+
 } // namespace
 
 int32_t kiv_node_label_len(const char* label) {
@@ -159,6 +168,7 @@ extern "C" int kiv_node_begin(kiv_ctx* ctx, uint32_t node_id, float* x, float* y
     if (it) kiv_kit_set_radii(it, kiv_kit_metrics(ctx).radius_control * z);
     kiv_item_attach_draw(ctx, f->node_item, kiv_node_draw, rec, false);
     kiv_canvas_layer_push(ctx, &f->layers, f->node_item, selected ? 1 : 0);
+    fit_node(ctx, f);
 
     kiv_item_parent_push(ctx, f->node_item);
     kiv_id_push_int(ctx, (int32_t)node_id);
@@ -184,10 +194,8 @@ extern "C" void kiv_node_end(kiv_ctx* ctx) {
     if (f->content_open) kiv_node_content_end(ctx);
     kiv_id_pop(ctx);
     kiv_node_editor_state* st = f->state;
-    int32_t rows = st->pin_rows.count - f->node_first_row;
-    float h = node_height(f->row_cursor, rows > 0);
-    if (kiv_item* it = kiv_item_at(ctx, f->node_item)) it->height = kiv_size_spec{KIV_SIZE_FIXED, h * f->canvas.zoom};
-    f->node_rec->row_count = rows;
+    fit_node(ctx, f);
+    float h = node_height(f->row_cursor, f->node_rec->row_count > 0);
     *kiv_vec_push(ctx, &st->half[st->current].nodes) = kiv_canvas_box{f->node_id, f->node_x, f->node_y, f->node_w, h};
     kiv_item_parent_pop(ctx);
     f->node_open = 0;
@@ -244,6 +252,7 @@ extern "C" int kiv_node_pin(kiv_ctx* ctx, uint32_t pin_id, const char* label, co
     row->height = kRow;
     row->hover = fade;
     f->row_cursor += kRow;
+    fit_node(ctx, f);
     kiv_kit_set_last(ctx, item_id, hit);
     return connected ? 1 : 0;
 }
@@ -334,6 +343,7 @@ extern "C" void kiv_node_content_end(kiv_ctx* ctx) {
     row->top = f->row_cursor;
     row->height = f->content_h + kContentSpace;
     f->row_cursor += f->content_h + kContentSpace;
+    fit_node(ctx, f);
 }
 
 // ---- Drawing --------------------------------------------------------------------------------------
@@ -388,8 +398,11 @@ void kiv_node_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     float line = kiv_text_block_height(ctx, KIV_FONT_REGULAR, label_size);
     float ring = fmaxf(1.0f, 1.5f * z), disc_border = fminf(ring, 1.25f);
     bool linking = st->mode == KIV_NODE_LINKING;
+    // An editor the walk of a document left open has no copied rows: the state's are
+    // this frame's until the next begin.
+    const kiv_node_pin_row* rows = f->pin_rows ? f->pin_rows : st->pin_rows.data;
     for (int32_t i = 0; i < rec->row_count; i++) {
-        const kiv_node_pin_row& row = f->pin_rows[rec->first_row + i];
+        const kiv_node_pin_row& row = rows[rec->first_row + i];
         if (row.kind == KIV_NODE_ROW_CONTENT) continue;
         bool output = row.kind == KIV_NODE_ROW_OUTPUT;
         float cy = r.y + (row.top + row.height * 0.5f) * z;

@@ -383,8 +383,8 @@ void kiv_node_push_once(kiv_ctx* ctx, kiv_canvas_ids* list, uint32_t id) {
 kiv_node_half* kiv_node_editor_previous(kiv_ctx* ctx, kiv_node_editor_state* st) {
     kiv_node_half* h = &st->half[st->current ^ 1];
     if (!h->indexed) {
-        kiv_node_editor_slot* s = slot(ctx);
-        uint32_t editor = s->open ? s->open->id : s->last_id;
+        const kiv_node_editor_frame* open = kiv_node_editor_current(ctx);
+        uint32_t editor = open ? open->id : slot(ctx)->last_id;
         build_half_index(ctx, editor, h);
     }
     return h;
@@ -412,7 +412,7 @@ void kiv_node_editor_state_free(kiv_ctx* ctx, void* block) {
 
 kiv_node_editor_frame* kiv_node_editor_current(kiv_ctx* ctx) {
     kiv_node_editor_slot* s = slot(ctx);
-    if (s->open && s->open->frame != kiv_ctx_frame_number(ctx)) s->open = nullptr;
+    if (s->open && s->open_frame != kiv_ctx_frame_number(ctx)) s->open = nullptr;
     return s->open;
 }
 
@@ -529,6 +529,7 @@ extern "C" int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas
     kiv_item_parent_push(ctx, f->item);
     kiv_id_push(ctx, label);
     s->open = f;
+    s->open_frame = f->frame;
     return 1;
 }
 

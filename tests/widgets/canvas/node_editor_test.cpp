@@ -411,6 +411,23 @@ TEST_F(Editor, OutOfOrderCallsKeepTheStacksBalanced) {
     });
 }
 
+TEST_F(Editor, AnEditorLeftOpenIsAbsentTheNextFrame) {
+    // Documents never call the end: the record of that frame must not be used later.
+    for (int i = 0; i < 2; i++) {
+        ui.frame([&] {
+            kiv_ctx* ctx = ui.ctx();
+            EXPECT_EQ(kiv_node_link(ctx, 1, 2, 3), 0);
+            EXPECT_EQ(kiv_node_editor_deleted_node(ctx, nullptr), 0);
+            ASSERT_EQ(kiv_node_editor_begin(ctx, "graph", &view, nullptr), 1);
+            float x = 10, y = 10;
+            kiv_node_begin(ctx, 1, &x, &y, "left open", nullptr);
+            kiv_node_output(ctx, 11, "out", nullptr);
+        });
+    }
+    frame();
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(Editor, ContentAreaAtZoomTwo) {
     nodes = {{1, 100, 50, {{11, true, 0}}, 50}};
     links.clear();
