@@ -80,8 +80,6 @@ void build_half_index(kiv_ctx* ctx, uint32_t editor, kiv_node_half* h) {
     // link points at the next one after it.
     for (int32_t i = h->links.count - 1; i >= 0; i--) {
         const kiv_node_link_entry& l = h->links.data[i];
-        index_add(&h->link_at, l.id, i);
-        index_add(&h->link_by_output, l.output, i);
         uint32_t mask = (uint32_t)h->link_by_input.capacity - 1;
         for (uint32_t k = index_hash(l.input) & mask;; k = (k + 1) & mask) {
             kiv_node_index_slot& s = h->link_by_input.slots[k];
@@ -97,10 +95,6 @@ void build_half_index(kiv_ctx* ctx, uint32_t editor, kiv_node_half* h) {
             }
         }
     }
-    // The backward walk left link_at and link_by_output at the last position; the
-    // first one is wanted.
-    for (int32_t i = 0; i < h->link_at.capacity; i++) h->link_at.slots[i].first = -1;
-    for (int32_t i = 0; i < h->link_by_output.capacity; i++) h->link_by_output.slots[i].first = -1;
     for (int32_t i = 0; i < h->links.count; i++) {
         index_add(&h->link_at, h->links.data[i].id, i);
         index_add(&h->link_by_output, h->links.data[i].output, i);
@@ -616,30 +610,31 @@ kiv_node_editor_state* query_state(kiv_ctx* ctx) {
 
 } // namespace
 
+namespace {
+
+// The entry at a list's read position (`width` ids: 2 for a created link), which the
+// position then passes; 0 when the list is drained or there is no state to read.
+int take(kiv_ctx* ctx, int32_t which, int32_t width, uint32_t* first, uint32_t* second) {
+    kiv_node_editor_state* st = query_state(ctx);
+    if (!st) return 0;
+    const kiv_canvas_ids* lists[3] = {&st->created, &st->deleted_links, &st->deleted_nodes};
+    int32_t& at = st->cursors[which];
+    if (at + width > lists[which]->count) return 0;
+    if (first) *first = lists[which]->data[at];
+    if (second && width == 2) *second = lists[which]->data[at + 1];
+    at += width;
+    return 1;
+}
+
+} // namespace
+
 extern "C" int kiv_node_editor_created_link(kiv_ctx* ctx, uint32_t* out_output_pin, uint32_t* out_input_pin) {
-    kiv_node_editor_state* st = query_state(ctx);
-    if (!st || st->cursors[0] + 2 > st->created.count) return 0;
-    if (out_output_pin) *out_output_pin = st->created.data[st->cursors[0]];
-    if (out_input_pin) *out_input_pin = st->created.data[st->cursors[0] + 1];
-    st->cursors[0] += 2;
-    return 1;
+    return take(ctx, 0, 2, out_output_pin, out_input_pin);
 }
 
-extern "C" int kiv_node_editor_deleted_link(kiv_ctx* ctx, uint32_t* out_link) {
-    kiv_node_editor_state* st = query_state(ctx);
-    if (!st || st->cursors[1] >= st->deleted_links.count) return 0;
-    if (out_link) *out_link = st->deleted_links.data[st->cursors[1]];
-    st->cursors[1]++;
-    return 1;
-}
+extern "C" int kiv_node_editor_deleted_link(kiv_ctx* ctx, uint32_t* out_link) { return take(ctx, 1, 1, out_link, nullptr); }
 
-extern "C" int kiv_node_editor_deleted_node(kiv_ctx* ctx, uint32_t* out_node) {
-    kiv_node_editor_state* st = query_state(ctx);
-    if (!st || st->cursors[2] >= st->deleted_nodes.count) return 0;
-    if (out_node) *out_node = st->deleted_nodes.data[st->cursors[2]];
-    st->cursors[2]++;
-    return 1;
-}
+extern "C" int kiv_node_editor_deleted_node(kiv_ctx* ctx, uint32_t* out_node) { return take(ctx, 2, 1, out_node, nullptr); }
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
