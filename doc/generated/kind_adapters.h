@@ -18,6 +18,10 @@ int32_t kiv_adapt_image(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store,
 int32_t kiv_adapt_input(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_line_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_list_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_node_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_node_editor_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_node_input(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_node_output(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_regex_tester(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_search(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -31,6 +35,8 @@ void kiv_adapt_parent_end(kiv_ctx* ctx);
 int32_t kiv_adapt_button_group_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 void kiv_adapt_button_group_end(kiv_ctx* ctx);
 int32_t kiv_adapt_column_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_node_content_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_node_content_end(kiv_ctx* ctx);
 int32_t kiv_adapt_row_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_scroll_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -48,6 +54,7 @@ int32_t kiv_adapt_link(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, 
 int32_t kiv_adapt_menu_label(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_muted(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_nav_section(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_node_link(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_secondary(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_separator(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_spacer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

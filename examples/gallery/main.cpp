@@ -33,6 +33,7 @@ constexpr GalleryPage kPages[] = {
     {"panes", "Values, panes and navigation",
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
+    {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
