@@ -153,6 +153,39 @@ typedef struct kiv_countdown_digit {
  * whole second. The leading tile shows at most 2,147,483,647. */
 KIV_API void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_countdown_options* options);
 
+/* The clock picker's block under the id of its label. */
+typedef struct kiv_clock_picker_state {
+    uint8_t mode;        /* 0 hours, 1 minutes */
+    kiv_spring angle;    /* hand, radians clockwise from 12 o'clock */
+    kiv_spring length;   /* hand length: 1 outer ring, 0 inner ring */
+    uint8_t initialised;
+    uint8_t dragging;
+} kiv_clock_picker_state;
+
+/* What the dial draws, in the frame arena. */
+typedef struct kiv_clock_face {
+    uint8_t mode;          /* 0 hours, 1 minutes */
+    int32_t hour;
+    int32_t minute;
+    float angle;           /* the springs' positions */
+    float length;
+    kiv_color face;
+    kiv_color number;       /* outer labels */
+    kiv_color inner_number; /* inner hour labels */
+    kiv_color hand;
+    kiv_color hand_text;    /* the label under the knob and the minute dot */
+} kiv_clock_face;
+
+/* An hour and a minute on a round dial of `size` px (not above 0: 248) under two digit
+ * buttons that choose the hours or the minutes. The values are clamped to 0..23 and
+ * 0..59 and written back at once; a drag sets the hour (1-12 on the outer ring, 13-23
+ * and 00 on the inner) or the minute, and releasing after an hour drag turns to the
+ * minutes. True when either value differs from its value at entry. Null hour or
+ * minute: builds nothing and returns false. */
+KIV_API int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* minute, float size);
+/* Draw callback of the dial: face, sprung hand and the ring labels. */
+KIV_API void kiv_clock_face_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Cron expressions ------------------------------------------------------------ */
 
 /* A parsed five-field cron expression. The any flags are set only by a field that is
