@@ -23,7 +23,7 @@ constexpr GalleryPage kPages[] = {
      page_host},
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
-    {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown toasts notifications",
+    {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown schedule cron toasts notifications",
      page_pickers},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
     {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},

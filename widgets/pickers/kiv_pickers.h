@@ -226,6 +226,34 @@ KIV_API int kiv_cron_next_run(const char* text, int64_t after, int32_t utc_offse
  * the text does not parse. Weekday words come from the date names. */
 KIV_API const char* kiv_cron_describe(kiv_ctx* ctx, const char* text);
 
+/* ---- Schedule picker -------------------------------------------------------------- */
+
+/* The schedule picker's block, under its id ^ 0x5c4e. */
+typedef struct kiv_schedule_state {
+    uint8_t initialised;
+    int32_t mode;       /* 0 Minutes, 1 Hourly, 2 Daily, 3 Weekly, 4 Monthly, 5 Custom */
+    uint32_t text_hash; /* of the buffer's text at the end of the last frame */
+    int32_t every;      /* minute step of the Minutes mode, 1..59 */
+    int32_t minute;     /* 0..59 */
+    int32_t hour;       /* 0..23 */
+    int32_t day;        /* day of month of the Monthly mode, 1..31 */
+    uint8_t days[7];    /* Weekly: on flags from Monday to Sunday */
+} kiv_schedule_state;
+
+typedef struct kiv_schedule_result {
+    uint8_t changed;  /* the picker rewrote the buffer, or the user edited it in Custom */
+    uint8_t valid;    /* the buffer's text parses */
+    int64_t next_run; /* first run after the reference time (seconds since 1970 UTC); 0 none */
+} kiv_schedule_result;
+
+/* Edits the cron text in `buffer` (`buffer_size` bytes) through six modes (Minutes,
+ * Hourly, Daily, Weekly, Monthly, Custom) and shows its English summary and next runs
+ * (null options: 3 runs, local time, now). The mode is worked out again from the text
+ * whenever the text changed from outside. A text that runs to the buffer's end is cut
+ * at its last byte. Null buffer or a size below 12: builds nothing, all zeros. */
+KIV_API kiv_schedule_result kiv_schedule_picker(kiv_ctx* ctx, const char* label, char* buffer, uint64_t buffer_size,
+                                                const kiv_schedule_options* options);
+
 #ifdef __cplusplus
 }
 #endif
