@@ -160,7 +160,9 @@ int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* mi
     const uint32_t dial = id ^ kiv_salt_clock_face_dial;
     kiv_interaction in;
     kiv_input_interact_nofocus_release(&in, ctx, dial);
-    const bool down = kiv_input_button_down(ctx, 0) != 0;
+    // A tap shorter than a frame is pressed and released before the frame sees it
+    // held: it still counts as down in the frame of its press.
+    const bool down = kiv_input_button_down(ctx, 0) || kiv_input_button_pressed(ctx, 0);
     if (kiv_state_rect_valid(ctx, dial) && in.active && down) {
         const kiv_rect r = kiv_state_rect(ctx, dial);
         if (r.w > 0.0f) {

@@ -164,6 +164,29 @@ TEST_F(ClockPicker, DragFollowsThePointerAndReleaseTurnsToTheMinutes) {
     EXPECT_NEAR(state()->length.position, 1.0f, 1e-3);
 }
 
+// A tap whose press and release reach the same frame still sets the value, and after
+// an hour it turns to the minutes.
+TEST_F(ClockPicker, TapWithinOneFrame) {
+    frames(3);
+    const kiv_vec2 hour_at = at(90, 60);
+    ui.move(hour_at.x, hour_at.y);
+    ui.press();
+    ui.release();
+    frames(1);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(hour, 15);
+    frames(1);
+    EXPECT_EQ(state()->mode, 1);
+    const kiv_vec2 minute_at = at(210, 100);
+    ui.move(minute_at.x, minute_at.y);
+    ui.press();
+    ui.release();
+    frames(1);
+    EXPECT_EQ(minute, 35);
+    frames(1);
+    EXPECT_EQ(state()->dragging, 0);
+}
+
 TEST_F(ClockPicker, HeaderButtonsSwitchTheMode) {
     frames(3);
     EXPECT_EQ(state()->mode, 0);
