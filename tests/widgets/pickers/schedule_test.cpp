@@ -181,6 +181,26 @@ TEST_F(SchedulePicker, MinutesStepOfOneWritesEveryMinute) {
     EXPECT_STREQ(buffer, "*/12 * * * *");
 }
 
+// The Daily row's time picker: a clicked minute row writes the text; a minute off the
+// picker's 5-minute step stays until a row is clicked.
+TEST_F(SchedulePicker, DailyTimeFromThePickersRows) {
+    set("7 18 * * *");
+    frames(3);
+    ASSERT_EQ(state()->mode, 2);
+    const uint32_t field = inner("time");
+    click(field);
+    EXPECT_STREQ(buffer, "7 18 * * *") << "opening writes nothing";
+    kiv_id_push(ctx(), "Backup");
+    kiv_id_push_int(ctx(), (int32_t)(field ^ 0x7177u));
+    const uint32_t minute_column = kiv_id_hash(ctx(), "#m");
+    kiv_id_pop(ctx());
+    kiv_id_pop(ctx());
+    frames(5);
+    EXPECT_TRUE(click(kiv_id_hash_int(minute_column, 10)));
+    EXPECT_STREQ(buffer, "10 18 * * *");
+    EXPECT_EQ(state()->mode, 2);
+}
+
 TEST_F(SchedulePicker, WeeklyKeepsItsLastDay) {
     set("0 9 * * 3");
     frames(3);
