@@ -48,15 +48,7 @@ protected:
         ui.release();
         frames(1);
     }
-    void click(uint32_t id) {
-        const kiv_vec2 c = kivtest::centre_of(ctx(), id);
-        ui.move(c.x, c.y);
-        frames(1);
-        ui.press();
-        frames(1);
-        ui.release();
-        frames(1);
-    }
+    void click(uint32_t target) { ui.click_through(target, [&] { body(); }); }
 
     Ui ui;
     int32_t hour = 9, minute = 30;
