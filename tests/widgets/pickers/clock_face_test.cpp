@@ -200,6 +200,15 @@ TEST_F(ClockPicker, HeaderButtonsSwitchTheMode) {
     EXPECT_EQ(kivtest::text_of(kivtest::children(ctx(), parts[2]).at(0)), "30");
     EXPECT_NE(parts[0]->bg_color, 0u);
     EXPECT_EQ(parts[2]->bg_color, 0u);
+    // From the keyboard: the click left the focus on the hours button; Tab moves it to
+    // the minutes button and Enter presses that.
+    ASSERT_EQ(kiv_focus_id(ctx()), button(0));
+    ui.key(KIV_KEY_TAB);
+    frames(2);
+    ASSERT_EQ(kiv_focus_id(ctx()), button(1));
+    ui.key(KIV_KEY_ENTER);
+    frames(2);
+    EXPECT_EQ(state()->mode, 1);
 }
 
 // Hours on the inner ring pull the hand in; the angle is the hour's on the clock.
