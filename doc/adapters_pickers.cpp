@@ -66,3 +66,11 @@ int32_t kiv_adapt_toc_anchor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, 
     kiv_toc_anchor(ctx, kiv_doc_node_text(node));
     return 0;
 }
+
+// The cron text is the node's bound text; the picker's result record is not an event.
+int32_t kiv_adapt_schedule_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    const uint64_t capacity = text.capacity > 0 ? (uint64_t)text.capacity : 0;
+    kiv_schedule_picker(ctx, kiv_doc_node_id(node), text.buffer, capacity, (const kiv_schedule_options*)props);
+    return 0;
+}

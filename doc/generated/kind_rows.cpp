@@ -2143,7 +2143,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("ruler_slider", kiv_ruler_slider_options, ruler_slider_props, kiv_kind_placeholder_emit),
     KIV_LEAF("sankey", kiv_sankey_options, sankey_props, kiv_kind_placeholder_emit),
     KIV_LEAF("scatter_chart", kiv_scatter_chart_options, scatter_chart_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("schedule_picker", kiv_schedule_options, schedule_picker_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("schedule_picker", kiv_schedule_options, schedule_picker_props, kiv_adapt_schedule_picker),
     KIV_LEAF("scrub", kiv_scrub_options, scrub_props, kiv_kind_placeholder_emit),
     KIV_LEAF("search", kiv_input_options, input_props, kiv_adapt_search),
     KIV_LEAF("seed_field", kiv_seed_field_options, seed_field_props, kiv_kind_placeholder_emit),

@@ -24,8 +24,8 @@ constexpr GalleryPage kPages[] = {
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
     {"pickers", "Pickers",
-     "date picker calendar time picker hours minutes clock countdown toasts notifications accordion tree list "
-     "table sort contents scroll spy",
+     "date picker calendar time picker hours minutes clock countdown schedule cron toasts notifications accordion "
+     "tree list table sort contents scroll spy",
      page_pickers},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
     {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},

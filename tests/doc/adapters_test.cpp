@@ -350,3 +350,28 @@ TEST(DocAdapters, ListItemsTreeClicksAndAnchors) {
 }
 
 } // namespace
+
+namespace {
+
+// The cron text is the node's bound text: the picker works its mode out from a host's
+// buffer and writes back into it; its result is no event.
+TEST(DocAdapters, ASchedulePickerEditsTheBoundText) {
+    emitted doc(R"({"type":"schedule_picker","id":"backup","next_count":2,"utc":true})");
+    char cron[32] = "0 9 * * *";
+    kiv_bind_text(doc.store, "backup", cron, sizeof cron);
+    doc.frames(2);
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_NE(text_item(doc.ctx(), "Every day at 09:00"), nullptr);
+    EXPECT_NE(text_item(doc.ctx(), "Every day at"), nullptr) << "the Daily row";
+    kiv_id_push(doc.ctx(), "backup");
+    const uint32_t monthly = kiv_sub_id(kiv_id_hash(doc.ctx(), "mode"), 4);
+    kiv_id_pop(doc.ctx());
+    doc.ui.click_through(monthly, [&] { doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store); });
+    EXPECT_STREQ(cron, "0 9 1 * *");
+
+    emitted unbound(R"({"type":"schedule_picker","id":"backup"})", false);
+    unbound.frames(2);
+    EXPECT_NE(text_item(unbound.ctx(), "Custom"), nullptr) << "the mode control of an empty text";
+}
+
+} // namespace

@@ -293,6 +293,39 @@ typedef struct kiv_countdown_digit {
  * whole second. The leading tile shows at most 2,147,483,647. */
 KIV_API void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_countdown_options* options);
 
+/* The clock picker's block under the id of its label. */
+typedef struct kiv_clock_picker_state {
+    uint8_t mode;        /* 0 hours, 1 minutes */
+    kiv_spring angle;    /* hand, radians clockwise from 12 o'clock */
+    kiv_spring length;   /* hand length: 1 outer ring, 0 inner ring */
+    uint8_t initialised;
+    uint8_t dragging;
+} kiv_clock_picker_state;
+
+/* What the dial draws, in the frame arena. */
+typedef struct kiv_clock_face {
+    uint8_t mode;          /* 0 hours, 1 minutes */
+    int32_t hour;
+    int32_t minute;
+    float angle;           /* the springs' positions */
+    float length;
+    kiv_color face;
+    kiv_color number;       /* outer labels */
+    kiv_color inner_number; /* inner hour labels */
+    kiv_color hand;
+    kiv_color hand_text;    /* the label under the knob and the minute dot */
+} kiv_clock_face;
+
+/* An hour and a minute on a round dial of `size` px (not above 0: 248) under two digit
+ * buttons that choose the hours or the minutes. The values are clamped to 0..23 and
+ * 0..59 and written back at once; a drag sets the hour (1-12 on the outer ring, 13-23
+ * and 00 on the inner) or the minute, and releasing after an hour drag turns to the
+ * minutes. True when either value differs from its value at entry. Null hour or
+ * minute: builds nothing and returns false. */
+KIV_API int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* minute, float size);
+/* Draw callback of the dial: face, sprung hand and the ring labels. */
+KIV_API void kiv_clock_face_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Cron expressions ------------------------------------------------------------ */
 
 /* A parsed five-field cron expression. The any flags are set only by a field that is
@@ -332,6 +365,34 @@ KIV_API int kiv_cron_next_run(const char* text, int64_t after, int32_t utc_offse
 /* An English sentence for the expression, constant or in the frame arena; null when
  * the text does not parse. Weekday words come from the date names. */
 KIV_API const char* kiv_cron_describe(kiv_ctx* ctx, const char* text);
+
+/* ---- Schedule picker -------------------------------------------------------------- */
+
+/* The schedule picker's block, under its id ^ 0x5c4e. */
+typedef struct kiv_schedule_state {
+    uint8_t initialised;
+    int32_t mode;       /* 0 Minutes, 1 Hourly, 2 Daily, 3 Weekly, 4 Monthly, 5 Custom */
+    uint32_t text_hash; /* of the buffer's text at the end of the last frame */
+    int32_t every;      /* minute step of the Minutes mode, 1..59 */
+    int32_t minute;     /* 0..59 */
+    int32_t hour;       /* 0..23 */
+    int32_t day;        /* day of month of the Monthly mode, 1..31 */
+    uint8_t days[7];    /* Weekly: on flags from Monday to Sunday */
+} kiv_schedule_state;
+
+typedef struct kiv_schedule_result {
+    uint8_t changed;  /* the picker rewrote the buffer, or the user edited it in Custom */
+    uint8_t valid;    /* the buffer's text parses */
+    int64_t next_run; /* first run after the reference time (seconds since 1970 UTC); 0 none */
+} kiv_schedule_result;
+
+/* Edits the cron text in `buffer` (`buffer_size` bytes) through six modes (Minutes,
+ * Hourly, Daily, Weekly, Monthly, Custom) and shows its English summary and next runs
+ * (null options: 3 runs, local time, now). The mode is worked out again from the text
+ * whenever the text changed from outside. A text that runs to the buffer's end is cut
+ * at its last byte. Null buffer or a size below 12: builds nothing, all zeros. */
+KIV_API kiv_schedule_result kiv_schedule_picker(kiv_ctx* ctx, const char* label, char* buffer, uint64_t buffer_size,
+                                                const kiv_schedule_options* options);
 
 #ifdef __cplusplus
 }
