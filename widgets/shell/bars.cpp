@@ -1,0 +1,14 @@
+// What the window bars share: the bar stack of toolbars and menu bars, the shell's
+// block of the open title and status bars, and their reset at frame begin.
+#include "internal.h"
+
+kiv_bar_stack* kiv_bar_stack_get(kiv_ctx* ctx) {
+    return (kiv_bar_stack*)kiv_state_get_global(ctx, sizeof(kiv_bar_stack));
+}
+
+void kiv_shell_bars_reset(kiv_ctx* ctx) {
+    if (auto* stack = (kiv_bar_stack*)kiv_state_find(ctx, kiv_id_global_block, sizeof(kiv_bar_stack), 0)) {
+        stack->menu_bar = nullptr;
+        stack->toolbar = nullptr;
+    }
+}
