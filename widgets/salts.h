@@ -346,7 +346,8 @@
     X(current_tree_table, 0x7ee7ab1eu) \
     X(current_split, 0x5b117c0eu)        /* the innermost split open this frame */ \
     X(comment_threads, 0x7ead5eedu) \
-    X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */
+    X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */ \
+    X(shell_bars, 0x5e11ba25u)           /* the title bar and status bar open now */
 
 // Texts hashed in a widget's scope as the ids of its fixed parts: X(family, use, text).
 #define KIV_SUB_IDS(X) \

@@ -21,6 +21,14 @@ int32_t kiv_toolbar_take_pending(kiv_toolbar_frame* f, int32_t count, int32_t* f
 // The next overflow row, or null once the list is full.
 kiv_toolbar_entry* kiv_toolbar_entry_add(kiv_toolbar_frame* f);
 
+// The title bar and the innermost status bar open now: the shell's own context-wide
+// block, under kiv_id_shell_bars.
+struct kiv_shell_bars {
+    kiv_title_bar_record* title_bar;
+    kiv_status_bar_frame* status_bar;
+};
+kiv_shell_bars* kiv_shell_bars_get(kiv_ctx* ctx);
+
 // Frame begin: forgets the bars a frame left open (their records were in its arena,
 // and a menu bar's block may be evicted).
 void kiv_shell_bars_reset(kiv_ctx* ctx);

@@ -125,6 +125,121 @@ typedef struct kiv_flyout_mark {
 KIV_API void kiv_flyout_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 
+/* ---- Title bar and caption buttons ---------------------------------------------------- */
+
+/* The open title bar's record, in the frame arena. */
+typedef struct kiv_title_bar_record {
+    uint8_t maximised; /* from the window-state hook */
+    uint8_t resizable; /* from the window-state hook: the maximise button shows */
+    uint8_t buttons;   /* the caption buttons are drawn */
+    uint8_t inactive;  /* the window lacks the input focus (custom frame only) */
+    struct kiv_title_bar_record* previous; /* the title bar open when this one began, or null */
+} kiv_title_bar_record;
+
+/* Caption glyphs of kiv_window_button. */
+enum { KIV_WINDOW_GLYPH_MINIMIZE = 0, KIV_WINDOW_GLYPH_MAXIMIZE = 1, KIV_WINDOW_GLYPH_RESTORE = 2, KIV_WINDOW_GLYPH_CLOSE = 3 };
+
+/* Draw record of kiv_window_glyph_draw. */
+typedef struct kiv_window_glyph {
+    int32_t glyph;   /* KIV_WINDOW_GLYPH_* */
+    kiv_color color;
+} kiv_window_glyph;
+
+/* Opens the 40-pixel caption row: icon and title, then the host's own content. With
+ * the toolkit's own window frame (the window-state hook answers), the end adds the
+ * minimise, maximise or restore, and close buttons. The bar joins the frame's caption
+ * region (at most 4 title bars a frame) that kiv_input_caption_hit answers from. */
+KIV_API void kiv_title_bar_begin(kiv_ctx* ctx, const char* label, const kiv_title_bar_options* options);
+/* Adds the caption buttons, sends a clicked one's command to the window-command hook
+ * and closes the title bar; nothing without an open one. */
+KIV_API void kiv_title_bar_end(kiv_ctx* ctx);
+/* One 46 x 40 caption button that clicks on release without taking the focus. */
+KIV_API int kiv_window_button(kiv_ctx* ctx, const char* label, int32_t glyph, int inactive);
+KIV_API void kiv_window_glyph_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Four filled bars of the thickness round a square (logical units, snapped by the
+ * caller); nothing for a transparent colour or a side that is not positive. */
+KIV_API void kiv_draw_square_outline(kiv_ctx* ctx, float x, float y, float side, float thickness, kiv_color color);
+
+/* ---- Menu bar --------------------------------------------------------------------------- */
+
+#define KIV_MENU_BAR_MAX 16
+
+/* A menu bar's block in the state map, under its id. */
+struct kiv_menu_bar_state {
+    uint8_t initialised;
+    int32_t open;      /* index of the open menu, -1 none */
+    int32_t highlight; /* the title the keyboard highlights */
+    uint8_t keyboard;  /* keyboard mode is on */
+    uint8_t alt_seen;  /* Alt went down and has not been handled */
+    uint8_t alt_clean; /* since Alt went down: no other key, mouse press or loss of focus */
+    uint8_t esc;       /* Esc was pressed this frame */
+    uint8_t alt_held;  /* Alt is held: mnemonics are underlined */
+    int32_t count;     /* menus declared in the previous frame */
+    int32_t title_ids[KIV_MENU_BAR_MAX];
+    int32_t popup_ids[KIV_MENU_BAR_MAX]; /* title id ^ 0x3e40b4 */
+    uint8_t mnemonics[KIV_MENU_BAR_MAX]; /* 0 none */
+    uint8_t disabled[KIV_MENU_BAR_MAX];
+    int32_t saved_focus; /* the keyboard focus parked while keyboard mode is on */
+    int32_t counter;     /* menus declared so far this frame */
+    int32_t last_menu;   /* the last menu begun */
+    uint8_t last_open;   /* its popup was open after its begin */
+};
+
+/* Draw record of kiv_mnemonic_underline_draw. */
+typedef struct kiv_mnemonic_underline {
+    int32_t index; /* byte index of the character in the item's text */
+    int32_t count; /* characters: 1 */
+    kiv_color color;
+} kiv_mnemonic_underline;
+
+/* Opens the bar and applies Alt, F10, mnemonics, arrows and the pointer before any
+ * title is declared. Returns the bar stack. */
+KIV_API kiv_bar_stack* kiv_menu_bar_begin(kiv_ctx* ctx, const char* label, const kiv_menu_bar_options* options);
+/* Declares a title (at most 16); true while its menu is built, then the caller adds
+ * the menu's items and calls kiv_menu_bar_menu_end. */
+KIV_API int kiv_menu_bar_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_bar_menu_options* options);
+KIV_API void kiv_menu_bar_menu_end(kiv_ctx* ctx);
+/* Stores the menu count and closes the bar; nothing without an open one. */
+KIV_API void kiv_menu_bar_end(kiv_ctx* ctx);
+/* Opens menu `index` (closing the open one), or closes when index < 0; by keyboard,
+ * the menu's first item is highlighted. Indices of menus not declared do nothing. */
+KIV_API void kiv_menu_bar_set_open(kiv_ctx* ctx, kiv_menu_bar_state* state, int32_t index, int by_keyboard);
+KIV_API void kiv_mnemonic_underline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Status bar ------------------------------------------------------------------------- */
+
+/* The open status bar's record, in the frame arena; status bars nest. */
+typedef struct kiv_status_bar_frame {
+    float available; /* last frame's width less 12; 1e9 when unknown */
+    float placed;    /* width of the cells placed so far */
+    float used;      /* width charged by every cell so far */
+    uint8_t compact; /* the last frame needed more than available + 0.5 */
+    float* needed;   /* the bar's block: the width every cell needed in the last frame */
+    struct kiv_status_bar_frame* previous;
+    int32_t id;
+    int32_t cells;   /* cells declared so far: a progress cell's place keys its spring */
+} kiv_status_bar_frame;
+
+/* Draw record of kiv_status_progress_draw. */
+typedef struct kiv_status_progress {
+    float fraction;
+    uint8_t indeterminate;
+    double time;
+    float speed; /* the style's animation speed */
+    kiv_color track, fill;
+} kiv_status_progress;
+
+KIV_API void kiv_status_bar_begin(kiv_ctx* ctx, const char* label, const kiv_status_bar_options* options);
+/* Cells: text, clickable (true when clicked) and progress (value 0..1). In a compact
+ * bar, cells with an icon show only it and cells that still do not fit are left out. */
+KIV_API void kiv_status_bar_text(kiv_ctx* ctx, const char* text, const kiv_status_item_options* options);
+KIV_API int kiv_status_bar_item(kiv_ctx* ctx, const char* label, const kiv_status_item_options* options);
+KIV_API void kiv_status_bar_progress(kiv_ctx* ctx, float value, const kiv_status_progress_options* options);
+KIV_API void kiv_status_bar_spacer(kiv_ctx* ctx);
+/* Stores the needed width and closes the bar; nothing without an open one. */
+KIV_API void kiv_status_bar_end(kiv_ctx* ctx);
+KIV_API void kiv_status_progress_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 #ifdef __cplusplus
 }
 #endif
