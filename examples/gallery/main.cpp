@@ -31,6 +31,8 @@ constexpr GalleryPage kPages[] = {
     {"panes", "Values, panes and navigation",
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
+    {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress",
+     page_shell},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

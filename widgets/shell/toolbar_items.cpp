@@ -194,7 +194,8 @@ int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* option
     if (*index < 0 || *index >= count) *index = 0;
     const char* shown_text = options[*index] ? options[*index] : "";
     const float size = text_size(ctx, f);
-    const float w = ceilf(kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, size, shown_text, -1, 0)) + 34.0f;
+    // Measured as it is drawn, with tabular digits, so "100%" is not cut to fit.
+    const float w = ceilf(kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, size, shown_text, -1, 1)) + 34.0f;
     const float h = f ? f->extent : kiv_kit_metrics(ctx).control_sm;
     const bool inert = inert_of(ctx, o);
 

@@ -166,10 +166,10 @@ TEST(Toolbar, ItemsChargeTheirWidths) {
         bar.frame([&] { kiv_toolbar_primary(bar.ctx, nullptr, nullptr); });
         EXPECT_FLOAT_EQ(bar.state()->needed, kiv_control_height(bar.ctx, primary_size));
 
-        const char* options[] = {"Fit", "Fill"};
+        const char* options[] = {"100%", "Fill"}; // measured with tabular digits, as drawn
         int32_t index = 0;
         bar.frame([&] { kiv_toolbar_cycle(bar.ctx, "zoom", options, 2, &index, nullptr); });
-        EXPECT_FLOAT_EQ(bar.state()->needed, ceilf(kiv_text_measure(bar.ctx, KIV_FONT_MEDIUM, size, "Fit", 3, 0)) + 34);
+        EXPECT_FLOAT_EQ(bar.state()->needed, ceilf(kiv_text_measure(bar.ctx, KIV_FONT_MEDIUM, size, "100%", 4, 1)) + 34);
     }
 }
 
