@@ -29,6 +29,12 @@ struct kiv_shell_bars {
 };
 kiv_shell_bars* kiv_shell_bars_get(kiv_ctx* ctx);
 
+// A bar's edge line in the border colour, along its top or its bottom.
+void kiv_bar_hairline_attach(kiv_ctx* ctx, int32_t index, bool top);
+// A bar's full-width row under the id: centred across, padding 3 above and below and
+// 6 at the sides, the gap between its items.
+int32_t kiv_bar_row_push(kiv_ctx* ctx, uint32_t id, float gap);
+
 // Frame begin: forgets the bars a frame left open (their records were in its arena,
 // and a menu bar's block may be evicted).
 void kiv_shell_bars_reset(kiv_ctx* ctx);

@@ -243,20 +243,8 @@ kiv_bar_stack* kiv_menu_bar_begin(kiv_ctx* ctx, const char* label, const kiv_men
     }
     pointer(ctx, st);
 
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->pad_top = it->pad_bottom = 3.0f;
-    it->pad_left = it->pad_right = 6.0f;
-    it->gap = 2.0f;
-    if (!o.no_border) {
-        kiv_bar_hairline* line = kiv_frame_record<kiv_bar_hairline>(ctx);
-        line->color = KIV_COLOR_TOKEN(KIV_PAL_BORDER);
-        kiv_item_attach_draw(ctx, index, kiv_bar_hairline_draw, line, false);
-    }
+    const int32_t index = kiv_bar_row_push(ctx, id, 2.0f);
+    if (!o.no_border) kiv_bar_hairline_attach(ctx, index, false);
     kiv_item_parent_push(ctx, index);
     kiv_id_push(ctx, label);
     st->counter = 0;

@@ -56,11 +56,7 @@ void kiv_title_bar_begin(kiv_ctx* ctx, const char* label, const kiv_title_bar_op
     it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     it->align_self = KIV_ALIGN_STRETCH;
     it->height = kiv_size_spec{KIV_SIZE_FIXED, kHeight};
-    if (!o.no_border) {
-        kiv_bar_hairline* line = kiv_frame_record<kiv_bar_hairline>(ctx);
-        line->color = KIV_COLOR_TOKEN(KIV_PAL_BORDER);
-        kiv_item_attach_draw(ctx, bar, kiv_bar_hairline_draw, line, false);
-    }
+    if (!o.no_border) kiv_bar_hairline_attach(ctx, bar, false);
     kiv_item_parent_push(ctx, bar);
     kiv_id_push(ctx, label);
 

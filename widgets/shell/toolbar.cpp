@@ -49,13 +49,18 @@ void add_separator_entry(kiv_toolbar_frame* f) {
     }
 }
 
-// The short coloured line in its padded wrapper.
-void push_line(kiv_ctx* ctx, float control) {
+// A separator's padded wrapper, made the parent; the caller pops it.
+void open_wrapper(kiv_ctx* ctx) {
     const int32_t wrapper = kiv_item_push_anon(ctx);
     kiv_item* w = kiv_item_at(ctx, wrapper);
     w->align_self = KIV_ALIGN_CENTER;
     w->pad_left = w->pad_right = 5.0f;
     kiv_item_parent_push(ctx, wrapper);
+}
+
+// The short coloured line.
+void push_line(kiv_ctx* ctx, float control) {
+    open_wrapper(ctx);
     kiv_item* line = kiv_item_at(ctx, kiv_item_push_anon(ctx));
     line->width = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
     line->height = kiv_size_spec{KIV_SIZE_FIXED, roundf(control * kLineShare)};
@@ -63,13 +68,9 @@ void push_line(kiv_ctx* ctx, float control) {
     kiv_item_parent_pop(ctx);
 }
 
-// The full-height divider of a FLOATING toolbar, in its padded wrapper.
+// The full-height divider of a FLOATING toolbar.
 void push_divider(kiv_ctx* ctx, float extent) {
-    const int32_t wrapper = kiv_item_push_anon(ctx);
-    kiv_item* w = kiv_item_at(ctx, wrapper);
-    w->align_self = KIV_ALIGN_CENTER;
-    w->pad_left = w->pad_right = 5.0f;
-    kiv_item_parent_push(ctx, wrapper);
+    open_wrapper(ctx);
     const int32_t index = kiv_item_push_anon(ctx);
     kiv_item* line = kiv_item_at(ctx, index);
     line->width = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
@@ -80,24 +81,18 @@ void push_divider(kiv_ctx* ctx, float extent) {
     kiv_item_parent_pop(ctx);
 }
 
-void style_item(kiv_ctx* ctx, int32_t index, const kiv_toolbar_frame* f, bool border) {
+// The toolbar's item: a bar row in the PLAIN style, else a framed strip of its own width.
+int32_t push_toolbar_item(kiv_ctx* ctx, uint32_t id, const kiv_toolbar_frame* f, bool border) {
+    if (f->style == KIV_TOOLBAR_PLAIN) {
+        const int32_t index = kiv_bar_row_push(ctx, id, 2.0f);
+        if (border) kiv_bar_hairline_attach(ctx, index, false);
+        return index;
+    }
+    const int32_t index = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, index);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
-    if (f->style == KIV_TOOLBAR_PLAIN) {
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-        it->align_self = KIV_ALIGN_STRETCH;
-        it->pad_top = it->pad_bottom = 3.0f;
-        it->pad_left = it->pad_right = 6.0f;
-        it->gap = 2.0f;
-        if (border) {
-            kiv_bar_hairline* line = kiv_frame_record<kiv_bar_hairline>(ctx);
-            line->color = KIV_COLOR_TOKEN(KIV_PAL_BORDER);
-            kiv_item_attach_draw(ctx, index, kiv_bar_hairline_draw, line, false);
-        }
-        return;
-    }
     const bool grouped = f->style == KIV_TOOLBAR_GROUPED;
     it->align_self = KIV_ALIGN_NATURAL;
     it->pad_top = it->pad_right = it->pad_bottom = it->pad_left = 5.0f;
@@ -107,6 +102,7 @@ void style_item(kiv_ctx* ctx, int32_t index, const kiv_toolbar_frame* f, bool bo
     it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
     kiv_kit_set_radii(it, grouped ? m.radius_surface : m.radius_panel);
     kiv_item_attach_draw(ctx, index, kiv_toolbar_track_width, f->state, false);
+    return index;
 }
 
 // The overflow menu: separators at the ends dropped, runs of them shown once.
@@ -218,8 +214,7 @@ kiv_bar_stack* kiv_toolbar_begin(kiv_ctx* ctx, const char* label, const kiv_tool
         if (st->available > 0.0f && st->needed > room + kTolerance) f->budget = room - (f->icon_width + 6.0f);
     }
 
-    const int32_t index = kiv_item_push(ctx, id);
-    style_item(ctx, index, f, !o.no_border);
+    const int32_t index = push_toolbar_item(ctx, id, f, !o.no_border);
     kiv_item_parent_push(ctx, index);
     kiv_id_push(ctx, label);
     f->previous = stack->toolbar;
