@@ -157,14 +157,14 @@ int kiv_status_bar_item(kiv_ctx* ctx, const char* label, const kiv_status_item_o
     if (!plan.shown) return 0;
     const uint32_t id = kiv_id_hash(ctx, label[0] ? label : (o.tooltip ? o.tooltip : kiv_subid_status_bar_item));
 
-    kiv_kit_spec spec;
-    spec.flags = KIV_INTERACT_FOCUSABLE;
-    spec.disabled = o.disabled;
-    spec.keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_FOCUSED;
-    spec.size = 2 * sizeof(float);
-    spec.hover_at = 0;
-    spec.focus_at = (int32_t)sizeof(float);
-    const kiv_kit_control c = kiv_kit_read(ctx, id, spec);
+    kiv_kit_spec cell;
+    cell.flags = KIV_INTERACT_FOCUSABLE;
+    cell.disabled = o.disabled;
+    cell.keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_FOCUSED;
+    cell.size = 2 * sizeof(float); // the hover and focus amounts
+    cell.hover_at = 0;
+    cell.focus_at = (int32_t)sizeof(float);
+    const kiv_kit_control c = kiv_kit_read(ctx, id, cell);
 
     const int32_t index = push_cell(ctx, id);
     kiv_item* it = kiv_item_at(ctx, index);

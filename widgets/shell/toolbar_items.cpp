@@ -22,7 +22,7 @@ struct cycle_state {
     float hover, focus;
 };
 
-constexpr kiv_kit_spec kCycleSpec = {
+constexpr kiv_kit_spec kCycleKit = {
     .flags = KIV_INTERACT_FOCUSABLE,
     .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_FOCUSED,
     .size = sizeof(cycle_state),
@@ -209,9 +209,9 @@ int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* option
         }
     } else {
         const uint32_t id = kiv_id_hash(ctx, label);
-        kiv_kit_spec spec = kCycleSpec;
-        spec.disabled = o.disabled;
-        const kiv_kit_control c = kiv_kit_read(ctx, id, spec);
+        kiv_kit_spec cycle = kCycleKit;
+        cycle.disabled = o.disabled;
+        const kiv_kit_control c = kiv_kit_read(ctx, id, cycle);
         clicked = c.in.clicked != 0;
 
         const int32_t index_item = kiv_item_push(ctx, id);
