@@ -34,6 +34,8 @@ constexpr GalleryPage kPages[] = {
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
+    {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress",
+     page_shell},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
