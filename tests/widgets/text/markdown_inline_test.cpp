@@ -49,11 +49,17 @@ struct Case {
     const char* links; // targets joined by ' ', "" for none
 };
 
+// One context for every parse: a context's fonts take longer to load than a parse.
+Ui& shared_ui() {
+    static Ui ui;
+    return ui;
+}
+
 struct Parsed {
-    Ui ui;
     std::string runs, links;
     kiv_md_inline_counts counts{};
     Parsed(const std::string& text, bool partial) {
+        Ui& ui = shared_ui();
         kiv_ctx* ctx = ui.ctx();
         ui.frame([&] {
             const kiv_md_inline in =
