@@ -373,7 +373,8 @@ bool kiv_md_parse_fence(const kiv_md_line* line, uint8_t* fence_char, int32_t* r
     while (n < l.length && l.text[n] == c) n++;
     if (n < 3) return false;
     const kiv_md_line rest = trimmed(slice(l, n, l.length));
-    if (c == '`' && memchr(rest.text, '`', (size_t)rest.length)) return false;
+    for (int32_t i = 0; c == '`' && i < rest.length; i++)
+        if (rest.text[i] == '`') return false;
     int32_t word = 0;
     while (word < rest.length && !blank_byte(rest.text[word])) word++;
     *fence_char = (uint8_t)c;

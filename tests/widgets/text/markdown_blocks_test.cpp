@@ -1,7 +1,8 @@
 // The markdown block pass through the items of a headless frame: the recognisers as
 // tables, the blocks and gaps a text becomes, heading styles, quotes and their depth,
 // and the lines and links of the rich text.
-#include "markdown_fixture.h"
+#include "markdown_host.h"
+#include "support/ui.h"
 
 #include <math.h>
 

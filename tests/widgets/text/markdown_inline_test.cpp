@@ -1,7 +1,8 @@
 // The markdown inline parser as plain data: each case's runs written as one string,
 // where {SEXC:text} marks a run's strong, emphasis, strikethrough and code bits, L<n>
 // its link and "/" a line break; plain runs are their bytes.
-#include "markdown_fixture.h"
+#include "markdown_host.h"
+#include "support/ui.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 // A host for the markdown block pass until the widget exists: the renderer record
 // with the theme's colours, the text split into lines, and the blocks laid out in a
-// column that stands in for the widget item.
+// column that stands in for the widget item. Shared by the tests, the benchmark and
+// the fuzz target.
 #pragma once
 
-#include "support/ui.h"
 #include "widgets/text/markdown.h"
 
 #include <string.h>
@@ -39,14 +39,14 @@ inline void md_theme_colors(kiv_ctx* ctx, kiv_md_renderer* r) {
 }
 
 // Lays the text out inside the current parent; call between frame begin and end.
-inline void md_render(kiv_ctx* ctx, const char* text, const MdOptions& o, MdFrame* out) {
+inline void md_render(kiv_ctx* ctx, const char* text, int32_t length, const MdOptions& o, MdFrame* out) {
     memset(&out->renderer, 0, sizeof out->renderer);
     out->result = kiv_markdown_result{nullptr, nullptr, -1, 0, 0, 0.0f};
     kiv_md_renderer& r = out->renderer;
     r.ctx = ctx;
     r.id = o.id;
     r.source = text;
-    r.source_length = (int32_t)strlen(text);
+    r.source_length = length;
     int32_t content = r.source_length;
     while (content > 0 && strchr(" \t\r\n", text[content - 1])) content--;
     r.content_length = content;
@@ -67,6 +67,10 @@ inline void md_render(kiv_ctx* ctx, const char* text, const MdOptions& o, MdFram
     out->widest = count > 0 ? kiv_md_render_blocks(&r, lines, count, kiv_md_block_ctx{o.width, 0, 0, r.text_color})
                             : 0.0f;
     kiv_item_parent_pop(ctx);
+}
+
+inline void md_render(kiv_ctx* ctx, const char* text, const MdOptions& o, MdFrame* out) {
+    md_render(ctx, text, (int32_t)strlen(text), o, out);
 }
 
 } // namespace kivtest
