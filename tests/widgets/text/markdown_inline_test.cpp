@@ -316,3 +316,52 @@ TEST(MarkdownInline, RandomMarkupKeepsItsBounds) {
 }
 
 } // namespace
+
+namespace {
+
+// The reference's reading of shared syntax, kept by make_markdown_differential.js:
+// runs with their look (S, E, C, L), neighbours of one look joined.
+std::string describe_looks(const kiv_md_inline& in) {
+    std::string out, key, text;
+    auto flush = [&] {
+        if (!text.empty()) out += key.empty() ? text : "{" + key + ":" + text + "}";
+        text.clear();
+    };
+    for (int32_t i = 0; i < in.run_count; i++) {
+        const kiv_md_run& r = in.runs[i];
+        std::string k;
+        if (r.style & KIV_MD_STRONG) k += 'S';
+        if (r.style & KIV_MD_EMPHASIS) k += 'E';
+        if (r.style & KIV_MD_CODE) k += 'C';
+        if (r.link >= 0) k += 'L';
+        if (k != key) flush();
+        key = k;
+        text.append(r.text, (size_t)r.length);
+    }
+    flush();
+    return out;
+}
+
+TEST(MarkdownInline, AgreesWithTheReferenceOnSharedSyntax) {
+    FILE* f = fopen(KIV_TEST_TEXT_FIXTURES "/markdown_differential.txt", "rb");
+    ASSERT_NE(f, nullptr);
+    char line[1024];
+    int checked = 0;
+    Ui& ui = shared_ui();
+    while (fgets(line, sizeof line, f)) {
+        std::string row(line);
+        if (!row.empty() && row.back() == '\n') row.pop_back();
+        const size_t tab = row.find('\t');
+        ASSERT_NE(tab, std::string::npos) << row;
+        const std::string text = row.substr(0, tab), expected = row.substr(tab + 1);
+        ui.frame([&] {
+            const kiv_md_inline in = kiv_md_parse_inline(ui.ctx(), text.data(), (int32_t)text.size(), false);
+            EXPECT_EQ(describe_looks(in), expected) << text;
+        });
+        checked++;
+    }
+    fclose(f);
+    EXPECT_GT(checked, 0);
+}
+
+} // namespace
