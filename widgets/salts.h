@@ -199,7 +199,7 @@
     X(code_editor, text_area, 0x0ed1b0d1u) \
     X(code_editor, wheel, 0xed15c011u) \
     X(regex_tester, state, 0x00002e6eu) \
-    X(markdown, line_basis, 0x811f4cdfu) \
+    X(markdown, link_basis, 0x811f4cdfu) /* replaces the FNV basis when a link's ordinal is hashed */ \
     X(diff_view, state, 0x000d1ff0u) \
     X(diff_view, content, 0x00d1ff11u) \
     X(diff_view, scroll, 0x00d1ff5cu) \

@@ -270,6 +270,19 @@ KIV_API void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, c
 KIV_API void kiv_code_block_ltr(kiv_ctx* ctx, const char* label, const char* text,
                                 const kiv_code_block_options* options);
 
+/* ---- Markdown ---- */
+
+/* What a markdown text reports for one frame; the strings live in the frame arena
+ * until the next frame begins. */
+typedef struct kiv_markdown_result {
+    char* clicked;         /* target of the link clicked this frame, else null */
+    char* hovered;         /* target of the link under the pointer, else null */
+    int32_t task_offset;   /* byte offset of the toggled task box's inner character, else -1 */
+    int32_t task_line;     /* its 1-based line, 0 when none */
+    uint8_t task_checked;  /* the state the toggled box should take */
+    float previous_height; /* the widget item's height last frame, 0 when none */
+} kiv_markdown_result;
+
 /* ---- Code editor state ---- */
 
 /* The code editor's persistent block, kept per editor id. Offsets are bytes. */
