@@ -460,3 +460,82 @@ TEST(Toolbar, SeparatorOutsideAToolbarIsAShortLine) {
     EXPECT_EQ(line->bg_color, kivtest::slot(ctx, KIV_PAL_BORDER));
     EXPECT_EQ(kiv_item_at(ctx, line->parent)->pad_left, 5.0f);
 }
+
+// The bars' edge line: one logical pixel along the top or the bottom of the item,
+// nothing for a transparent colour or no width; the FLOATING divider spans the
+// toolbar's height less a pixel at each end.
+TEST(Toolbar, HairlinesAndDividers) {
+    struct Case {
+        const char* name;
+        kiv_bar_hairline line;
+        float width;
+        int quads;
+        float top; // logical y of the line's top edge
+    };
+    const Case cases[] = {
+        {"bottom", {0xFF336699u, 0}, 80, 1, 10 + 30 - 1},
+        {"top", {KIV_COLOR_TOKEN(KIV_PAL_BORDER), 1}, 80, 1, 10},
+        {"transparent", {0x00336699u, 0}, 80, 0, 0},
+        {"no width", {0xFF336699u, 0}, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        kiv_ctx_set_display(ctx, kWidth, 400.0f, 2.0f);
+        std::vector<kiv_vertex> quads;
+        ui.frame([&] {
+            kiv_item item{};
+            item.x = 5;
+            item.y = 10;
+            item.w = k.width;
+            item.h = 30;
+            kiv_bar_hairline line = k.line;
+            const int32_t first = ctx->draw.vertex_count;
+            kiv_bar_hairline_draw(ctx, &item, &line);
+            for (int32_t v = first; v < ctx->draw.vertex_count; v += 4) quads.push_back(ctx->draw.vertices[v]);
+        });
+        ASSERT_EQ((int)quads.size(), k.quads);
+        if (k.quads == 0) continue;
+        const kiv_vertex& q = quads[0];
+        EXPECT_FLOAT_EQ(q.half[1] * 2.0f, 2.0f) << "one logical pixel at scale 2";
+        EXPECT_FLOAT_EQ(q.pos[1] - q.local[1] - q.half[1], k.top * 2.0f);
+        EXPECT_FLOAT_EQ(q.half[0] * 2.0f, k.width * 2.0f);
+    }
+
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    std::vector<kiv_vertex> quads;
+    ui.frame([&] {
+        kiv_toolbar_options floating{};
+        floating.style = KIV_TOOLBAR_FLOATING;
+        kiv_toolbar_begin(ctx, "tb", &floating);
+        kiv_toolbar_fits(ctx, 20);
+        kiv_toolbar_separator(ctx);
+        kiv_toolbar_fits(ctx, 20);
+        kiv_toolbar_end(ctx);
+        kiv_item *toolbar = nullptr, *divider = nullptr;
+        for (int32_t i = 0; kiv_item* it = kiv_item_at(ctx, i); i++) {
+            if (it->draw == kiv_toolbar_track_width) toolbar = it;
+            if (it->draw == kiv_toolbar_divider_draw) divider = it;
+        }
+        ASSERT_NE(toolbar, nullptr);
+        ASSERT_NE(divider, nullptr);
+        EXPECT_EQ(divider->height.value, kiv_kit_metrics(ctx).control_md);
+        // Laid out by hand: the toolbar 46 high at y 100, the line inside it.
+        toolbar->y = 100;
+        toolbar->h = 46;
+        divider->x = 50;
+        divider->y = 105;
+        divider->w = 1;
+        divider->h = 36;
+        const int32_t first = ctx->draw.vertex_count;
+        kiv_toolbar_divider_draw(ctx, divider, divider->draw_data);
+        for (int32_t v = first; v < ctx->draw.vertex_count; v += 4) quads.push_back(ctx->draw.vertices[v]);
+    });
+    ASSERT_EQ(quads.size(), 1u);
+    const kiv_vertex& q = quads[0];
+    EXPECT_FLOAT_EQ(q.pos[1] - q.local[1] - q.half[1], 101.0f);
+    EXPECT_FLOAT_EQ(q.half[1] * 2.0f, 44.0f);
+    EXPECT_FLOAT_EQ(q.half[0] * 2.0f, 1.0f);
+}
