@@ -152,6 +152,7 @@ void kiv_emoji_font_hook(kiv_ctx* ctx, int32_t code) {
     drop_texture(ctx, s);
     if (code == 1) return;
     kiv_emoji_font_close(ctx, s);
+    kiv_emoji_table_free(ctx, s);
     kiv_mem_free(ctx, s);
     ctx->emoji = nullptr;
 }

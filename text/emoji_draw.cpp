@@ -14,15 +14,6 @@ constexpr float kTabIcon = 16.0f;    // icon-font size inside that box
 constexpr float kTabIconAlpha = 0.9f;
 constexpr float kLabelSize = 13.0f;  // before the text scale
 
-// The emoji state with a usable glyph source, or null: the system font is tried once
-// when there is neither a ready font nor the host's emoji hook.
-kiv_emoji_font* usable_state(kiv_ctx* ctx) {
-    kiv_emoji_font* s = kiv_emoji_state(ctx);
-    if (s->ready || ctx->platform.emoji_rasterize) return s;
-    if (!s->load_tried) kiv_emoji_font_load_system(ctx);
-    return s->ready ? s : nullptr;
-}
-
 kiv_color with_alpha(kiv_color c, float k) {
     float a = floorf((float)(c >> 24) * k + 0.5f);
     uint32_t alpha = a <= 0.0f ? 0u : a >= 255.0f ? 255u : (uint32_t)a;
@@ -32,10 +23,22 @@ kiv_color with_alpha(kiv_color c, float k) {
 // One sequence in a square of side m at (x, y), its alpha times `opacity`.
 void draw_square(kiv_ctx* ctx, const char* text, int32_t length, float x, float y, float m, float opacity) {
     if (!(m > 0.0f) || !(opacity > 0.0f)) return;
-    kiv_emoji_font* s = usable_state(ctx);
+    kiv_emoji_font* s = kiv_emoji_usable(ctx);
     if (!s) return;
     const int32_t k = kiv_emoji_glyph(ctx, s, text, length, (int32_t)ceilf(ctx->scale * m), nullptr);
-    if (k < 0) return;
+    if (k >= 0) kiv_emoji_cell_draw(ctx, s, k, kiv_rect{x, y, m, m}, opacity);
+}
+
+} // namespace
+
+kiv_emoji_font* kiv_emoji_usable(kiv_ctx* ctx) {
+    kiv_emoji_font* s = kiv_emoji_state(ctx);
+    if (s->ready || ctx->platform.emoji_rasterize) return s;
+    if (!s->load_tried) kiv_emoji_font_load_system(ctx);
+    return s->ready ? s : nullptr;
+}
+
+void kiv_emoji_cell_draw(kiv_ctx* ctx, const kiv_emoji_font* s, int32_t k, kiv_rect rect, float opacity) {
     const kiv_emoji_cell& cell = s->cells[k];
     const float side = (float)s->side;
     const float u = (float)(s->cell * (k % s->per_row) + 1) / side;
@@ -45,10 +48,8 @@ void draw_square(kiv_ctx* ctx, const char* text, int32_t length, float x, float 
     tint = with_alpha(tint, opacity);
     // A transparent tint would draw the image untinted.
     if ((tint >> 24) == 0) return;
-    kiv_draw_image(ctx, s->texture, kiv_rect{x, y, m, m}, u, v, extent, extent, nullptr, tint);
+    kiv_draw_image(ctx, s->texture, rect, u, v, extent, extent, nullptr, tint);
 }
-
-} // namespace
 
 void kiv_emoji_item_draw(kiv_ctx* ctx, const kiv_item* item, void* record) {
     const kiv_emoji_inline* r = (const kiv_emoji_inline*)record;
@@ -93,7 +94,7 @@ void kiv_emoji_draw(kiv_ctx* ctx, const char* text, int32_t length, kiv_rect rec
 int kiv_emoji_has_glyph(kiv_ctx* ctx, const char* text, int32_t length) {
     if (!ctx || !text) return 0;
     if (length < 0) length = (int32_t)strlen(text);
-    const kiv_emoji_font* s = usable_state(ctx);
+    const kiv_emoji_font* s = kiv_emoji_usable(ctx);
     if (!s) return 0;
     if (!s->ready) return 1;
     return kiv_emoji_shape(s, text, length) != 0;

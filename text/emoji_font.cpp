@@ -257,6 +257,7 @@ void kiv_emoji_font_close(kiv_ctx* ctx, kiv_emoji_font* s) {
     // The font's fields run from the head of the record to the texture.
     memset(s, 0, offsetof(kiv_emoji_font, texture));
     s->load_tried = load_tried;
+    s->entries_tested = 0;
     kiv_emoji_cells_clear(s);
 }
 

@@ -201,6 +201,17 @@ constexpr int32_t kiv_emoji_max_cells = 1024;
 constexpr int32_t kiv_emoji_max_strikes = 16;
 constexpr int32_t kiv_emoji_max_sequence = 24; // code points shaped of one sequence
 
+// One emoji of the picker's table; offsets and lengths in bytes of the unpacked text.
+struct kiv_emoji_entry {
+    uint32_t emoji_offset;
+    uint32_t name_offset;
+    uint8_t emoji_length;
+    uint8_t name_length; // a longer name is cut to whole characters within 255 bytes
+    uint8_t group;       // 0..8 in the table's heading order
+    uint8_t version;     // 0 (emoji 0.6) .. 16 (emoji 17.0)
+    uint8_t tone;        // 1: takes a skin-tone modifier
+};
+
 // The context's emoji font and the emoji texture its glyphs are rendered into. File
 // offsets and table lengths come from the font file, which is outside input: every
 // read is bounded by a table copy or goes through kiv_emoji_font_read.
@@ -243,6 +254,13 @@ struct kiv_emoji_font {
     kiv_emoji_cell cells[kiv_emoji_max_cells];
     uint64_t budget_frame; // frame in which `budget` was last reset
     int32_t budget;        // renderings still allowed in that frame
+    // The emoji picker's built-in table (text/emoji_table.cpp), made on first use and
+    // freed with this record; the font's close clears only `entries_tested`.
+    char* table_text;          // the unpacked text and a NUL
+    kiv_emoji_entry* entries;  // room for kiv_emoji_table_entries
+    int32_t entry_count;
+    uint8_t* entry_available;  // one byte per entry: the font draws it
+    uint8_t entries_tested;    // the availability bytes are those of the current font
 };
 
 // The context's emoji state, created (with the notification hook) when it has none.
@@ -266,6 +284,12 @@ int32_t kiv_emoji_gsub(const uint8_t* gsub, uint32_t gsub_length, uint32_t* glyp
 // not there (yet). *failed is set when the sequence is known not to be drawable.
 int32_t kiv_emoji_glyph(kiv_ctx* ctx, kiv_emoji_font* state, const char* text, int32_t length, int32_t pixel_size,
                         uint8_t* failed);
+// The emoji state with a usable glyph source, or null: the system font is tried once
+// when there is neither a ready font nor the host's emoji hook.
+kiv_emoji_font* kiv_emoji_usable(kiv_ctx* ctx);
+// Draws texture cell k (a ready cell of kiv_emoji_glyph) into rect, its alpha times
+// `opacity`, in the foreground colour when the glyph is tinted.
+void kiv_emoji_cell_draw(kiv_ctx* ctx, const kiv_emoji_font* state, int32_t k, kiv_rect rect, float opacity);
 // Marks every cell empty.
 void kiv_emoji_cells_clear(kiv_emoji_font* state);
 // Frame begin (0), texture hooks replaced (1), context destroyed (2).
@@ -281,6 +305,16 @@ bool kiv_emoji_render_bitmap(kiv_ctx* ctx, kiv_emoji_font* state, uint32_t glyph
 // Fits a w x h straight-alpha RGBA image into the u x u square, keeping its aspect
 // ratio, centred.
 void kiv_emoji_fit_image(const uint8_t* image, int32_t w, int32_t h, int32_t u, uint8_t* rgba, int32_t stride);
+
+// Entries of a table text in the picker's line format, at most `max` of them, in
+// order; lines that are no heading and carry no emoji, letter or name are skipped.
+int32_t kiv_emoji_table_parse(const char* text, uint64_t length, kiv_emoji_entry* entries, int32_t max);
+// Unpacks and parses the built-in table once; false (and nothing kept) when the stream
+// does not unpack to the size it was made with.
+bool kiv_emoji_table_prepare(kiv_ctx* ctx, kiv_emoji_font* state);
+// Tests every entry against the ready font once per font.
+void kiv_emoji_table_test(kiv_emoji_font* state);
+void kiv_emoji_table_free(kiv_ctx* ctx, kiv_emoji_font* state);
 
 // Inline emoji record of kiv_emoji, in the frame arena.
 struct kiv_emoji_inline {

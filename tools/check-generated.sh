@@ -48,6 +48,15 @@ fi
 sha256sum --check --strict --quiet data/fonts.sha256 ||
   fault "data/ or tools/make_fonts.py changed since the fonts were made: run /usr/bin/python3 tools/make_fonts.py"
 
+# The emoji picker's table: its C++ sources from the stream, the stream and licence by hash.
+if /usr/bin/python3 tools/make_emoji_table.py --from-data --out "$tmp/emoji/data"; then
+  compare "$tmp/emoji" data 'emoji_table.h' 'emoji_table.cpp'
+else
+  fault "tools/make_emoji_table.py --from-data failed"
+fi
+sha256sum --check --strict --quiet data/emoji_table.sha256 ||
+  fault "data/ or tools/make_emoji_table.py changed since the emoji table was made: run /usr/bin/python3 tools/make_emoji_table.py"
+
 # The text tests' small fonts, which their scripts write beside themselves.
 mkdir -p "$tmp/testfonts/tests/text/fonts"
 made=1
@@ -91,7 +100,7 @@ gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$t
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
-    "/usr/bin/python3 tools/make_fonts.py (fonts), tests/text/fonts/make_test_fonts.py and make_emoji_fonts.py," \
+    "/usr/bin/python3 tools/make_fonts.py (fonts), tools/make_emoji_table.py (emoji table), tests/text/fonts/make_test_fonts.py and make_emoji_fonts.py," \
     "tests/widgets/text/regex_python_cases.py or tests/widgets/text/make_json_differential.py"
 fi
 [ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1

@@ -1,6 +1,7 @@
 // Colour emoji: inline among words, and a grid at three sizes. Joined sequences
 // (families, skin tones, flags) show as one glyph when the font ligates them.
 #include "gallery.h"
+#include "widgets/pickers/kiv_pickers.h"
 
 #include <initializer_list>
 
@@ -52,9 +53,18 @@ void grid_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The picker keeps its own recent list and tone; without a font its grid says so.
+void picker_card(kiv_ctx* ctx) {
+    open_card(ctx, "Emoji picker", grow());
+    kiv_emoji_picker(ctx, "gallery emoji picker", nullptr);
+    caption(ctx, "Type to search by words of the names; arrows move between the search field and the grid.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_emoji(kiv_ctx* ctx, Gallery*) {
+    picker_card(ctx);
     if (!kiv_emoji_has_glyph(ctx, kGrid[0], -1)) {
         caption(ctx, "No colour emoji font: Windows keeps it as Fonts\\seguiemj.ttf in its folder.");
         return;

@@ -203,7 +203,11 @@ def resolve(folders, enums, kinds, records):
         users.setdefault(block, []).append((name, props, line_no))
     for rec in records.values():
         if rec.name not in users:
-            fail(rec.line_no, f"record {rec.name} serves no kind")
+            # Only a record given field by field, with its own comment, may belong to the
+            # programming interface alone.
+            if rec.mode != "fields" or not rec.doc:
+                fail(rec.line_no, f"record {rec.name} serves no kind")
+            users[rec.name] = []
         if rec.mode in (None, "reserved32", "reserved64") and rec.folder:
             if rec.mode:
                 rec.fields.append(("reserved", "reserved", RESERVED[rec.mode], RESERVED_COMMENT))

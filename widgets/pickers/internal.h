@@ -104,3 +104,102 @@ void kiv_navigation_stacks_reset(kiv_ctx* ctx);
 kiv_table_frame* kiv_table_current(kiv_ctx* ctx);
 // The id of a contents anchor's name: FNV-1a from 0x816c5d62, finalised.
 uint32_t kiv_toc_anchor_id(const char* name);
+
+// ---- Emoji picker (emoji_picker.cpp, emoji_picker_draw.cpp) ------------------------------
+
+struct kiv_emoji_font;
+
+constexpr int32_t kiv_emoji_recent_max = 24;      // words of the recent list read
+constexpr int32_t kiv_emoji_recent_word = 32;     // bytes of one word and its NUL
+constexpr int32_t kiv_emoji_recent_own = 768;     // bytes of the picker's own list
+constexpr int32_t kiv_emoji_max_sections = 11;
+constexpr int32_t kiv_emoji_group_search = 10;    // the section group of search results
+constexpr int32_t kiv_emoji_query_bytes = 64;
+
+// A run of the filter shown under one heading: group 0 recent, 1..9 the table's
+// groups 0..8, 10 search results (no heading).
+struct kiv_emoji_section {
+    int32_t first, count, group;
+};
+
+// The recent words as read: each NUL-terminated, in list order.
+struct kiv_emoji_recent {
+    char words[kiv_emoji_recent_max][kiv_emoji_recent_word];
+    int32_t count;
+    uint32_t hash; // FNV-1a-32 over the taken words' bytes, without separators
+};
+
+// The picker's block in the state map, at the picker's id.
+struct kiv_emoji_picker_state {
+    char query[kiv_emoji_query_bytes];
+    char last_query[kiv_emoji_query_bytes];
+    int32_t recent_count;
+    uint32_t recent_hash;
+    uint8_t valid;  // the filter is built
+    uint8_t tested; // the font's tested flag at the last build
+    int32_t* filter; // grid indices: >= 0 an entry, -1 - k the k-th recent word
+    int32_t filter_count, filter_capacity;
+    kiv_emoji_section sections[kiv_emoji_max_sections];
+    int32_t section_count;
+    char own_recent[kiv_emoji_recent_own];
+    int32_t own_tone;
+    float scroll, scroll_target; // pixels of the grid's content above its view
+    uint8_t animating;
+    int32_t highlight; // grid index of the keyboard highlight, -1 none
+    uint8_t reveal;
+    uint8_t pressed, dragging;
+    float press_y, press_scroll;
+    int32_t pressed_cell;
+    uint8_t tones_open;
+    int32_t pending_tab; // tab + 1 to show once the cleared query is built, 0 none
+};
+
+// The text of one grid index.
+struct kiv_emoji_text {
+    char text[64];
+    int32_t length;
+};
+
+// What the grid's draw callback reads, filled at build time in the frame arena.
+struct kiv_emoji_grid_record {
+    kiv_emoji_font* emoji;
+    kiv_emoji_picker_state* picker;
+    float heading;   // pixels of a heading band
+    float pitch;     // pixels from cell to cell
+    float cell_size; // pixels of an emoji
+    float margin;    // pixels left of the first column
+    int32_t columns;
+    int32_t section_count;
+    kiv_emoji_section sections[kiv_emoji_max_sections];
+    const int32_t* filter;
+    kiv_emoji_recent* recent;
+    int32_t hovered, highlight;
+    uint8_t show_highlight;
+    float scroll;
+    int32_t tone;
+    const char* const* group_names;
+    const char* empty_text;
+    uint8_t no_font;
+    uint32_t wheel_id;
+    kiv_color hover, muted, focus;
+};
+
+// Reads a recent list from at most `capacity` bytes (it need not be terminated within
+// them): words split at spaces, those over 31 bytes skipped, at most 24 taken.
+void kiv_emoji_recent_read(const char* buffer, uint64_t capacity, kiv_emoji_recent* out);
+// Rewrites the list with `text` first and then the old words not equal to it, while
+// the text and its NUL stay below `capacity`; a capacity under 8 is never written.
+void kiv_emoji_recent_write(char* buffer, uint64_t capacity, const char* text, int32_t length,
+                            const kiv_emoji_recent* old);
+// Whether every word of the query starts a word of the name ("(", "-", ":" and spaces
+// start words), ASCII letters without case.
+bool kiv_emoji_name_matches(const char* query, int32_t query_length, const char* name, int32_t name_length);
+// Builds the filter and its sections from the table, the query and the recent words.
+void kiv_emoji_filter_build(kiv_ctx* ctx, kiv_emoji_picker_state* st, const kiv_emoji_font* emoji,
+                            const kiv_emoji_recent* recent);
+void kiv_emoji_picker_text(kiv_emoji_text* out, const kiv_emoji_font* emoji, const kiv_emoji_recent* recent,
+                           int32_t index, int32_t tone);
+int32_t kiv_emoji_picker_cell(kiv_ctx* ctx, uint32_t id, int focus_visible, kiv_size_spec width, float height,
+                              const char* text, int icon);
+void kiv_emoji_grid_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
+void kiv_emoji_picker_state_free(kiv_ctx* ctx, void* block);

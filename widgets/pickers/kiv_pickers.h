@@ -173,6 +173,18 @@ KIV_API int32_t kiv_scroll_spy(kiv_ctx* ctx, const char* label, const kiv_toc_se
 /* Draw callback of the rail; data = kiv_scroll_spy_rail. */
 KIV_API void kiv_scroll_spy_rail_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Emoji picker ---------------------------------------------------------------- */
+
+/* A complete emoji chooser: search, skin tone, group tabs, a grid in sections and a
+ * preview footer. Returns the UTF-8 text of the emoji picked in this frame (in the
+ * frame arena, valid until the next frame), or null. A null label means "emoji". */
+KIV_API const char* kiv_emoji_picker(kiv_ctx* ctx, const char* label, const kiv_emoji_picker_options* options);
+/* Writes the sequence with the skin-tone modifier of tone 1..5 after each emoji
+ * modifier base (a U+FE0F after one is dropped) into out, which holds 64 bytes: at
+ * most 24 code points are read, writing stops past 55 bytes, and the result is
+ * NUL-terminated. Any other tone copies the sequence unchanged. Bytes written. */
+KIV_API int32_t kiv_emoji_apply_tone(const char* text, int32_t length, int32_t tone, char* out);
+
 /* ---- Civil dates --------------------------------------------------------------- */
 
 /* A date of the proleptic Gregorian calendar in astronomical year numbering (year 0

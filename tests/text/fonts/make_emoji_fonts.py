@@ -23,6 +23,10 @@ apart by the pixels in the middle and near the edge of a rendered cell:
                      are solid red, green, blue, yellow, magenta and cyan squares.
   emoji_no_cmap.ttf  emoji_colr.ttf without its cmap.
   emoji_cmap6.ttf    emoji_colr.ttf whose only cmap subtable is format 6.
+  emoji_picker.ttf   COLR squares for the emoji picker's tests: a chosen set of the
+                     built-in table's emoji (PICKER_SINGLES), the raised hand with
+                     the medium skin tone, the flag of Japan and the keycap "#" as
+                     ligatures.
 
 Needs python3-fonttools. Run it from anywhere; the fonts land beside it.
 """
@@ -285,6 +289,34 @@ def cbdt_font():
     return fb.font
 
 
+# The picker font's single code points, each drawn as a square of one palette colour.
+PICKER_SINGLES = [0x1F600, 0x1F603, 0x1F601, 0x1F602, 0x1F643, 0x1F60E, 0x1F431, 0x1F63D, 0x270B, 0x1F44B,
+                  0x1F91D, 0x1F43B, 0x1F354, 0x2708, 0x26BD, 0x1F4A1, 0x1F523, 0x1F170, 0x1F3C1]
+TONE3 = 0x1F3FD
+RI_J, RI_P, KEYCAP = 0x1F1EF, 0x1F1F5, 0x20E3
+
+
+def picker_font():
+    singles = ["e%X" % cp for cp in PICKER_SINGLES]
+    parts = ["tone3", "riJ", "riP", "hash", "keycap"]
+    ligatures = ["hand.tone3", "flagJP", "keycap.hash"]
+    order = [".notdef", "vs16", "layer"] + singles + parts + ligatures
+    cmap = {cp: name for cp, name in zip(PICKER_SINGLES, singles)}
+    cmap.update({VS16: "vs16", TONE3: "tone3", RI_J: "riJ", RI_P: "riP", 0x23: "hash", KEYCAP: "keycap"})
+    shapes = {name: BIG for name in order if name not in (".notdef", "vs16")}
+    colr = {name: [("layer", i % 3)] for i, name in enumerate(singles + ligatures)}
+    features = """
+languagesystem DFLT dflt;
+lookup ligatures {
+  sub e270B tone3 by hand.tone3;
+  sub riJ riP by flagJP;
+  sub hash keycap by keycap.hash;
+} ligatures;
+feature ccmp { lookup ligatures; } ccmp;
+"""
+    return outline_font(order, cmap, shapes, colr, features)
+
+
 def save(font, name):
     font.save(os.path.join(HERE, name))
 
@@ -298,6 +330,7 @@ save(colr_font(ligatures=False), "emoji_unligated.ttf")
 save(plain_font(), "emoji_plain.ttf")
 save(sbix_font(), "emoji_sbix.ttf")
 save(cbdt_font(), "emoji_cbdt.ttf")
+save(picker_font(), "emoji_picker.ttf")
 
 collection = TTCollection()
 collection.fonts = [reload("emoji_colr.ttf")]

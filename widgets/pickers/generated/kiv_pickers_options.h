@@ -32,6 +32,24 @@ typedef struct kiv_date_range_picker_options {
     uint8_t no_presets;
 } kiv_date_range_picker_options;
 
+/* Options of kiv_emoji_picker; no document kind shows it. */
+typedef struct kiv_emoji_picker_options {
+    uint32_t reserved;              /* not read */
+    kiv_size_spec width;            /* fit: grow 1, at most 360 wide */
+    float height;                   /* of the grid's view; <= 0: 280 */
+    float cell_size;                /* emoji size in the grid; <= 0: 26 (pitch + 12) */
+    char* recent;                   /* the host's recent list, space-separated; null: the picker's own */
+    uint64_t recent_capacity;       /* bytes of recent; 0: the picker's own */
+    int32_t* tone;                  /* the host's skin tone 0..5; null: the picker's own */
+    const char* placeholder;        /* null: "Search emoji" */
+    const char* empty_text;         /* null: "No emoji found" */
+    const char* hint;               /* footer without a preview; null: "Pick an emoji" */
+    const char* const* group_names; /* 10 names, recent first; null: the built-in names */
+    uint8_t no_search;
+    uint8_t no_preview;
+    uint8_t no_tones;
+} kiv_emoji_picker_options;
+
 /* Options of the "gantt" kind. */
 typedef struct kiv_gantt_options {
     uint32_t reserved; /* not read */
