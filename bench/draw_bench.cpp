@@ -52,16 +52,26 @@ std::vector<kiv_vec2> long_path() {
     return points;
 }
 
-void BM_LongStrokeSteady(benchmark::State& state) {
-    const std::vector<kiv_vec2> points = long_path();
+void long_stroke_frame(kiv_ctx* ctx, const std::vector<kiv_vec2>& points) {
+    kiv_ctx_begin_frame(ctx, 0.016f);
+    kiv_draw_polyline(ctx, points.data(), (int32_t)points.size(), 2.0f, 0xFF3B82F6u, 0);
+    kiv_ctx_end_frame(ctx);
+    benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
+}
+
+kiv_ctx* stroke_ctx() {
     kiv_ctx* ctx = kiv_ctx_create(nullptr);
     kiv_ctx_set_display(ctx, 1600, 1000, 1.5f);
-    for (auto _ : state) {
-        kiv_ctx_begin_frame(ctx, 0.016f);
-        kiv_draw_polyline(ctx, points.data(), (int32_t)points.size(), 2.0f, 0xFF3B82F6u, 0);
-        kiv_ctx_end_frame(ctx);
-        benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
-    }
+    return ctx;
+}
+
+void BM_LongStrokeSteady(benchmark::State& state) {
+    const std::vector<kiv_vec2> points = long_path();
+    kiv_ctx* ctx = stroke_ctx();
+    // The draw list grows in the first frame, the arena base in the second.
+    long_stroke_frame(ctx, points);
+    long_stroke_frame(ctx, points);
+    for (auto _ : state) long_stroke_frame(ctx, points);
     kiv_ctx_destroy(ctx);
 }
 BENCHMARK(BM_LongStrokeSteady)->Unit(benchmark::kMillisecond);
@@ -70,13 +80,9 @@ void BM_LongStrokeFirstFrame(benchmark::State& state) {
     const std::vector<kiv_vec2> points = long_path();
     for (auto _ : state) {
         state.PauseTiming();
-        kiv_ctx* ctx = kiv_ctx_create(nullptr);
-        kiv_ctx_set_display(ctx, 1600, 1000, 1.5f);
+        kiv_ctx* ctx = stroke_ctx();
         state.ResumeTiming();
-        kiv_ctx_begin_frame(ctx, 0.016f);
-        kiv_draw_polyline(ctx, points.data(), (int32_t)points.size(), 2.0f, 0xFF3B82F6u, 0);
-        kiv_ctx_end_frame(ctx);
-        benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
+        long_stroke_frame(ctx, points);
         state.PauseTiming();
         kiv_ctx_destroy(ctx);
         state.ResumeTiming();

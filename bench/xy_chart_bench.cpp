@@ -82,17 +82,26 @@ void BM_LineChartSmoothedLarge(benchmark::State& state) {
     o.smooth = 1;
     o.height = 600.0f;
     const bool first = state.range(0) != 0;
-    kiv_ctx* ctx = first ? nullptr : make_ctx();
+    auto frame = [&](kiv_ctx* ctx) {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        kiv_line_chart(ctx, "bench", &series, 1, &o);
+        kiv_ctx_end_frame(ctx);
+        benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
+    };
+    kiv_ctx* ctx = nullptr;
+    if (!first) {
+        // Two frames first: the draw list grows in the first, the arena base in the second.
+        ctx = make_ctx();
+        frame(ctx);
+        frame(ctx);
+    }
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
             ctx = make_ctx();
             state.ResumeTiming();
         }
-        kiv_ctx_begin_frame(ctx, 0.016f);
-        kiv_line_chart(ctx, "bench", &series, 1, &o);
-        kiv_ctx_end_frame(ctx);
-        benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
+        frame(ctx);
         if (first) {
             state.PauseTiming();
             kiv_ctx_destroy(ctx);
