@@ -150,15 +150,26 @@ struct TileFold {
     float tex_w, tex_h;
 };
 
+// The box of n vertices' positions or texture coordinates, folded in vertex order.
+struct Extent {
+    float lo_x, hi_x, lo_y, hi_y;
+};
+
+Extent extent_of(const kiv_vertex* const* v, int n, const float (kiv_vertex::*field)[2]) {
+    Extent e{(v[0]->*field)[0], (v[0]->*field)[0], (v[0]->*field)[1], (v[0]->*field)[1]};
+    for (int i = 1; i < n; i++) {
+        e.lo_x = kiv_minf(e.lo_x, (v[i]->*field)[0]);
+        e.hi_x = kiv_maxf(e.hi_x, (v[i]->*field)[0]);
+        e.lo_y = kiv_minf(e.lo_y, (v[i]->*field)[1]);
+        e.hi_y = kiv_maxf(e.hi_y, (v[i]->*field)[1]);
+    }
+    return e;
+}
+
 void fold_primitive(const TileFold& f, const kiv_vertex* const* v, int n) {
     const float* clip = f.cmd->clip;
-    float lo_x = v[0]->pos[0], hi_x = lo_x, lo_y = v[0]->pos[1], hi_y = lo_y;
-    for (int i = 1; i < n; i++) {
-        lo_x = kiv_minf(lo_x, v[i]->pos[0]);
-        hi_x = kiv_maxf(hi_x, v[i]->pos[0]);
-        lo_y = kiv_minf(lo_y, v[i]->pos[1]);
-        hi_y = kiv_maxf(hi_y, v[i]->pos[1]);
-    }
+    const Extent box = extent_of(v, n, &kiv_vertex::pos);
+    const float lo_x = box.lo_x, hi_x = box.hi_x, lo_y = box.lo_y, hi_y = box.hi_y;
     float by0 = kiv_maxf(lo_y, clip[1]);
     float by1 = kiv_minf(hi_y, clip[1] + clip[3]);
     if (!(by0 < by1)) return;
@@ -174,17 +185,9 @@ void fold_primitive(const TileFold& f, const kiv_vertex* const* v, int n) {
     for (int i = 0; i < n; i++) h = hash_combine(h, vertex_hash(v[i]));
     uint8_t mark = 0;
     if (f.change) {
-        float u0 = v[0]->uv[0], u1 = u0, v0 = v[0]->uv[1], v1 = v0;
-        for (int i = 1; i < n; i++) {
-            u0 = kiv_minf(u0, v[i]->uv[0]);
-            u1 = kiv_maxf(u1, v[i]->uv[0]);
-            v0 = kiv_minf(v0, v[i]->uv[1]);
-            v1 = kiv_maxf(v1, v[i]->uv[1]);
-        }
-        u0 *= f.tex_w;
-        u1 *= f.tex_w;
-        v0 *= f.tex_h;
-        v1 *= f.tex_h;
+        const Extent uv = extent_of(v, n, &kiv_vertex::uv);
+        const float u0 = uv.lo_x * f.tex_w, u1 = uv.hi_x * f.tex_w;
+        const float v0 = uv.lo_y * f.tex_h, v1 = uv.hi_y * f.tex_h;
         mark = u1 >= (float)f.change->x0 - 1.0f && u0 <= (float)f.change->x1 + 1.0f &&
                v1 >= (float)f.change->y0 - 1.0f && v0 <= (float)f.change->y1 + 1.0f;
     }
