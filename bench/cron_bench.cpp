@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <stdio.h>
+
 namespace {
 
 constexpr int64_t kMarch2024 = 1709640000; // 2024-03-05 12:00 UTC
@@ -40,3 +42,25 @@ static void BM_CronDescribe(benchmark::State& state) {
     kiv_ctx_destroy(ctx);
 }
 BENCHMARK(BM_CronDescribe);
+
+// One whole frame of a schedule picker listing ten runs: the summary's search and ten
+// more, the description, the mode row and the layout. The never-running text walks the
+// horizon once for the summary and lists nothing.
+static void schedule_frame(benchmark::State& state, const char* text) {
+    kiv_ctx* ctx = kiv_ctx_create(nullptr);
+    kiv_ctx_set_display(ctx, 640, 480, 1.0f);
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "%s", text);
+    kiv_schedule_options options{};
+    options.now = kMarch2024;
+    options.next_count = 10;
+    for (auto _ : state) {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        benchmark::DoNotOptimize(kiv_schedule_picker(ctx, "schedule", buffer, sizeof buffer, &options));
+        kiv_ctx_end_frame(ctx);
+    }
+    kiv_ctx_destroy(ctx);
+}
+BENCHMARK_CAPTURE(schedule_frame, WeeklyTenRuns, "0 8 * * 1,3,5")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(schedule_frame, MonthlyTenRuns, "59 23 31 * *")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(schedule_frame, NeverRuns, "0 0 31 2,4,6,9,11 *")->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,9 @@ typedef struct kiv_menu_nav {
  * Null when absent, for id 0, or when all 32 are in use. */
 KIV_API kiv_popup* kiv_popup_lookup(kiv_ctx* ctx, uint32_t id, int create);
 KIV_API void kiv_popup_close_all(kiv_ctx* ctx);
+/* Whether an open popup lies above the popup of the current layer (above everything
+ * at the root); false while no popup is open. */
+KIV_API int kiv_popup_above(kiv_ctx* ctx);
 /* Opening a closed popup stamps the frame, lifts it above every other popup and
  * clears its menu highlight; nothing when the list is full. */
 KIV_API void kiv_popup_set_open(kiv_ctx* ctx, uint32_t id, int open);

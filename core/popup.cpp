@@ -196,6 +196,10 @@ void kiv_popup_close_all(kiv_ctx* ctx) {
     for (int32_t i = 0; i < in->popup_count; i++) in->popups[i].open = 0;
 }
 
+int kiv_popup_above(kiv_ctx* ctx) {
+    return kiv_popup_open_above(ctx, kiv_popup_layer_z(ctx, ctx->layer_id)) ? 1 : 0;
+}
+
 void kiv_popup_set_open(kiv_ctx* ctx, uint32_t id, int open) {
     kiv_popup* p = kiv_popup_get(ctx, (int32_t)id);
     if (!p) return;

@@ -33,3 +33,12 @@ int32_t kiv_adapt_code_editor_select(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_
     kiv_code_editor_select(ctx, kiv_doc_node_id(node), 0, 0);
     return 0;
 }
+
+// The node's one text buffer would serve as both pattern and sample text, so it is
+// passed with no capacity and the tester draws nothing.
+int32_t kiv_adapt_regex_tester(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    kiv_regex_tester(ctx, kiv_doc_node_id(node), text.buffer, 0, text.buffer, 0,
+                     (const kiv_regex_tester_options*)props);
+    return 0;
+}

@@ -198,6 +198,26 @@ extern "C" uint32_t kiv_id_auto(kiv_ctx* ctx, uint32_t salt) {
     return hash_pair(salt, parent_id, children);
 }
 
+// ---- Popup triggers ------------------------------------------------------------------------
+
+bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open) {
+    const bool keyboard = kiv_focus_visible_of(ctx, kiv_last_item_id(ctx)) != 0;
+    if (clicked && keyboard && (kiv_input_key_pressed(ctx, KIV_KEY_ENTER) || kiv_input_key_pressed(ctx, KIV_KEY_SPACE))) {
+        if (open) return false;
+        kiv_popup_set_open(ctx, popup, 1);
+        return true;
+    }
+    if (clicked) {
+        kiv_popup_set_open(ctx, popup, !open);
+        return true;
+    }
+    if (!open && keyboard && kiv_input_key_pressed(ctx, KIV_KEY_DOWN)) {
+        kiv_popup_set_open(ctx, popup, 1);
+        return true;
+    }
+    return false;
+}
+
 // ---- Focus ----------------------------------------------------------------------------------------
 
 bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx->focus_id == id; }

@@ -152,6 +152,13 @@ uint32_t kiv_sub_id(uint32_t id, int32_t index);
 // and id scope.
 uint32_t kiv_id_anon_container(kiv_ctx* ctx);
 
+// ---- Popup triggers ------------------------------------------------------------------------
+
+// The one rule of every popup trigger, after the trigger's call (it is the last item):
+// a click toggles the popup, but with visible keyboard focus Enter or Space only open
+// it, and Down opens a closed one. Whether the popup was opened or closed.
+bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open);
+
 // ---- Focus ----------------------------------------------------------------------------------------
 
 // Whether the id holds the keyboard focus.

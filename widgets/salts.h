@@ -126,6 +126,7 @@
     X(path_bar, more, 0x0003011eu) \
     X(filter_bar, check, 0x000000cbu)    /* lowest byte of the row id */ \
     X(scroll_spy, spy, 0x000070ccu) \
+    X(toc_anchor, basis, 0x816c5d62u)    /* a contents anchor's name, whatever the id scope */ \
     /* Data display and charts. */ \
     X(xy_chart, plot, 0x00009107u) \
     X(data_grid, scroll, 0x0005c011u)    /* also the tree table's body */ \
@@ -198,7 +199,7 @@
     X(code_editor, text_area, 0x0ed1b0d1u) \
     X(code_editor, wheel, 0xed15c011u) \
     X(regex_tester, state, 0x00002e6eu) \
-    X(markdown, line_basis, 0x811f4cdfu) \
+    X(markdown, link_basis, 0x811f4cdfu) /* replaces the FNV basis when a link's ordinal is hashed */ \
     X(diff_view, state, 0x000d1ff0u) \
     X(diff_view, content, 0x00d1ff11u) \
     X(diff_view, scroll, 0x00d1ff5cu) \
@@ -346,7 +347,9 @@
     X(current_tree_table, 0x7ee7ab1eu) \
     X(current_split, 0x5b117c0eu)        /* the innermost split open this frame */ \
     X(comment_threads, 0x7ead5eedu) \
-    X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */
+    X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */ \
+    X(navigation_stacks, 0x4a7c0d15u)    /* accordion stack, tree depth and current table of the frame */ \
+    X(shell_bars, 0x5e11ba25u)           /* the title bar and status bar open now */
 
 // Texts hashed in a widget's scope as the ids of its fixed parts: X(family, use, text).
 #define KIV_SUB_IDS(X) \

@@ -55,11 +55,15 @@ void page_emoji(kiv_ctx* ctx, Gallery* g);
 void page_host(kiv_ctx* ctx, Gallery* g);
 void page_controls(kiv_ctx* ctx, Gallery* g);
 void page_pickers(kiv_ctx* ctx, Gallery* g);
+// The pickers page's accordions, tree, list items, table and contents rail.
+void pickers_navigation_cards(kiv_ctx* ctx);
 void page_documents(kiv_ctx* ctx, Gallery* g);
 void page_feedback(kiv_ctx* ctx, Gallery* g);
 void page_ink(kiv_ctx* ctx, Gallery* g);
 void page_code(kiv_ctx* ctx, Gallery* g);
 void page_panes(kiv_ctx* ctx, Gallery* g);
+void page_canvas(kiv_ctx* ctx, Gallery* g);
+void page_shell(kiv_ctx* ctx, Gallery* g);
 
 // Palette slots the pages use.
 constexpr int32_t kSurface = 2, kSurfaceRaised = 3, kForeground = 5, kTextSecondary = 6, kAccentSubtle = 13;

@@ -9,7 +9,7 @@ namespace {
 // The page list: a subsystem's page joins it with one row.
 constexpr GalleryPage kPages[] = {
     {"core", "Layout and drawing", "rows columns boxes grow elevation cards shadows vector shapes strokes", page_core},
-    {"text", "Text and fonts", "faces glyphs icons sizes wrapping ellipsis code editor", page_text},
+    {"text", "Text and fonts", "faces glyphs icons sizes wrapping ellipsis code editor regex tester", page_text},
     {"basic", "Basic widgets",
      "text styles headings labels buttons groups links key caps fields password scroll segmented tabs badges "
      "avatars cards",
@@ -23,7 +23,9 @@ constexpr GalleryPage kPages[] = {
      page_host},
     {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu",
      page_controls},
-    {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown toasts notifications",
+    {"pickers", "Pickers",
+     "date picker calendar time picker hours minutes clock countdown schedule cron toasts notifications accordion "
+     "tree list table sort contents scroll spy",
      page_pickers},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
     {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},
@@ -31,6 +33,9 @@ constexpr GalleryPage kPages[] = {
     {"panes", "Values, panes and navigation",
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
+    {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
+    {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress",
+     page_shell},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

@@ -1,8 +1,9 @@
 // Pickers: date pickers with and without a caption, time pickers in the 24- and
-// 12-hour forms, with a caption and with a 15-minute step, and countdowns (normal,
-// hours only, compact) running down from the moment the page first showed; toasts
-// queued from buttons, one of each tone, one with an action and one with its
-// countdown bar, gathering in the bottom-right corner and fanning out under the pointer.
+// 12-hour forms, with a caption and with a 15-minute step, the clock-face picker, and
+// countdowns (normal, hours only, compact) running down from the moment the page first
+// showed; a schedule picker under a field holding the same cron text; toasts queued
+// from buttons, one of each tone, one with an action and one with its countdown bar,
+// gathering in the bottom-right corner and fanning out under the pointer.
 #include "gallery.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -16,6 +17,8 @@ struct Pickers {
     int32_t alarm_hour = 7, alarm_minute = 30;
     int32_t meeting_hour = 14, meeting_minute = 0;
     int32_t slot_hour = 9, slot_minute = 45;
+    int32_t wake_hour = 6, wake_minute = 45;
+    char cron[64] = "0 9 * * 1-5";
     double countdown_start = -1.0; // context time the countdowns started at
 };
 
@@ -44,6 +47,28 @@ void times_card(kiv_ctx* ctx) {
     slot.label = "Slot (15-minute steps)";
     slot.minute_step = 15;
     kiv_time_picker(ctx, "slot", &state.slot_hour, &state.slot_minute, &slot);
+    kiv_item_close(ctx);
+}
+
+void clock_card(kiv_ctx* ctx) {
+    open_card(ctx, "Clock picker", kiv_size_spec{KIV_SIZE_FIT, 0});
+    kiv_clock_picker(ctx, "wake", &state.wake_hour, &state.wake_minute, 0);
+    char line[48];
+    snprintf(line, sizeof line, "Wake up at %02d:%02d", (int)state.wake_hour, (int)state.wake_minute);
+    caption(ctx, line);
+    kiv_item_close(ctx);
+}
+
+// The field and the picker share one buffer: typing in the field is a change from
+// outside, and the picker works its mode out again.
+void schedule_card(kiv_ctx* ctx) {
+    open_card(ctx, "Schedule picker", grow());
+    kiv_input_options field{};
+    field.label = "Cron text";
+    kiv_input(ctx, "cron text", state.cron, (int32_t)sizeof state.cron, &field);
+    kiv_schedule_options o{};
+    o.next_count = 5;
+    kiv_schedule_picker(ctx, "backup", state.cron, sizeof state.cron, &o);
     kiv_item_close(ctx);
 }
 
@@ -141,6 +166,11 @@ void page_pickers(kiv_ctx* ctx, Gallery*) {
     countdowns_card(ctx);
     kiv_item_close(ctx);
     open_cards(ctx);
+    clock_card(ctx);
+    schedule_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
     toasts_card(ctx);
     kiv_item_close(ctx);
+    pickers_navigation_cards(ctx);
 }

@@ -1,5 +1,6 @@
 // Text and fonts: the five built-in faces, sizes, wrapping, the ellipsis of a line
-// that does not fit, and Chinese, Japanese and Korean text through the CJK fallback.
+// that does not fit, and Chinese, Japanese and Korean text through the CJK fallback;
+// the code editor and the regex tester built on it.
 #include "gallery.h"
 #include "widgets/text/kiv_textviews.h"
 
@@ -117,11 +118,26 @@ void code_editor_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The regex tester: a pattern with a named and a numbered group over a few addresses,
+// its flags kept by the tester itself.
+void regex_tester_card(kiv_ctx* ctx) {
+    static char pattern[128] = "(?<user>[\\w.]+)@(\\w+)\\.\\w+";
+    static char sample[1024] = "Write to ada@example.org or bob@host.net,\nbut not to @nobody.\ncarol.c@home.io";
+    open_card(ctx, "Regex tester", grow());
+    kiv_regex_tester_options o{};
+    o.height = 120;
+    kiv_regex_tester(ctx, "gallery-regex", pattern, sizeof pattern, sample, sizeof sample, &o);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_text(kiv_ctx* ctx, Gallery* g) {
     open_cards(ctx);
     code_editor_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    regex_tester_card(ctx);
     kiv_item_close(ctx);
     open_cards(ctx);
     faces_card(ctx);

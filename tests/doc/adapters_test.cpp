@@ -278,4 +278,100 @@ TEST(DocAdapters, ADatePickerKeepsItsDateInTheNodesScratchBlock) {
     EXPECT_NE(text_item(unbound.ctx(), "Pick a date"), nullptr);
 }
 
+TEST(DocAdapters, AccordionAndTreeOpenFromTheirBoundFlagAndLeaveTheStacksAsTheyFoundThem) {
+    struct Case {
+        const char* json;
+        const char* header; // the label whose id, salted, is the clickable row
+        uint32_t salt;
+    };
+    const Case cases[] = {
+        {R"({"type":"accordion","id":"faq","text":"Questions","children":[{"type":"label","text":"inside"}]})",
+         "Questions", kiv_salt_accordion_header},
+        {R"({"type":"tree","id":"faq","text":"src","children":[{"type":"label","text":"inside"}]})", "src",
+         kiv_salt_tree_row},
+    };
+    for (const Case& c : cases) {
+        emitted doc(c.json);
+        uint8_t open = 0;
+        kiv_bind_bool(doc.store, "faq", &open);
+        int32_t parents = -1, ids = -1;
+        auto frame = [&] {
+            doc.ui.frame([&] {
+                const int32_t p = kiv_kit_parent_depth(doc.ctx()), i = doc.ctx()->id_depth;
+                doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store);
+                parents = kiv_kit_parent_depth(doc.ctx()) - p;
+                ids = doc.ctx()->id_depth - i;
+            });
+        };
+        for (int i = 0; i < 3; i++) frame();
+        EXPECT_EQ(text_item(doc.ctx(), "inside"), nullptr) << c.header;
+        const kiv_vec2 at = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), c.header) ^ c.salt);
+        doc.ui.click_at(at.x, at.y);
+        for (int i = 0; i < 3; i++) frame();
+        EXPECT_EQ(open, 1) << c.header;
+        EXPECT_NE(text_item(doc.ctx(), "inside"), nullptr) << c.header;
+        EXPECT_EQ(parents, 0) << c.header;
+        EXPECT_EQ(ids, 0) << c.header;
+    }
+}
+
+TEST(DocAdapters, ListItemsTreeClicksAndAnchors) {
+    emitted doc(R"({"type":"column","children":[{"type":"list_item","id":"ada","text":"Ada","subtitle":"Notes"},
+        {"type":"tree","id":"leaf","text":"README","leaf":true},{"type":"tree_clicked","id":"readme_clicked"},
+        {"type":"toc_anchor","text":"usage"}]})");
+    doc.frames(3);
+    const kiv_item* row = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "Ada") ^ kiv_salt_list_item_row);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->min_height, 52.0f) << "the block's subtitle";
+    const uint32_t row_id = (uint32_t)row->id;
+    // The anchor's id comes from its text alone.
+    const uint32_t anchor = kiv_id_hash_str("usage", kiv_salt_toc_anchor_basis ^ kiv_fnv_basis);
+    EXPECT_NE(kivtest::item_with_id(doc.ctx(), anchor), nullptr);
+
+    // A press and a release over the row, a frame each; whether the node fired.
+    auto click_reports = [&](uint32_t id, const char* node) {
+        const kiv_vec2 at = kivtest::centre_of(doc.ctx(), id);
+        doc.ui.move(at.x, at.y);
+        doc.frame();
+        bool reported = false;
+        for (bool press : {true, false}) {
+            if (press)
+                doc.ui.press();
+            else
+                doc.ui.release();
+            doc.frame();
+            const char* last = kiv_bind_last_event(doc.store);
+            reported = reported || (doc.events != 0 && last && strcmp(last, node) == 0);
+        }
+        return reported;
+    };
+    EXPECT_TRUE(click_reports(kiv_id_hash(doc.ctx(), "README") ^ kiv_salt_tree_row, "readme_clicked"));
+    EXPECT_TRUE(click_reports(row_id, "ada"));
+}
+
+} // namespace
+
+namespace {
+
+// The cron text is the node's bound text: the picker works its mode out from a host's
+// buffer and writes back into it; its result is no event.
+TEST(DocAdapters, ASchedulePickerEditsTheBoundText) {
+    emitted doc(R"({"type":"schedule_picker","id":"backup","next_count":2,"utc":true})");
+    char cron[32] = "0 9 * * *";
+    kiv_bind_text(doc.store, "backup", cron, sizeof cron);
+    doc.frames(2);
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_NE(text_item(doc.ctx(), "Every day at 09:00"), nullptr);
+    EXPECT_NE(text_item(doc.ctx(), "Every day at"), nullptr) << "the Daily row";
+    kiv_id_push(doc.ctx(), "backup");
+    const uint32_t monthly = kiv_sub_id(kiv_id_hash(doc.ctx(), "mode"), 4);
+    kiv_id_pop(doc.ctx());
+    doc.ui.click_through(monthly, [&] { doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store); });
+    EXPECT_STREQ(cron, "0 9 1 * *");
+
+    emitted unbound(R"({"type":"schedule_picker","id":"backup"})", false);
+    unbound.frames(2);
+    EXPECT_NE(text_item(unbound.ctx(), "Custom"), nullptr) << "the mode control of an empty text";
+}
+
 } // namespace

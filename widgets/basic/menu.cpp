@@ -130,22 +130,7 @@ int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* opti
     // The trigger shows its menu's state; it does not shrink while pressed.
     if (kiv_item* trigger_item = kiv_item_at(ctx, kiv_kit_last_index(ctx))) trigger_item->scale = 1.0f;
     const uint32_t trigger = kiv_last_item_id(ctx);
-    const bool keyboard = kiv_focus_visible_of(ctx, trigger) != 0;
-
-    bool changed = false;
-    if (clicked && keyboard && (kiv_input_key_pressed(ctx, KIV_KEY_ENTER) || kiv_input_key_pressed(ctx, KIV_KEY_SPACE))) {
-        if (!open) {
-            kiv_popup_set_open(ctx, id, 1);
-            changed = true;
-        }
-    } else if (clicked) {
-        kiv_popup_set_open(ctx, id, !open);
-        changed = true;
-    }
-    if (!changed && !open && keyboard && kiv_input_key_pressed(ctx, KIV_KEY_DOWN)) {
-        kiv_popup_set_open(ctx, id, 1);
-        changed = true;
-    }
+    const bool changed = kiv_kit_popup_trigger(ctx, id, clicked != 0, open);
     if (changed && p) p->at_point = 0;
     return kiv_popup_begin(ctx, id, trigger, o.placement, o.width, kMenuPad, 0.0f, 1);
 }

@@ -108,3 +108,225 @@ bool kiv_canvas_minimap_navigate(kiv_canvas_frame* frame, const kiv_minimap_map*
 int32_t kiv_canvas_layer_push(kiv_ctx* ctx, kiv_canvas_layers* list, int32_t item, uint8_t layer);
 void kiv_canvas_id_push(kiv_ctx* ctx, kiv_canvas_ids* list, uint32_t id);
 bool kiv_canvas_ids_contain(const kiv_canvas_ids* list, uint32_t id);
+
+// ---- Node editor ------------------------------------------------------------------------
+
+// One pin declared in a frame; x, y is its marker in canvas units.
+struct kiv_node_pin_entry {
+    uint32_t id;
+    uint32_t node;
+    int32_t is_output; // 0 input, 1 output
+    int32_t type;
+    float x, y;
+};
+
+// One link declared in a frame.
+struct kiv_node_link_entry {
+    uint32_t id;
+    uint32_t output; // pin ids
+    uint32_t input;
+};
+
+enum kiv_node_row_kind : int32_t { KIV_NODE_ROW_INPUT = 0, KIV_NODE_ROW_OUTPUT = 1, KIV_NODE_ROW_CONTENT = 2 };
+
+// One drawing row of a node: a pin or a content area, relative to the node (canvas units).
+struct kiv_node_pin_row {
+    int32_t kind; // kiv_node_row_kind
+    uint32_t pin;
+    int32_t type;
+    int32_t connected;
+    const char* label;
+    int32_t label_len; // bytes before "##"
+    float top, height;
+    float hover;
+};
+
+// An index from 32-bit ids to their first position in a list and how many entries
+// share the id, rebuilt once a frame so every lookup by id is one probe. Open
+// addressing over a power-of-two table; a slot with first < 0 is empty. The table only
+// grows, so steady frames allocate nothing.
+struct kiv_node_index_slot {
+    uint32_t key;
+    int32_t first;
+    int32_t count;
+};
+struct kiv_node_index {
+    kiv_node_index_slot* slots;
+    int32_t capacity;
+};
+
+// What one frame declared, with its lookups (built once the half is read by id).
+struct kiv_node_half {
+    kiv_vec<kiv_canvas_box> nodes;
+    kiv_vec<kiv_node_pin_entry> pins;
+    kiv_vec<kiv_node_link_entry> links;
+    kiv_node_index node_at;        // node id -> node position
+    kiv_node_index pin_at;         // pin id -> pin position
+    kiv_node_index item_at;        // node item id (first 0) or pin item id (first 1)
+    kiv_node_index link_at;        // link id -> link position
+    kiv_node_index link_by_output; // pin id -> first link leaving it, and how many
+    kiv_node_index link_by_input;  // pin id -> first link entering it, and how many
+    kiv_vec<int32_t> next_by_input; // per link: the next link entering the same pin, -1 none
+    uint8_t indexed;
+};
+
+// The persistent block of an editor id (freed by kiv_node_editor_state_free).
+struct kiv_node_editor_state {
+    kiv_node_half half[2];
+    int32_t current; // the half collecting this frame
+    kiv_vec<kiv_node_pin_row> pin_rows;
+    kiv_canvas_ids selection;
+    kiv_canvas_ids start_selection;
+    uint32_t selected_link;
+    uint8_t link_selected;
+    int32_t mode; // kiv_node_mode
+    float press[2];
+    float last[2];
+    uint32_t pressed_node;
+    uint8_t press_modifier;
+    uint8_t pressed_was_selected;
+    float marquee[4]; // x0, y0, x1, y1, canvas units
+    uint32_t drag_pin;
+    int32_t drag_is_output;
+    int32_t drag_type;
+    uint32_t drag_node;
+    uint32_t picked_link;
+    uint32_t pressed_pin;
+    uint8_t picking_up;
+    uint8_t target_found;
+    uint32_t target_pin;
+    kiv_canvas_ids created; // (output pin, input pin) pairs
+    kiv_canvas_ids deleted_links;
+    kiv_canvas_ids deleted_nodes;
+    int32_t cursors[3];
+    float move[2];
+    uint8_t fit_requested;
+    uint32_t focus_node;
+    uint8_t focus_node_known;
+    kiv_spring lift;
+    kiv_minimap_map minimap;
+    // Membership of the selection, rebuilt when the selection changed.
+    kiv_node_index selected_at;
+    uint8_t selection_dirty;
+};
+
+enum kiv_node_mode : int32_t {
+    KIV_NODE_IDLE = 0,
+    KIV_NODE_PANNING = 1,
+    KIV_NODE_PRESSED = 2,
+    KIV_NODE_DRAGGING = 3,
+    KIV_NODE_MARQUEE_PRESSED = 4,
+    KIV_NODE_MARQUEE = 5,
+    KIV_NODE_LINKING = 6,
+    KIV_NODE_MINIMAP = 7,
+};
+
+struct kiv_node_editor_frame;
+
+// The record a node's draw callback reads (frame arena).
+struct kiv_node_draw_rec {
+    const kiv_node_editor_frame* frame;
+    uint32_t node;
+    int32_t first_row;
+    int32_t row_count;
+    const char* title;
+    int32_t title_len; // bytes before "##"
+    const char* icon;
+    uint8_t selected;
+    float hover;
+    float lift;
+    float focus;
+};
+
+// The open editor of this frame (frame arena).
+struct kiv_node_editor_frame {
+    uint32_t id;
+    uint64_t frame;
+    kiv_node_editor_state* state;
+    kiv_canvas_frame canvas;
+    int32_t item;
+    uint8_t grid;
+    uint8_t minimap;
+    uint8_t press_taken;
+    uint8_t focus_visible;
+    uint8_t disabled;
+    int32_t orphan_nodes;
+    int32_t orphan_contents;
+    // The open node.
+    uint8_t node_open;
+    uint32_t node_id;
+    int32_t node_item;
+    int32_t node_first_row;
+    int32_t content_counter;
+    uint32_t node_item_id;
+    float node_x, node_y, node_w;
+    float row_cursor;
+    float node_screen[2];
+    uint8_t node_selected;
+    kiv_node_draw_rec* node_rec;
+    // The open content area.
+    int32_t content_item;
+    float content_origin[2];
+    kiv_vec2 saved_pointer;
+    kiv_vec2 saved_prev_pointer;
+    uint8_t content_open;
+    uint8_t content_override; // the raw-pointer override is this content's
+    uint32_t content_id;
+    float content_h;
+    kiv_canvas_layers layers;
+    // This frame's lists, copied in by the end for the draw callbacks.
+    kiv_node_pin_entry* pins;
+    int32_t pin_count;
+    kiv_node_link_entry* links;
+    int32_t link_count;
+    kiv_canvas_box* nodes;
+    int32_t node_count;
+    kiv_node_pin_row* pin_rows;
+    int32_t* link_ends; // per link: output and input pin positions in `pins`, -1 when undeclared
+    float lift;
+};
+
+// The fixed slot the node calls find the open editor through.
+struct kiv_node_editor_slot {
+    kiv_node_editor_frame* open;
+    // The frame the open record belongs to: a record of an earlier frame lies in a
+    // frame arena that has been reset since, so it is judged by this, never read.
+    uint64_t open_frame;
+    uint32_t last_id;
+    uint64_t last_frame;
+};
+
+// The open editor of this frame, or null (a record of another frame is dropped).
+kiv_node_editor_frame* kiv_node_editor_current(kiv_ctx* ctx);
+void kiv_node_editor_state_free(kiv_ctx* ctx, void* block);
+// The half of the previous frame, its lookups built.
+kiv_node_half* kiv_node_editor_previous(kiv_ctx* ctx, kiv_node_editor_state* st);
+// Position of the id in the index's list, or -1; *count receives how many share it.
+int32_t kiv_node_index_find(const kiv_node_index* index, uint32_t id, int32_t* count);
+bool kiv_node_selected(kiv_ctx* ctx, kiv_node_editor_state* st, uint32_t node);
+void kiv_node_selection_changed(kiv_node_editor_state* st);
+// Appends the id unless the list holds it already.
+void kiv_node_push_once(kiv_ctx* ctx, kiv_canvas_ids* list, uint32_t id);
+// The colour of a pin type: muted for untyped, else a chart series colour.
+kiv_color kiv_node_type_color(const kiv_ctx* ctx, int32_t type);
+// Width of a link at a zoom.
+float kiv_link_width(float zoom);
+// The row label's length: bytes before "##".
+int32_t kiv_node_label_len(const char* label);
+
+// Nodes' and pins' item ids.
+uint32_t kiv_node_item_id(uint32_t editor, uint32_t node);
+uint32_t kiv_node_pin_item_id(uint32_t editor, uint32_t pin);
+
+// Draw callbacks.
+void kiv_node_editor_draw_background(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_node_editor_draw_overlay(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_node_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+// Links: the nearest link of the previous frame within 5 px of the point, or -1.
+int32_t kiv_node_link_hit(const kiv_node_editor_frame* frame, const kiv_node_half* previous, float x, float y);
+// A press on a pin starts a link drag.
+void kiv_node_link_drag_start(kiv_ctx* ctx, kiv_node_editor_frame* f, uint32_t pin, int32_t is_output, int32_t type,
+                              uint32_t node);
+// The editor's mode step while a link is dragged.
+void kiv_node_link_drag_step(kiv_ctx* ctx, kiv_node_editor_frame* f);

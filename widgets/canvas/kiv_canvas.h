@@ -60,6 +60,47 @@ typedef struct kiv_canvas_view {
  * lowest first, starting from the seed, then the finaliser of kiv_id_hash. Never 0. */
 KIV_API uint32_t kiv_canvas_id_mix(uint32_t id, uint32_t seed);
 
+
+/* ---- Node editor ---- */
+
+/* Opens a node editor over the caller's view (a null label is "node-editor"): nodes,
+ * pins, content areas and links are declared until kiv_node_editor_end. 1 when it
+ * opened; 0 for a null view or while another editor of this frame is open (then the
+ * end must not be called). Null options read as zeros. */
+KIV_API int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas_view* view,
+                                  const kiv_node_editor_options* options);
+/* Closes the open editor; nothing when none of this frame is open. */
+KIV_API void kiv_node_editor_end(kiv_ctx* ctx);
+/* The edits of this frame, one a call: 1 and the next entry, 0 when drained. They
+ * answer between the editor's begin and the start of the next frame; outputs may be null. */
+KIV_API int kiv_node_editor_created_link(kiv_ctx* ctx, uint32_t* out_output_pin, uint32_t* out_input_pin);
+KIV_API int kiv_node_editor_deleted_link(kiv_ctx* ctx, uint32_t* out_link);
+KIV_API int kiv_node_editor_deleted_node(kiv_ctx* ctx, uint32_t* out_node);
+
+/* A node card at (*x, *y) canvas units, moved in place while the user drags it.
+ * Returns 1 when the node is selected. Pins and content areas follow; end with
+ * kiv_node_end. */
+KIV_API int kiv_node_begin(kiv_ctx* ctx, uint32_t node_id, float* x, float* y, const char* title,
+                           const kiv_node_options* options);
+KIV_API void kiv_node_end(kiv_ctx* ctx);
+/* A pin row of the open node; 1 when a link of the last frame ends at it. */
+KIV_API int kiv_node_pin(kiv_ctx* ctx, uint32_t pin_id, const char* label, const kiv_node_pin_options* options,
+                         int is_output);
+KIV_API int kiv_node_input(kiv_ctx* ctx, uint32_t pin_id, const char* label, const kiv_node_pin_options* options);
+KIV_API int kiv_node_output(kiv_ctx* ctx, uint32_t pin_id, const char* label, const kiv_node_pin_options* options);
+/* Ordinary widgets inside the open node, laid out at their natural size and drawn at
+ * the zoom. */
+KIV_API void kiv_node_content_begin(kiv_ctx* ctx);
+KIV_API void kiv_node_content_end(kiv_ctx* ctx);
+/* Declares a link from an output pin to an input pin; 1 when it is the selected link. */
+KIV_API int kiv_node_link(kiv_ctx* ctx, uint32_t link_id, uint32_t output_pin, uint32_t input_pin);
+
+/* The points of a link curve from p0 (output end) to p3 (input end) at a zoom: 13 to
+ * 96 points written to out, which must hold 96. */
+KIV_API int32_t kiv_link_curve_points(kiv_vec2 p0, kiv_vec2 p3, float scale, kiv_vec2* out);
+/* Strokes a link curve (logical pixels, through the current transform). */
+KIV_API void kiv_link_curve_draw(kiv_ctx* ctx, kiv_vec2 p0, kiv_vec2 p3, float scale, float width, kiv_color color);
+
 #ifdef __cplusplus
 }
 #endif

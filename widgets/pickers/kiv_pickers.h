@@ -5,6 +5,7 @@
 #define KIV_PICKERS_H
 
 #include "kiv.h"
+
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_pickers_options.h"
 
@@ -29,9 +30,148 @@ KIV_API void kiv_toast_dismiss(kiv_ctx* ctx, int32_t sequence);
  * A host may run them itself before its frame ends; the frame end then skips them.
  * Outside a frame it does nothing. */
 KIV_API void kiv_overlays_render(kiv_ctx* ctx);
-/* The frame begin's reset of the widget stacks: popup scopes and the button-group
- * depth. */
+/* The frame begin's reset of the widget stacks: popup scopes, the button-group
+ * depth, the accordion stack, the tree depth and the current table. */
 KIV_API void kiv_widget_stacks_reset(kiv_ctx* ctx);
+
+/* ---- Accordion and chevron -------------------------------------------------------- */
+
+/* A section's block, under the title's id ^ 0xacc00006. */
+typedef struct kiv_accordion_state {
+    kiv_spring open;      /* 0 closed .. 1 open */
+    float hover;          /* 0..1, smoothed */
+    float content_height; /* the content column's height in the last frame; 0 unknown */
+    uint8_t initialised;  /* the spring was set from the caller's flag */
+} kiv_accordion_state;
+
+/* The draw record of a chevron, in the frame arena. */
+typedef struct kiv_chevron_data {
+    float angle;      /* radians; 0 points down */
+    kiv_color color;
+    float size;       /* px */
+    uint8_t* rtl_out; /* receives the item's right-to-left flag when set; null none */
+} kiv_chevron_data;
+
+/* A full-width header row with the title (up to "##") and a chevron; a click, Enter or
+ * Space flips *open. True while the content must be built (open, or still closing:
+ * then it is clipped, faded and inert); the caller then builds it and calls
+ * kiv_accordion_end. A null flag makes a section that never opens. */
+KIV_API int kiv_accordion_begin(kiv_ctx* ctx, const char* title, uint8_t* open);
+/* Closes a section whose begin returned true; without an open section it does nothing. */
+KIV_API void kiv_accordion_end(kiv_ctx* ctx);
+/* A size x size item, centred across its parent, drawing a chevron rotated by angle;
+ * the record may be changed until the frame ends. */
+KIV_API kiv_chevron_data* kiv_chevron(kiv_ctx* ctx, float angle, float size, kiv_color color);
+/* Draw callback of the chevron; data = kiv_chevron_data. */
+KIV_API void kiv_chevron_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Tree rows and list items ------------------------------------------------------- */
+
+/* A tree row's block, under the label's id ^ 0x7eee0007. */
+typedef struct kiv_tree_state {
+    kiv_spring open;     /* 0 closed .. 1 open */
+    float hover;         /* 0..1, smoothed */
+    uint8_t initialised; /* the spring was set from the caller's flag */
+} kiv_tree_state;
+
+/* A tree row indented by the depth of the open rows around it: a click or Enter
+ * flips a branch's *open, Right and Left open and close it under keyboard focus. True
+ * while open: the caller builds the child rows and calls kiv_tree_end. A null flag
+ * makes a row that never opens. */
+KIV_API int kiv_tree_begin(kiv_ctx* ctx, const char* label, uint8_t* open, const kiv_tree_options* options);
+/* Closes an open row's children; without an open row it does nothing. */
+KIV_API void kiv_tree_end(kiv_ctx* ctx);
+/* Whether the tree row built last was activated (clicked, Enter or Space) this frame. */
+KIV_API int kiv_tree_clicked(kiv_ctx* ctx);
+/* A selectable row with an avatar or icon, the title (up to "##"), an optional
+ * subtitle and trailing text. True when clicked, or activated by Enter or Space. */
+KIV_API int kiv_list_item(kiv_ctx* ctx, const char* label, const kiv_list_item_options* options);
+
+/* ---- Tables ---------------------------------------------------------------------------- */
+
+/* One column, owned by the caller. */
+typedef struct kiv_table_column {
+    const char* title;          /* null = empty */
+    kiv_size_spec width;        /* mode 0 = grow with weight 1 */
+    int32_t align;              /* kiv_text_align of the column's cells */
+    uint8_t sortable;           /* the header sorts on a click (with a sort state) */
+    uint8_t default_descending; /* the direction taken when the column becomes the sort column */
+} kiv_table_column;
+
+/* A table's sort state, owned by the caller (the table options' sort points to one):
+ * the sort column's index and its direction. */
+typedef struct kiv_table_sort {
+    int32_t column;
+    uint8_t descending;
+} kiv_table_sort;
+
+/* The open table, in the frame arena; rows and cells read and advance it. */
+typedef struct kiv_table_frame {
+    uint32_t id;
+    const kiv_table_column* columns;
+    int32_t column_count;
+    int32_t current_column;  /* next cell of the open row */
+    uint32_t row_counter;    /* rows started; hashed into row ids */
+    uint32_t group_counter;  /* group rows started */
+    int32_t line_counter;    /* rows drawn; a divider goes before each but the first */
+    int32_t stripe_counter;  /* rows counted for striping */
+    uint8_t row_open;
+    uint8_t first_cell_open;
+    uint8_t compact;
+    uint8_t striped;
+    uint8_t selectable;
+    uint8_t has_body;        /* a body scroll region is open (the table has a height) */
+    uint32_t body_id;        /* id of "#body" in the table's scope */
+    struct kiv_table_frame* previous; /* the table this one replaced */
+} kiv_table_frame;
+
+/* Opens a table: the id scope of the label, the container, a sideways scroller, the
+ * content column (16 px plus each fixed column's width or 96) with the header row
+ * above a divider, and with a height the "#body" scroll region. Always true. A
+ * negative count, or null columns, count as none. */
+KIV_API int kiv_table_begin(kiv_ctx* ctx, const char* label, const kiv_table_column* columns, int32_t count,
+                            const kiv_table_options* options);
+/* A header click's sort step: the sort column flips its direction, another column
+ * becomes the sort column in the given direction. Null sort does nothing. */
+KIV_API void kiv_table_sort_click(kiv_table_sort* sort, int32_t column, uint8_t default_descending);
+/* Draw callback of the focus outline 2 px inside a header cell or row; no data. */
+KIV_API void kiv_table_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Scroll spy and contents anchors ---------------------------------------------- */
+
+/* One section of the contents; the spy uses the first 64. */
+typedef struct kiv_toc_section {
+    const char* title;
+    const char* anchor; /* the name given to kiv_toc_anchor */
+    int32_t level;      /* inset 12 x level: 0 below 1, 48 above 3 */
+} kiv_toc_section;
+
+/* The spy's block, under the watched box's id ^ 0x70cc. */
+typedef struct kiv_scroll_spy_state {
+    kiv_spring marker_position, marker_length; /* px from the spy's top */
+    float progress;                            /* 0..1, smoothed */
+    uint8_t marker_initialised;
+    float hover[64];
+} kiv_scroll_spy_state;
+
+/* The rail's draw record, in the frame arena. */
+typedef struct kiv_scroll_spy_rail {
+    float marker_position, marker_length; /* length 0: no marker yet */
+    float progress;
+    kiv_color rail, progress_color, marker;
+} kiv_scroll_spy_rail;
+
+/* An invisible full-width item of height 0, whose id comes from the name alone
+ * (whatever the id scope; null and "" give 0xc4d20d79), marking a section's top inside the
+ * watched scroll box; returns its index. */
+KIV_API int32_t kiv_toc_anchor(kiv_ctx* ctx, const char* name);
+/* The contents of the scroll box named label (in the current scope): a row per
+ * section on a rail that fills as the box scrolls. Returns the section clicked this
+ * frame (its anchor then scrolls to 12 px below the view's top), else the section
+ * being read. A negative count, or null sections, count as none. */
+KIV_API int32_t kiv_scroll_spy(kiv_ctx* ctx, const char* label, const kiv_toc_section* sections, int32_t count);
+/* Draw callback of the rail; data = kiv_scroll_spy_rail. */
+KIV_API void kiv_scroll_spy_rail_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Civil dates --------------------------------------------------------------- */
 
@@ -153,6 +293,39 @@ typedef struct kiv_countdown_digit {
  * whole second. The leading tile shows at most 2,147,483,647. */
 KIV_API void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_countdown_options* options);
 
+/* The clock picker's block under the id of its label. */
+typedef struct kiv_clock_picker_state {
+    uint8_t mode;        /* 0 hours, 1 minutes */
+    kiv_spring angle;    /* hand, radians clockwise from 12 o'clock */
+    kiv_spring length;   /* hand length: 1 outer ring, 0 inner ring */
+    uint8_t initialised;
+    uint8_t dragging;
+} kiv_clock_picker_state;
+
+/* What the dial draws, in the frame arena. */
+typedef struct kiv_clock_face {
+    uint8_t mode;          /* 0 hours, 1 minutes */
+    int32_t hour;
+    int32_t minute;
+    float angle;           /* the springs' positions */
+    float length;
+    kiv_color face;
+    kiv_color number;       /* outer labels */
+    kiv_color inner_number; /* inner hour labels */
+    kiv_color hand;
+    kiv_color hand_text;    /* the label under the knob and the minute dot */
+} kiv_clock_face;
+
+/* An hour and a minute on a round dial of `size` px (not above 0: 248) under two digit
+ * buttons that choose the hours or the minutes. The values are clamped to 0..23 and
+ * 0..59 and written back at once; a drag sets the hour (1-12 on the outer ring, 13-23
+ * and 00 on the inner) or the minute, and releasing after an hour drag turns to the
+ * minutes. True when either value differs from its value at entry. Null hour or
+ * minute: builds nothing and returns false. */
+KIV_API int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* minute, float size);
+/* Draw callback of the dial: face, sprung hand and the ring labels. */
+KIV_API void kiv_clock_face_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Cron expressions ------------------------------------------------------------ */
 
 /* A parsed five-field cron expression. The any flags are set only by a field that is
@@ -192,6 +365,34 @@ KIV_API int kiv_cron_next_run(const char* text, int64_t after, int32_t utc_offse
 /* An English sentence for the expression, constant or in the frame arena; null when
  * the text does not parse. Weekday words come from the date names. */
 KIV_API const char* kiv_cron_describe(kiv_ctx* ctx, const char* text);
+
+/* ---- Schedule picker -------------------------------------------------------------- */
+
+/* The schedule picker's block, under its id ^ 0x5c4e. */
+typedef struct kiv_schedule_state {
+    uint8_t initialised;
+    int32_t mode;       /* 0 Minutes, 1 Hourly, 2 Daily, 3 Weekly, 4 Monthly, 5 Custom */
+    uint32_t text_hash; /* of the buffer's text at the end of the last frame */
+    int32_t every;      /* minute step of the Minutes mode, 1..59 */
+    int32_t minute;     /* 0..59 */
+    int32_t hour;       /* 0..23 */
+    int32_t day;        /* day of month of the Monthly mode, 1..31 */
+    uint8_t days[7];    /* Weekly: on flags from Monday to Sunday */
+} kiv_schedule_state;
+
+typedef struct kiv_schedule_result {
+    uint8_t changed;  /* the picker rewrote the buffer, or the user edited it in Custom */
+    uint8_t valid;    /* the buffer's text parses */
+    int64_t next_run; /* first run after the reference time (seconds since 1970 UTC); 0 none */
+} kiv_schedule_result;
+
+/* Edits the cron text in `buffer` (`buffer_size` bytes) through six modes (Minutes,
+ * Hourly, Daily, Weekly, Monthly, Custom) and shows its English summary and next runs
+ * (null options: 3 runs, local time, now). The mode is worked out again from the text
+ * whenever the text changed from outside. A text that runs to the buffer's end is cut
+ * at its last byte. Null buffer or a size below 12: builds nothing, all zeros. */
+KIV_API kiv_schedule_result kiv_schedule_picker(kiv_ctx* ctx, const char* label, char* buffer, uint64_t buffer_size,
+                                                const kiv_schedule_options* options);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include "internal.h"
 #include "kiv_pickers.h"
 #include "widgets/basic/internal.h" // kiv_split_stack_reset
+#include "widgets/shell/internal.h" // kiv_shell_bars_reset
 #include "widgets/kit.h"
 
 namespace {
@@ -47,6 +48,8 @@ void kiv_widget_stacks_reset(kiv_ctx* ctx) {
     ctx->input.popup_scope_depth = 0;
     kiv_kit_button_group_nest(ctx, -kiv_kit_button_group_depth(ctx));
     kiv_split_stack_reset(ctx);
+    kiv_navigation_stacks_reset(ctx);
+    kiv_shell_bars_reset(ctx);
 }
 
 } // extern "C"

@@ -270,6 +270,19 @@ KIV_API void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, c
 KIV_API void kiv_code_block_ltr(kiv_ctx* ctx, const char* label, const char* text,
                                 const kiv_code_block_options* options);
 
+/* ---- Markdown ---- */
+
+/* What a markdown text reports for one frame; the strings live in the frame arena
+ * until the next frame begins. */
+typedef struct kiv_markdown_result {
+    char* clicked;         /* target of the link clicked this frame, else null */
+    char* hovered;         /* target of the link under the pointer, else null */
+    int32_t task_offset;   /* byte offset of the toggled task box's inner character, else -1 */
+    int32_t task_line;     /* its 1-based line, 0 when none */
+    uint8_t task_checked;  /* the state the toggled box should take */
+    float previous_height; /* the widget item's height last frame, 0 when none */
+} kiv_markdown_result;
+
 /* ---- Code editor state ---- */
 
 /* The code editor's persistent block, kept per editor id. Offsets are bytes. */
@@ -343,6 +356,48 @@ KIV_API kiv_code_editor_state* kiv_code_editor_select(kiv_ctx* ctx, const char* 
 /* Opens the find bar with the text (up to 127 bytes) and searches forward from the
  * selection start; null closes the bar. */
 KIV_API kiv_code_editor_state* kiv_code_editor_find(kiv_ctx* ctx, const char* label, const char* text);
+
+/* ---- Regex tester ---- */
+
+/* One match of the tester: index 0 the whole match, g (1..9) group g, -1 and -1 for a
+ * group that took no part and for groups beyond the pattern's count. */
+typedef struct kiv_regex_tester_match {
+    int32_t start;
+    int32_t end;
+    int32_t group_start[10];
+    int32_t group_end[10];
+} kiv_regex_tester_match;
+
+/* The tester's block, kept at its id ^ 0x2E6E; the arrays come from the context's
+ * allocator and are freed when the block is evicted. */
+typedef struct kiv_regex_tester_state {
+    uint8_t valid;        /* the fields below describe `key` */
+    int32_t own_flags;    /* KIV_REGEX_* bits when the options give no flags pointer */
+    uint32_t key;         /* hash of the flags, the pattern and the text */
+    int32_t status;       /* 0 pattern empty, 1 searched, or the engine's -1 or -2 */
+    const char* message;  /* the engine's message while status is negative */
+    int32_t group_count;
+    char group_names[10][24];
+    kiv_regex_tester_match* matches; /* in text order */
+    int32_t match_count, match_capacity;
+    kiv_code_editor_mark* marks; /* painted ranges, sorted by start, then kind */
+    int32_t mark_count, mark_capacity;
+    uint8_t truncated;    /* the search stopped at 2,000 matches */
+} kiv_regex_tester_state;
+
+typedef struct kiv_regex_tester_result {
+    uint8_t ok;           /* pattern valid or empty; 0 also when nothing was drawn */
+    int32_t count;        /* matches found, at most 2,000 */
+    const char* error;    /* the engine's message when the pattern failed, else null */
+} kiv_regex_tester_result;
+
+/* A pattern field with i/m/s toggles over a code editor of sample text whose matches
+ * and groups are painted, a verdict and the first six matches. Both buffers are the
+ * caller's NUL-terminated texts, edited in place; a null buffer or a capacity of 0
+ * draws nothing. */
+KIV_API kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* pattern,
+                                                 int32_t pattern_capacity, char* text, int32_t text_capacity,
+                                                 const kiv_regex_tester_options* options);
 
 /* ---- Strict JSON ---- */
 

@@ -3,7 +3,7 @@
 // recursive matcher in continuation-passing form; a step budget and a depth limit turn
 // runaway backtracking into a "too complex" result instead of a hang or a stack
 // overflow. Nothing is allocated and nothing outlives the call.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/text/internal.h"
 
 #include <string.h>
 
@@ -520,6 +520,8 @@ struct Matcher {
     int32_t flags;
     int32_t captures[kMaxGroups + 1][2]; // start, end; -1 when unset
     int32_t steps;
+    int32_t budget;         // steps this call may count
+    int32_t units_per_step; // units a single-character loop consumes for one step
     bool too_complex;
     int32_t match_end;
 };
@@ -527,7 +529,7 @@ struct Matcher {
 // Counts one step; false once the budget is spent or the search is being abandoned.
 bool count_step(Matcher* m) {
     if (m->too_complex) return false;
-    if (++m->steps > kStepBudget) {
+    if (++m->steps > m->budget) {
         m->too_complex = true;
         return false;
     }
@@ -578,15 +580,15 @@ int32_t consume_units(const Matcher* m, const Node& n, int32_t* pos, int32_t lim
     return taken;
 }
 
-// Consumes up to `wanted` units, counting one step for every kLoopUnitsPerStep units
+// Consumes up to `wanted` units, counting one step for every m->units_per_step units
 // held; false when the budget ran out on the way.
 bool consume_counted(Matcher* m, const Node& n, int32_t* pos, int32_t* held, int32_t wanted) {
     while (*held < wanted) {
-        int32_t chunk = kLoopUnitsPerStep - *held % kLoopUnitsPerStep;
+        int32_t chunk = m->units_per_step - *held % m->units_per_step;
         if (chunk > wanted - *held) chunk = wanted - *held;
         int32_t taken = consume_units(m, n, pos, chunk);
         *held += taken;
-        if (taken == chunk && *held % kLoopUnitsPerStep == 0 && !count_step(m)) return false;
+        if (taken == chunk && *held % m->units_per_step == 0 && !count_step(m)) return false;
         if (taken < chunk) break;
     }
     return true;
@@ -717,8 +719,9 @@ int32_t text_length(const char* text) {
 
 } // namespace
 
-int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
-                        kiv_regex_result* result, const char** error) {
+int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
+                               kiv_regex_result* result, const char** error, int32_t* budget,
+                               int32_t units_per_step) {
     if (error) *error = nullptr;
     if (result) memset(result, 0, sizeof *result);
     if (!pattern || !text) return 0;
@@ -736,6 +739,8 @@ int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, in
     m.length = length < 0 ? text_length(text) : length;
     m.flags = flags;
     m.steps = 0;
+    m.budget = *budget < 0 ? 0 : *budget < kStepBudget ? *budget : kStepBudget;
+    m.units_per_step = units_per_step < 1 ? 1 : units_per_step < kLoopUnitsPerStep ? units_per_step : kLoopUnitsPerStep;
     m.too_complex = false;
     m.match_end = 0;
     for (int32_t pos = start < 0 ? 0 : start; pos <= m.length; pos++) {
@@ -756,13 +761,22 @@ int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, in
                     strcpy(result->group_name[g], program.names[g]);
                 }
             }
+            *budget -= m.steps;
             return 1;
         }
         if (m.too_complex) {
+            *budget -= m.budget;
             if (error) *error = kTooComplex;
             return -2;
         }
         if (pos == m.length) break;
     }
+    *budget -= m.steps;
     return 0;
+}
+
+int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
+                        kiv_regex_result* result, const char** error) {
+    int32_t budget = kStepBudget;
+    return kiv_regex_match_budget(pattern, flags, text, length, start, result, error, &budget, kLoopUnitsPerStep);
 }

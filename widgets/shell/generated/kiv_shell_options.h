@@ -3,8 +3,8 @@
  * The options records of the application shell and containers: each is also the
  * property block of its layout-document kinds, which the registry decodes into by
  * offsetof. Fields without a property (arrays, host pointers, callbacks) stay zero in a
- * document. Included by the folder's public header once it exists (until then only the
- * registry rows); it needs the core's types declared first. */
+ * document. Included by widgets/shell/kiv_shell.h; it needs the core's types declared
+ * first. */
 #ifndef KIV_SHELL_OPTIONS_H
 #define KIV_SHELL_OPTIONS_H
 

@@ -1,0 +1,186 @@
+// The window bars: a window mock-up with a title bar, a menu bar (Alt, F10 and the
+// mnemonics reach it), a toolbar and a status bar, and the three toolbar styles side
+// by side. Narrow the window: the toolbars hand their last items to "More tools" and
+// the status bar turns compact.
+#include "gallery.h"
+
+#include "widgets/shell/kiv_shell.h"
+
+namespace {
+
+constexpr const char* kPencil = "\xEE\x87\xB9";
+constexpr const char* kTrash = "\xEE\x86\x8E";
+constexpr const char* kShare = "\xEE\x86\x9E";
+constexpr const char* kSun = "\xEE\x85\xB8";
+constexpr const char* kMoon = "\xEE\x84\x9E";
+constexpr const char* kMonitor = "\xEE\x84\x9D";
+constexpr const char* kCheck = "\xEE\x81\xAC";
+constexpr const char* kCircle = "\xEE\x81\xB6";
+
+// The values the page's bars edit.
+struct Bars {
+    uint8_t wrap = 1, ruler = 0, grid = 1;
+    int32_t zoom = 1;
+    int32_t theme = 0;
+    int32_t tool = 0;
+    int32_t runs = 0;
+    const char* last = "nothing yet";
+};
+
+Bars state;
+
+void tool(kiv_ctx* ctx, const char* icon, const char* label, const char* tooltip, uint8_t* toggle = nullptr) {
+    kiv_toolbar_item item{};
+    item.label = label;
+    item.tooltip = tooltip;
+    item.toggle = toggle;
+    if (kiv_toolbar_button(ctx, icon, &item)) state.last = tooltip ? tooltip : label;
+}
+
+void edit_tools(kiv_ctx* ctx) {
+    tool(ctx, kPencil, "Edit", nullptr);
+    tool(ctx, kShare, nullptr, "Share");
+    tool(ctx, kTrash, nullptr, "Delete");
+    kiv_toolbar_separator(ctx);
+    tool(ctx, kCheck, "Word wrap", "Wrap long lines", &state.wrap);
+    tool(ctx, kCircle, nullptr, "Ruler", &state.ruler);
+    const char* zooms[] = {"75%", "100%", "150%"};
+    kiv_toolbar_item zoom{};
+    zoom.tooltip = "Zoom";
+    kiv_toolbar_cycle(ctx, "zoom", zooms, 3, &state.zoom, &zoom);
+    const char* themes[] = {kSun, kMoon, kMonitor};
+    const char* theme_names[] = {"Light", "Dark", "System"};
+    kiv_toolbar_radio_options names{};
+    names.labels = theme_names;
+    kiv_toolbar_radio(ctx, "theme", themes, 3, &state.theme, &names);
+}
+
+void menus(kiv_ctx* ctx) {
+    kiv_menu_bar_begin(ctx, "menus", nullptr);
+    if (kiv_menu_bar_menu_begin(ctx, "File", nullptr)) {
+        if (kiv_menu_item(ctx, "New", nullptr)) state.last = "File > New";
+        if (kiv_menu_item(ctx, "Open...", nullptr)) state.last = "File > Open";
+        kiv_menu_separator(ctx);
+        if (kiv_menu_item(ctx, "Quit", nullptr)) state.last = "File > Quit";
+        kiv_menu_bar_menu_end(ctx);
+    }
+    if (kiv_menu_bar_menu_begin(ctx, "Edit", nullptr)) {
+        if (kiv_menu_item(ctx, "Undo", nullptr)) state.last = "Edit > Undo";
+        if (kiv_menu_item(ctx, "Redo", nullptr)) state.last = "Edit > Redo";
+        kiv_menu_bar_menu_end(ctx);
+    }
+    kiv_menu_bar_menu_options disabled{};
+    disabled.disabled = 1;
+    if (kiv_menu_bar_menu_begin(ctx, "Run", &disabled)) kiv_menu_bar_menu_end(ctx);
+    if (kiv_menu_bar_menu_begin(ctx, "View", nullptr)) {
+        kiv_menu_item_options check{};
+        check.checked = state.wrap;
+        if (kiv_menu_item(ctx, "Word wrap", &check)) state.wrap ^= 1;
+        check.checked = state.grid;
+        if (kiv_menu_item(ctx, "Grid", &check)) state.grid ^= 1;
+        kiv_menu_bar_menu_end(ctx);
+    }
+    if (kiv_menu_bar_menu_begin(ctx, "Help", nullptr)) {
+        if (kiv_menu_item(ctx, "About", nullptr)) state.last = "Help > About";
+        kiv_menu_bar_menu_end(ctx);
+    }
+    kiv_menu_bar_end(ctx);
+}
+
+void status(kiv_ctx* ctx) {
+    kiv_status_bar_begin(ctx, "status", nullptr);
+    kiv_status_item_options branch{};
+    branch.icon = kShare;
+    kiv_status_bar_item(ctx, "main", &branch);
+    kiv_status_item_options ok{};
+    ok.icon = kCheck;
+    ok.tone = KIV_TONE_SUCCESS;
+    kiv_status_bar_text(ctx, "No problems", &ok);
+    kiv_status_bar_text(ctx, state.last, nullptr);
+    kiv_status_bar_spacer(ctx);
+    kiv_status_progress_options indexing{};
+    indexing.label = "Indexing";
+    kiv_status_bar_progress(ctx, 0.62f, &indexing);
+    kiv_status_bar_text(ctx, "Ln 12, Col 4", nullptr);
+    kiv_status_bar_item(ctx, "UTF-8", nullptr);
+    kiv_status_bar_end(ctx);
+}
+
+void window_card(kiv_ctx* ctx) {
+    open_card(ctx, "A window's bars", grow());
+    kiv_box_options frame = card_style();
+    frame.pad = 0;
+    frame.gap = 0;
+    frame.width = grow();
+    frame.bg = slot(kSurface);
+    open_box(ctx, kiv_id_hash(ctx, "window"), frame);
+    kiv_title_bar_options title{};
+    title.icon = kPencil;
+    title.title = "notes.txt - Notes";
+    kiv_title_bar_begin(ctx, "title", &title);
+    kiv_title_bar_end(ctx);
+    menus(ctx);
+    kiv_toolbar_begin(ctx, "tools", nullptr);
+    edit_tools(ctx);
+    kiv_toolbar_spacer(ctx);
+    kiv_toolbar_item run{};
+    run.label = "Run";
+    run.tooltip = "Run the script";
+    if (kiv_toolbar_primary(ctx, kCircle, &run)) state.runs++;
+    kiv_toolbar_end(ctx);
+    kiv_box_options body{};
+    body.pad = 16;
+    body.height = fixed(90);
+    body.width = grow();
+    open_box(ctx, kiv_id_hash(ctx, "body"), body);
+    kiv_textf(ctx, "Runs: %d. Word wrap %s, grid %s.", state.runs, state.wrap ? "on" : "off", state.grid ? "on" : "off");
+    caption(ctx, "Alt or F10 highlights the menus; the arrows, Enter and the underlined letters work them.");
+    kiv_item_close(ctx);
+    status(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+void styles_card(kiv_ctx* ctx) {
+    open_card(ctx, "Toolbar styles", grow());
+    kiv_toolbar_options grouped{};
+    grouped.style = KIV_TOOLBAR_GROUPED;
+    kiv_toolbar_begin(ctx, "grouped", &grouped);
+    kiv_toolbar_group_begin(ctx);
+    tool(ctx, kPencil, nullptr, "Draw");
+    tool(ctx, kTrash, nullptr, "Erase");
+    kiv_toolbar_group_end(ctx);
+    kiv_toolbar_group_begin(ctx);
+    tool(ctx, kCheck, nullptr, "Snap to grid", &state.grid);
+    kiv_toolbar_item shapes{};
+    shapes.tooltip = "Shapes";
+    shapes.flyout = 1;
+    kiv_toolbar_button(ctx, kCircle, &shapes);
+    kiv_toolbar_group_end(ctx);
+    kiv_toolbar_item publish{};
+    publish.label = "Publish";
+    kiv_toolbar_primary(ctx, kShare, &publish);
+    kiv_toolbar_end(ctx);
+    caption(ctx, "Grouped: framed groups and a large primary action.");
+
+    kiv_toolbar_options floating{};
+    floating.style = KIV_TOOLBAR_FLOATING;
+    kiv_toolbar_begin(ctx, "floating", &floating);
+    const char* tools[] = {kPencil, kCircle, kTrash};
+    kiv_toolbar_radio(ctx, "tool", tools, 3, &state.tool, nullptr);
+    kiv_toolbar_separator(ctx);
+    tool(ctx, kShare, "Share", nullptr);
+    tool(ctx, kCheck, nullptr, "Wrap", &state.wrap);
+    kiv_toolbar_end(ctx);
+    caption(ctx, "Floating: a raised strip whose dividers span its height.");
+    kiv_item_close(ctx);
+}
+
+} // namespace
+
+void page_shell(kiv_ctx* ctx, Gallery*) {
+    open_cards(ctx, KIV_COLUMN);
+    window_card(ctx);
+    styles_card(ctx);
+    kiv_item_close(ctx);
+}

@@ -1,0 +1,155 @@
+// The clock face in both modes and the schedule picker in each of its modes, drawn
+// through the software rasteriser in light and dark. The pictures stay in the test
+// output folder for a person to look at; the checks are what a reader sees first: the
+// hand's knob and the minute dot in it, and the summary with its run lines.
+#include "support/render.h"
+#include "support/ui.h"
+#include "widgets/pickers/kiv_pickers.h"
+
+#include <math.h>
+#include <stdio.h>
+
+using kivtest::slot;
+using kivtest::Ui;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+kiv_box_options page_style() {
+    kiv_box_options page{};
+    page.pad = 20;
+    page.width = {KIV_SIZE_GROW, 1};
+    page.height = {KIV_SIZE_GROW, 1};
+    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    return page;
+}
+
+struct ClockCase {
+    int dark;
+    int minutes; // the dial on the minutes
+};
+
+class ClockFace : public testing::TestWithParam<ClockCase> {};
+
+// Hours: 15 on the inner ring. Minutes: 7, between the 05 and 10 labels, with its dot.
+TEST_P(ClockFace, Pictured) {
+    const ClockCase c = GetParam();
+    kiv_ctx_options o{};
+    o.dark = c.dark;
+    o.accent = 2;
+    Ui ui(&o);
+    kiv_ctx* ctx = ui.ctx();
+    kiv_ctx_set_display(ctx, 300, 360, 1.0f);
+    int32_t hour = 15, minute = 7;
+    auto body = [&] {
+        const kiv_box_options page = page_style();
+        kiv_column_begin(ctx, &page);
+        kiv_clock_picker(ctx, "clock", &hour, &minute, 0);
+        kiv_item_parent_pop(ctx);
+    };
+    const uint32_t id = kiv_id_hash(ctx, "clock");
+    if (c.minutes) ui.click_through(kiv_id_hash_int(id, 1), body);
+    ui.move(1, 1);
+    const kiv_draw_data* dd = nullptr;
+    for (int i = 0; i < 60; i++) dd = ui.frame(body);
+
+    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
+    ASSERT_TRUE(renderer);
+    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const std::string name = std::string(c.minutes ? "clock_minutes" : "clock_hours") + (c.dark ? "_dark.png" : "_light.png");
+    EXPECT_TRUE(kivtest::write_png(image, name));
+
+    const kiv_rect r = kiv_state_rect(ctx, id ^ 0xfaceu);
+    ASSERT_EQ(r.w, 248.0f);
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    const float angle = c.minutes ? 7 * kPi / 30 : kPi / 2;
+    const float length = c.minutes ? 102.0f : 68.0f; // outer ring, inner ring
+    const float tx = cx + sinf(angle) * length, ty = cy - cosf(angle) * length;
+    const kiv_color hand = slot(ctx, KIV_PAL_ACCENT), hand_text = slot(ctx, KIV_PAL_ACCENT_FOREGROUND);
+    // The knob, beside the label or dot at its centre.
+    const float kx = tx - sinf(angle) * 12, ky = ty + cosf(angle) * 12;
+    EXPECT_TRUE(kivtest::near(image.straight_pixel((int)kx, (int)ky), hand, 8));
+    if (c.minutes) {
+        EXPECT_TRUE(kivtest::near(image.straight_pixel((int)tx, (int)ty), hand_text, 8));
+    }
+    // The face around the dial's labels.
+    EXPECT_TRUE(kivtest::near(image.straight_pixel((int)(cx - 40), (int)(cy + 20)), slot(ctx, KIV_PAL_SURFACE_MUTED), 3));
+    kivtest::keep_png_on_failure(image, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, ClockFace,
+                         testing::Values(ClockCase{0, 0}, ClockCase{1, 0}, ClockCase{0, 1}, ClockCase{1, 1}),
+                         [](const testing::TestParamInfo<ClockCase>& i) {
+                             return std::string(i.param.minutes ? "minutes" : "hours") + (i.param.dark ? "_dark" : "_light");
+                         });
+
+struct ScheduleCase {
+    int dark;
+    const char* name;
+    const char* text;
+};
+
+class SchedulePicture : public testing::TestWithParam<ScheduleCase> {};
+
+TEST_P(SchedulePicture, Pictured) {
+    const ScheduleCase c = GetParam();
+    kiv_ctx_options o{};
+    o.dark = c.dark;
+    o.accent = 2;
+    Ui ui(&o);
+    kiv_ctx* ctx = ui.ctx();
+    kiv_ctx_set_display(ctx, 520, 300, 1.0f);
+    char buffer[64];
+    snprintf(buffer, sizeof buffer, "%s", c.text);
+    kiv_schedule_options options{};
+    options.now = 1709640000; // 2024-03-05 12:00 UTC
+    options.utc = 1;
+    options.next_count = 3;
+    auto body = [&] {
+        const kiv_box_options page = page_style();
+        kiv_column_begin(ctx, &page);
+        kiv_schedule_picker(ctx, "schedule", buffer, sizeof buffer, &options);
+        kiv_item_parent_pop(ctx);
+    };
+    ui.move(1, 1);
+    const kiv_draw_data* dd = nullptr;
+    for (int i = 0; i < 40; i++) dd = ui.frame(body);
+
+    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
+    ASSERT_TRUE(renderer);
+    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const std::string name = std::string("schedule_") + c.name + (c.dark ? "_dark.png" : "_light.png");
+    EXPECT_TRUE(kivtest::write_png(image, name));
+    EXPECT_STREQ(buffer, c.text);
+    // The sentence and the first run line are drawn.
+    const uint32_t background = slot(ctx, KIV_PAL_BACKGROUND);
+    int32_t found = 0;
+    for (const kiv_item* it : kivtest::items(ctx)) {
+        const std::string t = kivtest::text_of(it);
+        if (t.find("\xC2\xB7") == std::string::npos && t.find("Every") != 0 && t.find("On day") != 0 &&
+            t.find("Custom schedule") != 0)
+            continue;
+        if (t == "Every" || t == "Every hour at minute" || t == "Every day at" || t == "On day") continue; // captions
+        const kivtest::Ink ink = kivtest::ink_in(image, background, (int)it->x, (int)it->y, (int)(it->x + it->w),
+                                                 (int)(it->y + it->h));
+        EXPECT_GT(ink.pixels, 0) << t;
+        found++;
+    }
+    EXPECT_EQ(found, 4) << "the sentence and three run lines";
+    kivtest::keep_png_on_failure(image, name);
+}
+
+const ScheduleCase kScheduleCases[] = {
+    {0, "minutes", "*/15 * * * *"}, {1, "minutes", "*/15 * * * *"}, {0, "hourly", "30 * * * *"},
+    {1, "hourly", "30 * * * *"},    {0, "daily", "0 9 * * *"},      {1, "daily", "0 9 * * *"},
+    {0, "weekly", "0 9 * * 1,3,5"}, {1, "weekly", "0 9 * * 1,3,5"}, {0, "monthly", "0 9 15 * *"},
+    {1, "monthly", "0 9 15 * *"},   {0, "custom", "0 9 15 * 1"},    {1, "custom", "0 9 15 * 1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Widgets, SchedulePicture, testing::ValuesIn(kScheduleCases),
+                         [](const testing::TestParamInfo<ScheduleCase>& i) {
+                             return std::string(i.param.name) + (i.param.dark ? "_dark" : "_light");
+                         });
+
+} // namespace

@@ -1,0 +1,186 @@
+// Accordion sections and the chevron. A section is a header row over a content
+// column whose height follows a spring: the content box is clipped to the content's
+// last measured height times the spring, so opening and closing slide without the
+// caller knowing anything of it. The chevron is shared with the tree rows.
+#include "internal.h"
+#include "widgets/kit.h"
+
+#include <math.h>
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kOpenPeriod = 0.4f;  // seconds of the open spring
+constexpr float kHeaderPad = 14.0f;  // px above and below the title
+constexpr float kChevronSize = 16.0f; // px
+constexpr int32_t kStackBytes = 32;
+
+kiv_accordion_state* section_state(kiv_ctx* ctx, uint32_t id) {
+    return (kiv_accordion_state*)kiv_state_get(ctx, id, sizeof(kiv_accordion_state));
+}
+
+// The outer column of a section, with the divider when the parent already holds
+// something before it.
+void open_outer_column(kiv_ctx* ctx) {
+    const kiv_item* parent = kiv_item_at(ctx, kiv_item_parent_top(ctx));
+    const bool follows = parent && parent->child_count > 0;
+    const int32_t outer = kiv_item_push_anon(ctx);
+    kiv_item* it = kiv_item_at(ctx, outer);
+    it->dir = KIV_COLUMN;
+    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    it->align_self = KIV_ALIGN_STRETCH;
+    kiv_item_parent_push(ctx, outer);
+    if (follows) {
+        const int32_t line = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
+        kiv_item_at(ctx, line)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
+    }
+}
+
+void push_header(kiv_ctx* ctx, uint32_t id, const char* title, const kiv_interaction& in, float hover, float g) {
+    const int32_t index = kiv_item_push(ctx, id);
+    kiv_item* it = kiv_item_at(ctx, index);
+    it->dir = KIV_ROW;
+    it->align = KIV_ALIGN_CENTER;
+    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    it->pad_top = it->pad_bottom = kHeaderPad;
+    it->gap = 12.0f;
+    kiv_kit_set_radii(it, fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f));
+    kiv_item_mark_hit(ctx, index, 0);
+    kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
+
+    kiv_item_parent_push(ctx, index);
+    const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body + 1.0f);
+    const int32_t text = kiv_item_text_wrap(ctx, title, kiv_label_display_len(title), KIV_FONT_MEDIUM, size,
+                                            kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1);
+    kiv_item* t = kiv_item_at(ctx, text);
+    t->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    t->line_height = 1.35f;
+    const kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
+                                            kiv_palette_get(ctx, KIV_PAL_FOREGROUND), hover);
+    kiv_chevron(ctx, kPi * g, kChevronSize, chevron);
+    kiv_item_parent_pop(ctx);
+
+    if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
+    kiv_kit_set_last(ctx, id, index);
+}
+
+// The content box (clipped to the measured height times g while it moves, faded)
+// and the content column inside it, both left open as parents.
+void open_content(kiv_ctx* ctx, uint32_t content_id, const kiv_accordion_state* st, float g) {
+    const int32_t box = kiv_item_push_anon(ctx);
+    kiv_item* b = kiv_item_at(ctx, box);
+    b->dir = KIV_COLUMN;
+    b->flags |= KIV_ITEM_CLIP;
+    b->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    if (g < 0.999f && st->content_height > 0.0f) b->height = kiv_size_spec{KIV_SIZE_FIXED, st->content_height * g};
+    b->opacity = 0.25f + 0.75f * g;
+    kiv_item_parent_push(ctx, box);
+
+    const int32_t column = kiv_item_push(ctx, content_id);
+    kiv_item* c = kiv_item_at(ctx, column);
+    c->dir = KIV_COLUMN;
+    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    c->gap = 8.0f;
+    c->pad_bottom = 16.0f;
+    kiv_item_parent_push(ctx, column);
+}
+
+} // namespace
+
+kiv_navigation_stacks* kiv_navigation_stacks_of(kiv_ctx* ctx, bool create) {
+    return (kiv_navigation_stacks*)kiv_state_find(ctx, kiv_id_navigation_stacks, sizeof(kiv_navigation_stacks),
+                                                  create ? 1 : 0);
+}
+
+void kiv_navigation_stacks_reset(kiv_ctx* ctx) {
+    if (kiv_navigation_stacks* s = kiv_navigation_stacks_of(ctx, false)) memset(s, 0, sizeof *s);
+}
+
+extern "C" {
+
+int kiv_accordion_begin(kiv_ctx* ctx, const char* title, uint8_t* open) {
+    const uint32_t a = kiv_id_hash(ctx, title);
+    const uint32_t id = a ^ kiv_salt_accordion_header;
+    kiv_interaction in;
+    kiv_kit_interact(&in, ctx, id, false, KIV_INTERACT_FOCUSABLE);
+    uint8_t never_open = 0;
+    if (!open) open = &never_open;
+    else if (in.clicked) *open = *open ? 0 : 1;
+
+    kiv_accordion_state* st = section_state(ctx, id);
+    if (!st->initialised) {
+        st->open.position = *open ? 1.0f : 0.0f;
+        st->open.velocity = 0.0f;
+        st->initialised = 1;
+    }
+    kiv_anim_spring(ctx, &st->open, *open ? 1.0f : 0.0f, kOpenPeriod, 0.0f);
+    kiv_kit_fade(ctx, &st->hover, in.hovered);
+    const float g = fminf(fmaxf(st->open.position, 0.0f), 1.0f);
+
+    open_outer_column(ctx);
+    push_header(ctx, id, title, in, st->hover, g);
+    if (g <= 0.001f && !*open) {
+        kiv_item_parent_pop(ctx);
+        return 0;
+    }
+
+    const uint32_t content_id = a ^ kiv_salt_accordion_content;
+    if (kiv_state_rect_valid(ctx, content_id)) {
+        const kiv_rect r = kiv_state_rect(ctx, content_id);
+        if (r.h > 0.0f) st->content_height = r.h;
+    }
+    open_content(ctx, content_id, st, g);
+
+    kiv_navigation_stacks* s = kiv_navigation_stacks_of(ctx, true);
+    const bool closing = !*open;
+    if (s->accordion_depth < kStackBytes) {
+        s->accordion[s->accordion_depth] = closing ? 1 : 0;
+        if (closing) kiv_disabled_push(ctx, 1);
+    } else {
+        kiv_disabled_push(ctx, closing ? 1 : 0);
+    }
+    s->accordion_depth++;
+    return 1;
+}
+
+void kiv_accordion_end(kiv_ctx* ctx) {
+    kiv_navigation_stacks* s = kiv_navigation_stacks_of(ctx, false);
+    // An end without an open section has nothing of its own to pop.
+    if (!s || s->accordion_depth <= 0) return;
+    s->accordion_depth--;
+    if (s->accordion_depth >= kStackBytes || s->accordion[s->accordion_depth]) kiv_disabled_pop(ctx);
+    kiv_item_parent_pop(ctx);
+    kiv_item_parent_pop(ctx);
+    kiv_item_parent_pop(ctx);
+}
+
+kiv_chevron_data* kiv_chevron(kiv_ctx* ctx, float angle, float size, kiv_color color) {
+    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, size},
+                                                   kiv_size_spec{KIV_SIZE_FIXED, size});
+    kiv_chevron_data* d = kiv_frame_record<kiv_chevron_data>(ctx);
+    *d = kiv_chevron_data{angle, color, size, nullptr};
+    kiv_item* it = kiv_item_at(ctx, index);
+    it->align_self = KIV_ALIGN_CENTER;
+    kiv_item_attach_draw(ctx, index, kiv_chevron_draw, d, false);
+    return d;
+}
+
+void kiv_chevron_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const kiv_chevron_data* d = (const kiv_chevron_data*)data;
+    if (!d) return;
+    const float k = 0.22f * d->size;
+    float theta = d->angle;
+    if (d->rtl_out) {
+        *d->rtl_out = item->right_to_left;
+        if (item->right_to_left) theta = -theta;
+    }
+    const float cx = item->x + item->w * 0.5f, cy = item->y + item->h * 0.5f;
+    const float c = cosf(theta), s = sinf(theta);
+    const kiv_vec2 local[3] = {{-1.6f * k, -0.8f * k}, {0.0f, 0.8f * k}, {1.6f * k, -0.8f * k}};
+    kiv_vec2 points[3];
+    for (int i = 0; i < 3; i++)
+        points[i] = kiv_vec2{cx + local[i].x * c - local[i].y * s, cy + local[i].x * s + local[i].y * c};
+    kiv_draw_polyline(ctx, points, 3, 1.6f, d->color, 0);
+}
+
+} // extern "C"

@@ -1,0 +1,247 @@
+/* kiv application shell: the public surface of the window bars (toolbar and its items,
+ * title bar with caption buttons, menu bar, status bar). Valid C99 and C++. */
+#ifndef KIV_SHELL_H
+#define KIV_SHELL_H
+
+#include "kiv.h"
+/* The options records of this folder's widgets, generated from the kind table. */
+#include "generated/kiv_shell_options.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- The bar stack ------------------------------------------------------------------ */
+
+typedef struct kiv_menu_bar_state kiv_menu_bar_state;
+typedef struct kiv_toolbar_frame kiv_toolbar_frame;
+
+/* The bars open now, kept under the context-wide id 0xc4203e5 (kiv_state_get_global).
+ * A begin sets its pointer and the matching end clears it; both are cleared at frame
+ * begin, so a bar left open never reaches into a later frame. */
+typedef struct kiv_bar_stack {
+    kiv_menu_bar_state* menu_bar; /* the menu bar open now, or null */
+    kiv_toolbar_frame* toolbar;   /* the toolbar open now, or null */
+} kiv_bar_stack;
+
+/* ---- Toolbar ------------------------------------------------------------------------ */
+
+typedef enum kiv_toolbar_style {
+    KIV_TOOLBAR_PLAIN = 0,    /* a full-width row with a bottom hairline; small controls */
+    KIV_TOOLBAR_GROUPED = 1,  /* a muted framed strip; groups in framed boxes */
+    KIV_TOOLBAR_FLOATING = 2  /* a raised strip for floating bars */
+} kiv_toolbar_style;
+
+/* At most this many items are listed in the overflow menu; more are dropped. */
+#define KIV_TOOLBAR_ENTRIES 64
+
+/* A toolbar's block in the state map, under its id. */
+typedef struct kiv_toolbar_state {
+    float needed;    /* width every item charged in the previous frame */
+    int32_t pending; /* sequence number + 1 of the item whose overflow row was clicked; 0 none */
+    float available; /* inner width of the toolbar's parent (GROUPED and FLOATING) */
+} kiv_toolbar_state;
+
+/* One row of the overflow menu. */
+typedef struct kiv_toolbar_entry {
+    char* text;       /* frame-arena copy, or null */
+    const char* icon; /* icon-font glyph string, or null */
+    uint8_t disabled;
+    uint8_t checked;
+    uint8_t separator; /* text and icon null */
+    int32_t sequence;  /* the item's sequence number; -1 for separators */
+} kiv_toolbar_entry;
+
+/* The open toolbar's record, in the frame arena: valid until the frame ends. */
+struct kiv_toolbar_frame {
+    int32_t id;
+    kiv_toolbar_state* state;
+    float used;       /* width charged so far */
+    float budget;     /* width the row may use; 1e9 without a limit */
+    float extent;     /* control height of the style */
+    uint8_t full;     /* the budget ran out: every later item overflows */
+    uint8_t has_items; /* an item was charged since the start or the last group boundary */
+    int32_t sequence; /* next item sequence number */
+    kiv_toolbar_entry entries[KIV_TOOLBAR_ENTRIES];
+    int32_t entry_count;
+    int32_t style;      /* kiv_toolbar_style */
+    float icon_width;   /* width of icon-only buttons */
+    uint8_t group_open;
+    uint8_t group_framed;
+    kiv_toolbar_frame* previous; /* the toolbar that was open when this one began, or null */
+};
+
+/* Draw record of kiv_bar_hairline_draw. */
+typedef struct kiv_bar_hairline {
+    kiv_color color; /* palette tokens allowed */
+    uint8_t top;     /* along the top edge; else the bottom edge */
+} kiv_bar_hairline;
+
+/* Opens a toolbar (options may be null) and returns the bar stack. Items that do not
+ * fit the width measured in the last frame go into the "More tools" menu. A toolbar
+ * begun while another is open stands in for it until its end. */
+KIV_API kiv_bar_stack* kiv_toolbar_begin(kiv_ctx* ctx, const char* label, const kiv_toolbar_options* options);
+/* Closes the open toolbar with its overflow button and menu; nothing without one. */
+KIV_API void kiv_toolbar_end(kiv_ctx* ctx);
+/* A divider between items; outside a toolbar a short vertical line. */
+KIV_API void kiv_toolbar_separator(kiv_ctx* ctx);
+/* Bracket a group of items (framed in a GROUPED toolbar); nothing without a toolbar. */
+KIV_API void kiv_toolbar_group_begin(kiv_ctx* ctx);
+KIV_API void kiv_toolbar_group_end(kiv_ctx* ctx);
+/* A flexible gap pushing the following items to the row's end; nothing once full. */
+KIV_API void kiv_toolbar_spacer(kiv_ctx* ctx);
+/* Charges the width of a control the host builds itself: whether it fits (true
+ * outside a toolbar). */
+KIV_API int kiv_toolbar_fits(kiv_ctx* ctx, float width);
+/* Draw callbacks: the available width of a GROUPED or FLOATING toolbar (data: its
+ * kiv_toolbar_state), a divider over the toolbar's height (data: a kiv_color) and a
+ * one-pixel line along an item's top or bottom edge (data: kiv_bar_hairline). */
+KIV_API void kiv_toolbar_track_width(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_toolbar_divider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_bar_hairline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Toolbar items ------------------------------------------------------------------- */
+
+/* A tool button: icon-only without a visible label (icon null: a circle), a toggle over
+ * the item's flag when given. True when clicked, here or through the overflow menu. */
+KIV_API int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item);
+/* The toolbar's emphasised action (icon null: sparkles). True when clicked. */
+KIV_API int kiv_toolbar_primary(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item);
+/* Steps *index through the options on each click (an index outside them becomes 0).
+ * True when it advanced; false for null options or index or count < 1. */
+KIV_API int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* options, int32_t count,
+                              int32_t* index, const kiv_toolbar_item* item);
+/* A segmented choice of icons over *value (at most 32 options). True when it changed. */
+KIV_API int kiv_toolbar_radio(kiv_ctx* ctx, const char* label, const char* const* icons, int32_t count,
+                              int32_t* value, const kiv_toolbar_radio_options* options);
+/* A small corner triangle on the context's last item: it opens more. */
+KIV_API void kiv_toolbar_flyout_mark(kiv_ctx* ctx);
+
+/* Draw record of kiv_flyout_mark_draw. */
+typedef struct kiv_flyout_mark {
+    int32_t target;  /* item index of the marked control */
+    kiv_color color;
+} kiv_flyout_mark;
+KIV_API void kiv_flyout_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+
+/* ---- Title bar and caption buttons ---------------------------------------------------- */
+
+/* The open title bar's record, in the frame arena. */
+typedef struct kiv_title_bar_record {
+    uint8_t maximised; /* from the window-state hook */
+    uint8_t resizable; /* from the window-state hook: the maximise button shows */
+    uint8_t buttons;   /* the caption buttons are drawn */
+    uint8_t inactive;  /* the window lacks the input focus (custom frame only) */
+    struct kiv_title_bar_record* previous; /* the title bar open when this one began, or null */
+} kiv_title_bar_record;
+
+/* Caption glyphs of kiv_window_button. */
+enum { KIV_WINDOW_GLYPH_MINIMIZE = 0, KIV_WINDOW_GLYPH_MAXIMIZE = 1, KIV_WINDOW_GLYPH_RESTORE = 2, KIV_WINDOW_GLYPH_CLOSE = 3 };
+
+/* Draw record of kiv_window_glyph_draw. */
+typedef struct kiv_window_glyph {
+    int32_t glyph;   /* KIV_WINDOW_GLYPH_* */
+    kiv_color color;
+} kiv_window_glyph;
+
+/* Opens the 40-pixel caption row: icon and title, then the host's own content. With
+ * the toolkit's own window frame (the window-state hook answers), the end adds the
+ * minimise, maximise or restore, and close buttons. The bar joins the frame's caption
+ * region (at most 4 title bars a frame) that kiv_input_caption_hit answers from. */
+KIV_API void kiv_title_bar_begin(kiv_ctx* ctx, const char* label, const kiv_title_bar_options* options);
+/* Adds the caption buttons, sends a clicked one's command to the window-command hook
+ * and closes the title bar; nothing without an open one. */
+KIV_API void kiv_title_bar_end(kiv_ctx* ctx);
+/* One 46 x 40 caption button that clicks on release without taking the focus. */
+KIV_API int kiv_window_button(kiv_ctx* ctx, const char* label, int32_t glyph, int inactive);
+KIV_API void kiv_window_glyph_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Four filled bars of the thickness round a square (logical units, snapped by the
+ * caller); nothing for a transparent colour or a side that is not positive. */
+KIV_API void kiv_draw_square_outline(kiv_ctx* ctx, float x, float y, float side, float thickness, kiv_color color);
+
+/* ---- Menu bar --------------------------------------------------------------------------- */
+
+#define KIV_MENU_BAR_MAX 16
+
+/* A menu bar's block in the state map, under its id. */
+struct kiv_menu_bar_state {
+    uint8_t initialised;
+    int32_t open;      /* index of the open menu, -1 none */
+    int32_t highlight; /* the title the keyboard highlights */
+    uint8_t keyboard;  /* keyboard mode is on */
+    uint8_t alt_seen;  /* Alt went down and has not been handled */
+    uint8_t alt_clean; /* since Alt went down: no other key, mouse press or loss of focus */
+    uint8_t esc;       /* Esc was pressed this frame */
+    uint8_t alt_held;  /* Alt is held: mnemonics are underlined */
+    int32_t count;     /* menus declared in the previous frame */
+    int32_t title_ids[KIV_MENU_BAR_MAX];
+    int32_t popup_ids[KIV_MENU_BAR_MAX]; /* title id ^ 0x3e40b4 */
+    uint8_t mnemonics[KIV_MENU_BAR_MAX]; /* 0 none */
+    uint8_t disabled[KIV_MENU_BAR_MAX];
+    int32_t saved_focus; /* the keyboard focus parked while keyboard mode is on */
+    int32_t counter;     /* menus declared so far this frame */
+    int32_t last_menu;   /* the last menu begun */
+    uint8_t last_open;   /* its popup was open after its begin */
+};
+
+/* Draw record of kiv_mnemonic_underline_draw. */
+typedef struct kiv_mnemonic_underline {
+    int32_t index; /* byte index of the character in the item's text */
+    int32_t count; /* characters: 1 */
+    kiv_color color;
+} kiv_mnemonic_underline;
+
+/* Opens the bar and applies Alt, F10, mnemonics, arrows and the pointer before any
+ * title is declared. Returns the bar stack. */
+KIV_API kiv_bar_stack* kiv_menu_bar_begin(kiv_ctx* ctx, const char* label, const kiv_menu_bar_options* options);
+/* Declares a title (at most 16); true while its menu is built, then the caller adds
+ * the menu's items and calls kiv_menu_bar_menu_end. */
+KIV_API int kiv_menu_bar_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_bar_menu_options* options);
+KIV_API void kiv_menu_bar_menu_end(kiv_ctx* ctx);
+/* Stores the menu count and closes the bar; nothing without an open one. */
+KIV_API void kiv_menu_bar_end(kiv_ctx* ctx);
+/* Opens menu `index` (closing the open one), or closes when index < 0; by keyboard,
+ * the menu's first item is highlighted. Indices of menus not declared do nothing. */
+KIV_API void kiv_menu_bar_set_open(kiv_ctx* ctx, kiv_menu_bar_state* state, int32_t index, int by_keyboard);
+KIV_API void kiv_mnemonic_underline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Status bar ------------------------------------------------------------------------- */
+
+/* The open status bar's record, in the frame arena; status bars nest. */
+typedef struct kiv_status_bar_frame {
+    float available; /* last frame's width less 12; 1e9 when unknown */
+    float placed;    /* width of the cells placed so far */
+    float used;      /* width charged by every cell so far */
+    uint8_t compact; /* the last frame needed more than available + 0.5 */
+    float* needed;   /* the bar's block: the width every cell needed in the last frame */
+    struct kiv_status_bar_frame* previous;
+    int32_t id;
+    int32_t cells;   /* cells declared so far: a progress cell's place keys its spring */
+} kiv_status_bar_frame;
+
+/* Draw record of kiv_status_progress_draw. */
+typedef struct kiv_status_progress {
+    float fraction;
+    uint8_t indeterminate;
+    double time;
+    float speed; /* the style's animation speed */
+    kiv_color track, fill;
+} kiv_status_progress;
+
+KIV_API void kiv_status_bar_begin(kiv_ctx* ctx, const char* label, const kiv_status_bar_options* options);
+/* Cells: text, clickable (true when clicked) and progress (value 0..1). In a compact
+ * bar, cells with an icon show only it and cells that still do not fit are left out. */
+KIV_API void kiv_status_bar_text(kiv_ctx* ctx, const char* text, const kiv_status_item_options* options);
+KIV_API int kiv_status_bar_item(kiv_ctx* ctx, const char* label, const kiv_status_item_options* options);
+KIV_API void kiv_status_bar_progress(kiv_ctx* ctx, float value, const kiv_status_progress_options* options);
+KIV_API void kiv_status_bar_spacer(kiv_ctx* ctx);
+/* Stores the needed width and closes the bar; nothing without an open one. */
+KIV_API void kiv_status_bar_end(kiv_ctx* ctx);
+KIV_API void kiv_status_progress_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
