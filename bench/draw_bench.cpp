@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <math.h>
+
+#include <vector>
+
 namespace {
 
 const float kRadii[4] = {6, 6, 6, 6};
@@ -38,5 +42,52 @@ void BM_DrawMix(benchmark::State& state) {
     kiv_ctx_destroy(ctx);
 }
 BENCHMARK(BM_DrawMix);
+
+// One long stroke of 65,536 points across the display: a steady frame, and the first
+// frame of a fresh context, where the draw list and the arena grow to it.
+std::vector<kiv_vec2> long_path() {
+    std::vector<kiv_vec2> points(65536);
+    for (size_t i = 0; i < points.size(); i++)
+        points[i] = kiv_vec2{10.0f + 1000.0f * (float)i / (float)points.size(), 300.0f + 200.0f * sinf((float)i * 0.01f)};
+    return points;
+}
+
+void long_stroke_frame(kiv_ctx* ctx, const std::vector<kiv_vec2>& points) {
+    kiv_ctx_begin_frame(ctx, 0.016f);
+    kiv_draw_polyline(ctx, points.data(), (int32_t)points.size(), 2.0f, 0xFF3B82F6u, 0);
+    kiv_ctx_end_frame(ctx);
+    benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
+}
+
+kiv_ctx* stroke_ctx() {
+    kiv_ctx* ctx = kiv_ctx_create(nullptr);
+    kiv_ctx_set_display(ctx, 1600, 1000, 1.5f);
+    return ctx;
+}
+
+void BM_LongStrokeSteady(benchmark::State& state) {
+    const std::vector<kiv_vec2> points = long_path();
+    kiv_ctx* ctx = stroke_ctx();
+    // The draw list grows in the first frame, the arena base in the second.
+    long_stroke_frame(ctx, points);
+    long_stroke_frame(ctx, points);
+    for (auto _ : state) long_stroke_frame(ctx, points);
+    kiv_ctx_destroy(ctx);
+}
+BENCHMARK(BM_LongStrokeSteady)->Unit(benchmark::kMillisecond);
+
+void BM_LongStrokeFirstFrame(benchmark::State& state) {
+    const std::vector<kiv_vec2> points = long_path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        kiv_ctx* ctx = stroke_ctx();
+        state.ResumeTiming();
+        long_stroke_frame(ctx, points);
+        state.PauseTiming();
+        kiv_ctx_destroy(ctx);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LongStrokeFirstFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -71,8 +71,50 @@ void BM_PolylineFloor(benchmark::State& state) {
     kiv_ctx_destroy(ctx);
 }
 
+// One smoothed series of 240,000 points: the scale at which the chart's lines reach
+// millions of vertices. Steady frames, and the first frame of a fresh context.
+void BM_LineChartSmoothedLarge(benchmark::State& state) {
+    constexpr int32_t kLarge = 240000;
+    std::vector<float> values((size_t)kLarge);
+    for (int32_t i = 0; i < kLarge; i++) values[(size_t)i] = 50.0f + 30.0f * sinf((float)i * 0.001f) + (float)(i % 7);
+    const kiv_chart_series series{"series", values.data(), kLarge, 0};
+    kiv_chart_options o{};
+    o.smooth = 1;
+    o.height = 600.0f;
+    const bool first = state.range(0) != 0;
+    auto frame = [&](kiv_ctx* ctx) {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        kiv_line_chart(ctx, "bench", &series, 1, &o);
+        kiv_ctx_end_frame(ctx);
+        benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
+    };
+    kiv_ctx* ctx = nullptr;
+    if (!first) {
+        // Two frames first: the draw list grows in the first, the arena base in the second.
+        ctx = make_ctx();
+        frame(ctx);
+        frame(ctx);
+    }
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            ctx = make_ctx();
+            state.ResumeTiming();
+        }
+        frame(ctx);
+        if (first) {
+            state.PauseTiming();
+            kiv_ctx_destroy(ctx);
+            ctx = nullptr;
+            state.ResumeTiming();
+        }
+    }
+    if (ctx) kiv_ctx_destroy(ctx);
+}
+
 BENCHMARK(BM_LineChartPlain);
 BENCHMARK(BM_LineChartSmoothed);
 BENCHMARK(BM_PolylineFloor);
+BENCHMARK(BM_LineChartSmoothedLarge)->Arg(0)->Arg(1)->ArgName("first_frame")->Unit(benchmark::kMillisecond);
 
 } // namespace

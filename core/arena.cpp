@@ -15,6 +15,9 @@ namespace {
 
 constexpr uint64_t kGranule = 16;
 constexpr uint64_t kOverflowExtra = 32;   // link word plus alignment slack
+// Bytes of overflow block a run of small records may reserve at once: the blocks grow
+// with the frame up to this, so one huge frame never doubles its own footprint.
+constexpr uint64_t kOverflowBlockMax = (uint64_t)16 << 20;
 
 // Sizes are reckoned in 64 bits; a request the platform's size_t cannot express is
 // treated like a failed allocation rather than silently truncated.
@@ -27,6 +30,42 @@ uint8_t* overflow_data(kiv_arena_block* b) {
     uintptr_t p = (uintptr_t)b + 8;
     p = (p + (kGranule - 1)) & ~(uintptr_t)(kGranule - 1);
     return (uint8_t*)p;
+}
+
+void free_overflow(kiv_ctx* ctx) {
+    kiv_arena* a = &ctx->arena;
+    while (a->overflow) {
+        kiv_arena_block* next = a->overflow->next;
+        kiv_mem_free(ctx, a->overflow);
+        a->overflow = next;
+    }
+    a->overflow_cursor = nullptr;
+    a->overflow_left = 0;
+}
+
+// n bytes (a multiple of 16) past the base block. A new block holds at least as much
+// as the frame has used so far (within the bound above), so an overflowing frame makes
+// a handful of system allocations however many small records it asks for.
+uint8_t* overflow_alloc(kiv_ctx* ctx, uint64_t n) {
+    kiv_arena* a = &ctx->arena;
+    if (n <= a->overflow_left) {
+        uint8_t* block = a->overflow_cursor;
+        a->overflow_cursor += n;
+        a->overflow_left -= n;
+        return block;
+    }
+    // A block this platform cannot even address is an absurd size, not an outage.
+    if (n > (uint64_t)SIZE_MAX - kOverflowExtra) return nullptr;
+    uint64_t size = a->used < kiv_arena_base_min ? kiv_arena_base_min : a->used;
+    if (size > kOverflowBlockMax) size = kOverflowBlockMax;
+    if (size < n) size = n;
+    kiv_arena_block* b = (kiv_arena_block*)kiv_mem_alloc(ctx, (size_t)(size + kOverflowExtra));
+    b->next = a->overflow;
+    a->overflow = b;
+    uint8_t* block = overflow_data(b);
+    a->overflow_cursor = block + n;
+    a->overflow_left = size - n;
+    return block;
 }
 
 } // namespace
@@ -55,11 +94,7 @@ void kiv_trim_array(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t peak, 
 
 void kiv_arena_free(kiv_ctx* ctx) {
     kiv_arena* a = &ctx->arena;
-    while (a->overflow) {
-        kiv_arena_block* next = a->overflow->next;
-        kiv_mem_free(ctx, a->overflow);
-        a->overflow = next;
-    }
+    free_overflow(ctx);
     kiv_mem_free(ctx, a->base);
     a->base = nullptr;
     a->capacity = 0;
@@ -99,12 +134,8 @@ void* kiv_arena_alloc(kiv_ctx* ctx, uint64_t n) {
     if (a->base && a->used + n <= a->capacity) {
         block = a->base + a->used;
     } else {
-        // A block this platform cannot even address is an absurd size, not an outage.
-        if (n > (uint64_t)SIZE_MAX - kOverflowExtra) return nullptr;
-        kiv_arena_block* b = (kiv_arena_block*)kiv_mem_alloc(ctx, (size_t)(n + kOverflowExtra));
-        b->next = a->overflow;
-        a->overflow = b;
-        block = overflow_data(b);
+        block = overflow_alloc(ctx, n);
+        if (!block) return nullptr;
     }
     a->used += n;
     memset(block, 0, (size_t)n);
@@ -161,11 +192,7 @@ char* kiv_arena_printf(kiv_ctx* ctx, const char* fmt, ...) {
 // After a frame that needed overflow blocks the next one fits in the base block.
 void kiv_arena_reset(kiv_ctx* ctx) {
     kiv_arena* a = &ctx->arena;
-    while (a->overflow) {
-        kiv_arena_block* next = a->overflow->next;
-        kiv_mem_free(ctx, a->overflow);
-        a->overflow = next;
-    }
+    free_overflow(ctx);
     if (a->capacity < a->used) {
         uint64_t cap = a->capacity ? a->capacity : kiv_arena_base_min;
         while (cap < a->used) cap *= 2;

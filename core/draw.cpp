@@ -60,9 +60,9 @@ kiv_draw_cmd* current_command(kiv_ctx* ctx) {
     return cmd;
 }
 
-// kiv_draw_reserve without the zeroing, for the primitives below that write every
-// byte of every vertex they take: a vertex is 64 bytes, and a frame holds many.
-kiv_vertex* reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base) {
+} // namespace
+
+kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base) {
     kiv_draw_list* d = &ctx->draw;
     if (n < 0) n = 0;
     if (m < 0) m = 0;
@@ -75,8 +75,6 @@ kiv_vertex* reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base
     cmd->index_count += (uint32_t)m;
     return v;
 }
-
-} // namespace
 
 const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
     return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
@@ -216,7 +214,7 @@ void kiv_draw_pop_clip(kiv_ctx* ctx) {
 }
 
 kiv_vertex* kiv_draw_reserve(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base) {
-    kiv_vertex* v = reserve_unwritten(ctx, n, m, base);
+    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, n, m, base);
     if (n > 0) memset((void*)v, 0, (size_t)n * sizeof(kiv_vertex));
     return v;
 }
@@ -253,7 +251,7 @@ void kiv_draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, 
 
     ctx->draw.texture = texture;
     uint32_t base = 0;
-    kiv_vertex* v = reserve_unwritten(ctx, 4, 6, &base);
+    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, 4, 6, &base);
     for (int i = 0; i < 4; i++) {
         kiv_vertex q;
         q.local[0] = kSide[i][0] * ex;
@@ -294,7 +292,7 @@ void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float
     if (kiv_draw_culled(ctx, left, top, right, bottom)) return;
     ctx->draw.texture = 0;
     uint32_t base = 0;
-    kiv_vertex* v = reserve_unwritten(ctx, 4, 6, &base);
+    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, 4, 6, &base);
     const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; i++)
@@ -314,7 +312,7 @@ void kiv_draw_mesh(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, con
     if (kiv_draw_culled_bounds(ctx, b, 0.0f)) return;
     ctx->draw.texture = 0;
     uint32_t base = 0;
-    kiv_vertex* v = reserve_unwritten(ctx, n, m, &base);
+    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, n, m, &base);
     for (int32_t i = 0; i < n; i++)
         v[i] = kiv_vertex{{vertices[i].x * k + t->offset_x, vertices[i].y * k + t->offset_y},
                           {0.0f, 0.0f},

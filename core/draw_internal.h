@@ -53,6 +53,10 @@ bool kiv_draw_culled_bounds(const kiv_ctx* ctx, kiv_bounds b, float margin);
 // The colour with its alpha times an opacity below 1, rounded half up.
 kiv_color kiv_color_fade(kiv_color color, float opacity);
 
+// kiv_draw_reserve without the zeroing, for primitives that write every byte of
+// every vertex they take: a vertex is 64 bytes, and a frame holds many.
+kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base);
+
 // Writes a quad's six indices after a reservation of its four vertices.
 void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base);
 

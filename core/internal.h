@@ -67,6 +67,10 @@ struct kiv_arena {
     uint64_t peak_bytes;
     uint64_t last_trim_frame;
     kiv_arena_block* overflow;
+    // The unused tail of the newest overflow block: an overflowing frame takes its
+    // further allocations from there, not one system allocation each.
+    uint8_t* overflow_cursor;
+    uint64_t overflow_left;
 };
 
 struct kiv_state_map {

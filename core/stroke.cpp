@@ -29,6 +29,9 @@ constexpr uint32_t kJoin[18][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1
 
 kiv_color transparent(kiv_color c) { return c & 0x00FFFFFFu; }
 
+// The index after i on a closed outline of n points, without a division per point.
+int32_t wrap_next(int32_t i, int32_t n) { return i + 1 == n ? 0 : i + 1; }
+
 void join(uint32_t* idx, uint32_t a, uint32_t b) {
     for (int i = 0; i < 18; i++) idx[i] = (kJoin[i][0] ? b : a) + kJoin[i][1];
 }
@@ -57,7 +60,7 @@ kiv_vec2 miter(kiv_vec2 a, kiv_vec2 b) {
 void vertex_normals(const kiv_vec2* edge, int32_t n, bool closed, kiv_vec2* out) {
     for (int32_t i = 0; i < n; i++) {
         if (closed)
-            out[i] = miter(edge[(i + n - 1) % n], edge[i]);
+            out[i] = miter(edge[i == 0 ? n - 1 : i - 1], edge[i]);
         else if (i == 0 || i == n - 1)
             out[i] = miter(edge[i == 0 ? 0 : n - 2], edge[i == 0 ? 0 : n - 2]);
         else
@@ -65,11 +68,10 @@ void vertex_normals(const kiv_vec2* edge, int32_t n, bool closed, kiv_vec2* out)
     }
 }
 
+// Every byte at once: the vertices come unzeroed from the draw list.
 void set_vertex(kiv_vertex* v, float x, float y, kiv_color color) {
-    v->pos[0] = x;
-    v->pos[1] = y;
-    v->color = color;
-    v->mode = (float)KIV_VERTEX_MODE_SOLID;
+    *v = kiv_vertex{{x, y}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f},
+                    0.0f, (float)KIV_VERTEX_MODE_SOLID, color, 0};
 }
 
 // A polyline in logical units: resolved, mapped to pixels under the transform, faded.
@@ -112,14 +114,14 @@ void kiv_draw_stroke(kiv_ctx* ctx, const kiv_vec2* points, int32_t n, float thic
     kiv_vec2* edge = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)n * 2 * sizeof(kiv_vec2));
     if (!edge) return;
     kiv_vec2* normal = edge + n;
-    for (int32_t i = 0; i < segments; i++) edge[i] = unit_normal(points[i], points[(i + 1) % n]);
+    for (int32_t i = 0; i < segments; i++) edge[i] = unit_normal(points[i], points[wrap_next(i, n)]);
     if (open) edge[n - 1] = edge[n - 2];
     vertex_normals(edge, n, !open, normal);
 
     const int32_t vcount = 4 * n + (open ? 8 : 0);
     const int32_t icount = 18 * segments + (open ? 36 : 0);
     uint32_t base = 0;
-    kiv_vertex* v = kiv_draw_reserve(ctx, vcount, icount, &base);
+    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, vcount, icount, &base);
     const kiv_color clear = transparent(color);
     const float reach[4] = {half + 1.0f, half, -half, -(half + 1.0f)};
     for (int32_t i = 0; i < n; i++) {
@@ -128,7 +130,7 @@ void kiv_draw_stroke(kiv_ctx* ctx, const kiv_vec2* points, int32_t n, float thic
                        (j == 0 || j == 3) ? clear : color);
     }
     uint32_t* idx = ctx->draw.indices + ctx->draw.index_count;
-    for (int32_t i = 0; i < segments; i++) join(idx + 18 * i, base + 4 * i, base + 4 * ((i + 1) % n));
+    for (int32_t i = 0; i < segments; i++) join(idx + 18 * i, base + 4 * i, base + 4 * wrap_next(i, n));
     if (open) {
         // Caps: the end vertices copied one pixel outward along the path, all clear.
         const kiv_vec2 d0{-edge[0].y, edge[0].x}, d1{-edge[n - 2].y, edge[n - 2].x}; // segment directions
@@ -241,13 +243,13 @@ void kiv_draw_polygon(kiv_ctx* ctx, const kiv_vec2* points, int32_t n, kiv_color
     for (int32_t i = 1; i < n; i++) kiv_bounds_add(&box, px[i].x, px[i].y);
     if (kiv_draw_culled_bounds(ctx, box, 2.5f)) return;
     for (int32_t i = 0; i < n; i++) {
-        const kiv_vec2 a = px[i], b = px[(i + 1) % n];
+        const kiv_vec2 a = px[i], b = px[wrap_next(i, n)];
         area += a.x * b.y - b.x * a.y;
     }
     // Normals point outward whichever way the points run.
     const float sign = area >= 0.0f ? 1.0f : -1.0f;
     for (int32_t i = 0; i < n; i++) {
-        const kiv_vec2 a = px[i], b = px[(i + 1) % n];
+        const kiv_vec2 a = px[i], b = px[wrap_next(i, n)];
         const float dx = b.x - a.x, dy = b.y - a.y;
         const float len = sqrtf(dx * dx + dy * dy);
         const float scale = len > 0.0f ? sign / len : sign;
@@ -257,7 +259,7 @@ void kiv_draw_polygon(kiv_ctx* ctx, const kiv_vec2* points, int32_t n, kiv_color
 
     const int32_t icount = 9 * n - 6;
     uint32_t base = 0;
-    kiv_vertex* v = kiv_draw_reserve(ctx, 2 * n, icount, &base);
+    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, 2 * n, icount, &base);
     const kiv_color clear = transparent(color);
     for (int32_t i = 0; i < n; i++) {
         set_vertex(&v[2 * i], px[i].x - normal[i].x * 0.5f, px[i].y - normal[i].y * 0.5f, color);
@@ -270,7 +272,7 @@ void kiv_draw_polygon(kiv_ctx* ctx, const kiv_vec2* points, int32_t n, kiv_color
         *idx++ = base + 2 * (k2 + 1);
     }
     for (int32_t i = 0; i < n; i++) {
-        const uint32_t a = base + 2 * i, b = base + 2 * ((i + 1) % n);
+        const uint32_t a = base + 2 * i, b = base + 2 * wrap_next(i, n);
         const uint32_t tri[6] = {a, a + 1, b + 1, a, b + 1, b};
         memcpy(idx, tri, sizeof tri);
         idx += 6;

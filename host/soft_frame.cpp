@@ -127,15 +127,79 @@ uint64_t vertex_hash(const kiv_vertex* v) {
 }
 
 // Tile rows r0 .. r1 - 1 of this frame's tile hashes and marks: the clear colour seeds
-// every tile, then every triangle folds its hash into the tiles its box (grown by a
-// pixel) touches. Each tile sees the triangles in draw order whichever rows a job
-// covers, so splitting the rows among threads gives the same hashes.
+// every tile, then every primitive folds its hash into the tiles its box (grown by a
+// pixel) touches. A primitive is a triangle, or the quad of two triangles that the
+// draw list writes for every box and glyph (indices a, a+1, a+2, a, a+2, a+3), hashed
+// once over its four vertices. Each tile sees the primitives in draw order whichever
+// rows a job covers, so splitting the rows among threads gives the same hashes.
 struct TileJob {
     kiv_soft_renderer* r;
     const kiv_draw_data* dd;
     TileGrid g;
     int32_t rows_per_job;
 };
+
+// What one command's primitives share while they are folded into a job's tile rows.
+struct TileFold {
+    kiv_soft_renderer* r;
+    TileGrid g;
+    int32_t row0, row1;
+    uint64_t command_hash;
+    const kiv_draw_cmd* cmd;
+    const kiv_soft_texture_change* change;
+    float tex_w, tex_h;
+};
+
+// The box of n vertices' positions or texture coordinates, folded in vertex order.
+struct Extent {
+    float lo_x, hi_x, lo_y, hi_y;
+};
+
+Extent extent_of(const kiv_vertex* const* v, int n, const float (kiv_vertex::*field)[2]) {
+    Extent e{(v[0]->*field)[0], (v[0]->*field)[0], (v[0]->*field)[1], (v[0]->*field)[1]};
+    for (int i = 1; i < n; i++) {
+        e.lo_x = kiv_minf(e.lo_x, (v[i]->*field)[0]);
+        e.hi_x = kiv_maxf(e.hi_x, (v[i]->*field)[0]);
+        e.lo_y = kiv_minf(e.lo_y, (v[i]->*field)[1]);
+        e.hi_y = kiv_maxf(e.hi_y, (v[i]->*field)[1]);
+    }
+    return e;
+}
+
+void fold_primitive(const TileFold& f, const kiv_vertex* const* v, int n) {
+    const float* clip = f.cmd->clip;
+    const Extent box = extent_of(v, n, &kiv_vertex::pos);
+    const float lo_x = box.lo_x, hi_x = box.hi_x, lo_y = box.lo_y, hi_y = box.hi_y;
+    float by0 = kiv_maxf(lo_y, clip[1]);
+    float by1 = kiv_minf(hi_y, clip[1] + clip[3]);
+    if (!(by0 < by1)) return;
+    int32_t r0 = first_tile(by0), r1 = last_tile(by1, f.g.rows);
+    if (r0 < f.row0) r0 = f.row0;
+    if (r1 > f.row1 - 1) r1 = f.row1 - 1;
+    if (r0 > r1) return;
+    float bx0 = kiv_maxf(lo_x, clip[0]);
+    float bx1 = kiv_minf(hi_x, clip[0] + clip[2]);
+    if (!(bx0 < bx1)) return;
+
+    uint64_t h = f.command_hash;
+    for (int i = 0; i < n; i++) h = hash_combine(h, vertex_hash(v[i]));
+    uint8_t mark = 0;
+    if (f.change) {
+        const Extent uv = extent_of(v, n, &kiv_vertex::uv);
+        const float u0 = uv.lo_x * f.tex_w, u1 = uv.hi_x * f.tex_w;
+        const float v0 = uv.lo_y * f.tex_h, v1 = uv.hi_y * f.tex_h;
+        mark = u1 >= (float)f.change->x0 - 1.0f && u0 <= (float)f.change->x1 + 1.0f &&
+               v1 >= (float)f.change->y0 - 1.0f && v0 <= (float)f.change->y1 + 1.0f;
+    }
+    int32_t c0 = first_tile(bx0), c1 = last_tile(bx1, f.g.cols);
+    for (int32_t row = r0; row <= r1; row++) {
+        for (int32_t col = c0; col <= c1; col++) {
+            int64_t i = (int64_t)row * f.g.cols + col;
+            f.r->tile_hashes[i] = hash_combine(f.r->tile_hashes[i], h);
+            f.r->tile_marks[i] |= mark;
+        }
+    }
+}
 
 void hash_tile_rows(void* arg, int32_t job) {
     const TileJob* j = (const TileJob*)arg;
@@ -155,55 +219,38 @@ void hash_tile_rows(void* arg, int32_t job) {
 
     const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
     const uint64_t vcount = dd->vertex_count > 0 ? (uint64_t)dd->vertex_count : 0;
+    const kiv_vertex* vs = dd->vertices;
     for (int32_t ci = 0; ci < dd->command_count; ci++) {
         const kiv_draw_cmd* cmd = &dd->commands[ci];
         uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
-        uint64_t ch = hash_combine(hash_combine(t + 7, float_pair(cmd->clip[0], cmd->clip[1])),
-                                   float_pair(cmd->clip[2], cmd->clip[3]));
-        const kiv_soft_texture_change* change = find_change(r, t);
-        float tw = 1.0f, th = 1.0f;
+        TileFold f{r, g, row0, row1, 0, cmd, find_change(r, t), 1.0f, 1.0f};
+        f.command_hash = hash_combine(hash_combine(t + 7, float_pair(cmd->clip[0], cmd->clip[1])),
+                                      float_pair(cmd->clip[2], cmd->clip[3]));
         if (const kiv_soft_texture* tex = kiv_soft_texture_find(r, t)) {
-            tw = (float)tex->width;
-            th = (float)tex->height;
+            f.tex_w = (float)tex->width;
+            f.tex_h = (float)tex->height;
         }
         uint64_t first = cmd->first_index;
         uint64_t count = first < index_total ? index_total - first : 0;
         if (cmd->index_count < count) count = cmd->index_count;
         const uint32_t* idx = dd->indices + (first < index_total ? first : 0);
-        float clip_x1 = cmd->clip[0] + cmd->clip[2], clip_y1 = cmd->clip[1] + cmd->clip[3];
-        for (uint64_t k = 0; k + 2 < count; k += 3) {
-            if (idx[k] >= vcount || idx[k + 1] >= vcount || idx[k + 2] >= vcount) continue;
-            const kiv_vertex* v[3] = {&dd->vertices[idx[k]], &dd->vertices[idx[k + 1]], &dd->vertices[idx[k + 2]]};
-            float by0 = kiv_maxf(kiv_minf(kiv_minf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), cmd->clip[1]);
-            float by1 = kiv_minf(kiv_maxf(kiv_maxf(v[0]->pos[1], v[1]->pos[1]), v[2]->pos[1]), clip_y1);
-            if (!(by0 < by1)) continue;
-            int32_t r0 = first_tile(by0), r1 = last_tile(by1, g.rows);
-            if (r0 < row0) r0 = row0;
-            if (r1 > row1 - 1) r1 = row1 - 1;
-            if (r0 > r1) continue;
-            float bx0 = kiv_maxf(kiv_minf(kiv_minf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), cmd->clip[0]);
-            float bx1 = kiv_minf(kiv_maxf(kiv_maxf(v[0]->pos[0], v[1]->pos[0]), v[2]->pos[0]), clip_x1);
-            if (!(bx0 < bx1)) continue;
-
-            uint64_t tri = hash_combine(hash_combine(hash_combine(ch, vertex_hash(v[0])), vertex_hash(v[1])),
-                                        vertex_hash(v[2]));
-            uint8_t mark = 0;
-            if (change) {
-                float u0 = kiv_minf(kiv_minf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
-                float u1 = kiv_maxf(kiv_maxf(v[0]->uv[0], v[1]->uv[0]), v[2]->uv[0]) * tw;
-                float v0 = kiv_minf(kiv_minf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
-                float v1 = kiv_maxf(kiv_maxf(v[0]->uv[1], v[1]->uv[1]), v[2]->uv[1]) * th;
-                mark = u1 >= (float)change->x0 - 1.0f && u0 <= (float)change->x1 + 1.0f &&
-                       v1 >= (float)change->y0 - 1.0f && v0 <= (float)change->y1 + 1.0f;
-            }
-            int32_t c0 = first_tile(bx0), c1 = last_tile(bx1, g.cols);
-            for (int32_t row = r0; row <= r1; row++) {
-                for (int32_t col = c0; col <= c1; col++) {
-                    int64_t i = (int64_t)row * g.cols + col;
-                    r->tile_hashes[i] = hash_combine(r->tile_hashes[i], tri);
-                    r->tile_marks[i] |= mark;
+        uint64_t k = 0;
+        while (k + 2 < count) {
+            if (k + 5 < count) {
+                const uint64_t a = idx[k];
+                if (idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a && idx[k + 4] == a + 2 &&
+                    idx[k + 5] == a + 3 && a + 3 < vcount) {
+                    const kiv_vertex* q[4] = {&vs[a], &vs[a + 1], &vs[a + 2], &vs[a + 3]};
+                    fold_primitive(f, q, 4);
+                    k += 6;
+                    continue;
                 }
             }
+            if (idx[k] < vcount && idx[k + 1] < vcount && idx[k + 2] < vcount) {
+                const kiv_vertex* tri[3] = {&vs[idx[k]], &vs[idx[k + 1]], &vs[idx[k + 2]]};
+                fold_primitive(f, tri, 3);
+            }
+            k += 3;
         }
     }
 }

@@ -68,6 +68,44 @@ TEST(Arena, GrowsToTheLargestFrameOnReset) {
     h.end();
 }
 
+// An overflowing frame carves its records out of shared overflow blocks: a first frame
+// of 20,000 small records (about 5 MiB) makes a few system allocations, not one each,
+// and every record stays intact, apart and zeroed until the frame ends.
+TEST(Arena, OverflowingFrameSharesItsBlocks) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    const int64_t mallocs = h.alloc.mallocs;
+    constexpr int kRecords = 20000;
+    uint32_t* records[kRecords];
+    for (int i = 0; i < kRecords; i++) {
+        records[i] = (uint32_t*)kiv_arena_alloc(ctx, 250);
+        ASSERT_NE(records[i], nullptr);
+        ASSERT_EQ((uintptr_t)records[i] % 16, 0u);
+        for (int w = 0; w < 64; w++) ASSERT_EQ(records[i][w], 0u);
+        for (int w = 0; w < 64; w++) records[i][w] = (uint32_t)i;
+    }
+    // A record larger than any block so far gets a block of its own.
+    auto* big = (uint8_t*)kiv_arena_alloc(ctx, (uint64_t)20 << 20);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big[((size_t)20 << 20) - 1], 0);
+    auto* after = (uint32_t*)kiv_arena_alloc(ctx, 16);
+    ASSERT_NE(after, nullptr);
+    EXPECT_LT(h.alloc.mallocs - mallocs, 20);
+    EXPECT_EQ(ctx->arena.used, (uint64_t)kRecords * 256 + ((uint64_t)20 << 20) + 16);
+    for (int i = 0; i < kRecords; i++)
+        for (int w = 0; w < 64; w++) ASSERT_EQ(records[i][w], (uint32_t)i) << i;
+    const uint64_t demand = ctx->arena.used;
+    h.end();
+    h.begin();
+    EXPECT_EQ(ctx->arena.overflow, nullptr);
+    EXPECT_GE(ctx->arena.capacity, demand);
+    const int64_t steady = h.alloc.mallocs;
+    for (int i = 0; i < kRecords; i++) kiv_arena_alloc(ctx, 250);
+    EXPECT_EQ(h.alloc.mallocs, steady);
+    h.end();
+}
+
 TEST(Arena, AbsurdSizesGiveNull) {
     Harness h;
     h.begin();

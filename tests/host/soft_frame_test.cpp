@@ -303,6 +303,52 @@ TEST(SoftDamage, TrackedFramesEqualFullFrames) {
     }
 }
 
+// Two triangles written as a quad (indices a, a+1, a+2, a, a+2, a+3) that are no
+// rectangle: each triangle covers tiles the other does not. A change to a vertex only
+// one of them uses must still repaint every tile that triangle reaches.
+TEST(SoftDamage, ASkewedQuadRepaintsWhatEitherTriangleCovers) {
+    struct Case {
+        const char* name;
+        int vertex;         // the vertex that changes between the frames
+        float dx, dy;       // its move
+        uint32_t color_xor; // and its colour change
+    };
+    const Case cases[] = {
+        {"corner of the first triangle only, moved", 1, 60.0f, 90.0f, 0},
+        {"corner of the second triangle only, recoloured", 3, 0.0f, 0.0f, 0x00ff00ffu},
+        {"shared corner, moved", 2, -40.0f, 30.0f, 0},
+    };
+    const float corners[4][2] = {{20.0f, 20.0f}, {520.0f, 40.0f}, {540.0f, 70.0f}, {40.0f, 350.0f}};
+    for (const Case& c : cases) {
+        auto r = tracking_renderer();
+        Window win;
+        for (int frame = 0; frame < 2; frame++) {
+            DrawBuilder b(kW, kH, 0xff101418);
+            background(b);
+            const uint32_t base = b.reserve(0, 4, 6);
+            for (int i = 0; i < 4; i++) {
+                kiv_vertex* v = &b.vertices[base + i];
+                v->pos[0] = corners[i][0];
+                v->pos[1] = corners[i][1];
+                v->color = 0xffe0a040u;
+                v->mode = (float)KIV_VERTEX_MODE_SOLID;
+                if (frame == 1 && i == c.vertex) {
+                    v->pos[0] += c.dx;
+                    v->pos[1] += c.dy;
+                    v->color ^= c.color_xor;
+                }
+            }
+            b.quad_indices(base);
+            win.render(r, b.data());
+            if (frame == 1) {
+                EXPECT_TRUE(damage(r).any) << c.name;
+                EXPECT_TRUE(win.px == full_bgra(r, b.data())) << c.name;
+                kivtest::keep_png_on_failure(as_image(win.px), "skewed_quad");
+            }
+        }
+    }
+}
+
 TEST(SoftDamage, InPlaceEditsRepaintAlikeOnAnyThreadCount) {
     // One draw data edited in place between renders: the arrays are the same, so only
     // their contents tell the frames apart; and the tile hashing split among threads
