@@ -283,6 +283,24 @@ KIV_API void kiv_sparkline(kiv_ctx* ctx, const float* values, int32_t count, kiv
 /* Draw callback of the sparkline item; data is its frame record. */
 KIV_API void kiv_sparkline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Grid checkbox and hairline ---- */
+
+/* A grid checkbox's amounts for one frame, 0..1 each (its state block holds the same
+ * two, under the checkbox's id). */
+typedef struct kiv_grid_checkbox_data {
+    float check;
+    float dash;
+} kiv_grid_checkbox_data;
+
+/* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
+ * indeterminate; the caller reads a click on the id itself. This frame's amounts. */
+KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
+/* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
+KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a 1-px line along an item's bottom edge; data = a kiv_color (palette
+ * tokens allowed; transparent draws nothing). */
+KIV_API void kiv_hairline_bottom_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Table rows and cells ---- */
 
 /* A group row's block, under its id: the open spring, the hover amount, whether the
