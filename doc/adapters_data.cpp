@@ -67,3 +67,10 @@ int32_t kiv_adapt_table_reveal_row(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*,
     kiv_table_reveal_row(ctx, 0);
     return 0;
 }
+
+// The shown text is both the caption and the value.
+int32_t kiv_adapt_readout(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* text = kiv_doc_node_text(node);
+    kiv_readout(ctx, text, text, (const kiv_readout_options*)props);
+    return 0;
+}

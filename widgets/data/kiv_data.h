@@ -283,6 +283,13 @@ KIV_API void kiv_sparkline(kiv_ctx* ctx, const float* values, int32_t count, kiv
 /* Draw callback of the sparkline item; data is its frame record. */
 KIV_API void kiv_sparkline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Readout ---- */
+
+/* An instrument-style value: a caption above, the value in large monospaced digits
+ * with its unit on the same baseline, and an optional detail line below. A null or
+ * empty caption, unit or detail adds nothing; a null value shows "". */
+KIV_API void kiv_readout(kiv_ctx* ctx, const char* caption, const char* value, const kiv_readout_options* options);
+
 /* ---- Grid checkbox and hairline ---- */
 
 /* A grid checkbox's amounts for one frame, 0..1 each (its state block holds the same
