@@ -74,3 +74,8 @@ int32_t kiv_adapt_readout(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, voi
     kiv_readout(ctx, text, text, (const kiv_readout_options*)props);
     return 0;
 }
+
+int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_dot_display(ctx, kiv_doc_node_text(node), (const kiv_dot_display_options*)props);
+    return 0;
+}

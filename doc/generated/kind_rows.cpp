@@ -2059,7 +2059,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("dockspace_begin", kiv_dockspace_options, dockspace_begin_props, kiv_kind_placeholder_emit),
     KIV_LEAF("donut_chart", kiv_chart_options, bar_chart_props, kiv_adapt_donut_chart),
     KIV_LEAF("dot_chart", kiv_dot_chart_options, dot_chart_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("dot_display", kiv_dot_display_options, dot_display_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("dot_display", kiv_dot_display_options, dot_display_props, kiv_adapt_dot_display),
     KIV_LEAF("dropzone", kiv_dropzone_options, dropzone_props, kiv_kind_placeholder_emit),
     KIV_LEAF("empty_state", kiv_empty_state_options, empty_state_props, kiv_kind_placeholder_emit),
     KIV_LEAF("event_track", kiv_event_track_options, event_track_props, kiv_kind_placeholder_emit),

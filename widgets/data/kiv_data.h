@@ -283,6 +283,25 @@ KIV_API void kiv_sparkline(kiv_ctx* ctx, const float* values, int32_t count, kiv
 /* Draw callback of the sparkline item; data is its frame record. */
 KIV_API void kiv_sparkline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Dot display ---- */
+
+/* The draw record of a dot display, in the frame arena. */
+typedef struct kiv_dot_display_data {
+    uint8_t* glyphs;       /* one code per character (kiv_dot_font) */
+    int32_t glyph_count;
+    float pitch;           /* px between dot centres */
+    float scroll_offset;   /* px of marquee phase; -1 when not scrolling */
+    kiv_color lit;
+    kiv_color dim;
+    uint8_t draw_dim;
+    int32_t align;         /* kiv_text_align */
+} kiv_dot_display_data;
+
+/* A text as a dot-matrix panel; a text wider than the item shrinks to fit or, with
+ * marquee, scrolls through. Null shows nothing. */
+KIV_API void kiv_dot_display(kiv_ctx* ctx, const char* text, const kiv_dot_display_options* options);
+KIV_API void kiv_dot_display_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Readout ---- */
 
 /* An instrument-style value: a caption above, the value in large monospaced digits
