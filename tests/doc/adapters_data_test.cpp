@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -122,4 +123,90 @@ TEST(DocTableKinds, RowsAndCellsContinueTheCurrentTable) {
     EXPECT_EQ(kivtest::text_of(number), "12");
     EXPECT_TRUE(number->flags & KIV_ITEM_TABULAR);
     EXPECT_NE(kivtest::item_with_id(ctx, kiv_id_hash_int(t ^ kiv_salt_table_groups, 0)), nullptr);
+}
+
+namespace {
+
+// True when an item of the given id stands on the chain from `it` up to the root.
+bool under(kiv_ctx* ctx, const kiv_item* it, uint32_t id) {
+    for (; it; it = it->parent >= 0 ? kiv_item_at(ctx, it->parent) : nullptr)
+        if ((uint32_t)it->id == id) return true;
+    return false;
+}
+
+const kiv_item* with_text(kiv_ctx* ctx, const char* text) {
+    for (const kiv_item* it : kivtest::items(ctx))
+        if (kivtest::text_of(it) == text) return it;
+    return nullptr;
+}
+
+} // namespace
+
+// A table_begin node opens a table for the nodes after it, which the end of the
+// container it stands in (or of the walk) closes with the table's own end: the
+// containers' levels stay balanced, a node after the container lands outside the
+// table, a host's table around the document stays open, and opening it is no event.
+TEST(DocTableKinds, ADocumentTableEndsWithItsContainer) {
+    const struct {
+        const char* name;
+        const char* json;
+    } cases[] = {
+        {"in a column",
+         R"({"type":"column","children":[{"type":"column","children":[)"
+         R"({"type":"table_begin","id":"t","striped":1,"children":[{"type":"table_row"},)"
+         R"({"type":"table_cell_text","text":"a"}]},{"type":"table_row"},{"type":"table_cell_text","text":"b"}]},)"
+         R"({"type":"muted","text":"after"}]})"},
+        {"the walk's top node",
+         R"({"type":"table_begin","id":"t","children":[{"type":"table_row"},{"type":"table_cell_text","text":"a"},)"
+         R"({"type":"table_row"},{"type":"table_cell_text","text":"b"}]})"},
+        {"nested in a cell",
+         R"({"type":"column","children":[{"type":"column","children":[{"type":"table_begin","id":"t"},)"
+         R"({"type":"table_row"},{"type":"table_cell_text","text":"a"},{"type":"table_row"},{"type":"table_cell"},)"
+         R"({"type":"table_begin","id":"inner"},{"type":"table_row"},{"type":"table_cell_text","text":"b"}]},)"
+         R"({"type":"muted","text":"after"}]})"},
+    };
+    static const kiv_table_column host_columns[] = {{"H", {KIV_SIZE_FIXED, 300}, KIV_TEXT_START, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emitted e(c.json, true);
+        kiv_ctx* ctx = e.ctx();
+        const uint32_t host = kiv_id_hash(ctx, "h");
+        int32_t depth_before = -1, depth_after = -2, events = -1;
+        uint32_t t = 0, inner = 0;
+        for (int i = 0; i < 2; i++)
+            e.ui.frame([&] {
+                kiv_table_begin(ctx, "h", host_columns, 1, nullptr);
+                t = kiv_id_hash(ctx, "t");
+                kiv_table_row(ctx, false);
+                kiv_table_cell(ctx);
+                depth_before = kiv_item_parent_top(ctx);
+                events = kiv_doc_emit(ctx, e.tree.get(), e.store);
+                depth_after = kiv_item_parent_top(ctx);
+                kiv_table_row(ctx, false);
+                kiv_table_end(ctx);
+            });
+        kiv_id_push(ctx, "h");
+        kiv_id_push(ctx, "t");
+        inner = kiv_id_hash(ctx, "inner");
+        kiv_id_pop(ctx);
+        kiv_id_pop(ctx);
+        EXPECT_EQ(depth_after, depth_before);
+        EXPECT_EQ(events, 0);
+        EXPECT_STREQ(kiv_bind_last_event(e.store), "");
+        // The host's second row comes after the document, in the host's table.
+        EXPECT_NE(kivtest::item_with_id(ctx, kiv_id_hash_int(host ^ kiv_salt_table_rows, 1)), nullptr);
+        const bool nested = strcmp(c.name, "nested in a cell") == 0;
+        const kiv_item* a = with_text(ctx, "a");
+        const kiv_item* b = with_text(ctx, "b");
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(under(ctx, a, kiv_id_hash_int(t ^ kiv_salt_table_rows, 0)));
+        EXPECT_TRUE(under(ctx, b, kiv_id_hash_int(t ^ kiv_salt_table_rows, 1)));
+        if (nested) {
+            EXPECT_TRUE(under(ctx, b, kiv_id_hash_int(inner ^ kiv_salt_table_rows, 0)));
+        }
+        if (const kiv_item* after = with_text(ctx, "after")) {
+            EXPECT_FALSE(under(ctx, after, kiv_id_hash_int(t ^ kiv_salt_table_rows, 1)));
+            EXPECT_TRUE(under(ctx, after, kiv_id_hash_int(host ^ kiv_salt_table_rows, 0)));
+        }
+    }
 }
