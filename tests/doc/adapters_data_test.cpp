@@ -1,7 +1,9 @@
 // The data displays' document kinds driven through kiv_doc_emit: the line and bar
 // charts reserve their plot, the donut takes its slices from the node's scratch block
 // and its legend from the label's options, the gauge reads "value" and "size", and a
-// meter without parts shows its totals and the free entry.
+// meter without parts shows its totals and the free entry; a readout and a dot display
+// show the node's text; table nodes build rows in the current table, and a document's
+// own table ends with the container it stands in.
 
 #include "doc_test_support.h"
 #include "support/ui.h"
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,12 @@ struct emitted {
     kiv_ctx* ctx() { return ui.ctx(); }
     void frames(int n) {
         for (int i = 0; i < n; i++) ui.frame([&] { kiv_doc_emit(ctx(), tree.get(), store); });
+    }
+    // The events of the last of n frames.
+    int32_t frames_events(int n) {
+        int32_t events = -1;
+        for (int i = 0; i < n; i++) ui.frame([&] { events = kiv_doc_emit(ctx(), tree.get(), store); });
+        return events;
     }
     const kiv_item* drawn_by(kiv_item_draw_fn fn) {
         const kiv_item* found = nullptr;
@@ -87,6 +96,43 @@ TEST(DocDataKinds, GaugeAndMeter) {
     }
     EXPECT_TRUE(free_entry);
     EXPECT_TRUE(totals);
+}
+
+// A readout shows its text as the caption and as the value, in the property block's
+// size with its unit; without a text only the empty value stands. A dot display draws
+// its text at the block's pitch. Neither reports an event.
+TEST(DocDataKinds, ReadoutAndDotDisplayShowTheText) {
+    {
+        emitted e(R"({"type":"readout","id":"r","label":"42","size":"KIV_SIZE_LG","unit":"%"})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        std::vector<const kiv_item*> shown;
+        bool unit = false;
+        for (const kiv_item* it : kivtest::items(e.ctx())) {
+            if (kivtest::text_of(it) == "42") shown.push_back(it);
+            unit |= kivtest::text_of(it) == "%";
+        }
+        ASSERT_EQ(shown.size(), 2u) << "caption and value";
+        EXPECT_LT(shown[0]->font_size, shown[1]->font_size);
+        EXPECT_FLOAT_EQ(shown[1]->font_size, kiv_text_scaled(e.ctx(), 44.0f));
+        EXPECT_TRUE(unit);
+    }
+    {
+        emitted e(R"({"type":"readout","id":"r"})", true);
+        e.frames(1);
+        int texts = 0;
+        for (const kiv_item* it : kivtest::items(e.ctx())) texts += (it->flags & KIV_ITEM_TEXT) ? 1 : 0;
+        EXPECT_EQ(texts, 1) << "only the empty value";
+    }
+    {
+        emitted e(R"({"type":"dot_display","id":"d","label":"25\u00b0C","pitch":8})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        const kiv_item* panel = e.drawn_by(kiv_dot_display_draw);
+        ASSERT_NE(panel, nullptr);
+        const auto* d = (const kiv_dot_display_data*)panel->draw_data;
+        EXPECT_EQ(d->glyph_count, 4);
+        EXPECT_FLOAT_EQ(d->pitch, 8.0f);
+        EXPECT_FLOAT_EQ(panel->h, 56.0f);
+    }
 }
 
 } // namespace
