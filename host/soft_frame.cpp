@@ -217,8 +217,6 @@ void hash_tile_rows(void* arg, int32_t job) {
     memset(r->tile_marks + (int64_t)row0 * g.cols, 0, (size_t)((int64_t)(row1 - row0) * g.cols));
     if (!dd->commands || !dd->indices || !dd->vertices) return;
 
-    const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
-    const uint64_t vcount = dd->vertex_count > 0 ? (uint64_t)dd->vertex_count : 0;
     const kiv_vertex* vs = dd->vertices;
     for (int32_t ci = 0; ci < dd->command_count; ci++) {
         const kiv_draw_cmd* cmd = &dd->commands[ci];
@@ -230,28 +228,18 @@ void hash_tile_rows(void* arg, int32_t job) {
             f.tex_w = (float)tex->width;
             f.tex_h = (float)tex->height;
         }
-        uint64_t first = cmd->first_index;
-        uint64_t count = first < index_total ? index_total - first : 0;
-        if (cmd->index_count < count) count = cmd->index_count;
-        const uint32_t* idx = dd->indices + (first < index_total ? first : 0);
-        uint64_t k = 0;
-        while (k + 2 < count) {
-            if (k + 5 < count) {
-                const uint64_t a = idx[k];
-                if (idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a && idx[k + 4] == a + 2 &&
-                    idx[k + 5] == a + 3 && a + 3 < vcount) {
-                    const kiv_vertex* q[4] = {&vs[a], &vs[a + 1], &vs[a + 2], &vs[a + 3]};
-                    fold_primitive(f, q, 4);
-                    k += 6;
-                    continue;
-                }
-            }
-            if (idx[k] < vcount && idx[k + 1] < vcount && idx[k + 2] < vcount) {
+        const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
+        kiv_soft_walk_command(
+            dd, cmd,
+            [&](uint64_t k) {
+                const kiv_vertex* q = &vs[idx[k]];
+                const kiv_vertex* quad[4] = {q, q + 1, q + 2, q + 3};
+                fold_primitive(f, quad, 4);
+            },
+            [&](uint64_t k) {
                 const kiv_vertex* tri[3] = {&vs[idx[k]], &vs[idx[k + 1]], &vs[idx[k + 2]]};
                 fold_primitive(f, tri, 3);
-            }
-            k += 3;
-        }
+            });
     }
 }
 
@@ -378,17 +366,96 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
 }
 
-// The bands of one region; each clears its own rows before drawing them.
+// Each band's primitives of the last banded region, grown as frames need and kept for
+// the renderer's life, so steady frames allocate nothing.
+struct Bins {
+    kiv_soft_prim* prims[kMaxBands];
+    int64_t count[kMaxBands];
+    int64_t capacity[kMaxBands];
+};
+
+bool bin_push(Bins* bins, int32_t band, kiv_soft_prim p) {
+    if (bins->count[band] == bins->capacity[band]) {
+        int64_t want = bins->capacity[band] ? bins->capacity[band] * 2 : 1024;
+        if ((uint64_t)want > SIZE_MAX / sizeof(kiv_soft_prim)) return false;
+        void* grown = realloc(bins->prims[band], (size_t)want * sizeof(kiv_soft_prim));
+        if (!grown) return false;
+        bins->prims[band] = (kiv_soft_prim*)grown;
+        bins->capacity[band] = want;
+    }
+    bins->prims[band][bins->count[band]++] = p;
+    return true;
+}
+
+// Files every primitive under the bands whose rows it may reach: the rows from the
+// floor of its lowest vertex to the ceiling of its highest, inside its command's clip,
+// which hold every pixel either the rectangle or the triangle path draws for it. A
+// primitive with a NaN coordinate goes to every band of its clip. Draw order holds
+// within each band. Null when the lists cannot grow: the bands then walk the whole list.
+const Bins* bin_primitives(kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1,
+                           int32_t y1, kiv_soft_band_plan plan) {
+    if (!dd->commands || !dd->indices || !dd->vertices) return nullptr;
+    if (!r->bins) r->bins = calloc(1, sizeof(Bins));
+    Bins* bins = (Bins*)r->bins;
+    if (!bins) return nullptr;
+    for (int32_t i = 0; i < plan.count; i++) bins->count[i] = 0;
+    const kiv_vertex* vs = dd->vertices;
+    for (int32_t ci = 0; ci < dd->command_count; ci++) {
+        const kiv_draw_cmd* cmd = &dd->commands[ci];
+        const int32_t cx0 = kiv_soft_clamp(floor(cmd->clip[0]), x0, x1);
+        const int32_t cx1 = kiv_soft_clamp(ceil((double)cmd->clip[0] + cmd->clip[2]), x0, x1);
+        const int32_t cy0 = kiv_soft_clamp(floor(cmd->clip[1]), y0, y1);
+        const int32_t cy1 = kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), y0, y1);
+        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
+        bool ok = true;
+        auto file = [&](uint64_t k, const uint32_t* v, int n, uint32_t quad) {
+            float lo = vs[v[0]].pos[1], hi = lo;
+            bool nan = lo != lo;
+            for (int i = 1; i < n; i++) {
+                const float y = vs[v[i]].pos[1];
+                nan |= y != y;
+                lo = kiv_minf(lo, y);
+                hi = kiv_maxf(hi, y);
+            }
+            int32_t row0 = cy0, row1 = cy1;
+            if (!nan) {
+                row0 = kiv_soft_clamp(floor(lo), cy0, cy1);
+                row1 = kiv_soft_clamp(ceil(hi), cy0, cy1);
+            }
+            if (row0 >= row1) return;
+            const int32_t first = (row0 - y0) / plan.rows, last = (row1 - 1 - y0) / plan.rows;
+            for (int32_t b = first; b <= last && b < plan.count; b++)
+                ok = ok && bin_push(bins, b, kiv_soft_prim{(uint32_t)ci, quad, k});
+        };
+        kiv_soft_walk_command(
+            dd, cmd,
+            [&](uint64_t k) {
+                const uint32_t v[4] = {idx[k], idx[k] + 1, idx[k] + 2, idx[k] + 3};
+                file(k, v, 4, 1);
+            },
+            [&](uint64_t k) { file(k, idx + k, 3, 0); });
+        if (!ok) return nullptr;
+    }
+    return bins;
+}
+
+// The bands of one region; each clears its own rows before drawing them, its binned
+// primitives when there are bins, else the whole draw list.
 struct BandRun {
     kiv_soft_band jobs[kMaxBands];
     uint32_t clear;
+    const Bins* bins;
 };
 
 void run_band(void* arg, int32_t i) {
     const BandRun* run = (const BandRun*)arg;
     const kiv_soft_band* j = &run->jobs[i];
     clear_rect(j->target, j->stride, run->clear, j->x0, j->y0, j->x1, j->y1);
-    kiv_soft_band_worker(j);
+    if (run->bins)
+        kiv_soft_band_draw(j, run->bins->prims[i], run->bins->count[i]);
+    else
+        kiv_soft_band_worker(j);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
@@ -409,6 +476,13 @@ kiv_soft_band_plan kiv_soft_plan_bands(const kiv_soft_renderer* r, const kiv_dra
         return kiv_soft_band_plan{(int32_t)n, (int32_t)((rows + n - 1) / n)};
     }
     return kiv_soft_band_plan{1, rows > 0 ? (int32_t)rows : 0};
+}
+
+void kiv_soft_bins_destroy(void* bins) {
+    Bins* b = (Bins*)bins;
+    if (!b) return;
+    for (int32_t i = 0; i < kMaxBands; i++) free(b->prims[i]);
+    free(b);
 }
 
 extern "C" {
@@ -432,6 +506,7 @@ void kiv_soft_render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, void*
     kiv_soft_band_plan plan = kiv_soft_plan_bands(r, dd, x0, y0, x1, y1);
     BandRun run;
     run.clear = clear_value(dd->clear_color, pixel_order);
+    run.bins = plan.count > 1 ? bin_primitives(r, dd, x0, y0, x1, y1, plan) : nullptr;
     for (int32_t i = 0; i < plan.count; i++) {
         kiv_soft_band* j = &run.jobs[i];
         j->draw_data = dd;
