@@ -727,13 +727,31 @@ bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, CommandDraw*
     return true;
 }
 
+// False when the vertices all lie on the far side of one edge of the clip: both paths
+// draw only between the floor and the ceiling of a primitive's extent. A NaN
+// coordinate keeps the primitive.
+bool may_reach(const Raster& r, const kiv_vertex* const* v, int n) {
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < n; i++) {
+        const double x = v[i]->pos[0], y = v[i]->pos[1];
+        left &= x <= r.x0;
+        right &= x >= r.x1;
+        above &= y <= r.y0;
+        below &= y >= r.y1;
+    }
+    return !(left | right | above | below);
+}
+
 void draw_triangle(const CommandDraw& c, uint64_t k) {
-    raster_triangle(c.r, c.tex, &c.v[c.idx[k]], &c.v[c.idx[k + 1]], &c.v[c.idx[k + 2]]);
+    const kiv_vertex* v[3] = {&c.v[c.idx[k]], &c.v[c.idx[k + 1]], &c.v[c.idx[k + 2]]};
+    if (may_reach(c.r, v, 3)) raster_triangle(c.r, c.tex, v[0], v[1], v[2]);
 }
 
 // A quad the rectangle path does not take is drawn as its two triangles.
 void draw_quad(const CommandDraw& c, uint64_t k) {
     const kiv_vertex* a = &c.v[c.idx[k]];
+    const kiv_vertex* v[4] = {a, a + 1, a + 2, a + 3};
+    if (!may_reach(c.r, v, 4)) return;
     if (kiv_soft_raster_quad(c.b, a, a + 1, a + 2, a + 3, c.tex, c.r.x0, c.r.y0, c.r.x1, c.r.y1)) return;
     draw_triangle(c, k);
     draw_triangle(c, k + 3);
