@@ -35,6 +35,7 @@ typedef struct kiv_soft_renderer {
     uint8_t change_overflow; /* more than 32 textures changed: repaint everything */
     void* workers;            /* private: the band threads, kept from the first banded frame on */
     uint64_t last_frame_hash; /* private: the whole draw data of the last tracked frame */
+    void* bins;               /* private: each band's primitives, kept between frames */
 } kiv_soft_renderer;
 
 /* One row band of a frame; target pixels are 4 bytes, premultiplied. */

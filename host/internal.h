@@ -42,6 +42,13 @@ void kiv_workers_run(kiv_workers* workers, int32_t count, kiv_job_fn fn, void* a
 inline float kiv_minf(float a, float b) { return b < a ? b : a; }
 inline float kiv_maxf(float a, float b) { return b > a ? b : a; }
 
+// floor or ceil of a float coordinate as an integer within lo..hi (NaN gives lo).
+inline int32_t kiv_soft_clamp(double v, int32_t lo, int32_t hi) {
+    if (!(v > (double)lo)) return lo;
+    if (v > (double)hi) return hi;
+    return (int32_t)v;
+}
+
 // 0.5 x (1 - erf(x)) for x = j x 6.8 / 1024 - 4, j = 0..1025; filled by the first
 // renderer creation of the process, read-only afterwards.
 extern float kiv_soft_gauss_table[1026];
@@ -57,3 +64,52 @@ struct kiv_soft_band_plan {
 };
 kiv_soft_band_plan kiv_soft_plan_bands(const kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t x0,
                                        int32_t y0, int32_t x1, int32_t y1);
+
+// Walks one command's indices the way the rasteriser reads them: quad(k) for the six
+// indices a, a+1, a+2, a, a+2, a+3 that the draw list writes for every box and glyph,
+// tri(k) for any other triangle, k counting from the command's first index. Indices
+// beyond the index array are not read, and triangles naming a vertex beyond the
+// vertex array are skipped; negative counts read nothing.
+template <class Quad, class Tri>
+void kiv_soft_walk_command(const kiv_draw_data* dd, const kiv_draw_cmd* cmd, Quad&& quad, Tri&& tri) {
+    const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
+    const uint64_t vcount = dd->vertex_count > 0 ? (uint64_t)dd->vertex_count : 0;
+    const uint64_t first = cmd->first_index;
+    uint64_t count = first < index_total ? index_total - first : 0;
+    if (cmd->index_count < count) count = cmd->index_count;
+    const uint32_t* idx = dd->indices + (first < index_total ? first : 0);
+    uint64_t k = 0;
+    while (k + 2 < count) {
+        if (k + 5 < count) {
+            const uint64_t a = idx[k];
+            if (idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a && idx[k + 4] == a + 2 &&
+                idx[k + 5] == a + 3 && a + 3 < vcount) {
+                quad(k);
+                k += 6;
+                continue;
+            }
+        }
+        if (idx[k] < vcount && idx[k + 1] < vcount && idx[k + 2] < vcount) tri(k);
+        k += 3;
+    }
+}
+
+// The indices of a command from its first one on; pair with the walk's k.
+inline const uint32_t* kiv_soft_command_indices(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
+    return dd->indices + (dd->index_count > 0 && cmd->first_index < (uint64_t)dd->index_count ? cmd->first_index : 0);
+}
+
+// One primitive of a band's share of a frame: its command, whether it is the walk's
+// quad (else a triangle), and its first index within the command.
+struct kiv_soft_prim {
+    uint32_t command;
+    uint32_t quad;
+    uint64_t at;
+};
+
+// Draws the listed primitives, in order, inside the band: the same pixels as
+// kiv_soft_band_worker gives when the list holds every primitive that reaches the
+// band's rows.
+void kiv_soft_band_draw(const kiv_soft_band* band, const kiv_soft_prim* prims, int64_t count);
+// Frees the bands' primitive lists of a renderer; nothing for null.
+void kiv_soft_bins_destroy(void* bins);

@@ -52,12 +52,6 @@ void fill_gauss_table() {
 inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 inline uint8_t to_byte(float v) { return (uint8_t)(int)(clamp01(v) * 255.0f + 0.5f); }
 
-// floor or ceil of a float coordinate as an integer within lo..hi (NaN gives lo).
-inline int32_t clamp_to(double v, int32_t lo, int32_t hi) {
-    if (!(v > (double)lo)) return lo;
-    if (v > (double)hi) return hi;
-    return (int32_t)v;
-}
 
 // Mode number as the pixel stage reads it: nearest integer, truncating; values that
 // name no mode are shaded as images.
@@ -451,8 +445,8 @@ void raster_triangle(const Raster& r, const kiv_soft_texture* tex, const kiv_ver
     float max_x = kiv_maxf(kiv_maxf(v0->pos[0], v1->pos[0]), v2->pos[0]);
     float min_y = kiv_minf(kiv_minf(v0->pos[1], v1->pos[1]), v2->pos[1]);
     float max_y = kiv_maxf(kiv_maxf(v0->pos[1], v1->pos[1]), v2->pos[1]);
-    int32_t bx0 = clamp_to(floor(min_x), r.x0, r.x1), bx1 = clamp_to(ceil(max_x), r.x0, r.x1);
-    int32_t by0 = clamp_to(floor(min_y), r.y0, r.y1), by1 = clamp_to(ceil(max_y), r.y0, r.y1);
+    int32_t bx0 = kiv_soft_clamp(floor(min_x), r.x0, r.x1), bx1 = kiv_soft_clamp(ceil(max_x), r.x0, r.x1);
+    int32_t by0 = kiv_soft_clamp(floor(min_y), r.y0, r.y1), by1 = kiv_soft_clamp(ceil(max_y), r.y0, r.y1);
     if (bx0 >= bx1 || by0 >= by1) return;
 
     const Edge e[3] = {edge_of(p[1], p[2]), edge_of(p[2], p[0]), edge_of(p[0], p[1])};
@@ -472,8 +466,8 @@ void raster_triangle(const Raster& r, const kiv_soft_texture* tex, const kiv_ver
             cross_row(v1, v2, yc, &lo, &hi);
             cross_row(v2, v0, yc, &lo, &hi);
             if (!(lo <= hi)) continue;
-            int32_t x0 = clamp_to(floor(lo) - 1.0, bx0, bx1);
-            int32_t x1 = clamp_to(ceil(hi) + 1.0, bx0, bx1);
+            int32_t x0 = kiv_soft_clamp(floor(lo) - 1.0, bx0, bx1);
+            int32_t x1 = kiv_soft_clamp(ceil(hi) + 1.0, bx0, bx1);
             double row_term[3];
             for (int i = 0; i < 3; i++) row_term[i] = e[i].dx * (yc - e[i].ay);
             uint8_t* px = row_of(r, y) + (int64_t)x0 * 4;
@@ -672,11 +666,11 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     // only falls towards the centre.
     double centre = (double)q.tl->pos[0] - q.tl->local[0] - 0.5;
     auto inside = [&](int32_t x) { return fabsf(quad_lx(q, x)) <= lim; };
-    int32_t a = lim >= 0.0f ? first_inside(x0, x1, clamp_to(ceil(centre - lim), x0, x1), inside) : x1, b;
+    int32_t a = lim >= 0.0f ? first_inside(x0, x1, kiv_soft_clamp(ceil(centre - lim), x0, x1), inside) : x1, b;
     if (a < x1)
-        b = first_inside(x1 - 1, a - 1, clamp_to(floor(centre + lim), a - 1, x1 - 1), inside) + 1;
+        b = first_inside(x1 - 1, a - 1, kiv_soft_clamp(floor(centre + lim), a - 1, x1 - 1), inside) + 1;
     else
-        a = b = first_inside(x0, x1, clamp_to(ceil(centre), x0, x1), [&](int32_t x) { return quad_lx(q, x) >= 0.0f; });
+        a = b = first_inside(x0, x1, kiv_soft_clamp(ceil(centre), x0, x1), [&](int32_t x) { return quad_lx(q, x) >= 0.0f; });
     memo->row[0].state = memo->row[1].state = 0;
     // Interior spans store a colour as opaque from their own threshold, shaded pixels
     // from the blend's: covered pixels join a span only where the two agree.
@@ -708,41 +702,78 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int3
     }
 }
 
-void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd) {
-    const kiv_draw_data* dd = b->draw_data;
-    int32_t x0 = clamp_to(floor(cmd->clip[0]), b->x0, b->x1);
-    int32_t y0 = clamp_to(floor(cmd->clip[1]), b->y0, b->y1);
-    int32_t x1 = clamp_to(ceil((double)cmd->clip[0] + cmd->clip[2]), b->x0, b->x1);
-    int32_t y1 = clamp_to(ceil((double)cmd->clip[1] + cmd->clip[3]), b->y0, b->y1);
-    if (x0 >= x1 || y0 >= y1) return;
-    const kiv_soft_texture* tex =
-        kiv_soft_texture_find(b->renderer, cmd->texture ? cmd->texture : dd->default_texture);
-    const Raster r = raster_of(b, x0, y0, x1, y1);
+// What drawing one command's primitives inside a band shares.
+struct CommandDraw {
+    const kiv_soft_band* b;
+    const kiv_vertex* v;
+    const uint32_t* idx;
+    const kiv_soft_texture* tex;
+    Raster r; // the command's clip inside the band
+};
 
-    // Indices beyond the index array are not read; triangles naming a vertex beyond
-    // the vertex array are skipped.
-    uint64_t index_total = (uint64_t)dd->index_count;
-    uint64_t first = cmd->first_index;
-    uint64_t count = first < index_total ? index_total - first : 0;
-    if (cmd->index_count < count) count = cmd->index_count;
-    const uint32_t* idx = dd->indices + (first < index_total ? first : 0);
-    const uint64_t vcount = (uint64_t)dd->vertex_count;
-    const kiv_vertex* v = dd->vertices;
-    uint64_t k = 0;
-    while (k + 2 < count) {
-        if (k + 5 < count) {
-            uint64_t a = idx[k];
-            if (idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a && idx[k + 4] == a + 2 &&
-                idx[k + 5] == a + 3 && a + 3 < vcount &&
-                kiv_soft_raster_quad(b, &v[a], &v[a + 1], &v[a + 2], &v[a + 3], tex, x0, y0, x1, y1)) {
-                k += 6;
-                continue;
-            }
-        }
-        if (idx[k] < vcount && idx[k + 1] < vcount && idx[k + 2] < vcount)
-            raster_triangle(r, tex, &v[idx[k]], &v[idx[k + 1]], &v[idx[k + 2]]);
-        k += 3;
+// False when the command's clip leaves nothing of the band.
+bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, CommandDraw* c) {
+    const kiv_draw_data* dd = b->draw_data;
+    int32_t x0 = kiv_soft_clamp(floor(cmd->clip[0]), b->x0, b->x1);
+    int32_t y0 = kiv_soft_clamp(floor(cmd->clip[1]), b->y0, b->y1);
+    int32_t x1 = kiv_soft_clamp(ceil((double)cmd->clip[0] + cmd->clip[2]), b->x0, b->x1);
+    int32_t y1 = kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), b->y0, b->y1);
+    if (x0 >= x1 || y0 >= y1) return false;
+    c->b = b;
+    c->v = dd->vertices;
+    c->idx = kiv_soft_command_indices(dd, cmd);
+    c->tex = kiv_soft_texture_find(b->renderer, cmd->texture ? cmd->texture : dd->default_texture);
+    c->r = raster_of(b, x0, y0, x1, y1);
+    return true;
+}
+
+// False when the vertices all lie on the far side of one edge of the clip: both paths
+// draw only between the floor and the ceiling of a primitive's extent. A NaN
+// coordinate keeps the primitive.
+bool may_reach(const Raster& r, const kiv_vertex* const* v, int n) {
+    bool left = true, right = true, above = true, below = true;
+    for (int i = 0; i < n; i++) {
+        const double x = v[i]->pos[0], y = v[i]->pos[1];
+        left &= x <= r.x0;
+        right &= x >= r.x1;
+        above &= y <= r.y0;
+        below &= y >= r.y1;
     }
+    return !(left | right | above | below);
+}
+
+void draw_triangle(const CommandDraw& c, uint64_t k) {
+    const kiv_vertex* v[3] = {&c.v[c.idx[k]], &c.v[c.idx[k + 1]], &c.v[c.idx[k + 2]]};
+    if (may_reach(c.r, v, 3)) raster_triangle(c.r, c.tex, v[0], v[1], v[2]);
+}
+
+// A quad the rectangle path does not take is drawn as its two triangles.
+void draw_quad(const CommandDraw& c, uint64_t k) {
+    const kiv_vertex* a = &c.v[c.idx[k]];
+    const kiv_vertex* v[4] = {a, a + 1, a + 2, a + 3};
+    if (!may_reach(c.r, v, 4)) return;
+    if (kiv_soft_raster_quad(c.b, a, a + 1, a + 2, a + 3, c.tex, c.r.x0, c.r.y0, c.r.x1, c.r.y1)) return;
+    draw_triangle(c, k);
+    draw_triangle(c, k + 3);
+}
+
+void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd) {
+    CommandDraw c;
+    if (!begin_command(b, cmd, &c)) return;
+    kiv_soft_walk_command(
+        b->draw_data, cmd, [&](uint64_t k) { draw_quad(c, k); }, [&](uint64_t k) { draw_triangle(c, k); });
+}
+
+// The band within its target; false when nothing of it is left.
+bool clamp_band(const kiv_soft_band* job, kiv_soft_band* b) {
+    if (!job || !job->draw_data || !job->target) return false;
+    *b = *job;
+    if (b->x0 < 0) b->x0 = 0;
+    if (b->y0 < 0) b->y0 = 0;
+    if (b->x1 > b->width) b->x1 = b->width;
+    if (b->y1 > b->height) b->y1 = b->height;
+    const kiv_draw_data* dd = b->draw_data;
+    return b->x0 < b->x1 && b->y0 < b->y1 && dd->commands && dd->indices && dd->vertices;
 }
 
 kiv_soft_texture* live_slot(kiv_soft_renderer* r, uint64_t id) {
@@ -781,6 +812,7 @@ void kiv_soft_renderer_destroy(kiv_soft_renderer* r) {
     free(r->tile_hashes);
     free(r->tile_hashes_prev);
     free(r->tile_marks);
+    kiv_soft_bins_destroy(r->bins);
     kiv_workers_destroy((kiv_workers*)r->workers);
     free(r);
 }
@@ -926,8 +958,8 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     if (cy1 > b->height) cy1 = b->height;
 
     // Pixel centres inside [left, right) x [top, bottom).
-    int32_t x0 = clamp_to(ceil((double)left - 0.5), cx0, cx1), x1 = clamp_to(ceil((double)right - 0.5), cx0, cx1);
-    int32_t y0 = clamp_to(ceil((double)top - 0.5), cy0, cy1), y1 = clamp_to(ceil((double)bottom - 0.5), cy0, cy1);
+    int32_t x0 = kiv_soft_clamp(ceil((double)left - 0.5), cx0, cx1), x1 = kiv_soft_clamp(ceil((double)right - 0.5), cx0, cx1);
+    int32_t y0 = kiv_soft_clamp(ceil((double)top - 0.5), cy0, cy1), y1 = kiv_soft_clamp(ceil((double)bottom - 0.5), cy0, cy1);
     if (x0 >= x1 || y0 >= y1) return 1;
 
     const Raster r = raster_of(b, cx0, cy0, cx1, cy1);
@@ -984,17 +1016,31 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
 }
 
 void kiv_soft_band_worker(const kiv_soft_band* job) {
-    if (!job || !job->draw_data || !job->target) return;
-    // The band never reaches outside its target.
-    kiv_soft_band b = *job;
-    if (b.x0 < 0) b.x0 = 0;
-    if (b.y0 < 0) b.y0 = 0;
-    if (b.x1 > b.width) b.x1 = b.width;
-    if (b.y1 > b.height) b.y1 = b.height;
-    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    kiv_soft_band b;
+    if (!clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
-    if (!dd->commands || !dd->indices || !dd->vertices) return;
     for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i]);
 }
 
 } // extern "C"
+
+void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, int64_t count) {
+    kiv_soft_band b;
+    if (!clamp_band(job, &b)) return;
+    const kiv_draw_data* dd = b.draw_data;
+    CommandDraw c;
+    int64_t i = 0;
+    while (i < count) {
+        const uint32_t command = prims[i].command;
+        if (!begin_command(&b, &dd->commands[command], &c)) {
+            while (i < count && prims[i].command == command) i++;
+            continue;
+        }
+        for (; i < count && prims[i].command == command; i++) {
+            if (prims[i].quad)
+                draw_quad(c, prims[i].at);
+            else
+                draw_triangle(c, prims[i].at);
+        }
+    }
+}

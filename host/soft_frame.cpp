@@ -3,6 +3,7 @@
 // cleared nor drawn again.
 #include "host/internal.h"
 
+#include <emmintrin.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -66,18 +67,24 @@ void set_damage(kiv_soft_renderer* r, int32_t x0, int32_t y0, int32_t x1, int32_
     r->damage_y1 = y1;
 }
 
-// First tile of a box edge: floor(v - 1) / 64, none below 0.
+// First tile of a box edge: floor(v - 1) / 64, none below 0. Above 0 the conversion's
+// truncation is the floor.
 int32_t first_tile(float v) {
-    double f = floor((double)v - 1.0);
+    const double f = (double)v - 1.0;
     if (!(f > 0.0)) return 0;
     return f >= 2147483647.0 ? INT32_MAX / kTile : (int32_t)f / kTile;
 }
 
 // Last tile of a box edge: ceil(v + 1) / 64, at most count - 1.
 int32_t last_tile(float v, int32_t count) {
-    double c = ceil((double)v + 1.0);
+    double c = (double)v + 1.0;
     if (!(c > -2147483648.0)) c = -2147483648.0;
-    int32_t t = c >= 2147483647.0 ? INT32_MAX / kTile : (int32_t)c / kTile;
+    int32_t t = INT32_MAX / kTile;
+    if (c < 2147483647.0) {
+        int64_t up = (int64_t)c;
+        if ((double)up < c) up++;
+        t = (int32_t)(up / kTile);
+    }
     return t < count - 1 ? t : count - 1;
 }
 
@@ -109,45 +116,179 @@ bool ensure_tiles(kiv_soft_renderer* r, int64_t n) {
     return false;
 }
 
-struct TileGrid {
-    int32_t cols, rows;
+// Arrays of the renderer kept between frames and grown as frames need, so steady
+// frames allocate nothing: each band's primitives of the last banded region, the
+// primitives of the last tracked frame with their hashes and tiles, and those a
+// repaint of a few tiles picked from them.
+struct HashedPrim {
+    uint64_t hash; // of the primitive's kind and the vertices drawing it reads
+    kiv_soft_prim prim;
+    int32_t col0, col1, row0, row1; // the tiles its pixels may reach, inclusive; none when col0 > col1
 };
 
-// A vertex's 64 bytes in four independent lanes, so the multiplies overlap.
-uint64_t vertex_hash(const kiv_vertex* v) {
-    uint64_t w[8];
-    memcpy(w, v, sizeof w);
-    uint64_t a = (w[0] ^ kSeed) * kMix, b = (w[1] ^ kGolden) * kMix, c = (w[2] + kSeed) * kMix,
-             d = (w[3] + kGolden) * kMix;
-    a = (a ^ (a >> 29) ^ w[4]) * kMix;
-    b = (b ^ (b >> 29) ^ w[5]) * kMix;
-    c = (c ^ (c >> 29) ^ w[6]) * kMix;
-    d = (d ^ (d >> 29) ^ w[7]) * kMix;
-    return hash_combine(hash_combine(hash_combine(a, b), c), d);
+struct Bins {
+    kiv_soft_prim* prims[kMaxBands];
+    int64_t count[kMaxBands];
+    int64_t capacity[kMaxBands];
+    HashedPrim* hashed;
+    int64_t hashed_count, hashed_capacity;
+    kiv_soft_prim* picked;
+    int64_t picked_count, picked_capacity;
+    uint64_t* blocks; // the hash of every four vertices from a multiple of four on
+    int64_t block_capacity;
+};
+
+Bins* bins_of(kiv_soft_renderer* r) {
+    if (!r->bins) r->bins = calloc(1, sizeof(Bins));
+    return (Bins*)r->bins;
 }
 
-// Tile rows r0 .. r1 - 1 of this frame's tile hashes and marks: the clear colour seeds
-// every tile, then every primitive folds its hash into the tiles its box (grown by a
-// pixel) touches. A primitive is a triangle, or the quad of two triangles that the
-// draw list writes for every box and glyph (indices a, a+1, a+2, a, a+2, a+3), hashed
-// once over its four vertices. Each tile sees the primitives in draw order whichever
-// rows a job covers, so splitting the rows among threads gives the same hashes.
-struct TileJob {
-    kiv_soft_renderer* r;
+// Appends one element to a grown array; false when it cannot grow.
+template <typename T>
+bool push(T** items, int64_t* count, int64_t* capacity, const T& item) {
+    if (*count == *capacity) {
+        int64_t want = *capacity ? *capacity * 2 : 1024;
+        if ((uint64_t)want > SIZE_MAX / sizeof(T)) return false;
+        void* grown = realloc(*items, (size_t)want * sizeof(T));
+        if (!grown) return false;
+        *items = (T*)grown;
+        *capacity = want;
+    }
+    (*items)[(*count)++] = item;
+    return true;
+}
+
+bool bin_push(Bins* bins, int32_t band, kiv_soft_prim p) {
+    return push(&bins->prims[band], &bins->count[band], &bins->capacity[band], p);
+}
+
+// n bytes folded 16 at a time: each 64-bit lane adds the product of its keyed halves
+// and its neighbour lane's bytes, as fast multiply-accumulate hashes do; the lanes
+// are rotated apart, folded and mixed with the length at the end.
+inline uint64_t bytes_hash(uint64_t h, const void* bytes, uint64_t n) {
+    const uint8_t* p = (const uint8_t*)bytes;
+    const __m128i key = _mm_set_epi32((int32_t)0x9E3779B1, (int32_t)0x85EBCA77, (int32_t)0xC2B2AE3D, (int32_t)0x27D4EB2F);
+    __m128i a = _mm_set_epi32(0, (int32_t)(h >> 32), 0, (int32_t)h), b = _mm_setzero_si128();
+    auto block = [&](const uint8_t* q) {
+        const __m128i da = _mm_loadu_si128((const __m128i*)q), db = _mm_loadu_si128((const __m128i*)(q + 16));
+        const __m128i ka = _mm_xor_si128(da, key), kb = _mm_xor_si128(db, key);
+        a = _mm_add_epi64(a, _mm_add_epi64(_mm_mul_epu32(ka, _mm_srli_epi64(ka, 32)), _mm_shuffle_epi32(da, 0x4E)));
+        b = _mm_add_epi64(b, _mm_add_epi64(_mm_mul_epu32(kb, _mm_srli_epi64(kb, 32)), _mm_shuffle_epi32(db, 0x4E)));
+    };
+    uint64_t i = 0;
+    for (; i + 32 <= n; i += 32) block(p + i);
+    if (i < n) {
+        uint8_t tail[32] = {0};
+        memcpy(tail, p + i, (size_t)(n - i));
+        block(tail);
+    }
+    uint64_t lanes[4];
+    _mm_storeu_si128((__m128i*)lanes, a);
+    _mm_storeu_si128((__m128i*)(lanes + 2), b);
+    const uint64_t folded = lanes[0] ^ (lanes[1] << 16 | lanes[1] >> 48) ^ (lanes[2] << 32 | lanes[2] >> 32) ^
+                            (lanes[3] << 48 | lanes[3] >> 16);
+    return hash_combine(h, folded + n);
+}
+
+// The whole frame in one hash: the clear colour, default texture and every command,
+// index and vertex byte. The vertices hash four at a time, each four kept for the
+// quads that start there; chunks of them hash in parallel and fold in order.
+constexpr int32_t kChunks = 32;
+constexpr uint64_t kQuadBytes = 4 * sizeof(kiv_vertex);
+
+struct FrameHashJob {
     const kiv_draw_data* dd;
-    TileGrid g;
-    int32_t rows_per_job;
+    uint64_t* blocks; // null: not kept
+    int32_t chunks;
+    uint64_t parts[kChunks];
 };
 
-// What one command's primitives share while they are folded into a job's tile rows.
-struct TileFold {
-    kiv_soft_renderer* r;
-    TileGrid g;
-    int32_t row0, row1;
-    uint64_t command_hash;
-    const kiv_draw_cmd* cmd;
-    const kiv_soft_texture_change* change;
-    float tex_w, tex_h;
+// Chunk `part` of the vertices, whole fours but for the array's end; the first chunk
+// also takes the commands and indices.
+void hash_frame_part(void* arg, int32_t part) {
+    FrameHashJob* j = (FrameHashJob*)arg;
+    const kiv_draw_data* dd = j->dd;
+    uint64_t h = hash_combine(kSeed, (uint64_t)part);
+    if (part == 0) {
+        h = hash_combine(hash_combine(h, dd->clear_color), dd->default_texture);
+        if (dd->commands && dd->command_count > 0)
+            h = bytes_hash(h, dd->commands, sizeof(kiv_draw_cmd) * (uint64_t)dd->command_count);
+        if (dd->indices && dd->index_count > 0)
+            h = bytes_hash(h, dd->indices, sizeof(uint32_t) * (uint64_t)dd->index_count);
+    }
+    if (dd->vertices && dd->vertex_count > 0) {
+        const uint64_t n = (uint64_t)dd->vertex_count;
+        const uint64_t per = ((n + (uint64_t)j->chunks - 1) / (uint64_t)j->chunks + 3) / 4 * 4;
+        const uint64_t first = per * (uint64_t)part, last = first + per < n ? first + per : n;
+        uint64_t v = first;
+        for (; v + 4 <= last; v += 4) {
+            const uint64_t block = bytes_hash(kSeed, dd->vertices + v, kQuadBytes);
+            if (j->blocks) j->blocks[v / 4] = block;
+            h = hash_combine(h, block);
+        }
+        if (v < last) h = bytes_hash(h, dd->vertices + v, sizeof(kiv_vertex) * (last - v));
+    }
+    j->parts[part] = h;
+}
+
+// Jobs for work over the whole draw list: one for a small list, else one per band thread.
+int32_t list_jobs(const kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t most) {
+    int32_t jobs = r->band_threads < most ? r->band_threads : most;
+    if (jobs < 1 || (int64_t)dd->index_count <= kSplitIndices) jobs = 1;
+    return jobs;
+}
+
+// Keeps the hash of every four vertices in `bins` when it can hold them.
+uint64_t frame_hash(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins) {
+    FrameHashJob job;
+    job.dd = dd;
+    job.blocks = nullptr;
+    const int64_t blocks = dd->vertex_count > 0 ? dd->vertex_count / 4 : 0;
+    if (bins && blocks > bins->block_capacity && (uint64_t)blocks <= SIZE_MAX / sizeof(uint64_t)) {
+        void* grown = realloc(bins->blocks, (size_t)blocks * sizeof(uint64_t));
+        if (grown) {
+            bins->blocks = (uint64_t*)grown;
+            bins->block_capacity = blocks;
+        }
+    }
+    if (bins && blocks <= bins->block_capacity) job.blocks = bins->blocks;
+    job.chunks = list_jobs(r, dd, kChunks);
+    kiv_workers_run((kiv_workers*)r->workers, job.chunks, hash_frame_part, &job);
+    uint64_t h = hash_combine(kSeed, (uint64_t)dd->command_count);
+    h = hash_combine(hash_combine(h, (uint64_t)dd->index_count), (uint64_t)dd->vertex_count);
+    for (int32_t i = 0; i < job.chunks; i++) h = hash_combine(h, job.parts[i]);
+    return h;
+}
+
+// The vertices a primitive's drawing reads: a quad's four in a row, a triangle's three.
+int vertices_of(const kiv_draw_data* dd, const kiv_soft_prim& p, const kiv_vertex** v) {
+    const uint32_t* idx = kiv_soft_command_indices(dd, &dd->commands[p.command]) + p.at;
+    if (p.quad) {
+        for (int i = 0; i < 4; i++) v[i] = &dd->vertices[idx[0] + (uint32_t)i];
+        return 4;
+    }
+    for (int i = 0; i < 3; i++) v[i] = &dd->vertices[idx[i]];
+    return 3;
+}
+
+// Lists every primitive of the frame in draw order; false when the list cannot grow.
+bool list_prims(Bins* bins, const kiv_draw_data* dd) {
+    bins->hashed_count = 0;
+    if (!dd->commands || !dd->indices || !dd->vertices) return true;
+    bool ok = true;
+    for (int32_t ci = 0; ci < dd->command_count && ok; ci++) {
+        auto add = [&](uint64_t k, uint32_t quad) {
+            ok = ok && push(&bins->hashed, &bins->hashed_count, &bins->hashed_capacity,
+                            HashedPrim{0, kiv_soft_prim{(uint32_t)ci, quad, k}, 1, 0, 0, 0});
+        };
+        kiv_soft_walk_command(
+            dd, &dd->commands[ci], [&](uint64_t k) { add(k, 1); }, [&](uint64_t k) { add(k, 0); });
+    }
+    return ok;
+}
+
+struct TileGrid {
+    int32_t cols, rows;
 };
 
 // The box of n vertices' positions or texture coordinates, folded in vertex order.
@@ -166,39 +307,90 @@ Extent extent_of(const kiv_vertex* const* v, int n, const float (kiv_vertex::*fi
     return e;
 }
 
-void fold_primitive(const TileFold& f, const kiv_vertex* const* v, int n) {
-    const float* clip = f.cmd->clip;
+// The tiles whose pixels a primitive may draw: its box grown by a pixel, inside its
+// command's clip. The box leaves out a NaN coordinate after the first vertex, and a
+// triangle naming that vertex draws nothing; a NaN first vertex, which every triangle
+// of the primitive names, leaves no tile.
+void find_tiles(const kiv_draw_cmd* cmd, const kiv_vertex* const* v, int n, TileGrid g, HashedPrim* p) {
+    const float* clip = cmd->clip;
     const Extent box = extent_of(v, n, &kiv_vertex::pos);
-    const float lo_x = box.lo_x, hi_x = box.hi_x, lo_y = box.lo_y, hi_y = box.hi_y;
-    float by0 = kiv_maxf(lo_y, clip[1]);
-    float by1 = kiv_minf(hi_y, clip[1] + clip[3]);
-    if (!(by0 < by1)) return;
-    int32_t r0 = first_tile(by0), r1 = last_tile(by1, f.g.rows);
-    if (r0 < f.row0) r0 = f.row0;
-    if (r1 > f.row1 - 1) r1 = f.row1 - 1;
-    if (r0 > r1) return;
-    float bx0 = kiv_maxf(lo_x, clip[0]);
-    float bx1 = kiv_minf(hi_x, clip[0] + clip[2]);
-    if (!(bx0 < bx1)) return;
+    p->col0 = 1;
+    p->col1 = 0;
+    const float by0 = kiv_maxf(box.lo_y, clip[1]), by1 = kiv_minf(box.hi_y, clip[1] + clip[3]);
+    const float bx0 = kiv_maxf(box.lo_x, clip[0]), bx1 = kiv_minf(box.hi_x, clip[0] + clip[2]);
+    if (!(by0 < by1) || !(bx0 < bx1)) return;
+    p->row0 = first_tile(by0);
+    p->row1 = last_tile(by1, g.rows);
+    if (p->row0 > p->row1) return;
+    p->col0 = first_tile(bx0);
+    p->col1 = last_tile(bx1, g.cols);
+}
 
-    uint64_t h = f.command_hash;
-    for (int i = 0; i < n; i++) h = hash_combine(h, vertex_hash(v[i]));
-    uint8_t mark = 0;
-    if (f.change) {
-        const Extent uv = extent_of(v, n, &kiv_vertex::uv);
-        const float u0 = uv.lo_x * f.tex_w, u1 = uv.hi_x * f.tex_w;
-        const float v0 = uv.lo_y * f.tex_h, v1 = uv.hi_y * f.tex_h;
-        mark = u1 >= (float)f.change->x0 - 1.0f && u0 <= (float)f.change->x1 + 1.0f &&
-               v1 >= (float)f.change->y0 - 1.0f && v0 <= (float)f.change->y1 + 1.0f;
-    }
-    int32_t c0 = first_tile(bx0), c1 = last_tile(bx1, f.g.cols);
-    for (int32_t row = r0; row <= r1; row++) {
-        for (int32_t col = c0; col <= c1; col++) {
-            int64_t i = (int64_t)row * f.g.cols + col;
-            f.r->tile_hashes[i] = hash_combine(f.r->tile_hashes[i], h);
-            f.r->tile_marks[i] |= mark;
+// Hashes every listed primitive and finds its tiles, in chunks on the band threads.
+struct PrimJob {
+    const kiv_draw_data* dd;
+    const uint64_t* blocks; // the frame hash's fours, or null
+    HashedPrim* prims;
+    int64_t count;
+    int32_t chunks;
+    TileGrid g;
+};
+
+void hash_prim_chunk(void* arg, int32_t part) {
+    const PrimJob* j = (const PrimJob*)arg;
+    const int64_t per = (j->count + j->chunks - 1) / j->chunks;
+    const int64_t first = per * part, last = first + per < j->count ? first + per : j->count;
+    for (int64_t i = first; i < last; i++) {
+        HashedPrim& p = j->prims[i];
+        const kiv_vertex* v[4];
+        const int n = vertices_of(j->dd, p.prim, v);
+        const uint64_t first = (uint64_t)(v[0] - j->dd->vertices);
+        if (n == 4 && j->blocks && first % 4 == 0) {
+            p.hash = j->blocks[first / 4];
+        } else if (n == 4) {
+            p.hash = bytes_hash(kSeed, v[0], kQuadBytes);
+        } else {
+            p.hash = kGolden;
+            for (int k = 0; k < 3; k++) p.hash = bytes_hash(p.hash, v[k], sizeof(kiv_vertex));
         }
+        find_tiles(&j->dd->commands[p.prim.command], v, n, j->g, &p);
     }
+}
+
+void hash_prims(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins, TileGrid g) {
+    const bool kept = dd->vertex_count / 4 <= bins->block_capacity;
+    PrimJob job{dd, kept ? bins->blocks : nullptr, bins->hashed, bins->hashed_count, list_jobs(r, dd, kChunks), g};
+    kiv_workers_run((kiv_workers*)r->workers, job.chunks, hash_prim_chunk, &job);
+}
+
+uint64_t command_hash(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
+    uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
+    return hash_combine(hash_combine(t + 7, float_pair(cmd->clip[0], cmd->clip[1])),
+                        float_pair(cmd->clip[2], cmd->clip[3]));
+}
+
+// Tile rows of this frame's tile hashes and marks, split among jobs: the clear colour
+// seeds every tile, then every primitive folds its hash into its tiles, and marks
+// them where it shows a changed part of its texture. Each tile sees the primitives in
+// draw order whichever rows a job covers, so splitting the rows gives the same hashes.
+struct TileJob {
+    kiv_soft_renderer* r;
+    const kiv_draw_data* dd;
+    const Bins* bins;
+    TileGrid g;
+    int32_t rows_per_job;
+};
+
+// Whether a primitive's texels reach a changed rectangle of its texture (a texel of
+// slack each way).
+bool shows_change(const kiv_draw_data* dd, const kiv_soft_prim& p, const kiv_soft_texture_change* change, float w,
+                  float h) {
+    const kiv_vertex* v[4];
+    const int n = vertices_of(dd, p, v);
+    const Extent uv = extent_of(v, n, &kiv_vertex::uv);
+    const float u0 = uv.lo_x * w, u1 = uv.hi_x * w, v0 = uv.lo_y * h, v1 = uv.hi_y * h;
+    return u1 >= (float)change->x0 - 1.0f && u0 <= (float)change->x1 + 1.0f && v1 >= (float)change->y0 - 1.0f &&
+           v0 <= (float)change->y1 + 1.0f;
 }
 
 void hash_tile_rows(void* arg, int32_t job) {
@@ -215,115 +407,44 @@ void hash_tile_rows(void* arg, int32_t job) {
                                  cc >> 24);
     for (int64_t i = (int64_t)row0 * g.cols; i < (int64_t)row1 * g.cols; i++) r->tile_hashes[i] = seed;
     memset(r->tile_marks + (int64_t)row0 * g.cols, 0, (size_t)((int64_t)(row1 - row0) * g.cols));
-    if (!dd->commands || !dd->indices || !dd->vertices) return;
 
-    const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
-    const uint64_t vcount = dd->vertex_count > 0 ? (uint64_t)dd->vertex_count : 0;
-    const kiv_vertex* vs = dd->vertices;
-    for (int32_t ci = 0; ci < dd->command_count; ci++) {
-        const kiv_draw_cmd* cmd = &dd->commands[ci];
-        uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
-        TileFold f{r, g, row0, row1, 0, cmd, find_change(r, t), 1.0f, 1.0f};
-        f.command_hash = hash_combine(hash_combine(t + 7, float_pair(cmd->clip[0], cmd->clip[1])),
-                                      float_pair(cmd->clip[2], cmd->clip[3]));
-        if (const kiv_soft_texture* tex = kiv_soft_texture_find(r, t)) {
-            f.tex_w = (float)tex->width;
-            f.tex_h = (float)tex->height;
+    uint32_t current = UINT32_MAX;
+    uint64_t cmd_hash = 0;
+    const kiv_soft_texture_change* change = nullptr;
+    float tex_w = 1.0f, tex_h = 1.0f;
+    for (int64_t i = 0; i < j->bins->hashed_count; i++) {
+        const HashedPrim& p = j->bins->hashed[i];
+        const int32_t r0 = p.row0 > row0 ? p.row0 : row0, r1 = p.row1 < row1 - 1 ? p.row1 : row1 - 1;
+        if (p.col0 > p.col1 || r0 > r1) continue;
+        if (p.prim.command != current) {
+            current = p.prim.command;
+            const kiv_draw_cmd* cmd = &dd->commands[current];
+            const uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
+            cmd_hash = command_hash(dd, cmd);
+            change = find_change(r, t);
+            tex_w = tex_h = 1.0f;
+            if (const kiv_soft_texture* tex = kiv_soft_texture_find(r, t)) {
+                tex_w = (float)tex->width;
+                tex_h = (float)tex->height;
+            }
         }
-        uint64_t first = cmd->first_index;
-        uint64_t count = first < index_total ? index_total - first : 0;
-        if (cmd->index_count < count) count = cmd->index_count;
-        const uint32_t* idx = dd->indices + (first < index_total ? first : 0);
-        uint64_t k = 0;
-        while (k + 2 < count) {
-            if (k + 5 < count) {
-                const uint64_t a = idx[k];
-                if (idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a && idx[k + 4] == a + 2 &&
-                    idx[k + 5] == a + 3 && a + 3 < vcount) {
-                    const kiv_vertex* q[4] = {&vs[a], &vs[a + 1], &vs[a + 2], &vs[a + 3]};
-                    fold_primitive(f, q, 4);
-                    k += 6;
-                    continue;
-                }
+        const uint64_t h = hash_combine(cmd_hash, p.hash);
+        const uint8_t mark = change && shows_change(dd, p.prim, change, tex_w, tex_h);
+        for (int32_t row = r0; row <= r1; row++) {
+            for (int32_t col = p.col0; col <= p.col1; col++) {
+                const int64_t at = (int64_t)row * g.cols + col;
+                r->tile_hashes[at] = hash_combine(r->tile_hashes[at], h);
+                r->tile_marks[at] |= mark;
             }
-            if (idx[k] < vcount && idx[k + 1] < vcount && idx[k + 2] < vcount) {
-                const kiv_vertex* tri[3] = {&vs[idx[k]], &vs[idx[k + 1]], &vs[idx[k + 2]]};
-                fold_primitive(f, tri, 3);
-            }
-            k += 3;
         }
     }
 }
 
-// Splits the tile rows among the band threads: every job reads the whole draw list
-// but hashes only the triangles that reach its rows.
-void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, TileGrid g) {
+void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Bins* bins, TileGrid g) {
     if ((int64_t)g.cols * g.rows == 0) return;
-    int32_t jobs = r->band_threads < g.rows ? r->band_threads : g.rows;
-    if (jobs < 1) jobs = 1;
-    if ((int64_t)dd->index_count <= kSplitIndices) jobs = 1;
-    TileJob job{r, dd, g, (g.rows + jobs - 1) / jobs};
+    const int32_t jobs = list_jobs(r, dd, g.rows);
+    TileJob job{r, dd, bins, g, (g.rows + jobs - 1) / jobs};
     kiv_workers_run((kiv_workers*)r->workers, jobs, hash_tile_rows, &job);
-}
-
-// The whole frame in one hash: the clear colour, default texture and every command,
-// index and vertex byte. Chunks hash in parallel and fold in order.
-constexpr int32_t kFrameChunks = 32;
-
-struct FrameHashJob {
-    const kiv_draw_data* dd;
-    int32_t chunks;
-    uint64_t parts[kFrameChunks];
-};
-
-uint64_t bytes_hash(uint64_t h, const uint8_t* p, uint64_t n) {
-    uint64_t lanes[4] = {h, h ^ kGolden, h + kSeed, h ^ kMix};
-    uint64_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        uint64_t w[4];
-        memcpy(w, p + i, sizeof w);
-        for (int l = 0; l < 4; l++) {
-            lanes[l] = (lanes[l] ^ w[l]) * kMix;
-            lanes[l] ^= lanes[l] >> 29;
-        }
-    }
-    uint64_t tail[4] = {0, 0, 0, 0};
-    memcpy(tail, p + i, (size_t)(n - i));
-    for (int l = 0; l < 4; l++) lanes[l] = hash_combine(lanes[l], tail[l]);
-    return hash_combine(hash_combine(hash_combine(hash_combine(lanes[0], lanes[1]), lanes[2]), lanes[3]), n);
-}
-
-// Chunk `part` of the vertex bytes; the first chunk also takes the commands and indices.
-void hash_frame_part(void* arg, int32_t part) {
-    FrameHashJob* j = (FrameHashJob*)arg;
-    const kiv_draw_data* dd = j->dd;
-    uint64_t h = hash_combine(kSeed, (uint64_t)part);
-    if (part == 0) {
-        h = hash_combine(hash_combine(h, dd->clear_color), dd->default_texture);
-        if (dd->commands && dd->command_count > 0)
-            h = bytes_hash(h, (const uint8_t*)dd->commands, sizeof(kiv_draw_cmd) * (uint64_t)dd->command_count);
-        if (dd->indices && dd->index_count > 0)
-            h = bytes_hash(h, (const uint8_t*)dd->indices, sizeof(uint32_t) * (uint64_t)dd->index_count);
-    }
-    if (dd->vertices && dd->vertex_count > 0) {
-        uint64_t n = (uint64_t)dd->vertex_count, per = (n + (uint64_t)j->chunks - 1) / (uint64_t)j->chunks;
-        uint64_t first = per * (uint64_t)part, last = first + per < n ? first + per : n;
-        if (first < last)
-            h = bytes_hash(h, (const uint8_t*)(dd->vertices + first), sizeof(kiv_vertex) * (last - first));
-    }
-    j->parts[part] = h;
-}
-
-uint64_t frame_hash(kiv_soft_renderer* r, const kiv_draw_data* dd) {
-    FrameHashJob job;
-    job.dd = dd;
-    job.chunks = r->band_threads < kFrameChunks ? r->band_threads : kFrameChunks;
-    if (job.chunks < 1 || (int64_t)dd->index_count <= kSplitIndices) job.chunks = 1;
-    kiv_workers_run((kiv_workers*)r->workers, job.chunks, hash_frame_part, &job);
-    uint64_t h = hash_combine(kSeed, (uint64_t)dd->command_count);
-    h = hash_combine(hash_combine(h, (uint64_t)dd->index_count), (uint64_t)dd->vertex_count);
-    for (int32_t i = 0; i < job.chunks; i++) h = hash_combine(h, job.parts[i]);
-    return h;
 }
 
 struct Target {
@@ -331,13 +452,16 @@ struct Target {
     int32_t width, height, stride, pixel_order;
 };
 
+void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, int32_t x0, int32_t y0,
+                   int32_t x1, int32_t y1, Bins* tracked);
+
 // Repaints the pixels of tile columns c0..c1 and tile rows r0..r1, growing the damage.
-void repaint_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, int32_t c0, int32_t c1,
-                   int32_t r0, int32_t r1) {
+void repaint_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, Bins* tracked, int32_t c0,
+                   int32_t c1, int32_t r0, int32_t r1) {
     int32_t x0 = c0 * kTile, y0 = r0 * kTile;
     int32_t x1 = (int64_t)(c1 + 1) * kTile < t.width ? (c1 + 1) * kTile : t.width;
     int32_t y1 = (int64_t)(r1 + 1) * kTile < t.height ? (r1 + 1) * kTile : t.height;
-    kiv_soft_render_region(r, dd, t.pixels, t.width, t.height, t.stride, t.pixel_order, x0, y0, x1, y1);
+    render_region(r, dd, t, x0, y0, x1, y1, tracked);
     if (x0 < r->damage_x0) r->damage_x0 = x0;
     if (y0 < r->damage_y0) r->damage_y0 = y0;
     if (x1 > r->damage_x1) r->damage_x1 = x1;
@@ -346,7 +470,7 @@ void repaint_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 
 // Walks the tile rows top to bottom, merging the dirty tiles of neighbouring rows
 // into rectangles, and repaints each rectangle once.
-void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, TileGrid g) {
+void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, Bins* tracked, TileGrid g) {
     bool open = false;
     int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
     for (int32_t row = 0; row < g.rows; row++) {
@@ -359,7 +483,7 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
             }
         }
         if (first < 0) {
-            if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
+            if (open) repaint_tiles(r, dd, t, tracked, c0, c1, r0, r1);
             open = false;
             continue;
         }
@@ -369,30 +493,149 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
             r1 = row;
             continue;
         }
-        if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
+        if (open) repaint_tiles(r, dd, t, tracked, c0, c1, r0, r1);
         open = true;
         c0 = first;
         c1 = last;
         r0 = r1 = row;
     }
-    if (open) repaint_tiles(r, dd, t, c0, c1, r0, r1);
+    if (open) repaint_tiles(r, dd, t, tracked, c0, c1, r0, r1);
 }
 
-// The bands of one region; each clears its own rows before drawing them.
+// Files every primitive under the bands whose rows it may reach: the rows from the
+// floor of its lowest vertex to the ceiling of its highest, inside its command's clip,
+// which hold every pixel either the rectangle or the triangle path draws for it. A
+// primitive with a NaN coordinate goes to every band of its clip. Draw order holds
+// within each band. Null when the lists cannot grow: the bands then walk the whole list.
+const Bins* bin_primitives(kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1,
+                           int32_t y1, kiv_soft_band_plan plan) {
+    if (!dd->commands || !dd->indices || !dd->vertices) return nullptr;
+    Bins* bins = bins_of(r);
+    if (!bins) return nullptr;
+    for (int32_t i = 0; i < plan.count; i++) bins->count[i] = 0;
+    const kiv_vertex* vs = dd->vertices;
+    for (int32_t ci = 0; ci < dd->command_count; ci++) {
+        const kiv_draw_cmd* cmd = &dd->commands[ci];
+        const int32_t cx0 = kiv_soft_clamp(floor(cmd->clip[0]), x0, x1);
+        const int32_t cx1 = kiv_soft_clamp(ceil((double)cmd->clip[0] + cmd->clip[2]), x0, x1);
+        const int32_t cy0 = kiv_soft_clamp(floor(cmd->clip[1]), y0, y1);
+        const int32_t cy1 = kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), y0, y1);
+        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
+        bool ok = true;
+        auto file = [&](uint64_t k, const uint32_t* v, int n, uint32_t quad) {
+            float lo = vs[v[0]].pos[1], hi = lo;
+            bool nan = lo != lo;
+            for (int i = 1; i < n; i++) {
+                const float y = vs[v[i]].pos[1];
+                nan |= y != y;
+                lo = kiv_minf(lo, y);
+                hi = kiv_maxf(hi, y);
+            }
+            int32_t row0 = cy0, row1 = cy1;
+            if (!nan) {
+                row0 = kiv_soft_clamp(floor(lo), cy0, cy1);
+                row1 = kiv_soft_clamp(ceil(hi), cy0, cy1);
+            }
+            if (row0 >= row1) return;
+            const int32_t first = (row0 - y0) / plan.rows, last = (row1 - 1 - y0) / plan.rows;
+            for (int32_t b = first; b <= last && b < plan.count; b++)
+                ok = ok && bin_push(bins, b, kiv_soft_prim{(uint32_t)ci, quad, k});
+        };
+        kiv_soft_walk_command(
+            dd, cmd,
+            [&](uint64_t k) {
+                const uint32_t v[4] = {idx[k], idx[k] + 1, idx[k] + 2, idx[k] + 3};
+                file(k, v, 4, 1);
+            },
+            [&](uint64_t k) { file(k, idx + k, 3, 0); });
+        if (!ok) return nullptr;
+    }
+    return bins;
+}
+
+// Picks the tracked primitives that may draw in tile columns c0..c1 and rows r0..r1,
+// in draw order; false when the list cannot grow.
+bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
+    bins->picked_count = 0;
+    for (int64_t i = 0; i < bins->hashed_count; i++) {
+        const HashedPrim& p = bins->hashed[i];
+        if (p.col0 > p.col1 || p.col1 < c0 || p.col0 > c1 || p.row1 < r0 || p.row0 > r1) continue;
+        if (!push(&bins->picked, &bins->picked_count, &bins->picked_capacity, p.prim)) return false;
+    }
+    return true;
+}
+
+// The bands of one region; each clears its own rows before drawing them, its listed
+// primitives when there are lists, else the whole draw list.
 struct BandRun {
     kiv_soft_band jobs[kMaxBands];
     uint32_t clear;
+    bool listed;
+    const kiv_soft_prim* prims[kMaxBands];
+    int64_t count[kMaxBands];
 };
 
 void run_band(void* arg, int32_t i) {
     const BandRun* run = (const BandRun*)arg;
     const kiv_soft_band* j = &run->jobs[i];
     clear_rect(j->target, j->stride, run->clear, j->x0, j->y0, j->x1, j->y1);
-    kiv_soft_band_worker(j);
+    if (run->listed)
+        kiv_soft_band_draw(j, run->prims[i], run->count[i]);
+    else
+        kiv_soft_band_worker(j);
+}
+
+// Clears the region and draws the frame into it. A region of one band draws only the
+// tracked primitives that may reach its tiles when `tracked` holds this frame's, and a
+// region of several bands each band's binned share.
+void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, int32_t x0, int32_t y0,
+                   int32_t x1, int32_t y1, Bins* tracked) {
+    // The region never reaches outside the target.
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 > t.width) x1 = t.width;
+    if (y1 > t.height) y1 = t.height;
+    if (x0 >= x1 || y0 >= y1) return;
+    if (!r->workers) r->workers = kiv_workers_create();
+
+    const kiv_soft_band_plan plan = kiv_soft_plan_bands(r, dd, x0, y0, x1, y1);
+    BandRun run;
+    run.clear = clear_value(dd->clear_color, t.pixel_order);
+    run.listed = false;
+    if (plan.count > 1) {
+        if (const Bins* bins = bin_primitives(r, dd, x0, y0, x1, y1, plan)) {
+            run.listed = true;
+            for (int32_t i = 0; i < plan.count; i++) {
+                run.prims[i] = bins->prims[i];
+                run.count[i] = bins->count[i];
+            }
+        }
+    } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
+        run.listed = true;
+        run.prims[0] = tracked->picked;
+        run.count[0] = tracked->picked_count;
+    }
+    for (int32_t i = 0; i < plan.count; i++) {
+        kiv_soft_band* j = &run.jobs[i];
+        j->draw_data = dd;
+        j->renderer = r;
+        j->target = t.pixels;
+        j->width = t.width;
+        j->height = t.height;
+        j->stride = t.stride;
+        j->pixel_order = t.pixel_order;
+        j->x0 = x0;
+        j->x1 = x1;
+        int64_t top = (int64_t)y0 + (int64_t)i * plan.rows, bottom = top + plan.rows;
+        j->y0 = top < y1 ? (int32_t)top : y1;
+        j->y1 = bottom < y1 ? (int32_t)bottom : y1;
+    }
+    kiv_workers_run((kiv_workers*)r->workers, plan.count, run_band, &run);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
-    kiv_soft_render_region(r, dd, t.pixels, t.width, t.height, t.stride, t.pixel_order, 0, 0, t.width, t.height);
+    render_region(r, dd, t, 0, 0, t.width, t.height, nullptr);
     set_damage(r, 0, 0, t.width, t.height);
 }
 
@@ -411,6 +654,16 @@ kiv_soft_band_plan kiv_soft_plan_bands(const kiv_soft_renderer* r, const kiv_dra
     return kiv_soft_band_plan{1, rows > 0 ? (int32_t)rows : 0};
 }
 
+void kiv_soft_bins_destroy(void* bins) {
+    Bins* b = (Bins*)bins;
+    if (!b) return;
+    for (int32_t i = 0; i < kMaxBands; i++) free(b->prims[i]);
+    free(b->hashed);
+    free(b->picked);
+    free(b->blocks);
+    free(b);
+}
+
 extern "C" {
 
 uint32_t kiv_soft_band_thread(void* band) {
@@ -421,33 +674,7 @@ uint32_t kiv_soft_band_thread(void* band) {
 void kiv_soft_render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target, int32_t width, int32_t height,
                             int32_t stride, int32_t pixel_order, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     if (!r || !dd || !target) return;
-    // The region never reaches outside the target.
-    if (x0 < 0) x0 = 0;
-    if (y0 < 0) y0 = 0;
-    if (x1 > width) x1 = width;
-    if (y1 > height) y1 = height;
-    if (x0 >= x1 || y0 >= y1) return;
-    if (!r->workers) r->workers = kiv_workers_create();
-
-    kiv_soft_band_plan plan = kiv_soft_plan_bands(r, dd, x0, y0, x1, y1);
-    BandRun run;
-    run.clear = clear_value(dd->clear_color, pixel_order);
-    for (int32_t i = 0; i < plan.count; i++) {
-        kiv_soft_band* j = &run.jobs[i];
-        j->draw_data = dd;
-        j->renderer = r;
-        j->target = (uint8_t*)target;
-        j->width = width;
-        j->height = height;
-        j->stride = stride;
-        j->pixel_order = pixel_order;
-        j->x0 = x0;
-        j->x1 = x1;
-        int64_t top = (int64_t)y0 + (int64_t)i * plan.rows, bottom = top + plan.rows;
-        j->y0 = top < y1 ? (int32_t)top : y1;
-        j->y1 = bottom < y1 ? (int32_t)bottom : y1;
-    }
-    kiv_workers_run((kiv_workers*)r->workers, plan.count, run_band, &run);
+    render_region(r, dd, Target{(uint8_t*)target, width, height, stride, pixel_order}, x0, y0, x1, y1, nullptr);
 }
 
 void kiv_soft_render_full(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target, int32_t stride) {
@@ -471,17 +698,27 @@ void kiv_soft_render(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target
                              stride == r->last_stride && pixel_order == r->last_pixel_order;
     // Draw data equal as a whole to the last frame's, with no texture changed since,
     // repaints nothing and leaves the tile hashes as they are.
-    const uint64_t whole = frame_hash(r, dd);
+    Bins* bins = bins_of(r);
+    const uint64_t whole = frame_hash(r, dd, bins);
     if (same_target && r->change_count == 0 && !r->change_overflow && whole == r->last_frame_hash) {
         set_damage(r, width, height, 0, 0);
         return;
     }
+    if (!bins || !list_prims(bins, dd)) {
+        // Without the primitive list the tiles cannot be compared: repaint everything,
+        // and again next frame, whose tiles would be compared against stale hashes.
+        r->last_target = nullptr;
+        forget_changes(r);
+        repaint_all(r, dd, t);
+        return;
+    }
     r->last_frame_hash = whole;
-    hash_tiles(r, dd, g);
+    hash_prims(r, dd, bins, g);
+    hash_tiles(r, dd, bins, g);
     if (same_target && !r->change_overflow) {
         set_damage(r, width, height, 0, 0);
         forget_changes(r);
-        repaint_dirty(r, dd, t, g);
+        repaint_dirty(r, dd, t, bins, g);
     } else {
         r->last_target = target;
         r->last_width = width;

@@ -8,6 +8,7 @@
 
 #include <string.h>
 
+#include <string>
 #include <utility>
 
 using kivtest::DrawBuilder;
@@ -140,6 +141,43 @@ TEST(SoftDamage, ASmallChangeRepaintsOnlyItsTiles) {
         EXPECT_EQ(d.w, c.expected.w) << c.x << ", " << c.y;
         EXPECT_EQ(d.h, c.expected.h) << c.x << ", " << c.y;
         EXPECT_TRUE(win.px == full_bgra(r, b.data())) << c.x << ", " << c.y;
+    }
+}
+
+// Quads hash from the vertex array in fours only where they start on a multiple of
+// four; vertices no index names shift every quad after them off that grid. A change
+// must repaint wherever its quad starts, and a change to a vertex nothing draws must
+// repaint nothing.
+TEST(SoftDamage, ChangesRepaintWhereverTheirQuadStartsInTheVertexArray) {
+    struct Case {
+        int32_t unused;      // vertices ahead of the frame that no index names
+        bool change_unused;  // change one of those instead of the box
+    };
+    const Case cases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {3, true}, {4, true}};
+    for (const Case& c : cases) {
+        auto r = tracking_renderer();
+        Window win;
+        for (int frame = 0; frame < 3; frame++) {
+            DrawBuilder b(kW, kH, 0xff101418);
+            b.vertices.resize((size_t)c.unused);
+            if (c.change_unused && frame > 0) b.vertices[0].color = 0xff00ff00;
+            background(b);
+            const bool recolour = !c.change_unused && frame > 0;
+            b.rounded(420.0f, 40.0f, 30.0f, 20.0f, 4.0f, recolour ? 0xff00ff00 : 0xff0000ff, KIV_VERTEX_MODE_BOX);
+            win.render(r, b.data());
+            const Damage d = damage(r);
+            const std::string name = std::to_string(c.unused) + (c.change_unused ? " unused, changed" : " unused");
+            if (frame == 1 && recolour) {
+                EXPECT_TRUE(d.any) << name;
+                EXPECT_EQ(d.x, 384) << name;
+                EXPECT_EQ(d.y, 0) << name;
+                EXPECT_EQ(d.w, 128) << name;
+                EXPECT_EQ(d.h, 64) << name;
+            } else if (frame > 0) {
+                EXPECT_FALSE(d.any) << name << ", frame " << frame;
+            }
+            EXPECT_TRUE(win.px == full_bgra(r, b.data())) << name << ", frame " << frame;
+        }
     }
 }
 

@@ -508,6 +508,62 @@ TEST(SoftBands, BandedOutputEqualsOneBand) {
     kivtest::keep_png_on_failure(images.back(), "bands");
 }
 
+// Bands draw only the primitives filed under them; whatever a primitive's shape, clip
+// or coordinates, every band must still get every pixel the whole list gives it.
+TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
+    auto r = make_renderer();
+    DrawBuilder b(480, 420, 0xff202020);
+    kivtest::build_busy_frame(b, 120, 777);
+    const float nan = NAN;
+    // Boxes whose edges sit on, half a pixel off and across the band boundaries of
+    // 3, 8 and 32 bands (140, 53 and 14 rows), under clips that cut, miss or cover them.
+    const struct {
+        float clip[4];
+        float y, h;
+    } boxes[] = {
+        {{0.0f, 0.0f, 480.0f, 420.0f}, 139.5f, 1.25f},  {{0.0f, 0.0f, 480.0f, 420.0f}, 52.0f, 1.6f},
+        {{0.0f, 139.5f, 480.0f, 1.0f}, 100.0f, 200.0f}, {{0.0f, 52.9f, 480.0f, 0.2f}, 0.0f, 420.0f},
+        {{0.0f, 500.0f, 480.0f, 10.0f}, 0.0f, 420.0f},  {{0.0f, -50.0f, 480.0f, 100.0f}, -30.0f, 500.0f},
+        {{10.0f, 13.5f, 0.0f, 300.0f}, 0.0f, 420.0f},   {{0.0f, 0.0f, 480.0f, 420.0f}, 419.5f, 30.0f},
+        {{0.0f, nan, 480.0f, 100.0f}, 0.0f, 420.0f},    {{0.0f, 0.0f, 480.0f, 420.0f}, 27.75f, 0.25f},
+    };
+    float x = 5.0f;
+    for (const auto& c : boxes) {
+        b.set_clip(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+        b.rounded(x, c.y, 30.0f, c.h, 0.0f, 0xff40a0e0, KIV_VERTEX_MODE_SOLID);
+        b.rounded(x + 2.0f, c.y, 20.0f, c.h, 3.0f, 0xc0e04040, KIV_VERTEX_MODE_BOX, 1.0f, 0xffffffff);
+        x += 45.0f;
+    }
+    b.set_clip(0.0f, 0.0f, 480.0f, 420.0f);
+    // Quads the rectangle path refuses, drawn as two triangles: turned, dithered, and
+    // one with a NaN corner.
+    b.rounded(20.0f, 60.0f, 200.0f, 180.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_DITHER, 0.5f);
+    b.rounded(240.0f, 100.0f, 150.0f, 150.0f, 0.0f, 0xff00ff80, KIV_VERTEX_MODE_SOLID);
+    kiv_vertex* turned = &b.vertices[b.vertices.size() - 4];
+    for (int i = 0; i < 4; i++) {
+        float dx = turned[i].pos[0] - 315.0f, dy = turned[i].pos[1] - 175.0f;
+        turned[i].pos[0] = 315.0f + dx * 0.8f - dy * 0.6f;
+        turned[i].pos[1] = 175.0f + dx * 0.6f + dy * 0.8f;
+    }
+    b.rounded(300.0f, 300.0f, 60.0f, 60.0f, 0.0f, 0xffffffff, KIV_VERTEX_MODE_SOLID);
+    b.vertices[b.vertices.size() - 2].pos[1] = nan;
+    const float tall[3][2] = {{400.0f, -100.0f}, {470.0f, 520.0f}, {380.0f, 410.0f}};
+    const kiv_color colours[3] = {0xff0000ff, 0xff00ff00, 0xffff0000};
+    b.triangle(tall, colours);
+
+    const kiv_draw_data* dd = b.data();
+    kiv_soft_set_threads(r.get(), 1);
+    const Image whole = kivtest::rasterize(r.get(), dd);
+    for (int32_t threads : {3, 8, 32}) {
+        kiv_soft_set_threads(r.get(), threads);
+        ASSERT_GT(kiv_soft_plan_bands(r.get(), dd, 0, 0, dd->width, dd->height).count, 1);
+        const Image banded = kivtest::rasterize(r.get(), dd);
+        EXPECT_TRUE(banded.rgba == whole.rgba) << threads << " threads";
+        kivtest::keep_png_on_failure(banded, "bands_" + std::to_string(threads));
+    }
+    kivtest::keep_png_on_failure(whole, "whole");
+}
+
 TEST(SoftBands, ColumnsDrawnOneByOneEqualTheWholeFrame) {
     // Each box row is split into shaded edges and a plain interior, and shaded pixels
     // are taken over from neighbouring rows and columns. A region one column wide
