@@ -60,6 +60,32 @@ kiv_draw_cmd* current_command(kiv_ctx* ctx) {
     return cmd;
 }
 
+// A glyph quad appended to the command it belongs to, every byte of its vertices
+// written once.
+void write_glyph_quad(kiv_ctx* ctx, kiv_draw_cmd* cmd, float left, float top, float right, float bottom, float u0,
+                      float v0, float u1, float v1, kiv_color color) {
+    kiv_draw_list* d = &ctx->draw;
+    grow(ctx, (void**)&d->vertices, &d->vertex_capacity, d->vertex_count, 4, sizeof(kiv_vertex));
+    grow(ctx, (void**)&d->indices, &d->index_capacity, d->index_count, 6, sizeof(uint32_t));
+    const uint32_t base = (uint32_t)d->vertex_count;
+    kiv_vertex* v = d->vertices + base;
+    d->vertex_count += 4;
+    cmd->index_count += 6;
+    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
+    v[0] = kiv_vertex{{left, top}, {u0, v0}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f,
+                      (float)KIV_VERTEX_MODE_GLYPH, color, 0};
+    v[1] = v[0];
+    v[1].pos[0] = right;
+    v[1].uv[0] = u1;
+    v[2] = v[1];
+    v[2].pos[1] = bottom;
+    v[2].uv[1] = v1;
+    v[3] = v[0];
+    v[3].pos[1] = bottom;
+    v[3].uv[1] = v1;
+    kiv_draw_quad_indices(ctx, base);
+}
+
 } // namespace
 
 kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base) {
@@ -291,14 +317,7 @@ void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float
     }
     if (kiv_draw_culled(ctx, left, top, right, bottom)) return;
     ctx->draw.texture = 0;
-    uint32_t base = 0;
-    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, 4, 6, &base);
-    const float xs[4] = {left, right, right, left}, ys[4] = {top, top, bottom, bottom};
-    const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-    for (int i = 0; i < 4; i++)
-        v[i] = kiv_vertex{{xs[i], ys[i]}, {us[i], vs[i]}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f},
-                          0.0f, (float)KIV_VERTEX_MODE_GLYPH, color, 0};
-    kiv_draw_quad_indices(ctx, base);
+    write_glyph_quad(ctx, current_command(ctx), left, top, right, bottom, u0, v0, u1, v1, color);
 }
 
 void kiv_draw_mesh(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, const int32_t* indices, int32_t m) {
@@ -343,3 +362,23 @@ void kiv_draw_mesh_quad(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, const int
 }
 
 } // extern "C"
+
+void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run) {
+    run->command = -1;
+    run->plain = is_identity(kiv_draw_top_transform(ctx));
+}
+
+void kiv_draw_glyph_run_quad(kiv_ctx* ctx, kiv_glyph_run* run, float left, float top, float right, float bottom,
+                             float u0, float v0, float u1, float v1, kiv_color color) {
+    if (!run->plain) {
+        kiv_draw_glyph_quad(ctx, left, top, right, bottom, u0, v0, u1, v1, color);
+        return;
+    }
+    if (kiv_draw_culled(ctx, left, top, right, bottom)) return;
+    kiv_draw_list* d = &ctx->draw;
+    if (run->command < 0) {
+        d->texture = 0;
+        run->command = (int32_t)(current_command(ctx) - d->commands);
+    }
+    write_glyph_quad(ctx, &d->commands[run->command], left, top, right, bottom, u0, v0, u1, v1, color);
+}

@@ -60,6 +60,18 @@ kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint3
 // Writes a quad's six indices after a reservation of its four vertices.
 void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base);
 
+// Glyph quads of one text run, written back to back: the transform is looked at once,
+// and the run's command is found at its first quad that is not culled. Nothing else
+// may draw between the quads of a run.
+struct kiv_glyph_run {
+    int32_t command; // index of the run's command, -1 before its first quad
+    bool plain;      // identity transform: quads go in as given
+};
+void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run);
+// kiv_draw_glyph_quad within a run.
+void kiv_draw_glyph_run_quad(kiv_ctx* ctx, kiv_glyph_run* run, float left, float top, float right, float bottom,
+                             float u0, float v0, float u1, float v1, kiv_color color);
+
 // How many of m caller-given indices a mesh of n vertices may use: 0 when any index
 // falls outside 0..n-1, else m less a trailing incomplete triangle, which would
 // shift every later triangle of a merged command.

@@ -23,6 +23,8 @@ struct kiv_layout_text_fns {
                     kiv_text_line* lines, int32_t max_lines);
 };
 
+struct kiv_text_extent; // text_internal.h
+
 struct kiv_layout_state {
     kiv_item* items;
     int32_t item_count;
@@ -35,6 +37,11 @@ struct kiv_layout_state {
     int32_t last_item;
     uint32_t last_item_id;
     const kiv_layout_text_fns* text_fns;
+    // During a solve, the whole-text extents the width pass measured for wrapping text
+    // items, by item index (known where the flag is 1), so the height pass breaks their
+    // lines without measuring the text again; null outside a solve (frame arena).
+    kiv_text_extent* text_extents;
+    uint8_t* text_extent_known;
     // Where kiv_input_canvas_pointer reads the pointer this frame instead of the
     // live one (set by a canvas that scales its content); cleared at frame begin.
     const kiv_vec2* pointer_override;

@@ -73,12 +73,50 @@ void each_child_then_overlay(kiv_ctx* ctx, int32_t index, Visit visit) {
 
 // ---- Widths -----------------------------------------------------------------------
 
-void measure_text_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min_content) {
+bool has_break_opportunity(const kiv_item* it) {
+    for (int32_t i = 0; i < it->text_len; i++)
+        if (it->text[i] == ' ' || it->text[i] == '\t' || it->text[i] == '\n') return true;
+    return false;
+}
+
+// The solve's extent records, made at its first wrapping text (zero-filled: nothing
+// known yet); false when the arena has no room, and every wrap then measures for itself.
+bool keep_extents(kiv_ctx* ctx) {
+    kiv_layout_state* l = &ctx->layout;
+    if (l->text_extents) return true;
+    const uint64_t n = (uint64_t)l->item_count;
+    kiv_text_extent* extents = (kiv_text_extent*)kiv_arena_alloc(ctx, sizeof(kiv_text_extent) * n);
+    uint8_t* known = (uint8_t*)kiv_arena_alloc(ctx, n);
+    if (!extents || !known) return false;
+    l->text_extents = extents;
+    l->text_extent_known = known;
+    return true;
+}
+
+void measure_text_width(kiv_ctx* ctx, int32_t index, float* pref, float* min_content) {
+    kiv_item* it = at(ctx, index);
     const kiv_layout_text_fns* t = text_fns(ctx);
     const bool wraps = (it->flags & KIV_ITEM_WRAP_TEXT) != 0;
-    float w = t->measure(ctx, it->font, it->font_size, it->text, it->text_len, (it->flags & KIV_ITEM_TABULAR) != 0);
-    float m = wraps ? t->min_width(ctx, it->font, it->font_size, it->text, it->text_len)
-                    : kiv_fmin(w, kMinContentFactor * it->font_size);
+    const bool tabular = (it->flags & KIV_ITEM_TABULAR) != 0;
+    float w;
+    // With proportional digits a wrapping text's extent is the one line breaking
+    // measures, and a text with no place to break is its own widest word.
+    bool single_word = false;
+    if (t == &kTextModule) {
+        kiv_text_extent e = kiv_text_measure_extent(ctx, it->font, it->font_size, it->text, it->text_len, tabular);
+        w = e.width;
+        if (wraps && !tabular && keep_extents(ctx)) {
+            kiv_layout_state* l = &ctx->layout;
+            l->text_extents[index] = e;
+            l->text_extent_known[index] = 1;
+            single_word = !it->text || (it->text_len >= 0 && !has_break_opportunity(it));
+        }
+    } else {
+        w = t->measure(ctx, it->font, it->font_size, it->text, it->text_len, tabular);
+    }
+    float m = !wraps      ? kiv_fmin(w, kMinContentFactor * it->font_size)
+              : single_word ? w
+                            : t->min_width(ctx, it->font, it->font_size, it->text, it->text_len);
     *pref = quarter_up(w);
     *min_content = quarter_up(m);
     // A one-line text keeps its exact width in a line record, so the render walk places
@@ -216,16 +254,27 @@ void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
 
 // ---- Heights ----------------------------------------------------------------------
 
-void measure_text_height(kiv_ctx* ctx, kiv_item* it) {
+// The lines of a wrapping text item at the width, into at most max_lines records.
+int32_t wrap_text(kiv_ctx* ctx, int32_t index, float width, kiv_text_line* lines, int32_t max_lines) {
+    const kiv_item* it = at(ctx, index);
+    const kiv_layout_text_fns* t = text_fns(ctx);
+    if (t != &kTextModule) return t->wrap(ctx, it->font, it->font_size, it->text, it->text_len, width, lines, max_lines);
+    const kiv_layout_state* l = &ctx->layout;
+    const kiv_text_extent* whole = l->text_extents && l->text_extent_known[index] ? &l->text_extents[index] : nullptr;
+    return kiv_text_wrap_balanced_measured(ctx, it->font, it->font_size, it->text, it->text_len, width, lines,
+                                           max_lines, whole);
+}
+
+void measure_text_height(kiv_ctx* ctx, int32_t index) {
+    kiv_item* it = at(ctx, index);
     int32_t count;
     if (it->flags & KIV_ITEM_WRAP_TEXT) {
-        const kiv_layout_text_fns* t = text_fns(ctx);
         float width = it->w + 0.5f;
         kiv_text_line* lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * kFirstLines);
-        count = t->wrap(ctx, it->font, it->font_size, it->text, it->text_len, width, lines, kFirstLines);
+        count = wrap_text(ctx, index, width, lines, kFirstLines);
         if (count > kFirstLines) {
             lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)count);
-            count = t->wrap(ctx, it->font, it->font_size, it->text, it->text_len, width, lines, count);
+            count = wrap_text(ctx, index, width, lines, count);
         }
         if (count < 1) {
             count = 1;
@@ -634,7 +683,7 @@ void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
     float pref, min_content;
     if (is_text(it))
-        measure_text_width(ctx, it, &pref, &min_content);
+        measure_text_width(ctx, index, &pref, &min_content);
     else
         measure_container_width(ctx, it, &pref, &min_content);
     if (it->fit_width > 0.0f && it->width.mode == KIV_SIZE_FIT) {
@@ -764,7 +813,7 @@ void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
     each_child_then_overlay(ctx, index, [ctx](int32_t i) { kiv_layout_measure_heights(ctx, i); });
     kiv_item* it = at(ctx, index);
     if (is_text(it))
-        measure_text_height(ctx, it);
+        measure_text_height(ctx, index);
     else
         measure_container_height(ctx, it);
     float pad = it->pad_top + it->pad_bottom;
@@ -868,4 +917,6 @@ void kiv_layout_solve(kiv_ctx* ctx) {
     kiv_layout_distribute_heights(ctx, 0);
     kiv_layout_place(ctx, 0);
     for (int32_t k = 0; k < l->layer_count; k++) solve_layer(ctx, l->layers[k]);
+    l->text_extents = nullptr;
+    l->text_extent_known = nullptr;
 }

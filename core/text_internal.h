@@ -92,6 +92,19 @@ void kiv_glyph_atlas_compact(kiv_ctx* ctx);
 void kiv_glyph_atlas_upload(kiv_ctx* ctx);
 // The texture hooks are about to change: forget the atlas texture, re-upload it all.
 void kiv_glyph_atlas_invalidate(kiv_ctx* ctx);
+// A whole text's width and where its farthest glyph ends, in pixels.
+struct kiv_text_extent {
+    float width;
+    float reach;
+};
+// kiv_text_measure with the reach as well; both 0 for an unknown font or no text.
+kiv_text_extent kiv_text_measure_extent(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                       int tabular);
+// kiv_text_wrap_balanced of a text whose extent with proportional digits the caller
+// measured this frame (null: measured here).
+int32_t kiv_text_wrap_balanced_measured(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                        float width, kiv_text_line* lines, int32_t max_lines,
+                                        const kiv_text_extent* whole);
 // Every kept text width is forgotten: the fonts, their roles or fallbacks changed.
 void kiv_text_widths_forget(kiv_ctx* ctx);
 // The render walk's text of a text item: its lines placed by alignment, wrapped

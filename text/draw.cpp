@@ -57,6 +57,9 @@ void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv
     const float cap_middle = baseline - run->cap_height * size * 0.5f;
     const uint64_t frame = ctx->frame;
 
+    // The colour hook may draw, so only a run without it writes its quads as a run.
+    kiv_glyph_run quads;
+    kiv_draw_glyph_run_begin(ctx, &quads);
     kiv_glyph_iter it;
     kiv_glyph_iter_init(&it, ctx, index, size, tabular, text, length);
     while (kiv_glyph_next(&it)) {
@@ -86,8 +89,13 @@ void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv
         if (!e || e->w == 0) continue;
         const float aw = (float)t->atlas.width, ah = (float)t->atlas.height;
         float left = pen + e->x0, top = glyph_baseline + e->y0;
-        kiv_draw_glyph_quad(ctx, left, top, left + e->w, top + e->h, e->atlas_x / aw, e->atlas_y / ah,
-                            (e->atlas_x + e->w) / aw, (e->atlas_y + e->h) / ah, c);
+        const float right = left + e->w, bottom = top + e->h;
+        const float u0 = e->atlas_x / aw, v0 = e->atlas_y / ah;
+        const float u1 = (e->atlas_x + e->w) / aw, v1 = (e->atlas_y + e->h) / ah;
+        if (t->glyph_color_fn)
+            kiv_draw_glyph_quad(ctx, left, top, right, bottom, u0, v0, u1, v1, c);
+        else
+            kiv_draw_glyph_run_quad(ctx, &quads, left, top, right, bottom, u0, v0, u1, v1, c);
     }
 }
 

@@ -51,21 +51,25 @@ void emit_last(kiv_ctx* ctx, line_sink* s, int32_t font, float size, const char*
     emit(s, start, end, kept ? kiv_text_width_kept(ctx, font, size, text + start, end - start, 0) : 0.0f);
 }
 
-// Greedy breaking in a resolved font; proportional digits.
+// Greedy breaking in a resolved font; proportional digits. `whole`, when given, is the
+// whole text's width and reach as measured this frame.
 int32_t break_greedy(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float width,
-                     kiv_text_line* lines, int32_t max_lines) {
+                     kiv_text_line* lines, int32_t max_lines, const kiv_text_extent* whole) {
     line_sink sink = {lines, max_lines, 0};
     if (length < 0 || !text) length = 0;
     // A text without line breaks whose every glyph ends within the width stays one
     // line, and the kept widths know where its glyphs end without a walk.
     if (length > 0 && !has_byte(text, 0, length, '\n')) {
-        float reach = 0.0f;
-        float whole = kiv_text_width_kept(ctx, font, size, text, length, 0, &reach);
-        if (reach <= width + kBreakSlack) {
+        kiv_text_extent e;
+        if (whole)
+            e = *whole;
+        else
+            e.width = kiv_text_width_kept(ctx, font, size, text, length, 0, &e.reach);
+        if (e.reach <= width + kBreakSlack) {
             if (is_blank(text[length - 1]))
                 emit_last(ctx, &sink, font, size, text, 0, length);
             else
-                emit(&sink, 0, length, whole);
+                emit(&sink, 0, length, e.width);
             return sink.count;
         }
     }
@@ -122,6 +126,51 @@ int32_t copy_lines(const kiv_text_line* from, int32_t count, kiv_text_line* line
 
 } // namespace
 
+int32_t kiv_text_wrap_balanced_measured(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                        float width, kiv_text_line* lines, int32_t max_lines,
+                                        const kiv_text_extent* whole) {
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index < 0) return 0;
+    if (!text || length < 0) length = 0;
+    kiv_text_line greedy[kBalancedMax];
+    int32_t n = break_greedy(ctx, index, size, text, length, width, greedy, kBalancedMax, whole);
+    if (n > kBalancedMax) return break_greedy(ctx, index, size, text, length, width, lines, max_lines, whole);
+    if (n < 2) return copy_lines(greedy, n, lines, max_lines);
+
+    const kiv_text_line& last = greedy[n - 1];
+    const kiv_text_line& above = greedy[n - 2];
+    bool balance = size >= kBalanceMinSize && n <= kBalanceMaxLines && !has_byte(text, 0, length, '\n');
+    bool last_line = !has_blank(text, last) && count_spaces(text, above.start, above.end) >= 2 &&
+                     !has_byte(text, above.end, last.start, '\n');
+
+    // Narrower trial widths stop at the widest word: below it a word would be split
+    // between characters to keep the line count.
+    const float floor = balance || last_line ? kiv_text_min_width(ctx, font, size, text, length) : 0.0f;
+    kiv_text_line trial[kBalancedMax];
+    if (balance && floor < width) {
+        float low = fmaxf(width / 2.0f, floor), high = width;
+        for (int32_t step = 0; step < kBalanceSteps; step++) {
+            float mid = (low + high) / 2.0f;
+            if (break_greedy(ctx, index, size, text, length, mid, nullptr, 0, whole) == n)
+                high = mid;
+            else
+                low = mid;
+        }
+        if (high < width && break_greedy(ctx, index, size, text, length, high + 0.5f, trial, kBalancedMax, whole) == n)
+            return copy_lines(trial, n, lines, max_lines);
+    }
+    if (last_line) {
+        for (int32_t k = 1; k <= kLastLineSteps; k++) {
+            float w = width * (1.0f - kLastLineStep * (float)k);
+            if (w < floor) break;
+            int32_t count = break_greedy(ctx, index, size, text, length, w, trial, kBalancedMax, whole);
+            if (count != n) break;
+            if (has_blank(text, trial[n - 1])) return copy_lines(trial, n, lines, max_lines);
+        }
+    }
+    return copy_lines(greedy, n, lines, max_lines);
+}
+
 float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular,
                            float* reach) {
     float widest = 0.0f, farthest = 0.0f;
@@ -140,12 +189,19 @@ float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* t
     return it.pen_x > widest ? it.pen_x : widest;
 }
 
+kiv_text_extent kiv_text_measure_extent(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                       int tabular) {
+    kiv_text_extent e = {0.0f, 0.0f};
+    int32_t index = kiv_font_resolve(ctx, font);
+    if (index >= 0 && text)
+        e.width = kiv_text_width_kept(ctx, index, size, text, length_of(text, length), tabular, &e.reach);
+    return e;
+}
+
 extern "C" {
 
 float kiv_text_measure(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular) {
-    int32_t index = kiv_font_resolve(ctx, font);
-    if (index < 0 || !text) return 0.0f;
-    return kiv_text_width_kept(ctx, index, size, text, length_of(text, length), tabular);
+    return kiv_text_measure_extent(ctx, font, size, text, length, tabular).width;
 }
 
 float kiv_text_measure_medium(kiv_ctx* ctx, float size, const char* text, int32_t length, int tabular) {
@@ -198,53 +254,13 @@ int32_t kiv_text_break_lines(kiv_ctx* ctx, int32_t font, float size, const char*
                              float width, kiv_text_line* lines, int32_t max_lines) {
     int32_t index = kiv_font_resolve(ctx, font);
     if (index < 0) return 0;
-    return break_greedy(ctx, index, size, text, length, width, lines, max_lines);
+    return break_greedy(ctx, index, size, text, length, width, lines, max_lines, nullptr);
 }
 
 int32_t kiv_text_wrap_balanced(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                                float width, kiv_text_line* lines, int32_t max_lines) {
-    int32_t index = kiv_font_resolve(ctx, font);
-    if (index < 0) return 0;
-    if (!text || length < 0) length = 0;
-    kiv_text_line greedy[kBalancedMax];
-    int32_t n = break_greedy(ctx, index, size, text, length, width, greedy, kBalancedMax);
-    if (n > kBalancedMax) return break_greedy(ctx, index, size, text, length, width, lines, max_lines);
-    if (n < 2) return copy_lines(greedy, n, lines, max_lines);
-
-    const kiv_text_line& last = greedy[n - 1];
-    const kiv_text_line& above = greedy[n - 2];
-    bool balance = size >= kBalanceMinSize && n <= kBalanceMaxLines && !has_byte(text, 0, length, '\n');
-    bool last_line = !has_blank(text, last) && count_spaces(text, above.start, above.end) >= 2 &&
-                     !has_byte(text, above.end, last.start, '\n');
-
-    // Narrower trial widths stop at the widest word: below it a word would be split
-    // between characters to keep the line count.
-    const float floor = balance || last_line ? kiv_text_min_width(ctx, font, size, text, length) : 0.0f;
-    kiv_text_line trial[kBalancedMax];
-    if (balance && floor < width) {
-        float low = fmaxf(width / 2.0f, floor), high = width;
-        for (int32_t step = 0; step < kBalanceSteps; step++) {
-            float mid = (low + high) / 2.0f;
-            if (break_greedy(ctx, index, size, text, length, mid, nullptr, 0) == n)
-                high = mid;
-            else
-                low = mid;
-        }
-        if (high < width && break_greedy(ctx, index, size, text, length, high + 0.5f, trial, kBalancedMax) == n)
-            return copy_lines(trial, n, lines, max_lines);
-    }
-    if (last_line) {
-        for (int32_t k = 1; k <= kLastLineSteps; k++) {
-            float w = width * (1.0f - kLastLineStep * (float)k);
-            if (w < floor) break;
-            int32_t count = break_greedy(ctx, index, size, text, length, w, trial, kBalancedMax);
-            if (count != n) break;
-            if (has_blank(text, trial[n - 1])) return copy_lines(trial, n, lines, max_lines);
-        }
-    }
-    return copy_lines(greedy, n, lines, max_lines);
+    return kiv_text_wrap_balanced_measured(ctx, font, size, text, length, width, lines, max_lines, nullptr);
 }
-
 float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length) {
     int32_t index = kiv_font_resolve(ctx, font);
     if (index < 0 || !text) return 0.0f;

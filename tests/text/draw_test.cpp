@@ -109,6 +109,65 @@ TEST(TextDraw, NewlineDrawsOnOneLine) {
     h.end();
 }
 
+// The draw list's arrays as bytes, to compare two ways of drawing the same thing.
+struct DrawListCopy {
+    std::vector<uint8_t> vertices, indices, commands;
+    explicit DrawListCopy(const kiv_ctx* ctx)
+        : vertices((const uint8_t*)ctx->draw.vertices,
+                   (const uint8_t*)(ctx->draw.vertices + ctx->draw.vertex_count)),
+          indices((const uint8_t*)ctx->draw.indices, (const uint8_t*)(ctx->draw.indices + ctx->draw.index_count)),
+          commands((const uint8_t*)ctx->draw.commands,
+                   (const uint8_t*)(ctx->draw.commands + ctx->draw.command_count)) {}
+    bool operator==(const DrawListCopy&) const = default;
+};
+
+// Text drawn without a colour hook writes its glyphs as one run; with a hook that
+// changes nothing each glyph goes in alone. Both must leave the same draw list,
+// whatever clip, transform or command came before.
+TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
+    struct Case {
+        const char* name;
+        kiv_rect clip; // w 0: none
+        float scale;   // 1: no transform
+        bool box_first; // a textured box before the text, so the text starts a command
+    };
+    const Case cases[] = {
+        {"plain", {0, 0, 0, 0}, 1, false},
+        {"first glyphs clipped away", {40, 0, 300, 100}, 1, false},
+        {"last glyphs clipped away", {0, 0, 30, 100}, 1, false},
+        {"all clipped away", {500, 500, 10, 10}, 1, true},
+        {"scaled", {0, 0, 0, 0}, 1.5f, false},
+        {"after a textured box", {0, 0, 0, 0}, 1, true},
+        {"after a textured box, clipped", {25, 0, 300, 100}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        HookLog log;
+        std::vector<DrawListCopy> ways;
+        for (bool hook : {false, true}) {
+            h.begin();
+            if (c.box_first) {
+                const kiv_color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+                kiv_draw_box(ctx, 20, 20, 10, 10, 1, nullptr, 0, KIV_VERTEX_MODE_IMAGE, colors, 0, 7, nullptr);
+            }
+            if (c.clip.w > 0) kiv_draw_push_clip(ctx, c.clip);
+            if (c.scale != 1) kiv_draw_push_transform(ctx, c.scale, 0, 0, 1, 3, 4);
+            if (hook) set_hook(ctx, &log);
+            kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "Wave of glyphs", -1, 0);
+            kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, "and a second run", -1, 0);
+            ctx->text.glyph_color_fn = nullptr;
+            ways.emplace_back(ctx);
+            if (c.scale != 1) kiv_draw_pop_transform(ctx);
+            if (c.clip.w > 0) kiv_draw_pop_clip(ctx);
+            h.end();
+        }
+        EXPECT_FALSE(log.calls.empty());
+        EXPECT_TRUE(ways[0] == ways[1]);
+    }
+}
+
 TEST(TextDraw, MeasuredWidthEqualsDrawnAdvance) {
     Harness h;
     kiv_ctx* ctx = h.ctx();

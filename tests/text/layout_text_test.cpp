@@ -67,6 +67,58 @@ TEST_F(LayoutText, WrappedTextTakesTheBalancedLines) {
     EXPECT_FLOAT_EQ(it->h, 14 * 1.45f * (float)n);
 }
 
+// Wrapping texts of every shape side by side in one frame, each in a column of its own
+// width: their min-content widths and lines must be what the text module gives for
+// that text alone, whatever the solver carried from measuring to breaking.
+TEST_F(LayoutText, WrappedTextsMatchTheTextModuleSideBySide) {
+    struct Case {
+        const char* text;
+        float column;
+        int tabular;
+    };
+    const Case cases[] = {
+        {"Fits", 180, 0},
+        {"Unbreakablewordwiderthanitscolumn", 60, 0},
+        {"Trailing blank ", 180, 0},
+        {"Two words", 30, 0},
+        {kLong, 180, 0},
+        {kLong, 1000, 0},
+        {"First line\nsecond line", 300, 0},
+        {"12345678", 30, 1},
+        {"1111 2222", 300, 1},
+        {"", 100, 0},
+        {"   ", 100, 0},
+    };
+    kiv_ctx* ctx = h.ctx();
+    std::vector<int32_t> items;
+    for (const Case& c : cases) {
+        int32_t col =
+            kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, c.column}, kiv_size_spec{KIV_SIZE_FIT, 0});
+        kiv_item_parent_push(ctx, col);
+        items.push_back(text(c.text, 14, 1));
+        if (c.tabular) kiv_item_at(ctx, items.back())->flags |= KIV_ITEM_TABULAR;
+        kiv_item_parent_pop(ctx);
+    }
+    h.end();
+    for (size_t k = 0; k < items.size(); k++) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.text);
+        const kiv_item* it = item(items[k]);
+        const int32_t n = (int32_t)strlen(c.text);
+        EXPECT_FLOAT_EQ(it->pref_w, quarter_up(kiv_text_measure(ctx, 0, 14, c.text, n, c.tabular)));
+        EXPECT_FLOAT_EQ(it->min_content_w, quarter_up(kiv_text_min_width(ctx, 0, 14, c.text, n)));
+        kiv_text_line want[16];
+        int32_t lines = kiv_text_wrap_balanced(ctx, 0, 14, c.text, n, it->w + 0.5f, want, 16);
+        ASSERT_EQ(it->line_count, lines > 0 ? lines : 1);
+        const kiv_text_line* got = (const kiv_text_line*)it->lines;
+        for (int32_t i = 0; i < lines; i++) {
+            EXPECT_EQ(got[i].start, want[i].start);
+            EXPECT_EQ(got[i].end, want[i].end);
+            EXPECT_FLOAT_EQ(got[i].width, want[i].width);
+        }
+    }
+}
+
 TEST_F(LayoutText, RowShrinksTextByItsSlack) {
     kiv_ctx* ctx = h.ctx();
     int32_t row = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 150}, kiv_size_spec{KIV_SIZE_FIT, 0});
