@@ -1,0 +1,185 @@
+// The button, toggle and choice kinds through kiv_doc_emit: what each widget shows,
+// which value it binds and what the node reports, with a store and without one.
+
+#include "doc_test_support.h"
+#include "support/ui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using doctest::load;
+using kivtest::Ui;
+
+namespace {
+
+struct emitted {
+    doctest::tree tree;
+    kiv_bind_store* store;
+    Ui ui;
+    int32_t events = 0;
+    explicit emitted(const std::string& json, bool with_store = true)
+        : tree(load(json).node), store(with_store ? kiv_bind_store_create() : nullptr) {
+        EXPECT_NE(tree, nullptr) << json;
+    }
+    ~emitted() { kiv_bind_store_free(store); }
+    kiv_ctx* ctx() { return ui.ctx(); }
+    void frame() {
+        ui.frame([&] { events = kiv_doc_emit(ctx(), tree.get(), store); });
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; i++) frame();
+    }
+    const kiv_item* text_item(const std::string& text) {
+        for (const kiv_item* it : kivtest::items(ctx()))
+            if (kivtest::text_of(it) == text) return it;
+        return nullptr;
+    }
+    // Presses and releases over the widget that holds the text (its nearest ancestor
+    // with a laid-out rectangle), a frame each; the events of the release frame and of
+    // the frame after it.
+    std::vector<int32_t> click(const std::string& text) {
+        frames(2);
+        const kiv_item* it = text_item(text);
+        EXPECT_NE(it, nullptr) << text;
+        return click_item(it);
+    }
+    std::vector<int32_t> click_item(const kiv_item* it) {
+        kiv_rect r{};
+        while (it) {
+            r = kiv_state_rect(ctx(), (uint32_t)it->id);
+            if (it->id != 0 && r.w > 0) break;
+            it = it->parent >= 0 ? kiv_item_at(ctx(), it->parent) : nullptr;
+        }
+        ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+        frame();
+        ui.press();
+        frame();
+        ui.release();
+        frame();
+        const int32_t released = events;
+        frame();
+        return {released, events};
+    }
+};
+
+TEST(DocChoiceKinds, ToggleKindsFlipTheirBoundByteAndReportThatFrameOnly) {
+    for (const char* type : {"checkbox", "switch", "chip"}) {
+        emitted doc(std::string(R"({"type":")") + type + R"(","id":"opt","text":"Wrap lines"})");
+        uint8_t host = 0;
+        kiv_bind_bool(doc.store, "opt", &host);
+        EXPECT_EQ(doc.click("Wrap lines"), (std::vector<int32_t>{1, 0})) << type;
+        EXPECT_EQ(host, 1) << type;
+        EXPECT_STREQ(kiv_bind_last_event(doc.store), "") << type;
+        // A host byte holding another non-zero value reads as on and is left as it is.
+        host = 7;
+        doc.frames(2);
+        EXPECT_EQ(doc.events, 0) << type;
+        EXPECT_EQ(host, 7) << type;
+        EXPECT_EQ(doc.click("Wrap lines")[0], 1) << type;
+        EXPECT_EQ(host, 0) << type;
+    }
+}
+
+TEST(DocChoiceKinds, TwoRadioNodesShareOneIntAndReportOnlyAChangeToZero) {
+    emitted doc(R"({"type":"column","children":[{"type":"radio","id":"size","text":"Small"},
+        {"type":"radio","id":"size","text":"Large"}]})");
+    int32_t size = 3;
+    kiv_bind_int(doc.store, "size", &size);
+    EXPECT_EQ(doc.click("Large")[0], 1);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(doc.click("Small")[0], 0) << "already 0: no change, no event";
+    EXPECT_EQ(size, 0);
+}
+
+TEST(DocChoiceKinds, OptionListsBecomeChoicesOverTheBoundValue) {
+    for (const char* type : {"segmented", "tabs"}) {
+        emitted doc(std::string(R"({"type":")") + type + R"(","id":"view","text":"a | b |c"})");
+        doc.frames(2);
+        for (const char* label : {"a", "b", "c"}) EXPECT_NE(doc.text_item(label), nullptr) << type << label;
+        EXPECT_EQ(kiv_bind_get_int(doc.store, "view"), 0) << type;
+        EXPECT_EQ(doc.click("c")[0], 1) << type;
+        EXPECT_EQ(kiv_bind_get_int(doc.store, "view"), 2) << type;
+        // The override changes the shown text, not the choices.
+        kiv_doc_set_text(doc.tree.get(), "view", "x|y");
+        doc.frames(2);
+        EXPECT_NE(doc.text_item("b"), nullptr) << type;
+    }
+    emitted empty(R"({"type":"segmented","id":"none"})");
+    empty.frames(2);
+    EXPECT_EQ(empty.events, 0);
+}
+
+TEST(DocChoiceKinds, AToggleGroupKeepsOneIndependentBytePerOption) {
+    emitted doc(R"({"type":"toggle_group","id":"fmt","text":"Bold|Italic|Under"})");
+    uint8_t bold = 0;
+    kiv_bind_bool(doc.store, "fmt", &bold);
+    EXPECT_EQ(doc.click("Italic")[0], 1);
+    EXPECT_EQ(doc.click("Under")[0], 1);
+    EXPECT_EQ(bold, 0) << "the first byte is the first option's alone";
+    const uint8_t* rest = (const uint8_t*)kiv_bind_scratch(doc.store, "fmt", 32);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest[1], 1);
+    EXPECT_EQ(rest[2], 1);
+    EXPECT_EQ(doc.click("Bold")[0], 1);
+    EXPECT_EQ(bold, 1);
+    EXPECT_EQ(doc.click("Italic")[0], 1);
+    EXPECT_EQ(rest[1], 0);
+    EXPECT_EQ(rest[2], 1);
+}
+
+TEST(DocChoiceKinds, ButtonsReportTheirClick) {
+    struct row {
+        const char* json;
+        const char* target; // the text to click
+    };
+    const row rows[] = {
+        {R"({"type":"menu_item","id":"n","text":"Rename"})", "Rename"},
+        {R"({"type":"nav_item","id":"n","text":"Inbox"})", "Inbox"},
+        {R"({"type":"split_button","id":"n","text":"Save|As copy|As template"})", "Save|As copy|As template"},
+        {R"({"type":"status_button","id":"n","text":"Deploy"})", "Deploy"},
+    };
+    for (const row& r : rows) {
+        emitted doc(r.json);
+        doc.frames(2);
+        EXPECT_EQ(doc.events, 0) << r.json << ": untouched, no event";
+        EXPECT_EQ(doc.click(r.target)[0], 1) << r.json;
+    }
+}
+
+std::string clipboard;
+int take_clipboard(void*, const char* text) {
+    clipboard = text ? text : "";
+    return 1;
+}
+
+TEST(DocChoiceKinds, ACopyButtonHandsTheShownTextToTheClipboard) {
+    emitted doc(R"({"type":"copy_button","id":"key","text":"ssh-ed25519 AAAA"})");
+    kiv_ctx* ctx = doc.ctx();
+    kiv_platform_hooks hooks{};
+    hooks.clipboard_set = take_clipboard;
+    kiv_ctx_set_platform_hooks(ctx, &hooks);
+    clipboard.clear();
+    doc.frames(3);
+    // The icon button inside the copy button's scope, which the node id names.
+    kiv_id_push(ctx, "key");
+    const uint32_t id = kiv_id_hash(ctx, "#copy-button");
+    kiv_id_pop(ctx);
+    EXPECT_EQ(doc.click_item(kivtest::item_with_id(ctx, id))[0], 1);
+    EXPECT_EQ(clipboard, "ssh-ed25519 AAAA");
+}
+
+// Without a store every value is a zeroed frame value: the widgets show and work for
+// the frame, nothing is kept and nothing reports.
+TEST(DocChoiceKinds, EveryKindRunsWithoutAStore) {
+    for (const char* type : {"checkbox", "switch", "radio", "chip", "toggle_group", "segmented", "tabs", "menu_item",
+                             "nav_item", "hold_button", "confirm_button", "split_button", "status_button",
+                             "copy_button"}) {
+        emitted doc(std::string(R"({"type":")") + type + R"(","id":"k","text":"one|two"})", false);
+        doc.frames(3);
+        EXPECT_EQ(doc.events, 0) << type;
+    }
+}
+
+} // namespace
