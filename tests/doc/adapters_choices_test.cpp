@@ -3,6 +3,8 @@
 
 #include "doc_test_support.h"
 #include "support/ui.h"
+#include "text/font_bytes.h"
+#include "text/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,97 @@ TEST(DocChoiceKinds, EveryKindRunsWithoutAStore) {
         emitted doc(std::string(R"({"type":")") + type + R"(","id":"k","text":"one|two"})", false);
         doc.frames(3);
         EXPECT_EQ(doc.events, 0) << type;
+    }
+}
+
+} // namespace
+
+// ---- The leaves that act on other widgets: popups, the signature pad, the emoji font ----
+
+namespace {
+
+TEST(DocControlKinds, APopoverToggleFlipsItsPopupEveryFrameAndOpenAndCloseHold) {
+    emitted doc(R"({"type":"popover_toggle","id":"menu"})");
+    std::vector<int> open;
+    for (int i = 0; i < 4; i++) {
+        doc.frame();
+        open.push_back(kiv_popup_is_open(doc.ctx(), "menu"));
+    }
+    EXPECT_EQ(open, (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(doc.events, 0);
+
+    emitted close(R"({"type":"column","children":[{"type":"popover_toggle","id":"m"},{"type":"popover_close","id":"m"}]})");
+    close.frames(2);
+    EXPECT_EQ(kiv_popup_is_open(close.ctx(), "m"), 0) << "the close after the toggle wins";
+    emitted reopen(R"({"type":"column","children":[{"type":"popover_toggle","id":"m"},{"type":"popover_open","id":"m"}]})");
+    reopen.frames(2);
+    EXPECT_EQ(kiv_popup_is_open(reopen.ctx(), "m"), 1) << "an open after the toggle keeps it open";
+}
+
+TEST(DocControlKinds, SignatureClearEmptiesThePadOfTheNodeId) {
+    emitted doc(R"({"type":"signature_clear","id":"sig"})");
+    kiv_ctx* ctx = doc.ctx();
+    bool clear = false;
+    auto body = [&] {
+        kiv_box_options box{};
+        box.width = {KIV_SIZE_FIXED, 300.0f};
+        kiv_column_begin(ctx, &box);
+        kiv_signature_pad(ctx, "sig", nullptr);
+        kiv_item_parent_pop(ctx);
+        if (clear) kiv_doc_emit(ctx, doc.tree.get(), doc.store);
+    };
+    doc.ui.frames(3, body);
+    const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, "sig") ^ kiv_salt_signature_canvas);
+    doc.ui.move(r.x + 20, r.y + 30);
+    doc.ui.press();
+    for (int i = 1; i < 6; i++) {
+        doc.ui.frame(body);
+        doc.ui.move(r.x + 20 + 10.0f * (float)i, r.y + 30);
+    }
+    doc.ui.release();
+    doc.ui.frame(body);
+    auto points = [&] {
+        const float* p = nullptr;
+        const int32_t* list = nullptr;
+        int32_t n = 0;
+        return kiv_signature_pad_strokes(ctx, "sig", &p, &list, &n);
+    };
+    ASSERT_GT(points(), 0) << "the stroke was drawn";
+    clear = true;
+    doc.ui.frame(body);
+    EXPECT_EQ(points(), 0);
+}
+
+TEST(DocControlKinds, AnEmojiFontFileLoadsEveryFrameAndAMissingOneKeepsTheFont) {
+    const std::string good = kivtest::font_path("emoji_sbix.ttf");
+    emitted doc(R"({"type":"emoji_font_load_file","id":"font","text":")" + good + R"("})");
+    doc.frame();
+    EXPECT_EQ(doc.events, 1);
+    EXPECT_EQ(doc.ctx()->emoji->ready, 1);
+    EXPECT_TRUE(kiv_ctx_wants_frame(doc.ctx()));
+    doc.frame();
+    EXPECT_EQ(doc.events, 1) << "it reloads in every frame that emits it";
+
+    kiv_doc_set_text(doc.tree.get(), "font", "/nonexistent/emoji.ttf");
+    doc.frame();
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_EQ(doc.ctx()->emoji->ready, 1) << "the loaded font stays";
+}
+
+TEST(DocControlKinds, TheSmallControlLeavesShowTheirWidgetAndReportNothingUntouched) {
+    struct row {
+        const char* json;
+        bool draws;
+    };
+    const row rows[] = {{R"({"type":"menu_separator"})", true},
+                        {R"({"type":"theme_toggle"})", true},
+                        {R"({"type":"emoji","text":"😀","size":32})", true},
+                        {R"({"type":"toast_action_clicked","id":"t"})", false}};
+    for (const row& r : rows) {
+        emitted doc(r.json);
+        doc.frames(2);
+        EXPECT_EQ(doc.events, 0) << r.json;
+        EXPECT_EQ(kivtest::items(doc.ctx()).size() > 1, r.draws) << r.json;
     }
 }
 
