@@ -2256,7 +2256,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF_NO_BLOCK("code_editor_select", kiv_adapt_code_editor_select),
     KIV_LEAF_NO_BLOCK("copy_button", kiv_adapt_copy_button),
     KIV_LEAF_NO_BLOCK("data_grid_cell", kiv_kind_placeholder_emit),
-    KIV_LEAF_NO_BLOCK("data_grid_cell_text", kiv_kind_placeholder_emit),
+    KIV_LEAF_NO_BLOCK("data_grid_cell_text", kiv_adapt_data_grid_cell_text),
     KIV_LEAF_NO_BLOCK("data_grid_row", kiv_kind_placeholder_emit),
     KIV_LEAF_NO_BLOCK("dock_load", kiv_kind_placeholder_emit),
     KIV_LEAF_NO_BLOCK("dock_separator", kiv_kind_placeholder_emit),

@@ -276,3 +276,18 @@ TEST(DocControlKinds, TheSmallControlLeavesShowTheirWidgetAndReportNothingUntouc
 }
 
 } // namespace
+
+namespace {
+
+// Outside a data grid a cell's text is one unwrapped line at line height 1.3.
+TEST(DocControlKinds, AGridCellTextOutsideAGridIsOneUnwrappedLine) {
+    emitted doc(R"({"type":"column","width":{"mode":"fixed","value":60},"children":[
+        {"type":"data_grid_cell_text","text":"a rather long cell text"}]})");
+    doc.frames(2);
+    const kiv_item* cell = doc.text_item("a rather long cell text");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->line_height, 1.3f);
+    EXPECT_FALSE(cell->flags & KIV_ITEM_WRAP_TEXT);
+}
+
+} // namespace
