@@ -291,3 +291,34 @@ TEST(DocControlKinds, AGridCellTextOutsideAGridIsOneUnwrappedLine) {
 }
 
 } // namespace
+
+namespace {
+
+// The node reads the first toast's action click once, in the frame after the click.
+TEST(DocControlKinds, AToastActionClickIsReadOnce) {
+    emitted doc(R"({"type":"toast_action_clicked","id":"undo"})");
+    kiv_ctx* ctx = doc.ctx();
+    kiv_toast_options o{};
+    o.duration = -1;
+    o.action = "Undo";
+    doc.ui.frame([&] { kiv_toast_push(ctx, "Deleted", &o); });
+    doc.frames(60);
+    EXPECT_EQ(doc.events, 0);
+    uint32_t undo = 0;
+    doc.ui.frame([&] {
+        kiv_id_push_int(ctx, 0);
+        undo = kiv_id_hash(ctx, "Undo");
+        kiv_id_pop(ctx);
+    });
+    std::vector<int32_t> seen;
+    doc.ui.click_through(undo, [&] { seen.push_back(kiv_doc_emit(ctx, doc.tree.get(), doc.store)); });
+    for (int i = 0; i < 3; i++) {
+        doc.frame();
+        seen.push_back(doc.events);
+    }
+    int32_t total = 0;
+    for (int32_t e : seen) total += e;
+    EXPECT_EQ(total, 1);
+}
+
+} // namespace
