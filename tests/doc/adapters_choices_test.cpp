@@ -1,7 +1,7 @@
 // The button, toggle and choice kinds through kiv_doc_emit: what each widget shows,
 // which value it binds and what the node reports, with a store and without one.
 
-#include "doc_test_support.h"
+#include "emitted.h"
 #include "support/ui.h"
 #include "text/font_bytes.h"
 #include "text/internal.h"
@@ -16,23 +16,9 @@ using kivtest::Ui;
 
 namespace {
 
-struct emitted {
-    doctest::tree tree;
-    kiv_bind_store* store;
-    Ui ui;
-    int32_t events = 0;
-    explicit emitted(const std::string& json, bool with_store = true)
-        : tree(load(json).node), store(with_store ? kiv_bind_store_create() : nullptr) {
-        EXPECT_NE(tree, nullptr) << json;
-    }
-    ~emitted() { kiv_bind_store_free(store); }
-    kiv_ctx* ctx() { return ui.ctx(); }
-    void frame() {
-        ui.frame([&] { events = kiv_doc_emit(ctx(), tree.get(), store); });
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; i++) frame();
-    }
+// The emitted document with the lookups and clicks of these tests.
+struct emitted : doctest::emitted {
+    using doctest::emitted::emitted;
     const kiv_item* text_item(const std::string& text) {
         for (const kiv_item* it : kivtest::items(ctx()))
             if (kivtest::text_of(it) == text) return it;
