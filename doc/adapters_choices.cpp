@@ -62,8 +62,7 @@ int32_t kiv_adapt_toggle_group(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     const int32_t n = count < KIV_TOGGLE_GROUP_MAX ? count : KIV_TOGGLE_GROUP_MAX;
     if (n < 1) return 0;
     uint8_t* first = kiv_doc_bound_bool(ctx, store, node);
-    uint8_t* rest = (uint8_t*)kiv_bind_scratch(store, kiv_doc_node_id(node), KIV_TOGGLE_GROUP_MAX);
-    if (!rest) rest = (uint8_t*)kiv_arena_alloc(ctx, KIV_TOGGLE_GROUP_MAX); // zero-filled
+    uint8_t* rest = (uint8_t*)kiv_doc_scratch(ctx, store, node, KIV_TOGGLE_GROUP_MAX);
     uint8_t* on = (uint8_t*)kiv_arena_alloc(ctx, KIV_TOGGLE_GROUP_MAX);
     if (!first || !rest || !on) return 0;
     on[0] = *first;

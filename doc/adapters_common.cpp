@@ -4,6 +4,7 @@
 
 #include "internal.h"
 #include "doc/generated/kind_adapters.h"
+#include "text/internal.h"
 #include "widgets/kit.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -136,7 +137,9 @@ int32_t kiv_adapt_emoji(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*
 }
 
 // Reloads in every frame that emits it: a missing or short file keeps the current font.
+// The context gets its emoji record even when the file is missing.
 int32_t kiv_adapt_emoji_font_load_file(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_emoji_state(ctx);
     if (!kiv_emoji_font_open(ctx, kiv_doc_node_text(node))) return 0;
     if (ctx->frames_to_draw < 2) ctx->frames_to_draw = 2;
     return 1;

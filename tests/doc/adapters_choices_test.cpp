@@ -136,6 +136,31 @@ TEST(DocChoiceKinds, ButtonsReportTheirClick) {
     }
 }
 
+TEST(DocChoiceKinds, ASplitButtonReportsItsMainPartAndAChosenMenuItem) {
+    emitted doc(R"({"type":"split_button","id":"n","text":"Save|As copy|As template"})");
+    kiv_ctx* ctx = doc.ctx();
+    const char* label = "Save|As copy|As template";
+    kiv_id_push(ctx, label);
+    const uint32_t chevron = kiv_id_hash_str("\xEE\x81\xAD", kiv_id_hash(ctx, "More options"));
+    kiv_id_pop(ctx);
+    doc.frames(2);
+    EXPECT_EQ(doc.click_item(kivtest::item_with_id(ctx, chevron))[0], 0) << "opening the menu is no event";
+    doc.frames(3);
+    EXPECT_EQ(doc.click("As copy")[0], 1);
+}
+
+// The id follows the shown text: an override is a new widget with a fresh state.
+TEST(DocChoiceKinds, AButtonTakesANewIdWhenItsTextChanges) {
+    emitted doc(R"({"type":"button","id":"b","text":"Save"})");
+    kiv_ctx* ctx = doc.ctx();
+    doc.frame();
+    EXPECT_NE(kivtest::item_with_id(ctx, kiv_id_hash(ctx, "Save")), nullptr);
+    kiv_doc_set_text(doc.tree.get(), "b", "Store");
+    doc.frame();
+    EXPECT_EQ(kivtest::item_with_id(ctx, kiv_id_hash(ctx, "Save")), nullptr);
+    EXPECT_NE(kivtest::item_with_id(ctx, kiv_id_hash(ctx, "Store")), nullptr);
+}
+
 std::string clipboard;
 int take_clipboard(void*, const char* text) {
     clipboard = text ? text : "";
@@ -170,11 +195,7 @@ TEST(DocChoiceKinds, EveryKindRunsWithoutAStore) {
     }
 }
 
-} // namespace
-
 // ---- The leaves that act on other widgets: popups, the signature pad, the emoji font ----
-
-namespace {
 
 TEST(DocControlKinds, APopoverToggleFlipsItsPopupEveryFrameAndOpenAndCloseHold) {
     emitted doc(R"({"type":"popover_toggle","id":"menu"})");
@@ -242,6 +263,12 @@ TEST(DocControlKinds, AnEmojiFontFileLoadsEveryFrameAndAMissingOneKeepsTheFont) 
     doc.frame();
     EXPECT_EQ(doc.events, 0);
     EXPECT_EQ(doc.ctx()->emoji->ready, 1) << "the loaded font stays";
+
+    emitted missing(R"({"type":"emoji_font_load_file","id":"font","text":"/nonexistent/emoji.ttf"})");
+    missing.frame();
+    EXPECT_EQ(missing.events, 0);
+    ASSERT_NE(missing.ctx()->emoji, nullptr) << "the context has its emoji record all the same";
+    EXPECT_EQ(missing.ctx()->emoji->ready, 0);
 }
 
 TEST(DocControlKinds, TheSmallControlLeavesShowTheirWidgetAndReportNothingUntouched) {
@@ -261,10 +288,6 @@ TEST(DocControlKinds, TheSmallControlLeavesShowTheirWidgetAndReportNothingUntouc
     }
 }
 
-} // namespace
-
-namespace {
-
 // Outside a data grid a cell's text is one unwrapped line at line height 1.3.
 TEST(DocControlKinds, AGridCellTextOutsideAGridIsOneUnwrappedLine) {
     emitted doc(R"({"type":"column","width":{"mode":"fixed","value":60},"children":[
@@ -275,10 +298,6 @@ TEST(DocControlKinds, AGridCellTextOutsideAGridIsOneUnwrappedLine) {
     EXPECT_EQ(cell->line_height, 1.3f);
     EXPECT_FALSE(cell->flags & KIV_ITEM_WRAP_TEXT);
 }
-
-} // namespace
-
-namespace {
 
 // The node reads the first toast's action click once, in the frame after the click.
 TEST(DocControlKinds, AToastActionClickIsReadOnce) {

@@ -16,7 +16,6 @@ using kivtest::Ui;
 
 namespace {
 
-
 // The text items of the last frame whose text is exactly `text`.
 const kiv_item* text_item(kiv_ctx* ctx, const std::string& text) {
     for (const kiv_item* it : kivtest::items(ctx))
