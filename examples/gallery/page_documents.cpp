@@ -88,6 +88,8 @@ Documents& documents() {
         d.doc = kiv_doc_load(kDocument, 0, d.error, sizeof d.error);
         d.store = kiv_bind_store_create();
         d.choices = kiv_doc_load(kChoices, 0, d.error, sizeof d.error);
+        // The split button's label lists its menu; the button itself shows only the first word.
+        kiv_doc_set_text(d.choices, "export", "Export");
         ChoiceValues& v = d.values;
         for (auto [id, flag] : {std::pair{"notify", &v.notify}, {"sync", &v.sync}, {"beta", &v.beta}, {"format", &v.bold}})
             kiv_bind_bool(d.store, id, flag);

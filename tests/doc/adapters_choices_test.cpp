@@ -136,6 +136,31 @@ TEST(DocChoiceKinds, ButtonsReportTheirClick) {
     }
 }
 
+// The two buttons that ask more than a click: the confirm button reports the second
+// click on its armed face, the hold button the end of a long enough press.
+TEST(DocChoiceKinds, AConfirmButtonReportsItsConfirmationAndAHoldButtonItsHold) {
+    emitted confirm(R"({"type":"confirm_button","id":"del","text":"Delete"})");
+    EXPECT_EQ(confirm.click("Delete")[0], 0) << "the first click only arms it";
+    EXPECT_EQ(confirm.click("Click to confirm")[0], 1);
+
+    emitted hold(R"({"type":"hold_button","id":"reset","text":"Hold to reset","duration":0.5})");
+    hold.frames(2);
+    const kiv_item* it = hold.text_item("Hold to reset");
+    ASSERT_NE(it, nullptr);
+    const kiv_rect r = kiv_state_rect(hold.ctx(), kiv_id_hash(hold.ctx(), "Hold to reset"));
+    hold.ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    hold.frame();
+    hold.ui.press();
+    int32_t fired = 0;
+    for (int i = 0; i < 60; i++) {
+        hold.frame();
+        fired += hold.events;
+    }
+    hold.ui.release();
+    hold.frame();
+    EXPECT_EQ(fired + hold.events, 1);
+}
+
 TEST(DocChoiceKinds, ASplitButtonReportsItsMainPartAndAChosenMenuItem) {
     emitted doc(R"({"type":"split_button","id":"n","text":"Save|As copy|As template"})");
     kiv_ctx* ctx = doc.ctx();
