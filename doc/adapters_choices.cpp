@@ -85,11 +85,7 @@ int32_t kiv_adapt_segmented(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* st
 }
 
 int32_t kiv_adapt_tabs(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    int32_t count = 0;
-    const char* const* labels = kiv_doc_node_options(node, &count);
-    return kiv_tabs(ctx, kiv_doc_node_id(node), labels, count, kiv_doc_bound_int(ctx, store, node),
-                    (const kiv_tabs_options*)props) &
-           0xFF;
+    return kiv_doc_choice(ctx, node, store, props, kiv_tabs);
 }
 
 int32_t kiv_adapt_menu_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {

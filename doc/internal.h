@@ -146,6 +146,18 @@ kiv_doc_bound_text kiv_doc_bound_text_of(kiv_ctx* ctx, kiv_bind_store* store, co
 // store, a zeroed frame block of the same size. Null only when neither can be made.
 void* kiv_doc_scratch(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node, int32_t n);
 
+// A choice among the node's options under the node id, whose selected index is the
+// node's bound int; the widget's result reduced to its low byte.
+template <typename Options>
+int32_t kiv_doc_choice(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props,
+                       int (*widget)(kiv_ctx*, const char*, const char* const*, int32_t, int32_t*, const Options*)) {
+    int32_t count = 0;
+    const char* const* options = kiv_doc_node_options(node, &count);
+    return widget(ctx, kiv_doc_node_id(node), options, count, kiv_doc_bound_int(ctx, store, node),
+                  (const Options*)props) &
+           0xFF;
+}
+
 // After a widget of numbers or dates: the first item it pushed (the one at index
 // `first`, when the widget pushed any) reads left to right unless it names a direction,
 // so the numbers keep their order inside right-to-left text.
