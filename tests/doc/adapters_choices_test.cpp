@@ -5,6 +5,7 @@
 #include "support/ui.h"
 #include "text/font_bytes.h"
 #include "text/internal.h"
+#include "widgets/data/kiv_data.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,39 @@ TEST(DocControlKinds, AGridCellTextOutsideAGridIsOneUnwrappedLine) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->line_height, 1.3f);
     EXPECT_FALSE(cell->flags & KIV_ITEM_WRAP_TEXT);
+}
+
+// Inside a table the host opened, the node brings the first row back into the body's
+// view once the user scrolled it away.
+TEST(DocControlKinds, ATableRevealRowNodeScrollsTheFirstRowBackIntoView) {
+    emitted doc(R"({"type":"table_reveal_row"})");
+    kiv_ctx* ctx = doc.ctx();
+    static const kiv_table_column columns[] = {{"Name", {KIV_SIZE_FIXED, 160}, KIV_TEXT_START, 0, 0}};
+    kiv_table_options tall{};
+    tall.height = {KIV_SIZE_FIXED, 200};
+    bool reveal = false;
+    auto body = [&] {
+        kiv_table_begin(ctx, "t", columns, 1, &tall);
+        for (int i = 0; i < 40; i++) {
+            kiv_table_row(ctx, 0);
+            kiv_table_cell_textf(ctx, "row %d", i);
+        }
+        if (reveal) kiv_doc_emit(ctx, doc.tree.get(), doc.store);
+        kiv_table_end(ctx);
+    };
+    doc.ui.frames(3, body);
+    const uint32_t first = kiv_id_hash_int(kiv_id_hash(ctx, "t") ^ kiv_salt_table_rows, 0);
+    const kiv_rect view = kiv_state_rect(ctx, first);
+    doc.ui.move(view.x + 20, view.y + 100);
+    for (int i = 0; i < 30; i++) {
+        kiv_input_wheel(ctx, 0, -3);
+        doc.ui.frame(body);
+    }
+    doc.ui.frames(30, body);
+    ASSERT_LT(kiv_state_rect(ctx, first).y, view.y - 100) << "the wheel scrolled the first row away";
+    reveal = true;
+    doc.ui.frames(60, body);
+    EXPECT_GE(kiv_state_rect(ctx, first).y, view.y - 1.0f);
 }
 
 // The node reads the first toast's action click once, in the frame after the click.
