@@ -5,26 +5,16 @@
 #include "doc/generated/kind_adapters.h"
 #include "widgets/canvas/kiv_canvas.h"
 
-namespace {
-
-// A block of the node's scratch, or a zeroed one of this frame without a store.
-void* scratch(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node, int32_t size) {
-    void* block = kiv_bind_scratch(store, kiv_doc_node_id(node), size);
-    return block ? block : kiv_arena_alloc(ctx, (uint64_t)size);
-}
-
-} // namespace
-
 // The editor stays open for the nodes that follow; the walk never calls its end.
 int32_t kiv_adapt_node_editor_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    kiv_canvas_view* view = (kiv_canvas_view*)scratch(ctx, store, node, (int32_t)sizeof(kiv_canvas_view));
+    kiv_canvas_view* view = (kiv_canvas_view*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_canvas_view));
     return kiv_node_editor_begin(ctx, kiv_doc_node_id(node), view, (const kiv_node_editor_options*)props) & 0xFF;
 }
 
 // The node's x is its bound float; its y a float of its own in the scratch block.
 int32_t kiv_adapt_node_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     float* x = kiv_doc_bound_float(ctx, store, node);
-    float* y = (float*)scratch(ctx, store, node, (int32_t)sizeof(float));
+    float* y = (float*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(float));
     return kiv_node_begin(ctx, 0, x, y, kiv_doc_node_text(node), (const kiv_node_options*)props) & 0xFF;
 }
 

@@ -4,7 +4,9 @@
 
 #include "internal.h"
 #include "doc/generated/kind_adapters.h"
+#include "text/internal.h"
 #include "widgets/kit.h"
+#include "widgets/pickers/kiv_pickers.h"
 
 namespace {
 
@@ -104,5 +106,69 @@ int32_t kiv_adapt_image(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void* prop
 
 int32_t kiv_adapt_input_file_hover(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
     kiv_input_drag_over(ctx, kiv_doc_node_checked(node), 0.0f, 0.0f);
+    return 0;
+}
+
+int32_t kiv_adapt_menu_separator(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_menu_separator(ctx);
+    return 0;
+}
+
+// The popup kinds act on the popup their node id names in the current scope, so a
+// document opens, closes or flips the popup a widget with that label builds.
+int32_t kiv_adapt_popover_open(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_popup_open(ctx, kiv_doc_node_id(node));
+    return 0;
+}
+
+int32_t kiv_adapt_popover_close(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_popup_close(ctx, kiv_doc_node_id(node));
+    return 0;
+}
+
+int32_t kiv_adapt_popover_toggle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_popup_toggle(ctx, kiv_doc_node_id(node));
+    return 0;
+}
+
+int32_t kiv_adapt_emoji(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_emoji(ctx, kiv_doc_node_text(node), kiv_doc_node_number(node, "size"));
+    return 0;
+}
+
+// Reloads in every frame that emits it: a missing or short file keeps the current font.
+// The context gets its emoji record even when the file is missing.
+int32_t kiv_adapt_emoji_font_load_file(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_emoji_state(ctx);
+    if (!kiv_emoji_font_open(ctx, kiv_doc_node_text(node))) return 0;
+    if (ctx->frames_to_draw < 2) ctx->frames_to_draw = 2;
+    return 1;
+}
+
+int32_t kiv_adapt_emoji_font_load_system(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    return kiv_emoji_font_load_system(ctx) & 0xFF;
+}
+
+int32_t kiv_adapt_signature_clear(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_signature_pad_clear(ctx, kiv_doc_node_id(node));
+    return 0;
+}
+
+int32_t kiv_adapt_theme_toggle(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    return kiv_theme_toggle(ctx) & 0xFF;
+}
+
+// The first toast ever queued in the context; a read clears the click.
+int32_t kiv_adapt_toast_action_clicked(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    return kiv_toast_action_clicked(ctx, 0) & 0xFF;
+}
+
+// No data grid is open here, so the cell's text stands alone: one unwrapped line.
+int32_t kiv_adapt_data_grid_cell_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_text_options o;
+    memset(&o, 0, sizeof o);
+    o.line_height = 1.3f;
+    o.nowrap = 1;
+    kiv_text(ctx, kiv_doc_node_text(node), &o);
     return 0;
 }

@@ -22,8 +22,7 @@ int32_t kiv_adapt_donut_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
     int32_t count = 0;
     const char* const* labels = kiv_doc_node_options(node, &count);
     const char* id = kiv_doc_node_id(node);
-    float* values = (float*)kiv_bind_scratch(store, id, count);
-    if (!values) values = (float*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(float));
+    float* values = (float*)kiv_doc_scratch(ctx, store, node, count);
     kiv_donut_chart(ctx, id, values, labels, count, (const kiv_chart_options*)props);
     return 0;
 }

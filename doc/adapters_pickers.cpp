@@ -9,11 +9,7 @@
 // the frame, so the picker shows its placeholder and picks nothing lasting.
 int32_t kiv_adapt_date_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     const char* id = kiv_doc_node_id(node);
-    kiv_date* date = (kiv_date*)kiv_bind_scratch(store, id, (int32_t)sizeof(kiv_date));
-    if (!date) {
-        date = (kiv_date*)kiv_arena_alloc(ctx, sizeof(kiv_date));
-        memset(date, 0, sizeof *date);
-    }
+    kiv_date* date = (kiv_date*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_date));
     return kiv_date_picker(ctx, id, date, (const kiv_date_picker_options*)props) & 0xFF;
 }
 
@@ -22,11 +18,7 @@ int32_t kiv_adapt_date_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
 int32_t kiv_adapt_time_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     const char* id = kiv_doc_node_id(node);
     int32_t* hour = kiv_doc_bound_int(ctx, store, node);
-    int32_t* minute = (int32_t*)kiv_bind_scratch(store, id, (int32_t)sizeof(int32_t));
-    if (!minute) {
-        minute = (int32_t*)kiv_arena_alloc(ctx, sizeof(int32_t));
-        *minute = 0;
-    }
+    int32_t* minute = (int32_t*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(int32_t));
     return kiv_time_picker(ctx, id, hour, minute, (const kiv_time_picker_options*)props) & 0xFF;
 }
 

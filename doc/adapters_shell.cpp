@@ -27,19 +27,11 @@ int32_t kiv_adapt_toolbar_primary(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_sto
 }
 
 int32_t kiv_adapt_toolbar_cycle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    int32_t count = 0;
-    const char* const* options = kiv_doc_node_options(node, &count);
-    return kiv_toolbar_cycle(ctx, kiv_doc_node_id(node), options, count, kiv_doc_bound_int(ctx, store, node),
-                             (const kiv_toolbar_item*)props) &
-           0xFF;
+    return kiv_doc_choice(ctx, node, store, props, kiv_toolbar_cycle);
 }
 
 int32_t kiv_adapt_toolbar_radio(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    int32_t count = 0;
-    const char* const* icons = kiv_doc_node_options(node, &count);
-    return kiv_toolbar_radio(ctx, kiv_doc_node_id(node), icons, count, kiv_doc_bound_int(ctx, store, node),
-                             (const kiv_toolbar_radio_options*)props) &
-           0xFF;
+    return kiv_doc_choice(ctx, node, store, props, kiv_toolbar_radio);
 }
 
 int32_t kiv_adapt_toolbar_separator(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {

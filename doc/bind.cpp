@@ -17,7 +17,6 @@ namespace {
 constexpr int32_t first_slot_capacity = 16;
 constexpr int32_t first_scratch_capacity = 8;
 constexpr uint64_t own_text_size = 256;    // bytes of a slot's own text buffer
-constexpr uint64_t min_scratch_size = 256; // bytes: a block holds at least 32 8-byte values
 
 const char* key_or_empty(const char* key) { return key ? key : ""; }
 
@@ -42,6 +41,12 @@ char* make_scratch_key(const char* id, size_t id_length, const char* size_text) 
 }
 
 } // namespace
+
+uint64_t kiv_bind_scratch_size(int32_t n) {
+    constexpr uint64_t least = 256; // bytes: a block holds at least 32 8-byte values
+    const int64_t wanted = 8 * (int64_t)n;
+    return wanted > (int64_t)least ? (uint64_t)wanted : least;
+}
 
 extern "C" {
 
@@ -160,8 +165,7 @@ kiv_color kiv_bind_get_color(kiv_bind_store* store, const char* key) {
 
 void* kiv_bind_scratch(kiv_bind_store* store, const char* id, int32_t n) {
     if (!store) return nullptr;
-    int64_t wanted = 8 * (int64_t)n;
-    uint64_t size = wanted > (int64_t)min_scratch_size ? (uint64_t)wanted : min_scratch_size;
+    const uint64_t size = kiv_bind_scratch_size(n);
     if (size > SIZE_MAX) return nullptr;
     id = key_or_empty(id);
     size_t id_length = strlen(id);

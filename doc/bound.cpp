@@ -43,6 +43,11 @@ kiv_doc_bound_text kiv_doc_bound_text_of(kiv_ctx* ctx, kiv_bind_store* store, co
     return kiv_doc_bound_text{buffer, capacity > INT32_MAX ? INT32_MAX : (int32_t)capacity};
 }
 
+void* kiv_doc_scratch(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node, int32_t n) {
+    void* block = kiv_bind_scratch(store, key_of(node), n);
+    return block ? block : kiv_arena_alloc(ctx, kiv_bind_scratch_size(n));
+}
+
 void kiv_doc_keep_ltr(kiv_ctx* ctx, int32_t first) {
     kiv_item* it = kiv_item_at(ctx, first);
     if (it && it->text_direction == KIV_DIRECTION_INHERIT) it->text_direction = KIV_DIRECTION_LTR;

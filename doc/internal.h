@@ -109,6 +109,9 @@ bool kiv_doc_decode_prop(kiv_doc_node* node, const kiv_prop_desc* desc, const ki
 
 // ---- Bindings store -------------------------------------------------------------------
 
+// The bytes of a scratch block of n: max(8n, 256).
+uint64_t kiv_bind_scratch_size(int32_t n);
+
 // A persistent scratch block and its key ("id#size").
 struct kiv_bind_scratch_entry {
     char* key;
@@ -130,10 +133,6 @@ struct kiv_bind_store {
 // zeroed value in the frame arena: it works for the frame and keeps nothing.
 
 uint8_t* kiv_doc_bound_bool(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
-// After a widget of numbers or dates: the first item it pushed (the one at index
-// `first`, when the widget pushed any) reads left to right unless it names a direction,
-// so the numbers keep their order inside right-to-left text.
-void kiv_doc_keep_ltr(kiv_ctx* ctx, int32_t first);
 int32_t* kiv_doc_bound_int(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
 // A bound float lives in the 32 bits of the node's colour slot.
 float* kiv_doc_bound_float(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
@@ -142,6 +141,27 @@ struct kiv_doc_bound_text {
     int32_t capacity; // bytes, NUL included; 0 in the frame the store's own buffer is made
 };
 kiv_doc_bound_text kiv_doc_bound_text_of(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
+// The node's scratch block of n (a widget's own value record, or the state a "_begin"
+// leaf opens with, which must outlive the frame as the level it opens does); without a
+// store, a zeroed frame block of the same size. Null only when neither can be made.
+void* kiv_doc_scratch(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node, int32_t n);
+
+// A choice among the node's options under the node id, whose selected index is the
+// node's bound int; the widget's result reduced to its low byte.
+template <typename Options>
+int32_t kiv_doc_choice(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props,
+                       int (*widget)(kiv_ctx*, const char*, const char* const*, int32_t, int32_t*, const Options*)) {
+    int32_t count = 0;
+    const char* const* options = kiv_doc_node_options(node, &count);
+    return widget(ctx, kiv_doc_node_id(node), options, count, kiv_doc_bound_int(ctx, store, node),
+                  (const Options*)props) &
+           0xFF;
+}
+
+// After a widget of numbers or dates: the first item it pushed (the one at index
+// `first`, when the widget pushed any) reads left to right unless it names a direction,
+// so the numbers keep their order inside right-to-left text.
+void kiv_doc_keep_ltr(kiv_ctx* ctx, int32_t first);
 
 // An option whose copy could not be made points at a shared "" that is not freed.
 bool kiv_doc_option_is_shared(const char* option);

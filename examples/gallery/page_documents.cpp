@@ -6,6 +6,7 @@
 #include "doc/kiv_doc.h"
 
 #include <initializer_list>
+#include <utility>
 #include <stdio.h>
 
 namespace {
@@ -41,7 +42,39 @@ constexpr const char* kDocument = R"({
   ]}
 })";
 
+// A form of buttons, toggles and choices whose values live in the host's variables.
+constexpr const char* kChoices = R"({
+  "root": {"type": "column", "gap": 10, "width": "grow", "children": [
+    {"type": "heading", "text": "Buttons, toggles and choices", "level": 3},
+    {"type": "checkbox", "id": "notify", "text": "Email me about replies", "description": "At most once a day"},
+    {"type": "switch", "id": "sync", "text": "Sync over mobile data"},
+    {"type": "row", "gap": 12, "children": [
+      {"type": "radio", "id": "plan", "text": "Free plan"}, {"type": "chip", "id": "beta", "text": "Beta features"}]},
+    {"type": "segmented", "id": "view", "text": "List|Board|Calendar"},
+    {"type": "tabs", "id": "tab", "text": "General|Privacy|Advanced"},
+    {"type": "toggle_group", "id": "format", "text": "Bold|Italic|Underline"},
+    {"type": "row", "gap": 8, "align": "KIV_ALIGN_CENTER", "children": [
+      {"type": "split_button", "id": "export", "text": "Export|As PDF|As CSV"},
+      {"type": "confirm_button", "id": "delete", "text": "Delete", "variant": "KIV_BUTTON_DANGER"},
+      {"type": "hold_button", "id": "reset", "text": "Hold to reset"},
+      {"type": "copy_button", "id": "token", "text": "tok_3f9a"},
+      {"type": "theme_toggle"}]},
+    {"type": "column", "width": 220, "children": [
+      {"type": "nav_item", "id": "inbox", "text": "Inbox", "badge": "4", "selected": true},
+      {"type": "menu_item", "id": "rename", "text": "Rename", "shortcut": "F2"}, {"type": "menu_separator"},
+      {"type": "menu_item", "id": "remove", "text": "Remove", "danger": true}]}
+  ]}
+})";
+
+// The host's variables the choices form edits.
+struct ChoiceValues {
+    uint8_t notify = 1, sync = 0, beta = 0, bold = 0;
+    int32_t plan = 1, view = 0, tab = 0;
+};
+
 struct Documents {
+    kiv_doc_node* choices = nullptr;
+    ChoiceValues values;
     kiv_doc_node* doc = nullptr;
     kiv_bind_store* store = nullptr;
     char error[256] = "";
@@ -54,6 +87,14 @@ Documents& documents() {
     if (!d.doc && !d.error[0]) {
         d.doc = kiv_doc_load(kDocument, 0, d.error, sizeof d.error);
         d.store = kiv_bind_store_create();
+        d.choices = kiv_doc_load(kChoices, 0, d.error, sizeof d.error);
+        // The split button's label lists its menu; the button itself shows only the first word.
+        kiv_doc_set_text(d.choices, "export", "Export");
+        ChoiceValues& v = d.values;
+        for (auto [id, flag] : {std::pair{"notify", &v.notify}, {"sync", &v.sync}, {"beta", &v.beta}, {"format", &v.bold}})
+            kiv_bind_bool(d.store, id, flag);
+        for (auto [id, value] : {std::pair{"plan", &v.plan}, {"view", &v.view}, {"tab", &v.tab}})
+            kiv_bind_int(d.store, id, value);
     }
     return d;
 }
@@ -70,6 +111,11 @@ void values_card(kiv_ctx* ctx, Documents& d) {
         snprintf(line, sizeof line, "%s: \"%s\"", id, value ? value : "");
         caption(ctx, line);
     }
+    const ChoiceValues& v = d.values;
+    snprintf(line, sizeof line, "notify %d  sync %d  beta %d  bold %d", v.notify, v.sync, v.beta, v.bold);
+    caption(ctx, line);
+    snprintf(line, sizeof line, "plan %d  view %d  tab %d", (int)v.plan, (int)v.view, (int)v.tab);
+    caption(ctx, line);
     kiv_item_close(ctx);
 }
 
@@ -82,9 +128,14 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
     if (!d.doc) {
         caption(ctx, d.error);
     } else {
-        d.events = kiv_doc_emit(ctx, d.doc, d.store);
-        const char* fired = kiv_bind_last_event(d.store);
-        if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
+        d.events = 0;
+        for (kiv_doc_node* doc : {d.doc, d.choices}) {
+            if (!doc) continue;
+            d.events += kiv_doc_emit(ctx, doc, d.store);
+            const char* fired = kiv_bind_last_event(d.store);
+            if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
+        }
+        if (!d.choices) caption(ctx, d.error);
     }
     kiv_item_close(ctx);
     values_card(ctx, d);

@@ -2,7 +2,7 @@
 // containers leave the stacks as they found them, bound values work without a store,
 // and each leaf calls its widget with the node's shown text, id and block.
 
-#include "doc_test_support.h"
+#include "emitted.h"
 #include "support/ui.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -10,29 +10,11 @@
 
 #include <string>
 
+using doctest::emitted;
 using doctest::load;
 using kivtest::Ui;
 
 namespace {
-
-struct emitted {
-    doctest::tree tree;
-    kiv_bind_store* store;
-    Ui ui;
-    int32_t events = 0;
-    explicit emitted(const std::string& json, bool with_store = true)
-        : tree(load(json).node), store(with_store ? kiv_bind_store_create() : nullptr) {
-        EXPECT_NE(tree, nullptr) << json;
-    }
-    ~emitted() { kiv_bind_store_free(store); }
-    kiv_ctx* ctx() { return ui.ctx(); }
-    void frame(float dt = 1.0f / 60.0f) {
-        ui.frame([&] { events = kiv_doc_emit(ctx(), tree.get(), store); }, dt);
-    }
-    void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; i++) frame(dt);
-    }
-};
 
 // The text items of the last frame whose text is exactly `text`.
 const kiv_item* text_item(kiv_ctx* ctx, const std::string& text) {
