@@ -73,7 +73,10 @@ void sidebar(kiv_ctx* ctx, Gallery* g) {
     side.pad = 12;
     side.gap = 4;
     side.bg = slot(kSurface);
-    open_box(ctx, 0, side);
+    // The page list scrolls on its own: as a plain column it would hold the whole
+    // window at least as tall as the list, and a short window could then never
+    // scroll to the end of a page.
+    kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, "sidebar"), &side, 0);
     text(ctx, "kiv gallery", 18, KIV_FONT_DISPLAY);
     kiv_item_spacer(ctx, 8);
     kiv_input_options search{};
@@ -87,7 +90,7 @@ void sidebar(kiv_ctx* ctx, Gallery* g) {
         shown++;
     }
     if (shown == 0) caption(ctx, "No page matches.");
-    kiv_item_close(ctx);
+    kiv_scroll_end(ctx);
 }
 
 void frame(kiv_ctx* ctx, void* user) {
