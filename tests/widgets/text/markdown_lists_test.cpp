@@ -1,8 +1,10 @@
 // Markdown lists through the block pass: markers as a table, the lists and items a text
 // gathers into (types kept apart, numbering, lazy and deeper lines, tasks), the marker
 // column and gaps, bullets by depth, task clicks, hostile lists on a 1 MB stack, and
-// the structure of generated lists against the CommonMark reference's reading.
+// the structure of generated lists against the CommonMark reference's reading, and a
+// picture in light and dark.
 #include "markdown_host.h"
+#include "support/render.h"
 #include "support/ui.h"
 
 #include <math.h>
@@ -607,5 +609,57 @@ TEST(MarkdownLists, StructureAgreesWithTheReference) {
     }
     ASSERT_GT(documents, 0) << "fixture missing: run make_markdown_list_differential.js";
 }
+
+// Every list construct through the software rasteriser; the picture is kept for a
+// person to look at, and the first bullet's centre must be in the marker colour.
+class MarkdownListPicture : public testing::TestWithParam<int> {};
+
+TEST_P(MarkdownListPicture, LightAndDark) {
+    const char* text = "Bullets by depth:\n\n"
+                       "- disc\n  - ring\n    - square\n      - disc again\n"
+                       "- a lazy\nline and `code`\n\n"
+                       "9. nine\n1. ten, sized for **10.**\n\n"
+                       "1) loose\n\n1) items\n\n"
+                       "- [ ] open task\n- [x] done task in the secondary colour\n- plain item beside tasks\n\n"
+                       "-      indented code in an item\n\n"
+                       "> - a quote starts with rings\n>   - then squares\n";
+    kiv_ctx_options co{};
+    co.dark = GetParam();
+    co.accent = 2;
+    Ui ui(&co);
+    kiv_ctx* ctx = ui.ctx();
+    kiv_ctx_set_display(ctx, 420, 640, 1.0f);
+    MdFrame f;
+    MdOptions md;
+    md.width = 388.0f;
+    auto body = [&] {
+        kiv_box_options page{};
+        page.pad = 16;
+        page.width = {KIV_SIZE_GROW, 1};
+        page.height = {KIV_SIZE_GROW, 1};
+        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        kiv_column_begin(ctx, &page);
+        kivtest::md_render(ctx, text, md, &f);
+        kiv_item_parent_pop(ctx);
+    };
+    const kiv_draw_data* dd = nullptr;
+    for (int i = 0; i < 3; i++) dd = ui.frame(body);
+    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
+    ASSERT_TRUE(renderer);
+    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const std::string name = GetParam() ? "markdown_lists_dark.png" : "markdown_lists_light.png";
+    EXPECT_TRUE(kivtest::write_png(image, name));
+    const kiv_item* first = nullptr;
+    for (const kiv_item* it : kivtest::items(ctx))
+        if (!first && it->draw == kiv_md_draw_marker) first = it;
+    ASSERT_TRUE(first);
+    const kiv_md_marker_data* d = (const kiv_md_marker_data*)first->draw_data;
+    const kiv_color disc = image.straight_pixel((int)(first->x + 6.0f), (int)(first->y + d->style.line_height / 2));
+    EXPECT_TRUE(kivtest::near(disc, kiv_color_resolve(ctx, f.renderer.marker_color), 8));
+    kivtest::keep_png_on_failure(image, name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widgets, MarkdownListPicture, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& i) { return std::string(i.param ? "dark" : "light"); });
 
 } // namespace
