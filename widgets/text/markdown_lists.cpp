@@ -117,9 +117,9 @@ bool kiv_md_parse_list_marker(const char* text, int32_t length, kiv_md_list_mark
     }
     int32_t digits = 0;
     int32_t number = 0;
-    while (digits < length && digits <= kMaxDigits && text[digits] >= '0' && text[digits] <= '9')
+    while (digits < length && digits < kMaxDigits && text[digits] >= '0' && text[digits] <= '9')
         number = number * 10 + (text[digits++] - '0');
-    if (digits == 0 || digits > kMaxDigits || digits == length) return false;
+    if (digits == 0 || digits == length) return false;
     const char delimiter = text[digits];
     if (delimiter != '.' && delimiter != ')') return false;
     if (digits + 1 < length && !blank_byte(text[digits + 1])) return false;
