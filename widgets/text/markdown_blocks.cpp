@@ -246,6 +246,14 @@ struct block_pass {
         return k;
     }
 
+    int32_t list(const kiv_md_line* lines, int32_t count, int32_t i) {
+        kiv_md_list gathered;
+        kiv_md_gather_list(r->ctx, lines, count, i, &gathered);
+        gap_before(block_kind::list);
+        keep(kiv_md_render_list(r, &block, lines, &gathered));
+        return gathered.end_line;
+    }
+
     // A paragraph or setext heading from line i; returns the line after it.
     int32_t paragraph(const kiv_md_line* lines, int32_t count, int32_t i) {
         int32_t end = i + 1;
@@ -303,6 +311,7 @@ struct block_pass {
             uint8_t fence = 0;
             int32_t fence_run = 0, level = 0;
             kiv_md_line info = {}, heading_text = {};
+            kiv_md_list_marker marker;
             if (kiv_md_parse_fence(&rest, &fence, &fence_run, &info)) {
                 i = fenced_code(lines, count, i, indent, fence, fence_run, info);
             } else if (kiv_md_parse_atx_heading(&rest, &level, &heading_text)) {
@@ -317,6 +326,8 @@ struct block_pass {
                 i++;
             } else if (rest.length > 0 && rest.text[0] == '>') {
                 i = quote(lines, count, i);
+            } else if (kiv_md_parse_list_marker(rest.text, rest.length, &marker)) {
+                i = list(lines, count, i);
             } else {
                 i = paragraph(lines, count, i);
             }
@@ -325,6 +336,14 @@ struct block_pass {
 };
 
 } // namespace
+
+bool kiv_md_is_blank(const kiv_md_line* line) { return is_blank(*line); }
+
+int32_t kiv_md_indent(const kiv_md_line* line, int32_t* bytes) { return indent_of(*line, bytes); }
+
+kiv_md_line kiv_md_strip_columns(const kiv_md_line* line, int32_t columns) { return strip_columns(*line, columns); }
+
+bool kiv_md_thematic_break(const kiv_md_line* rest) { return thematic_break(*rest); }
 
 kiv_md_line* kiv_md_split_lines(kiv_ctx* ctx, const char* text, int32_t length, int32_t* count) {
     *count = 0;
@@ -400,11 +419,6 @@ bool kiv_md_line_interrupts(const kiv_md_line* line) {
     return content.length > 0 && (!marker.ordered || marker.number == 1);
 }
 
-bool kiv_md_parse_list_marker(const char*, int32_t, kiv_md_list_marker* marker) {
-    memset(marker, 0, sizeof *marker);
-    return false;
-}
-
 int32_t kiv_md_detect_table(kiv_md_renderer*, const kiv_md_line*, int32_t, int32_t, int32_t* align) {
     for (int32_t c = 0; c < 32; c++) align[c] = KIV_TEXT_LEFT;
     return 0;
@@ -423,6 +437,18 @@ float kiv_md_render_blocks(kiv_md_renderer* renderer, const kiv_md_line* lines, 
     return pass.widest;
 }
 
+kiv_md_text_style kiv_md_body_style(const kiv_md_renderer* renderer) {
+    kiv_md_text_style style;
+    style.font = KIV_FONT_REGULAR;
+    style.strong_font = KIV_FONT_MEDIUM;
+    style.code_font = KIV_FONT_MONO;
+    style.size = kiv_text_scaled(renderer->ctx, renderer->base_size);
+    style.code_size = style.size * kCodeSizeRatio;
+    style.line_height = style.size * (renderer->compact ? 1.5f : 1.6f);
+    style.code_padding = style.size * kCodePadRatio;
+    return style;
+}
+
 float kiv_md_render_paragraph(kiv_md_renderer* renderer, const kiv_md_block_ctx* block, const kiv_md_line* lines,
                               int32_t count) {
     kiv_ctx* ctx = renderer->ctx;
@@ -435,14 +461,7 @@ float kiv_md_render_paragraph(kiv_md_renderer* renderer, const kiv_md_block_ctx*
     } else {
         text = kiv_md_join_lines(renderer, lines, count, &length);
     }
-    kiv_md_text_style style;
-    style.font = KIV_FONT_REGULAR;
-    style.strong_font = KIV_FONT_MEDIUM;
-    style.code_font = KIV_FONT_MONO;
-    style.size = kiv_text_scaled(ctx, renderer->base_size);
-    style.code_size = style.size * kCodeSizeRatio;
-    style.line_height = style.size * (renderer->compact ? 1.5f : 1.6f);
-    style.code_padding = style.size * kCodePadRatio;
+    const kiv_md_text_style style = kiv_md_body_style(renderer);
     const kiv_md_line& last = lines[count - 1];
     const bool partial = renderer->streaming && last.offset + last.length >= renderer->content_length;
     const kiv_md_inline content = kiv_md_parse_inline(ctx, text, length, partial);

@@ -73,4 +73,16 @@ inline void md_render(kiv_ctx* ctx, const char* text, const MdOptions& o, MdFram
     md_render(ctx, text, (int32_t)strlen(text), o, out);
 }
 
+// The text on a padded page of the theme's background, as the pictures show it.
+inline void md_page(kiv_ctx* ctx, const char* text, const MdOptions& o, MdFrame* out) {
+    kiv_box_options page{};
+    page.pad = 16;
+    page.width = {KIV_SIZE_GROW, 1};
+    page.height = {KIV_SIZE_GROW, 1};
+    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    kiv_column_begin(ctx, &page);
+    md_render(ctx, text, o, out);
+    kiv_item_parent_pop(ctx);
+}
+
 } // namespace kivtest

@@ -49,16 +49,7 @@ TEST_P(MarkdownPicture, LightAndDark) {
     kivtest::MdFrame f;
     kivtest::MdOptions md;
     md.width = kWidth - 32;
-    auto body = [&] {
-        kiv_box_options page{};
-        page.pad = 16;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
-        kiv_column_begin(ctx, &page);
-        kivtest::md_render(ctx, kDocument, md, &f);
-        kiv_item_parent_pop(ctx);
-    };
+    auto body = [&] { kivtest::md_page(ctx, kDocument, md, &f); };
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
     kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
