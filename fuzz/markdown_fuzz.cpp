@@ -1,9 +1,10 @@
 // The markdown engine on any bytes: the inline parser in whole and partial mode must
 // stay inside its token and link arrays and give runs that point into the text or a
-// static replacement, with link indexes in range; the block pass then lays the bytes
-// out as a streaming and a finished text, with and without fit-content and compact;
-// the widget shows them in both modes with random options (a length past the text, any
-// size, width and colour), and a reported task applies to the text it came from.
+// static replacement, with link indexes in range; each top-level list is gathered and
+// held to its lines; the block pass then lays the bytes out as a streaming and a
+// finished text, with and without fit-content and compact; the widget shows them in
+// both modes with random options (a length past the text, any size, width and colour),
+// and a reported task applies to the text it came from.
 #include "fuzz_context.h"
 #include "fuzz_input.h"
 
@@ -34,6 +35,41 @@ void parse(kiv_ctx* ctx, const char* text, int32_t length, bool partial) {
     }
 }
 
+// The lists a top-level pass would meet, gathered on their own: items in order inside the lines,
+// first contents inside their first line, task offsets on a box's middle byte.
+void gather_lists(kiv_ctx* ctx, const char* text, int32_t length) {
+    int32_t count = 0;
+    const kiv_md_line* lines = kiv_md_split_lines(ctx, text, length, &count);
+    for (int32_t i = 0; i < count; i++) {
+        int32_t bytes = 0;
+        kiv_md_list_marker m;
+        if (kiv_md_indent(&lines[i], &bytes) > 3 ||
+            !kiv_md_parse_list_marker(lines[i].text + bytes, lines[i].length - bytes, &m))
+            continue;
+        check(m.width >= 1 && m.width <= 10 && m.number >= 0);
+        kiv_md_list list;
+        kiv_md_gather_list(ctx, lines, count, i, &list);
+        check(list.count >= 1 && list.end_line > i && list.end_line <= count);
+        int32_t previous = i;
+        for (int32_t k = 0; k < list.count; k++) {
+            const kiv_md_list_item& item = list.items[k];
+            check(item.first_line >= previous && item.first_line < item.end_line && item.end_line <= list.end_line);
+            const kiv_md_line& first = lines[item.first_line];
+            check(item.first_content.length >= 0 && item.first_content.text >= first.text &&
+                  item.first_content.text + item.first_content.length <= first.text + first.length);
+            check(!item.task || (item.task_offset > 0 && item.task_offset < length &&
+                                 strchr("xX ", text[item.task_offset]) && text[item.task_offset - 1] == '['));
+            int32_t n = 0;
+            const kiv_md_line* content = kiv_md_item_content(ctx, lines, &item, &n);
+            check(n == item.end_line - item.first_line);
+            for (int32_t c = 0; c < n; c++)
+                check(content[c].length >= 0 && content[c].offset >= 0 && content[c].offset + content[c].length <= length);
+            previous = item.end_line;
+        }
+        i = list.end_line - 1;
+    }
+}
+
 kiv_markdown_options widget_options(fuzz_input& in, uint32_t flags) {
     kiv_markdown_options o{};
     o.fit_content = (flags >> 2) & 1;
@@ -42,7 +78,7 @@ kiv_markdown_options widget_options(fuzz_input& in, uint32_t flags) {
     switch (pick & 3) {
     case 0: break; // grow
     case 1: o.width = kiv_size_spec{KIV_SIZE_FIXED, in.number(900.0f)}; break;
-    case 2: o.width = kiv_size_spec{KIV_SIZE_GROW, in.number(4.0f)}; break;
+    case 2: o.width = kiv_size_spec{KIV_SIZE_GROW, (float)(in.u8() % 5)}; break;
     default: o.width = kiv_size_spec{KIV_SIZE_FIXED, in.raw_float()}; break;
     }
     if (pick & 4) o.size = in.number(40.0f);
@@ -65,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
     parse(ctx, text, length, false);
     parse(ctx, text, length, true);
+    gather_lists(ctx, text, length);
 
     kivtest::MdOptions o;
     o.width = width;

@@ -197,8 +197,7 @@ struct kiv_md_list_marker {
     int32_t width; // bytes
 };
 
-// Lists are read by their own stage; until it exists this finds nothing, so such lines
-// read as paragraphs.
+// The text is a line after its indentation.
 bool kiv_md_parse_list_marker(const char* text, int32_t length, kiv_md_list_marker* marker);
 
 // ---- Tables --------------------------------------------------------------------------------
@@ -220,11 +219,71 @@ int32_t kiv_md_render_table(kiv_md_renderer* renderer, const kiv_md_block_ctx* b
 
 // A text style in the given fonts and (already scaled) size; code runs take the mono
 // font at 12/13 of it with 4/13 of it as padding.
-kiv_md_text_style kiv_md_style(int32_t font, int32_t strong_font, float size, float line_height_ratio);
+kiv_md_text_style kiv_md_make_style(int32_t font, int32_t strong_font, float size, float line_height_ratio);
 float kiv_md_render_blocks(kiv_md_renderer* renderer, const kiv_md_line* lines, int32_t count, kiv_md_block_ctx block);
+// Fonts, sizes and line height of paragraph and list text.
+kiv_md_text_style kiv_md_body_style(const kiv_md_renderer* renderer);
 float kiv_md_render_paragraph(kiv_md_renderer* renderer, const kiv_md_block_ctx* block, const kiv_md_line* lines,
                               int32_t count);
 float kiv_md_render_heading(kiv_md_renderer* renderer, float width, kiv_color color, int32_t level, const char* text,
                             int32_t length, bool partial);
 void kiv_md_gap(kiv_ctx* ctx, float height);
 void kiv_md_draw_quote_bar(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+// Line helpers of the block pass, shared with the list gathering.
+bool kiv_md_is_blank(const kiv_md_line* line);
+// Columns of leading whitespace (tabs to the next multiple of 4); *bytes (may be null)
+// gets the bytes they take.
+int32_t kiv_md_indent(const kiv_md_line* line, int32_t* bytes);
+// Leading whitespace removed while its columns stay below `columns`; a tab that
+// crosses the limit goes whole.
+kiv_md_line kiv_md_strip_columns(const kiv_md_line* line, int32_t columns);
+// The text after a line's indentation is a thematic break.
+bool kiv_md_thematic_break(const kiv_md_line* rest);
+
+// ---- Lists -----------------------------------------------------------------------------------
+
+// One item of a gathered list.
+struct kiv_md_list_item {
+    int32_t first_line;     // index into the lines given to the gathering
+    int32_t end_line;       // exclusive; trailing blank lines are not the item's
+    int32_t content_indent; // columns
+    uint8_t task;
+    kiv_md_line first_content; // the first line after marker, spacing and task box
+    uint8_t checked;           // the task box holds 'x' or 'X'
+    int32_t task_offset;       // source offset of the byte between the brackets, -1 none
+};
+
+struct kiv_md_list {
+    kiv_md_list_item* items; // frame arena
+    int32_t count;
+    uint8_t ordered;
+    uint8_t marker_char; // the bullet, or the delimiter of an ordered list
+    uint8_t loose;
+    uint8_t has_task;
+    int32_t start;    // the first item's number, 0 for bullets
+    int32_t end_line; // the line after the list's last included line
+};
+
+// What a non-task item's marker cell draws.
+struct kiv_md_marker_data {
+    int32_t ordered;
+    int32_t depth; // of the block pass holding the list
+    kiv_color color;
+    char label[24]; // "%d%c" of the item's number, ordered lists only
+    kiv_md_text_style style;
+};
+
+// Gathers the list whose first item starts at lines[index] (the caller has seen a
+// marker after at most 3 columns of indentation there).
+void kiv_md_gather_list(kiv_ctx* ctx, const kiv_md_line* lines, int32_t count, int32_t index, kiv_md_list* list);
+// The content lines an item hands to its nested block pass, in the frame arena.
+kiv_md_line* kiv_md_item_content(kiv_ctx* ctx, const kiv_md_line* lines, const kiv_md_list_item* item,
+                                 int32_t* out_count);
+// Lays the gathered list out as the next child of the current parent; returns its
+// widest content. A click on a task box that is not disabled writes the box's task
+// offset, its 1-based line and the state it should take into the renderer's result
+// (task_offset, task_line, task_checked); the source is left as it is.
+float kiv_md_render_list(kiv_md_renderer* renderer, const kiv_md_block_ctx* block, const kiv_md_line* lines,
+                         const kiv_md_list* list);
+void kiv_md_draw_marker(kiv_ctx* ctx, const kiv_item* item, void* data);

@@ -246,6 +246,14 @@ struct block_pass {
         return k;
     }
 
+    int32_t list(const kiv_md_line* lines, int32_t count, int32_t i) {
+        kiv_md_list gathered;
+        kiv_md_gather_list(r->ctx, lines, count, i, &gathered);
+        gap_before(block_kind::list);
+        keep(kiv_md_render_list(r, &block, lines, &gathered));
+        return gathered.end_line;
+    }
+
     // A paragraph or setext heading from line i; returns the line after it.
     int32_t paragraph(const kiv_md_line* lines, int32_t count, int32_t i) {
         int32_t end = i + 1;
@@ -303,6 +311,7 @@ struct block_pass {
             uint8_t fence = 0;
             int32_t fence_run = 0, level = 0;
             kiv_md_line info = {}, heading_text = {};
+            kiv_md_list_marker marker;
             int32_t table_align[32];
             if (kiv_md_parse_fence(&rest, &fence, &fence_run, &info)) {
                 i = fenced_code(lines, count, i, indent, fence, fence_run, info);
@@ -318,6 +327,8 @@ struct block_pass {
                 i++;
             } else if (rest.length > 0 && rest.text[0] == '>') {
                 i = quote(lines, count, i);
+            } else if (kiv_md_parse_list_marker(rest.text, rest.length, &marker)) {
+                i = list(lines, count, i);
             } else if (kiv_md_detect_table(r, lines, count, i, table_align) > 0) {
                 gap_before(block_kind::table);
                 float fit = 0.0f;
@@ -331,6 +342,14 @@ struct block_pass {
 };
 
 } // namespace
+
+bool kiv_md_is_blank(const kiv_md_line* line) { return is_blank(*line); }
+
+int32_t kiv_md_indent(const kiv_md_line* line, int32_t* bytes) { return indent_of(*line, bytes); }
+
+kiv_md_line kiv_md_strip_columns(const kiv_md_line* line, int32_t columns) { return strip_columns(*line, columns); }
+
+bool kiv_md_thematic_break(const kiv_md_line* rest) { return thematic_break(*rest); }
 
 kiv_md_line* kiv_md_split_lines(kiv_ctx* ctx, const char* text, int32_t length, int32_t* count) {
     *count = 0;
@@ -406,12 +425,7 @@ bool kiv_md_line_interrupts(const kiv_md_line* line) {
     return content.length > 0 && (!marker.ordered || marker.number == 1);
 }
 
-bool kiv_md_parse_list_marker(const char*, int32_t, kiv_md_list_marker* marker) {
-    memset(marker, 0, sizeof *marker);
-    return false;
-}
-
-kiv_md_text_style kiv_md_style(int32_t font, int32_t strong_font, float size, float line_height_ratio) {
+kiv_md_text_style kiv_md_make_style(int32_t font, int32_t strong_font, float size, float line_height_ratio) {
     kiv_md_text_style style;
     style.font = font;
     style.strong_font = strong_font;
@@ -436,6 +450,11 @@ float kiv_md_render_blocks(kiv_md_renderer* renderer, const kiv_md_line* lines, 
     return pass.widest;
 }
 
+kiv_md_text_style kiv_md_body_style(const kiv_md_renderer* renderer) {
+    return kiv_md_make_style(KIV_FONT_REGULAR, KIV_FONT_MEDIUM, kiv_text_scaled(renderer->ctx, renderer->base_size),
+                             renderer->compact ? 1.5f : 1.6f);
+}
+
 float kiv_md_render_paragraph(kiv_md_renderer* renderer, const kiv_md_block_ctx* block, const kiv_md_line* lines,
                               int32_t count) {
     kiv_ctx* ctx = renderer->ctx;
@@ -448,9 +467,7 @@ float kiv_md_render_paragraph(kiv_md_renderer* renderer, const kiv_md_block_ctx*
     } else {
         text = kiv_md_join_lines(renderer, lines, count, &length);
     }
-    const kiv_md_text_style style = kiv_md_style(KIV_FONT_REGULAR, KIV_FONT_MEDIUM,
-                                                 kiv_text_scaled(ctx, renderer->base_size),
-                                                 renderer->compact ? 1.5f : 1.6f);
+    const kiv_md_text_style style = kiv_md_body_style(renderer);
     const kiv_md_line& last = lines[count - 1];
     const bool partial = renderer->streaming && last.offset + last.length >= renderer->content_length;
     const kiv_md_inline content = kiv_md_parse_inline(ctx, text, length, partial);
@@ -474,7 +491,7 @@ float kiv_md_render_heading(kiv_md_renderer* renderer, float width, kiv_color co
     const float z = token > 0.0f && m.text_body > 0.0f ? renderer->base_size * token / m.text_body : renderer->base_size;
     const bool display = z >= 26.0f;
     const int32_t font = display ? KIV_FONT_DISPLAY : KIV_FONT_MEDIUM;
-    const kiv_md_text_style style = kiv_md_style(font, font, kiv_text_scaled(ctx, z), display ? 1.2f : 1.35f);
+    const kiv_md_text_style style = kiv_md_make_style(font, font, kiv_text_scaled(ctx, z), display ? 1.2f : 1.35f);
     const kiv_md_inline content = kiv_md_parse_inline(ctx, text, length, partial);
     return kiv_md_layout_runs(renderer, &content, &style, level == 6 ? renderer->secondary_color : color,
                               KIV_TEXT_LEFT, width);

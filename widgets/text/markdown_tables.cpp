@@ -26,18 +26,6 @@ bool blank_byte(char c) { return c == ' ' || c == '\t'; }
 
 bool has_byte(const kiv_md_line& l, char c) { return l.length > 0 && memchr(l.text, c, (size_t)l.length) != nullptr; }
 
-int32_t indent_columns(const kiv_md_line& l) {
-    int32_t col = 0;
-    for (int32_t i = 0; i < l.length && blank_byte(l.text[i]); i++) col = l.text[i] == '\t' ? col / 4 * 4 + 4 : col + 1;
-    return col;
-}
-
-bool blank_line(const kiv_md_line& l) {
-    for (int32_t i = 0; i < l.length; i++)
-        if (!blank_byte(l.text[i])) return false;
-    return true;
-}
-
 // Whether the line runs to the end of the source (a line still being typed).
 bool reaches(const kiv_md_line& l, int32_t end) { return (int64_t)l.offset + l.length >= end; }
 
@@ -97,15 +85,15 @@ table_shape find_table(const kiv_md_renderer* r, const kiv_md_line* lines, int32
     const table_shape none = {0, false, index};
     if (index < 0 || index >= count) return none;
     const kiv_md_line& header = lines[index];
-    if (blank_line(header) || indent_columns(header) > 3 || !has_byte(header, '|')) return none;
+    if (kiv_md_is_blank(&header) || kiv_md_indent(&header, nullptr) > 3 || !has_byte(header, '|')) return none;
     const int32_t h = kiv_md_split_table_row(&header, nullptr);
-    if (index + 1 < count && indent_columns(lines[index + 1]) <= 3) {
+    if (index + 1 < count && kiv_md_indent(&lines[index + 1], nullptr) <= 3) {
         const kiv_md_line& row = lines[index + 1];
         const bool partial = r->streaming && reaches(row, r->source_length);
         const int32_t d = kiv_md_parse_table_delimiter(&row, align, partial);
         if (d == h || (partial && d >= 1 && d <= h)) {
             int32_t end = index + 2;
-            while (end < count && !blank_line(lines[end]) && has_byte(lines[end], '|')) end++;
+            while (end < count && !kiv_md_is_blank(&lines[end]) && has_byte(lines[end], '|')) end++;
             return table_shape{h, true, end};
         }
         for (int32_t c = 0; c < kMaxColumns; c++) align[c] = KIV_TEXT_LEFT;
@@ -230,12 +218,10 @@ int32_t kiv_md_render_table(kiv_md_renderer* renderer, const kiv_md_block_ctx* b
     const int32_t rows = body_rows + 1; // the header first
 
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    const float body_size = kiv_text_scaled(ctx, renderer->base_size);
     const float header_base = m.text_body > 0.0f ? renderer->base_size * m.text_sm / m.text_body : renderer->base_size;
-    const kiv_md_text_style body =
-        kiv_md_style(KIV_FONT_REGULAR, KIV_FONT_MEDIUM, body_size, renderer->compact ? 1.5f : 1.6f);
+    const kiv_md_text_style body = kiv_md_body_style(renderer);
     const kiv_md_text_style head =
-        kiv_md_style(KIV_FONT_MEDIUM, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, header_base), 1.3f);
+        kiv_md_make_style(KIV_FONT_MEDIUM, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, header_base), 1.3f);
 
     kiv_md_inline* cells = (kiv_md_inline*)kiv_arena_alloc(ctx, (uint64_t)rows * n * sizeof(kiv_md_inline));
     int32_t* cell_counts = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)rows * sizeof(int32_t));

@@ -100,7 +100,8 @@ TEST(MarkdownBlocks, WhatInterruptsAParagraph) {
         bool interrupts;
     } cases[] = {{"", false},      {"   ", false},  {"    # a", false}, {"```", true}, {"# a", true},
                  {"> a", true},    {"***", true},  {"- - -", true},    {"a", false},  {"   ~~~", true},
-                 {"1. a", false},  {"- a", false}}; // lists are read by their own stage
+                 {"1. a", true},   {"- a", true},  {"2. a", false},    {"-", false},  {"1.  ", false},
+                 {"* * *", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const kiv_md_line l = line_of(c.line);
