@@ -73,9 +73,10 @@ std::string lists_and_tables() {
                      kDocument);
 }
 
-void BM_MarkdownListsAndTablesFrame(benchmark::State& state) {
+// Frames of the widget showing the text 860 px wide, the first ones untimed (glyphs
+// cached, arena at its size).
+void widget_frames(benchmark::State& state, const std::string& text) {
     Scene s;
-    const std::string text = lists_and_tables();
     kiv_markdown_options o{};
     o.width = kiv_size_spec{KIV_SIZE_FIXED, 860.0f};
     auto frame = [&] {
@@ -85,23 +86,18 @@ void BM_MarkdownListsAndTablesFrame(benchmark::State& state) {
     };
     for (int warm = 0; warm < 3; warm++) frame();
     for (auto _ : state) frame();
+}
+
+void BM_MarkdownListsAndTablesFrame(benchmark::State& state) {
+    const std::string text = lists_and_tables();
+    widget_frames(state, text);
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(BM_MarkdownListsAndTablesFrame)->Unit(benchmark::kMillisecond);
 
 // A hostile table of n bytes, shown by the widget in one frame.
 void BM_MarkdownHostileTable(benchmark::State& state, std::string (*make)(int64_t)) {
-    Scene s;
-    const std::string text = make(state.range(0));
-    kiv_markdown_options o{};
-    o.width = kiv_size_spec{KIV_SIZE_FIXED, 860.0f};
-    auto frame = [&] {
-        kiv_ctx_begin_frame(s.ctx, 1.0f / 60.0f);
-        kiv_markdown(s.ctx, "md", text.c_str(), &o);
-        kiv_ctx_end_frame(s.ctx);
-    };
-    for (int warm = 0; warm < 2; warm++) frame();
-    for (auto _ : state) frame();
+    widget_frames(state, make(state.range(0)));
     state.SetComplexityN(state.range(0));
 }
 
