@@ -106,10 +106,11 @@ KIV_API void kiv_input_dispatch(kiv_ctx* ctx, const kiv_input_event* event, kiv_
                                 void* user);
 
 KIV_API kiv_vec2 kiv_input_pointer(const kiv_ctx* ctx);
-/* Held, or pressed since the last frame; false for buttons outside 0..2. */
+/* Down: held now. Pressed: pressed since the last frame (a tap whose press and release
+ * came in one frame shows only here). Both false for buttons outside 0..2. */
 KIV_API int kiv_input_button_down(const kiv_ctx* ctx, int32_t button);
 KIV_API int kiv_input_button_pressed(const kiv_ctx* ctx, int32_t button);
-/* Held, or pressed at least once this frame; false outside 1..73. */
+/* Down: held now. Pressed: pressed at least once this frame. Both false outside 1..73. */
 KIV_API int kiv_input_key_down(const kiv_ctx* ctx, int32_t key);
 KIV_API int kiv_input_key_pressed(const kiv_ctx* ctx, int32_t key);
 /* Held and not taken by the dispatch handler. */

@@ -33,6 +33,7 @@ void open_cards(kiv_ctx* ctx, int32_t dir) {
     cards.gap = 16;
     cards.width = grow();
     cards.align = KIV_ALIGN_START;
+    cards.wrap = dir == KIV_ROW;
     open_box(ctx, 0, cards);
 }
 
@@ -51,6 +52,9 @@ kiv_box_options card_style() {
 void open_card(kiv_ctx* ctx, const char* title, kiv_size_spec width) {
     kiv_box_options o = card_style();
     o.width = width;
+    // A card in a row of cards keeps room for its content: below this the row
+    // moves it to a line of its own instead of squeezing its labels to ellipses.
+    if (width.mode == KIV_SIZE_GROW) o.min_width = 200;
     open_box(ctx, 0, o);
     text(ctx, title, 15, KIV_FONT_MEDIUM);
 }
