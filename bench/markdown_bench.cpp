@@ -1,7 +1,8 @@
-// The markdown engine: parsing and laying out a 100 KB document as one frame does, and
-// the hostile lines that would rescan the rest of the text at every "](" or backtick
-// run, at growing sizes with a complexity fit and the ratio to a plain byte scan of
-// the same text (the cost of reading every byte once).
+// The markdown engine: parsing and laying out a 100 KB document as one frame does (also
+// one of lists and tables, through the widget), the hostile lines that would rescan the
+// rest of the text at every "](" or backtick run, and hostile tables (a row of '|',
+// rows of 32 cells), at growing sizes with a complexity fit and the ratio to a plain
+// byte scan of the same text (the cost of reading every byte once).
 #include "widgets/text/markdown_host.h"
 
 #include <benchmark/benchmark.h>
@@ -60,6 +61,68 @@ void BM_MarkdownDocumentFrame(benchmark::State& state) {
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(BM_MarkdownDocumentFrame)->Unit(benchmark::kMillisecond);
+
+// Lists and tables, repeated to 100 KB, shown by the widget as a frame shows them.
+std::string lists_and_tables() {
+    return repeat_to("## Plan\n\n"
+                     "- [x] read the **lines**\n- [ ] split the `cells`\n  1. nested step\n  2. another\n"
+                     "* loose item\n\n* with a second paragraph\n\n"
+                     "| Name | Kind | Size |\n|:-----|:----:|-----:|\n"
+                     "| `kiv_table` | **frame** | 12 |\n| rows | [cells](https://x.org) | 3 |\n"
+                     "| a \\| b | c | 1,024 |\n\n",
+                     kDocument);
+}
+
+void BM_MarkdownListsAndTablesFrame(benchmark::State& state) {
+    Scene s;
+    const std::string text = lists_and_tables();
+    kiv_markdown_options o{};
+    o.width = kiv_size_spec{KIV_SIZE_FIXED, 860.0f};
+    auto frame = [&] {
+        kiv_ctx_begin_frame(s.ctx, 1.0f / 60.0f);
+        kiv_markdown(s.ctx, "md", text.c_str(), &o);
+        kiv_ctx_end_frame(s.ctx);
+    };
+    for (int warm = 0; warm < 3; warm++) frame();
+    for (auto _ : state) frame();
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)text.size());
+}
+BENCHMARK(BM_MarkdownListsAndTablesFrame)->Unit(benchmark::kMillisecond);
+
+// A hostile table of n bytes, shown by the widget in one frame.
+void BM_MarkdownHostileTable(benchmark::State& state, std::string (*make)(int64_t)) {
+    Scene s;
+    const std::string text = make(state.range(0));
+    kiv_markdown_options o{};
+    o.width = kiv_size_spec{KIV_SIZE_FIXED, 860.0f};
+    auto frame = [&] {
+        kiv_ctx_begin_frame(s.ctx, 1.0f / 60.0f);
+        kiv_markdown(s.ctx, "md", text.c_str(), &o);
+        kiv_ctx_end_frame(s.ctx);
+    };
+    for (int warm = 0; warm < 2; warm++) frame();
+    for (auto _ : state) frame();
+    state.SetComplexityN(state.range(0));
+}
+
+// One body row of nothing but '|' under a one-column table.
+std::string pipe_row(int64_t size) { return "| a |\n|---|\n" + repeat_to("|", size); }
+
+// Rows of 32 short cells under a 32-column header.
+std::string wide_rows(int64_t size) {
+    std::string header = "|", delimiter = "|", row = "|";
+    for (int i = 0; i < 32; i++) {
+        header += " h |";
+        delimiter += "---|";
+        row += " c |";
+    }
+    return header + "\n" + delimiter + "\n" + repeat_to(row + "\n", size);
+}
+
+BENCHMARK_CAPTURE(BM_MarkdownHostileTable, pipe_row, pipe_row)
+    ->Arg(100 * 1024)->Arg(200 * 1024)->Arg(400 * 1024)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MarkdownHostileTable, wide_rows, wide_rows)
+    ->Arg(32 * 1024)->Arg(64 * 1024)->Arg(128 * 1024)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 void BM_MarkdownDocumentParse(benchmark::State& state) {
     Scene s;

@@ -40,3 +40,42 @@ int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
                           (const kiv_pattern_meter_options*)props);
     return shown >= 0 ? 1 : 0;
 }
+
+// The rows and cells of the table the last table_begin node opened; without one they
+// do nothing (a cell text still stands where it is).
+int32_t kiv_adapt_table_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    return kiv_table_row(ctx, kiv_doc_node_checked(node)) ? 1 : 0;
+}
+
+int32_t kiv_adapt_table_group_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_table_group_row(ctx, kiv_doc_bound_bool(ctx, store, node), (const kiv_table_group_row_options*)props)
+               ? 1
+               : 0;
+}
+
+int32_t kiv_adapt_table_cell(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_table_cell(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_table_cell_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_table_cell_text(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_table_reveal_row(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_table_reveal_row(ctx, 0);
+    return 0;
+}
+
+// The shown text is both the caption and the value.
+int32_t kiv_adapt_readout(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* text = kiv_doc_node_text(node);
+    kiv_readout(ctx, text, text, (const kiv_readout_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_dot_display(ctx, kiv_doc_node_text(node), (const kiv_dot_display_options*)props);
+    return 0;
+}

@@ -1,6 +1,6 @@
-// Adapters of the text-engine and code-view kinds: the code block, the code editor
-// over the node's bound text, and the requests that other nodes leave for the editor
-// named by their id.
+// Adapters of the text-engine and code-view kinds: the code block, the markdown text,
+// the code editor over the node's bound text, and the requests that other nodes leave
+// for the editor named by their id.
 
 #include "internal.h"
 #include "doc/generated/kind_adapters.h"
@@ -9,6 +9,12 @@
 int32_t kiv_adapt_code_block(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const char* id = kiv_doc_node_id(node);
     kiv_code_block_ltr(ctx, id ? id : "", kiv_doc_node_text(node), (const kiv_code_block_options*)props);
+    return 0;
+}
+
+// The node reports nothing: a document host sees neither link clicks nor task toggles.
+int32_t kiv_adapt_markdown(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_markdown(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node), (const kiv_markdown_options*)props);
     return 0;
 }
 

@@ -1,13 +1,18 @@
 // The markdown engine on any bytes: the inline parser in whole and partial mode must
 // stay inside its token and link arrays and give runs that point into the text or a
 // static replacement, with link indexes in range; the block pass then lays the bytes
-// out as a streaming and a finished text, with and without fit-content and compact.
+// out as a streaming and a finished text, with and without fit-content and compact;
+// the widget shows them in both modes with random options (a length past the text, any
+// size, width and colour), and a reported task applies to the text it came from.
 #include "fuzz_context.h"
 #include "fuzz_input.h"
 
 #include "widgets/text/markdown_host.h"
 
+#include <math.h>
 #include <stdlib.h>
+
+#include <string>
 
 namespace {
 
@@ -29,12 +34,30 @@ void parse(kiv_ctx* ctx, const char* text, int32_t length, bool partial) {
     }
 }
 
+kiv_markdown_options widget_options(fuzz_input& in, uint32_t flags) {
+    kiv_markdown_options o{};
+    o.fit_content = (flags >> 2) & 1;
+    o.compact = (flags >> 1) & 1;
+    const uint32_t pick = in.u8();
+    switch (pick & 3) {
+    case 0: break; // grow
+    case 1: o.width = kiv_size_spec{KIV_SIZE_FIXED, in.number(900.0f)}; break;
+    case 2: o.width = kiv_size_spec{KIV_SIZE_GROW, in.number(4.0f)}; break;
+    default: o.width = kiv_size_spec{KIV_SIZE_FIXED, in.raw_float()}; break;
+    }
+    if (pick & 4) o.size = in.number(40.0f);
+    if (pick & 8) o.color = in.u32();
+    if (pick & 16) o.length = (int32_t)in.u16() - 256; // also past the text, and negative
+    return o;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_input in = {data, size};
     const uint32_t flags = in.u8();
     const float width = (float)(in.u8() * 4);
+    kiv_markdown_options wo = widget_options(in, flags);
     const char* text = (const char*)in.data;
     const int32_t length = in.size > 65536 ? 65536 : (int32_t)in.size;
 
@@ -52,5 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kivtest::md_render(ctx, text, length, o, &frame);
     check(frame.widest >= 0.0f);
     kiv_ctx_end_frame(ctx);
+
+    // The widget reads a NUL-terminated text; two frames, so the second wraps at the
+    // width the first was laid out at.
+    const std::string terminated(text, (size_t)length);
+    for (uint8_t streaming = 0; streaming < 2; streaming++) {
+        wo.streaming = streaming;
+        for (int f = 0; f < 2; f++) {
+            kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
+            const kiv_markdown_result r = kiv_markdown(ctx, "md", terminated.c_str(), &wo);
+            check(r.task_offset == -1 || (r.task_offset > 0 && r.task_offset < length));
+            check(isfinite(r.previous_height) && r.previous_height >= 0.0f);
+            std::string copy = terminated;
+            if (kiv_markdown_apply_task(copy.data(), &r)) check(copy[(size_t)r.task_offset] == (r.task_checked ? 'x' : ' '));
+            kiv_ctx_end_frame(ctx);
+        }
+    }
     return 0;
 }

@@ -1,7 +1,8 @@
-// Data display: line and bar charts with annotations, donuts, gauges, pattern meters
-// and sparklines.
+// Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
+// sparklines, a grouped table, readouts, dot displays and button groups.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
+#include "widgets/pickers/kiv_pickers.h"
 
 #include <math.h>
 
@@ -161,10 +162,100 @@ void proportions(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A striped, selectable table of two groups; a click selects a row.
+void files_table(kiv_ctx* ctx) {
+    static const kiv_table_column columns[] = {
+        {"Name", {KIV_SIZE_GROW, 1}, KIV_TEXT_START, 0, 0},
+        {"Size", {KIV_SIZE_FIXED, 110}, KIV_TEXT_RIGHT, 0, 0},
+        {"Kind", {KIV_SIZE_FIXED, 120}, KIV_TEXT_START, 0, 0},
+    };
+    struct group {
+        const char* title;
+        const char* names[4];
+        int32_t sizes[4];
+        const char* kind;
+    };
+    static const group groups[] = {
+        {"Documents", {"Report.pdf", "Notes.txt", "Budget.xlsx", "Letter.docx"}, {2048, 12, 96, 40}, "Document"},
+        {"Images", {"Beach.jpg", "Logo.svg", "Scan.png", "Icon.ico"}, {3120, 8, 1540, 4}, "Image"},
+    };
+    static uint8_t open[2] = {1, 1};
+    static int32_t selected = 1;
+    open_card(ctx, "Table with groups", grow());
+    kiv_table_options o{};
+    o.striped = 1;
+    o.selectable = 1;
+    kiv_table_begin(ctx, "files", columns, 3, &o);
+    int32_t row = 0;
+    for (int g = 0; g < 2; g++) {
+        kiv_table_group_row(ctx, &open[g], nullptr);
+        kiv_table_cell_text(ctx, groups[g].title);
+        if (!open[g]) continue;
+        for (int i = 0; i < 4; i++, row++) {
+            if (kiv_table_row(ctx, selected == row)) selected = row;
+            kiv_table_cell_text(ctx, groups[g].names[i]);
+            kiv_table_cell_textf(ctx, "%d KB", (int)groups[g].sizes[i]);
+            kiv_table_cell_text(ctx, groups[g].kind);
+        }
+    }
+    kiv_table_end(ctx);
+    caption(ctx, "Click a group to fold it; Left and Right fold a focused group.");
+    kiv_item_close(ctx);
+}
+
+void instruments(kiv_ctx* ctx) {
+    open_cards(ctx);
+    open_card(ctx, "Readouts", grow());
+    open_row(ctx, 28);
+    kiv_readout_options temp{};
+    temp.unit = "\xC2\xB0" "C";
+    temp.detail = "Outside, north wall";
+    kiv_readout(ctx, "TEMPERATURE", "21.4", &temp);
+    kiv_readout_options load{};
+    load.unit = "%";
+    load.size = KIV_SIZE_LG;
+    load.accent = 1;
+    kiv_readout(ctx, "CPU", "73", &load);
+    kiv_readout_options rate{};
+    rate.unit = "req/s";
+    rate.size = KIV_SIZE_SM;
+    rate.tone = KIV_TONE_DANGER;
+    rate.align = KIV_TEXT_END;
+    kiv_readout(ctx, "ERRORS", "12", &rate);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+
+    open_card(ctx, "Dot displays", grow());
+    kiv_dot_display(ctx, "25\xC2\xB0" "C", nullptr);
+    kiv_dot_display_options accent{};
+    accent.accent = 1;
+    accent.pitch = 3;
+    kiv_dot_display(ctx, "PLATFORM 9 \xC2\xB7 ON TIME", &accent);
+    kiv_dot_display_options ticker{};
+    ticker.marquee = 1;
+    ticker.pitch = 3;
+    ticker.width = fixed(240);
+    ticker.color = slot(KIV_PAL_SUCCESS);
+    kiv_dot_display(ctx, "NEXT TRAIN TO THE HARBOUR IN 4 MIN", &ticker);
+    caption(ctx, "The last one scrolls through; without animations it shrinks to fit.");
+    kiv_item_close(ctx);
+
+    open_card(ctx, "Button groups", fixed(260));
+    kiv_button_group_begin(ctx);
+    kiv_button(ctx, "Day", nullptr);
+    kiv_button(ctx, "Week", nullptr);
+    kiv_button(ctx, "Month", nullptr);
+    kiv_button_group_end(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_data(kiv_ctx* ctx, Gallery*) {
     charts(ctx);
     proportions(ctx);
     sparklines(ctx);
+    files_table(ctx);
+    instruments(ctx);
 }

@@ -1,6 +1,7 @@
 // Text and fonts: the five built-in faces, sizes, wrapping, the ellipsis of a line
 // that does not fit, and Chinese, Japanese and Korean text through the CJK fallback;
-// the code editor and the regex tester built on it.
+// the code editor and the regex tester built on it; markdown with every construct, live
+// task boxes, a reply streaming in and the compact form.
 #include "gallery.h"
 #include "widgets/text/kiv_textviews.h"
 
@@ -130,9 +131,55 @@ void regex_tester_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Every construct, with task boxes that rewrite the text when clicked.
+void markdown_card(kiv_ctx* ctx) {
+    static char document[] =
+        "## Release notes\n"
+        "Version **2.4** brings *emphasis*, ~~struck text~~, `inline code` and a "
+        "[link](https://example.org), plus www.example.org.\n\n"
+        "- [x] Pipe tables\n- [ ] Streaming replies\n  1. nested, ordered\n  2. second step\n\n"
+        "| Feature | State | Size |\n|:--------|:-----:|-----:|\n"
+        "| Tables | **done** | 1,024 |\n| Lists | `mdlists` | 96 |\n| Escaped \\| pipe | ok | 3 |\n\n"
+        "> A quote with a *lazy*\ncontinuation line.\n\n"
+        "```js\nconst answer = 42;\n```\n\n---\n###### Level six in the secondary colour\n";
+    open_card(ctx, "Markdown", grow());
+    const kiv_markdown_result r = kiv_markdown(ctx, "gallery-markdown", document, nullptr);
+    kiv_markdown_apply_task(document, &r);
+    caption(ctx, r.hovered ? r.hovered : "Hover a link; click a task box to rewrite the text");
+    kiv_item_close(ctx);
+}
+
+// A reply arriving a few bytes a frame, shown without its unfinished markup, beside the
+// same reply in the compact form.
+void markdown_stream_card(kiv_ctx* ctx) {
+    static const char reply[] = "Here is the **plan** for `kiv_markdown`:\n\n"
+                                "| Step | Owner |\n| :--- | ---: |\n| Parse the *rows* | tables |\n"
+                                "| Lay out the widget | widget |\n\n"
+                                "- first point\n- second point with a [link](https://example.org)\n\n"
+                                "Done.";
+    static int32_t shown = 0;
+    constexpr int32_t kTotal = (int32_t)sizeof reply - 1;
+    shown = shown >= kTotal + 120 ? 0 : shown + 1; // stay complete for two seconds, then again
+    open_card(ctx, "Streaming and compact", grow());
+    kiv_markdown_options o{};
+    o.streaming = shown < kTotal;
+    o.length = shown < kTotal ? (shown > 0 ? shown : 1) : 0;
+    kiv_markdown(ctx, "gallery-stream", shown > 0 ? reply : "", &o);
+    kiv_item_separator(ctx);
+    kiv_markdown_options compact{};
+    compact.compact = 1;
+    kiv_markdown(ctx, "gallery-compact", reply, &compact);
+    kiv_item_close(ctx);
+    kiv_ctx_request_wake(ctx, 1.0f / 30.0f);
+}
+
 } // namespace
 
 void page_text(kiv_ctx* ctx, Gallery* g) {
+    open_cards(ctx);
+    markdown_card(ctx);
+    markdown_stream_card(ctx);
+    kiv_item_close(ctx);
     open_cards(ctx);
     code_editor_card(ctx);
     kiv_item_close(ctx);

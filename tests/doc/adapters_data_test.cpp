@@ -6,6 +6,7 @@
 #include "doc_test_support.h"
 #include "support/ui.h"
 #include "widgets/data/kiv_data.h"
+#include "widgets/pickers/kiv_pickers.h"
 
 #include <gtest/gtest.h>
 
@@ -88,3 +89,37 @@ TEST(DocDataKinds, GaugeAndMeter) {
 }
 
 } // namespace
+
+// Table nodes continue the table the host opened: "checked", else "value", selects a
+// row; a cell text in a right-aligned column takes tabular digits.
+TEST(DocTableKinds, RowsAndCellsContinueTheCurrentTable) {
+    emitted e(R"({"type":"column","children":[)"
+              R"({"type":"table_row","checked":1},{"type":"table_cell_text","text":"a"},)"
+              R"({"type":"table_cell_text","text":"12"},)"
+              R"({"type":"table_row","checked":0,"value":2},{"type":"table_row"},)"
+              R"({"type":"table_group_row"},{"type":"table_cell"},{"type":"table_reveal_row"}]})",
+              false);
+    static const kiv_table_column columns[] = {{"A", {KIV_SIZE_FIXED, 80}, KIV_TEXT_START, 0, 0},
+                                               {"B", {KIV_SIZE_FIXED, 80}, KIV_TEXT_RIGHT, 0, 0}};
+    kiv_ctx* ctx = e.ctx();
+    const uint32_t t = kiv_id_hash(ctx, "t");
+    for (int i = 0; i < 2; i++)
+        e.ui.frame([&] {
+            kiv_table_begin(ctx, "t", columns, 2, nullptr);
+            kiv_doc_emit(ctx, e.tree.get(), nullptr);
+            kiv_table_end(ctx);
+        });
+    const kiv_color accent = kivtest::slot(ctx, KIV_PAL_ACCENT_SUBTLE);
+    const bool selected[] = {true, true, false};
+    for (int n = 0; n < 3; n++) {
+        const kiv_item* row = kivtest::item_with_id(ctx, kiv_id_hash_int(t ^ kiv_salt_table_rows, n));
+        ASSERT_NE(row, nullptr) << n;
+        EXPECT_EQ(row->bg_color == accent, selected[n]) << n;
+    }
+    const auto cells = kivtest::children(ctx, kivtest::item_with_id(ctx, kiv_id_hash_int(t ^ kiv_salt_table_rows, 0)));
+    ASSERT_EQ(cells.size(), 2u);
+    const kiv_item* number = kivtest::children(ctx, cells[1])[0];
+    EXPECT_EQ(kivtest::text_of(number), "12");
+    EXPECT_TRUE(number->flags & KIV_ITEM_TABULAR);
+    EXPECT_NE(kivtest::item_with_id(ctx, kiv_id_hash_int(t ^ kiv_salt_table_groups, 0)), nullptr);
+}

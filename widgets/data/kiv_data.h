@@ -283,6 +283,84 @@ KIV_API void kiv_sparkline(kiv_ctx* ctx, const float* values, int32_t count, kiv
 /* Draw callback of the sparkline item; data is its frame record. */
 KIV_API void kiv_sparkline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Dot display ---- */
+
+/* The draw record of a dot display, in the frame arena. */
+typedef struct kiv_dot_display_data {
+    uint8_t* glyphs;       /* one code per character (kiv_dot_font) */
+    int32_t glyph_count;
+    float pitch;           /* px between dot centres */
+    float scroll_offset;   /* px of marquee phase; -1 when not scrolling */
+    kiv_color lit;
+    kiv_color dim;
+    uint8_t draw_dim;
+    int32_t align;         /* kiv_text_align */
+} kiv_dot_display_data;
+
+/* A text as a dot-matrix panel; a text wider than the item shrinks to fit or, with
+ * marquee, scrolls through. Null shows nothing. */
+KIV_API void kiv_dot_display(kiv_ctx* ctx, const char* text, const kiv_dot_display_options* options);
+KIV_API void kiv_dot_display_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Readout ---- */
+
+/* An instrument-style value: a caption above, the value in large monospaced digits
+ * with its unit on the same baseline, and an optional detail line below. A null or
+ * empty caption, unit or detail adds nothing; a null value shows "". */
+KIV_API void kiv_readout(kiv_ctx* ctx, const char* caption, const char* value, const kiv_readout_options* options);
+
+/* ---- Grid checkbox and hairline ---- */
+
+/* A grid checkbox's amounts for one frame, 0..1 each (its state block holds the same
+ * two, under the checkbox's id). */
+typedef struct kiv_grid_checkbox_data {
+    float check;
+    float dash;
+} kiv_grid_checkbox_data;
+
+/* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
+ * indeterminate; the caller reads a click on the id itself. This frame's amounts. */
+KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
+/* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
+KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a 1-px line along an item's bottom edge; data = a kiv_color (palette
+ * tokens allowed; transparent draws nothing). */
+KIV_API void kiv_hairline_bottom_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Table rows and cells ---- */
+
+/* A group row's block, under its id: the open spring, the hover amount, whether the
+ * spring was set from the caller's flag, and the row's resolved right-to-left flag
+ * (written by the chevron's draw callback). */
+typedef struct kiv_table_group_state {
+    kiv_spring open;
+    float hover;
+    uint8_t initialised;
+    uint8_t right_to_left;
+} kiv_table_group_state;
+
+struct kiv_table_frame;
+
+/* Starts a row of the current table, closing the open one (missing cells are padded
+ * with empty boxes of their columns' widths). No cell is opened. True when clicked;
+ * false without a table. */
+KIV_API int kiv_table_row(kiv_ctx* ctx, int selected);
+/* Starts a collapsible group row whose first cell holds a chevron; a click flips
+ * *open, and under visible focus Left collapses and Right expands (swapped right to
+ * left). Null open: always open. True when the flag changed this frame. */
+KIV_API int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_options* options);
+/* Closes the open cell and opens the next one as the parent; its item index. */
+KIV_API int32_t kiv_table_next_cell(kiv_ctx* ctx, struct kiv_table_frame* table);
+/* Opens the next cell of the open row (a group row's first call fills the chevron's cell). */
+KIV_API void kiv_table_cell(kiv_ctx* ctx);
+/* Opens the next cell with a text; tabular digits in a right-aligned column. */
+KIV_API void kiv_table_cell_text(kiv_ctx* ctx, const char* text);
+KIV_API void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...);
+/* Scrolls the table's body so the row (counted from 0) is in view, once both were laid out. */
+KIV_API void kiv_table_reveal_row(kiv_ctx* ctx, int32_t row);
+/* Closes the open row, the body and the table, and restores the table it was opened in. */
+KIV_API void kiv_table_end(kiv_ctx* ctx);
+
 #ifdef __cplusplus
 }
 #endif

@@ -283,6 +283,18 @@ typedef struct kiv_markdown_result {
     float previous_height; /* the widget item's height last frame, 0 when none */
 } kiv_markdown_result;
 
+/* Shows a markdown text as wrapped, styled blocks in the current container; reports the
+ * link clicked or hovered and the task box toggled. Null label: "markdown"; null text:
+ * empty. */
+KIV_API kiv_markdown_result kiv_markdown(kiv_ctx* ctx, const char* label, const char* text,
+                                         const kiv_markdown_options* options);
+/* Writes a toggled task box's new state into a writable NUL-terminated copy of the
+ * text; false, with the buffer unchanged, when no task box is at the offset. */
+KIV_API int kiv_markdown_apply_task(char* buffer, const kiv_markdown_result* result);
+/* Draw callback of the widget item (data: the float wrap width): asks for another
+ * frame when the next one will wrap at another width. */
+KIV_API void kiv_md_check_width(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Code editor state ---- */
 
 /* The code editor's persistent block, kept per editor id. Offsets are bytes. */

@@ -1,6 +1,6 @@
 // Private declarations of the markdown engine: the line records, the inline parser,
-// the rich-text lines and the block pass, shared by widgets/text/markdown_*.cpp, the
-// tests and the fuzz target. Everything lives in the frame arena; nothing persists
+// the rich-text lines, the block pass and the tables, shared by
+// widgets/text/markdown_*.cpp, the tests and the fuzz target. Everything lives in the frame arena; nothing persists
 // between frames except the per-link hover and focus pair in the state map.
 #pragma once
 
@@ -197,12 +197,30 @@ struct kiv_md_list_marker {
     int32_t width; // bytes
 };
 
-// Lists and tables are read by their own stages; until they exist these find nothing,
-// so such lines read as paragraphs.
+// Lists are read by their own stage; until it exists this finds nothing, so such lines
+// read as paragraphs.
 bool kiv_md_parse_list_marker(const char* text, int32_t length, kiv_md_list_marker* marker);
+
+// ---- Tables --------------------------------------------------------------------------------
+
+// The row's cells, trimmed, at most 32 stored (cells may be null); returns the count of
+// all of them.
+int32_t kiv_md_split_table_row(const kiv_md_line* line, kiv_md_line* cells);
+// The cell count of a delimiter row, its alignments in align (at most 32); 0 when the
+// line is none. Partial accepts a row still being typed.
+int32_t kiv_md_parse_table_delimiter(const kiv_md_line* line, int32_t* align, bool partial);
+// The header's cell count when a table starts at lines[index], else 0; align receives
+// 32 alignments.
 int32_t kiv_md_detect_table(kiv_md_renderer* renderer, const kiv_md_line* lines, int32_t count, int32_t index,
                             int32_t* align);
+// Lays out the table that starts at lines[index]; returns the line after it, and its
+// fit-content width in *fit_width.
+int32_t kiv_md_render_table(kiv_md_renderer* renderer, const kiv_md_block_ctx* block, const kiv_md_line* lines,
+                            int32_t count, int32_t index, float* fit_width);
 
+// A text style in the given fonts and (already scaled) size; code runs take the mono
+// font at 12/13 of it with 4/13 of it as padding.
+kiv_md_text_style kiv_md_style(int32_t font, int32_t strong_font, float size, float line_height_ratio);
 float kiv_md_render_blocks(kiv_md_renderer* renderer, const kiv_md_line* lines, int32_t count, kiv_md_block_ctx block);
 float kiv_md_render_paragraph(kiv_md_renderer* renderer, const kiv_md_block_ctx* block, const kiv_md_line* lines,
                               int32_t count);

@@ -1,7 +1,7 @@
 // The markdown block pass: lines become paragraphs, headings, code blocks, thematic
-// breaks and block quotes, each pushed as the next child of the current parent with
-// the spacing table's gap before it. The recognisers are pure functions of one line;
-// the pass reads every line once per frame and keeps nothing between frames.
+// breaks, block quotes and tables, each pushed as the next child of the current parent
+// with the spacing table's gap before it. The recognisers are pure functions of one
+// line; the pass reads every line once per frame and keeps nothing between frames.
 #include "widgets/text/markdown.h"
 
 #include "widgets/kit.h"
@@ -303,6 +303,7 @@ struct block_pass {
             uint8_t fence = 0;
             int32_t fence_run = 0, level = 0;
             kiv_md_line info = {}, heading_text = {};
+            int32_t table_align[32];
             if (kiv_md_parse_fence(&rest, &fence, &fence_run, &info)) {
                 i = fenced_code(lines, count, i, indent, fence, fence_run, info);
             } else if (kiv_md_parse_atx_heading(&rest, &level, &heading_text)) {
@@ -317,6 +318,11 @@ struct block_pass {
                 i++;
             } else if (rest.length > 0 && rest.text[0] == '>') {
                 i = quote(lines, count, i);
+            } else if (kiv_md_detect_table(r, lines, count, i, table_align) > 0) {
+                gap_before(block_kind::table);
+                float fit = 0.0f;
+                i = kiv_md_render_table(r, &block, lines, count, i, &fit);
+                keep(fit);
             } else {
                 i = paragraph(lines, count, i);
             }
@@ -405,9 +411,16 @@ bool kiv_md_parse_list_marker(const char*, int32_t, kiv_md_list_marker* marker) 
     return false;
 }
 
-int32_t kiv_md_detect_table(kiv_md_renderer*, const kiv_md_line*, int32_t, int32_t, int32_t* align) {
-    for (int32_t c = 0; c < 32; c++) align[c] = KIV_TEXT_LEFT;
-    return 0;
+kiv_md_text_style kiv_md_style(int32_t font, int32_t strong_font, float size, float line_height_ratio) {
+    kiv_md_text_style style;
+    style.font = font;
+    style.strong_font = strong_font;
+    style.code_font = KIV_FONT_MONO;
+    style.size = size;
+    style.code_size = size * kCodeSizeRatio;
+    style.line_height = size * line_height_ratio;
+    style.code_padding = size * kCodePadRatio;
+    return style;
 }
 
 float kiv_md_render_blocks(kiv_md_renderer* renderer, const kiv_md_line* lines, int32_t count, kiv_md_block_ctx block) {
@@ -435,14 +448,9 @@ float kiv_md_render_paragraph(kiv_md_renderer* renderer, const kiv_md_block_ctx*
     } else {
         text = kiv_md_join_lines(renderer, lines, count, &length);
     }
-    kiv_md_text_style style;
-    style.font = KIV_FONT_REGULAR;
-    style.strong_font = KIV_FONT_MEDIUM;
-    style.code_font = KIV_FONT_MONO;
-    style.size = kiv_text_scaled(ctx, renderer->base_size);
-    style.code_size = style.size * kCodeSizeRatio;
-    style.line_height = style.size * (renderer->compact ? 1.5f : 1.6f);
-    style.code_padding = style.size * kCodePadRatio;
+    const kiv_md_text_style style = kiv_md_style(KIV_FONT_REGULAR, KIV_FONT_MEDIUM,
+                                                 kiv_text_scaled(ctx, renderer->base_size),
+                                                 renderer->compact ? 1.5f : 1.6f);
     const kiv_md_line& last = lines[count - 1];
     const bool partial = renderer->streaming && last.offset + last.length >= renderer->content_length;
     const kiv_md_inline content = kiv_md_parse_inline(ctx, text, length, partial);
@@ -465,13 +473,8 @@ float kiv_md_render_heading(kiv_md_renderer* renderer, float width, kiv_color co
     }
     const float z = token > 0.0f && m.text_body > 0.0f ? renderer->base_size * token / m.text_body : renderer->base_size;
     const bool display = z >= 26.0f;
-    kiv_md_text_style style;
-    style.font = style.strong_font = display ? KIV_FONT_DISPLAY : KIV_FONT_MEDIUM;
-    style.code_font = KIV_FONT_MONO;
-    style.size = kiv_text_scaled(ctx, z);
-    style.code_size = style.size * kCodeSizeRatio;
-    style.code_padding = style.size * kCodePadRatio;
-    style.line_height = style.size * (display ? 1.2f : 1.35f);
+    const int32_t font = display ? KIV_FONT_DISPLAY : KIV_FONT_MEDIUM;
+    const kiv_md_text_style style = kiv_md_style(font, font, kiv_text_scaled(ctx, z), display ? 1.2f : 1.35f);
     const kiv_md_inline content = kiv_md_parse_inline(ctx, text, length, partial);
     return kiv_md_layout_runs(renderer, &content, &style, level == 6 ? renderer->secondary_color : color,
                               KIV_TEXT_LEFT, width);
