@@ -43,7 +43,12 @@ void conversation_card(kiv_ctx* ctx) {
     message(ctx, "Yes: it waited on a timer.", 1, "Me", "09:20", 0, 0);
     message(ctx, "Fixed and pushed, the whole run takes four minutes now.", 1, "Me", "09:21", 1, 1, "Delivered");
     kiv_chat_divider(ctx, "Unread messages");
-    message(ctx, "Lovely. Merging it.", 0, "Alan Turing", "09:30", 0, 1);
+    kiv_chat_message_options md{};
+    md.author = "Alan Turing";
+    md.time = "09:30";
+    md.last_in_group = 1;
+    md.markdown = 1;
+    kiv_chat_message(ctx, "Lovely. **Merging it** now:\n\n- the timer is gone\n- `ctest -j 4` is green", &md);
     kiv_item_close(ctx);
 }
 

@@ -40,6 +40,23 @@ uint32_t message_id(const char* text, const place_bytes& place) {
     return kiv_id_mix(text_hash ^ kiv_fnv_basis, place.b, 8);
 }
 
+// A markdown body's id scope: the place alone, so the markdown widget's own state (its
+// wrap width, its links) lives per place.
+uint32_t message_scope(const place_bytes& place) { return kiv_id_mix(kiv_salt_chat_message_scope_basis, place.b, 8); }
+
+void push_markdown_body(kiv_ctx* ctx, const char* text, const place_bytes& place, kiv_color color,
+                        kiv_markdown_result* result) {
+    kiv_markdown_options md;
+    memset(&md, 0, sizeof md);
+    md.fit_content = 1;
+    md.compact = 1;
+    md.color = color;
+    kiv_id_push_int(ctx, (int32_t)message_scope(place));
+    const kiv_markdown_result r = kiv_markdown(ctx, "md", text, &md);
+    kiv_id_pop(ctx);
+    if (result) *result = r;
+}
+
 kiv_item* push_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, float line_height,
                     int wrap) {
     const int32_t index = kiv_item_text_wrap(ctx, text, -1, font, size, color, wrap);
@@ -164,7 +181,10 @@ void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_opt
     b->bg_color = fill;
     bubble_radii(o, b->radii);
     kiv_item_parent_push(ctx, bubble);
-    push_text(ctx, text, KIV_FONT_REGULAR, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), ink, 1.45f, 1);
+    if (o.markdown)
+        push_markdown_body(ctx, text, place, o.mine ? ink : 0, (kiv_markdown_result*)o.markdown_result);
+    else
+        push_text(ctx, text, KIV_FONT_REGULAR, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), ink, 1.45f, 1);
     kiv_item_parent_pop(ctx);
 
     if (o.mine && o.status && (o.last_in_group || !o.grouped)) push_status(ctx, o, neutral);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -216,6 +217,36 @@ TEST(ChatMessage, HeaderAvatarAndStatusRules) {
             EXPECT_FLOAT_EQ(kids[0]->width.value, 28.0f) << c.name;
         }
     }
+}
+
+TEST(ChatMessage, MarkdownBodyInTheScopeOfItsPlace) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    // The scope of the place (parent 0x1234abcd, 3 siblings before), from the same
+    // Python script: FNV-1a from 0x811cd081 over the eight bytes, finalised.
+    uint32_t md_id = 0;
+    ui.frame([&] {
+        kiv_id_push_int(ctx, (int32_t)0xbfb6a9ddu);
+        md_id = kiv_id_hash(ctx, "md");
+        kiv_id_pop(ctx);
+    });
+    kiv_markdown_result result;
+    memset(&result, 0x55, sizeof result);
+    kiv_chat_message_options o{};
+    o.markdown = 1;
+    o.markdown_result = &result;
+    for (int i = 0; i < 3; i++) message_frame(ui, "**Bold** and `code`", &o, 3);
+    EXPECT_NE(kivtest::item_with_id(ctx, md_id), nullptr) << "the markdown widget under its place's scope";
+    EXPECT_EQ(result.task_offset, -1) << "the result record was copied";
+    EXPECT_GT(result.previous_height, 0.0f);
+    EXPECT_EQ(result.clicked, nullptr);
+    const std::vector<std::string> texts = texts_under(ctx, message_row(ctx, 3));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "**Bold** and `code`"), 0) << "not shown as plain text";
+
+    // Without a result pointer it builds all the same.
+    o.markdown_result = nullptr;
+    message_frame(ui, "**Bold** and `code`", &o, 3);
+    EXPECT_NE(kivtest::item_with_id(ctx, md_id), nullptr);
 }
 
 TEST(ChatMessage, ParentStackIsLeftAsFound) {

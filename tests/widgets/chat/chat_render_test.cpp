@@ -14,7 +14,7 @@
 namespace {
 
 constexpr float kScale = 2.0f;
-constexpr float kWidth = 460.0f, kHeight = 760.0f;
+constexpr float kWidth = 460.0f, kHeight = 860.0f;
 
 void build(kiv_ctx* ctx) {
     kiv_box_options page{};
@@ -38,6 +38,10 @@ void build(kiv_ctx* ctx) {
     mine.status = "Read";
     mine.time = "09:20";
     kiv_chat_message(ctx, "It passed: the slow test waited on a timer.", &mine);
+    kiv_chat_message_options md{};
+    md.last_in_group = 1;
+    md.markdown = 1;
+    kiv_chat_message(ctx, "**Merged.** The run is green:\n\n- `ctest -j 4`\n- the Wine smoke tests", &md);
 
     kiv_reasoning_options r{};
     r.seconds = 4.2f;
