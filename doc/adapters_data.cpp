@@ -4,6 +4,7 @@
 #include "internal.h"
 #include "doc/generated/kind_adapters.h"
 #include "widgets/data/kiv_data.h"
+#include "widgets/pickers/internal.h"
 
 int32_t kiv_adapt_line_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     kiv_xy_chart_doc(ctx, kiv_doc_node_id(node), nullptr, (const kiv_chart_options*)props, 0);
@@ -39,6 +40,28 @@ int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
         kiv_pattern_meter(ctx, id, (const kiv_pattern_part*)kiv_bind_scratch(store, id, 0), 0,
                           (const kiv_pattern_meter_options*)props);
     return shown >= 0 ? 1 : 0;
+}
+
+// A document table has no columns (the node's scratch block is its column array, with
+// a count of 0), so its cells are plain boxes. Its result only says the table is open:
+// reported as an event it would be the last event of every frame.
+int32_t kiv_adapt_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    kiv_table_begin(ctx, id, (const kiv_table_column*)kiv_bind_scratch(store, id, 24), 0,
+                    (const kiv_table_options*)props);
+    return 0;
+}
+
+const void* kiv_doc_table_mark(kiv_ctx* ctx) { return ctx ? kiv_table_current(ctx) : nullptr; }
+
+void kiv_doc_tables_end_to(kiv_ctx* ctx, const void* mark) {
+    if (!ctx) return;
+    // Only tables opened inside the walk are ended: when the marked one is no longer on
+    // the chain (the host ended it from a callback), nothing here is ours to close.
+    const kiv_table_frame* f = kiv_table_current(ctx);
+    while (f && f != mark) f = f->previous;
+    if (f != mark) return;
+    while (kiv_table_current(ctx) != mark) kiv_table_end(ctx);
 }
 
 // The rows and cells of the table the last table_begin node opened; without one they

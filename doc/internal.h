@@ -146,6 +146,12 @@ kiv_doc_bound_text kiv_doc_bound_text_of(kiv_ctx* ctx, kiv_bind_store* store, co
 // An option whose copy could not be made points at a shared "" that is not freed.
 bool kiv_doc_option_is_shared(const char* option);
 
+// A table that a table_begin node opens stays open for the nodes after it; the walk
+// marks the open table before a container's children and, after them, ends every table
+// opened since with the table's own end, so the container's end closes its own level.
+const void* kiv_doc_table_mark(kiv_ctx* ctx);
+void kiv_doc_tables_end_to(kiv_ctx* ctx, const void* mark);
+
 // ---- Kind registry ----------------------------------------------------------------
 
 constexpr int32_t KIV_KIND_COUNT = 291;

@@ -2170,7 +2170,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("step_slider", kiv_step_slider_options, step_slider_props, kiv_kind_placeholder_emit),
     KIV_LEAF("switch", kiv_toggle_options, checkbox_props, kiv_kind_placeholder_emit),
     KIV_LEAF("tab_bar", kiv_tab_bar_options, tab_bar_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("table_begin", kiv_table_options, table_begin_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("table_begin", kiv_table_options, table_begin_props, kiv_adapt_table_begin),
     KIV_LEAF("table_group_row", kiv_table_group_row_options, table_group_row_props, kiv_adapt_table_group_row),
     KIV_LEAF("tabs", kiv_tabs_options, tabs_props, kiv_kind_placeholder_emit),
     KIV_LEAF("tag_input", kiv_tag_input_options, tag_input_props, kiv_kind_placeholder_emit),

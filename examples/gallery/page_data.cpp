@@ -186,13 +186,14 @@ void files_table(kiv_ctx* ctx) {
     o.striped = 1;
     o.selectable = 1;
     kiv_table_begin(ctx, "files", columns, 3, &o);
-    int32_t row = 0;
     for (int g = 0; g < 2; g++) {
         kiv_table_group_row(ctx, &open[g], nullptr);
         kiv_table_cell_text(ctx, groups[g].title);
         if (!open[g]) continue;
-        for (int i = 0; i < 4; i++, row++) {
-            if (kiv_table_row(ctx, selected == row)) selected = row;
+        // Selected by file, not by place: folding a group moves the rows after it.
+        for (int i = 0; i < 4; i++) {
+            const int32_t file = g * 4 + i;
+            if (kiv_table_row(ctx, selected == file)) selected = file;
             kiv_table_cell_text(ctx, groups[g].names[i]);
             kiv_table_cell_textf(ctx, "%d KB", (int)groups[g].sizes[i]);
             kiv_table_cell_text(ctx, groups[g].kind);

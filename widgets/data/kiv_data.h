@@ -349,7 +349,8 @@ KIV_API int kiv_table_row(kiv_ctx* ctx, int selected);
  * *open, and under visible focus Left collapses and Right expands (swapped right to
  * left). Null open: always open. True when the flag changed this frame. */
 KIV_API int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_options* options);
-/* Closes the open cell and opens the next one as the parent; its item index. */
+/* Closes the open cell and opens the next one as the parent; its item index, -1 without
+ * a table. */
 KIV_API int32_t kiv_table_next_cell(kiv_ctx* ctx, struct kiv_table_frame* table);
 /* Opens the next cell of the open row (a group row's first call fills the chevron's cell). */
 KIV_API void kiv_table_cell(kiv_ctx* ctx);

@@ -167,6 +167,7 @@ int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_o
 }
 
 int32_t kiv_table_next_cell(kiv_ctx* ctx, kiv_table_frame* f) {
+    if (!f) return -1;
     const int32_t c = f->current_column;
     if (c > 0) kiv_item_parent_pop(ctx);
     f->current_column = c + 1;

@@ -286,6 +286,7 @@ TEST(TableRows, EveryCallWithoutATableDoesNothing) {
         EXPECT_EQ(kiv_table_row(ctx, 1), 0);
         EXPECT_EQ(kiv_table_group_row(ctx, &open, nullptr), 0);
         kiv_table_cell(ctx);
+        EXPECT_EQ(kiv_table_next_cell(ctx, nullptr), -1);
         kiv_table_reveal_row(ctx, 3);
         kiv_table_end(ctx);
         items = kiv_kit_item_count(ctx);
