@@ -36,6 +36,9 @@ constexpr GalleryPage kPages[] = {
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress",
      page_shell},
+    {"chat", "Chat and assistant",
+     "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text",
+     page_chat},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

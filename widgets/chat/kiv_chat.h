@@ -7,4 +7,120 @@
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_chat_options.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Shimmer and gradient text -------------------------------------------------- */
+
+/* The glyph-colour records of the two text effects, in the frame arena. */
+typedef struct kiv_shimmer_glyph_data {
+    int32_t item;        /* index of the text item */
+    float phase;         /* 0..1 of one sweep */
+    kiv_color highlight; /* the band's colour at its centre */
+    float band;          /* px: the band's width */
+} kiv_shimmer_glyph_data;
+
+typedef struct kiv_gradient_glyph_data {
+    int32_t item; /* index of the text item */
+    kiv_color from, to;
+    float phase;  /* 0..1: the drift of the pattern */
+} kiv_gradient_glyph_data;
+
+/* A text swept by a soft highlight band (speed: sweeps a second, 0.6 when 0); with
+ * animations off it stands still, a little lighter toward the foreground. */
+KIV_API void kiv_shimmer_text(kiv_ctx* ctx, const char* text, const kiv_text_effect_options* options);
+/* A text coloured from -> to -> from across its width, drifting when animate is set. */
+KIV_API void kiv_gradient_text(kiv_ctx* ctx, const char* text, const kiv_gradient_text_options* options);
+/* The glyph-colour hooks of the two (data: the records above). */
+KIV_API kiv_color kiv_shimmer_glyph(kiv_ctx* ctx, void* data, int32_t byte_index, float glyph_x, float line_y,
+                                    float* y_offset, kiv_color color);
+KIV_API kiv_color kiv_gradient_glyph(kiv_ctx* ctx, void* data, int32_t byte_index, float glyph_x, float line_y,
+                                     float* y_offset, kiv_color color);
+
+/* ---- Task status icon ----------------------------------------------------------------- */
+
+/* What an agent's task is doing; done and skipped count as finished. */
+typedef enum kiv_task_status {
+    KIV_TASK_PENDING = 0,
+    KIV_TASK_RUNNING = 1,
+    KIV_TASK_DONE = 2,
+    KIV_TASK_FAILED = 3,
+    KIV_TASK_SKIPPED = 4
+} kiv_task_status;
+
+/* The draw record of one task icon, in the frame arena. */
+typedef struct kiv_task_icon_data {
+    int32_t status;
+    float phase;           /* seconds: the spin of a running icon, 0 otherwise */
+    kiv_color color;       /* main colour */
+    kiv_color ring_color;  /* border_strong */
+} kiv_task_icon_data;
+
+/* A size x size item, centred across its parent, drawing the status's icon; any other
+ * status keeps the square empty. Returns the item's index. */
+KIV_API int32_t kiv_task_icon(kiv_ctx* ctx, int32_t status, float size);
+KIV_API void kiv_task_icon_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Disclosures: reasoning block and tool call ---------------------------------------- */
+
+/* The per-id state of a collapsible header. */
+typedef struct kiv_disclosure_state {
+    kiv_spring spring;     /* 0 closed .. 1 open */
+    float hover;           /* 0..1 */
+    float body_height;     /* px: the body's natural height when last laid out, 0 unknown */
+    uint8_t initialised;
+    uint8_t open;          /* the open state the block moves toward */
+    uint8_t last_thinking; /* the thinking flag of the previous call (reasoning only) */
+    uint8_t user_toggled;  /* set by the first click; never cleared */
+} kiv_disclosure_state;
+
+/* One reasoning block whose body is being built, in the frame arena. */
+typedef struct kiv_reasoning_frame {
+    int32_t id;
+    uint8_t open;
+    struct kiv_reasoning_frame* enclosing;
+} kiv_reasoning_frame;
+
+/* The animated body under a collapsible header: false, pushing nothing, when fully
+ * closed; otherwise the clip box and the content column (under id ^ 0xf01d) are open
+ * as parents, and, when open is 0, a disabled level that makes the closing body inert.
+ * The caller pops them all. */
+KIV_API int kiv_disclosure_body_begin(kiv_ctx* ctx, uint32_t id, kiv_disclosure_state* state, int open, float indent);
+
+/* A collapsible block of the assistant's thoughts, opened while thinking until the
+ * user clicks its header. True when the body must be built; then call
+ * kiv_reasoning_end after it. */
+KIV_API int kiv_reasoning_begin(kiv_ctx* ctx, const char* label, const kiv_reasoning_options* options);
+/* Closes the innermost open reasoning block; with none open it does nothing. */
+KIV_API void kiv_reasoning_end(kiv_ctx* ctx);
+/* Draw callback of the reasoning body's left rule; data = kiv_color. */
+KIV_API void kiv_reasoning_rule_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Tool call ---------------------------------------------------------------------------- */
+
+/* One call an agent made to a tool; with an input or output payload the header opens
+ * a body that shows them. The card becomes the last widget. */
+KIV_API void kiv_tool_call(kiv_ctx* ctx, const char* label, const char* name, const kiv_tool_call_options* options);
+/* A caption and a read-only code block of the text (JSON when it starts with '{' or
+ * '['), left to right in any layout; name is the block's id label. */
+KIV_API void kiv_tool_call_payload(kiv_ctx* ctx, const char* caption, const char* text, const char* name);
+
+/* ---- Chat message and divider ------------------------------------------------------------ */
+
+/* A message's state, under an id made of its text and its place among its siblings. */
+typedef struct kiv_chat_message_state {
+    float fade;    /* 0..1: how far it has appeared */
+    float started; /* 1 once used */
+} kiv_chat_message_state;
+
+/* One message of a transcript: avatar column, header, bubble and status line. */
+KIV_API void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_options* options);
+/* A centred caption between two hairlines. */
+KIV_API void kiv_chat_divider(kiv_ctx* ctx, const char* label);
+
+#ifdef __cplusplus
+}
+#endif
+
 #endif

@@ -7,6 +7,7 @@
 #include "internal.h"
 #include "kiv_pickers.h"
 #include "widgets/basic/internal.h" // kiv_split_stack_reset
+#include "widgets/chat/internal.h"  // kiv_chat_stacks_reset
 #include "widgets/shell/internal.h" // kiv_shell_bars_reset
 #include "widgets/kit.h"
 
@@ -50,6 +51,7 @@ void kiv_widget_stacks_reset(kiv_ctx* ctx) {
     kiv_split_stack_reset(ctx);
     kiv_navigation_stacks_reset(ctx);
     kiv_shell_bars_reset(ctx);
+    kiv_chat_stacks_reset(ctx);
 }
 
 } // extern "C"

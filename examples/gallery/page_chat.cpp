@@ -1,0 +1,136 @@
+// The chat page: a conversation both ways, grouped by author, with a day divider and
+// an unread marker; an assistant's turn with a reasoning block that thinks for a few
+// seconds and folds away, and tool calls in every state (click one with a payload to
+// see its input and output); and the shimmer and gradient texts.
+#include "gallery.h"
+
+#include "widgets/chat/kiv_chat.h"
+
+#include <stdio.h>
+
+namespace {
+
+// Seconds the demo's reasoning block thinks, from the first frame and again after each
+// press of "Think again".
+constexpr double kThinkSeconds = 4.0;
+
+struct Chat {
+    double thinking_since = -1.0; // context time the thinking began, -1 before the first frame
+};
+
+Chat state;
+
+void message(kiv_ctx* ctx, const char* text, uint8_t mine, const char* author, const char* time, uint8_t grouped,
+             uint8_t last, const char* status = nullptr) {
+    kiv_chat_message_options o{};
+    o.mine = mine;
+    o.author = author;
+    o.time = time;
+    o.status = status;
+    o.grouped = grouped;
+    o.last_in_group = last;
+    kiv_chat_message(ctx, text, &o);
+}
+
+void conversation_card(kiv_ctx* ctx) {
+    open_card(ctx, "Conversation", grow());
+    kiv_chat_divider(ctx, "Yesterday");
+    message(ctx, "Did the nightly build pass?", 0, "Grace Hopper", "18:02", 0, 0);
+    message(ctx, "The 32-bit run was still going when I left.", 0, "Grace Hopper", "18:02", 1, 1);
+    message(ctx, "It passed. I'll look at the slow test in the morning.", 1, "Me", "18:10", 0, 1, "Read");
+    kiv_chat_divider(ctx, "Today");
+    message(ctx, "Morning! Any news on the slow test?", 0, "Grace Hopper", "09:14", 0, 1);
+    message(ctx, "Yes: it waited on a timer.", 1, "Me", "09:20", 0, 0);
+    message(ctx, "Fixed and pushed, the whole run takes four minutes now.", 1, "Me", "09:21", 1, 1, "Delivered");
+    kiv_chat_divider(ctx, "Unread messages");
+    kiv_chat_message_options md{};
+    md.author = "Alan Turing";
+    md.time = "09:30";
+    md.last_in_group = 1;
+    md.markdown = 1;
+    kiv_chat_message(ctx, "Lovely. **Merging it** now:\n\n- the timer is gone\n- `ctest -j 4` is green", &md);
+    kiv_item_close(ctx);
+}
+
+void assistant_card(kiv_ctx* ctx) {
+    open_card(ctx, "Assistant", grow());
+    const double now = kiv_ctx_time(ctx);
+    if (state.thinking_since < 0.0) state.thinking_since = now;
+    const double elapsed = now - state.thinking_since;
+    kiv_reasoning_options r{};
+    r.thinking = elapsed < kThinkSeconds ? 1 : 0;
+    r.seconds = (float)(r.thinking ? elapsed : kThinkSeconds);
+    if (r.thinking) kiv_ctx_request_wake(ctx, 0.25f);
+    if (kiv_reasoning_begin(ctx, "plan", &r)) {
+        caption(ctx, "The user asks for the weather in two cities. I will call the weather tool once per city "
+                     "and compare the results.");
+        caption(ctx, "Paris first, then Oslo; the second call may time out.");
+        kiv_reasoning_end(ctx);
+    }
+
+    kiv_tool_call_options done{};
+    done.status = KIV_TASK_DONE;
+    done.detail = "Paris, FR";
+    done.seconds = 1.84f;
+    done.input = "{\"city\": \"Paris\", \"units\": \"metric\"}";
+    done.output = "{\n  \"temperature\": 17.5,\n  \"sky\": \"clear\",\n  \"wind\": [3, \"NE\"]\n}";
+    kiv_tool_call(ctx, "weather-paris", "get_weather", &done);
+
+    kiv_tool_call_options failed{};
+    failed.status = KIV_TASK_FAILED;
+    failed.detail = "Oslo, NO";
+    failed.seconds = 12.3f;
+    failed.input = "{\"city\": \"Oslo\"}";
+    failed.output = "upstream timed out after 12 s";
+    kiv_tool_call(ctx, "weather-oslo", "get_weather", &failed);
+
+    kiv_tool_call_options running{};
+    running.status = KIV_TASK_RUNNING;
+    running.seconds = (float)(elapsed < 60.0 ? elapsed : 60.0);
+    kiv_tool_call(ctx, "search", "web_search", &running);
+
+    kiv_tool_call_options pending{};
+    kiv_tool_call(ctx, "summary", "summarise", &pending);
+
+    kiv_tool_call_options skipped{};
+    skipped.status = KIV_TASK_SKIPPED;
+    skipped.detail = "not needed";
+    kiv_tool_call(ctx, "translate", "translate", &skipped);
+
+    kiv_button_options again{};
+    if (kiv_button(ctx, "Think again", &again)) state.thinking_since = now;
+    kiv_item_close(ctx);
+}
+
+void effects_card(kiv_ctx* ctx) {
+    open_card(ctx, "Text effects", grow());
+    kiv_text_effect_options shimmer{};
+    shimmer.font = KIV_FONT_MEDIUM;
+    kiv_shimmer_text(ctx, "Searching the knowledge base...", &shimmer);
+    kiv_gradient_text_options heading{};
+    heading.font = KIV_FONT_DISPLAY;
+    heading.size = 26.0f;
+    kiv_gradient_text(ctx, "Gradient heading", &heading);
+    kiv_gradient_text_options drifting{};
+    drifting.size = 18.0f;
+    drifting.from = KIV_COLOR_TOKEN(kSeries);
+    drifting.to = KIV_COLOR_TOKEN(kSeries + 2);
+    drifting.animate = 1;
+    kiv_gradient_text(ctx, "A drifting gradient across a longer line of text", &drifting);
+    open_row(ctx, 12);
+    for (int32_t s = KIV_TASK_PENDING; s <= KIV_TASK_SKIPPED; s++) kiv_task_icon(ctx, s, 18.0f);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+} // namespace
+
+void page_chat(kiv_ctx* ctx, Gallery*) {
+    open_cards(ctx);
+    conversation_card(ctx);
+    open_cards(ctx, KIV_COLUMN);
+    assistant_card(ctx);
+    effects_card(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}

@@ -1,0 +1,26 @@
+// Private declarations of the chat, AI and voice widgets, shared by the files of
+// widgets/chat/.
+#pragma once
+
+#include "kiv_chat.h"
+#include "widgets/kit.h"
+#include "widgets/pickers/kiv_pickers.h" // kiv_chevron
+#include "widgets/text/kiv_textviews.h" // kiv_code_block_ltr
+
+// The chat subsystem's block of the frame, under kiv_id_chat_stacks: the innermost
+// reasoning block whose body is being built (its frames live in the frame arena, so
+// every frame begin empties the stack).
+struct kiv_chat_stacks {
+    kiv_reasoning_frame* reasoning;
+};
+kiv_chat_stacks* kiv_chat_stacks_of(kiv_ctx* ctx, bool create);
+void kiv_chat_stacks_reset(kiv_ctx* ctx);
+
+// Smoothing factor of the disclosure headers' hover (seconds to 99 %, times the speed).
+constexpr float kiv_disclosure_hover_k = 0.14f;
+// Period (seconds) of the disclosure's open spring.
+constexpr float kiv_disclosure_period = 0.32f;
+
+// The hover fade and open spring of a disclosure header, stepped for this frame;
+// returns the spring's position clamped to 0..1.
+float kiv_disclosure_step(kiv_ctx* ctx, kiv_disclosure_state* state, bool hovered);

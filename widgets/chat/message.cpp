@@ -1,0 +1,217 @@
+// Chat messages and dividers. A message has no label: its identity is its body and its
+// place among its siblings, so the same text at the same place keeps its fade from
+// frame to frame, and a message whose text changes or that moves is new and fades in.
+#include "internal.h"
+
+#include <math.h>
+
+namespace {
+
+constexpr float kFadeK = 0.22f;        // seconds to 99 % of the fade-in, times the speed
+constexpr float kRise = 8.0f;          // px a new message starts below its place
+constexpr float kAvatar = 28.0f;       // px
+constexpr float kColumnMax = 480.0f;   // px: the widest a message column grows
+constexpr float kLargeCorner = 18.0f;  // px
+constexpr float kSmallCorner = 6.0f;   // px: the author's side inside a group
+constexpr float kDarkBubbleTint = 0.08f; // the dark bubble's surface toward the foreground
+constexpr const char kStatusGlyph[] = "\xee\x8e\x8e"; // U+E38E
+
+// The parent's id and its children so far, the message's place, as FNV-1a input.
+struct place_bytes {
+    uint8_t b[8];
+};
+
+place_bytes message_place(kiv_ctx* ctx) {
+    const kiv_item* parent = kiv_item_at(ctx, kiv_item_parent_top(ctx));
+    const uint32_t id = parent ? (uint32_t)parent->id : 0u;
+    const uint32_t count = parent ? (uint32_t)parent->child_count : 0u;
+    place_bytes p;
+    for (int i = 0; i < 4; i++) {
+        p.b[i] = (uint8_t)(id >> (8 * i));
+        p.b[4 + i] = (uint8_t)(count >> (8 * i));
+    }
+    return p;
+}
+
+// The state id of a message: the finalised text hash, XORed with the FNV basis, runs
+// on over the place.
+uint32_t message_id(const char* text, const place_bytes& place) {
+    const uint32_t text_hash = kiv_id_mix(kiv_salt_chat_message_text_basis, text, (int64_t)strlen(text));
+    return kiv_id_mix(text_hash ^ kiv_fnv_basis, place.b, 8);
+}
+
+// A markdown body's id scope: the place alone, so the markdown widget's own state (its
+// wrap width, its links) lives per place.
+uint32_t message_scope(const place_bytes& place) { return kiv_id_mix(kiv_salt_chat_message_scope_basis, place.b, 8); }
+
+void push_markdown_body(kiv_ctx* ctx, const char* text, const place_bytes& place, kiv_color color,
+                        kiv_markdown_result* result) {
+    kiv_markdown_options md;
+    memset(&md, 0, sizeof md);
+    md.fit_content = 1;
+    md.compact = 1;
+    md.color = color;
+    kiv_id_push_int(ctx, (int32_t)message_scope(place));
+    const kiv_markdown_result r = kiv_markdown(ctx, "md", text, &md);
+    kiv_id_pop(ctx);
+    if (result) *result = r;
+}
+
+kiv_item* push_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, float line_height,
+                    int wrap) {
+    const int32_t index = kiv_item_text_wrap(ctx, text, -1, font, size, color, wrap);
+    kiv_item* it = kiv_item_at(ctx, index);
+    it->line_height = line_height;
+    return it;
+}
+
+void push_header(kiv_ctx* ctx, const kiv_chat_message_options& o) {
+    const int32_t row = kiv_item_push_anon(ctx);
+    kiv_item* r = kiv_item_at(ctx, row);
+    r->dir = KIV_ROW;
+    r->pad_left = 4.0f;
+    r->gap = 6.0f;
+    kiv_item_parent_push(ctx, row);
+    const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
+    if (o.author)
+        push_text(ctx, o.author, KIV_FONT_MEDIUM, size, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 1.3f, 0);
+    if (o.time) push_text(ctx, o.time, KIV_FONT_REGULAR, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 1.3f, 0);
+    kiv_item_parent_pop(ctx);
+}
+
+// The bubble's corners (top-left, top-right, bottom-right, bottom-left): small on the
+// author's side where the group goes on.
+void bubble_radii(const kiv_chat_message_options& o, float* radii) {
+    const float top = o.grouped ? kSmallCorner : kLargeCorner;
+    const float bottom = o.last_in_group ? kLargeCorner : kSmallCorner;
+    radii[0] = o.mine ? kLargeCorner : top;
+    radii[1] = o.mine ? top : kLargeCorner;
+    radii[2] = o.mine ? bottom : kLargeCorner;
+    radii[3] = o.mine ? kLargeCorner : bottom;
+}
+
+void push_status(kiv_ctx* ctx, const kiv_chat_message_options& o, bool neutral) {
+    const int32_t row = kiv_item_push_anon(ctx);
+    kiv_item* r = kiv_item_at(ctx, row);
+    r->dir = KIV_ROW;
+    r->align = KIV_ALIGN_CENTER;
+    r->gap = 4.0f;
+    r->pad_right = 4.0f;
+    kiv_item_parent_push(ctx, row);
+    kiv_item* glyph = push_text(ctx, kStatusGlyph, KIV_FONT_ICON, 12.0f,
+                                kiv_palette_get(ctx, neutral ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_ACCENT), 1.0f, 0);
+    glyph->align_self = KIV_ALIGN_CENTER;
+    const char* text = o.time ? kiv_arena_printf(ctx, "%s %s", o.status, o.time) : o.status;
+    push_text(ctx, text, KIV_FONT_REGULAR, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs),
+              kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 1.3f, 0);
+    kiv_item_parent_pop(ctx);
+}
+
+} // namespace
+
+extern "C" {
+
+void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_options* options) {
+    kiv_chat_message_options o;
+    memset(&o, 0, sizeof o);
+    if (options) o = *options;
+    if (!text) text = "";
+    const place_bytes place = message_place(ctx);
+    const uint32_t id = message_id(text, place);
+
+    kiv_chat_message_state* st = (kiv_chat_message_state*)kiv_state_get(ctx, id, sizeof(kiv_chat_message_state));
+    if (st->started == 0.0f) {
+        st->started = 1.0f;
+        st->fade = kiv_ctx_frame_number(ctx) < 3 ? 1.0f : 0.0f;
+    }
+    kiv_anim_smooth(ctx, &st->fade, 1.0f, kFadeK);
+    const float fade = st->fade;
+
+    const int32_t row = kiv_item_push_anon(ctx);
+    kiv_item* r = kiv_item_at(ctx, row);
+    r->dir = KIV_ROW;
+    r->align = KIV_ALIGN_END;
+    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    r->align_self = KIV_ALIGN_STRETCH;
+    r->gap = 8.0f;
+    r->justify = o.mine ? KIV_JUSTIFY_END : KIV_JUSTIFY_START;
+    r->pad_top = o.grouped ? 2.0f : 10.0f;
+    r->opacity = fmaxf(0.001f, fade);
+    r->offset_y = (1.0f - fade) * kRise;
+    kiv_item_parent_push(ctx, row);
+
+    if (!o.mine) {
+        if (o.last_in_group) {
+            kiv_avatar_options a;
+            memset(&a, 0, sizeof a);
+            a.size = kAvatar;
+            a.image = o.avatar_image;
+            kiv_avatar(ctx, o.author ? o.author : "?", &a);
+        } else {
+            kiv_item_spacer(ctx, kAvatar);
+        }
+    }
+
+    const int32_t column = kiv_item_push_anon(ctx);
+    kiv_item* c = kiv_item_at(ctx, column);
+    c->dir = KIV_COLUMN;
+    c->gap = 3.0f;
+    c->max_width = kColumnMax;
+    c->align = o.mine ? KIV_ALIGN_END : KIV_ALIGN_START;
+    kiv_item_parent_push(ctx, column);
+
+    if (!o.grouped && !o.mine && (o.author || o.time)) push_header(ctx, o);
+
+    const bool neutral = kiv_theme_accent(ctx) == 0;
+    kiv_color fill, ink;
+    if (o.mine) {
+        fill = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY : KIV_PAL_ACCENT);
+        ink = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_ACCENT_FOREGROUND);
+    } else {
+        fill = kiv_theme_dark(ctx) ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                                                   kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkBubbleTint)
+                                   : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
+        ink = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
+    }
+    const int32_t bubble = kiv_item_push_anon(ctx);
+    kiv_item* b = kiv_item_at(ctx, bubble);
+    b->dir = KIV_COLUMN;
+    b->pad_top = b->pad_bottom = 8.0f;
+    b->pad_left = b->pad_right = 13.0f;
+    b->bg_color = fill;
+    bubble_radii(o, b->radii);
+    kiv_item_parent_push(ctx, bubble);
+    if (o.markdown)
+        push_markdown_body(ctx, text, place, o.mine ? ink : 0, (kiv_markdown_result*)o.markdown_result);
+    else
+        push_text(ctx, text, KIV_FONT_REGULAR, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), ink, 1.45f, 1);
+    kiv_item_parent_pop(ctx);
+
+    if (o.mine && o.status && (o.last_in_group || !o.grouped)) push_status(ctx, o, neutral);
+    kiv_item_parent_pop(ctx);
+    kiv_item_parent_pop(ctx);
+}
+
+void kiv_chat_divider(kiv_ctx* ctx, const char* label) {
+    const int32_t row = kiv_item_push_anon(ctx);
+    kiv_item* r = kiv_item_at(ctx, row);
+    r->dir = KIV_ROW;
+    r->align = KIV_ALIGN_CENTER;
+    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    r->gap = 12.0f;
+    r->pad_top = 14.0f;
+    r->pad_bottom = 6.0f;
+    kiv_item_parent_push(ctx, row);
+    const kiv_color border = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    for (int side = 0; side < 2; side++) {
+        if (side == 1)
+            push_text(ctx, label, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs),
+                      kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 1.2f, 0);
+        const int32_t rule = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
+                                                      kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
+        kiv_item_at(ctx, rule)->bg_color = border;
+    }
+    kiv_item_parent_pop(ctx);
+}
+
+} // extern "C"
