@@ -87,6 +87,15 @@ bool starts_quote(const kiv_md_line& l) {
     return indent_of(l, &bytes) <= 3 && bytes < l.length && l.text[bytes] == '>';
 }
 
+// A quoted line without its marker and the one blank after it.
+kiv_md_line quoted(const kiv_md_line& l) {
+    int32_t bytes = 0;
+    indent_of(l, &bytes);
+    int32_t from = bytes + 1;
+    if (from < l.length && blank_byte(l.text[from])) from++;
+    return slice(l, from, l.length);
+}
+
 float gap_units(block_kind kind, int32_t heading_level, bool setext, block_kind previous, bool compact, bool tight) {
     if (kind == block_kind::rule) return compact ? 10.0f : 16.0f;
     if (previous == block_kind::rule) return compact ? 10.0f : 16.0f;
@@ -207,26 +216,21 @@ struct block_pass {
     }
 
     int32_t quote(const kiv_md_line* lines, int32_t count, int32_t i) {
-        kiv_md_line* content = (kiv_md_line*)kiv_arena_alloc(r->ctx, (uint64_t)(count - i) * sizeof(kiv_md_line));
-        int32_t n = 0;
+        // Find the quote's end before taking room for its lines: room for every line
+        // left would make a text of many short quotes quadratic.
         bool lazy_ok = false;
         int32_t k = i;
         for (; k < count; k++) {
             const kiv_md_line& l = lines[k];
             if (starts_quote(l)) {
-                int32_t bytes = 0;
-                indent_of(l, &bytes);
-                int32_t from = bytes + 1;
-                if (from < l.length && blank_byte(l.text[from])) from++;
-                content[n] = slice(l, from, l.length);
-                lazy_ok = !is_blank(content[n]);
-                n++;
-            } else if (lazy_ok && !is_blank(l) && !kiv_md_line_interrupts(&l)) {
-                content[n++] = l;
-            } else {
+                lazy_ok = !is_blank(quoted(l));
+            } else if (!(lazy_ok && !is_blank(l) && !kiv_md_line_interrupts(&l))) {
                 break;
             }
         }
+        const int32_t n = k - i;
+        kiv_md_line* content = (kiv_md_line*)kiv_arena_alloc(r->ctx, (uint64_t)n * sizeof(kiv_md_line));
+        for (int32_t c = 0; c < n; c++) content[c] = starts_quote(lines[i + c]) ? quoted(lines[i + c]) : lines[i + c];
         gap_before(block_kind::quote);
         kiv_ctx* ctx = r->ctx;
         const float pad = kQuoteIndent * r->scale;

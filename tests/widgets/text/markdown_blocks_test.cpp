@@ -2,6 +2,7 @@
 // tables, the blocks and gaps a text becomes, heading styles, quotes and their depth,
 // and the lines and links of the rich text.
 #include "markdown_host.h"
+#include "core/internal.h"
 #include "support/ui.h"
 
 #include <math.h>
@@ -283,6 +284,25 @@ TEST(MarkdownBlocks, QuotesAreLazyAndNestTwelveDeep) {
     int quotes = 0;
     for (const kiv_item* it : kivtest::items(nested.ctx)) quotes += it->draw == kiv_md_draw_quote_bar;
     EXPECT_EQ(quotes, 13);
+}
+
+// A text of many short quotes takes frame room in proportion to its lines: room for
+// every line left after each quote made 100 KB of them take gigabytes.
+TEST(MarkdownBlocks, ManyQuotesTakeRoomInProportionToTheText) {
+    auto room = [](int quotes) {
+        std::string text;
+        for (int i = 0; i < quotes; i++) text += "> a\n\n";
+        Ui ui;
+        uint64_t used = 0;
+        ui.frame([&] {
+            MdFrame f;
+            kivtest::md_render(ui.ctx(), text.c_str(), MdOptions{}, &f);
+            used = ui.ctx()->arena.used;
+        });
+        return used;
+    };
+    const uint64_t few = room(500), many = room(2000);
+    EXPECT_LT(many, few * 6); // four times the text; quadratic room would be sixteen times
 }
 
 TEST(MarkdownBlocks, CodeBlocksAreNumberedAndFencesRunToTheEnd) {
