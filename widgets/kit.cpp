@@ -72,6 +72,28 @@ void kiv_kit_set_radii(kiv_item* it, float radius) {
     for (float& corner : it->radii) corner = radius;
 }
 
+kiv_item* kiv_kit_reveal_begin(kiv_ctx* ctx, uint32_t content_id, float* measured, float progress, float opacity) {
+    if (kiv_state_rect_valid(ctx, content_id)) {
+        const kiv_rect r = kiv_state_rect(ctx, content_id);
+        if (r.h > 0.0f) *measured = r.h;
+    }
+    const int32_t box = kiv_item_push_anon(ctx);
+    kiv_item* b = kiv_item_at(ctx, box);
+    b->dir = KIV_COLUMN;
+    b->flags |= KIV_ITEM_CLIP;
+    b->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    if (progress < 0.999f && *measured > 0.0f) b->height = kiv_size_spec{KIV_SIZE_FIXED, *measured * progress};
+    b->opacity = opacity;
+    kiv_item_parent_push(ctx, box);
+
+    const int32_t column = kiv_item_push(ctx, content_id);
+    kiv_item* c = kiv_item_at(ctx, column);
+    c->dir = KIV_COLUMN;
+    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    kiv_item_parent_push(ctx, column);
+    return c;
+}
+
 kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec) {
     kiv_kit_control c;
     memset(&c, 0, sizeof c);

@@ -102,6 +102,11 @@ void kiv_kit_set_radii(kiv_item* it, float radius);
 // The corner radius of a control of this height: the style's control radius, at most
 // half the height.
 float kiv_kit_radius(const kiv_ctx* ctx, float height);
+// Opens the two parents of a body that slides open and shut: a clipped box as tall as the
+// body's last measured height times `progress` while it moves (full height at rest),
+// and inside it the body's column (id `content_id`, growing in width), which the caller
+// styles and closes with the box. `measured` keeps the body's height across frames.
+kiv_item* kiv_kit_reveal_begin(kiv_ctx* ctx, uint32_t content_id, float* measured, float progress, float opacity);
 // Fills the item: fixed height, side padding, radii, fill (held, else mixed by hover),
 // a 1-px border mixed by hover, hit and clickable flags, opacity when disabled.
 void kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,

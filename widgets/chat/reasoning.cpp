@@ -157,30 +157,12 @@ int kiv_disclosure_body_begin(kiv_ctx* ctx, uint32_t id, kiv_disclosure_state* s
     const float p = fminf(fmaxf(st->spring.position, 0.0f), 1.0f);
     if (p <= 0.001f && !open) return 0;
     const uint32_t content_id = id ^ kiv_salt_reasoning_content;
-    if (kiv_state_rect_valid(ctx, content_id)) {
-        const kiv_rect r = kiv_state_rect(ctx, content_id);
-        if (r.h > 0.0f) st->body_height = r.h;
-    }
-
-    const int32_t box = kiv_item_push_anon(ctx);
-    kiv_item* b = kiv_item_at(ctx, box);
-    b->dir = KIV_COLUMN;
-    b->flags |= KIV_ITEM_CLIP;
-    b->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    if (p < 0.999f && st->body_height > 0.0f) b->height = kiv_size_spec{KIV_SIZE_FIXED, st->body_height * p};
-    b->opacity = p < 0.999f ? fmaxf(0.001f, p) : p;
-    kiv_item_parent_push(ctx, box);
-
-    const int32_t column = kiv_item_push(ctx, content_id);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->dir = KIV_COLUMN;
-    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    kiv_item* c = kiv_kit_reveal_begin(ctx, content_id, &st->body_height, p, p < 0.999f ? fmaxf(0.001f, p) : p);
     c->gap = 8.0f;
     c->pad_top = 6.0f;
     c->pad_bottom = 4.0f;
     c->pad_left = indent;
     c->offset_y = -4.0f * (1.0f - p);
-    kiv_item_parent_push(ctx, column);
     if (!open) kiv_disabled_push(ctx, 1);
     return 1;
 }

@@ -64,27 +64,6 @@ void push_header(kiv_ctx* ctx, uint32_t id, const char* title, const kiv_interac
     kiv_kit_set_last(ctx, id, index);
 }
 
-// The content box (clipped to the measured height times g while it moves, faded)
-// and the content column inside it, both left open as parents.
-void open_content(kiv_ctx* ctx, uint32_t content_id, const kiv_accordion_state* st, float g) {
-    const int32_t box = kiv_item_push_anon(ctx);
-    kiv_item* b = kiv_item_at(ctx, box);
-    b->dir = KIV_COLUMN;
-    b->flags |= KIV_ITEM_CLIP;
-    b->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    if (g < 0.999f && st->content_height > 0.0f) b->height = kiv_size_spec{KIV_SIZE_FIXED, st->content_height * g};
-    b->opacity = 0.25f + 0.75f * g;
-    kiv_item_parent_push(ctx, box);
-
-    const int32_t column = kiv_item_push(ctx, content_id);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->dir = KIV_COLUMN;
-    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    c->gap = 8.0f;
-    c->pad_bottom = 16.0f;
-    kiv_item_parent_push(ctx, column);
-}
-
 } // namespace
 
 kiv_navigation_stacks* kiv_navigation_stacks_of(kiv_ctx* ctx, bool create) {
@@ -124,12 +103,11 @@ int kiv_accordion_begin(kiv_ctx* ctx, const char* title, uint8_t* open) {
         return 0;
     }
 
-    const uint32_t content_id = a ^ kiv_salt_accordion_content;
-    if (kiv_state_rect_valid(ctx, content_id)) {
-        const kiv_rect r = kiv_state_rect(ctx, content_id);
-        if (r.h > 0.0f) st->content_height = r.h;
-    }
-    open_content(ctx, content_id, st, g);
+    // The content fades from a quarter while it slides.
+    kiv_item* content = kiv_kit_reveal_begin(ctx, a ^ kiv_salt_accordion_content, &st->content_height, g,
+                                             0.25f + 0.75f * g);
+    content->gap = 8.0f;
+    content->pad_bottom = 16.0f;
 
     kiv_navigation_stacks* s = kiv_navigation_stacks_of(ctx, true);
     const bool closing = !*open;
