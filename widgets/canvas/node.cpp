@@ -23,7 +23,6 @@ constexpr float kContentGap = 6.0f;
 constexpr float kPinHit = 18.0f; // side of a pin's hit square per zoom, at least 14 px
 constexpr float kPinHitMin = 14.0f;
 constexpr uint32_t kContentScope = 0x7000;
-constexpr float kDragStart = 9.0f;
 
 bool can_declare(const kiv_node_editor_frame* f) { return f && f->node_open && !f->content_open && f->orphan_nodes == 0; }
 
