@@ -14,7 +14,6 @@ constexpr float kArrowStep = 10.0f; // canvas units a press; 1 with Shift
 constexpr float kPad = 12.0f;
 constexpr float kGap = 8.0f;
 constexpr float kBackgroundMix = 0.45f; // dark theme: background toward surface
-constexpr float kLinkHitPx = 5.0f;
 
 kiv_node_editor_slot* slot(kiv_ctx* ctx) {
     return (kiv_node_editor_slot*)kiv_state_get(ctx, kSlotId, sizeof(kiv_node_editor_slot));
