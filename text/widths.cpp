@@ -177,6 +177,8 @@ void kiv_text_widths_forget(kiv_ctx* ctx) {
     if (t->widths) memset(t->widths, 0, sizeof(kiv_text_width) * (uint64_t)t->width_capacity);
     t->asked_count[0] = t->asked_count[1] = 0;
     t->asked_cursor = 0;
+    // The strips hold advances, glyphs and the icon role of fonts as well.
+    kiv_glyph_strips_forget(ctx);
 }
 
 void kiv_text_widths_free(kiv_ctx* ctx) {
@@ -189,4 +191,5 @@ void kiv_text_widths_free(kiv_ctx* ctx) {
         t->asked[i] = nullptr;
         t->asked_count[i] = t->asked_capacity[i] = 0;
     }
+    kiv_glyph_strips_free(ctx);
 }

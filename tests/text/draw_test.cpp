@@ -168,6 +168,46 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
     }
 }
 
+// A colour hook may draw text itself, in more sizes than the strips of printable
+// ASCII keep: the run it was called for must come out the same as without it.
+TEST(TextDraw, HookDrawingOtherSizesLeavesTheRunAsItWas) {
+    struct Ways {
+        static void draw_other_sizes(kiv_ctx* ctx) {
+            for (int size = 20; size < 32; size++) kiv_text_draw_n(ctx, 0, (float)size, -900, -900, kWhite, "xA", -1, 0);
+        }
+        static kiv_color hook(kiv_ctx* ctx, void* user, int32_t, float, float, float*, kiv_color color) {
+            if (user) {
+                ctx->text.glyph_color_fn = nullptr;
+                draw_other_sizes(ctx);
+                ctx->text.glyph_color_fn = hook;
+            }
+            return color;
+        }
+    };
+    const char* kText = "Wave of glyphs AV";
+    std::vector<DrawListCopy> ways;
+    for (int way = 0; way < 3; way++) { // no hook, a hook that draws nothing, one that draws
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        h.begin(); // every glyph cached first, so the atlas stays as it is below
+        Ways::draw_other_sizes(ctx);
+        kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, kText, -1, 0);
+        h.end();
+        h.begin();
+        if (way > 0) {
+            ctx->text.glyph_color_fn = Ways::hook;
+            ctx->text.glyph_color_user = way == 2 ? ctx : nullptr;
+        }
+        kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, kText, -1, 0);
+        ctx->text.glyph_color_fn = nullptr;
+        ways.emplace_back(ctx);
+        h.end();
+    }
+    EXPECT_GT(ways[0].vertices.size(), 0u);
+    EXPECT_TRUE(ways[1] == ways[0]);
+    EXPECT_TRUE(ways[2] == ways[0]);
+}
+
 TEST(TextDraw, MeasuredWidthEqualsDrawnAdvance) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
