@@ -158,7 +158,10 @@ void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float s
     it->text = text;
     it->length = text ? length : 0;
     it->prev_font = -1;
-    kiv_glyph_strip* strip = kiv_glyph_strip_of(ctx, font, size);
+    // Most texts take the size the text before them took.
+    const kiv_text_state* t = &ctx->text;
+    kiv_glyph_strip* strip = t->strips ? &t->strips[t->strip_last] : nullptr;
+    if (!strip || !holds(strip, font, bits_of(size), bits_of(ctx->scale))) strip = kiv_glyph_strip_of(ctx, font, size);
     if (strip) {
         it->tracking = strip->tracking;
         it->strip = strip;
