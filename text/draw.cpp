@@ -96,13 +96,13 @@ struct text_run {
     float x;               // logical pixels
     float s;               // interface scale
     float device_baseline; // of the run font
-    bool drawn;            // glyphs of the run font are at least a device pixel
     kiv_color color;
     uint64_t frame;
 };
 
 // Draws the printable ASCII glyphs from the iterator's position on, as long as the
-// strip covers them and no colour hook is set: the iterator's steps with its state
+// strip covers them; for a text in a font that kerns, drawn at a device pixel or more,
+// without a colour hook or tabular digits: the iterator's steps with its state
 // in locals, and the quads from the strip. Leaves the iterator after the last glyph
 // taken; false when the text ends here (a glyph past the far right). Everything the
 // loop reads more than once is copied to a local first: the vertex stores could
@@ -115,7 +115,6 @@ bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_iter* it, const text_run& run, ki
     const int32_t length = it->length, font = it->font;
     const float size = it->size, x = run.x, s = run.s, baseline = run.device_baseline;
     const float* kern_table = it->kern;
-    const bool kerns = !strip->is_icon, drawn = run.drawn;
     const kiv_color color = run.color;
     const uint32_t frame = (uint32_t)run.frame;
     int32_t pos = it->pos;
@@ -129,7 +128,7 @@ bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_iter* it, const text_run& run, ki
         const int32_t glyph = strip->glyph[i];
         if (glyph == 0 && i != 0) break;
         float kern = 0.0f;
-        if (prev_glyph != 0 && glyph != 0 && kerns) {
+        if (prev_glyph != 0 && glyph != 0) {
             const uint32_t p = prev_cp - kiv_strip_first;
             if (p >= kiv_strip_span || !kern_table) break;
             kern = kern_table[p * kiv_strip_span + i] * size;
@@ -144,7 +143,7 @@ bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_iter* it, const text_run& run, ki
             more = false;
             break;
         }
-        if (i == 0 || glyph == 0 || !drawn) continue;
+        if (i == 0 || glyph == 0) continue;
         const float device_x = (gx + strip->x_offset[i]) * s;
         if (!(fabsf(device_x) <= kFarRight)) {
             more = false;
@@ -212,9 +211,10 @@ void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv
     kiv_draw_glyph_run_begin(ctx, &quads);
     kiv_glyph_iter it;
     kiv_glyph_iter_init(&it, ctx, index, size, tabular, text, length);
-    const text_run r = {x, s, device_baseline, s * size >= 1.0f, color, frame};
+    const text_run r = {x, s, device_baseline, color, frame};
+    const bool strips = !it.tabular && !run->is_icon && s * size >= 1.0f;
     for (;;) {
-        if (it.strip && !it.tabular && !t->glyph_color_fn && it.strip->stamp == it.strip_stamp &&
+        if (it.strip && strips && !t->glyph_color_fn && it.strip->stamp == it.strip_stamp &&
             !draw_strip_glyphs(ctx, &it, r, &quads))
             break;
         if (!kiv_glyph_next(&it)) break;
