@@ -168,6 +168,40 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
     }
 }
 
+// Texts whose printable ASCII is drawn from the size's strip between glyphs that are
+// not (other scripts, icons, tabs, missing glyphs, kerning across them): drawn as a
+// run and glyph by glyph, the draw lists are the same.
+TEST(TextDraw, MixedTextRunsEqualGlyphByGlyph) {
+    const struct {
+        const char* text;
+        int32_t font;
+        int tabular;
+    } kCases[] = {
+        {"AVATAR \xC3\x89t\xC3\xA9 Wave", KIV_FONT_REGULAR, 0},
+        {"To\xE2\x86\x90Vo\tTy\x01AV", KIV_FONT_MEDIUM, 0},
+        {"icon \xEE\x81\xAE" "A then 7.41 $", KIV_FONT_REGULAR, 1},
+        {"mono: x = f(y) \xE2\x86\x90 12", KIV_FONT_MONO, 0},
+        {"\xEE\x81\xAE\xEE\x81\xAF", KIV_FONT_ICON, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        HookLog log;
+        std::vector<DrawListCopy> ways;
+        for (bool hook : {false, true}) {
+            h.begin();
+            if (hook) set_hook(ctx, &log);
+            kiv_text_draw_n(ctx, c.font, 15.5f, 10.3f, 20, kWhite, c.text, -1, c.tabular);
+            ctx->text.glyph_color_fn = nullptr;
+            ways.emplace_back(ctx);
+            h.end();
+        }
+        EXPECT_FALSE(ways[0].vertices.empty());
+        EXPECT_TRUE(ways[0] == ways[1]);
+    }
+}
+
 // A colour hook may draw text itself, in more sizes than the strips of printable
 // ASCII keep: the run it was called for must come out the same as without it.
 TEST(TextDraw, HookDrawingOtherSizesLeavesTheRunAsItWas) {
