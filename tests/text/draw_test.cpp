@@ -121,6 +121,23 @@ struct DrawListCopy {
     bool operator==(const DrawListCopy&) const = default;
 };
 
+// The draw list of a frame drawn twice: after `setup`, `draw` once with no colour
+// hook and once with the logging hook, which changes nothing.
+template <typename Setup, typename Draw>
+std::vector<DrawListCopy> both_ways(Harness& h, HookLog* log, Setup&& setup, Draw&& draw) {
+    std::vector<DrawListCopy> ways;
+    for (bool hook : {false, true}) {
+        h.begin();
+        setup();
+        if (hook) set_hook(h.ctx(), log);
+        draw();
+        h.ctx()->text.glyph_color_fn = nullptr;
+        ways.emplace_back(h.ctx());
+        h.end();
+    }
+    return ways;
+}
+
 // Text drawn without a colour hook writes its glyphs as one run; with a hook that
 // changes nothing each glyph goes in alone. Both must leave the same draw list,
 // whatever clip, transform or command came before.
@@ -145,24 +162,19 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
         Harness h;
         kiv_ctx* ctx = h.ctx();
         HookLog log;
-        std::vector<DrawListCopy> ways;
-        for (bool hook : {false, true}) {
-            h.begin();
+        std::vector<DrawListCopy> ways = both_ways(h, &log, [&] {
             if (c.box_first) {
                 const kiv_color colors[4] = {kWhite, kWhite, kWhite, kWhite};
                 kiv_draw_box(ctx, 20, 20, 10, 10, 1, nullptr, 0, KIV_VERTEX_MODE_IMAGE, colors, 0, 7, nullptr);
             }
             if (c.clip.w > 0) kiv_draw_push_clip(ctx, c.clip);
             if (c.scale != 1) kiv_draw_push_transform(ctx, c.scale, 0, 0, 1, 3, 4);
-            if (hook) set_hook(ctx, &log);
+        }, [&] {
             kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "Wave of glyphs", -1, 0);
             kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, "and a second run", -1, 0);
-            ctx->text.glyph_color_fn = nullptr;
-            ways.emplace_back(ctx);
             if (c.scale != 1) kiv_draw_pop_transform(ctx);
             if (c.clip.w > 0) kiv_draw_pop_clip(ctx);
-            h.end();
-        }
+        });
         EXPECT_FALSE(log.calls.empty());
         EXPECT_TRUE(ways[0] == ways[1]);
     }
@@ -188,15 +200,9 @@ TEST(TextDraw, MixedTextRunsEqualGlyphByGlyph) {
         Harness h;
         kiv_ctx* ctx = h.ctx();
         HookLog log;
-        std::vector<DrawListCopy> ways;
-        for (bool hook : {false, true}) {
-            h.begin();
-            if (hook) set_hook(ctx, &log);
+        std::vector<DrawListCopy> ways = both_ways(h, &log, [] {}, [&] {
             kiv_text_draw_n(ctx, c.font, 15.5f, 10.3f, 20, kWhite, c.text, -1, c.tabular);
-            ctx->text.glyph_color_fn = nullptr;
-            ways.emplace_back(ctx);
-            h.end();
-        }
+        });
         EXPECT_FALSE(ways[0].vertices.empty());
         EXPECT_TRUE(ways[0] == ways[1]);
     }
