@@ -101,9 +101,9 @@ struct text_run {
 };
 
 // Draws the printable ASCII glyphs from the iterator's position on, as long as the
-// strip covers them; for a text in a font that kerns, drawn at a device pixel or more,
-// without a colour hook or tabular digits: the iterator's steps with its state
-// in locals, and the quads from the strip. Leaves the iterator after the last glyph
+// strip covers them; for a text in a font other than an icon font, at a device pixel
+// or more, without a colour hook or tabular digits: the iterator's steps with its
+// state in locals, and the quads from the strip. Leaves the iterator after the last glyph
 // taken; false when the text ends here (a glyph past the far right). Everything the
 // loop reads more than once is copied to a local first: the vertex stores could
 // otherwise alias it, and it would be read again after every quad.
@@ -209,6 +209,9 @@ void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv
     // The colour hook may draw, so only a run without it writes its quads as a run.
     kiv_glyph_run quads;
     kiv_draw_glyph_run_begin(ctx, &quads);
+    // A colour hook may draw, and may take itself away on the way: the run's command
+    // is then found at its first quad, after whatever the hook added.
+    if (t->glyph_color_fn) quads.command = -1;
     kiv_glyph_iter it;
     kiv_glyph_iter_init(&it, ctx, index, size, tabular, text, length);
     const text_run r = {x, s, device_baseline, color, frame};

@@ -248,6 +248,38 @@ TEST(TextDraw, HookDrawingOtherSizesLeavesTheRunAsItWas) {
     EXPECT_TRUE(ways[2] == ways[0]);
 }
 
+// A colour hook that draws a textured box (a command of its own) and then takes
+// itself away: the glyphs after it go in as a run, in a command after the box's, and
+// every command still owns the indices that follow the one before.
+TEST(TextDraw, HookThatDrawsAndStepsAsideKeepsCommandsInOrder) {
+    struct Aside {
+        static kiv_color hook(kiv_ctx* ctx, void*, int32_t, float, float, float*, kiv_color color) {
+            const kiv_color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+            kiv_draw_box(ctx, 200, 200, 10, 10, 1, nullptr, 0, KIV_VERTEX_MODE_IMAGE, colors, 0, 7, nullptr);
+            ctx->text.glyph_color_fn = nullptr;
+            return color;
+        }
+    };
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "first", -1, 0); // the last command takes glyphs
+    ctx->text.glyph_color_fn = Aside::hook;
+    kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, "Wave of glyphs", -1, 0);
+    const kiv_draw_list& d = ctx->draw;
+    ASSERT_EQ(d.command_count, 3);
+    EXPECT_EQ(d.commands[1].texture, 7u);
+    EXPECT_EQ(d.commands[2].texture, 0u);
+    uint32_t next = 0;
+    for (int32_t c = 0; c < d.command_count; c++) {
+        EXPECT_EQ(d.commands[c].first_index, next) << c;
+        next += d.commands[c].index_count;
+    }
+    EXPECT_EQ(next, (uint32_t)d.index_count);
+    EXPECT_EQ(quads(ctx), 5 + 1 + 12); // "first", the box, the glyphs of the second run
+    h.end();
+}
+
 TEST(TextDraw, MeasuredWidthEqualsDrawnAdvance) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
