@@ -16,6 +16,12 @@ constexpr int32_t kKernSpan = (int32_t)kiv_strip_span;
 
 bool is_digit(uint32_t cp) { return cp >= '0' && cp <= '9'; }
 
+uint32_t bits_of(float v) {
+    uint32_t bits;
+    memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 int32_t glyph_of(const kiv_font* font, uint32_t cp) {
     return cp < 128 ? font->ascii_glyph[cp] : kiv_font_glyph(font, cp);
 }
@@ -46,8 +52,7 @@ bool kern_table_pair(uint32_t a, uint32_t b) {
 // Extra advance per glyph at a pixel size: tighter as text grows. A text walk starts
 // at every measure and draw, so each size's value is kept rather than worked out again.
 float tracking_of(kiv_text_state* t, float size) {
-    uint32_t bits;
-    memcpy(&bits, &size, sizeof bits);
+    const uint32_t bits = bits_of(size);
     kiv_text_tracking* slot = &t->tracking[(bits * 0x9E3779B1u) >> 29];
     if (slot->known && slot->size_bits == bits) return slot->tracking;
     slot->size_bits = bits;
@@ -89,16 +94,6 @@ void fill_strip(kiv_glyph_strip* s, const kiv_font* font, int32_t index, uint32_
         s->glyph[i] = font->ascii_glyph[cp];
         place_glyph(font, cp, s->glyph[i], size, 0, tracking, &s->advance[i], &s->x_offset[i]);
     }
-}
-
-} // namespace
-
-namespace {
-
-uint32_t bits_of(float v) {
-    uint32_t bits;
-    memcpy(&bits, &v, sizeof bits);
-    return bits;
 }
 
 bool holds(const kiv_glyph_strip* s, int32_t font, uint32_t size_bits, uint32_t scale_bits) {
