@@ -47,6 +47,7 @@ void forget_glyphs(kiv_ctx* ctx) {
     for (int32_t& b : a->buckets) b = -1;
     a->cursor_x = a->cursor_y = 1;
     a->row_height = 0;
+    a->generation++; // places of glyphs copied out of the cache are stale now
 }
 
 void draw_paragraph(benchmark::State& state, bool cold) {

@@ -60,30 +60,11 @@ kiv_draw_cmd* current_command(kiv_ctx* ctx) {
     return cmd;
 }
 
-// A glyph quad appended to the command it belongs to, every byte of its vertices
-// written once.
-void write_glyph_quad(kiv_ctx* ctx, kiv_draw_cmd* cmd, float left, float top, float right, float bottom, float u0,
-                      float v0, float u1, float v1, kiv_color color) {
+// Room in the vertex and index arrays for one more quad.
+void make_quad_room(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
     grow(ctx, (void**)&d->vertices, &d->vertex_capacity, d->vertex_count, 4, sizeof(kiv_vertex));
     grow(ctx, (void**)&d->indices, &d->index_capacity, d->index_count, 6, sizeof(uint32_t));
-    const uint32_t base = (uint32_t)d->vertex_count;
-    kiv_vertex* v = d->vertices + base;
-    d->vertex_count += 4;
-    cmd->index_count += 6;
-    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
-    v[0] = kiv_vertex{{left, top}, {u0, v0}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f,
-                      (float)KIV_VERTEX_MODE_GLYPH, color, 0};
-    v[1] = v[0];
-    v[1].pos[0] = right;
-    v[1].uv[0] = u1;
-    v[2] = v[1];
-    v[2].pos[1] = bottom;
-    v[2].uv[1] = v1;
-    v[3] = v[0];
-    v[3].pos[1] = bottom;
-    v[3].uv[1] = v1;
-    kiv_draw_quad_indices(ctx, base);
 }
 
 } // namespace
@@ -124,16 +105,7 @@ kiv_color kiv_color_fade(kiv_color color, float opacity) {
     return (color & 0x00FFFFFFu) | (alpha << 24);
 }
 
-void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base) {
-    uint32_t* idx = ctx->draw.indices + ctx->draw.index_count;
-    idx[0] = base;
-    idx[1] = base + 1;
-    idx[2] = base + 2;
-    idx[3] = base;
-    idx[4] = base + 2;
-    idx[5] = base + 3;
-    ctx->draw.index_count += 6;
-}
+void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base) { kiv_draw_list_quad_indices(&ctx->draw, base); }
 
 int32_t kiv_draw_mesh_index_count(int32_t n, const int32_t* indices, int32_t m) {
     if (n <= 0 || m <= 0 || !indices) return 0;
@@ -317,7 +289,9 @@ void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float
     }
     if (kiv_draw_culled(ctx, left, top, right, bottom)) return;
     ctx->draw.texture = 0;
-    write_glyph_quad(ctx, current_command(ctx), left, top, right, bottom, u0, v0, u1, v1, color);
+    kiv_draw_cmd* cmd = current_command(ctx);
+    make_quad_room(ctx);
+    kiv_draw_glyph_vertices(&ctx->draw, cmd, left, top, right, bottom, u0, v0, u1, v1, color);
 }
 
 void kiv_draw_mesh(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, int32_t n, const int32_t* indices, int32_t m) {
@@ -364,21 +338,29 @@ void kiv_draw_mesh_quad(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, const int
 } // extern "C"
 
 void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run) {
+    kiv_draw_list* d = &ctx->draw;
+    const float* c = top_clip(ctx);
+    run->list = d;
     run->command = -1;
+    // The last command takes the run as it is when it already holds glyphs in this
+    // clip: current_command would return it, and nothing needs changing.
+    if (d->texture == 0 && d->command_count > 0) {
+        const kiv_draw_cmd* last = &d->commands[d->command_count - 1];
+        if (last->texture == 0 && memcmp(last->clip, c, sizeof last->clip) == 0) run->command = d->command_count - 1;
+    }
     run->plain = is_identity(kiv_draw_top_transform(ctx));
+    run->clip_open = c[2] > 0.0f && c[3] > 0.0f;
+    run->clip_left = c[0];
+    run->clip_top = c[1];
+    run->clip_right = c[0] + c[2];
+    run->clip_bottom = c[1] + c[3];
 }
 
-void kiv_draw_glyph_run_quad(kiv_ctx* ctx, kiv_glyph_run* run, float left, float top, float right, float bottom,
-                             float u0, float v0, float u1, float v1, kiv_color color) {
-    if (!run->plain) {
-        kiv_draw_glyph_quad(ctx, left, top, right, bottom, u0, v0, u1, v1, color);
-        return;
-    }
-    if (kiv_draw_culled(ctx, left, top, right, bottom)) return;
+void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run) {
     kiv_draw_list* d = &ctx->draw;
     if (run->command < 0) {
         d->texture = 0;
         run->command = (int32_t)(current_command(ctx) - d->commands);
     }
-    write_glyph_quad(ctx, &d->commands[run->command], left, top, right, bottom, u0, v0, u1, v1, color);
+    make_quad_room(ctx);
 }

@@ -5,7 +5,8 @@
 #ifndef KIV_CORE_TEXT_INTERNAL_H
 #define KIV_CORE_TEXT_INTERNAL_H
 
-struct kiv_font; // text/internal.h
+struct kiv_font;        // text/internal.h
+struct kiv_glyph_strip; // text/internal.h
 
 // One cached rendering of a glyph in the atlas.
 struct kiv_glyph_cache_entry {
@@ -38,6 +39,9 @@ struct kiv_glyph_atlas {
     int32_t dirty_x0, dirty_y0, dirty_x1, dirty_y1; // x1, y1 exclusive
     uint8_t overflow;
     int32_t texture_width;
+    // Moves on whenever placed glyphs move or the atlas side changes (a flush, a
+    // repack, a growth): glyph places copied out of the cache are stale then.
+    uint32_t generation;
 };
 
 // A text's width kept from an earlier frame, under a hash of the text and of the
@@ -74,6 +78,12 @@ struct kiv_text_state {
     int32_t asked_cursor;     // where the next width of the last frame's order is looked for
     uint64_t asked_frame;     // the frame [1] belongs to
     kiv_text_tracking tracking[8]; // by a slot of the size's bits
+    // Printable ASCII of the font sizes in use (allocated on first use, emptied with
+    // the kept widths); `strip_next` is the slot the next new size takes.
+    kiv_glyph_strip* strips;
+    int32_t strip_next;
+    int32_t strip_last;    // the slot found last, tried first
+    uint32_t strip_stamp;  // the last stamp given to a filled slot
     // Per-glyph colour hook of text drawing, set by the render walk around each line
     // of a text item: (ctx, user, byte index, glyph x, line top y, y offset out,
     // colour) -> colour; alpha 0 skips the glyph.
@@ -105,7 +115,8 @@ kiv_text_extent kiv_text_measure_extent(kiv_ctx* ctx, int32_t font, float size, 
 int32_t kiv_text_wrap_balanced_measured(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                                         float width, kiv_text_line* lines, int32_t max_lines,
                                         const kiv_text_extent* whole);
-// Every kept text width is forgotten: the fonts, their roles or fallbacks changed.
+// Every kept text width and strip is forgotten: the fonts, their roles or fallbacks
+// changed.
 void kiv_text_widths_forget(kiv_ctx* ctx);
 // The render walk's text of a text item: its lines placed by alignment, wrapped
 // lines drawn as broken, other lines cut with an ellipsis at the item's width.

@@ -140,6 +140,7 @@ void flush(kiv_ctx* ctx) {
     memset(a->pixels, 0, (size_t)((uint64_t)a->width * (uint64_t)a->height));
     a->row_height = 0;
     a->cursor_x = a->cursor_y = 1;
+    a->generation++;
     mark_all_dirty(a);
     if (ctx->frames_to_draw < 1) ctx->frames_to_draw = 1;
 }
@@ -203,6 +204,7 @@ void repack(kiv_ctx* ctx) {
     a->cursor_x = s.cursor_x;
     a->cursor_y = s.cursor_y;
     a->row_height = s.row_height;
+    a->generation++;
     rebuild_buckets(a);
     mark_all_dirty(a);
 }
@@ -227,6 +229,7 @@ void kiv_glyph_atlas_grow(kiv_ctx* ctx) {
     kiv_mem_free(ctx, a->pixels);
     a->pixels = pixels;
     a->width = a->height = side;
+    a->generation++;
     mark_all_dirty(a);
     rescale_frame_quads(ctx, (float)old / (float)side);
 }

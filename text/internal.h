@@ -117,6 +117,49 @@ int32_t kiv_inflate_symbol(kiv_inflate_state* state, const kiv_inflate_table* ta
 // Decodes one block's symbols: 0 at its end, -1 on an error.
 int32_t kiv_inflate_codes(kiv_inflate_state* state, const kiv_inflate_table* lit, const kiv_inflate_table* dist);
 
+// ---- Printable ASCII of one font size ------------------------------------------------
+
+constexpr uint32_t kiv_strip_first = 0x20; // U+0020..U+007E
+constexpr uint32_t kiv_strip_span = 95;
+constexpr int32_t kiv_strip_slots = 8;
+
+// Where a glyph of a strip lands at one sub-pixel phase, copied from its glyph cache
+// entry: the bitmap box relative to pen and baseline (device pixels) and the atlas
+// texture coordinates at the atlas side of the strip's generation.
+struct kiv_glyph_quad {
+    float x0, y0, w, h;
+    float u0, v0, u1, v1;
+    int32_t entry; // index in the glyph cache; kiv_glyph_quad_unknown, kiv_glyph_quad_none
+};
+constexpr int32_t kiv_glyph_quad_unknown = -1; // not looked up since the strip's generation began
+constexpr int32_t kiv_glyph_quad_none = -2;    // the cache has no rendering of it this generation
+
+// The printable ASCII glyphs of one font at one pixel size and interface scale, worked
+// out once, so that the common glyph is stepped and drawn with a load from here
+// instead of a cmap look-up, an advance, a tracking sum, a hash and four divisions.
+// Each value is computed by the very expression the general step uses, so a text
+// places the same either way.
+struct kiv_glyph_strip {
+    int32_t font; // registry index
+    uint32_t size_bits, scale_bits;
+    uint32_t stamp;      // changes whenever the slot takes another size; 0: empty
+    uint32_t generation; // the atlas generation the quads belong to
+    uint8_t is_icon;
+    float tracking; // pixels per glyph at this size
+    int32_t glyph[kiv_strip_span]; // 0: the font has none (then the general step looks further)
+    float advance[kiv_strip_span];  // pixels, tracking included
+    float x_offset[kiv_strip_span];
+    kiv_glyph_quad quads[3][kiv_strip_span]; // by sub-pixel phase
+};
+
+// The strip of a resolved font at a pixel size and the context's scale, filled when
+// no slot holds it (taking the slot filled longest ago); null when the font index is
+// not valid.
+kiv_glyph_strip* kiv_glyph_strip_of(kiv_ctx* ctx, int32_t font, float size);
+// Every slot empty: the fonts, their roles or fallbacks changed.
+void kiv_glyph_strips_forget(kiv_ctx* ctx);
+void kiv_glyph_strips_free(kiv_ctx* ctx);
+
 // ---- Glyph iteration -------------------------------------------------------------------
 
 // One pass over a UTF-8 run: each step decodes a code point, picks the font that has
@@ -143,14 +186,60 @@ struct kiv_glyph_iter {
     float x_offset;     // shift of the drawn glyph inside its advance
     int32_t byte_start, byte_end;
     float tracking; // extra advance per glyph at this size
+    // The run font's printable ASCII at this size, null for none; used only while the
+    // slot still has the stamp it had at the start.
+    kiv_glyph_strip* strip;
+    uint32_t strip_stamp;
+    const float* kern; // the run font's ASCII pair table per em, null until built
 };
 
 // The font index and the length must be resolved already; a negative length or a
 // null text yields no steps.
 void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float size, int tabular, const char* text,
                          int32_t length);
+// kiv_glyph_next for any code point.
+int kiv_glyph_next_any(kiv_glyph_iter* it);
+
+// A step over a printable ASCII character from the strip; false, with nothing
+// changed, when the strip does not cover it: a glyph the run font lacks, a tabular
+// digit, or a kerning pair outside the ASCII table.
+inline bool kiv_glyph_step_strip(kiv_glyph_iter* it, uint32_t i) {
+    const kiv_glyph_strip* s = it->strip;
+    const int32_t glyph = s->glyph[i];
+    const uint32_t cp = kiv_strip_first + i;
+    if (glyph == 0 && cp != ' ') return false;
+    if (it->tabular && ((cp - '0') < 10u || (it->prev_cp - '0') < 10u)) return false;
+    float kern = 0.0f;
+    if (it->prev_font == it->font && it->prev_glyph != 0 && glyph != 0 && !s->is_icon) {
+        const uint32_t p = it->prev_cp - kiv_strip_first;
+        if (p >= kiv_strip_span || !it->kern) return false;
+        kern = it->kern[p * kiv_strip_span + i] * it->size;
+    }
+    it->cp = cp;
+    it->glyph = glyph;
+    it->glyph_font = it->font;
+    it->glyph_size = it->size;
+    it->x = it->pen_x + kern;
+    it->advance = s->advance[i];
+    it->x_offset = s->x_offset[i];
+    it->pen_x = it->x + it->advance;
+    it->prev_cp = cp;
+    it->prev_glyph = glyph;
+    it->prev_font = it->font;
+    it->byte_start = it->pos;
+    it->byte_end = ++it->pos;
+    return true;
+}
+
 // 1 when a step was produced, 0 at the end or when the font index is not valid.
-int kiv_glyph_next(kiv_glyph_iter* it);
+inline int kiv_glyph_next(kiv_glyph_iter* it) {
+    if (it->pos >= it->length) return 0;
+    if (it->strip) {
+        const uint32_t i = (uint32_t)(uint8_t)it->text[it->pos] - kiv_strip_first;
+        if (i < kiv_strip_span && it->strip->stamp == it->strip_stamp && kiv_glyph_step_strip(it, i)) return 1;
+    }
+    return kiv_glyph_next_any(it);
+}
 
 // Width of the widest "\n"-separated line of a run, in a resolved font. `reach`, when
 // given, receives the farthest right edge (origin plus advance, from the run start) of
@@ -161,6 +250,7 @@ float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* t
 // The same, kept across frames for whole texts (text/widths.cpp).
 float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular,
                           float* reach = nullptr);
+// Frees the kept widths and the strips.
 void kiv_text_widths_free(kiv_ctx* ctx);
 // kiv_text_draw_fit of a text whose width is already known.
 void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,

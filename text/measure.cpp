@@ -51,6 +51,12 @@ void emit_last(kiv_ctx* ctx, line_sink* s, int32_t font, float size, const char*
     emit(s, start, end, kept ? kiv_text_width_kept(ctx, font, size, text + start, end - start, 0) : 0.0f);
 }
 
+// Whether a text without line breaks, of this extent, is one line at the width as it
+// stands: every glyph ends within the width and no blank trails to be cut.
+bool fits_whole(const char* text, int32_t length, float width, const kiv_text_extent& e) {
+    return e.reach <= width + kBreakSlack && !is_blank(text[length - 1]);
+}
+
 // Greedy breaking in a resolved font; proportional digits. `whole`, when given, is the
 // whole text's width and reach as measured this frame.
 int32_t break_greedy(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float width,
@@ -65,11 +71,12 @@ int32_t break_greedy(kiv_ctx* ctx, int32_t font, float size, const char* text, i
             e = *whole;
         else
             e.width = kiv_text_width_kept(ctx, font, size, text, length, 0, &e.reach);
+        if (fits_whole(text, length, width, e)) {
+            emit(&sink, 0, length, e.width);
+            return sink.count;
+        }
         if (e.reach <= width + kBreakSlack) {
-            if (is_blank(text[length - 1]))
-                emit_last(ctx, &sink, font, size, text, 0, length);
-            else
-                emit(&sink, 0, length, e.width);
+            emit_last(ctx, &sink, font, size, text, 0, length);
             return sink.count;
         }
     }
@@ -132,6 +139,11 @@ int32_t kiv_text_wrap_balanced_measured(kiv_ctx* ctx, int32_t font, float size, 
     int32_t index = kiv_font_resolve(ctx, font);
     if (index < 0) return 0;
     if (!text || length < 0) length = 0;
+    // The common label: one line, measured this frame, nothing to balance.
+    if (whole && length > 0 && fits_whole(text, length, width, *whole) && !has_byte(text, 0, length, '\n')) {
+        if (lines && max_lines > 0) lines[0] = kiv_text_line{0, length, whole->width};
+        return 1;
+    }
     kiv_text_line greedy[kBalancedMax];
     int32_t n = break_greedy(ctx, index, size, text, length, width, greedy, kBalancedMax, whole);
     if (n > kBalancedMax) return break_greedy(ctx, index, size, text, length, width, lines, max_lines, whole);

@@ -28,6 +28,28 @@ uint64_t fold(uint64_t h, uint64_t word) {
     return h ^ (h >> 29);
 }
 
+uint64_t load64(const char* p) {
+    uint64_t v;
+    memcpy(&v, p, 8);
+    return v;
+}
+
+uint64_t load32(const char* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// The last bytes of a text that the 8-byte steps left, as one word; the length is in
+// the seed, so the word together with the words before it tells the texts apart.
+// Fixed-size loads, each inside the text, instead of a copy of a variable length.
+uint64_t tail_word(const char* text, int32_t i, int32_t length) {
+    const int32_t left = length - i;
+    if (i > 0) return load64(text + length - 8); // overlaps the last step
+    if (left >= 4) return load32(text) | load32(text + left - 4) << 32;
+    return (uint64_t)(uint8_t)text[0] | (uint64_t)(uint8_t)text[left / 2] << 8 | (uint64_t)(uint8_t)text[left - 1] << 16;
+}
+
 // 64 bits over the text, eight bytes at a time, seeded with everything else the width
 // depends on; never 0, which marks an empty slot.
 uint64_t key_of(const char* text, int32_t length, int32_t font, float size, int tabular) {
@@ -35,16 +57,8 @@ uint64_t key_of(const char* text, int32_t length, int32_t font, float size, int 
     memcpy(&size_bits, &size, sizeof size_bits);
     uint64_t h = finish(((uint64_t)(uint32_t)length << 32 | size_bits) ^ ((uint64_t)(uint32_t)font << 1 | (tabular != 0)) * kOdd);
     int32_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        memcpy(&word, text + i, 8);
-        h = fold(h, word);
-    }
-    if (i < length) {
-        uint64_t word = 0;
-        memcpy(&word, text + i, (size_t)(length - i));
-        h = fold(h, word);
-    }
+    for (; i + 8 <= length; i += 8) h = fold(h, load64(text + i));
+    if (i < length) h = fold(h, tail_word(text, i, length));
     h = finish(h);
     return h ? h : 1;
 }
@@ -177,6 +191,8 @@ void kiv_text_widths_forget(kiv_ctx* ctx) {
     if (t->widths) memset(t->widths, 0, sizeof(kiv_text_width) * (uint64_t)t->width_capacity);
     t->asked_count[0] = t->asked_count[1] = 0;
     t->asked_cursor = 0;
+    // The strips hold advances, glyphs and the icon role of fonts as well.
+    kiv_glyph_strips_forget(ctx);
 }
 
 void kiv_text_widths_free(kiv_ctx* ctx) {
@@ -189,4 +205,5 @@ void kiv_text_widths_free(kiv_ctx* ctx) {
         t->asked[i] = nullptr;
         t->asked_count[i] = t->asked_capacity[i] = 0;
     }
+    kiv_glyph_strips_free(ctx);
 }

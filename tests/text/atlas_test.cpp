@@ -227,6 +227,78 @@ TEST(GlyphAtlas, ShrinksWhenMostGlyphsWentUnused) {
     EXPECT_EQ(h.textures.textures.back().width, 1024);
 }
 
+// The coverage a text's quads sample from the atlas, from quad `first` on.
+std::vector<uint8_t> sampled(kiv_ctx* ctx, int32_t first) {
+    const kiv_glyph_atlas& a = atlas(ctx);
+    std::vector<uint8_t> out;
+    for (int32_t q = first; q < quads(ctx); q++) {
+        const kiv_vertex* v = &ctx->draw.vertices[4 * q];
+        const int32_t x = (int32_t)lroundf(v[0].uv[0] * (float)a.width), y = (int32_t)lroundf(v[0].uv[1] * (float)a.height);
+        const int32_t w = (int32_t)lroundf(v[2].pos[0] - v[0].pos[0]), h = (int32_t)lroundf(v[2].pos[1] - v[0].pos[1]);
+        out.push_back(0xEE); // quad separator
+        for (int32_t row = 0; row < h; row++)
+            for (int32_t col = 0; col < w; col++) out.push_back(a.pixels[(int64_t)(y + row) * a.width + x + col]);
+    }
+    return out;
+}
+
+// Every capital at one size, a size more each call: few font sizes, so the size of
+// the text under test stays among the ones whose glyph places are kept.
+void big_letters(kiv_ctx* ctx, float from) {
+    static float more = 0;
+    kiv_text_draw_n(ctx, 0, from + more++, 0, 0, kWhite, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", -1, 0);
+}
+
+// Where a glyph is drawn from is kept per font size between look-ups; whatever moves
+// the glyphs in the atlas (growing mid-frame, repacking, a flush after overflow), a
+// text drawn afterwards samples the very coverage it sampled before.
+TEST(GlyphAtlas, TextSamplesItsOwnCoverageAfterTheAtlasChanges) {
+    static const char* const kText = "Hello, Wave 42";
+    const struct {
+        const char* name;
+        void (*change)(Harness& h); // runs inside a frame; may end it and begin another
+    } kCases[] = {
+        {"growth in the frame",
+         [](Harness& h) {
+             while (atlas(h.ctx()).width == 1024) big_letters(h.ctx(), 300);
+         }},
+        {"repack",
+         [](Harness& h) {
+             while (atlas(h.ctx()).width < 2048) big_letters(h.ctx(), 400);
+             h.end();
+             for (int i = 0; i < 620 && atlas(h.ctx()).width == 2048; i++) {
+                 h.begin();
+                 kiv_text_draw_n(h.ctx(), 0, 14, 0, 0, kWhite, kText, -1, 0);
+                 h.end();
+             }
+             EXPECT_EQ(atlas(h.ctx()).width, 1024);
+             h.begin();
+         }},
+        {"flush",
+         [](Harness& h) {
+             while (!atlas(h.ctx()).overflow) big_letters(h.ctx(), 1500);
+             h.end();
+             h.begin();
+             EXPECT_EQ(atlas(h.ctx()).count, 0);
+         }},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        h.begin();
+        kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, kText, -1, 0);
+        const int32_t glyphs = quads(ctx);
+        const std::vector<uint8_t> before = sampled(ctx, 0);
+        c.change(h);
+        const int32_t first = quads(ctx);
+        kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, kText, -1, 0);
+        EXPECT_EQ(quads(ctx) - first, glyphs);
+        EXPECT_EQ(sampled(ctx, first), before);
+        h.end();
+    }
+}
+
 TEST(GlyphCache, SortByHeightBreaksTiesByIndex) {
     kiv_glyph_sort_key k[] = {{0, 5}, {1, 9}, {2, 5}, {3, 9}};
     qsort(k, 4, sizeof k[0], kiv_glyph_sort_by_height);

@@ -121,6 +121,23 @@ struct DrawListCopy {
     bool operator==(const DrawListCopy&) const = default;
 };
 
+// The draw list of a frame drawn twice: after `setup`, `draw` once with no colour
+// hook and once with the logging hook, which changes nothing.
+template <typename Setup, typename Draw>
+std::vector<DrawListCopy> both_ways(Harness& h, HookLog* log, Setup&& setup, Draw&& draw) {
+    std::vector<DrawListCopy> ways;
+    for (bool hook : {false, true}) {
+        h.begin();
+        setup();
+        if (hook) set_hook(h.ctx(), log);
+        draw();
+        h.ctx()->text.glyph_color_fn = nullptr;
+        ways.emplace_back(h.ctx());
+        h.end();
+    }
+    return ways;
+}
+
 // Text drawn without a colour hook writes its glyphs as one run; with a hook that
 // changes nothing each glyph goes in alone. Both must leave the same draw list,
 // whatever clip, transform or command came before.
@@ -145,27 +162,122 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
         Harness h;
         kiv_ctx* ctx = h.ctx();
         HookLog log;
-        std::vector<DrawListCopy> ways;
-        for (bool hook : {false, true}) {
-            h.begin();
+        std::vector<DrawListCopy> ways = both_ways(h, &log, [&] {
             if (c.box_first) {
                 const kiv_color colors[4] = {kWhite, kWhite, kWhite, kWhite};
                 kiv_draw_box(ctx, 20, 20, 10, 10, 1, nullptr, 0, KIV_VERTEX_MODE_IMAGE, colors, 0, 7, nullptr);
             }
             if (c.clip.w > 0) kiv_draw_push_clip(ctx, c.clip);
             if (c.scale != 1) kiv_draw_push_transform(ctx, c.scale, 0, 0, 1, 3, 4);
-            if (hook) set_hook(ctx, &log);
+        }, [&] {
             kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "Wave of glyphs", -1, 0);
             kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, "and a second run", -1, 0);
-            ctx->text.glyph_color_fn = nullptr;
-            ways.emplace_back(ctx);
             if (c.scale != 1) kiv_draw_pop_transform(ctx);
             if (c.clip.w > 0) kiv_draw_pop_clip(ctx);
-            h.end();
-        }
+        });
         EXPECT_FALSE(log.calls.empty());
         EXPECT_TRUE(ways[0] == ways[1]);
     }
+}
+
+// Texts whose printable ASCII is drawn from the size's strip between glyphs that are
+// not (other scripts, icons, tabs, missing glyphs, kerning across them): drawn as a
+// run and glyph by glyph, the draw lists are the same.
+TEST(TextDraw, MixedTextRunsEqualGlyphByGlyph) {
+    const struct {
+        const char* text;
+        int32_t font;
+        int tabular;
+    } kCases[] = {
+        {"AVATAR \xC3\x89t\xC3\xA9 Wave", KIV_FONT_REGULAR, 0},
+        {"To\xE2\x86\x90Vo\tTy\x01AV", KIV_FONT_MEDIUM, 0},
+        {"icon \xEE\x81\xAE" "A then 7.41 $", KIV_FONT_REGULAR, 1},
+        {"mono: x = f(y) \xE2\x86\x90 12", KIV_FONT_MONO, 0},
+        {"\xEE\x81\xAE\xEE\x81\xAF", KIV_FONT_ICON, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        HookLog log;
+        std::vector<DrawListCopy> ways = both_ways(h, &log, [] {}, [&] {
+            kiv_text_draw_n(ctx, c.font, 15.5f, 10.3f, 20, kWhite, c.text, -1, c.tabular);
+        });
+        EXPECT_FALSE(ways[0].vertices.empty());
+        EXPECT_TRUE(ways[0] == ways[1]);
+    }
+}
+
+// A colour hook may draw text itself, in more sizes than the strips of printable
+// ASCII keep: the run it was called for must come out the same as without it.
+TEST(TextDraw, HookDrawingOtherSizesLeavesTheRunAsItWas) {
+    struct Ways {
+        static void draw_other_sizes(kiv_ctx* ctx) {
+            for (int size = 20; size < 32; size++) kiv_text_draw_n(ctx, 0, (float)size, -900, -900, kWhite, "xA", -1, 0);
+        }
+        static kiv_color hook(kiv_ctx* ctx, void* user, int32_t, float, float, float*, kiv_color color) {
+            if (user) {
+                ctx->text.glyph_color_fn = nullptr;
+                draw_other_sizes(ctx);
+                ctx->text.glyph_color_fn = hook;
+            }
+            return color;
+        }
+    };
+    const char* kText = "Wave of glyphs AV";
+    std::vector<DrawListCopy> ways;
+    for (int way = 0; way < 3; way++) { // no hook, a hook that draws nothing, one that draws
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        h.begin(); // every glyph cached first, so the atlas stays as it is below
+        Ways::draw_other_sizes(ctx);
+        kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, kText, -1, 0);
+        h.end();
+        h.begin();
+        if (way > 0) {
+            ctx->text.glyph_color_fn = Ways::hook;
+            ctx->text.glyph_color_user = way == 2 ? ctx : nullptr;
+        }
+        kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, kText, -1, 0);
+        ctx->text.glyph_color_fn = nullptr;
+        ways.emplace_back(ctx);
+        h.end();
+    }
+    EXPECT_GT(ways[0].vertices.size(), 0u);
+    EXPECT_TRUE(ways[1] == ways[0]);
+    EXPECT_TRUE(ways[2] == ways[0]);
+}
+
+// A colour hook that draws a textured box (a command of its own) and then takes
+// itself away: the glyphs after it go in as a run, in a command after the box's, and
+// every command still owns the indices that follow the one before.
+TEST(TextDraw, HookThatDrawsAndStepsAsideKeepsCommandsInOrder) {
+    struct Aside {
+        static kiv_color hook(kiv_ctx* ctx, void*, int32_t, float, float, float*, kiv_color color) {
+            const kiv_color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+            kiv_draw_box(ctx, 200, 200, 10, 10, 1, nullptr, 0, KIV_VERTEX_MODE_IMAGE, colors, 0, 7, nullptr);
+            ctx->text.glyph_color_fn = nullptr;
+            return color;
+        }
+    };
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "first", -1, 0); // the last command takes glyphs
+    ctx->text.glyph_color_fn = Aside::hook;
+    kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, "Wave of glyphs", -1, 0);
+    const kiv_draw_list& d = ctx->draw;
+    ASSERT_EQ(d.command_count, 3);
+    EXPECT_EQ(d.commands[1].texture, 7u);
+    EXPECT_EQ(d.commands[2].texture, 0u);
+    uint32_t next = 0;
+    for (int32_t c = 0; c < d.command_count; c++) {
+        EXPECT_EQ(d.commands[c].first_index, next) << c;
+        next += d.commands[c].index_count;
+    }
+    EXPECT_EQ(next, (uint32_t)d.index_count);
+    EXPECT_EQ(quads(ctx), 5 + 1 + 12); // "first", the box, the glyphs of the second run
+    h.end();
 }
 
 TEST(TextDraw, MeasuredWidthEqualsDrawnAdvance) {

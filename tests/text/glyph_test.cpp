@@ -7,6 +7,7 @@
 
 #include <math.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,6 +31,27 @@ std::vector<Step> steps(kiv_ctx* ctx, int32_t font_id, float size, const char* t
 }
 
 int32_t role(kiv_ctx* ctx, int32_t r) { return ctx->text.roles[r]; }
+
+// Every step of a text, exactly; `general` steps without the font size's strip of
+// printable ASCII, the way a code point outside it is stepped.
+struct ExactStep {
+    uint32_t cp;
+    int32_t glyph, font, byte_start, byte_end;
+    float x, advance, glyph_size, x_offset, pen_x;
+    bool operator==(const ExactStep&) const = default;
+};
+
+std::vector<ExactStep> exact_steps(kiv_ctx* ctx, int32_t font_id, float size, const char* text, int tabular,
+                                   bool general) {
+    std::vector<ExactStep> out;
+    kiv_glyph_iter it;
+    kiv_glyph_iter_init(&it, ctx, kiv_font_resolve(ctx, font_id), size, tabular, text, (int32_t)strlen(text));
+    if (general) it.strip = nullptr;
+    while (kiv_glyph_next(&it))
+        out.push_back({it.cp, it.glyph, it.glyph_font, it.byte_start, it.byte_end, it.x, it.advance, it.glyph_size,
+                       it.x_offset, it.pen_x});
+    return out;
+}
 
 TEST(GlyphIter, TrackingBySize) {
     Harness h;
@@ -148,6 +170,44 @@ TEST(GlyphIter, DecodingAndBytePositions) {
         EXPECT_EQ(it.byte_end, w.end);
     }
     EXPECT_EQ(kiv_glyph_next(&it), 0);
+}
+
+// The strip of a font size steps printable ASCII by table; every step must equal the
+// general one, through kerning pairs, tabular digits, fallbacks, icons, code points
+// outside ASCII in between, and after a font changes its role.
+TEST(GlyphIter, StripStepsEqualGeneralSteps) {
+    const char* kTexts[] = {
+        "AVATAR Wave, Tiny office: 1,234.50 $",
+        "a\xEE\x81\xAE" "b T\xE2\x86\x90" "A \xC3\x89t\xC3\xA9 V",
+        "Tab\tand\nnewline \x01 ~}|{",
+        "1\xC3\xA9" "1 12:07 7A7",
+    };
+    const struct {
+        const char* name;
+        int32_t font;
+        float size;
+    } kRuns[] = {
+        {"regular 14", KIV_FONT_REGULAR, 14.0f},
+        {"medium 11.5", KIV_FONT_MEDIUM, 11.5f},
+        {"mono 20", KIV_FONT_MONO, 20.0f},
+        {"icon 16", KIV_FONT_ICON, 16.0f},
+    };
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    auto check_all = [&](const char* when) {
+        for (const auto& r : kRuns)
+            for (const char* text : kTexts)
+                for (int tabular : {0, 1}) {
+                    SCOPED_TRACE(std::string(when) + ", " + r.name + ", tabular " + std::to_string(tabular) + ": " + text);
+                    auto by_strip = exact_steps(ctx, r.font, r.size, text, tabular, false);
+                    ASSERT_FALSE(by_strip.empty());
+                    EXPECT_TRUE(by_strip == exact_steps(ctx, r.font, r.size, text, tabular, true));
+                }
+    };
+    check_all("built-in roles");
+    // The regular font taken as the icon font loses tracking and kerning.
+    kiv_font_set_role(ctx, KIV_FONT_ICON, KIV_FONT_REGULAR);
+    check_all("regular as icon");
 }
 
 TEST(GlyphIter, NothingToIterate) {
