@@ -43,9 +43,12 @@ uint32_t clear_value(kiv_color c, int32_t pixel_order) {
 }
 
 void clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const __m128i four = _mm_set1_epi32((int32_t)value);
     for (int32_t y = y0; y < y1; y++) {
         uint8_t* px = target + (int64_t)y * stride + (int64_t)x0 * 4;
-        for (int32_t x = x0; x < x1; x++, px += 4) memcpy(px, &value, 4);
+        int32_t x = x0;
+        for (; x + 4 <= x1; x += 4, px += 16) _mm_storeu_si128((__m128i*)px, four);
+        for (; x < x1; x++, px += 4) memcpy(px, &value, 4);
     }
 }
 
