@@ -342,10 +342,19 @@ void fill_span(const Raster& r, uint8_t* row, int32_t x0, int32_t x1, const floa
         uint32_t last_in = 0, last_out = 0;
         bool have_last = false;
         for (int32_t x = x0; x < x1; x++, px += 4) {
-            // Four pixels at once while they all equal the one before.
+            // Eight, then four pixels at once while they all equal the one before.
             if (have_last) {
                 const __m128i same_in = _mm_set1_epi32((int32_t)last_in);
                 const __m128i same_out = _mm_set1_epi32((int32_t)last_out);
+                while (x + 8 <= x1 &&
+                       _mm_movemask_epi8(_mm_and_si128(
+                           _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)px), same_in),
+                           _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)(px + 16)), same_in))) == 0xFFFF) {
+                    _mm_storeu_si128((__m128i*)px, same_out);
+                    _mm_storeu_si128((__m128i*)(px + 16), same_out);
+                    x += 8;
+                    px += 32;
+                }
                 while (x + 4 <= x1 &&
                        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)px), same_in)) == 0xFFFF) {
                     _mm_storeu_si128((__m128i*)px, same_out);
@@ -953,13 +962,16 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int3
         const __m128i index = _mm_cvttps_epi32(at);
         const int32_t first = _mm_cvtsi128_si32(index);
         __m128i texel;
-        if (bits == 0xf && _mm_movemask_epi8(_mm_cmpeq_epi32(index, _mm_add_epi32(_mm_set1_epi32(first),
-                                                                              _mm_set_epi32(3, 2, 1, 0)))) == 0xffff) {
-            // Four texels side by side, as a one-to-one glyph row mostly reads them.
+        const __m128i side_by_side = _mm_cmpeq_epi32(index, _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0)));
+        if (bits == (1 << n) - 1 && (_mm_movemask_ps(_mm_castsi128_ps(side_by_side)) & bits) == bits &&
+            first <= t->width - 4) {
+            // Texels side by side, as a one-to-one glyph row mostly reads them; lanes
+            // past the span's end read 0.
             uint32_t four;
             memcpy(&four, texels + first, 4);
             const __m128i zero = _mm_setzero_si128();
             texel = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int32_t)four), zero), zero);
+            texel = _mm_and_si128(texel, _mm_castps_si128(lanes_mask(n, true)));
         } else {
             alignas(16) int32_t tx[4], cover[4];
             _mm_store_si128((__m128i*)tx, index);
@@ -1253,7 +1265,7 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     float c[4];
     for (int32_t y = y0; y < y1; y++) {
         float cy = (float)y + 0.5f;
-        row_colour(tl, bl, (cy - top) / (bottom - top), c);
+        if (y == y0 || tl->color != bl->color) row_colour(tl, bl, (cy - top) / (bottom - top), c);
         float ly = (cy - tl->pos[1]) + tl->local[1];
         float v = tl->uv[1] + (cy - top) * q.dv;
         uint8_t* row = row_of(r, y);

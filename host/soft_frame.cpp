@@ -47,6 +47,12 @@ void clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int
     for (int32_t y = y0; y < y1; y++) {
         uint8_t* px = target + (int64_t)y * stride + (int64_t)x0 * 4;
         int32_t x = x0;
+        for (; x + 16 <= x1; x += 16, px += 64) {
+            _mm_storeu_si128((__m128i*)px, four);
+            _mm_storeu_si128((__m128i*)(px + 16), four);
+            _mm_storeu_si128((__m128i*)(px + 32), four);
+            _mm_storeu_si128((__m128i*)(px + 48), four);
+        }
         for (; x + 4 <= x1; x += 4, px += 16) _mm_storeu_si128((__m128i*)px, four);
         for (; x < x1; x++, px += 4) memcpy(px, &value, 4);
     }
