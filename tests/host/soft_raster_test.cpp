@@ -174,7 +174,9 @@ TEST(SoftRaster, FastPathAgreesWithTrianglePath) {
 // must give the same bytes. The rectangle path shades the edges of boxes and shadows
 // four pixels at a time and reuses what the rows beside a straight side share; the
 // stripes under the boxes change the pixels it blends over from row to row and from
-// column to column.
+// column to column. One renderer draws in both pixel orders, over a clear colour whose
+// red and blue are the same and one where they differ: what it keeps from one frame
+// must not reach the next.
 TEST(SoftRaster, BoxEdgesEqualTheTrianglePathByteForByte) {
     struct Box {
         float x, y;     // top-left of the quad, quarter pixels
@@ -193,12 +195,15 @@ TEST(SoftRaster, BoxEdgesEqualTheTrianglePathByteForByte) {
         {8.0f, 58.0f, 64.0f, 32.0f, {8.0f, 8.0f, 8.0f, 8.0f}, KIV_VERTEX_MODE_SHADOW, 4.0f, 0x60000000, 0},
         {78.25f, 60.5f, 32.0f, 32.0f, {4.0f, 12.0f, 4.0f, 0.0f}, KIV_VERTEX_MODE_SHADOW, 1.0f, 0xff102030, 0},
         {90.0f, 4.0f, 16.0f, 8.0f, {3.0f, 3.0f, 3.0f, 3.0f}, KIV_VERTEX_MODE_BOX, 0.5f, 0x00000000, 0xff00ffff},
+        {64.5f, 60.0f, 32.0f, 32.0f, {12.0f, 12.0f, 12.0f, 12.0f}, KIV_VERTEX_MODE_BOX, 0.0f, 0x80ff8000, 0},
     };
     auto r = make_renderer();
-    for (int order = 0; order < 2; order++) {
+    for (int frame = 0; frame < 4; frame++) {
+        const int order = frame % 2;
         auto draw = [&](bool general) {
-            DrawBuilder b(128, 96, 0xff302010);
-            for (int i = 0; i < 24; i++) {
+            DrawBuilder b(128, 96, frame < 2 ? 0xff404040 : 0xff302010);
+            // Stripes over the top and the left half; the rest shows the clear colour.
+            for (int i = 0; i < 12; i++) {
                 const kiv_color c = 0xff000000u | (uint32_t)(i * 0x0b1d2f);
                 b.rounded(0.0f, (float)(i * 4), 128.0f, 2.0f, 0.0f, c, KIV_VERTEX_MODE_SOLID);
                 b.rounded((float)(i * 5 + 1), 0.0f, 2.0f, 96.0f, 0.0f, c ^ 0x00ffffff, KIV_VERTEX_MODE_SOLID);
@@ -226,8 +231,8 @@ TEST(SoftRaster, BoxEdgesEqualTheTrianglePathByteForByte) {
         Image fast = draw(false), tri = draw(true);
         size_t first = 0;
         while (first < fast.rgba.size() && fast.rgba[first] == tri.rgba[first]) first++;
-        EXPECT_EQ(first, fast.rgba.size()) << "pixel " << first / 4 % 128 << ", " << first / 4 / 128 << ", order "
-                                           << order;
+        EXPECT_EQ(first, fast.rgba.size()) << "pixel " << first / 4 % 128 << ", " << first / 4 / 128 << ", frame "
+                                           << frame;
         kivtest::keep_png_on_failure(fast, "box_edges_fast");
         kivtest::keep_png_on_failure(tri, "box_edges_triangles");
     }
