@@ -677,28 +677,30 @@ struct EdgeRow {
     float shadow_den; // what a shadow divides the distance by
 };
 
-EdgeRow edge_row(const QuadRow& q, const float c[4], float ly) {
+// The quad's part of an edge row, set once per quad.
+void edge_quad(const QuadRow& q, EdgeRow* e) {
+    const Shape& s = *q.s;
+    e->pos = _mm_set1_ps(q.tl->pos[0]);
+    e->local = _mm_set1_ps(q.tl->local[0]);
+    e->hx = _mm_set1_ps(s.hx);
+    for (int k = 0; k < 4; k++) e->border[k] = _mm_set1_ps(s.border[k]);
+    e->param = _mm_set1_ps(s.param);
+    e->bordered = s.param > 0.0f;
+    e->shadow_den = kiv_maxf(s.param, 0.01f) * 1.4142135f;
+}
+
+// The row's part: its corner radii, its offset from the straight sides and its colour.
+void edge_row(const QuadRow& q, const float c[4], float ly, EdgeRow* e) {
     const Shape& s = *q.s;
     const float lim = kiv_minf(s.hx, s.hy);
     float left = ly < 0.0f ? s.radii[0] : s.radii[3], right = ly < 0.0f ? s.radii[1] : s.radii[2];
     if (left > lim) left = lim;
     if (right > lim) right = lim;
-    EdgeRow e;
-    e.pos = _mm_set1_ps(q.tl->pos[0]);
-    e.local = _mm_set1_ps(q.tl->local[0]);
-    e.hx = _mm_set1_ps(s.hx);
-    e.rad_left = _mm_set1_ps(left);
-    e.rad_right = _mm_set1_ps(right);
-    e.ay_hy = _mm_set1_ps(fabsf(ly) - s.hy);
-    for (int k = 0; k < 4; k++) {
-        e.colour[k] = _mm_set1_ps(c[k]);
-        e.border[k] = _mm_set1_ps(s.border[k]);
-    }
-    e.colour[4] = _mm_loadu_ps(c);
-    e.param = _mm_set1_ps(s.param);
-    e.bordered = s.param > 0.0f;
-    e.shadow_den = kiv_maxf(s.param, 0.01f) * 1.4142135f;
-    return e;
+    e->rad_left = _mm_set1_ps(left);
+    e->rad_right = _mm_set1_ps(right);
+    e->ay_hy = _mm_set1_ps(fabsf(ly) - s.hy);
+    for (int k = 0; k < 4; k++) e->colour[k] = _mm_set1_ps(c[k]);
+    e->colour[4] = _mm_loadu_ps(c);
 }
 
 // The offsets of a group from the corner centre, as box_distance4 takes them.
@@ -882,6 +884,10 @@ struct BoxMemo {
     bool bounds_held;
     float lim;
     int32_t a, b;
+    bool quad_held; // the quad's own values below
+    float inset;    // from the box edge to where coverage is full (shadow factor 1)
+    float rad;      // the largest corner radius as it applies
+    EdgeRow edge;
 };
 
 // A box or shadow row: the interior gets the plain colour, the rest is shaded. The
@@ -892,10 +898,14 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
              BlendTables* bt, BoxMemo* memo) {
     const Shape& s = *q.s;
     bool shadow = s.mode == KIV_VERTEX_MODE_SHADOW;
-    // Inset from the box edge beyond which coverage is full (shadow factor 1).
-    float inset = shadow ? 5.656854f * kiv_maxf(s.param, 0.01f) : kiv_maxf(s.param, 0.0f) + 0.5f;
-    float rad = kiv_maxf(kiv_maxf(s.radii[0], s.radii[1]), kiv_maxf(s.radii[2], s.radii[3]));
-    rad = kiv_maxf(kiv_minf(rad, kiv_minf(s.hx, s.hy)), 0.0f);
+    if (!memo->quad_held) {
+        memo->quad_held = true;
+        memo->inset = shadow ? 5.656854f * kiv_maxf(s.param, 0.01f) : kiv_maxf(s.param, 0.0f) + 0.5f;
+        const float largest = kiv_maxf(kiv_maxf(s.radii[0], s.radii[1]), kiv_maxf(s.radii[2], s.radii[3]));
+        memo->rad = kiv_maxf(kiv_minf(largest, kiv_minf(s.hx, s.hy)), 0.0f);
+        edge_quad(q, &memo->edge);
+    }
+    const float inset = memo->inset, rad = memo->rad;
     float ay = fabsf(ly), lim;
     if (ay <= s.hy - inset - rad)
         lim = s.hx - inset;
@@ -930,7 +940,8 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     // from the blend's: covered pixels join a span only where the two agree.
     const float opaque_at = shadow ? kAlphaOpaque : kSpanOpaque;
     const bool join = !(c[3] >= opaque_at && c[3] < kAlphaOpaque);
-    const EdgeRow e = edge_row(q, c, ly);
+    EdgeRow& e = memo->edge;
+    edge_row(q, c, ly, &e);
     if (shadow) {
         a = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x0, a, e, ly, join, &memo->left);
         b = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x1 - 1, b - 1, e, ly, join, &memo->right) + 1;
@@ -943,13 +954,24 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
 
 // A glyph row whose texels map one to one onto pixels: nearest texel, zero skipped,
 // four pixels at a time.
-void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1, const float c[4], float v) {
+// What the rows of one glyph quad share, in registers.
+struct GlyphQuad {
+    __m128 u0, left, du; // quad_u's terms
+    __m128 size;         // the texture's width
+};
+
+GlyphQuad glyph_quad(const QuadRow& q) {
+    return GlyphQuad{_mm_set1_ps(q.tl->uv[0]), _mm_set1_ps(q.left), _mm_set1_ps(q.du),
+                     _mm_set1_ps((float)q.s->coverage->width)};
+}
+
+void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
+               const float c[4], float v) {
     const kiv_soft_texture* t = q.s->coverage;
     int32_t ty = texel_index((float)t->height * v, t->height);
     if (ty < 0) return;
     const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
-    const __m128 u0 = _mm_set1_ps(q.tl->uv[0]), left = _mm_set1_ps(q.left), du = _mm_set1_ps(q.du);
-    const __m128 size = _mm_set1_ps((float)t->width);
+    const __m128 u0 = g.u0, left = g.left, du = g.du, size = g.size;
     const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
     const int32_t ri = r.ri, bi = r.bi;
     for (int32_t x = x0; x < x1; x += 4) {
@@ -1257,7 +1279,8 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     bool one_to_one = s.coverage && fabsf((float)s.coverage->width * q.du - 1.0f) < 0.001f &&
                       fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
     BoxMemo memo;
-    memo.left.held = memo.right.held = memo.bounds_held = false;
+    memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = false;
+    const GlyphQuad glyph = one_to_one ? glyph_quad(q) : GlyphQuad{};
     BlendTables bt;
     bt.valid = false;
     bt.recent_pixels = 0;
@@ -1281,7 +1304,7 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
             if (!s.coverage)
                 fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
             else if (one_to_one)
-                glyph_row(r, row, q, x0, x1, c, v);
+                glyph_row(r, row, q, glyph, x0, x1, c, v);
             else
                 shade_span(r, row, q, x0, x1, c, ly, v);
             break;
