@@ -663,6 +663,28 @@ inline __m128 centres4(int32_t x) {
     return _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
 }
 
+// gauss_factor of four values; a lane that gauss_factor would not be given (NaN, or
+// above 2.8) comes out as anything, but reads only inside the table.
+inline __m128 gauss_factor4(__m128 x) {
+    const __m128 f = _mm_mul_ps(_mm_add_ps(x, _mm_set1_ps(4.0f)), _mm_set1_ps(kGaussScale));
+    const __m128i i = _mm_cvttps_epi32(f);
+    const __m128i top = _mm_cmpgt_epi32(i, _mm_set1_epi32(1023));
+    const __m128i below_zero = _mm_cmpgt_epi32(_mm_setzero_si128(), i);
+    const __m128i at = _mm_andnot_si128(below_zero, _mm_or_si128(_mm_and_si128(top, _mm_set1_epi32(1023)),
+                                                                 _mm_andnot_si128(top, i)));
+    alignas(16) int32_t index[4];
+    alignas(16) float lo[4], hi[4];
+    _mm_store_si128((__m128i*)index, at);
+    for (int k = 0; k < 4; k++) {
+        lo[k] = kiv_soft_gauss_table[index[k]];
+        hi[k] = kiv_soft_gauss_table[index[k] + 1];
+    }
+    const __m128 a = _mm_load_ps(lo), b = _mm_load_ps(hi);
+    const __m128 between = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_sub_ps(f, _mm_cvtepi32_ps(i))));
+    const __m128 beyond = pick(_mm_castsi128_ps(top), _mm_set1_ps(kiv_soft_gauss_table[1024]), between);
+    return pick(_mm_cmple_ps(x, _mm_set1_ps(-4.0f)), _mm_set1_ps(1.0f), beyond);
+}
+
 // What a walk along one box or shadow row shares, taken out of the shape and the row
 // into registers once: the pixel stores that follow could otherwise alias them.
 struct EdgeRow {
@@ -744,11 +766,7 @@ inline Lanes shade_box4(const EdgeRow& e, __m128 d, __m128* drawn, __m128* full)
     }
     const __m128 x = _mm_div_ps(d, _mm_set1_ps(e.shadow_den));
     *drawn = _mm_cmple_ps(x, _mm_set1_ps(2.8f));
-    alignas(16) float xs[4], g[4];
-    _mm_store_ps(xs, x);
-    const int drawn_bits = _mm_movemask_ps(*drawn);
-    for (int i = 0; i < 4; i++) g[i] = drawn_bits >> i & 1 ? gauss_factor(xs[i]) : 0.0f;
-    const __m128 factor = _mm_load_ps(g);
+    const __m128 factor = _mm_and_ps(*drawn, gauss_factor4(x));
     *full = _mm_and_ps(*drawn, _mm_cmpeq_ps(factor, one));
     const __m128 a = _mm_mul_ps(e.colour[3], factor);
     for (int k = 0; k < 3; k++) out.ch[k] = _mm_mul_ps(e.colour[k], a);
