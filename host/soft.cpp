@@ -685,8 +685,8 @@ inline __m128 gauss_factor4(__m128 x) {
     return pick(_mm_cmple_ps(x, _mm_set1_ps(-4.0f)), _mm_set1_ps(1.0f), beyond);
 }
 
-// What a walk along one box or shadow row shares, taken out of the shape and the row
-// into registers once: the pixel stores that follow could otherwise alias them.
+// What a walk along one box or shadow row shares, in vectors: the quad's part set once
+// per quad, the row's part once per row, none of it read again through the shape.
 struct EdgeRow {
     __m128 pos, local; // of the quad's top-left vertex, x
     __m128 hx;
