@@ -569,18 +569,15 @@ inline __m128 clamp01_4(__m128 v) { return _mm_min_ps(_mm_max_ps(v, _mm_setzero_
 
 // blend() of each lane of `s` in `mask` over the group's stored pixels; the other
 // lanes keep theirs.
-inline __m128i blend4(__m128i stored, const Lanes& s, __m128 mask, int32_t ri, int32_t bi) {
+inline __m128i blend4(__m128i stored, const Lanes& s, __m128 mask, int32_t ri) {
     const __m128 a = s.ch[3];
     mask = _mm_and_ps(mask, _mm_cmpgt_ps(a, _mm_set1_ps(kAlphaSkip)));
     // An opaque lane keeps nothing of the pixel under it: 0 + s is s, and its alpha
     // byte comes out 255 as blend() stores it.
     const __m128 opaque = _mm_cmpge_ps(a, _mm_set1_ps(kAlphaOpaque));
     const __m128 keep = _mm_andnot_ps(opaque, _mm_sub_ps(_mm_set1_ps(1.0f), a));
-    __m128 src[4];
-    src[ri] = s.ch[0];
-    src[1] = s.ch[1];
-    src[bi] = s.ch[2];
-    src[3] = a;
+    // Red goes to byte ri, blue to the other of bytes 0 and 2.
+    const __m128 src[4] = {ri ? s.ch[2] : s.ch[0], s.ch[1], ri ? s.ch[0] : s.ch[2], a};
     __m128i packed = _mm_setzero_si128();
     for (int k = 0; k < 4; k++) {
         const __m128i byte = _mm_and_si128(_mm_srli_epi32(stored, 8 * k), _mm_set1_epi32(0xff));
@@ -654,8 +651,8 @@ inline void store_group(uint8_t* px, int32_t n, bool low, __m128i pixels) {
 }
 
 // Blends the group whose lowest pixel is at px, lanes outside `mask` untouched.
-inline void blend_group(uint8_t* px, int32_t n, bool low, const Lanes& s, __m128 mask, int32_t ri, int32_t bi) {
-    store_group(px, n, low, blend4(load_group(px, n, low), s, mask, ri, bi));
+inline void blend_group(uint8_t* px, int32_t n, bool low, const Lanes& s, __m128 mask, int32_t ri) {
+    store_group(px, n, low, blend4(load_group(px, n, low), s, mask, ri));
 }
 
 // (float)x + 0.5 for the group whose lowest pixel is x.
@@ -816,11 +813,11 @@ inline bool same_bits(__m128 a, __m128 b) {
 }
 
 // Blends a remembered group, reusing its last result where the pixels under it repeat.
-inline void blend_remembered(uint8_t* px, int32_t n, bool low, WalkMemo* m, int32_t ri, int32_t bi) {
+inline void blend_remembered(uint8_t* px, int32_t n, bool low, WalkMemo* m, int32_t ri) {
     const __m128i stored = load_group(px, n, low);
     if (!m->have_pixels || _mm_movemask_epi8(_mm_cmpeq_epi32(stored, m->under)) != 0xffff) {
         m->under = stored;
-        m->over = blend4(stored, m->out, m->mask, ri, bi);
+        m->over = blend4(stored, m->out, m->mask, ri);
         m->have_pixels = true;
     }
     store_group(px, n, low, m->over);
@@ -837,7 +834,7 @@ int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t 
     const int32_t step = from <= to ? 1 : -1;
     if (walk_untouched<M>(q, e, ly, from, to - step)) return to;
     const bool up = step > 0;
-    const int32_t ri = r.ri, bi = r.bi;
+    const int32_t ri = r.ri;
     for (int32_t x = from; x != to;) {
         const int32_t left = up ? to - x : x - to;
         const int32_t n = left < 4 ? left : 4;
@@ -847,7 +844,7 @@ int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t 
         const bool first = x == from, side = first && beside_side(o);
         if (side && memo->held && memo->from == from && memo->to == to && memo->stop_covered == stop_covered &&
             same_bits(memo->qx, o.qx) && same_bits(memo->rad, o.rad) && same_bits(memo->colour, e.colour[4])) {
-            blend_remembered(row + (int64_t)lo * 4, n, up, memo, ri, bi);
+            blend_remembered(row + (int64_t)lo * 4, n, up, memo, ri);
             return memo->result;
         }
         __m128 drawn, full;
@@ -865,10 +862,10 @@ int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t 
         if (side && result != INT32_MIN) {
             *memo = WalkMemo{true, from, to, stop_covered, o.qx, o.rad, e.colour[4], out, mask, result, false,
                              _mm_setzero_si128(), _mm_setzero_si128()};
-            blend_remembered(row + (int64_t)lo * 4, n, up, memo, ri, bi);
+            blend_remembered(row + (int64_t)lo * 4, n, up, memo, ri);
             return result;
         }
-        if (_mm_movemask_ps(mask)) blend_group(row + (int64_t)lo * 4, n, up, out, mask, ri, bi);
+        if (_mm_movemask_ps(mask)) blend_group(row + (int64_t)lo * 4, n, up, out, mask, ri);
         if (stop >= 0) return lo + stop;
         x += up ? n : -n;
     }
@@ -991,7 +988,7 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
     const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
     const __m128 u0 = g.u0, left = g.left, du = g.du, size = g.size;
     const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
-    const int32_t ri = r.ri, bi = r.bi;
+    const int32_t ri = r.ri;
     for (int32_t x = x0; x < x1; x += 4) {
         const int32_t n = x1 - x < 4 ? x1 - x : 4;
         // texel_index of quad_u at each pixel.
@@ -1022,7 +1019,7 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
         if (!_mm_movemask_ps(drawn)) continue;
         const __m128 a = _mm_mul_ps(colour[3], _mm_div_ps(_mm_cvtepi32_ps(texel), _mm_set1_ps(255.0f)));
         const Lanes out{{_mm_mul_ps(colour[0], a), _mm_mul_ps(colour[1], a), _mm_mul_ps(colour[2], a), a}};
-        blend_group(row + (int64_t)x * 4, n, true, out, drawn, ri, bi);
+        blend_group(row + (int64_t)x * 4, n, true, out, drawn, ri);
     }
 }
 
