@@ -242,24 +242,29 @@ struct FrameCopy {
 };
 
 // The 1,000-button frame at 1920 x 1080 drawn by a software renderer whose textures
-// (the glyph atlas) the context created; `changed` has one button selected.
+// (the glyph atlas) the context created; `changed` has one button selected. The
+// context lives as long as the scene: destroying it destroys the atlas texture, and
+// the glyphs would then be drawn as plain boxes.
 struct RasterScene {
     kiv_soft_renderer* renderer = kiv_soft_renderer_create();
+    kiv_ctx* ctx = nullptr;
     std::vector<uint8_t> window = std::vector<uint8_t>((size_t)kRasterWidth * kRasterHeight * 4);
     std::vector<FrameCopy> frames;
 
     RasterScene() {
         kiv_ctx_options o = {};
         kiv_soft_texture_ops(&o.texture_ops, renderer);
-        kiv_ctx* ctx = kiv_ctx_create(&o);
+        ctx = kiv_ctx_create(&o);
         kiv_ctx_set_display(ctx, (float)kRasterWidth, (float)kRasterHeight, 1.0f);
         for (int warm = 0; warm < 3; warm++) kiv_scene(ctx, kButtons, kRasterButtons);
         frames.emplace_back(kiv_draw_data_get(ctx));
         kiv_scene(ctx, kButtons, kRasterButtons, 30);
         frames.emplace_back(kiv_draw_data_get(ctx));
-        kiv_ctx_destroy(ctx);
     }
-    ~RasterScene() { kiv_soft_renderer_destroy(renderer); }
+    ~RasterScene() {
+        kiv_ctx_destroy(ctx);
+        kiv_soft_renderer_destroy(renderer);
+    }
     RasterScene(const RasterScene&) = delete;
     RasterScene& operator=(const RasterScene&) = delete;
 

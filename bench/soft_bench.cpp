@@ -1,9 +1,12 @@
 // The software rasteriser on a busy 1080 x 720 interface: a full frame on 1, 2, 4 and
-// 8 row-band threads, and tracked frames in which one small box changed or nothing did.
+// 8 row-band threads, and tracked frames in which one small box changed or nothing did;
+// and a 1920 x 1080 frame of translucent rounded buttons without labels, which spends
+// most of its time on the edges of the rounded boxes.
 #include "kiv.h"
 #include "support/draw_builder.h"
 
 #include <benchmark/benchmark.h>
+#include <math.h>
 
 #include <vector>
 
@@ -78,5 +81,33 @@ void BM_SoftTrackedUnchanged(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoftTrackedUnchanged)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Rows of translucent buttons as the widget kit draws them: radius 10, 38 pixels tall
+// with the fringe, widths and left edges on quarter pixels.
+void BM_SoftTranslucentButtons(benchmark::State& state) {
+    constexpr int32_t w = 1920, h = 1080;
+    kivtest::DrawBuilder builder(w, h, 0xfff4f2f0);
+    kivtest::Random rnd{19};
+    for (float y = 8.0f; y + 36.0f <= (float)h; y += 46.0f) {
+        float x = 8.0f;
+        while (true) {
+            const float bw = floorf(rnd.range(42.0f, 62.0f) * 4.0f) / 4.0f;
+            if (x + bw > (float)w - 8.0f) break;
+            builder.rounded(x, y, bw, 36.0f, 10.0f, 0x110b0b0b, KIV_VERTEX_MODE_BOX);
+            x += bw + 8.0f;
+        }
+    }
+    kiv_soft_renderer* renderer = kiv_soft_renderer_create();
+    kiv_soft_set_threads(renderer, (int32_t)state.range(0));
+    std::vector<uint8_t> window((size_t)w * h * 4);
+    const kiv_draw_data* dd = builder.data();
+    for (auto _ : state) {
+        kiv_soft_render_region(renderer, dd, window.data(), w, h, w * 4, 1, 0, 0, w, h);
+        benchmark::ClobberMemory();
+    }
+    state.counters["boxes"] = (double)builder.vertices.size() / 4.0;
+    kiv_soft_renderer_destroy(renderer);
+}
+BENCHMARK(BM_SoftTranslucentButtons)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

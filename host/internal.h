@@ -31,9 +31,10 @@ kiv_workers* kiv_workers_create(void);
 // Stops and joins every thread; nothing for null.
 void kiv_workers_destroy(kiv_workers* workers);
 // Runs fn(arg, 0 .. count - 1), each job once, on the calling thread and up to
-// count - 1 kept threads, and returns when every job is done. Null workers run every
-// job on the calling thread. One call at a time per record.
-void kiv_workers_run(kiv_workers* workers, int32_t count, kiv_job_fn fn, void* arg);
+// threads - 1 kept threads (at most count - 1), and returns when every job is done;
+// a thread takes the next job as soon as it finishes one. Null workers run every job
+// on the calling thread. One call at a time per record.
+void kiv_workers_run(kiv_workers* workers, int32_t threads, int32_t count, kiv_job_fn fn, void* arg);
 
 // ---- Software rasteriser ----------------------------------------------------------
 

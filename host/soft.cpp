@@ -342,10 +342,19 @@ void fill_span(const Raster& r, uint8_t* row, int32_t x0, int32_t x1, const floa
         uint32_t last_in = 0, last_out = 0;
         bool have_last = false;
         for (int32_t x = x0; x < x1; x++, px += 4) {
-            // Four pixels at once while they all equal the one before.
+            // Eight, then four pixels at once while they all equal the one before.
             if (have_last) {
                 const __m128i same_in = _mm_set1_epi32((int32_t)last_in);
                 const __m128i same_out = _mm_set1_epi32((int32_t)last_out);
+                while (x + 8 <= x1 &&
+                       _mm_movemask_epi8(_mm_and_si128(
+                           _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)px), same_in),
+                           _mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)(px + 16)), same_in))) == 0xFFFF) {
+                    _mm_storeu_si128((__m128i*)px, same_out);
+                    _mm_storeu_si128((__m128i*)(px + 16), same_out);
+                    x += 8;
+                    px += 32;
+                }
                 while (x + 4 <= x1 &&
                        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)px), same_in)) == 0xFFFF) {
                     _mm_storeu_si128((__m128i*)px, same_out);
@@ -542,82 +551,323 @@ void shade_span(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int
     });
 }
 
-// Shaded box and shadow pixels that are known to equal one shaded before.
-// Beside a straight side (the offset past the corner centre is at most 0 across the
-// side and larger along it) the distance depends on the column alone, so the rows of
-// a box of one colour repeat each other's edge pixels there. Beyond a straight top
-// or bottom side (the offset along it is at most the one across it, and at most 0) the
-// distance depends on the row alone, so such a row is one colour on either side. Each
-// remembered colour keeps the corner radius it came from: the radius depends on the
-// quarter of the box.
-struct ShadeMemo {
-    float rad;
-    int8_t state; // 0: nothing yet, then one of the Shaded values
-    float out[4];
+// ---- Four pixels at once ---------------------------------------------------------
+// A group holds four neighbouring pixels of one row, lane i the i-th from the lowest
+// address. Every lane goes through the same correctly rounded operations, in the same
+// order, as the one-pixel code (the minimum and maximum with their operands placed so
+// that NaN picks the same side as kiv_minf and kiv_maxf), so the bytes are the same.
+
+// Premultiplied colours of a group, one channel per vector: R, G, B, A.
+struct Lanes {
+    __m128 ch[4];
 };
 
-enum Shaded : int8_t { kUntouched = 1, kBlended = 2, kFull = 3 };
+inline __m128 pick(__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); }
 
-struct BoxMemo {
-    static constexpr int32_t kColumns = 128; // remembered per side, from the quad's edge inwards
-    bool columns_hold;                       // the quad's rows share one colour
-    int32_t x0, x1;                          // the quad's pixel columns
-    ShadeMemo left[kColumns], right[kColumns];
-    ShadeMemo row[2]; // this row's: left and right half
-};
+// clamp01 of every lane.
+inline __m128 clamp01_4(__m128 v) { return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f)); }
 
-ShadeMemo* memo_for(BoxMemo* m, const CornerOffset& o, int32_t x, float lx) {
-    if (o.qy <= 0.0f && o.qx > o.qy) {
-        if (!m->columns_hold) return nullptr;
-        if (x - m->x0 < BoxMemo::kColumns) return &m->left[x - m->x0];
-        if (m->x1 - 1 - x < BoxMemo::kColumns) return &m->right[m->x1 - 1 - x];
-        return nullptr;
+// blend() of each lane of `s` in `mask` over the group's stored pixels; the other
+// lanes keep theirs.
+inline __m128i blend4(__m128i stored, const Lanes& s, __m128 mask, int32_t ri) {
+    const __m128 a = s.ch[3];
+    mask = _mm_and_ps(mask, _mm_cmpgt_ps(a, _mm_set1_ps(kAlphaSkip)));
+    // An opaque lane keeps nothing of the pixel under it: 0 + s is s, and its alpha
+    // byte comes out 255 as blend() stores it.
+    const __m128 opaque = _mm_cmpge_ps(a, _mm_set1_ps(kAlphaOpaque));
+    const __m128 keep = _mm_andnot_ps(opaque, _mm_sub_ps(_mm_set1_ps(1.0f), a));
+    // Red goes to byte ri, blue to the other of bytes 0 and 2.
+    const __m128 src[4] = {ri ? s.ch[2] : s.ch[0], s.ch[1], ri ? s.ch[0] : s.ch[2], a};
+    __m128i packed = _mm_setzero_si128();
+    for (int k = 0; k < 4; k++) {
+        const __m128i byte = _mm_and_si128(_mm_srli_epi32(stored, 8 * k), _mm_set1_epi32(0xff));
+        const __m128 under = _mm_div_ps(_mm_cvtepi32_ps(byte), _mm_set1_ps(255.0f));
+        const __m128 v = clamp01_4(_mm_add_ps(_mm_mul_ps(under, keep), src[k]));
+        const __m128i out = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+        packed = _mm_or_si128(packed, _mm_slli_epi32(out, 8 * k));
     }
-    if (o.qx <= o.qy && o.qx <= 0.0f) return &m->row[lx < 0.0f ? 0 : 1];
-    return nullptr;
+    const __m128i m = _mm_castps_si128(mask);
+    return _mm_or_si128(_mm_and_si128(m, packed), _mm_andnot_si128(m, stored));
 }
 
-// Whether a box or shadow pixel at distance d is covered fully, so that it takes the
-// box's plain colour as the interior's spans store it.
-template <int32_t M>
-inline bool covered(const Shape& s, float d) {
-    if (M == KIV_VERTEX_MODE_BOX)
-        return clamp01(0.5f - d) == 1.0f && (!(s.param > 0.0f) || clamp01(0.5f - (d + s.param)) == 1.0f);
-    float x = d / (kiv_maxf(s.param, 0.01f) * 1.4142135f);
-    return x <= 2.8f && gauss_factor(x) == 1.0f;
+// Lanes 0 .. n - 1 of a mask when `low`, else lanes 4 - n .. 3.
+inline __m128 lanes_mask(int32_t n, bool low) {
+    static constexpr int32_t kOn[12] = {0, 0, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0};
+    return _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(low ? kOn + 8 - n : kOn + n)));
 }
 
-// Box or shadow pixels of one quad row from `from` towards `to` (excluded), shaded
-// once where a memo holds them. With `stop_covered` the walk ends at the first fully
-// covered pixel, whose position it returns: along a row the distance to the box
-// grows with the distance from its centre line, so every pixel from there to the
-// centre is covered too.
-template <int32_t M>
-int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t from, int32_t to, const float c[4],
-                       float ly, BoxMemo* memo, bool stop_covered) {
+// The pixels of a group that a walk or span holds: all four, or the `n` from its low
+// end when `low`, else from its high end. A group at the end of a span never reads or
+// writes past it; the lanes it does not hold read as 0.
+inline __m128i load_group(const uint8_t* px, int32_t n, bool low) {
+    uint32_t one;
+    switch (low ? n : 8 - n) {
+    case 1: // lane 0
+        memcpy(&one, px, 4);
+        return _mm_cvtsi32_si128((int32_t)one);
+    case 2: // lanes 0, 1
+        return _mm_loadl_epi64((const __m128i*)px);
+    case 3: // lanes 0 .. 2
+        memcpy(&one, px + 8, 4);
+        return _mm_unpacklo_epi64(_mm_loadl_epi64((const __m128i*)px), _mm_cvtsi32_si128((int32_t)one));
+    case 7: // lane 3
+        memcpy(&one, px + 12, 4);
+        return _mm_slli_si128(_mm_cvtsi32_si128((int32_t)one), 12);
+    case 6: // lanes 2, 3
+        return _mm_slli_si128(_mm_loadl_epi64((const __m128i*)(px + 8)), 8);
+    case 5: // lanes 1 .. 3
+        memcpy(&one, px + 4, 4);
+        return _mm_unpacklo_epi64(_mm_slli_si128(_mm_cvtsi32_si128((int32_t)one), 4),
+                                  _mm_loadl_epi64((const __m128i*)(px + 8)));
+    default: return _mm_loadu_si128((const __m128i*)px);
+    }
+}
+
+inline void store_group(uint8_t* px, int32_t n, bool low, __m128i pixels) {
+    uint32_t one;
+    switch (low ? n : 8 - n) {
+    case 1:
+        one = (uint32_t)_mm_cvtsi128_si32(pixels);
+        memcpy(px, &one, 4);
+        return;
+    case 2: _mm_storel_epi64((__m128i*)px, pixels); return;
+    case 3:
+        _mm_storel_epi64((__m128i*)px, pixels);
+        one = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(pixels, 8));
+        memcpy(px + 8, &one, 4);
+        return;
+    case 7:
+        one = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(pixels, 12));
+        memcpy(px + 12, &one, 4);
+        return;
+    case 6: _mm_storel_epi64((__m128i*)(px + 8), _mm_srli_si128(pixels, 8)); return;
+    case 5:
+        one = (uint32_t)_mm_cvtsi128_si32(_mm_srli_si128(pixels, 4));
+        memcpy(px + 4, &one, 4);
+        _mm_storel_epi64((__m128i*)(px + 8), _mm_srli_si128(pixels, 8));
+        return;
+    default: _mm_storeu_si128((__m128i*)px, pixels); return;
+    }
+}
+
+// Blends the group whose lowest pixel is at px, lanes outside `mask` untouched.
+inline void blend_group(uint8_t* px, int32_t n, bool low, const Lanes& s, __m128 mask, int32_t ri) {
+    store_group(px, n, low, blend4(load_group(px, n, low), s, mask, ri));
+}
+
+// (float)x + 0.5 for the group whose lowest pixel is x.
+inline __m128 centres4(int32_t x) {
+    return _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_set_epi32(3, 2, 1, 0))), _mm_set1_ps(0.5f));
+}
+
+// gauss_factor of four values; a lane that gauss_factor would not be given (NaN, or
+// above 2.8) comes out as anything, but reads only inside the table.
+inline __m128 gauss_factor4(__m128 x) {
+    const __m128 f = _mm_mul_ps(_mm_add_ps(x, _mm_set1_ps(4.0f)), _mm_set1_ps(kGaussScale));
+    const __m128i i = _mm_cvttps_epi32(f);
+    const __m128i top = _mm_cmpgt_epi32(i, _mm_set1_epi32(1023));
+    const __m128i below_zero = _mm_cmpgt_epi32(_mm_setzero_si128(), i);
+    const __m128i at = _mm_andnot_si128(below_zero, _mm_or_si128(_mm_and_si128(top, _mm_set1_epi32(1023)),
+                                                                 _mm_andnot_si128(top, i)));
+    alignas(16) int32_t index[4];
+    alignas(16) float lo[4], hi[4];
+    _mm_store_si128((__m128i*)index, at);
+    for (int k = 0; k < 4; k++) {
+        lo[k] = kiv_soft_gauss_table[index[k]];
+        hi[k] = kiv_soft_gauss_table[index[k] + 1];
+    }
+    const __m128 a = _mm_load_ps(lo), b = _mm_load_ps(hi);
+    const __m128 between = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), _mm_sub_ps(f, _mm_cvtepi32_ps(i))));
+    const __m128 beyond = pick(_mm_castsi128_ps(top), _mm_set1_ps(kiv_soft_gauss_table[1024]), between);
+    return pick(_mm_cmple_ps(x, _mm_set1_ps(-4.0f)), _mm_set1_ps(1.0f), beyond);
+}
+
+// What a walk along one box or shadow row shares, in vectors: the quad's part set once
+// per quad, the row's part once per row, none of it read again through the shape.
+struct EdgeRow {
+    __m128 pos, local; // of the quad's top-left vertex, x
+    __m128 hx;
+    __m128 rad_left, rad_right; // the corner radius where local x < 0 and where not
+    __m128 ay_hy;               // |local y| - half height
+    __m128 colour[5];           // straight, one channel each, then all four in one
+    __m128 border[4];
+    __m128 param;
+    bool bordered;    // param > 0
+    float shadow_den; // what a shadow divides the distance by
+};
+
+// The quad's part of an edge row, set once per quad.
+void edge_quad(const QuadRow& q, EdgeRow* e) {
     const Shape& s = *q.s;
+    e->pos = _mm_set1_ps(q.tl->pos[0]);
+    e->local = _mm_set1_ps(q.tl->local[0]);
+    e->hx = _mm_set1_ps(s.hx);
+    for (int k = 0; k < 4; k++) e->border[k] = _mm_set1_ps(s.border[k]);
+    e->param = _mm_set1_ps(s.param);
+    e->bordered = s.param > 0.0f;
+    e->shadow_den = kiv_maxf(s.param, 0.01f) * 1.4142135f;
+}
+
+// The row's part: its corner radii, its offset from the straight sides and its colour.
+void edge_row(const QuadRow& q, const float c[4], float ly, EdgeRow* e) {
+    const Shape& s = *q.s;
+    const float lim = kiv_minf(s.hx, s.hy);
+    float left = ly < 0.0f ? s.radii[0] : s.radii[3], right = ly < 0.0f ? s.radii[1] : s.radii[2];
+    if (left > lim) left = lim;
+    if (right > lim) right = lim;
+    e->rad_left = _mm_set1_ps(left);
+    e->rad_right = _mm_set1_ps(right);
+    e->ay_hy = _mm_set1_ps(fabsf(ly) - s.hy);
+    for (int k = 0; k < 4; k++) e->colour[k] = _mm_set1_ps(c[k]);
+    e->colour[4] = _mm_loadu_ps(c);
+}
+
+// The offsets of a group from the corner centre, as box_distance4 takes them.
+struct GroupOffsets {
+    __m128 rad, qx, qy;
+};
+
+inline GroupOffsets group_offsets(const EdgeRow& e, __m128 lx) {
+    const __m128 rad = pick(_mm_cmplt_ps(lx, _mm_setzero_ps()), e.rad_left, e.rad_right);
+    const __m128 abs_lx = _mm_andnot_ps(_mm_set1_ps(-0.0f), lx);
+    return GroupOffsets{rad, _mm_add_ps(_mm_sub_ps(abs_lx, e.hx), rad), _mm_add_ps(e.ay_hy, rad)};
+}
+
+// box_distance of four pixels from their offsets.
+inline __m128 box_distance4(const GroupOffsets& o) {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 mx = _mm_max_ps(zero, o.qx), my = _mm_max_ps(zero, o.qy);
+    const __m128 sq = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(mx, mx), _mm_mul_ps(my, my)));
+    return _mm_sub_ps(_mm_add_ps(_mm_min_ps(zero, _mm_max_ps(o.qy, o.qx)), sq), o.rad);
+}
+
+// shade_box<M> of four pixels at distances d: their colours, the lanes it draws, and
+// among those the ones covered fully (covered<M>).
+template <int32_t M>
+inline Lanes shade_box4(const EdgeRow& e, __m128 d, __m128* drawn, __m128* full) {
+    Lanes out;
+    const __m128 one = _mm_set1_ps(1.0f);
+    if (M == KIV_VERTEX_MODE_BOX) {
+        const __m128 t = _mm_sub_ps(_mm_set1_ps(0.5f), d);
+        *drawn = _mm_cmpnlt_ps(t, _mm_setzero_ps());
+        const __m128 outer = clamp01_4(t);
+        const __m128 inner = e.bordered ? clamp01_4(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_add_ps(d, e.param))) : outer;
+        // Without a border inner is outer, so one test serves both cases of covered<M>.
+        *full = _mm_and_ps(*drawn, _mm_and_ps(_mm_cmpeq_ps(outer, one), _mm_cmpeq_ps(inner, one)));
+        const __m128 f = _mm_mul_ps(e.colour[3], inner);
+        const __m128 b = _mm_mul_ps(e.border[3], _mm_sub_ps(outer, inner));
+        for (int k = 0; k < 3; k++)
+            out.ch[k] = _mm_add_ps(_mm_mul_ps(e.colour[k], f), _mm_mul_ps(e.border[k], b));
+        out.ch[3] = _mm_add_ps(f, b);
+        return out;
+    }
+    const __m128 x = _mm_div_ps(d, _mm_set1_ps(e.shadow_den));
+    *drawn = _mm_cmple_ps(x, _mm_set1_ps(2.8f));
+    const __m128 factor = _mm_and_ps(*drawn, gauss_factor4(x));
+    *full = _mm_and_ps(*drawn, _mm_cmpeq_ps(factor, one));
+    const __m128 a = _mm_mul_ps(e.colour[3], factor);
+    for (int k = 0; k < 3; k++) out.ch[k] = _mm_mul_ps(e.colour[k], a);
+    out.ch[3] = a;
+    return out;
+}
+
+// True when no pixel of a walk is touched: the pixel nearest its end, the one nearest
+// the box among them, gets no coverage. Along a walk the local x keeps its sign, so
+// the corner radius stays, and the distance only falls towards the end; with finite
+// local x at both ends that holds for every pixel in between. Only rows beyond a
+// straight top or bottom side can be untouched: others are not tried.
+template <int32_t M>
+bool walk_untouched(const QuadRow& q, const EdgeRow& e, float ly, int32_t from, int32_t last) {
+    if (!(fabsf(ly) > q.s->hy)) return false;
+    const float first_lx = quad_lx(q, from), last_lx = quad_lx(q, last);
+    if (!isfinite(first_lx) || !isfinite(last_lx)) return false;
+    const float d = _mm_cvtss_f32(box_distance4(group_offsets(e, _mm_set1_ps(last_lx))));
+    if (M == KIV_VERTEX_MODE_BOX) return 0.5f - d <= 0.0f;
+    return d / e.shadow_den > 2.8f;
+}
+
+// A one-group walk of an earlier row of the same quad, kept for the rows beside a
+// straight side. There the offset past the corner centre along the side, qy, is at
+// most 0 and at most the offset across it, qx: the distance then depends on qx and
+// the radius alone, so a row with the same qx, radius and colour shades the group
+// alike, and pixels stored alike blend alike.
+struct WalkMemo {
+    bool held;
+    int32_t from, to;
+    bool stop_covered;
+    __m128 qx, rad, colour;
+    Lanes out;
+    __m128 mask;
+    int32_t result; // what the walk returned
+    bool have_pixels;
+    __m128i under, over; // the group's pixels before and after the last blend
+};
+
+// Whether the distance of every lane depends on qx and the radius alone.
+inline bool beside_side(const GroupOffsets& o) {
+    return _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(o.qy, _mm_setzero_ps()), _mm_cmpge_ps(o.qx, o.qy))) == 0xf;
+}
+
+inline bool same_bits(__m128 a, __m128 b) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castps_si128(a), _mm_castps_si128(b))) == 0xffff;
+}
+
+// Blends a remembered group, reusing its last result where the pixels under it repeat.
+inline void blend_remembered(uint8_t* px, int32_t n, bool low, WalkMemo* m, int32_t ri) {
+    const __m128i stored = load_group(px, n, low);
+    if (!m->have_pixels || _mm_movemask_epi8(_mm_cmpeq_epi32(stored, m->under)) != 0xffff) {
+        m->under = stored;
+        m->over = blend4(stored, m->out, m->mask, ri);
+        m->have_pixels = true;
+    }
+    store_group(px, n, low, m->over);
+}
+
+// Box or shadow pixels of one quad row from `from` towards `to` (excluded), four at a
+// time. With `stop_covered` the walk ends at the first fully covered pixel, whose
+// position it returns: along a row the distance to the box grows with the distance
+// from its centre line, so every pixel from there to the centre is covered too.
+template <int32_t M>
+int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t from, int32_t to, const EdgeRow& e,
+                       float ly, bool stop_covered, WalkMemo* memo) {
+    if (from == to) return to;
     const int32_t step = from <= to ? 1 : -1;
-    for (int32_t x = from; x != to; x += step) {
-        uint8_t* px = row + (int64_t)x * 4;
-        float lx = quad_lx(q, x);
-        CornerOffset o = corner_offset(s, lx, ly);
-        ShadeMemo* m = memo_for(memo, o, x, lx);
-        if (m && m->state != 0 && m->rad == o.rad) {
-            if (m->state == kFull && stop_covered) return x;
-            if (m->state != kUntouched) blend(px, m->out, r.ri, r.bi);
-            continue;
+    if (walk_untouched<M>(q, e, ly, from, to - step)) return to;
+    const bool up = step > 0;
+    const int32_t ri = r.ri;
+    for (int32_t x = from; x != to;) {
+        const int32_t left = up ? to - x : x - to;
+        const int32_t n = left < 4 ? left : 4;
+        const int32_t lo = up ? x : x - 3; // the group's lowest pixel
+        const __m128 lx = _mm_add_ps(_mm_sub_ps(centres4(lo), e.pos), e.local);
+        const GroupOffsets o = group_offsets(e, lx);
+        const bool first = x == from, side = first && beside_side(o);
+        if (side && memo->held && memo->from == from && memo->to == to && memo->stop_covered == stop_covered &&
+            same_bits(memo->qx, o.qx) && same_bits(memo->rad, o.rad) && same_bits(memo->colour, e.colour[4])) {
+            blend_remembered(row + (int64_t)lo * 4, n, up, memo, ri);
+            return memo->result;
         }
-        float d = box_distance(o);
-        float out[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        bool drawn = shade_box<M>(s, c, d, out);
-        bool full = drawn && covered<M>(s, d);
-        if (m) {
-            m->rad = o.rad;
-            m->state = full ? kFull : drawn ? kBlended : kUntouched;
-            memcpy(m->out, out, sizeof out);
+        __m128 drawn, full;
+        const Lanes out = shade_box4<M>(e, box_distance4(o), &drawn, &full);
+        const __m128 valid = n == 4 ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : lanes_mask(n, up);
+        __m128 mask = _mm_and_ps(drawn, valid);
+        int32_t stop = -1;
+        const int full_bits = _mm_movemask_ps(_mm_and_ps(full, valid));
+        if (stop_covered && full_bits) {
+            // The first covered lane in walk order; only the lanes before it blend.
+            stop = up ? __builtin_ctz((unsigned)full_bits) : 31 - __builtin_clz((unsigned)full_bits);
+            mask = _mm_and_ps(mask, lanes_mask(up ? stop : 3 - stop, up));
         }
-        if (full && stop_covered) return x;
-        if (drawn) blend(px, out, r.ri, r.bi);
+        const int32_t result = stop >= 0 ? lo + stop : n == left ? to : INT32_MIN;
+        if (side && result != INT32_MIN) {
+            *memo = WalkMemo{true, from, to, stop_covered, o.qx, o.rad, e.colour[4], out, mask, result, false,
+                             _mm_setzero_si128(), _mm_setzero_si128()};
+            blend_remembered(row + (int64_t)lo * 4, n, up, memo, ri);
+            return result;
+        }
+        if (_mm_movemask_ps(mask)) blend_group(row + (int64_t)lo * 4, n, up, out, mask, ri);
+        if (stop >= 0) return lo + stop;
+        x += up ? n : -n;
     }
     return to;
 }
@@ -642,17 +892,35 @@ int32_t first_inside(int32_t from, int32_t to, int32_t guess, F&& inside) {
     return x;
 }
 
+// What the rows of one box or shadow quad hand on to the rows below: the walks beside
+// its straight sides, and the interior's bounds for the last interior limit.
+struct BoxMemo {
+    WalkMemo left, right;
+    bool bounds_held;
+    float lim;
+    int32_t a, b;
+    bool quad_held; // the quad's own values below
+    float inset;    // from the box edge to where coverage is full (shadow factor 1)
+    float rad;      // the largest corner radius as it applies
+    EdgeRow edge;
+};
+
 // A box or shadow row: the interior gets the plain colour, the rest is shaded. The
 // interior starts at the inset where every row is covered, or at the first covered
 // pixel from either end when that comes sooner (most of a rounded corner's rows).
+
 void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1, const float c[4], float ly,
              BlendTables* bt, BoxMemo* memo) {
     const Shape& s = *q.s;
     bool shadow = s.mode == KIV_VERTEX_MODE_SHADOW;
-    // Inset from the box edge beyond which coverage is full (shadow factor 1).
-    float inset = shadow ? 5.656854f * kiv_maxf(s.param, 0.01f) : kiv_maxf(s.param, 0.0f) + 0.5f;
-    float rad = kiv_maxf(kiv_maxf(s.radii[0], s.radii[1]), kiv_maxf(s.radii[2], s.radii[3]));
-    rad = kiv_maxf(kiv_minf(rad, kiv_minf(s.hx, s.hy)), 0.0f);
+    if (!memo->quad_held) {
+        memo->quad_held = true;
+        memo->inset = shadow ? 5.656854f * kiv_maxf(s.param, 0.01f) : kiv_maxf(s.param, 0.0f) + 0.5f;
+        const float largest = kiv_maxf(kiv_maxf(s.radii[0], s.radii[1]), kiv_maxf(s.radii[2], s.radii[3]));
+        memo->rad = kiv_maxf(kiv_minf(largest, kiv_minf(s.hx, s.hy)), 0.0f);
+        edge_quad(q, &memo->edge);
+    }
+    const float inset = memo->inset, rad = memo->rad;
     float ay = fabsf(ly), lim;
     if (ay <= s.hy - inset - rad)
         lim = s.hx - inset;
@@ -664,41 +932,94 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     // Without one in the row's pixels the row parts at the box's centre line: the
     // walks from either end below stay in their own half, where the distance to the box
     // only falls towards the centre.
-    double centre = (double)q.tl->pos[0] - q.tl->local[0] - 0.5;
-    auto inside = [&](int32_t x) { return fabsf(quad_lx(q, x)) <= lim; };
-    int32_t a = lim >= 0.0f ? first_inside(x0, x1, kiv_soft_clamp(ceil(centre - lim), x0, x1), inside) : x1, b;
-    if (a < x1)
-        b = first_inside(x1 - 1, a - 1, kiv_soft_clamp(floor(centre + lim), a - 1, x1 - 1), inside) + 1;
-    else
-        a = b = first_inside(x0, x1, kiv_soft_clamp(ceil(centre), x0, x1), [&](int32_t x) { return quad_lx(q, x) >= 0.0f; });
-    memo->row[0].state = memo->row[1].state = 0;
+    // The bounds depend on the limit alone, which most rows of a box share.
+    int32_t a, b;
+    if (memo->bounds_held && memo->lim == lim) {
+        a = memo->a;
+        b = memo->b;
+    } else {
+        double centre = (double)q.tl->pos[0] - q.tl->local[0] - 0.5;
+        auto inside = [&](int32_t x) { return fabsf(quad_lx(q, x)) <= lim; };
+        a = lim >= 0.0f ? first_inside(x0, x1, kiv_soft_clamp(ceil(centre - lim), x0, x1), inside) : x1;
+        if (a < x1)
+            b = first_inside(x1 - 1, a - 1, kiv_soft_clamp(floor(centre + lim), a - 1, x1 - 1), inside) + 1;
+        else
+            a = b = first_inside(x0, x1, kiv_soft_clamp(ceil(centre), x0, x1),
+                                 [&](int32_t x) { return quad_lx(q, x) >= 0.0f; });
+        memo->bounds_held = true;
+        memo->lim = lim;
+        memo->a = a;
+        memo->b = b;
+    }
     // Interior spans store a colour as opaque from their own threshold, shaded pixels
     // from the blend's: covered pixels join a span only where the two agree.
     const float opaque_at = shadow ? kAlphaOpaque : kSpanOpaque;
     const bool join = !(c[3] >= opaque_at && c[3] < kAlphaOpaque);
+    EdgeRow& e = memo->edge;
+    edge_row(q, c, ly, &e);
     if (shadow) {
-        a = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x0, a, c, ly, memo, join);
-        b = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x1 - 1, b - 1, c, ly, memo, join) + 1;
+        a = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x0, a, e, ly, join, &memo->left);
+        b = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x1 - 1, b - 1, e, ly, join, &memo->right) + 1;
     } else {
-        a = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x0, a, c, ly, memo, join);
-        b = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x1 - 1, b - 1, c, ly, memo, join) + 1;
+        a = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x0, a, e, ly, join, &memo->left);
+        b = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x1 - 1, b - 1, e, ly, join, &memo->right) + 1;
     }
     fill_span(r, row, a, b, c, opaque_at, bt);
 }
 
-// A glyph row whose texels map one to one onto pixels: nearest texel, zero skipped.
-void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1, const float c[4], float v) {
+// A glyph row whose texels map one to one onto pixels: nearest texel, zero skipped,
+// four pixels at a time.
+// What the rows of one glyph quad share, in registers.
+struct GlyphQuad {
+    __m128 u0, left, du; // quad_u's terms
+    __m128 size;         // the texture's width
+};
+
+GlyphQuad glyph_quad(const QuadRow& q) {
+    return GlyphQuad{_mm_set1_ps(q.tl->uv[0]), _mm_set1_ps(q.left), _mm_set1_ps(q.du),
+                     _mm_set1_ps((float)q.s->coverage->width)};
+}
+
+void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
+               const float c[4], float v) {
     const kiv_soft_texture* t = q.s->coverage;
     int32_t ty = texel_index((float)t->height * v, t->height);
     if (ty < 0) return;
     const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
-    uint8_t* px = row + (int64_t)x0 * 4;
-    for (int32_t x = x0; x < x1; x++, px += 4) {
-        int32_t tx = texel_index((float)t->width * quad_u(q, x), t->width);
-        if (tx < 0 || texels[tx] == 0) continue;
-        float a = c[3] * kUnit.v[texels[tx]];
-        float out[4] = {c[0] * a, c[1] * a, c[2] * a, a};
-        blend(px, out, r.ri, r.bi);
+    const __m128 u0 = g.u0, left = g.left, du = g.du, size = g.size;
+    const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
+    const int32_t ri = r.ri;
+    for (int32_t x = x0; x < x1; x += 4) {
+        const int32_t n = x1 - x < 4 ? x1 - x : 4;
+        // texel_index of quad_u at each pixel.
+        const __m128 at = _mm_mul_ps(size, _mm_add_ps(u0, _mm_mul_ps(_mm_sub_ps(centres4(x), left), du)));
+        const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(at, _mm_set1_ps(-1.0f)), _mm_cmplt_ps(at, size));
+        const int bits = _mm_movemask_ps(_mm_and_ps(inside, lanes_mask(n, true)));
+        if (!bits) continue;
+        const __m128i index = _mm_cvttps_epi32(at);
+        const int32_t first = _mm_cvtsi128_si32(index);
+        __m128i texel;
+        const __m128i side_by_side = _mm_cmpeq_epi32(index, _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0)));
+        if (bits == (1 << n) - 1 && (_mm_movemask_ps(_mm_castsi128_ps(side_by_side)) & bits) == bits &&
+            first <= t->width - 4) {
+            // Texels side by side, as a one-to-one glyph row mostly reads them; lanes
+            // past the span's end read 0.
+            uint32_t four;
+            memcpy(&four, texels + first, 4);
+            const __m128i zero = _mm_setzero_si128();
+            texel = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int32_t)four), zero), zero);
+            texel = _mm_and_si128(texel, _mm_castps_si128(lanes_mask(n, true)));
+        } else {
+            alignas(16) int32_t tx[4], cover[4];
+            _mm_store_si128((__m128i*)tx, index);
+            for (int i = 0; i < 4; i++) cover[i] = bits >> i & 1 ? texels[tx[i]] : 0;
+            texel = _mm_load_si128((const __m128i*)cover);
+        }
+        const __m128 drawn = _mm_castsi128_ps(_mm_cmpgt_epi32(texel, _mm_setzero_si128()));
+        if (!_mm_movemask_ps(drawn)) continue;
+        const __m128 a = _mm_mul_ps(colour[3], _mm_div_ps(_mm_cvtepi32_ps(texel), _mm_set1_ps(255.0f)));
+        const Lanes out{{_mm_mul_ps(colour[0], a), _mm_mul_ps(colour[1], a), _mm_mul_ps(colour[2], a), a}};
+        blend_group(row + (int64_t)x * 4, n, true, out, drawn, ri);
     }
 }
 
@@ -973,13 +1294,8 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     bool one_to_one = s.coverage && fabsf((float)s.coverage->width * q.du - 1.0f) < 0.001f &&
                       fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
     BoxMemo memo;
-    if (s.mode == KIV_VERTEX_MODE_BOX || s.mode == KIV_VERTEX_MODE_SHADOW) {
-        memo.columns_hold = tl->color == bl->color;
-        memo.x0 = x0;
-        memo.x1 = x1;
-        int32_t used = x1 - x0 < BoxMemo::kColumns ? x1 - x0 : BoxMemo::kColumns;
-        for (int32_t i = 0; i < used; i++) memo.left[i].state = memo.right[i].state = 0;
-    }
+    memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = false;
+    const GlyphQuad glyph = one_to_one ? glyph_quad(q) : GlyphQuad{};
     BlendTables bt;
     bt.valid = false;
     bt.recent_pixels = 0;
@@ -987,7 +1303,7 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
     float c[4];
     for (int32_t y = y0; y < y1; y++) {
         float cy = (float)y + 0.5f;
-        row_colour(tl, bl, (cy - top) / (bottom - top), c);
+        if (y == y0 || tl->color != bl->color) row_colour(tl, bl, (cy - top) / (bottom - top), c);
         float ly = (cy - tl->pos[1]) + tl->local[1];
         float v = tl->uv[1] + (cy - top) * q.dv;
         uint8_t* row = row_of(r, y);
@@ -1003,7 +1319,7 @@ int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv
             if (!s.coverage)
                 fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
             else if (one_to_one)
-                glyph_row(r, row, q, x0, x1, c, v);
+                glyph_row(r, row, q, glyph, x0, x1, c, v);
             else
                 shade_span(r, row, q, x0, x1, c, ly, v);
             break;

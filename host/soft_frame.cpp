@@ -43,9 +43,18 @@ uint32_t clear_value(kiv_color c, int32_t pixel_order) {
 }
 
 void clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const __m128i four = _mm_set1_epi32((int32_t)value);
     for (int32_t y = y0; y < y1; y++) {
         uint8_t* px = target + (int64_t)y * stride + (int64_t)x0 * 4;
-        for (int32_t x = x0; x < x1; x++, px += 4) memcpy(px, &value, 4);
+        int32_t x = x0;
+        for (; x + 16 <= x1; x += 16, px += 64) {
+            _mm_storeu_si128((__m128i*)px, four);
+            _mm_storeu_si128((__m128i*)(px + 16), four);
+            _mm_storeu_si128((__m128i*)(px + 32), four);
+            _mm_storeu_si128((__m128i*)(px + 48), four);
+        }
+        for (; x + 4 <= x1; x += 4, px += 16) _mm_storeu_si128((__m128i*)px, four);
+        for (; x < x1; x++, px += 4) memcpy(px, &value, 4);
     }
 }
 
@@ -253,7 +262,7 @@ uint64_t frame_hash(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins) {
     }
     if (bins && blocks <= bins->block_capacity) job.blocks = bins->blocks;
     job.chunks = list_jobs(r, dd, kChunks);
-    kiv_workers_run((kiv_workers*)r->workers, job.chunks, hash_frame_part, &job);
+    kiv_workers_run((kiv_workers*)r->workers, job.chunks, job.chunks, hash_frame_part, &job);
     uint64_t h = hash_combine(kSeed, (uint64_t)dd->command_count);
     h = hash_combine(hash_combine(h, (uint64_t)dd->index_count), (uint64_t)dd->vertex_count);
     for (int32_t i = 0; i < job.chunks; i++) h = hash_combine(h, job.parts[i]);
@@ -360,7 +369,7 @@ void hash_prim_chunk(void* arg, int32_t part) {
 void hash_prims(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins, TileGrid g) {
     const bool kept = dd->vertex_count / 4 <= bins->block_capacity;
     PrimJob job{dd, kept ? bins->blocks : nullptr, bins->hashed, bins->hashed_count, list_jobs(r, dd, kChunks), g};
-    kiv_workers_run((kiv_workers*)r->workers, job.chunks, hash_prim_chunk, &job);
+    kiv_workers_run((kiv_workers*)r->workers, job.chunks, job.chunks, hash_prim_chunk, &job);
 }
 
 uint64_t command_hash(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
@@ -444,7 +453,7 @@ void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Bins* bins,
     if ((int64_t)g.cols * g.rows == 0) return;
     const int32_t jobs = list_jobs(r, dd, g.rows);
     TileJob job{r, dd, bins, g, (g.rows + jobs - 1) / jobs};
-    kiv_workers_run((kiv_workers*)r->workers, jobs, hash_tile_rows, &job);
+    kiv_workers_run((kiv_workers*)r->workers, jobs, jobs, hash_tile_rows, &job);
 }
 
 struct Target {
@@ -567,23 +576,34 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
 }
 
 // The bands of one region; each clears its own rows before drawing them, its listed
-// primitives when there are lists, else the whole draw list.
+// primitives when there are lists, else the whole draw list. A band of several is
+// run as kSlices jobs of its rows, taken by whichever thread is free: a thread that
+// is late or slow then holds up no more than a slice.
+constexpr int32_t kSlices = 4;
+
 struct BandRun {
     kiv_soft_band jobs[kMaxBands];
+    int32_t slices;
     uint32_t clear;
     bool listed;
     const kiv_soft_prim* prims[kMaxBands];
     int64_t count[kMaxBands];
 };
 
-void run_band(void* arg, int32_t i) {
+void run_band(void* arg, int32_t job) {
     const BandRun* run = (const BandRun*)arg;
-    const kiv_soft_band* j = &run->jobs[i];
-    clear_rect(j->target, j->stride, run->clear, j->x0, j->y0, j->x1, j->y1);
+    const int32_t i = job / run->slices, slice = job % run->slices;
+    kiv_soft_band j = run->jobs[i];
+    const int64_t rows = j.y1 - j.y0, per = (rows + run->slices - 1) / run->slices;
+    const int64_t top = j.y0 + per * slice, bottom = top + per < j.y1 ? top + per : j.y1;
+    if (top >= bottom) return;
+    j.y0 = (int32_t)top;
+    j.y1 = (int32_t)bottom;
+    clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
     if (run->listed)
-        kiv_soft_band_draw(j, run->prims[i], run->count[i]);
+        kiv_soft_band_draw(&j, run->prims[i], run->count[i]);
     else
-        kiv_soft_band_worker(j);
+        kiv_soft_band_worker(&j);
 }
 
 // Clears the region and draws the frame into it. A region of one band draws only the
@@ -631,7 +651,8 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         j->y0 = top < y1 ? (int32_t)top : y1;
         j->y1 = bottom < y1 ? (int32_t)bottom : y1;
     }
-    kiv_workers_run((kiv_workers*)r->workers, plan.count, run_band, &run);
+    run.slices = plan.count > 1 ? kSlices : 1;
+    kiv_workers_run((kiv_workers*)r->workers, plan.count, plan.count * run.slices, run_band, &run);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {

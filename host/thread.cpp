@@ -136,6 +136,7 @@ struct kiv_workers {
     void* arg;
     int32_t next, count; // the next job to take, and the jobs of the current call
     int32_t running;     // jobs taken and not finished
+    int32_t seats;       // kept threads that may still join the current call
     bool quit;
 };
 
@@ -154,12 +155,18 @@ void run_jobs(kiv_workers* w) {
     }
 }
 
+// A kept thread joins a call while it has jobs left and a seat for one more thread;
+// a thread that wakes late finds the jobs taken and waits for the next call.
 uint32_t worker_main(void* p) {
     kiv_workers* w = (kiv_workers*)p;
     lock_take(&w->lock);
     while (!w->quit) {
-        run_jobs(w);
-        if (!w->quit) wait_wake(&w->lock);
+        if (w->next < w->count && w->seats > 0) {
+            w->seats--;
+            run_jobs(w);
+        } else {
+            wait_wake(&w->lock);
+        }
     }
     lock_give(&w->lock);
     return 0;
@@ -184,15 +191,16 @@ void kiv_workers_destroy(kiv_workers* w) {
     free(w);
 }
 
-void kiv_workers_run(kiv_workers* w, int32_t count, kiv_job_fn fn, void* arg) {
+void kiv_workers_run(kiv_workers* w, int32_t threads, int32_t count, kiv_job_fn fn, void* arg) {
     if (count <= 0) return;
-    if (!w || count == 1) {
+    int32_t want = threads < count ? threads - 1 : count - 1;
+    if (want > kiv_workers_most) want = kiv_workers_most;
+    if (!w || want < 1) {
         for (int32_t i = 0; i < count; i++) fn(arg, i);
         return;
     }
     // Threads start the first time a call has jobs for them and then wait for the
     // next call; one that cannot be started costs only parallelism.
-    int32_t want = count - 1 < kiv_workers_most ? count - 1 : kiv_workers_most;
     while (w->started < want && kiv_thread_start(&w->threads[w->started], worker_main, w)) w->started++;
     lock_take(&w->lock);
     w->fn = fn;
@@ -200,10 +208,12 @@ void kiv_workers_run(kiv_workers* w, int32_t count, kiv_job_fn fn, void* arg) {
     w->next = 0;
     w->count = count;
     w->running = 0;
+    w->seats = want;
     signal_wake(&w->lock);
     run_jobs(w);
     while (w->running > 0) wait_done(&w->lock);
     w->count = 0;
     w->next = 0;
+    w->seats = 0;
     lock_give(&w->lock);
 }

@@ -169,6 +169,75 @@ TEST(SoftRaster, FastPathAgreesWithTrianglePath) {
     kivtest::keep_png_on_failure(tri, "triangles");
 }
 
+// Quads of power-of-two size at quarter-pixel positions: there the triangle path's
+// interpolated local coordinates are exact, so both paths shade the same positions and
+// must give the same bytes. The rectangle path shades the edges of boxes and shadows
+// four pixels at a time and reuses what the rows beside a straight side share; the
+// stripes under the boxes change the pixels it blends over from row to row and from
+// column to column. One renderer draws in both pixel orders, over a clear colour whose
+// red and blue are the same and one where they differ: what it keeps from one frame
+// must not reach the next.
+TEST(SoftRaster, BoxEdgesEqualTheTrianglePathByteForByte) {
+    struct Box {
+        float x, y;     // top-left of the quad, quarter pixels
+        float w, h;     // the quad, powers of two
+        float radii[4]; // limited to the smaller half size by the builder
+        int mode;
+        float param;
+        kiv_color fill, border;
+    };
+    const Box boxes[] = {
+        {4.25f, 3.5f, 32.0f, 16.0f, {6.0f, 6.0f, 6.0f, 6.0f}, KIV_VERTEX_MODE_BOX, 0.0f, 0x110b0b0b, 0},
+        {40.75f, 2.0f, 64.0f, 32.0f, {10.0f, 10.0f, 10.0f, 10.0f}, KIV_VERTEX_MODE_BOX, 1.5f, 0x80ff8000, 0xc0ffffff},
+        {3.0f, 24.25f, 16.0f, 32.0f, {0.0f, 3.0f, 14.0f, 7.5f}, KIV_VERTEX_MODE_BOX, 2.0f, 0xff4080c0, 0x40000000},
+        {22.5f, 24.0f, 32.0f, 32.0f, {30.0f, 30.0f, 30.0f, 30.0f}, KIV_VERTEX_MODE_BOX, 0.0f, 0xfe20a040, 0},
+        {60.0f, 38.75f, 64.0f, 16.0f, {2.0f, 9.0f, 0.0f, 5.0f}, KIV_VERTEX_MODE_BOX, -1.0f, 0x01ffffff, 0},
+        {8.0f, 58.0f, 64.0f, 32.0f, {8.0f, 8.0f, 8.0f, 8.0f}, KIV_VERTEX_MODE_SHADOW, 4.0f, 0x60000000, 0},
+        {78.25f, 60.5f, 32.0f, 32.0f, {4.0f, 12.0f, 4.0f, 0.0f}, KIV_VERTEX_MODE_SHADOW, 1.0f, 0xff102030, 0},
+        {90.0f, 4.0f, 16.0f, 8.0f, {3.0f, 3.0f, 3.0f, 3.0f}, KIV_VERTEX_MODE_BOX, 0.5f, 0x00000000, 0xff00ffff},
+        {64.5f, 60.0f, 32.0f, 32.0f, {12.0f, 12.0f, 12.0f, 12.0f}, KIV_VERTEX_MODE_BOX, 0.0f, 0x80ff8000, 0},
+    };
+    auto r = make_renderer();
+    for (int frame = 0; frame < 4; frame++) {
+        const int order = frame % 2;
+        auto draw = [&](bool general) {
+            DrawBuilder b(128, 96, frame < 2 ? 0xff404040 : 0xff302010);
+            // Stripes over the top and the left half; the rest shows the clear colour.
+            for (int i = 0; i < 12; i++) {
+                const kiv_color c = 0xff000000u | (uint32_t)(i * 0x0b1d2f);
+                b.rounded(0.0f, (float)(i * 4), 128.0f, 2.0f, 0.0f, c, KIV_VERTEX_MODE_SOLID);
+                b.rounded((float)(i * 5 + 1), 0.0f, 2.0f, 96.0f, 0.0f, c ^ 0x00ffffff, KIV_VERTEX_MODE_SOLID);
+            }
+            for (const Box& x : boxes) {
+                // Shadows draw their quad as given; boxes grow it by a fringe of one.
+                const float f = x.mode == KIV_VERTEX_MODE_SHADOW ? 0.0f : 1.0f;
+                BoxSpec s = kivtest::box_at(x.x + x.w * 0.5f, x.y + x.h * 0.5f, x.w * 0.5f - f, x.h * 0.5f - f,
+                                            x.mode, x.fill);
+                memcpy(s.radius, x.radii, sizeof s.radius);
+                s.param = x.param;
+                s.border = x.border;
+                b.box(s);
+            }
+            if (general) break_quad_pattern(b);
+            const kiv_draw_data* dd = b.data();
+            Image img;
+            img.width = dd->width;
+            img.height = dd->height;
+            img.rgba.resize((size_t)dd->width * dd->height * 4);
+            kiv_soft_render_region(r.get(), dd, img.rgba.data(), dd->width, dd->height, dd->width * 4, order, 0, 0,
+                                   dd->width, dd->height);
+            return img;
+        };
+        Image fast = draw(false), tri = draw(true);
+        size_t first = 0;
+        while (first < fast.rgba.size() && fast.rgba[first] == tri.rgba[first]) first++;
+        EXPECT_EQ(first, fast.rgba.size()) << "pixel " << first / 4 % 128 << ", " << first / 4 / 128 << ", frame "
+                                           << frame;
+        kivtest::keep_png_on_failure(fast, "box_edges_fast");
+        kivtest::keep_png_on_failure(tri, "box_edges_triangles");
+    }
+}
+
 TEST(SoftRaster, RotatedAndGradientQuadsTakeTheTrianglePath) {
     auto r = make_renderer();
     DrawBuilder b(16, 16);
