@@ -2,6 +2,7 @@
 // interaction with its hover, press and focus amounts, pushes one row item in the
 // variant's colours and puts the spinner, icons and label inside it. The model every
 // widget copies (docs/widgets.md).
+#include "widgets/basic/internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -64,8 +65,8 @@ void push_content(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon
     } else {
         kiv_icon_crossfade(ctx, id ^ kiv_salt_button_icon_fade, o.icon, sc.icon, content);
     }
-    if (kiv_label_display_len(label) > 0)
-        kiv_text_label(ctx, label, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, sc.label), content);
+    const int32_t shown = kiv_label_display_len(label);
+    if (shown > 0) kiv_text_label_shown(ctx, label, shown, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, sc.label), content);
     kiv_icon_glyph(ctx, o.icon_right, sc.icon, content);
 }
 
