@@ -43,6 +43,9 @@ struct kiv_layout_state {
     // lines without measuring the text again; null outside a solve (frame arena).
     kiv_text_extent* text_extents;
     uint8_t* text_extent_known;
+    // During a solve, the line records of one-line texts by item index (frame arena),
+    // made at the first one; null outside a solve.
+    kiv_text_line* one_lines;
     // During a solve, by item index: what must be placed even out of view (solver.cpp);
     // null outside a solve (then everything is placed). It points into the store, which
     // lives as long as the item array and grows with it.

@@ -141,9 +141,20 @@ void mark_places(kiv_ctx* ctx, int32_t index) {
 // ---- Widths -----------------------------------------------------------------------
 
 bool has_break_opportunity(const kiv_item* it) {
-    for (int32_t i = 0; i < it->text_len; i++)
-        if (it->text[i] == ' ' || it->text[i] == '\t' || it->text[i] == '\n') return true;
+    const char* text = it->text;
+    for (int32_t i = 0; i < it->text_len; i++) {
+        const unsigned char c = (unsigned char)text[i];
+        if (c <= ' ' && (c == ' ' || c == '\t' || c == '\n')) return true;
+    }
     return false;
+}
+
+// The solve's line records of one-line texts, by item index, made at its first such
+// text; null when the arena has no room (the walk then measures those texts itself).
+kiv_text_line* one_line_records(kiv_ctx* ctx) {
+    kiv_layout_state* l = &ctx->layout;
+    if (!l->one_lines) l->one_lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)l->item_count);
+    return l->one_lines;
 }
 
 // The solve's extent records, made at its first wrapping text (zero-filled: nothing
@@ -190,9 +201,10 @@ void measure_text_width(kiv_ctx* ctx, int32_t index, float* pref, float* min_con
     // and cuts it without measuring it again (only widths the text module measured).
     if (!wraps && t == &kTextModule && it->text && it->text_len > 0 &&
         !memchr(it->text, '\n', (size_t)it->text_len)) {
-        kiv_text_line* line = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line));
-        *line = kiv_text_line{0, it->text_len, w};
-        it->lines = line;
+        if (kiv_text_line* records = one_line_records(ctx)) {
+            records[index] = kiv_text_line{0, it->text_len, w};
+            at(ctx, index)->lines = &records[index];
+        }
     }
 }
 
@@ -1038,5 +1050,6 @@ void kiv_layout_solve(kiv_ctx* ctx) {
     for (int32_t k = 0; k < l->layer_count; k++) solve_layer(ctx, l->layers[k]);
     l->text_extents = nullptr;
     l->text_extent_known = nullptr;
+    l->one_lines = nullptr;
     l->place_marks = nullptr;
 }
