@@ -1,6 +1,7 @@
-// Layout solver: turns the frame's item tree into rectangles. A handful of
-// recursive passes over the item array (direction, widths up and down, heights up
-// and down, placement); the only allocations are frame-arena records, so a steady
+// Layout solver: turns the frame's item tree into rectangles. Three recursive walks
+// over the item array (direction down and widths up; widths down and heights up;
+// heights down and placement), each visiting an item once; the only allocations are
+// frame-arena records and the mark store that grows with the item array, so a steady
 // interface lays out without touching the allocator.
 #include "draw_internal.h"
 #include "layout_internal.h"
@@ -153,7 +154,8 @@ bool has_break_opportunity(const kiv_item* it) {
 // text; null when the arena has no room (the walk then measures those texts itself).
 kiv_text_line* one_line_records(kiv_ctx* ctx) {
     kiv_layout_state* l = &ctx->layout;
-    if (!l->one_lines) l->one_lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)l->item_count);
+    if (!l->one_lines)
+        l->one_lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)l->item_count);
     return l->one_lines;
 }
 
