@@ -49,7 +49,7 @@ void* kiv_kit_state(kiv_ctx* ctx, uint32_t id, uint64_t size, bool keep, bool* c
     if (void* block = kiv_state_find(ctx, id, size, 0)) return block;
     if (created) *created = true;
     if (keep) return kiv_state_get(ctx, id, size);
-    return memset(kiv_arena_alloc(ctx, size), 0, (size_t)size);
+    return kiv_arena_alloc(ctx, size); // zero-filled
 }
 
 bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags) {
