@@ -67,6 +67,8 @@ void trim(kiv_ctx* ctx) {
                    sizeof(kiv_draw_cmd));
     kiv_trim_array(ctx, (void**)&ctx->layout.items, &ctx->layout.item_capacity, a->peak_items, 48,
                    sizeof(kiv_item));
+    kiv_trim_array(ctx, (void**)&ctx->layout.place_mark_store, &ctx->layout.place_mark_capacity, a->peak_items,
+                   256, 1);
     if (a->capacity > kiv_arena_base_min && (a->capacity - 1) / 4 >= a->peak_bytes && !a->overflow) {
         uint64_t cap = kiv_arena_base_min;
         while (cap < 2 * a->peak_bytes) cap *= 2;

@@ -25,6 +25,8 @@ uint32_t finalise(uint32_t x) {
 const char* find_marks(const char* label, int32_t marks, size_t* length) {
     const char* found = nullptr;
     size_t i = 0;
+    // Most labels hold no '#': one light loop to their end.
+    while (label[i] && label[i] != '#') i++;
     for (; label[i]; i++) {
         if (found || label[i] != '#') continue;
         int32_t k = 1;

@@ -99,10 +99,21 @@ uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value);
 
 // ---- Widget data the record still holds ------------------------------------------------
 
+// Button colours as last worked out, by variant and selected flag, with the theme they
+// were worked out from: they depend on nothing else, and a frame asks for them once a
+// button.
+struct kiv_button_colors_memo {
+    kiv_palette palette;        // the live palette they were made from
+    int32_t dark, accent;       // and the theme's flags
+    uint16_t known;             // bit 2 x variant + selected: that entry holds its colours
+    kiv_button_colors colors[7][2];
+};
+
 // The button families' block: the depth of open button groups, which turns the
-// default buttons inside them into ghost buttons.
+// default buttons inside them into ghost buttons, and the colour memo.
 struct kiv_widget_state {
     int32_t button_group_depth; // open kiv_button_group_begin calls; 0 at every frame begin
+    kiv_button_colors_memo button_colors;
 };
 
 // Text-field requests other widgets leave in the context for the next field built.

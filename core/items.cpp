@@ -39,18 +39,31 @@ int32_t append_item(kiv_ctx* ctx, uint32_t id) {
 }
 
 // The solver and the render walk recurse once a level: a parent whose chain already
-// holds the most levels takes no more children or overlays.
-bool takes_children(kiv_ctx* ctx, int32_t parent) {
-    if (parent < 0) return false;
-    int32_t depth = 1;
-    for (int32_t p = items(ctx)[parent].parent; p >= 0; p = items(ctx)[p].parent)
-        if (++depth >= kMaxItemDepth) return false;
-    return true;
+// holds the most levels takes no more children or overlays. Only the parent on top of
+// the stack takes them, and its chain length was counted when it was pushed.
+bool top_takes_children(kiv_ctx* ctx) {
+    const kiv_layout_state* l = &ctx->layout;
+    if (l->parent_depth == 0 || l->parent_stack[l->parent_depth - 1] < 0) return false;
+    return l->parent_chain[l->parent_depth - 1] < kMaxItemDepth;
+}
+
+// Items on the chain from `index` up to its root, counted up to kMaxItemDepth. A child
+// of the parent on top of the stack (the usual push) adds one to that parent's count.
+int32_t chain_length(kiv_ctx* ctx, int32_t index) {
+    const kiv_layout_state* l = &ctx->layout;
+    const int32_t parent = items(ctx)[index].parent;
+    if (parent >= 0 && l->parent_depth > 0 && l->parent_stack[l->parent_depth - 1] == parent) {
+        int32_t n = l->parent_chain[l->parent_depth - 1] + 1;
+        return n < kMaxItemDepth ? n : kMaxItemDepth;
+    }
+    int32_t n = 1;
+    for (int32_t p = parent; p >= 0 && n < kMaxItemDepth; p = items(ctx)[p].parent) n++;
+    return n;
 }
 
 void link_child(kiv_ctx* ctx, int32_t index) {
+    if (!top_takes_children(ctx)) return;
     int32_t parent = kiv_item_parent_top(ctx);
-    if (!takes_children(ctx, parent)) return;
     kiv_item* p = &items(ctx)[parent];
     kiv_item* it = &items(ctx)[index];
     it->parent = parent;
@@ -119,8 +132,11 @@ void kiv_layout_free(kiv_ctx* ctx) {
     kiv_layout_state* l = &ctx->layout;
     kiv_mem_free(ctx, l->items);
     kiv_mem_free(ctx, l->layers);
+    kiv_mem_free(ctx, l->place_mark_store);
     l->items = nullptr;
     l->layers = nullptr;
+    l->place_mark_store = nullptr;
+    l->place_mark_capacity = 0;
     l->item_count = l->item_capacity = 0;
     l->layer_count = l->layer_capacity = 0;
 }
@@ -177,7 +193,7 @@ int32_t kiv_item_push_overlay(kiv_ctx* ctx, uint32_t id, float x, float y, float
     it->height = spec(KIV_SIZE_FIXED, h);
     it->pos_x = x;
     it->pos_y = y;
-    if (takes_children(ctx, parent)) {
+    if (top_takes_children(ctx)) {
         it->parent = parent;
         kiv_item* p = &items(ctx)[parent];
         if (p->last_overlay >= 0)
@@ -277,7 +293,9 @@ void kiv_item_parent_push(kiv_ctx* ctx, int32_t index) {
     // An index from an earlier, larger frame names no item of this one: what is pushed
     // under it has no parent, and the close still balances.
     if (index < 0 || index >= l->item_count) index = -1;
-    if (l->parent_depth < kParentStackSize) l->parent_stack[l->parent_depth++] = index;
+    if (l->parent_depth >= kParentStackSize) return;
+    l->parent_chain[l->parent_depth] = index >= 0 ? chain_length(ctx, index) : 0;
+    l->parent_stack[l->parent_depth++] = index;
 }
 
 void kiv_item_parent_pop(kiv_ctx* ctx) {

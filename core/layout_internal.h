@@ -30,6 +30,7 @@ struct kiv_layout_state {
     int32_t item_count;
     int32_t item_capacity;
     int32_t parent_stack[256];
+    int32_t parent_chain[256]; // items from each stacked parent up to its root (at most 512)
     int32_t parent_depth;
     int32_t* layers; // item indices of the floating layers, in push order
     int32_t layer_count;
@@ -42,6 +43,15 @@ struct kiv_layout_state {
     // lines without measuring the text again; null outside a solve (frame arena).
     kiv_text_extent* text_extents;
     uint8_t* text_extent_known;
+    // During a solve, the line records of one-line texts by item index (frame arena),
+    // made at the first one; null outside a solve.
+    kiv_text_line* one_lines;
+    // During a solve, by item index: what must be placed even out of view (solver.cpp);
+    // null outside a solve (then everything is placed). It points into the store, which
+    // lives as long as the item array and grows with it.
+    uint8_t* place_marks;
+    uint8_t* place_mark_store;
+    int32_t place_mark_capacity;
     // Where kiv_input_canvas_pointer reads the pointer this frame instead of the
     // live one (set by a canvas that scales its content); cleared at frame begin.
     const kiv_vec2* pointer_override;
@@ -54,15 +64,24 @@ void kiv_layout_solve(kiv_ctx* ctx);
 void kiv_render_walk(kiv_ctx* ctx);
 void kiv_layout_free(kiv_ctx* ctx);
 
-// The solver's passes, each recursive over children and overlays from one item.
-void kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl);
-void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index);
+// The solver's three walks, each recursive over children and overlays from one item,
+// so every item is visited three times a solve, not six:
+//   measure_widths: the direction on the way down (an item inherits parent_rtl), the
+//     preferred and min-content widths on the way up;
+//   measure_heights: the children's widths handed down (the item's own width is set),
+//     the preferred and min-content heights on the way up;
+//   place: the children's heights handed down, then the item's rectangle, its state
+//     entry, its children's places and its content size.
+void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl);
+void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index);
+void kiv_layout_place(kiv_ctx* ctx, int32_t index);
+// Their steps for one item: its direction (the result says right-to-left), and the
+// widths and heights of its children and overlays within its own size.
+bool kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl);
 void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index);
+void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index);
 // One line of a row: n items from `first` share the inner width c.
 void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int32_t n, float c, bool shrink);
-void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index);
-void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index);
-void kiv_layout_place(kiv_ctx* ctx, int32_t index);
 
 // Render walk: draws an item and its subtree; `visible` is in logical pixels.
 void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible);

@@ -1,7 +1,9 @@
-// Layout solver: turns the frame's item tree into rectangles. A handful of
-// recursive passes over the item array (direction, widths up and down, heights up
-// and down, placement); the only allocations are frame-arena records, so a steady
+// Layout solver: turns the frame's item tree into rectangles. Three recursive walks
+// over the item array (direction down and widths up; widths down and heights up;
+// heights down and placement), each visiting an item once; the only allocations are
+// frame-arena records and the mark store that grows with the item array, so a steady
 // interface lays out without touching the allocator.
+#include "draw_internal.h"
 #include "layout_internal.h"
 #include "upcalls_internal.h"
 
@@ -23,7 +25,16 @@ const kiv_layout_text_fns* text_fns(const kiv_ctx* ctx) {
 
 inline kiv_item* at(kiv_ctx* ctx, int32_t i) { return &ctx->layout.items[i]; }
 inline float clampf(float v, float lo, float hi) { return kiv_fmax(lo, kiv_fmin(hi, v)); }
-inline float quarter_up(float v) { return ceilf(v * 4.0f) / 4.0f; }
+// ceilf without the library call it compiles to on baseline x86: exact for every float
+// (magnitudes from 2^23 on are whole already; NaN and infinities take the library's way,
+// and a value in (-1, 0) keeps its negative zero).
+inline float ceil_exact(float v) {
+    if (!(fabsf(v) < 8388608.0f)) return ceilf(v);
+    float t = (float)(int32_t)v;
+    if (t < v) t += 1.0f;
+    return t == 0.0f ? copysignf(0.0f, v) : t;
+}
+inline float quarter_up(float v) { return ceil_exact(v * 4.0f) / 4.0f; }
 inline float gaps(int32_t n, float gap) { return n > 1 ? (float)(n - 1) * gap : 0.0f; }
 inline bool is_text(const kiv_item* it) { return (it->flags & KIV_ITEM_TEXT) != 0; }
 inline float grow_weight(const kiv_size_spec& s) { return s.value > 0.0f ? s.value : 1.0f; }
@@ -71,12 +82,81 @@ void each_child_then_overlay(kiv_ctx* ctx, int32_t index, Visit visit) {
     for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) visit(o);
 }
 
+// ---- What lies out of view ----------------------------------------------------------
+//
+// The render walk skips an item whose rectangle misses what its clipping ancestors
+// show, and everything below it. Below such an item the solver only places what
+// something reads later: the rectangle of an item with an id (its state entry) and of
+// an overlay's anchor. By item index, during a solve:
+constexpr uint8_t kMustPlace = 1;    // the item's own rectangle is read after the solve
+constexpr uint8_t kPlaceBelow = 2;   // some item below it must be placed
+constexpr uint8_t kHeightsLater = 4; // a fixed-height box whose children are measured when it is placed
+
+uint8_t* marks(kiv_ctx* ctx) { return ctx->layout.place_marks; }
+
+// What the walk will show of an item's subtree: the rectangle its clipping ancestors
+// leave, known only where nothing between the root and the item draws under a
+// transform (a scaled, moved or faded item, or a draw callback that may push one).
+struct View {
+    kiv_rect rect;
+    bool known;
+};
+
+bool misses(const kiv_rect& a, const kiv_rect& b) {
+    float x0 = kiv_fmax(a.x, b.x), y0 = kiv_fmax(a.y, b.y);
+    float x1 = kiv_fmin(a.x + a.w, b.x + b.w), y1 = kiv_fmin(a.y + a.h, b.y + b.h);
+    return !(x1 - x0 > 0.0f) || !(y1 - y0 > 0.0f);
+}
+
+// The walk's own test: a layer root is never skipped, nor an item without area.
+bool out_of_view(const kiv_item* it, const View& view) {
+    if (!view.known || (it->flags & KIV_ITEM_LAYER) || it->w == 0.0f || it->h == 0.0f) return false;
+    return misses(kiv_rect{it->x, it->y, it->w, it->h}, view.rect);
+}
+
+View view_below(const kiv_item* it, const View& view) {
+    if (!view.known) return view;
+    if (it->draw || it->opacity < 0.999f || it->scale != 1.0f || it->offset_x != 0.0f || it->offset_y != 0.0f)
+        return View{view.rect, false};
+    if (!(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_CLIP))) return view;
+    const kiv_rect& v = view.rect;
+    float x0 = kiv_fmax(v.x, it->x), y0 = kiv_fmax(v.y, it->y);
+    float x1 = kiv_fmin(v.x + v.w, it->x + it->w), y1 = kiv_fmin(v.y + v.h, it->y + it->h);
+    return View{kiv_rect{x0, y0, x1 - x0, y1 - y0}, true};
+}
+
+// After an item's children and overlays were measured (each told its parent what lies
+// below it): whether it must be placed, told in turn to its own parent. An anchored
+// overlay makes its anchor, and the chain above it, count.
+void mark_places(kiv_ctx* ctx, int32_t index) {
+    uint8_t* m = marks(ctx);
+    const kiv_item* it = at(ctx, index);
+    if (it->id != 0) m[index] |= kMustPlace;
+    if (m[index] && it->parent >= 0 && !(it->flags & KIV_ITEM_LAYER)) m[it->parent] |= kPlaceBelow;
+    if ((it->flags & KIV_ITEM_OVERLAY) && it->overlay_anchor >= 0 && it->overlay_anchor < ctx->layout.item_count) {
+        m[it->overlay_anchor] |= kMustPlace;
+        for (int32_t q = at(ctx, it->overlay_anchor)->parent; q >= 0; q = at(ctx, q)->parent) m[q] |= kPlaceBelow;
+    }
+}
+
 // ---- Widths -----------------------------------------------------------------------
 
 bool has_break_opportunity(const kiv_item* it) {
-    for (int32_t i = 0; i < it->text_len; i++)
-        if (it->text[i] == ' ' || it->text[i] == '\t' || it->text[i] == '\n') return true;
+    const char* text = it->text;
+    for (int32_t i = 0; i < it->text_len; i++) {
+        const unsigned char c = (unsigned char)text[i];
+        if (c <= ' ' && (c == ' ' || c == '\t' || c == '\n')) return true;
+    }
     return false;
+}
+
+// The solve's line records of one-line texts, by item index, made at its first such
+// text; null when the arena has no room (the walk then measures those texts itself).
+kiv_text_line* one_line_records(kiv_ctx* ctx) {
+    kiv_layout_state* l = &ctx->layout;
+    if (!l->one_lines)
+        l->one_lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)l->item_count);
+    return l->one_lines;
 }
 
 // The solve's extent records, made at its first wrapping text (zero-filled: nothing
@@ -123,9 +203,10 @@ void measure_text_width(kiv_ctx* ctx, int32_t index, float* pref, float* min_con
     // and cuts it without measuring it again (only widths the text module measured).
     if (!wraps && t == &kTextModule && it->text && it->text_len > 0 &&
         !memchr(it->text, '\n', (size_t)it->text_len)) {
-        kiv_text_line* line = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line));
-        *line = kiv_text_line{0, it->text_len, w};
-        it->lines = line;
+        if (kiv_text_line* records = one_line_records(ctx)) {
+            records[index] = kiv_text_line{0, it->text_len, w};
+            at(ctx, index)->lines = &records[index];
+        }
     }
 }
 
@@ -281,6 +362,8 @@ void measure_text_height(kiv_ctx* ctx, int32_t index) {
             lines[0] = kiv_text_line{0, 0, 0.0f};
         }
         it->lines = lines;
+    } else if (it->lines) {
+        count = 1; // the width pass kept a line record: the text holds no newline
     } else {
         count = 1;
         for (int32_t i = 0; it->text && i < it->text_len; i++) count += it->text[i] == '\n';
@@ -639,30 +722,27 @@ void position_layer(kiv_ctx* ctx, kiv_item* it) {
 }
 
 void solve_layer(kiv_ctx* ctx, int32_t index) {
-    kiv_layout_measure_widths(ctx, index);
+    const int32_t parent = at(ctx, index)->parent;
+    kiv_layout_measure_widths(ctx, index, at(ctx, parent >= 0 ? parent : 0)->right_to_left != 0);
     size_layer(at(ctx, index), Axis{false}, ctx->width);
-    kiv_layout_distribute_widths(ctx, index);
     kiv_layout_measure_heights(ctx, index);
     size_layer(at(ctx, index), Axis{true}, ctx->height);
     position_layer(ctx, at(ctx, index));
-    kiv_layout_distribute_heights(ctx, index);
     kiv_layout_place(ctx, index);
 }
 
-// Overlays take their fixed size, else their preferred one; then the pass goes on
-// into the children and the overlays.
-void finish_distribution(kiv_ctx* ctx, int32_t index, Axis axis, void (*pass)(kiv_ctx*, int32_t)) {
+// Overlays take their fixed size, else their preferred one.
+void size_overlays(kiv_ctx* ctx, int32_t index, Axis axis) {
     for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) {
         kiv_item* ov = at(ctx, o);
         const kiv_size_spec& s = axis.size(ov);
         axis.out(ov) = clampf(s.mode == KIV_SIZE_FIXED ? s.value : axis.pref(ov), axis.lo(ov), axis.hi(ov));
     }
-    each_child_then_overlay(ctx, index, [ctx, pass](int32_t i) { pass(ctx, i); });
 }
 
 } // namespace
 
-void kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
+bool kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
     kiv_item* it = at(ctx, index);
     bool rtl = it->text_direction == KIV_DIRECTION_RTL || (it->text_direction == KIV_DIRECTION_INHERIT && parent_rtl);
     it->right_to_left = rtl ? 1 : 0;
@@ -675,11 +755,12 @@ void kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl) 
         default: break;
         }
     }
-    each_child_then_overlay(ctx, index, [ctx, rtl](int32_t i) { kiv_layout_resolve_direction(ctx, i, rtl); });
+    return rtl;
 }
 
-void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index) {
-    each_child_then_overlay(ctx, index, [ctx](int32_t i) { kiv_layout_measure_widths(ctx, i); });
+void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
+    const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
+    each_child_then_overlay(ctx, index, [ctx, rtl](int32_t i) { kiv_layout_measure_widths(ctx, i, rtl); });
     kiv_item* it = at(ctx, index);
     float pref, min_content;
     if (is_text(it))
@@ -698,6 +779,7 @@ void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index) {
     if (to_min) it->shrink_limit = kiv_fmax(it->shrink_limit, kiv_fmin(it->min_width, it->max_width));
     it->pref_w = clampf(pref, it->min_width, it->max_width);
     it->min_content_w = clampf(kiv_fmin(min_content, it->pref_w), it->min_width, it->max_width);
+    if (marks(ctx)) mark_places(ctx, index);
 }
 
 void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index) {
@@ -716,7 +798,7 @@ void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index) {
             ch->w = clampf(cross_width(it, ch, c), ch->min_width, ch->max_width);
         }
     }
-    finish_distribution(ctx, index, Axis{false}, kiv_layout_distribute_widths);
+    size_overlays(ctx, index, Axis{false});
 }
 
 namespace {
@@ -809,13 +891,33 @@ void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int3
     distribute_line(ctx, at(ctx, parent), first, n, c, shrink, Axis{false});
 }
 
-void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
+namespace {
+
+// The children's widths handed down and their heights measured.
+void measure_below(kiv_ctx* ctx, int32_t index) {
+    kiv_layout_distribute_widths(ctx, index);
     each_child_then_overlay(ctx, index, [ctx](int32_t i) { kiv_layout_measure_heights(ctx, i); });
+}
+
+} // namespace
+
+void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
-    if (is_text(it))
-        measure_text_height(ctx, index);
-    else
-        measure_container_height(ctx, it);
+    // A fixed height does not follow the content: what is below such a box is measured
+    // when the box is placed, and not at all when the box is out of view.
+    const bool later = marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
+    if (later) {
+        marks(ctx)[index] |= kHeightsLater;
+    } else {
+        if (it->first_child >= 0 || it->first_overlay >= 0) {
+            measure_below(ctx, index);
+            it = at(ctx, index);
+        }
+        if (is_text(it))
+            measure_text_height(ctx, index);
+        else
+            measure_container_height(ctx, it);
+    }
     float pad = it->pad_top + it->pad_bottom;
     float pref = it->pref_h + pad;
     // A box that scrolls vertically shows what its parent gives it and scrolls the
@@ -845,10 +947,23 @@ void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index) {
             ch->h = clampf(h, ch->min_height, ch->max_height);
         }
     }
-    finish_distribution(ctx, index, Axis{true}, kiv_layout_distribute_heights);
+    size_overlays(ctx, index, Axis{true});
 }
 
-void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
+namespace {
+
+// A scroll box's content and view sizes, kept in its state for the scroll calls.
+void keep_scroll_extent(kiv_ctx* ctx, const kiv_item* it) {
+    if (it->id == 0) return;
+    kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, (uint32_t)it->id, sizeof(kiv_scroll_state));
+    s->content_w = it->content_w;
+    s->content_h = it->content_h;
+    s->view_w = it->w;
+    s->view_h = it->h;
+    s->layout_offset_y = s->offset_y;
+}
+
+void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
     kiv_item* it = at(ctx, index);
     if (it->id != 0) {
         kiv_state_entry* e = kiv_state_entry_get(ctx, (uint32_t)it->id);
@@ -858,6 +973,23 @@ void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
         e->rect[3] = it->h;
         e->rect_valid = 1;
     }
+    const uint8_t mark = marks(ctx) ? marks(ctx)[index] : kPlaceBelow;
+    // Out of view with nothing below that must be placed: the walk draws none of it,
+    // and nothing reads it. A scroll box always places its content: its extent is kept.
+    if (!(mark & kPlaceBelow) && !(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) && out_of_view(it, view))
+        return;
+    if (it->first_child < 0 && it->first_overlay < 0) {
+        // A leaf reaches no further than its padding.
+        it->content_w = it->pad_left + it->pad_right;
+        it->content_h = it->pad_top + it->pad_bottom;
+        if (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) keep_scroll_extent(ctx, it);
+        return;
+    }
+    if (mark & kHeightsLater) {
+        measure_below(ctx, index);
+        it = at(ctx, index);
+    }
+    kiv_layout_distribute_heights(ctx, index);
     float ox = it->x + it->pad_left - it->scroll_x;
     float oy = it->y + it->pad_top - it->scroll_y;
     float inner_w = kiv_fmax(0.0f, it->w - it->pad_left - it->pad_right);
@@ -874,15 +1006,9 @@ void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     }
     it->content_w = extent_w + it->pad_left + it->pad_right;
     it->content_h = extent_h + it->pad_top + it->pad_bottom;
-    if ((it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) && it->id != 0) {
-        kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, (uint32_t)it->id, sizeof(kiv_scroll_state));
-        s->content_w = it->content_w;
-        s->content_h = it->content_h;
-        s->view_w = it->w;
-        s->view_h = it->h;
-        s->layout_offset_y = s->offset_y;
-    }
-    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) kiv_layout_place(ctx, c);
+    if (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) keep_scroll_extent(ctx, it);
+    const View below = view_below(it, view);
+    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) place_in_view(ctx, c, below);
     for (int32_t o = at(ctx, index)->first_overlay; o >= 0; o = at(ctx, o)->next_sibling) {
         kiv_item* ov = at(ctx, o);
         const kiv_item* p = at(ctx, index);
@@ -894,29 +1020,38 @@ void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
             ov->x = p->x - p->scroll_x + ov->pos_x;
             ov->y = p->y - p->scroll_y + ov->pos_y;
         }
-        kiv_layout_place(ctx, o);
+        place_in_view(ctx, o, below);
     }
+}
+
+} // namespace
+
+void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
+    // The walk starts from the window under the transform left on the stack.
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const bool plain = t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f;
+    place_in_view(ctx, index, View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, plain});
 }
 
 void kiv_layout_solve(kiv_ctx* ctx) {
     kiv_layout_state* l = &ctx->layout;
     if (l->item_count == 0) return;
-    kiv_layout_resolve_direction(ctx, 0, false);
-    for (int32_t k = 0; k < l->layer_count; k++) {
-        int32_t layer = l->layers[k];
-        int32_t parent = at(ctx, layer)->parent;
-        kiv_layout_resolve_direction(ctx, layer, at(ctx, parent >= 0 ? parent : 0)->right_to_left != 0);
-    }
+    // Kept across frames, so a steady interface solves without allocating.
+    if (l->item_count > l->place_mark_capacity)
+        l->place_mark_store = (uint8_t*)kiv_grow_array(ctx, l->place_mark_store, &l->place_mark_capacity,
+                                                       l->item_count, 256, 1);
+    memset(l->place_mark_store, 0, (size_t)l->item_count);
+    l->place_marks = l->place_mark_store;
     kiv_item* root = at(ctx, 0);
-    kiv_layout_measure_widths(ctx, 0);
+    kiv_layout_measure_widths(ctx, 0, false);
     root->x = root->y = 0;
     root->w = ctx->width;
-    kiv_layout_distribute_widths(ctx, 0);
     kiv_layout_measure_heights(ctx, 0);
     root->h = ctx->height;
-    kiv_layout_distribute_heights(ctx, 0);
     kiv_layout_place(ctx, 0);
     for (int32_t k = 0; k < l->layer_count; k++) solve_layer(ctx, l->layers[k]);
     l->text_extents = nullptr;
     l->text_extent_known = nullptr;
+    l->one_lines = nullptr;
+    l->place_marks = nullptr;
 }

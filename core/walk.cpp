@@ -41,9 +41,18 @@ void walk_overlays(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool top) {
         if (((ctx->layout.items[o].flags & KIV_ITEM_OVERLAY_TOP) != 0) == top) kiv_render_item(ctx, o, visible);
 }
 
-void walk_children(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool on_top) {
+// The children in order, those on top after the others: one pass when none is.
+void walk_children(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
+    bool on_top = false;
+    for (int32_t c = ctx->layout.items[index].first_child; c >= 0; c = ctx->layout.items[c].next_sibling) {
+        if (ctx->layout.items[c].flags & KIV_ITEM_ON_TOP)
+            on_top = true;
+        else
+            kiv_render_item(ctx, c, visible);
+    }
+    if (!on_top) return;
     for (int32_t c = ctx->layout.items[index].first_child; c >= 0; c = ctx->layout.items[c].next_sibling)
-        if (((ctx->layout.items[c].flags & KIV_ITEM_ON_TOP) != 0) == on_top) kiv_render_item(ctx, c, visible);
+        if (ctx->layout.items[c].flags & KIV_ITEM_ON_TOP) kiv_render_item(ctx, c, visible);
 }
 
 // Shadow, fill, border and rim light of a styled box. A clipping box keeps its
@@ -85,15 +94,16 @@ void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
 void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
     const kiv_item* it = &ctx->layout.items[index];
     kiv_rect own = rect_of(it);
-    if (!(it->flags & KIV_ITEM_LAYER) && it->w != 0.0f && it->h != 0.0f &&
-        is_empty(intersect(kiv_draw_transform_rect(ctx, own), visible)))
+    kiv_rect shown = kiv_draw_transform_rect(ctx, own);
+    if (!(it->flags & KIV_ITEM_LAYER) && it->w != 0.0f && it->h != 0.0f && is_empty(intersect(shown, visible)))
         return;
 
     bool transformed = needs_transform(it);
-    if (transformed)
+    if (transformed) {
         kiv_draw_push_transform(ctx, it->scale, it->x + it->w * 0.5f, it->y + it->h * 0.5f, it->opacity,
                                 it->offset_x, it->offset_y);
-    kiv_rect shown = kiv_draw_transform_rect(ctx, own);
+        shown = kiv_draw_transform_rect(ctx, own);
+    }
 
     if (it->flags & kHitFlags) {
         kiv_rect r = (it->flags & KIV_ITEM_HIT_RAW) ? own : intersect(shown, visible);
@@ -114,8 +124,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
         inner = intersect(visible, shown);
     }
     walk_overlays(ctx, index, inner, false);
-    walk_children(ctx, index, inner, false);
-    walk_children(ctx, index, inner, true);
+    walk_children(ctx, index, inner);
     walk_overlays(ctx, index, inner, true);
     if (clips) kiv_draw_pop_clip(ctx);
 

@@ -49,19 +49,22 @@ void* kiv_kit_state(kiv_ctx* ctx, uint32_t id, uint64_t size, bool keep, bool* c
     if (void* block = kiv_state_find(ctx, id, size, 0)) return block;
     if (created) *created = true;
     if (keep) return kiv_state_get(ctx, id, size);
-    return memset(kiv_arena_alloc(ctx, size), 0, (size_t)size);
+    return kiv_arena_alloc(ctx, size); // zero-filled
 }
 
 bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags) {
-    kiv_disabled_push(ctx, disabled);
+    // A level that does not disable would change nothing the interaction reads.
+    if (disabled) kiv_disabled_push(ctx, 1);
     bool result = kiv_is_disabled(ctx) != 0;
     kiv_input_interact_ex(out, ctx, id, flags);
-    kiv_disabled_pop(ctx);
+    if (disabled) kiv_disabled_pop(ctx);
     return result;
 }
 
 float kiv_kit_fade(kiv_ctx* ctx, float* amount, bool on) {
-    return kiv_anim_smooth(ctx, amount, on ? 1.0f : 0.0f, kiv_smooth_hover);
+    const float target = on ? 1.0f : 0.0f;
+    if (*amount == target) return target; // at rest: what the smoothing would answer
+    return kiv_anim_smooth(ctx, amount, target, kiv_smooth_hover);
 }
 
 float kiv_kit_hover_fade(kiv_ctx* ctx, float* fade, bool hovered, float period_in, float period_out) {
@@ -104,7 +107,11 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
     c.press = 1.0f;
     if (spec.press_at >= 0) {
         kiv_spring* press = (kiv_spring*)((uint8_t*)c.state + spec.press_at);
-        c.press = kiv_anim_spring(ctx, press, c.in.held ? spec.pressed : 1.0f, kiv_press_period, kiv_press_bounce);
+        const float target = c.in.held ? spec.pressed : 1.0f;
+        // A spring resting on its target stays there without a step.
+        c.press = press->position == target && press->velocity == 0.0f
+                      ? target
+                      : kiv_anim_spring(ctx, press, target, kiv_press_period, kiv_press_bounce);
     }
     return c;
 }
@@ -112,13 +119,13 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
 // ---- The control's item ---------------------------------------------------------------------
 
 float kiv_kit_radius(const kiv_ctx* ctx, float height) {
-    return fminf(kiv_kit_metrics(ctx).radius_control, height * 0.5f);
+    return kiv_fmin(kiv_kit_metrics(ctx).radius_control, height * 0.5f);
 }
 
 void kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
                           bool disabled) {
-    kiv_item* it = kiv_item_at(ctx, index);
-    if (!it) return;
+    if (index < 0 || index >= ctx->layout.item_count) return;
+    kiv_item* it = &ctx->layout.items[index];
     if (look.height > 0.0f) it->height = kiv_size_spec{KIV_SIZE_FIXED, look.height};
     it->pad_left = it->pad_right = look.pad_x;
     for (float& r : it->radii) r = look.radius;
@@ -164,6 +171,19 @@ int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx) { return ctx->widgets.but
 void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step) {
     int32_t depth = ctx->widgets.button_group_depth + step;
     ctx->widgets.button_group_depth = depth > 0 ? depth : 0;
+}
+
+kiv_button_colors_memo* kiv_kit_button_colors_memo(kiv_ctx* ctx) {
+    kiv_button_colors_memo* m = &ctx->widgets.button_colors;
+    const kiv_theme_state& t = ctx->theme;
+    // Any change of the theme, however it was made, shows in these.
+    if (m->dark != t.dark || m->accent != t.accent || memcmp(&m->palette, &t.live.palette, sizeof m->palette) != 0) {
+        m->palette = t.live.palette;
+        m->dark = t.dark;
+        m->accent = t.accent;
+        m->known = 0;
+    }
+    return m;
 }
 
 int32_t kiv_kit_item_count(const kiv_ctx* ctx) { return ctx->layout.item_count; }

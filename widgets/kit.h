@@ -131,6 +131,9 @@ inline T* kiv_frame_record(kiv_ctx* ctx) {
 // the GHOST look); a group's begin nests one deeper, its end one less, never below 0.
 int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx);
 void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step);
+// The button families' colour memo, its entries dropped when they were worked out
+// under another theme than the live one.
+kiv_button_colors_memo* kiv_kit_button_colors_memo(kiv_ctx* ctx);
 // Items pushed so far this frame.
 int32_t kiv_kit_item_count(const kiv_ctx* ctx);
 // Parent levels open now.

@@ -595,4 +595,129 @@ TEST_F(Solver, SteadyFramesAllocateNothing) {
     EXPECT_EQ(h.alloc.mallocs + h.alloc.reallocs, before);
 }
 
+// ---- What lies out of view --------------------------------------------------------------
+
+// The same frame built at a display height: a scroll box of rows of boxes with ids
+// (each holding a text), then, below the box, a column whose overlay is anchored to a
+// text inside one of its children. On a short display most of it lies out of view.
+struct ViewScene {
+    std::vector<kiv_rect> rects; // by id: the rectangles the next frame reads
+    kiv_scroll_state scroll;
+    kiv_rect overlay;
+};
+
+ViewScene build_view_scene(float display_height) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    kiv_ctx_set_display(ctx, 800, display_height, 1);
+    ctx->layout.text_fns = &layouttest::kFakeText;
+    h.begin();
+    kiv_item* it;
+    const int32_t box = kiv_item_push_sized(ctx, 900, grow(), fixed(200));
+    it = kiv_item_at(ctx, box);
+    it->flags |= KIV_ITEM_SCROLL_Y | KIV_ITEM_CLIP;
+    it->gap = 8;
+    it->scroll_y = 150;
+    kiv_item_parent_push(ctx, box);
+    for (int32_t r = 0; r < 30; r++) {
+        const int32_t row = kiv_item_push_anon(ctx);
+        kiv_item_at(ctx, row)->dir = KIV_ROW;
+        kiv_item_at(ctx, row)->gap = 8;
+        kiv_item_parent_push(ctx, row);
+        for (int32_t k = 0; k < 4; k++) {
+            const int32_t button = kiv_item_push_sized(ctx, 1000 + (uint32_t)(r * 4 + k), fit(), fixed(30));
+            it = kiv_item_at(ctx, button);
+            it->dir = KIV_ROW;
+            it->pad_left = it->pad_right = 12;
+            kiv_item_parent_push(ctx, button);
+            kiv_item_text(ctx, r % 2 ? "label" : "B", KIV_FONT_MEDIUM, 14, 0, 0);
+            kiv_item_parent_pop(ctx);
+        }
+        kiv_item_parent_pop(ctx);
+    }
+    kiv_item_parent_pop(ctx);
+
+    const int32_t column = kiv_item_push_anon_sized(ctx, grow(), fixed(900));
+    kiv_item_parent_push(ctx, column);
+    kiv_item_push_anon_sized(ctx, grow(), fixed(800));
+    const int32_t holder = kiv_item_push_anon_sized(ctx, fit(), fixed(40));
+    kiv_item_at(ctx, holder)->pad_left = 30;
+    kiv_item_parent_push(ctx, holder);
+    const int32_t anchor = kiv_item_text(ctx, "anchor", KIV_FONT_REGULAR, 14, 0, 0);
+    kiv_item_parent_pop(ctx);
+    const int32_t overlay = kiv_item_push_overlay_anon(ctx, 3, 4, 20, 10);
+    kiv_item_at(ctx, overlay)->overlay_anchor = anchor;
+    kiv_item_parent_pop(ctx);
+    h.end();
+
+    ViewScene s;
+    for (uint32_t id = 1000; id < 1120; id++) s.rects.push_back(kiv_state_rect(ctx, id));
+    s.rects.push_back(kiv_state_rect(ctx, 900));
+    s.scroll = *(const kiv_scroll_state*)kiv_state_get(ctx, 900, sizeof(kiv_scroll_state));
+    const kiv_item* o = kiv_item_at(ctx, overlay);
+    s.overlay = kiv_rect{o->x, o->y, o->w, o->h};
+    return s;
+}
+
+bool same_rect(const kiv_rect& a, const kiv_rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+// Out of view the solver places only what is read later: every rectangle with an id,
+// the scroll extent and an overlay's anchor come out as when everything is in view.
+TEST(SolverView, WhatIsReadLaterDoesNotDependOnTheView) {
+    const ViewScene tall = build_view_scene(3000);
+    const ViewScene short_view = build_view_scene(300);
+    ASSERT_EQ(tall.rects.size(), short_view.rects.size());
+    for (size_t i = 0; i < tall.rects.size(); i++) EXPECT_TRUE(same_rect(tall.rects[i], short_view.rects[i])) << i;
+    EXPECT_GT(tall.rects[119].y, 600.0f); // the last row lies far below the short display
+    EXPECT_EQ(tall.scroll.content_w, short_view.scroll.content_w);
+    EXPECT_EQ(tall.scroll.content_h, short_view.scroll.content_h);
+    EXPECT_EQ(tall.scroll.view_h, short_view.scroll.view_h);
+    EXPECT_TRUE(same_rect(tall.overlay, short_view.overlay));
+    EXPECT_EQ(tall.overlay.x, 30.0f + 3.0f);
+}
+
+// An item drawn under its parent's scale or offset can come into view although its own
+// rectangle lies outside the window: what is below it is still placed and drawn.
+void record_rect(kiv_ctx*, const kiv_item* item, void* data) {
+    *(kiv_rect*)data = kiv_rect{item->x, item->y, item->w, item->h};
+}
+
+kiv_rect drawn_under_transform(float display_height, float scale, float offset_y) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    kiv_ctx_set_display(ctx, 400, display_height, 1);
+    ctx->layout.text_fns = &layouttest::kFakeText;
+    kiv_rect seen = {-1, -1, -1, -1};
+    h.begin();
+    const int32_t parent = kiv_item_push_anon_sized(ctx, grow(), fixed(1000));
+    kiv_item_at(ctx, parent)->scale = scale;
+    kiv_item_at(ctx, parent)->offset_y = offset_y;
+    kiv_item_parent_push(ctx, parent);
+    kiv_item_push_anon_sized(ctx, grow(), fixed(700));
+    const int32_t holder = kiv_item_push_anon_sized(ctx, fixed(100), fixed(40));
+    kiv_item_parent_push(ctx, holder);
+    const int32_t leaf = kiv_item_push_anon_sized(ctx, fixed(50), fixed(20));
+    kiv_item_at(ctx, leaf)->draw = record_rect;
+    kiv_item_at(ctx, leaf)->draw_data = &seen;
+    kiv_item_parent_pop(ctx);
+    kiv_item_parent_pop(ctx);
+    h.end();
+    return seen;
+}
+
+TEST(SolverView, ContentBroughtIntoViewByATransformIsPlaced) {
+    const struct {
+        const char* name;
+        float scale, offset_y;
+    } cases[] = {
+        {"scaled about the centre", 0.25f, 0.0f},
+        {"moved up", 1.0f, -400.0f},
+    };
+    for (const auto& c : cases) {
+        const kiv_rect in_view = drawn_under_transform(600, c.scale, c.offset_y);
+        EXPECT_TRUE(same_rect(in_view, drawn_under_transform(3000, c.scale, c.offset_y))) << c.name;
+        EXPECT_EQ(in_view.y, 700.0f) << c.name;
+    }
+}
+
 } // namespace

@@ -100,6 +100,30 @@ TEST_P(Scheme, FollowsTheLivePalette) {
     EXPECT_EQ(got.border_hover, make(ctx, c.border_hover));
 }
 
+// Colours asked for under one theme are not served under the next: every step of a
+// theme transition gives the colours of the palette shown at that step.
+TEST_P(Scheme, FollowsThePaletteThroughAThemeChange) {
+    const SchemeCase& c = GetParam();
+    kiv_ctx_options o{};
+    o.dark = !c.dark;
+    o.accent = c.accent == 0 ? 2 : 0;
+    Ui ui(&o);
+    kiv_ctx* ctx = ui.ctx();
+    kiv_button_colors_get(ctx, c.variant, c.selected);
+    kiv_theme_set_dark(ctx, c.dark);
+    kiv_theme_set_accent(ctx, c.accent);
+    for (int step = 0; step < 4; step++) {
+        ui.frame();
+        kiv_button_colors got = kiv_button_colors_get(ctx, c.variant, c.selected);
+        EXPECT_EQ(got.bg, make(ctx, c.bg)) << step;
+        EXPECT_EQ(got.bg_hover, make(ctx, c.bg_hover)) << step;
+        EXPECT_EQ(got.bg_active, make(ctx, c.bg_active)) << step;
+        EXPECT_EQ(got.fg, make(ctx, c.fg)) << step;
+        EXPECT_EQ(got.border, make(ctx, c.border)) << step;
+        EXPECT_EQ(got.border_hover, make(ctx, c.border_hover)) << step;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Buttons, Scheme, testing::ValuesIn(kSchemes),
                          [](const testing::TestParamInfo<SchemeCase>& i) { return std::string(i.param.name); });
 

@@ -2,6 +2,7 @@
 // interaction with its hover, press and focus amounts, pushes one row item in the
 // variant's colours and puts the spinner, icons and label inside it. The model every
 // widget copies (docs/widgets.md).
+#include "widgets/basic/internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -64,8 +65,8 @@ void push_content(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon
     } else {
         kiv_icon_crossfade(ctx, id ^ kiv_salt_button_icon_fade, o.icon, sc.icon, content);
     }
-    if (kiv_label_display_len(label) > 0)
-        kiv_text_label(ctx, label, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, sc.label), content);
+    const int32_t shown = kiv_label_display_len(label);
+    if (shown > 0) kiv_text_label_shown(ctx, label, shown, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, sc.label), content);
     kiv_icon_glyph(ctx, o.icon_right, sc.icon, content);
 }
 
@@ -81,11 +82,8 @@ void link_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     kiv_draw_focus_ring(ctx, kiv_rect{item->x, item->y, item->w, item->h}, item->radii, look->focus);
 }
 
-} // namespace
-
-extern "C" {
-
-kiv_button_colors kiv_button_colors_get(kiv_ctx* ctx, int32_t variant, int selected) {
+// The colours of a variant, worked out from the live palette.
+kiv_button_colors colors_of(kiv_ctx* ctx, int32_t variant, bool selected) {
     auto slot = [ctx](int32_t n) { return kiv_palette_get(ctx, n); };
     const bool neutral = kiv_theme_accent(ctx) == 0;
     switch (variant) {
@@ -112,6 +110,22 @@ kiv_button_colors kiv_button_colors_get(kiv_ctx* ctx, int32_t variant, int selec
         return {bg, foreground_at(ctx, 0.10f), foreground_at(ctx, 0.13f), slot(KIV_PAL_FOREGROUND), 0, 0};
     }
     }
+}
+
+} // namespace
+
+extern "C" {
+
+kiv_button_colors kiv_button_colors_get(kiv_ctx* ctx, int32_t variant, int selected) {
+    if (variant < KIV_BUTTON_DEFAULT || variant > KIV_BUTTON_LINK) return colors_of(ctx, variant, selected != 0);
+    kiv_button_colors_memo* m = kiv_kit_button_colors_memo(ctx);
+    const uint16_t bit = (uint16_t)(1u << (2 * variant + (selected != 0)));
+    kiv_button_colors* entry = &m->colors[variant][selected != 0];
+    if (!(m->known & bit)) {
+        *entry = colors_of(ctx, variant, selected != 0);
+        m->known |= bit;
+    }
+    return *entry;
 }
 
 int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon,

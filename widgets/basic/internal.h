@@ -13,6 +13,9 @@ int32_t kiv_edit_caret_line(const kiv_text_line* lines, int32_t count, int32_t c
 // the record is masked.
 float kiv_edit_run_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, const char* text, int32_t n);
 
+// kiv_text_label of a label whose shown length (kiv_label_display_len) the caller has.
+void kiv_text_label_shown(kiv_ctx* ctx, const char* label, int32_t shown, int32_t font, float size, kiv_color color);
+
 // The one-shot request that the next range leaves out its header row, for a widget
 // that shows a header of its own above it; the range takes (and clears) it.
 void kiv_range_header_hide_next(kiv_ctx* ctx);

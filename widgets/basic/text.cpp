@@ -1,6 +1,7 @@
 // Text styles, labels, icons, key caps and links: the small set of text items every
 // screen is built from, with sizes from the live metrics and colours from the live
 // palette, so density and theme changes reach all text at once.
+#include "widgets/basic/internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -70,6 +71,11 @@ void tooltip_if_cut(kiv_ctx* ctx, int32_t index, const char* text) {
 }
 
 } // namespace
+
+void kiv_text_label_shown(kiv_ctx* ctx, const char* label, int32_t shown, int32_t font, float size, kiv_color color) {
+    int32_t index = kiv_item_text_wrap(ctx, label, shown, font, size, color, 0);
+    kiv_item_at(ctx, index)->line_height = 1.3f;
+}
 
 extern "C" {
 
@@ -151,8 +157,7 @@ void kiv_code(kiv_ctx* ctx, const char* text) {
 }
 
 void kiv_text_label(kiv_ctx* ctx, const char* label, int32_t font, float size, kiv_color color) {
-    int32_t index = kiv_item_text_wrap(ctx, label, kiv_label_display_len(label), font, size, color, 0);
-    kiv_item_at(ctx, index)->line_height = 1.3f;
+    kiv_text_label_shown(ctx, label, kiv_label_display_len(label), font, size, color);
 }
 
 void kiv_icon_glyph(kiv_ctx* ctx, const char* icon, float size, kiv_color color) {
