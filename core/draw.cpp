@@ -4,6 +4,7 @@
 #include "draw_internal.h"
 #include "text_internal.h"
 
+#include <emmintrin.h>
 #include <math.h>
 
 // Renderers bind vertex attributes at these offsets with a stride of 64.
@@ -235,45 +236,58 @@ void kiv_draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, 
 
     float r[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (radii) {
-        const float limit = fminf(half_w, half_h);
+        // fminf as the library answers it (a NaN gives the other argument), without its call.
+        const float limit = half_h < half_w || half_w != half_w ? half_h : half_w;
         for (int i = 0; i < 4; i++) {
             r[i] = radii[i] * k;
             if (mode != KIV_VERTEX_MODE_SHADOW && r[i] > limit) r[i] = limit;
         }
     }
-    kiv_color border = kiv_color_fade(border_color, t->opacity);
-    const float u0 = uv ? uv[0] : 0.0f, v0 = uv ? uv[1] : 0.0f;
-    const float u1 = uv ? uv[2] : 0.0f, v1 = uv ? uv[3] : 0.0f;
-    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
-    constexpr float kSide[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    // Texture coordinates of the left and right edges and the top and bottom ones.
+    float uvs[4] = {uv ? uv[0] : 0.0f, uv ? uv[1] : 0.0f, uv ? uv[2] : 0.0f, uv ? uv[3] : 0.0f};
+    if (mode == KIV_VERTEX_MODE_IMAGE) {
+        // The box without its fringe spans the uv rectangle exactly.
+        const float u0 = uvs[0], v0 = uvs[1], u1 = uvs[2], v1 = uvs[3];
+        if (half_w > 0.0f) {
+            uvs[0] = u0 + (u1 - u0) * (-ex + half_w) / (2.0f * half_w);
+            uvs[2] = u0 + (u1 - u0) * (ex + half_w) / (2.0f * half_w);
+        }
+        if (half_h > 0.0f) {
+            uvs[1] = v0 + (v1 - v0) * (-ey + half_h) / (2.0f * half_h);
+            uvs[3] = v0 + (v1 - v0) * (ey + half_h) / (2.0f * half_h);
+        }
+    }
 
     ctx->draw.texture = texture;
     uint32_t base = 0;
-    kiv_vertex* v = kiv_draw_reserve_unwritten(ctx, 4, 6, &base);
-    for (int i = 0; i < 4; i++) {
-        kiv_vertex q;
-        q.local[0] = kSide[i][0] * ex;
-        q.local[1] = kSide[i][1] * ey;
-        q.pos[0] = cx + q.local[0];
-        q.pos[1] = cy + q.local[1];
-        const bool right = kSide[i][0] > 0, bottom = kSide[i][1] > 0;
-        if (mode == KIV_VERTEX_MODE_IMAGE) {
-            // The box without its fringe spans the uv rectangle exactly.
-            q.uv[0] = half_w > 0.0f ? u0 + (u1 - u0) * (q.local[0] + half_w) / (2.0f * half_w) : (right ? u1 : u0);
-            q.uv[1] = half_h > 0.0f ? v0 + (v1 - v0) * (q.local[1] + half_h) / (2.0f * half_h) : (bottom ? v1 : v0);
-        } else {
-            q.uv[0] = right ? u1 : u0;
-            q.uv[1] = bottom ? v1 : v0;
-        }
-        q.half[0] = half_w;
-        q.half[1] = half_h;
-        memcpy(q.radii, r, sizeof r);
-        q.param = param;
-        q.mode = (float)mode;
-        q.color = kiv_color_fade(colors[i], t->opacity);
-        q.border_color = border;
-        v[i] = q;
-    }
+    float* v = (float*)kiv_draw_reserve_unwritten(ctx, 4, 6, &base);
+    // A vertex is four rows of four lanes: {pos, uv}, {local, half}, the radii, and
+    // {param, mode, colour, border colour}. A corner's local x and y are the extents
+    // with their sign bits set where it lies left of or above the centre.
+    const __m128 extent = _mm_setr_ps(ex, ey, half_w, half_h);
+    const __m128 centre = _mm_setr_ps(cx, cy, 0.0f, 0.0f);
+    const __m128 corner_uvs = _mm_loadu_ps(uvs);
+    const __m128 radii_row = _mm_loadu_ps(r);
+    const __m128 tail = _mm_setr_ps(param, (float)mode, 0.0f, 0.0f);
+    const __m128i border = _mm_cvtsi32_si128((int32_t)kiv_color_fade(border_color, t->opacity));
+    const float opacity = t->opacity;
+    auto corner = [&](int i, __m128 uv_pair, int32_t sign_x, int32_t sign_y) {
+        const __m128 local = _mm_xor_ps(extent, _mm_castsi128_ps(_mm_setr_epi32(sign_x, sign_y, 0, 0)));
+        const __m128 place = _mm_add_ps(centre, local);
+        // uv_pair holds the corner's u and v in its low lanes.
+        _mm_storeu_ps(v + 16 * i, _mm_movelh_ps(place, uv_pair));
+        _mm_storeu_ps(v + 16 * i + 4, local);
+        _mm_storeu_ps(v + 16 * i + 8, radii_row);
+        const __m128i colours =
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128((int32_t)kiv_color_fade(colors[i], opacity)), border);
+        _mm_storeu_ps(v + 16 * i + 12, _mm_movelh_ps(tail, _mm_castsi128_ps(colours)));
+    };
+    constexpr int32_t kSign = INT32_MIN;
+    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
+    corner(0, corner_uvs, kSign, kSign);
+    corner(1, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 1, 2)), 0, kSign);
+    corner(2, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 3, 2)), 0, 0);
+    corner(3, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 3, 0)), kSign, 0);
     kiv_draw_quad_indices(ctx, base);
 }
 

@@ -40,6 +40,14 @@ const char* find_marks(const char* label, int32_t marks, size_t* length) {
 // Hash of a label given the seed entry of the scope it lives in (`seeded` false at depth 0).
 // Only the part from "###" on names the widget when the label has one.
 uint32_t hash_label(const char* label, bool seeded, uint32_t top) {
+    const uint32_t seed = seeded ? top ^ kiv_fnv_basis : kRootState;
+    if (label) {
+        // Most labels hold no '#': they are hashed in the one pass that finds their end.
+        uint32_t state = seed;
+        size_t i = 0;
+        for (; label[i] && label[i] != '#'; i++) state = (state ^ (uint8_t)label[i]) * kFnvPrime;
+        if (!label[i]) return !seeded && i == 0 ? kRootEmptyId : finalise(state);
+    }
     const char* text = label;
     size_t n = 0;
     if (label) {
@@ -49,11 +57,8 @@ uint32_t hash_label(const char* label, bool seeded, uint32_t top) {
             text = triple;
         }
     }
-    if (!seeded) {
-        if (n == 0) return kRootEmptyId;
-        return kiv_id_mix(kRootState, text, (int64_t)n);
-    }
-    return kiv_id_mix(top ^ kiv_fnv_basis, text, (int64_t)n);
+    if (!seeded && n == 0) return kRootEmptyId;
+    return kiv_id_mix(seed, text, (int64_t)n);
 }
 
 void push_id(kiv_ctx* ctx, uint32_t id) {

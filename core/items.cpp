@@ -17,6 +17,18 @@ constexpr float kFocusRingMin = 0.01f; // weaker rings are not drawn
 
 kiv_item* items(kiv_ctx* ctx) { return ctx->layout.items; }
 
+// An item as it is pushed: zero but for its cleared links and the defaults below.
+constexpr kiv_item fresh_item() {
+    kiv_item it = {};
+    it.parent = it.first_child = it.last_child = it.next_sibling = -1;
+    it.first_overlay = it.last_overlay = it.overlay_anchor = -1;
+    it.max_width = it.max_height = kNoMax;
+    it.line_height = kLineHeight;
+    it.opacity = 1.0f;
+    it.scale = 1.0f;
+    return it;
+}
+
 // Appends a zeroed item with its links cleared; joins no list.
 int32_t append_item(kiv_ctx* ctx, uint32_t id) {
     kiv_layout_state* l = &ctx->layout;
@@ -25,14 +37,10 @@ int32_t append_item(kiv_ctx* ctx, uint32_t id) {
                                               sizeof(kiv_item));
     int32_t index = l->item_count++;
     kiv_item* it = &l->items[index];
-    memset((void*)it, 0, sizeof *it);
+    // One copy of a ready record, not a clear and then the fields that differ from zero.
+    static constexpr kiv_item kFresh = fresh_item();
+    memcpy((void*)it, &kFresh, sizeof *it);
     it->id = (int32_t)id;
-    it->parent = it->first_child = it->last_child = it->next_sibling = -1;
-    it->first_overlay = it->last_overlay = it->overlay_anchor = -1;
-    it->max_width = it->max_height = kNoMax;
-    it->line_height = kLineHeight;
-    it->opacity = 1.0f;
-    it->scale = 1.0f;
     l->last_item = index;
     l->last_item_id = id;
     return index;

@@ -273,6 +273,33 @@ TEST(DrawList, ImageUvSpansTheBoxWithoutItsFringe) {
     EXPECT_EQ(dd->vertices[7].uv[1], 1.0f);
 }
 
+TEST(DrawList, EachCornerTakesItsOwnEdgesOfTheUvRectangle) {
+    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
+    struct Case {
+        int32_t mode;
+        float fringe;
+        float u[4], v[4];
+    };
+    // Image boxes stretch the rectangle over the box without its 1-px fringe (half size 10).
+    const Case cases[] = {
+        {KIV_VERTEX_MODE_BOX, 1, {0.1f, 0.7f, 0.7f, 0.1f}, {0.2f, 0.2f, 0.9f, 0.9f}},
+        {KIV_VERTEX_MODE_IMAGE, 0, {0.1f - 0.03f, 0.7f + 0.03f, 0.7f + 0.03f, 0.1f - 0.03f},
+         {0.2f - 0.035f, 0.2f - 0.035f, 0.9f + 0.035f, 0.9f + 0.035f}},
+    };
+    const float uv[4] = {0.1f, 0.2f, 0.7f, 0.9f};
+    for (const Case& c : cases) {
+        Harness h;
+        h.begin();
+        kiv_draw_box(h.ctx(), 50, 50, 10, 10, c.fringe, nullptr, 0, c.mode, kFour, 0, 3, uv);
+        const kiv_draw_data* dd = h.end();
+        ASSERT_EQ(dd->vertex_count, 4);
+        for (int i = 0; i < 4; i++) {
+            EXPECT_FLOAT_EQ(dd->vertices[i].uv[0], c.u[i]) << "mode " << c.mode << " corner " << i;
+            EXPECT_FLOAT_EQ(dd->vertices[i].uv[1], c.v[i]) << "mode " << c.mode << " corner " << i;
+        }
+    }
+}
+
 TEST(DrawList, MeshMapsResolvesAndFades) {
     Harness h;
     kiv_ctx_set_display(h.ctx(), 800, 600, 2.0f);
