@@ -372,8 +372,9 @@ void kiv_item_apply_style(kiv_ctx* ctx, int32_t index, const kiv_box_options* o)
 }
 
 void kiv_item_focus_ring(kiv_ctx* ctx, int32_t index, float strength) {
+    if (strength <= kFocusRingMin) return; // the usual case: no focus, nothing to look up
     kiv_item* it = kiv_item_at(ctx, index);
-    if (!it || strength <= kFocusRingMin) return;
+    if (!it) return;
     float* record = (float*)kiv_arena_alloc(ctx, sizeof(float));
     *record = strength;
     // Drawn after the children, so the ring lies over them.

@@ -29,6 +29,13 @@ bool keeps_state(const kiv_interaction& in, uint8_t keep) {
            ((keep & KIV_KIT_KEEP_FOCUS_VISIBLE) && in.focus_visible);
 }
 
+// Every amount the spec names would stay where a fresh block has it: no hover, no
+// visible focus, not held.
+bool at_rest(const kiv_interaction& in, const kiv_kit_spec& spec) {
+    return (spec.hover_at < 0 || !in.hovered) && (spec.focus_at < 0 || !in.focus_visible) &&
+           (spec.press_at < 0 || !in.held);
+}
+
 // The block of a widget, whose press scale rests at 1 when it is new.
 void* state_block(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec, bool wanted, bool* created) {
     bool fresh = false;
@@ -101,7 +108,17 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
     kiv_kit_control c;
     memset(&c, 0, sizeof c);
     c.disabled = kiv_kit_interact(&c.in, ctx, id, spec.disabled != 0, spec.flags);
-    c.state = state_block(ctx, id, spec, keeps_state(c.in, spec.keep), &c.created);
+    const bool wanted = keeps_state(c.in, spec.keep);
+    if (spec.amounts_only && !wanted && at_rest(c.in, spec)) {
+        c.state = kiv_state_find(ctx, id, spec.size, 0);
+        if (!c.state) {
+            // A fresh block would hold the rest values, and nothing would move them.
+            c.press = 1.0f;
+            return c;
+        }
+    } else {
+        c.state = state_block(ctx, id, spec, wanted, &c.created);
+    }
     if (float* hover = amount_at(c.state, spec.hover_at)) c.hover = kiv_kit_fade(ctx, hover, c.in.hovered);
     if (float* focus = amount_at(c.state, spec.focus_at)) c.focus = kiv_kit_fade(ctx, focus, c.in.focus_visible);
     c.press = 1.0f;

@@ -50,13 +50,17 @@ struct kiv_kit_spec {
     int32_t focus_at = -1; // of the focus-ring amount (f32), which follows the visible focus
     int32_t press_at = -1; // of the press scale (kiv_spring), which rests at 1
     float pressed = 1.0f;  // the press scale's target while held
+    // 1 when the widget reads only the amounts, never the block: at rest, with no block
+    // kept, the call then makes none (the control's state is null).
+    uint8_t amounts_only = 0;
 };
 
 // One widget's reading of this frame.
 struct kiv_kit_control {
     kiv_interaction in;
     bool disabled;
-    void* state;   // the state block, or a transient one in the frame arena
+    void* state;   // the state block, or a transient one in the frame arena (null at rest
+                   // for a widget that reads only the amounts)
     bool created;  // the block was made this frame
     float hover;   // 0..1
     float focus;   // 0..1

@@ -3,6 +3,8 @@
 
 #include <stddef.h>
 
+#include <vector>
+
 using kivtest::Ui;
 
 namespace {
@@ -72,6 +74,42 @@ TEST(Kit, HoverMakesTheBlockAndTheAmountsLandWhereTheSpecSays) {
     EXPECT_LT(c.press, 1.0f);
     EXPECT_EQ(c.press, chip->press.position);
     ui.release();
+}
+
+TEST(Kit, AWidgetThatReadsOnlyTheAmountsSeesTheSameAmounts) {
+    // Hovered for a frame, then left: the amounts fade back while the kept block lives,
+    // and idle frames rest. A widget that never reads the block must see every value
+    // a block-reading one sees.
+    std::vector<float> hover[2], press[2];
+    for (uint8_t only : {0, 1}) {
+        Ui ui;
+        kiv_kit_spec spec = chip_spec();
+        spec.amounts_only = only;
+        chip_frame(ui, spec);
+        ui.move(50, 15);
+        for (int i = 0; i < 3; i++) chip_frame(ui, spec);
+        ui.move(300, 300);
+        for (int i = 0; i < 40; i++) {
+            kiv_kit_control c = chip_frame(ui, spec);
+            hover[only].push_back(c.hover);
+            press[only].push_back(c.press);
+        }
+        EXPECT_EQ(hover[only].back(), 0.0f);
+    }
+    EXPECT_GT(hover[1].front(), 0.0f) << "the hover fades out, it does not drop";
+    EXPECT_EQ(hover[0], hover[1]);
+    EXPECT_EQ(press[0], press[1]);
+}
+
+TEST(Kit, AnIdleWidgetThatReadsOnlyTheAmountsGetsNoBlock) {
+    Ui ui;
+    kiv_kit_spec spec = chip_spec();
+    spec.amounts_only = 1;
+    kiv_kit_control c = chip_frame(ui, spec);
+    EXPECT_EQ(c.state, nullptr);
+    EXPECT_EQ(c.press, 1.0f);
+    EXPECT_EQ(c.hover, 0.0f);
+    EXPECT_EQ(c.focus, 0.0f);
 }
 
 TEST(Kit, TheDisabledOptionMakesTheWidgetInertAndDim) {

@@ -18,6 +18,7 @@ constexpr kiv_kit_spec kSpec = {
     .focus_at = offsetof(kiv_button_state, focus),
     .press_at = offsetof(kiv_button_state, press),
     .pressed = kiv_press_scale,
+    .amounts_only = 1,
 };
 
 // A size class: height, label size (before the text scale), icon size, side padding.
