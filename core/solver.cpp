@@ -351,15 +351,26 @@ void measure_text_height(kiv_ctx* ctx, int32_t index) {
     int32_t count;
     if (it->flags & KIV_ITEM_WRAP_TEXT) {
         float width = it->w + 0.5f;
-        kiv_text_line* lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * kFirstLines);
-        count = wrap_text(ctx, index, width, lines, kFirstLines);
+        kiv_text_line first[kFirstLines];
+        count = wrap_text(ctx, index, width, first, kFirstLines);
+        kiv_text_line* lines;
         if (count > kFirstLines) {
             lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)count);
             count = wrap_text(ctx, index, width, lines, count);
-        }
-        if (count < 1) {
+        } else if (count <= 1) {
+            // Most wrapping texts fit on one line: it goes in the item's slot of the
+            // one-line records, not in a block of its own.
+            if (count < 1) first[0] = kiv_text_line{0, 0, 0.0f};
             count = 1;
-            lines[0] = kiv_text_line{0, 0, 0.0f};
+            lines = one_line_records(ctx);
+            if (lines) {
+                lines += index;
+                *lines = first[0];
+            }
+        } else {
+            lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)count);
+            if (lines)
+                for (int32_t i = 0; i < count; i++) lines[i] = first[i];
         }
         it->lines = lines;
     } else if (it->lines) {

@@ -149,6 +149,33 @@ TEST_F(Solver, ManyWrappedLinesAreAllRecorded) {
     EXPECT_EQ(lines[19].start, 57);
 }
 
+TEST_F(Solver, EachWrappingTextKeepsItsOwnLines) {
+    // Texts of one, none and several lines side by side: none may see another's lines.
+    struct Case {
+        const char* text;
+        std::vector<std::pair<int32_t, int32_t>> lines; // start, end
+    } cases[] = {
+        {"ab", {{0, 2}}},
+        {"ab ab ab", {{0, 2}, {3, 5}, {6, 8}}},
+        {"", {{0, 0}}},
+        {"abc", {{0, 3}}},
+    };
+    open(KIV_COLUMN, fixed(40), fit());
+    std::vector<int32_t> items;
+    for (const Case& c : cases) items.push_back(kiv_item_text(ctx, c.text, KIV_FONT_REGULAR, 10, 0, 1));
+    solve();
+    for (size_t k = 0; k < items.size(); k++) {
+        const kiv_item* t = it(items[k]);
+        ASSERT_EQ(t->line_count, (int32_t)cases[k].lines.size()) << cases[k].text;
+        const kiv_text_line* lines = (const kiv_text_line*)t->lines;
+        ASSERT_NE(lines, nullptr);
+        for (int32_t i = 0; i < t->line_count; i++) {
+            EXPECT_EQ(lines[i].start, cases[k].lines[(size_t)i].first) << cases[k].text << " line " << i;
+            EXPECT_EQ(lines[i].end, cases[k].lines[(size_t)i].second) << cases[k].text << " line " << i;
+        }
+    }
+}
+
 TEST_F(Solver, UnwrappedTextMinContentIsTwoAndAHalfSizes) {
     int32_t t = kiv_item_text(ctx, "aaaaaaaaaaaaaaaaaaaa", KIV_FONT_REGULAR, 14, 0, 0);
     int32_t n = kiv_item_text(ctx, "a\nb\nc", KIV_FONT_REGULAR, 10, 0, 0);
