@@ -29,11 +29,10 @@ bool keeps_state(const kiv_interaction& in, uint8_t keep) {
            ((keep & KIV_KIT_KEEP_FOCUS_VISIBLE) && in.focus_visible);
 }
 
-// Every amount the spec names would stay where a fresh block has it: no hover, no
-// visible focus, not held.
-bool at_rest(const kiv_interaction& in, const kiv_kit_spec& spec) {
-    return (spec.hover_at < 0 || !in.hovered) && (spec.focus_at < 0 || !in.focus_visible) &&
-           (spec.press_at < 0 || !in.held);
+// Every amount the description names would stay where a fresh block has it: no
+// hover, no visible focus, not held.
+bool at_rest(const kiv_interaction& in, const kiv_kit_spec& d) {
+    return (d.hover_at < 0 || !in.hovered) && (d.focus_at < 0 || !in.focus_visible) && (d.press_at < 0 || !in.held);
 }
 
 // The block of a widget, whose press scale rests at 1 when it is new.

@@ -83,14 +83,14 @@ TEST(Kit, AWidgetThatReadsOnlyTheAmountsSeesTheSameAmounts) {
     std::vector<float> hover[2], press[2];
     for (uint8_t only : {0, 1}) {
         Ui ui;
-        kiv_kit_spec spec = chip_spec();
-        spec.amounts_only = only;
-        chip_frame(ui, spec);
+        kiv_kit_spec desc = chip_spec();
+        desc.amounts_only = only;
+        chip_frame(ui, desc);
         ui.move(50, 15);
-        for (int i = 0; i < 3; i++) chip_frame(ui, spec);
+        for (int i = 0; i < 3; i++) chip_frame(ui, desc);
         ui.move(300, 300);
         for (int i = 0; i < 40; i++) {
-            kiv_kit_control c = chip_frame(ui, spec);
+            kiv_kit_control c = chip_frame(ui, desc);
             hover[only].push_back(c.hover);
             press[only].push_back(c.press);
         }
@@ -103,9 +103,9 @@ TEST(Kit, AWidgetThatReadsOnlyTheAmountsSeesTheSameAmounts) {
 
 TEST(Kit, AnIdleWidgetThatReadsOnlyTheAmountsGetsNoBlock) {
     Ui ui;
-    kiv_kit_spec spec = chip_spec();
-    spec.amounts_only = 1;
-    kiv_kit_control c = chip_frame(ui, spec);
+    kiv_kit_spec desc = chip_spec();
+    desc.amounts_only = 1;
+    kiv_kit_control c = chip_frame(ui, desc);
     EXPECT_EQ(c.state, nullptr);
     EXPECT_EQ(c.press, 1.0f);
     EXPECT_EQ(c.hover, 0.0f);
