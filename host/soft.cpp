@@ -906,9 +906,11 @@ int32_t first_inside(int32_t from, int32_t to, int32_t guess, F&& inside) {
 // with the same radii and colour over the same stored pixels gets the same bytes.
 constexpr int32_t kRowMemoPixels = 512; // wider rows are drawn each time
 constexpr float kRowMemoSize = 1048576.0f; // half sizes up to this round finely enough
+constexpr int32_t kRowMemoMisses = 4;      // misses in a row after which a quad stops looking
 
 struct RowMemo {
     bool held;
+    int32_t misses; // in a row
     int32_t pixels;
     float rad_left, rad_right;
     float colour[4];
@@ -951,17 +953,21 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     // A pixel's margin, not the bare bound: the rounding of the offsets then cannot
     // bring the offset along the side up to the one across it.
     if (ay <= s.hy - inset - rad - 1.0f && fabsf(s.hx) <= kRowMemoSize && fabsf(s.hy) <= kRowMemoSize &&
-        pixels <= kRowMemoPixels) {
+        pixels <= kRowMemoPixels && memo->row.misses < kRowMemoMisses) {
         kept = &memo->row;
         float left, right;
         row_radii(s, ly, &left, &right);
         uint8_t* span = row + (int64_t)x0 * 4;
         if (kept->held && kept->pixels == pixels && memcmp(&kept->rad_left, &left, 4) == 0 &&
-            memcmp(&kept->rad_right, &right, 4) == 0 && memcmp(kept->colour, c, sizeof kept->colour) == 0 &&
+            memcmp(&kept->rad_right, &right, 4) == 0 &&
+            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)kept->colour),
+                                              _mm_loadu_si128((const __m128i*)c))) == 0xffff &&
             memcmp(kept->under, span, (size_t)pixels * 4) == 0) {
             memcpy(span, kept->over, (size_t)pixels * 4);
+            kept->misses = 0;
             return;
         }
+        kept->misses++;
         kept->held = false;
         kept->pixels = pixels;
         kept->rad_left = left;
@@ -1043,14 +1049,21 @@ inline __m128i glyph_over(const __m128 colour[4], __m128i texel, __m128i under, 
 // Glyph pixels over one plain stored pixel, by coverage byte: text mostly lies on a
 // plain background and a label's glyphs share one colour, so the table serves many
 // quads of a band (whose pixel order is one). It is filled, through glyph_over, once
-// kGlyphTableAfter groups have met the same colour and background.
+// kGlyphTableAfter groups have met the same colour and background. Where the
+// background keeps changing first (text over busy content), looking costs more than
+// it saves: after kGlyphChanges changes without a table the memo rests for
+// kGlyphRest rows.
 constexpr int32_t kGlyphTableAfter = 24;
+constexpr int32_t kGlyphChanges = 16;
+constexpr int32_t kGlyphRest = 256;
 
 struct GlyphMemo {
     bool held;       // colour below
     bool has_under;  // under below
     bool full;       // the table holds every coverage byte
     int32_t seen;    // groups over `under` since it was set
+    int32_t changes; // of `under` since the table was last filled
+    int32_t rest;    // rows left to pass by
     uint32_t under;
     float colour[4];
     uint32_t pixel[256];
@@ -1063,6 +1076,7 @@ void glyph_memo_fill(GlyphMemo* m, const __m128 colour[4], int32_t ri) {
         _mm_storeu_si128((__m128i*)(m->pixel + t), glyph_over(colour, texel, under, ri));
     }
     m->full = true;
+    m->changes = 0;
 }
 
 void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
@@ -1074,6 +1088,10 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
     const __m128 u0 = g.u0, left = g.left, du = g.du, size = g.size;
     const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
     const int32_t ri = r.ri;
+    if (memo && memo->rest > 0) {
+        memo->rest--;
+        memo = nullptr;
+    }
     if (memo && (!memo->held ||
                  _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)memo->colour),
                                                    _mm_loadu_si128((const __m128i*)c))) != 0xffff)) {
@@ -1121,6 +1139,14 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
                     memo->full = false;
                     memo->seen = 0;
                     memo->under = pixel;
+                    if (++memo->changes > kGlyphChanges) {
+                        memo->changes = 0;
+                        memo->rest = kGlyphRest;
+                        memo->has_under = false;
+                        store_group(px, n, true, glyph_over(colour, texel, under, ri));
+                        memo = nullptr;
+                        continue;
+                    }
                 }
                 if (!memo->full && ++memo->seen >= kGlyphTableAfter) glyph_memo_fill(memo, colour, ri);
                 if (memo->full) {
@@ -1218,6 +1244,7 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
                       fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
     BoxMemo memo;
     memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = memo.row.held = false;
+    memo.row.misses = 0;
     const GlyphQuad glyph = one_to_one ? glyph_quad(q) : GlyphQuad{};
     BlendTables bt;
     bt.valid = false;
@@ -1461,6 +1488,7 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
     const kiv_draw_data* dd = b.draw_data;
     GlyphMemo glyphs;
     glyphs.held = false;
+    glyphs.changes = glyphs.rest = 0;
     for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &glyphs);
 }
 
@@ -1472,6 +1500,7 @@ void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, in
     const kiv_draw_data* dd = b.draw_data;
     GlyphMemo glyphs;
     glyphs.held = false;
+    glyphs.changes = glyphs.rest = 0;
     CommandDraw c;
     int64_t i = 0;
     while (i < count) {
