@@ -899,22 +899,93 @@ int32_t first_inside(int32_t from, int32_t to, int32_t guess, F&& inside) {
     return x;
 }
 
-// A whole row between the corners of a box or shadow quad, kept for the rows below.
-// There every pixel's distance to the box depends on its local x and the row's corner
-// radii alone (the offset past the corner centre along the side is at most -inset, below
-// the offset across it for every pixel the walks shade), so a later such row
-// with the same radii and colour over the same stored pixels gets the same bytes.
-constexpr int32_t kRowMemoPixels = 512; // wider rows are drawn each time
+// Rows of a box or shadow quad kept for the rows below. A row depends on its local y
+// only through |local y| and the corner radii of its half, so a corner row gives the
+// bytes of the row as far from the centre line on the other side when the radii,
+// colour and stored pixels match. Between the corners every pixel's distance to the
+// box depends on its local x and the radii alone (the offset past the corner centre
+// along the side is at most -inset, below the offset across it for every pixel the
+// walks shade), so there any later row over the same pixels gets the bytes of an
+// earlier one.
+constexpr int32_t kRowMemoPixels = 512;    // wider rows between the corners are drawn each time
+constexpr int32_t kCornerRowPixels = 128;  // and wider corner rows
+constexpr int32_t kCornerRows = 16;        // corner rows kept
 constexpr float kRowMemoSize = 1048576.0f; // half sizes up to this round finely enough
 constexpr int32_t kRowMemoMisses = 4;      // misses in a row after which a quad stops looking
 
-struct RowMemo {
+struct KeptRow {
     bool held;
-    int32_t misses; // in a row
     int32_t pixels;
+    float ay; // |local y|, or -1 for every row between the corners
     float rad_left, rad_right;
     float colour[4];
-    uint8_t under[kRowMemoPixels * 4], over[kRowMemoPixels * 4]; // before and after drawing
+    uint8_t* under; // the pixels before drawing
+    uint8_t* over;  // and after
+};
+
+struct RowMemo {
+    KeptRow middle;
+    int32_t misses; // of `middle`, in a row
+    KeptRow corner[kCornerRows];
+    int32_t corners; // held
+    uint8_t middle_pixels[2][kRowMemoPixels * 4];
+    uint8_t corner_pixels[kCornerRows][2][kCornerRowPixels * 4];
+};
+
+void row_memo_init(RowMemo* m) {
+    m->middle.held = false;
+    m->middle.under = m->middle_pixels[0];
+    m->middle.over = m->middle_pixels[1];
+    m->misses = m->corners = 0;
+}
+
+// Whether a kept row, found by its |local y|, was drawn as a row with these radii and
+// colour over these pixels.
+inline bool kept_row_matches(const KeptRow& k, int32_t pixels, float left, float right, const float c[4],
+                             const uint8_t* span) {
+    return k.held && k.pixels == pixels && memcmp(&k.rad_left, &left, 4) == 0 &&
+           memcmp(&k.rad_right, &right, 4) == 0 &&
+           _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)k.colour),
+                                             _mm_loadu_si128((const __m128i*)c))) == 0xffff &&
+           memcmp(k.under, span, (size_t)pixels * 4) == 0;
+}
+
+void keep_row_key(KeptRow* k, int32_t pixels, float ay, float left, float right, const float c[4],
+                  const uint8_t* span) {
+    k->held = false;
+    k->pixels = pixels;
+    k->ay = ay;
+    k->rad_left = left;
+    k->rad_right = right;
+    memcpy(k->colour, c, sizeof k->colour);
+    memcpy(k->under, span, (size_t)pixels * 4);
+}
+
+// The corner row kept for |local y| = ay, or a new one while there is room; null
+// when neither.
+KeptRow* corner_row(RowMemo* m, float ay) {
+    for (int32_t i = 0; i < m->corners; i++)
+        if (memcmp(&m->corner[i].ay, &ay, 4) == 0) return &m->corner[i];
+    if (m->corners == kCornerRows) return nullptr;
+    KeptRow* k = &m->corner[m->corners];
+    k->held = false;
+    k->ay = ay;
+    k->under = m->corner_pixels[m->corners][0];
+    k->over = m->corner_pixels[m->corners][1];
+    m->corners++;
+    return k;
+}
+
+// Where the rows on the other side rarely match (boxes over busy content or off the
+// pixel grid), keeping corner rows costs more than it saves: once rows kept outrun
+// twice the rows found by kCornerMisses, the quads of a band keep none for the next
+// kCornerRest box quads.
+constexpr int32_t kCornerMisses = 16;
+constexpr int32_t kCornerRest = 256;
+
+struct CornerCredit {
+    int32_t credit; // twice the rows found less the rows kept, at most kCornerMisses
+    int32_t rest;   // box quads left to keep no corner rows
 };
 
 // What the rows of one box or shadow quad hand on to the rows below: the walks beside
@@ -929,6 +1000,7 @@ struct BoxMemo {
     float rad;      // the largest corner radius as it applies
     EdgeRow edge;
     RowMemo row;
+    CornerCredit* credit; // the band's, or null: no corner rows kept
 };
 
 // A box or shadow row: the interior gets the plain colour, the rest is shaded. The
@@ -949,31 +1021,39 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     const float inset = memo->inset, rad = memo->rad;
     float ay = fabsf(ly), lim;
     const int32_t pixels = x1 - x0;
-    RowMemo* kept = nullptr;
-    // A pixel's margin, not the bare bound: the rounding of the offsets then cannot
-    // bring the offset along the side up to the one across it.
-    if (ay <= s.hy - inset - rad - 1.0f && fabsf(s.hx) <= kRowMemoSize && fabsf(s.hy) <= kRowMemoSize &&
-        pixels <= kRowMemoPixels && memo->row.misses < kRowMemoMisses) {
-        kept = &memo->row;
-        float left, right;
-        row_radii(s, ly, &left, &right);
-        uint8_t* span = row + (int64_t)x0 * 4;
-        if (kept->held && kept->pixels == pixels && memcmp(&kept->rad_left, &left, 4) == 0 &&
-            memcmp(&kept->rad_right, &right, 4) == 0 &&
-            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)kept->colour),
-                                              _mm_loadu_si128((const __m128i*)c))) == 0xffff &&
-            memcmp(kept->under, span, (size_t)pixels * 4) == 0) {
-            memcpy(span, kept->over, (size_t)pixels * 4);
-            kept->misses = 0;
-            return;
+    KeptRow* kept = nullptr;
+    if (fabsf(s.hx) <= kRowMemoSize && fabsf(s.hy) <= kRowMemoSize) {
+        // Between the corners with a pixel's margin, not the bare bound: the rounding
+        // of the offsets then cannot bring the offset along the side up to the one
+        // across it.
+        const bool middle = ay <= s.hy - inset - rad - 1.0f;
+        const float key = middle ? -1.0f : ay;
+        if (middle && pixels <= kRowMemoPixels && memo->row.misses < kRowMemoMisses)
+            kept = &memo->row.middle;
+        else if (!middle && pixels <= kCornerRowPixels && memo->credit)
+            kept = corner_row(&memo->row, key);
+        if (kept) {
+            float left, right;
+            row_radii(s, ly, &left, &right);
+            uint8_t* span = row + (int64_t)x0 * 4;
+            const bool found = kept_row_matches(*kept, pixels, left, right, c, span);
+            if (middle) {
+                memo->row.misses = found ? 0 : memo->row.misses + 1;
+            } else {
+                // A row found saves drawing it; a row kept costs two copies.
+                CornerCredit* cc = memo->credit;
+                cc->credit = found ? (cc->credit + 2 < kCornerMisses ? cc->credit + 2 : kCornerMisses) : cc->credit - 1;
+                if (cc->credit < -kCornerMisses) {
+                    cc->credit = 0;
+                    cc->rest = kCornerRest;
+                }
+            }
+            if (found) {
+                memcpy(span, kept->over, (size_t)pixels * 4);
+                return;
+            }
+            keep_row_key(kept, pixels, key, left, right, c, span);
         }
-        kept->misses++;
-        kept->held = false;
-        kept->pixels = pixels;
-        kept->rad_left = left;
-        kept->rad_right = right;
-        memcpy(kept->colour, c, sizeof kept->colour);
-        memcpy(kept->under, span, (size_t)pixels * 4);
     }
     if (ay <= s.hy - inset - rad)
         lim = s.hx - inset;
@@ -1079,6 +1159,18 @@ void glyph_memo_fill(GlyphMemo* m, const __m128 colour[4], int32_t ri) {
     m->changes = 0;
 }
 
+// What the quads of one band hand on to the quads after them.
+struct BandMemo {
+    GlyphMemo glyphs;
+    CornerCredit corners;
+};
+
+void band_memo_init(BandMemo* m) {
+    m->glyphs.held = false;
+    m->glyphs.changes = m->glyphs.rest = 0;
+    m->corners.credit = m->corners.rest = 0;
+}
+
 void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
                const float c[4], float v, GlyphMemo* memo) {
     const kiv_soft_texture* t = q.s->coverage;
@@ -1171,11 +1263,11 @@ struct CommandDraw {
     const uint32_t* idx;
     const kiv_soft_texture* tex;
     Raster r; // the command's clip inside the band
-    GlyphMemo* glyphs;
+    BandMemo* memo;
 };
 
 // False when the command's clip leaves nothing of the band.
-bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, GlyphMemo* glyphs, CommandDraw* c) {
+bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo, CommandDraw* c) {
     const kiv_draw_data* dd = b->draw_data;
     int32_t x0 = kiv_soft_clamp(floor(cmd->clip[0]), b->x0, b->x1);
     int32_t y0 = kiv_soft_clamp(floor(cmd->clip[1]), b->y0, b->y1);
@@ -1187,7 +1279,7 @@ bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, GlyphMemo* g
     c->idx = kiv_soft_command_indices(dd, cmd);
     c->tex = kiv_soft_texture_find(b->renderer, cmd->texture ? cmd->texture : dd->default_texture);
     c->r = raster_of(b, x0, y0, x1, y1);
-    c->glyphs = glyphs;
+    c->memo = memo;
     return true;
 }
 
@@ -1211,10 +1303,10 @@ void draw_triangle(const CommandDraw& c, uint64_t k) {
     if (may_reach(c.r, v, 3)) raster_triangle(c.r, c.tex, v[0], v[1], v[2]);
 }
 
-// The rectangle fast path; glyph rows share `glyphs` when given.
+// The rectangle fast path; quads share `band` when given.
 int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* tr, const kiv_vertex* br,
                 const kiv_vertex* bl, const kiv_soft_texture* tex, int32_t cx0, int32_t cy0, int32_t cx1, int32_t cy1,
-                GlyphMemo* glyphs) {
+                BandMemo* band) {
     float left = tl->pos[0], right = tr->pos[0], top = tl->pos[1], bottom = bl->pos[1];
     if (!(tl->pos[1] == tr->pos[1] && tr->pos[0] == br->pos[0] && bl->pos[1] == br->pos[1] &&
           tl->pos[0] == bl->pos[0] && left < right && top < bottom))
@@ -1243,8 +1335,15 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
     bool one_to_one = s.coverage && fabsf((float)s.coverage->width * q.du - 1.0f) < 0.001f &&
                       fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
     BoxMemo memo;
-    memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = memo.row.held = false;
-    memo.row.misses = 0;
+    memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = false;
+    row_memo_init(&memo.row);
+    memo.credit = nullptr;
+    if (band && (s.mode == KIV_VERTEX_MODE_BOX || s.mode == KIV_VERTEX_MODE_SHADOW)) {
+        if (band->corners.rest > 0)
+            band->corners.rest--;
+        else
+            memo.credit = &band->corners;
+    }
     const GlyphQuad glyph = one_to_one ? glyph_quad(q) : GlyphQuad{};
     BlendTables bt;
     bt.valid = false;
@@ -1269,7 +1368,7 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
             if (!s.coverage)
                 fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
             else if (one_to_one)
-                glyph_row(r, row, q, glyph, x0, x1, c, v, glyphs);
+                glyph_row(r, row, q, glyph, x0, x1, c, v, band ? &band->glyphs : nullptr);
             else
                 shade_span(r, row, q, x0, x1, c, ly, v);
             break;
@@ -1286,14 +1385,14 @@ void draw_quad(const CommandDraw& c, uint64_t k) {
     const kiv_vertex* a = &c.v[c.idx[k]];
     const kiv_vertex* v[4] = {a, a + 1, a + 2, a + 3};
     if (!may_reach(c.r, v, 4)) return;
-    if (raster_quad(c.b, a, a + 1, a + 2, a + 3, c.tex, c.r.x0, c.r.y0, c.r.x1, c.r.y1, c.glyphs)) return;
+    if (raster_quad(c.b, a, a + 1, a + 2, a + 3, c.tex, c.r.x0, c.r.y0, c.r.x1, c.r.y1, c.memo)) return;
     draw_triangle(c, k);
     draw_triangle(c, k + 3);
 }
 
-void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, GlyphMemo* glyphs) {
+void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo) {
     CommandDraw c;
-    if (!begin_command(b, cmd, glyphs, &c)) return;
+    if (!begin_command(b, cmd, memo, &c)) return;
     kiv_soft_walk_command(
         b->draw_data, cmd, [&](uint64_t k) { draw_quad(c, k); }, [&](uint64_t k) { draw_triangle(c, k); });
 }
@@ -1486,10 +1585,9 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
     kiv_soft_band b;
     if (!clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
-    GlyphMemo glyphs;
-    glyphs.held = false;
-    glyphs.changes = glyphs.rest = 0;
-    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &glyphs);
+    BandMemo memo;
+    band_memo_init(&memo);
+    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &memo);
 }
 
 } // extern "C"
@@ -1498,14 +1596,13 @@ void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, in
     kiv_soft_band b;
     if (!clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
-    GlyphMemo glyphs;
-    glyphs.held = false;
-    glyphs.changes = glyphs.rest = 0;
+    BandMemo memo;
+    band_memo_init(&memo);
     CommandDraw c;
     int64_t i = 0;
     while (i < count) {
         const uint32_t command = prims[i].command;
-        if (!begin_command(&b, &dd->commands[command], &glyphs, &c)) {
+        if (!begin_command(&b, &dd->commands[command], &memo, &c)) {
             while (i < count && prims[i].command == command) i++;
             continue;
         }

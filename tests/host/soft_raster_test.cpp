@@ -678,9 +678,10 @@ TEST(SoftBands, ColumnsDrawnOneByOneEqualTheWholeFrame) {
 }
 
 TEST(SoftRaster, BoxRowsBetweenCornersEqualRowsDrawnAlone) {
-    // A row between a box's corners may take the bytes of an earlier row of the same
-    // quad; the colour, the corner radii of its half and the pixels under it must all
-    // match. Regions one row high share nothing between rows.
+    // A row may take the bytes of an earlier row of the same quad: between the corners
+    // any such row, at the corners the row as far from the centre line. The colour,
+    // the corner radii of its half and the pixels under it must all match. Regions one
+    // row high share nothing between rows.
     struct Box {
         int mode;
         float radii[4];
@@ -697,10 +698,11 @@ TEST(SoftRaster, BoxRowsBetweenCornersEqualRowsDrawnAlone) {
     };
     constexpr int32_t kW = 260, kH = 130;
     DrawBuilder b(kW, kH, 0xff404040);
-    // Lines across the boxes' middles and stripes down their sides: the rows over a line
-    // differ from the rows around it, the rest repeat.
+    // Lines across the boxes and stripes down their sides: the rows over a line differ
+    // from the rows around them and from the rows as far from the centre, the rest repeat.
     b.rounded(0.0f, 60.0f, (float)kW, 1.0f, 0.0f, 0xff20c020, KIV_VERTEX_MODE_SOLID);
     b.rounded(0.0f, 80.5f, (float)kW, 2.0f, 0.0f, 0x80ffffff, KIV_VERTEX_MODE_SOLID);
+    b.rounded(0.0f, 111.0f, (float)kW, 1.0f, 0.0f, 0xff2020c0, KIV_VERTEX_MODE_SOLID); // at the lower corners
     for (int i = 0; i < 5; i++) {
         const float x = 14.0f + (float)i * 50.0f;
         b.rounded(x - 1.0f, 0.0f, 3.0f, (float)kH, 0.0f, 0xff8040a0, KIV_VERTEX_MODE_SOLID);
