@@ -1042,7 +1042,10 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
             } else {
                 // A row found saves drawing it; a row kept costs two copies.
                 CornerCredit* cc = memo->credit;
-                cc->credit = found ? (cc->credit + 2 < kCornerMisses ? cc->credit + 2 : kCornerMisses) : cc->credit - 1;
+                if (found)
+                    cc->credit = cc->credit + 2 < kCornerMisses ? cc->credit + 2 : kCornerMisses;
+                else
+                    cc->credit--;
                 if (cc->credit < -kCornerMisses) {
                     cc->credit = 0;
                     cc->rest = kCornerRest;

@@ -747,7 +747,8 @@ TEST(SoftRaster, GlyphsInABandEqualGlyphsDrawnOneByOne) {
         // Four-pixel stripes, one colour each: a new background under every group,
         // until the lookup gives up for a while.
         for (int x = 0; x < 120; x += 4)
-            b->rounded((float)x, 30.0f, 4.0f, 40.0f, 0.0f, 0xff000000u | (uint32_t)(x * 0x020301), KIV_VERTEX_MODE_SOLID);
+            b->rounded((float)x, 30.0f, 4.0f, 40.0f, 0.0f, 0xff000000u | (uint32_t)(x * 0x020301),
+                       KIV_VERTEX_MODE_SOLID);
     }
     const size_t first_glyph = all.vertices.size();
     const kiv_color colours[] = {0xffffffff, 0xff101010, 0x80ff4000, 0xfe00c0ff};
