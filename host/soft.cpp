@@ -709,12 +709,19 @@ void edge_quad(const QuadRow& q, EdgeRow* e) {
 }
 
 // The row's part: its corner radii, its offset from the straight sides and its colour.
+// The corner radii of a row at local y, left and right, as they apply.
+inline void row_radii(const Shape& s, float ly, float* left, float* right) {
+    const float lim = kiv_minf(s.hx, s.hy);
+    *left = ly < 0.0f ? s.radii[0] : s.radii[3];
+    *right = ly < 0.0f ? s.radii[1] : s.radii[2];
+    if (*left > lim) *left = lim;
+    if (*right > lim) *right = lim;
+}
+
 void edge_row(const QuadRow& q, const float c[4], float ly, EdgeRow* e) {
     const Shape& s = *q.s;
-    const float lim = kiv_minf(s.hx, s.hy);
-    float left = ly < 0.0f ? s.radii[0] : s.radii[3], right = ly < 0.0f ? s.radii[1] : s.radii[2];
-    if (left > lim) left = lim;
-    if (right > lim) right = lim;
+    float left, right;
+    row_radii(s, ly, &left, &right);
     e->rad_left = _mm_set1_ps(left);
     e->rad_right = _mm_set1_ps(right);
     e->ay_hy = _mm_set1_ps(fabsf(ly) - s.hy);
@@ -892,6 +899,95 @@ int32_t first_inside(int32_t from, int32_t to, int32_t guess, F&& inside) {
     return x;
 }
 
+// Rows of a box or shadow quad kept for the rows below. A row depends on its local y
+// only through |local y| and the corner radii of its half, so a corner row gives the
+// bytes of the row as far from the centre line on the other side when the radii,
+// colour and stored pixels match. Between the corners every pixel's distance to the
+// box depends on its local x and the radii alone (the offset past the corner centre
+// along the side is at most -inset, below the offset across it for every pixel the
+// walks shade), so there any later row over the same pixels gets the bytes of an
+// earlier one.
+constexpr int32_t kRowMemoPixels = 512;    // wider rows between the corners are drawn each time
+constexpr int32_t kCornerRowPixels = 128;  // and wider corner rows
+constexpr int32_t kCornerRows = 16;        // corner rows kept
+constexpr float kRowMemoSize = 1048576.0f; // half sizes up to this round finely enough
+constexpr int32_t kRowMemoMisses = 4;      // misses in a row after which a quad stops looking
+
+struct KeptRow {
+    bool held;
+    int32_t pixels;
+    float ay; // |local y|, or -1 for every row between the corners
+    float rad_left, rad_right;
+    float colour[4];
+    uint8_t* under; // the pixels before drawing
+    uint8_t* over;  // and after
+};
+
+struct RowMemo {
+    KeptRow middle;
+    int32_t misses; // of `middle`, in a row
+    KeptRow corner[kCornerRows];
+    int32_t corners; // held
+    uint8_t middle_pixels[2][kRowMemoPixels * 4];
+    uint8_t corner_pixels[kCornerRows][2][kCornerRowPixels * 4];
+};
+
+void row_memo_init(RowMemo* m) {
+    m->middle.held = false;
+    m->middle.under = m->middle_pixels[0];
+    m->middle.over = m->middle_pixels[1];
+    m->misses = m->corners = 0;
+}
+
+// Whether a kept row, found by its |local y|, was drawn as a row with these radii and
+// colour over these pixels.
+inline bool kept_row_matches(const KeptRow& k, int32_t pixels, float left, float right, const float c[4],
+                             const uint8_t* span) {
+    return k.held && k.pixels == pixels && memcmp(&k.rad_left, &left, 4) == 0 &&
+           memcmp(&k.rad_right, &right, 4) == 0 &&
+           _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)k.colour),
+                                             _mm_loadu_si128((const __m128i*)c))) == 0xffff &&
+           memcmp(k.under, span, (size_t)pixels * 4) == 0;
+}
+
+void keep_row_key(KeptRow* k, int32_t pixels, float ay, float left, float right, const float c[4],
+                  const uint8_t* span) {
+    k->held = false;
+    k->pixels = pixels;
+    k->ay = ay;
+    k->rad_left = left;
+    k->rad_right = right;
+    memcpy(k->colour, c, sizeof k->colour);
+    memcpy(k->under, span, (size_t)pixels * 4);
+}
+
+// The corner row kept for |local y| = ay, or a new one while there is room; null
+// when neither.
+KeptRow* corner_row(RowMemo* m, float ay) {
+    for (int32_t i = 0; i < m->corners; i++)
+        if (memcmp(&m->corner[i].ay, &ay, 4) == 0) return &m->corner[i];
+    if (m->corners == kCornerRows) return nullptr;
+    KeptRow* k = &m->corner[m->corners];
+    k->held = false;
+    k->ay = ay;
+    k->under = m->corner_pixels[m->corners][0];
+    k->over = m->corner_pixels[m->corners][1];
+    m->corners++;
+    return k;
+}
+
+// Where the rows on the other side rarely match (boxes over busy content or off the
+// pixel grid), keeping corner rows costs more than it saves: once rows kept outrun
+// twice the rows found by kCornerMisses, the quads of a band keep none for the next
+// kCornerRest box quads.
+constexpr int32_t kCornerMisses = 16;
+constexpr int32_t kCornerRest = 256;
+
+struct CornerCredit {
+    int32_t credit; // twice the rows found less the rows kept, at most kCornerMisses
+    int32_t rest;   // box quads left to keep no corner rows
+};
+
 // What the rows of one box or shadow quad hand on to the rows below: the walks beside
 // its straight sides, and the interior's bounds for the last interior limit.
 struct BoxMemo {
@@ -903,6 +999,8 @@ struct BoxMemo {
     float inset;    // from the box edge to where coverage is full (shadow factor 1)
     float rad;      // the largest corner radius as it applies
     EdgeRow edge;
+    RowMemo row;
+    CornerCredit* credit; // the band's, or null: no corner rows kept
 };
 
 // A box or shadow row: the interior gets the plain colour, the rest is shaded. The
@@ -922,6 +1020,44 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     }
     const float inset = memo->inset, rad = memo->rad;
     float ay = fabsf(ly), lim;
+    const int32_t pixels = x1 - x0;
+    KeptRow* kept = nullptr;
+    if (fabsf(s.hx) <= kRowMemoSize && fabsf(s.hy) <= kRowMemoSize) {
+        // Between the corners with a pixel's margin, not the bare bound: the rounding
+        // of the offsets then cannot bring the offset along the side up to the one
+        // across it.
+        const bool middle = ay <= s.hy - inset - rad - 1.0f;
+        const float key = middle ? -1.0f : ay;
+        if (middle && pixels <= kRowMemoPixels && memo->row.misses < kRowMemoMisses)
+            kept = &memo->row.middle;
+        else if (!middle && pixels <= kCornerRowPixels && memo->credit)
+            kept = corner_row(&memo->row, key);
+        if (kept) {
+            float left, right;
+            row_radii(s, ly, &left, &right);
+            uint8_t* span = row + (int64_t)x0 * 4;
+            const bool found = kept_row_matches(*kept, pixels, left, right, c, span);
+            if (middle) {
+                memo->row.misses = found ? 0 : memo->row.misses + 1;
+            } else {
+                // A row found saves drawing it; a row kept costs two copies.
+                CornerCredit* cc = memo->credit;
+                if (found)
+                    cc->credit = cc->credit + 2 < kCornerMisses ? cc->credit + 2 : kCornerMisses;
+                else
+                    cc->credit--;
+                if (cc->credit < -kCornerMisses) {
+                    cc->credit = 0;
+                    cc->rest = kCornerRest;
+                }
+            }
+            if (found) {
+                memcpy(span, kept->over, (size_t)pixels * 4);
+                return;
+            }
+            keep_row_key(kept, pixels, key, left, right, c, span);
+        }
+    }
     if (ay <= s.hy - inset - rad)
         lim = s.hx - inset;
     else if (ay <= s.hy - inset)
@@ -965,6 +1101,10 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
         b = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x1 - 1, b - 1, e, ly, join, &memo->right) + 1;
     }
     fill_span(r, row, a, b, c, opaque_at, bt);
+    if (kept) {
+        memcpy(kept->over, row + (int64_t)x0 * 4, (size_t)pixels * 4);
+        kept->held = true;
+    }
 }
 
 // A glyph row whose texels map one to one onto pixels: nearest texel, zero skipped,
@@ -980,8 +1120,62 @@ GlyphQuad glyph_quad(const QuadRow& q) {
                      _mm_set1_ps((float)q.s->coverage->width)};
 }
 
+// The four glyph pixels of a group: coverage bytes `texel` in the colour over the
+// stored pixels `under`; a lane without coverage keeps its pixel.
+inline __m128i glyph_over(const __m128 colour[4], __m128i texel, __m128i under, int32_t ri) {
+    const __m128 drawn = _mm_castsi128_ps(_mm_cmpgt_epi32(texel, _mm_setzero_si128()));
+    const __m128 a = _mm_mul_ps(colour[3], _mm_div_ps(_mm_cvtepi32_ps(texel), _mm_set1_ps(255.0f)));
+    const Lanes out{{_mm_mul_ps(colour[0], a), _mm_mul_ps(colour[1], a), _mm_mul_ps(colour[2], a), a}};
+    return blend4(under, out, drawn, ri);
+}
+
+// Glyph pixels over one plain stored pixel, by coverage byte: text mostly lies on a
+// plain background and a label's glyphs share one colour, so the table serves many
+// quads of a band (whose pixel order is one). It is filled, through glyph_over, once
+// kGlyphTableAfter groups have met the same colour and background. Where the
+// background keeps changing first (text over busy content), looking costs more than
+// it saves: after kGlyphChanges changes without a table the memo rests for
+// kGlyphRest rows.
+constexpr int32_t kGlyphTableAfter = 24;
+constexpr int32_t kGlyphChanges = 16;
+constexpr int32_t kGlyphRest = 256;
+
+struct GlyphMemo {
+    bool held;       // colour below
+    bool has_under;  // under below
+    bool full;       // the table holds every coverage byte
+    int32_t seen;    // groups over `under` since it was set
+    int32_t changes; // of `under` since the table was last filled
+    int32_t rest;    // rows left to pass by
+    uint32_t under;
+    float colour[4];
+    uint32_t pixel[256];
+};
+
+void glyph_memo_fill(GlyphMemo* m, const __m128 colour[4], int32_t ri) {
+    const __m128i under = _mm_set1_epi32((int32_t)m->under);
+    for (int32_t t = 0; t < 256; t += 4) {
+        const __m128i texel = _mm_add_epi32(_mm_set1_epi32(t), _mm_set_epi32(3, 2, 1, 0));
+        _mm_storeu_si128((__m128i*)(m->pixel + t), glyph_over(colour, texel, under, ri));
+    }
+    m->full = true;
+    m->changes = 0;
+}
+
+// What the quads of one band hand on to the quads after them.
+struct BandMemo {
+    GlyphMemo glyphs;
+    CornerCredit corners;
+};
+
+void band_memo_init(BandMemo* m) {
+    m->glyphs.held = false;
+    m->glyphs.changes = m->glyphs.rest = 0;
+    m->corners.credit = m->corners.rest = 0;
+}
+
 void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
-               const float c[4], float v) {
+               const float c[4], float v, GlyphMemo* memo) {
     const kiv_soft_texture* t = q.s->coverage;
     int32_t ty = texel_index((float)t->height * v, t->height);
     if (ty < 0) return;
@@ -989,6 +1183,17 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
     const __m128 u0 = g.u0, left = g.left, du = g.du, size = g.size;
     const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
     const int32_t ri = r.ri;
+    if (memo && memo->rest > 0) {
+        memo->rest--;
+        memo = nullptr;
+    }
+    if (memo && (!memo->held ||
+                 _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)memo->colour),
+                                                   _mm_loadu_si128((const __m128i*)c))) != 0xffff)) {
+        memo->held = true;
+        memo->has_under = memo->full = false;
+        memcpy(memo->colour, c, sizeof memo->colour);
+    }
     for (int32_t x = x0; x < x1; x += 4) {
         const int32_t n = x1 - x < 4 ? x1 - x : 4;
         // texel_index of quad_u at each pixel.
@@ -1015,11 +1220,42 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
             for (int i = 0; i < 4; i++) cover[i] = bits >> i & 1 ? texels[tx[i]] : 0;
             texel = _mm_load_si128((const __m128i*)cover);
         }
-        const __m128 drawn = _mm_castsi128_ps(_mm_cmpgt_epi32(texel, _mm_setzero_si128()));
-        if (!_mm_movemask_ps(drawn)) continue;
-        const __m128 a = _mm_mul_ps(colour[3], _mm_div_ps(_mm_cvtepi32_ps(texel), _mm_set1_ps(255.0f)));
-        const Lanes out{{_mm_mul_ps(colour[0], a), _mm_mul_ps(colour[1], a), _mm_mul_ps(colour[2], a), a}};
-        blend_group(row + (int64_t)x * 4, n, true, out, drawn, ri);
+        if (!_mm_movemask_epi8(_mm_cmpgt_epi32(texel, _mm_setzero_si128()))) continue;
+        uint8_t* px = row + (int64_t)x * 4;
+        const __m128i under = load_group(px, n, true);
+        if (memo) {
+            // Over one plain pixel each lane's result depends on its coverage byte alone.
+            const __m128i outside = _mm_andnot_si128(_mm_castps_si128(lanes_mask(n, true)), _mm_set1_epi32(-1));
+            const __m128i same = _mm_cmpeq_epi32(under, _mm_shuffle_epi32(under, 0));
+            if (_mm_movemask_epi8(_mm_or_si128(same, outside)) == 0xffff) {
+                const uint32_t pixel = (uint32_t)_mm_cvtsi128_si32(under);
+                if (!memo->has_under || pixel != memo->under) {
+                    memo->has_under = true;
+                    memo->full = false;
+                    memo->seen = 0;
+                    memo->under = pixel;
+                    if (++memo->changes > kGlyphChanges) {
+                        memo->changes = 0;
+                        memo->rest = kGlyphRest;
+                        memo->has_under = false;
+                        store_group(px, n, true, glyph_over(colour, texel, under, ri));
+                        memo = nullptr;
+                        continue;
+                    }
+                }
+                if (!memo->full && ++memo->seen >= kGlyphTableAfter) glyph_memo_fill(memo, colour, ri);
+                if (memo->full) {
+                    alignas(16) int32_t cover[4];
+                    _mm_store_si128((__m128i*)cover, texel);
+                    const uint32_t* table = memo->pixel;
+                    store_group(px, n, true,
+                                _mm_set_epi32((int32_t)table[cover[3]], (int32_t)table[cover[2]],
+                                              (int32_t)table[cover[1]], (int32_t)table[cover[0]]));
+                    continue;
+                }
+            }
+        }
+        store_group(px, n, true, glyph_over(colour, texel, under, ri));
     }
 }
 
@@ -1030,10 +1266,11 @@ struct CommandDraw {
     const uint32_t* idx;
     const kiv_soft_texture* tex;
     Raster r; // the command's clip inside the band
+    BandMemo* memo;
 };
 
 // False when the command's clip leaves nothing of the band.
-bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, CommandDraw* c) {
+bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo, CommandDraw* c) {
     const kiv_draw_data* dd = b->draw_data;
     int32_t x0 = kiv_soft_clamp(floor(cmd->clip[0]), b->x0, b->x1);
     int32_t y0 = kiv_soft_clamp(floor(cmd->clip[1]), b->y0, b->y1);
@@ -1045,6 +1282,7 @@ bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, CommandDraw*
     c->idx = kiv_soft_command_indices(dd, cmd);
     c->tex = kiv_soft_texture_find(b->renderer, cmd->texture ? cmd->texture : dd->default_texture);
     c->r = raster_of(b, x0, y0, x1, y1);
+    c->memo = memo;
     return true;
 }
 
@@ -1068,19 +1306,96 @@ void draw_triangle(const CommandDraw& c, uint64_t k) {
     if (may_reach(c.r, v, 3)) raster_triangle(c.r, c.tex, v[0], v[1], v[2]);
 }
 
+// The rectangle fast path; quads share `band` when given.
+int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* tr, const kiv_vertex* br,
+                const kiv_vertex* bl, const kiv_soft_texture* tex, int32_t cx0, int32_t cy0, int32_t cx1, int32_t cy1,
+                BandMemo* band) {
+    float left = tl->pos[0], right = tr->pos[0], top = tl->pos[1], bottom = bl->pos[1];
+    if (!(tl->pos[1] == tr->pos[1] && tr->pos[0] == br->pos[0] && bl->pos[1] == br->pos[1] &&
+          tl->pos[0] == bl->pos[0] && left < right && top < bottom))
+        return 0;
+    if (tl->color != tr->color || bl->color != br->color) return 0;
+    const Shape s = shape_of(tl, tex);
+    if (s.mode == KIV_VERTEX_MODE_DITHER) return 0;
+    if (cx0 < 0) cx0 = 0;
+    if (cy0 < 0) cy0 = 0;
+    if (cx1 > b->width) cx1 = b->width;
+    if (cy1 > b->height) cy1 = b->height;
+
+    // Pixel centres inside [left, right) x [top, bottom).
+    int32_t x0 = kiv_soft_clamp(ceil((double)left - 0.5), cx0, cx1), x1 = kiv_soft_clamp(ceil((double)right - 0.5), cx0, cx1);
+    int32_t y0 = kiv_soft_clamp(ceil((double)top - 0.5), cy0, cy1), y1 = kiv_soft_clamp(ceil((double)bottom - 0.5), cy0, cy1);
+    if (x0 >= x1 || y0 >= y1) return 1;
+
+    const Raster r = raster_of(b, cx0, cy0, cx1, cy1);
+    QuadRow q;
+    q.tl = tl;
+    q.left = left;
+    q.top = top;
+    q.du = (tr->uv[0] - tl->uv[0]) / (right - left);
+    q.dv = (bl->uv[1] - tl->uv[1]) / (bottom - top);
+    q.s = &s;
+    bool one_to_one = s.coverage && fabsf((float)s.coverage->width * q.du - 1.0f) < 0.001f &&
+                      fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
+    BoxMemo memo;
+    memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = false;
+    row_memo_init(&memo.row);
+    memo.credit = nullptr;
+    if (band && (s.mode == KIV_VERTEX_MODE_BOX || s.mode == KIV_VERTEX_MODE_SHADOW)) {
+        if (band->corners.rest > 0)
+            band->corners.rest--;
+        else
+            memo.credit = &band->corners;
+    }
+    const GlyphQuad glyph = one_to_one ? glyph_quad(q) : GlyphQuad{};
+    BlendTables bt;
+    bt.valid = false;
+    bt.recent_pixels = 0;
+    memset(bt.recent, 0, sizeof bt.recent);
+    float c[4];
+    for (int32_t y = y0; y < y1; y++) {
+        float cy = (float)y + 0.5f;
+        if (y == y0 || tl->color != bl->color) row_colour(tl, bl, (cy - top) / (bottom - top), c);
+        float ly = (cy - tl->pos[1]) + tl->local[1];
+        float v = tl->uv[1] + (cy - top) * q.dv;
+        uint8_t* row = row_of(r, y);
+        switch (s.mode) {
+        case KIV_VERTEX_MODE_SOLID:
+            fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
+            break;
+        case KIV_VERTEX_MODE_BOX:
+        case KIV_VERTEX_MODE_SHADOW:
+            box_row(r, row, q, x0, x1, c, ly, &bt, &memo);
+            break;
+        case KIV_VERTEX_MODE_GLYPH:
+            if (!s.coverage)
+                fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
+            else if (one_to_one)
+                glyph_row(r, row, q, glyph, x0, x1, c, v, band ? &band->glyphs : nullptr);
+            else
+                shade_span(r, row, q, x0, x1, c, ly, v);
+            break;
+        default:
+            shade_span(r, row, q, x0, x1, c, ly, v);
+            break;
+        }
+    }
+    return 1;
+}
+
 // A quad the rectangle path does not take is drawn as its two triangles.
 void draw_quad(const CommandDraw& c, uint64_t k) {
     const kiv_vertex* a = &c.v[c.idx[k]];
     const kiv_vertex* v[4] = {a, a + 1, a + 2, a + 3};
     if (!may_reach(c.r, v, 4)) return;
-    if (kiv_soft_raster_quad(c.b, a, a + 1, a + 2, a + 3, c.tex, c.r.x0, c.r.y0, c.r.x1, c.r.y1)) return;
+    if (raster_quad(c.b, a, a + 1, a + 2, a + 3, c.tex, c.r.x0, c.r.y0, c.r.x1, c.r.y1, c.memo)) return;
     draw_triangle(c, k);
     draw_triangle(c, k + 3);
 }
 
-void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd) {
+void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo) {
     CommandDraw c;
-    if (!begin_command(b, cmd, &c)) return;
+    if (!begin_command(b, cmd, memo, &c)) return;
     kiv_soft_walk_command(
         b->draw_data, cmd, [&](uint64_t k) { draw_quad(c, k); }, [&](uint64_t k) { draw_triangle(c, k); });
 }
@@ -1266,76 +1581,16 @@ void kiv_soft_sample_rgba(const kiv_soft_texture* t, float u, float v, float* ou
 int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* tr, const kiv_vertex* br,
                          const kiv_vertex* bl, const kiv_soft_texture* tex, int32_t cx0, int32_t cy0, int32_t cx1,
                          int32_t cy1) {
-    float left = tl->pos[0], right = tr->pos[0], top = tl->pos[1], bottom = bl->pos[1];
-    if (!(tl->pos[1] == tr->pos[1] && tr->pos[0] == br->pos[0] && bl->pos[1] == br->pos[1] &&
-          tl->pos[0] == bl->pos[0] && left < right && top < bottom))
-        return 0;
-    if (tl->color != tr->color || bl->color != br->color) return 0;
-    const Shape s = shape_of(tl, tex);
-    if (s.mode == KIV_VERTEX_MODE_DITHER) return 0;
-    if (cx0 < 0) cx0 = 0;
-    if (cy0 < 0) cy0 = 0;
-    if (cx1 > b->width) cx1 = b->width;
-    if (cy1 > b->height) cy1 = b->height;
-
-    // Pixel centres inside [left, right) x [top, bottom).
-    int32_t x0 = kiv_soft_clamp(ceil((double)left - 0.5), cx0, cx1), x1 = kiv_soft_clamp(ceil((double)right - 0.5), cx0, cx1);
-    int32_t y0 = kiv_soft_clamp(ceil((double)top - 0.5), cy0, cy1), y1 = kiv_soft_clamp(ceil((double)bottom - 0.5), cy0, cy1);
-    if (x0 >= x1 || y0 >= y1) return 1;
-
-    const Raster r = raster_of(b, cx0, cy0, cx1, cy1);
-    QuadRow q;
-    q.tl = tl;
-    q.left = left;
-    q.top = top;
-    q.du = (tr->uv[0] - tl->uv[0]) / (right - left);
-    q.dv = (bl->uv[1] - tl->uv[1]) / (bottom - top);
-    q.s = &s;
-    bool one_to_one = s.coverage && fabsf((float)s.coverage->width * q.du - 1.0f) < 0.001f &&
-                      fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
-    BoxMemo memo;
-    memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = false;
-    const GlyphQuad glyph = one_to_one ? glyph_quad(q) : GlyphQuad{};
-    BlendTables bt;
-    bt.valid = false;
-    bt.recent_pixels = 0;
-    memset(bt.recent, 0, sizeof bt.recent);
-    float c[4];
-    for (int32_t y = y0; y < y1; y++) {
-        float cy = (float)y + 0.5f;
-        if (y == y0 || tl->color != bl->color) row_colour(tl, bl, (cy - top) / (bottom - top), c);
-        float ly = (cy - tl->pos[1]) + tl->local[1];
-        float v = tl->uv[1] + (cy - top) * q.dv;
-        uint8_t* row = row_of(r, y);
-        switch (s.mode) {
-        case KIV_VERTEX_MODE_SOLID:
-            fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
-            break;
-        case KIV_VERTEX_MODE_BOX:
-        case KIV_VERTEX_MODE_SHADOW:
-            box_row(r, row, q, x0, x1, c, ly, &bt, &memo);
-            break;
-        case KIV_VERTEX_MODE_GLYPH:
-            if (!s.coverage)
-                fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
-            else if (one_to_one)
-                glyph_row(r, row, q, glyph, x0, x1, c, v);
-            else
-                shade_span(r, row, q, x0, x1, c, ly, v);
-            break;
-        default:
-            shade_span(r, row, q, x0, x1, c, ly, v);
-            break;
-        }
-    }
-    return 1;
+    return raster_quad(b, tl, tr, br, bl, tex, cx0, cy0, cx1, cy1, nullptr);
 }
 
 void kiv_soft_band_worker(const kiv_soft_band* job) {
     kiv_soft_band b;
     if (!clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
-    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i]);
+    BandMemo memo;
+    band_memo_init(&memo);
+    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &memo);
 }
 
 } // extern "C"
@@ -1344,11 +1599,13 @@ void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, in
     kiv_soft_band b;
     if (!clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
+    BandMemo memo;
+    band_memo_init(&memo);
     CommandDraw c;
     int64_t i = 0;
     while (i < count) {
         const uint32_t command = prims[i].command;
-        if (!begin_command(&b, &dd->commands[command], &c)) {
+        if (!begin_command(&b, &dd->commands[command], &memo, &c)) {
             while (i < count && prims[i].command == command) i++;
             continue;
         }

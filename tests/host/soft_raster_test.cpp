@@ -676,3 +676,102 @@ TEST(SoftBands, ColumnsDrawnOneByOneEqualTheWholeFrame) {
     }
     kivtest::keep_png_on_failure(whole, "whole");
 }
+
+TEST(SoftRaster, BoxRowsBetweenCornersEqualRowsDrawnAlone) {
+    // A row may take the bytes of an earlier row of the same quad: between the corners
+    // any such row, at the corners the row as far from the centre line. The colour,
+    // the corner radii of its half and the pixels under it must all match. Regions one
+    // row high share nothing between rows.
+    struct Box {
+        int mode;
+        float radii[4];
+        kiv_color top, bottom;
+        float param;
+        kiv_color border;
+    };
+    const Box boxes[] = {
+        {KIV_VERTEX_MODE_BOX, {6.0f, 6.0f, 6.0f, 6.0f}, 0x80ff8000, 0x80ff8000, 1.0f, 0xffffffff},
+        {KIV_VERTEX_MODE_BOX, {2.0f, 4.0f, 12.0f, 9.0f}, 0xff3060c0, 0xff3060c0, 0.0f, 0},
+        {KIV_VERTEX_MODE_BOX, {6.0f, 6.0f, 6.0f, 6.0f}, 0xc0204080, 0x40e0a000, 1.5f, 0x80000000},
+        {KIV_VERTEX_MODE_SHADOW, {8.0f, 8.0f, 8.0f, 8.0f}, 0x60000000, 0x60000000, 3.0f, 0},
+        {KIV_VERTEX_MODE_SHADOW, {0.0f, 10.0f, 4.0f, 0.0f}, 0x90102030, 0x30102030, 1.0f, 0},
+    };
+    constexpr int32_t kW = 260, kH = 130;
+    DrawBuilder b(kW, kH, 0xff404040);
+    // Lines across the boxes and stripes down their sides: the rows over a line differ
+    // from the rows around them and from the rows as far from the centre, the rest repeat.
+    b.rounded(0.0f, 60.0f, (float)kW, 1.0f, 0.0f, 0xff20c020, KIV_VERTEX_MODE_SOLID);
+    b.rounded(0.0f, 80.5f, (float)kW, 2.0f, 0.0f, 0x80ffffff, KIV_VERTEX_MODE_SOLID);
+    b.rounded(0.0f, 111.0f, (float)kW, 1.0f, 0.0f, 0xff2020c0, KIV_VERTEX_MODE_SOLID); // at the lower corners
+    for (int i = 0; i < 5; i++) {
+        const float x = 14.0f + (float)i * 50.0f;
+        b.rounded(x - 1.0f, 0.0f, 3.0f, (float)kH, 0.0f, 0xff8040a0, KIV_VERTEX_MODE_SOLID);
+        const Box& box = boxes[i];
+        BoxSpec s = kivtest::box_at(x + 18.25f, 65.0f, 18.0f, 52.0f, box.mode, box.top);
+        memcpy(s.radius, box.radii, sizeof s.radius);
+        s.color[2] = s.color[3] = box.bottom;
+        s.param = box.param;
+        s.border = box.border;
+        s.fringe = box.mode == KIV_VERTEX_MODE_SHADOW ? 3.0f * box.param : 1.0f;
+        b.box(s);
+    }
+    const kiv_draw_data* dd = b.data();
+    auto r = make_renderer();
+    for (int order : {0, 1}) {
+        std::vector<uint8_t> whole((size_t)kW * kH * 4), rows((size_t)kW * kH * 4);
+        kiv_soft_render_region(r.get(), dd, whole.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        for (int32_t y = 0; y < kH; y++)
+            kiv_soft_render_region(r.get(), dd, rows.data(), kW, kH, kW * 4, order, 0, y, kW, y + 1);
+        size_t at = 0;
+        while (at < whole.size() && rows[at] == whole[at]) at++;
+        EXPECT_EQ(at, whole.size()) << "pixel " << at / 4 % kW << ", " << at / 4 / kW << ", order " << order;
+    }
+}
+
+TEST(SoftRaster, GlyphsInABandEqualGlyphsDrawnOneByOne) {
+    // Inside a band, glyph pixels over a plain background are looked up by coverage once
+    // a colour has met that background often enough; one quad at a time they are always
+    // blended. Colours change between glyphs, the background under the text changes, and
+    // glyphs straddle backgrounds, sit half a pixel off and are cut by the clip.
+    auto r = make_renderer();
+    std::vector<uint8_t> atlas_pixels = kivtest::glyph_atlas_pixels();
+    const uint64_t atlas = kiv_soft_texture_create(r.get(), 256, 256, 1, atlas_pixels.data());
+    const kiv_soft_texture* tex = kiv_soft_texture_find(r.get(), atlas);
+    constexpr int32_t kW = 240, kH = 120;
+    DrawBuilder under(kW, kH, 0xff1e1c1a), all(kW, kH, 0xff1e1c1a);
+    for (DrawBuilder* b : {&under, &all}) {
+        b->set_default_texture(atlas);
+        b->rounded(0.0f, 0.0f, 120.0f, 120.0f, 0.0f, 0xff3060c0, KIV_VERTEX_MODE_SOLID);
+        b->rounded(120.0f, 0.0f, 120.0f, 60.0f, 0.0f, 0x80ffffff, KIV_VERTEX_MODE_SOLID);
+        b->rounded(150.0f, 70.0f, 60.0f, 40.0f, 8.0f, 0xfff0f0f0, KIV_VERTEX_MODE_BOX);
+        // Four-pixel stripes, one colour each: a new background under every group,
+        // until the lookup gives up for a while.
+        for (int x = 0; x < 120; x += 4)
+            b->rounded((float)x, 30.0f, 4.0f, 40.0f, 0.0f, 0xff000000u | (uint32_t)(x * 0x020301),
+                       KIV_VERTEX_MODE_SOLID);
+    }
+    const size_t first_glyph = all.vertices.size();
+    const kiv_color colours[] = {0xffffffff, 0xff101010, 0x80ff4000, 0xfe00c0ff};
+    all.set_clip(0.0f, 0.0f, 233.0f, 120.0f);
+    int i = 0;
+    for (float y = 2.0f; y < 110.0f; y += 13.0f)
+        for (float x = 1.0f; x < 236.0f; x += 9.0f, i++) {
+            const float cx = (float)(i * 7 % 16) * 16.0f, cy = (float)(i * 3 % 16) * 16.0f;
+            const float w = i % 3 == 0 ? 7.0f : 11.0f, off = i % 5 == 0 ? 0.5f : 0.0f;
+            all.glyph(x + off, y, x + off + w, y + 12.0f, (cx + 2.0f) / 256.0f, (cy + 2.0f) / 256.0f,
+                      (cx + 2.0f + w) / 256.0f, (cy + 14.0f) / 256.0f, colours[i / 20 % 4]);
+        }
+    for (int order : {0, 1}) {
+        std::vector<uint8_t> banded((size_t)kW * kH * 4), alone((size_t)kW * kH * 4);
+        kiv_soft_render_region(r.get(), all.data(), banded.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        kiv_soft_render_region(r.get(), under.data(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        const kiv_soft_band band{all.data(), r.get(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH};
+        for (size_t v = first_glyph; v < all.vertices.size(); v += 4) {
+            const kiv_vertex* q = &all.vertices[v];
+            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], tex, 0, 0, 233, kH));
+        }
+        size_t at = 0;
+        while (at < banded.size() && alone[at] == banded[at]) at++;
+        EXPECT_EQ(at, banded.size()) << "pixel " << at / 4 % kW << ", " << at / 4 / kW << ", order " << order;
+    }
+}
