@@ -364,3 +364,9 @@ void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run) {
     }
     make_quad_room(ctx);
 }
+
+kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, const kiv_glyph_writer& w) {
+    kiv_draw_glyph_writer_close(run, w);
+    kiv_draw_glyph_run_room(ctx, run);
+    return kiv_draw_glyph_writer_open(run);
+}
