@@ -350,10 +350,7 @@ void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run) {
     }
     run->plain = is_identity(kiv_draw_top_transform(ctx));
     run->clip_open = c[2] > 0.0f && c[3] > 0.0f;
-    run->clip_left = c[0];
-    run->clip_top = c[1];
-    run->clip_right = c[0] + c[2];
-    run->clip_bottom = c[1] + c[3];
+    run->clip = _mm_setr_ps(c[0], c[1], -(c[0] + c[2]), -(c[1] + c[3]));
 }
 
 void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run) {

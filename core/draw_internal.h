@@ -124,9 +124,19 @@ struct kiv_glyph_run {
     int32_t command; // index of the run's command, -1 before its first quad
     bool plain;      // identity transform: quads go in as given
     bool clip_open;  // the clip has an area
-    // Clip edges as kiv_draw_culled compares them, pixels.
-    float clip_left, clip_top, clip_right, clip_bottom;
+    // Clip edges as kiv_draw_culled compares them, pixels: left, top, -right, -bottom
+    // (kiv_draw_glyph_culled).
+    __m128 clip;
 };
+
+// Whether a quad of the run (left, top, right, bottom in pixels) lies wholly outside
+// its clip. Edges touching the clip count as inside: culled when right < clip left,
+// bottom < clip top, left > clip right or top > clip bottom; the last two are
+// compared negated, so that one comparison of four lanes asks all four.
+inline bool kiv_draw_glyph_culled(const kiv_glyph_run* run, __m128 box) {
+    const __m128 far = _mm_xor_ps(_mm_shuffle_ps(box, box, _MM_SHUFFLE(1, 0, 3, 2)), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
+    return !run->clip_open || _mm_movemask_ps(_mm_cmplt_ps(far, run->clip)) != 0;
+}
 void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run);
 // Finds the run's command and makes room for one more quad.
 void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run);
@@ -138,10 +148,7 @@ inline void kiv_draw_glyph_run_quad(kiv_ctx* ctx, kiv_glyph_run* run, float left
         kiv_draw_glyph_quad(ctx, left, top, right, bottom, u0, v0, u1, v1, color);
         return;
     }
-    // Edges touching the clip count as inside.
-    if (!run->clip_open || right < run->clip_left || bottom < run->clip_top || left > run->clip_right ||
-        top > run->clip_bottom)
-        return;
+    if (kiv_draw_glyph_culled(run, _mm_setr_ps(left, top, right, bottom))) return;
     kiv_draw_list* d = run->list;
     if (run->command < 0 || d->vertex_capacity - d->vertex_count < 4 || d->index_capacity - d->index_count < 6)
         kiv_draw_glyph_run_room(ctx, run);
@@ -157,17 +164,11 @@ struct kiv_glyph_writer {
     uint32_t* index;
     uint32_t base; // number of `vertex` in the list
     int32_t room;  // quads that fit before the arrays grow; 0 until the run has its command
-    bool clip_open;
-    // Edges touching the clip count as inside: a quad is culled when right < clip
-    // left, bottom < clip top, left > clip right or top > clip bottom; the last two
-    // are compared negated, so that one comparison of four lanes asks all four.
-    __m128 clip; // clip left, clip top, -clip right, -clip bottom
 };
 
 inline kiv_glyph_writer kiv_draw_glyph_writer_open(const kiv_glyph_run* run) {
     const kiv_draw_list* d = run->list;
-    kiv_glyph_writer w = {nullptr, nullptr, (uint32_t)d->vertex_count, 0, run->clip_open,
-                          _mm_setr_ps(run->clip_left, run->clip_top, -run->clip_right, -run->clip_bottom)};
+    kiv_glyph_writer w = {nullptr, nullptr, (uint32_t)d->vertex_count, 0};
     if (run->command < 0 || !d->vertices || !d->indices) return w;
     w.vertex = d->vertices + d->vertex_count;
     w.index = d->indices + d->index_count;
@@ -194,9 +195,7 @@ kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, co
 // A quad of a plain run in pixels, culled against the run's clip.
 inline void kiv_draw_glyph_writer_quad(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer* w, __m128 box, __m128 uv,
                                        __m128 tail) {
-    // right, bottom, -left, -top
-    const __m128 far = _mm_xor_ps(_mm_shuffle_ps(box, box, _MM_SHUFFLE(1, 0, 3, 2)), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
-    if (!w->clip_open || _mm_movemask_ps(_mm_cmplt_ps(far, w->clip)) != 0) return;
+    if (kiv_draw_glyph_culled(run, box)) return;
     if (w->room == 0) *w = kiv_draw_glyph_writer_room(ctx, run, *w);
     kiv_draw_glyph_store(w->vertex, w->index, w->base, box, uv, tail);
     w->vertex += 4;
