@@ -364,10 +364,7 @@ void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run) {
     }
     run->plain = is_identity(kiv_draw_top_transform(ctx));
     run->clip_open = c[2] > 0.0f && c[3] > 0.0f;
-    run->clip_left = c[0];
-    run->clip_top = c[1];
-    run->clip_right = c[0] + c[2];
-    run->clip_bottom = c[1] + c[3];
+    run->clip = _mm_setr_ps(c[0], c[1], -(c[0] + c[2]), -(c[1] + c[3]));
 }
 
 void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run) {
@@ -377,4 +374,10 @@ void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run) {
         run->command = (int32_t)(current_command(ctx) - d->commands);
     }
     make_quad_room(ctx);
+}
+
+kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, const kiv_glyph_writer& w) {
+    kiv_draw_glyph_writer_close(run, w);
+    kiv_draw_glyph_run_room(ctx, run);
+    return kiv_draw_glyph_writer_open(run);
 }

@@ -4,6 +4,8 @@
 #ifndef KIV_CORE_DRAW_INTERNAL_H
 #define KIV_CORE_DRAW_INTERNAL_H
 
+#include <emmintrin.h>
+
 struct kiv_clip_stack {
     float rects[64][4]; // x, y, w, h in pixels; entry 0 is the framebuffer
     int32_t depth;
@@ -70,33 +72,47 @@ inline void kiv_draw_list_quad_indices(kiv_draw_list* d, uint32_t base) {
 }
 void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base);
 
+// A glyph quad's four vertices and six indices stored at `v` and `idx`, the vertices
+// numbered from `base`: every byte of every vertex written once, a vertex as four
+// 16-byte rows (corner and uv, two rows of zeros, the glyph tail). `box` holds left,
+// top, right, bottom; `uv` u0, v0, u1, v1; `tail` comes from kiv_draw_glyph_tail.
+inline void kiv_draw_glyph_store(kiv_vertex* v, uint32_t* idx, uint32_t base, __m128 box, __m128 uv, __m128 tail) {
+    static_assert(sizeof(kiv_vertex) == 64, "a vertex is four rows");
+    const __m128 zero = _mm_setzero_ps();
+    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
+    const __m128 corners[4] = {_mm_shuffle_ps(box, uv, _MM_SHUFFLE(1, 0, 1, 0)),
+                               _mm_shuffle_ps(box, uv, _MM_SHUFFLE(1, 2, 1, 2)),
+                               _mm_shuffle_ps(box, uv, _MM_SHUFFLE(3, 2, 3, 2)),
+                               _mm_shuffle_ps(box, uv, _MM_SHUFFLE(3, 0, 3, 0))};
+    char* row = (char*)v;
+    for (int32_t k = 0; k < 4; k++, row += sizeof(kiv_vertex)) {
+        _mm_storeu_ps((float*)row, corners[k]);
+        _mm_storeu_ps((float*)(row + 16), zero);
+        _mm_storeu_ps((float*)(row + 32), zero);
+        _mm_storeu_ps((float*)(row + 48), tail);
+    }
+    const __m128i first = _mm_set1_epi32((int32_t)base);
+    _mm_storeu_si128((__m128i*)idx, _mm_add_epi32(first, _mm_setr_epi32(0, 1, 2, 0)));
+    _mm_storel_epi64((__m128i*)(idx + 4), _mm_add_epi32(first, _mm_setr_epi32(2, 3, 0, 0)));
+}
+
+// The last row of a glyph vertex: param 0, the glyph mode, the colour, no border colour.
+inline __m128 kiv_draw_glyph_tail(kiv_color color) {
+    const float mode = (float)KIV_VERTEX_MODE_GLYPH;
+    int32_t mode_bits;
+    memcpy(&mode_bits, &mode, sizeof mode_bits);
+    return _mm_castsi128_ps(_mm_setr_epi32(0, mode_bits, (int32_t)color, 0));
+}
+
 // The four vertices and six indices of a glyph quad, appended to `cmd` (the last
-// command) in arrays that have room for them: every byte of every vertex written once,
-// a vertex as four 16-byte rows (corner and uv, two rows of zeros, the glyph tail).
+// command) in arrays that have room for them.
 inline void kiv_draw_glyph_vertices(kiv_draw_list* d, kiv_draw_cmd* cmd, float left, float top, float right,
                                     float bottom, float u0, float v0, float u1, float v1, kiv_color color) {
-    struct row {
-        float a, b, c, e;
-    };
-    struct tail {
-        float param, mode;
-        kiv_color color, border_color;
-    };
-    static_assert(sizeof(row) == 16 && sizeof(tail) == 16 && sizeof(kiv_vertex) == 64, "vertex rows");
-    const row zero = {0.0f, 0.0f, 0.0f, 0.0f};
-    const tail glyph = {0.0f, (float)KIV_VERTEX_MODE_GLYPH, color, 0};
-    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
-    const row corners[4] = {{left, top, u0, v0}, {right, top, u1, v0}, {right, bottom, u1, v1}, {left, bottom, u0, v1}};
     const uint32_t base = (uint32_t)d->vertex_count;
-    char* v = (char*)(d->vertices + base);
-    for (int32_t k = 0; k < 4; k++, v += sizeof(kiv_vertex)) {
-        memcpy(v, &corners[k], 16);
-        memcpy(v + 16, &zero, 16);
-        memcpy(v + 32, &zero, 16);
-        memcpy(v + 48, &glyph, 16);
-    }
+    kiv_draw_glyph_store(d->vertices + base, d->indices + d->index_count, base, _mm_setr_ps(left, top, right, bottom),
+                         _mm_setr_ps(u0, v0, u1, v1), kiv_draw_glyph_tail(color));
     d->vertex_count += 4;
-    kiv_draw_list_quad_indices(d, base);
+    d->index_count += 6;
     cmd->index_count += 6;
 }
 
@@ -108,9 +124,19 @@ struct kiv_glyph_run {
     int32_t command; // index of the run's command, -1 before its first quad
     bool plain;      // identity transform: quads go in as given
     bool clip_open;  // the clip has an area
-    // Clip edges as kiv_draw_culled compares them, pixels.
-    float clip_left, clip_top, clip_right, clip_bottom;
+    // Clip edges as kiv_draw_culled compares them, pixels: left, top, -right, -bottom
+    // (kiv_draw_glyph_culled).
+    __m128 clip;
 };
+
+// Whether a quad of the run (left, top, right, bottom in pixels) lies wholly outside
+// its clip. Edges touching the clip count as inside: culled when right < clip left,
+// bottom < clip top, left > clip right or top > clip bottom; the last two are
+// compared negated, so that one comparison of four lanes asks all four.
+inline bool kiv_draw_glyph_culled(const kiv_glyph_run* run, __m128 box) {
+    const __m128 far = _mm_xor_ps(_mm_shuffle_ps(box, box, _MM_SHUFFLE(1, 0, 3, 2)), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
+    return !run->clip_open || _mm_movemask_ps(_mm_cmplt_ps(far, run->clip)) != 0;
+}
 void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run);
 // Finds the run's command and makes room for one more quad.
 void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run);
@@ -122,14 +148,60 @@ inline void kiv_draw_glyph_run_quad(kiv_ctx* ctx, kiv_glyph_run* run, float left
         kiv_draw_glyph_quad(ctx, left, top, right, bottom, u0, v0, u1, v1, color);
         return;
     }
-    // Edges touching the clip count as inside.
-    if (!run->clip_open || right < run->clip_left || bottom < run->clip_top || left > run->clip_right ||
-        top > run->clip_bottom)
-        return;
+    if (kiv_draw_glyph_culled(run, _mm_setr_ps(left, top, right, bottom))) return;
     kiv_draw_list* d = run->list;
     if (run->command < 0 || d->vertex_capacity - d->vertex_count < 4 || d->index_capacity - d->index_count < 6)
         kiv_draw_glyph_run_room(ctx, run);
     kiv_draw_glyph_vertices(d, &d->commands[run->command], left, top, right, bottom, u0, v0, u1, v1, color);
+}
+
+// A run's quads written through pointers kept in locals, for a loop that writes many:
+// the list's counts move on only when the writer is closed, so nothing may read or
+// add to the list while one is open (a glyph cache look-up may rescale the frame's
+// quads: close the writer first). Plain runs only.
+struct kiv_glyph_writer {
+    kiv_vertex* vertex; // where the next quad goes
+    uint32_t* index;
+    uint32_t base; // number of `vertex` in the list
+    int32_t room;  // quads that fit before the arrays grow; 0 until the run has its command
+};
+
+inline kiv_glyph_writer kiv_draw_glyph_writer_open(const kiv_glyph_run* run) {
+    const kiv_draw_list* d = run->list;
+    kiv_glyph_writer w = {nullptr, nullptr, (uint32_t)d->vertex_count, 0};
+    if (run->command < 0 || !d->vertices || !d->indices) return w;
+    w.vertex = d->vertices + d->vertex_count;
+    w.index = d->indices + d->index_count;
+    const int32_t vertex_room = (d->vertex_capacity - d->vertex_count) / 4;
+    const int32_t index_room = (d->index_capacity - d->index_count) / 6;
+    w.room = vertex_room < index_room ? vertex_room : index_room;
+    return w;
+}
+
+// The quads written go into the list and the run's command.
+inline void kiv_draw_glyph_writer_close(kiv_glyph_run* run, const kiv_glyph_writer& w) {
+    if (!run->plain) return; // its quads went in one by one
+    kiv_draw_list* d = run->list;
+    const int32_t quads = (int32_t)(w.base - (uint32_t)d->vertex_count) / 4;
+    if (quads == 0) return;
+    d->vertex_count += 4 * quads;
+    d->index_count += 6 * quads;
+    d->commands[run->command].index_count += 6 * (uint32_t)quads;
+}
+
+// Closes the writer, finds the run's command, makes room and opens it again.
+kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, const kiv_glyph_writer& w);
+
+// A quad of a plain run in pixels, culled against the run's clip.
+inline void kiv_draw_glyph_writer_quad(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer* w, __m128 box, __m128 uv,
+                                       __m128 tail) {
+    if (kiv_draw_glyph_culled(run, box)) return;
+    if (w->room == 0) *w = kiv_draw_glyph_writer_room(ctx, run, *w);
+    kiv_draw_glyph_store(w->vertex, w->index, w->base, box, uv, tail);
+    w->vertex += 4;
+    w->index += 6;
+    w->base += 4;
+    w->room--;
 }
 
 // How many of m caller-given indices a mesh of n vertices may use: 0 when any index

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kRoleCount = 5;
 constexpr int32_t kMaxFallbacks = 4;
 constexpr int32_t kAtlasSide = 1024; // pixels, one byte each
 constexpr float kCapHeightGuess = 0.72f; // x ascent, for fonts without a usable "H"
@@ -253,15 +252,10 @@ int32_t kiv_font_add_file(kiv_ctx* ctx, const char* path, int32_t face_index) {
 
 int32_t kiv_font_add_file_face0(kiv_ctx* ctx, const char* path) { return kiv_font_add_file(ctx, path, 0); }
 
-int32_t kiv_font_resolve(kiv_ctx* ctx, int32_t id) {
-    const kiv_text_state* t = &ctx->text;
-    if (id >= 0 && id < kRoleCount && t->roles[id] >= 0 && t->roles[id] < t->fonts.count) return t->roles[id];
-    if (id >= kiv_font_id_base && id - kiv_font_id_base < t->fonts.count) return id - kiv_font_id_base;
-    return t->fonts.count > 0 ? 0 : -1;
-}
+int32_t kiv_font_resolve(kiv_ctx* ctx, int32_t id) { return kiv_font_index(ctx, id); }
 
 void kiv_font_set_role(kiv_ctx* ctx, int32_t role, int32_t id) {
-    if (role < 0 || role >= kRoleCount) return;
+    if (role < 0 || role >= kiv_font_role_count) return;
     int32_t index = kiv_font_resolve(ctx, id);
     if (index < 0) return;
     ctx->text.roles[role] = index;
@@ -283,8 +277,7 @@ float kiv_text_ascent(kiv_ctx* ctx, int32_t id, float size) {
 float kiv_text_block_height(kiv_ctx* ctx, int32_t id, float size) {
     int32_t index = kiv_font_resolve(ctx, id);
     if (index < 0) return size;
-    const kiv_font* font = font_at(ctx, index);
-    return font->is_icon ? size : (font->ascent - font->descent) * size;
+    return kiv_font_block_height(font_at(ctx, index), size);
 }
 
 } // extern "C"

@@ -31,7 +31,9 @@ float pair_kern(const kiv_font* font, int32_t a, int32_t b) {
     return (float)kiv_stb_kern_advance(&font->info, a, b) / font->units_per_em;
 }
 
-const float* kern_table(kiv_ctx* ctx, kiv_font* font) {
+} // namespace
+
+const float* kiv_font_kern_table(kiv_ctx* ctx, kiv_font* font) {
     if (font->kern_table) return font->kern_table;
     float* t = (float*)kiv_mem_alloc(ctx, sizeof(float) * kKernSpan * kKernSpan);
     for (int32_t i = 0; i < kKernSpan; i++) {
@@ -44,6 +46,8 @@ const float* kern_table(kiv_ctx* ctx, kiv_font* font) {
     font->kern_table = t;
     return t;
 }
+
+namespace {
 
 bool kern_table_pair(uint32_t a, uint32_t b) {
     return a >= 0x20 && a <= 0x7E && b >= 0x20 && b <= 0x7E;
@@ -111,7 +115,6 @@ kiv_glyph_strip* kiv_glyph_strip_of(kiv_ctx* ctx, int32_t font, float size) {
         t->strips = (kiv_glyph_strip*)kiv_mem_alloc(ctx, (size_t)bytes);
         memset((void*)t->strips, 0, (size_t)bytes);
     }
-    if (holds(&t->strips[t->strip_last], font, size_bits, scale_bits)) return &t->strips[t->strip_last];
     for (int32_t k = 0; k < kiv_strip_slots; k++) {
         if (holds(&t->strips[k], font, size_bits, scale_bits)) {
             t->strip_last = k;
@@ -153,10 +156,7 @@ void kiv_glyph_iter_init(kiv_glyph_iter* it, kiv_ctx* ctx, int32_t font, float s
     it->text = text;
     it->length = text ? length : 0;
     it->prev_font = -1;
-    // Most texts take the size the text before them took.
-    const kiv_text_state* t = &ctx->text;
-    kiv_glyph_strip* strip = t->strips ? &t->strips[t->strip_last] : nullptr;
-    if (!strip || !holds(strip, font, bits_of(size), bits_of(ctx->scale))) strip = kiv_glyph_strip_of(ctx, font, size);
+    kiv_glyph_strip* strip = kiv_glyph_strip_find(ctx, font, size);
     if (strip) {
         it->tracking = strip->tracking;
         it->strip = strip;
@@ -214,7 +214,7 @@ int kiv_glyph_next_any(kiv_glyph_iter* it) {
     if (it->prev_font == chosen && it->prev_glyph != 0 && glyph != 0 && !tabular_stop && !font->is_icon) {
         float k;
         if (kern_table_pair(it->prev_cp, cp)) {
-            const float* table = kern_table(it->ctx, font);
+            const float* table = kiv_font_kern_table(it->ctx, font);
             if (chosen == it->font) it->kern = table;
             k = table[(it->prev_cp - kKernFirst) * kKernSpan + (cp - kKernFirst)];
         } else {

@@ -37,12 +37,29 @@ struct kiv_font {
     int32_t glyph_count;
 };
 
+// Height of a line's ink box at a pixel size: an icon is as tall as its size.
+inline float kiv_font_block_height(const kiv_font* font, float size) {
+    return font->is_icon ? size : (font->ascent - font->descent) * size;
+}
+
 // Font ids 0..4 name the role slots; 16 and up name registered font id - 16.
 constexpr int32_t kiv_font_id_base = 16;
+constexpr int32_t kiv_font_role_count = 5;
+
+// kiv_font_resolve, inline for the text folder's every measure and draw.
+inline int32_t kiv_font_index(const kiv_ctx* ctx, int32_t id) {
+    const kiv_text_state* t = &ctx->text;
+    if (id >= 0 && id < kiv_font_role_count && t->roles[id] >= 0 && t->roles[id] < t->fonts.count) return t->roles[id];
+    if (id >= kiv_font_id_base && id - kiv_font_id_base < t->fonts.count) return id - kiv_font_id_base;
+    return t->fonts.count > 0 ? 0 : -1;
+}
 
 // A bare font-info record from the malloc hook, or null when stb_truetype refuses the
 // font at `offset`. Registers nothing; free it with kiv_mem_free.
 stbtt_fontinfo* kiv_font_info_new(kiv_ctx* ctx, const uint8_t* data, int32_t offset);
+// The font's printable ASCII pair table, built on first need: 95 x 95 adjustments per
+// em by code point - U+0020, 0 for a pair with a character the font has no glyph for.
+const float* kiv_font_kern_table(kiv_ctx* ctx, kiv_font* font);
 // Advance of a glyph from "hmtx", per em; 0 when the font has no such entry.
 float kiv_font_glyph_advance(const kiv_font* font, int32_t glyph);
 // The glyph of a code point through the font's cmap; 0 when it has none or when the
@@ -154,8 +171,21 @@ struct kiv_glyph_strip {
 
 // The strip of a resolved font at a pixel size and the context's scale, filled when
 // no slot holds it (taking the slot filled longest ago); null when the font index is
-// not valid.
+// not valid. Callers go through kiv_glyph_strip_find.
 kiv_glyph_strip* kiv_glyph_strip_of(kiv_ctx* ctx, int32_t font, float size);
+// The same, trying first the slot found last: most texts take the size the text
+// before them took.
+inline kiv_glyph_strip* kiv_glyph_strip_find(kiv_ctx* ctx, int32_t font, float size) {
+    const kiv_text_state* t = &ctx->text;
+    if (t->strips) {
+        kiv_glyph_strip* s = &t->strips[t->strip_last];
+        uint32_t size_bits, scale_bits;
+        memcpy(&size_bits, &size, sizeof size_bits);
+        memcpy(&scale_bits, &ctx->scale, sizeof scale_bits);
+        if (s->stamp && s->font == font && s->size_bits == size_bits && s->scale_bits == scale_bits) return s;
+    }
+    return kiv_glyph_strip_of(ctx, font, size);
+}
 // Every slot empty: the fonts, their roles or fallbacks changed.
 void kiv_glyph_strips_forget(kiv_ctx* ctx);
 void kiv_glyph_strips_free(kiv_ctx* ctx);
@@ -252,8 +282,12 @@ float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* te
                           float* reach = nullptr);
 // Frees the kept widths and the strips.
 void kiv_text_widths_free(kiv_ctx* ctx);
-// kiv_text_draw_fit of a text whose width is already known.
-void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,
+// kiv_text_draw in a resolved font at a finite size, of a text that is there.
+void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, float y, kiv_color color,
+                            const char* text, int32_t length, int tabular);
+// kiv_text_draw_fit in a resolved font at a finite size, of a text whose width is
+// already known.
+void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t index, float size, float x, float y, float max_width,
                              kiv_color color, const char* text, int32_t length, int tabular, float width);
 
 // ---- Glyph cache and atlas ----------------------------------------------------------------

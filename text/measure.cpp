@@ -3,6 +3,7 @@
 // agree exactly with what drawing places.
 #include "internal.h"
 
+#include <float.h>
 #include <math.h>
 
 namespace {
@@ -136,7 +137,7 @@ int32_t copy_lines(const kiv_text_line* from, int32_t count, kiv_text_line* line
 int32_t kiv_text_wrap_balanced_measured(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                                         float width, kiv_text_line* lines, int32_t max_lines,
                                         const kiv_text_extent* whole) {
-    int32_t index = kiv_font_resolve(ctx, font);
+    int32_t index = kiv_font_index(ctx, font);
     if (index < 0) return 0;
     if (!text || length < 0) length = 0;
     // The common label: one line, measured this frame, nothing to balance.
@@ -204,7 +205,7 @@ float kiv_text_measure_run(kiv_ctx* ctx, int32_t font, float size, const char* t
 kiv_text_extent kiv_text_measure_extent(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                                        int tabular) {
     kiv_text_extent e = {0.0f, 0.0f};
-    int32_t index = kiv_font_resolve(ctx, font);
+    int32_t index = kiv_font_index(ctx, font);
     if (index >= 0 && text)
         e.width = kiv_text_width_kept(ctx, index, size, text, length_of(text, length), tabular, &e.reach);
     return e;
@@ -242,7 +243,7 @@ kiv_text_metrics kiv_text_size(kiv_ctx* ctx, int32_t font, float size, const cha
     for (int32_t i = 0; i < n; i++) lines += text[i] == '\n';
     float line_height = kLineHeight * size;
     kiv_text_metrics m = {0.0f, line_height * (float)lines, size, 0.0f, line_height};
-    int32_t index = kiv_font_resolve(ctx, font);
+    int32_t index = kiv_font_index(ctx, font);
     if (index < 0) return m;
     const kiv_font* f = &ctx->text.fonts.data[index];
     m.ascent = f->ascent * size;
@@ -252,7 +253,7 @@ kiv_text_metrics kiv_text_size(kiv_ctx* ctx, int32_t font, float size, const cha
 }
 
 int32_t kiv_text_hit_test(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, float x) {
-    int32_t index = kiv_font_resolve(ctx, font);
+    int32_t index = kiv_font_index(ctx, font);
     // A negative length is no text here: the caret can only sit at 0.
     if (!(x > 0.0f) || index < 0 || !text || length < 0) return 0;
     kiv_glyph_iter it;
@@ -264,7 +265,7 @@ int32_t kiv_text_hit_test(kiv_ctx* ctx, int32_t font, float size, const char* te
 
 int32_t kiv_text_break_lines(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
                              float width, kiv_text_line* lines, int32_t max_lines) {
-    int32_t index = kiv_font_resolve(ctx, font);
+    int32_t index = kiv_font_index(ctx, font);
     if (index < 0) return 0;
     return break_greedy(ctx, index, size, text, length, width, lines, max_lines, nullptr);
 }
@@ -274,7 +275,7 @@ int32_t kiv_text_wrap_balanced(kiv_ctx* ctx, int32_t font, float size, const cha
     return kiv_text_wrap_balanced_measured(ctx, font, size, text, length, width, lines, max_lines, nullptr);
 }
 float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length) {
-    int32_t index = kiv_font_resolve(ctx, font);
+    int32_t index = kiv_font_index(ctx, font);
     if (index < 0 || !text) return 0.0f;
     float widest = 0.0f;
     int32_t start = 0;
@@ -291,21 +292,20 @@ float kiv_text_min_width(kiv_ctx* ctx, int32_t font, float size, const char* tex
 
 void kiv_text_draw_fit(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width, kiv_color color,
                        const char* text, int32_t length, int tabular) {
-    int32_t index = kiv_font_resolve(ctx, font);
+    int32_t index = kiv_font_index(ctx, font);
     if (index < 0 || !text) return;
     int32_t n = length_of(text, length);
-    kiv_text_draw_fit_width(ctx, font, size, x, y, max_width, color, text, n, tabular,
-                            kiv_text_width_kept(ctx, index, size, text, n, tabular));
+    const float width = kiv_text_width_kept(ctx, index, size, text, n, tabular);
+    // An infinite or NaN size has no glyphs to show.
+    if (fabsf(size) <= FLT_MAX) kiv_text_draw_fit_width(ctx, index, size, x, y, max_width, color, text, n, tabular, width);
 }
 
 } // extern "C"
 
-void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, float y, float max_width,
+void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t index, float size, float x, float y, float max_width,
                              kiv_color color, const char* text, int32_t n, int tabular, float width) {
-    int32_t index = kiv_font_resolve(ctx, font);
-    if (index < 0 || !text) return;
     if (width <= max_width + kFitSlack) {
-        kiv_text_draw(ctx, font, size, x, y, color, text, n, tabular);
+        kiv_text_draw_resolved(ctx, index, size, x, y, color, text, n, tabular);
         return;
     }
     float space = max_width - kiv_text_measure_run(ctx, index, size, kEllipsis, 3, 0);
@@ -322,11 +322,11 @@ void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t font, float size, float x, fl
         while (end > 0 && text[end - 1] == ' ') end--;
         prefix = kiv_text_measure_run(ctx, index, size, text, end, tabular);
     }
-    kiv_text_draw(ctx, font, size, x, y, color, text, end, tabular);
+    kiv_text_draw_resolved(ctx, index, size, x, y, color, text, end, tabular);
     kiv_text_state* t = &ctx->text;
     auto hook = t->glyph_color_fn;
     t->glyph_color_fn = nullptr;
-    kiv_text_draw(ctx, font, size, x + prefix, y, color, kEllipsis, 3, 0);
+    kiv_text_draw_resolved(ctx, index, size, x + prefix, y, color, kEllipsis, 3, 0);
     t->glyph_color_fn = hook;
 }
 

@@ -124,35 +124,46 @@ TEST(GlyphCache, TooLargeGlyphIsSkipped) {
 }
 
 TEST(GlyphAtlas, GrowsAndQuadsOfTheFrameKeepTheirTexels) {
-    Harness h;
-    kiv_ctx* ctx = h.ctx();
-    h.frames(1);
-    ASSERT_EQ(h.textures.creates, 1);
-    h.begin();
     // Big glyphs at growing sizes fill the 1024 atlas; the first quads come before
-    // the growth.
-    int32_t size = 200;
-    while (atlas(ctx).width == 1024) kiv_text_draw_n(ctx, 0, (float)size++, 0, 0, kWhite, "M", -1, 0);
-    EXPECT_EQ(atlas(ctx).width, 2048);
-    EXPECT_EQ(atlas(ctx).height, 2048);
-    // Every quad's texture rectangle is its entry's place in the grown atlas.
-    const kiv_glyph_atlas& a = atlas(ctx);
-    for (int32_t q = 0; q < quads(ctx); q++) {
-        const kiv_vertex* v = &ctx->draw.vertices[4 * q];
-        const kiv_glyph_cache_entry& e = a.entries[q];
-        EXPECT_FLOAT_EQ(v[0].uv[0] * 2048, (float)e.atlas_x) << q;
-        EXPECT_FLOAT_EQ(v[0].uv[1] * 2048, (float)e.atlas_y) << q;
-        EXPECT_FLOAT_EQ(v[2].uv[0] * 2048, (float)(e.atlas_x + e.w)) << q;
+    // the growth, in texts drawn earlier or earlier in the same text (from 150 px the
+    // capitals fill it at their sixteenth letter). Every glyph is on the display, so
+    // the n-th quad is the n-th glyph cached.
+    const struct {
+        const char* text;
+        int32_t first_size;
+        float display_width; // 0: the context's own
+    } kCases[] = {{"M", 200, 0}, {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 150, 8000}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        if (c.display_width > 0) kiv_ctx_set_display(ctx, c.display_width, 600, 1);
+        h.frames(1);
+        ASSERT_EQ(h.textures.creates, 1);
+        h.begin();
+        int32_t size = c.first_size;
+        while (atlas(ctx).width == 1024) kiv_text_draw_n(ctx, 0, (float)size++, 0, 0, kWhite, c.text, -1, 0);
+        EXPECT_EQ(atlas(ctx).width, 2048);
+        EXPECT_EQ(atlas(ctx).height, 2048);
+        // Every quad's texture rectangle is its entry's place in the grown atlas.
+        const kiv_glyph_atlas& a = atlas(ctx);
+        for (int32_t q = 0; q < quads(ctx); q++) {
+            const kiv_vertex* v = &ctx->draw.vertices[4 * q];
+            const kiv_glyph_cache_entry& e = a.entries[q];
+            EXPECT_FLOAT_EQ(v[0].uv[0] * 2048, (float)e.atlas_x) << q;
+            EXPECT_FLOAT_EQ(v[0].uv[1] * 2048, (float)e.atlas_y) << q;
+            EXPECT_FLOAT_EQ(v[2].uv[0] * 2048, (float)(e.atlas_x + e.w)) << q;
+        }
+        h.end();
+        // The frame end recreates the texture at the new size with every pixel.
+        EXPECT_EQ(h.textures.destroys, 1);
+        EXPECT_EQ(h.textures.creates, 2);
+        const kivtest::Texture& t = h.textures.textures.back();
+        EXPECT_EQ(t.width, 2048);
+        EXPECT_EQ(t.channels, 1);
+        EXPECT_EQ(memcmp(t.pixels.data(), a.pixels, (size_t)2048 * 2048), 0);
+        EXPECT_EQ(ctx->draw_data.default_texture, h.textures.textures.size());
     }
-    h.end();
-    // The frame end recreates the texture at the new size with every pixel.
-    EXPECT_EQ(h.textures.destroys, 1);
-    EXPECT_EQ(h.textures.creates, 2);
-    const kivtest::Texture& t = h.textures.textures.back();
-    EXPECT_EQ(t.width, 2048);
-    EXPECT_EQ(t.channels, 1);
-    EXPECT_EQ(memcmp(t.pixels.data(), a.pixels, (size_t)2048 * 2048), 0);
-    EXPECT_EQ(ctx->draw_data.default_texture, h.textures.textures.size());
 }
 
 TEST(GlyphAtlas, UploadsOnlyTheChangedRectangle) {

@@ -8,6 +8,7 @@
 
 #include <math.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,14 +73,15 @@ TEST(TextDraw, NonFiniteSizesAndPositionsDrawNothing) {
     const float inf = INFINITY, nan = NAN;
     struct Case {
         float size, x, y;
-    } cases[] = {{inf, 0, 0}, {-inf, 0, 0}, {nan, 0, 0}, {14, inf, 0}, {14, nan, 0}, {14, -inf, 0}, {14, 1e37f, 0}};
+    } cases[] = {{inf, 0, 0},  {-inf, 0, 0}, {nan, 0, 0},    {14, inf, 0},  {14, nan, 0},
+                 {14, -inf, 0}, {14, 1e37f, 0}, {14, 0, nan}, {14, 0, inf}, {14, 0, -inf}};
     for (const Case& c : cases) {
         Harness h;
         kiv_ctx* ctx = h.ctx();
         kiv_ctx_set_display(ctx, 800, 600, 4.0f);
         h.begin();
         kiv_text_draw_n(ctx, 0, c.size, c.x, c.y, kWhite, "abc", -1, 0);
-        EXPECT_EQ(quads(ctx), 0) << c.size << " " << c.x;
+        EXPECT_EQ(quads(ctx), 0) << c.size << " " << c.x << " " << c.y;
         h.end();
     }
     // The same sizes reach the drawing through text items.
@@ -147,7 +149,10 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
         kiv_rect clip; // w 0: none
         float scale;   // 1: no transform
         bool box_first; // a textured box before the text, so the text starts a command
+        const char* second = "and a second run";
     };
+    // Longer than the first frame's vertex and index arrays hold: they grow mid-run.
+    const std::string long_run = std::string(60, 'x') + " Wave of glyphs" + std::string(60, 'A');
     const Case cases[] = {
         {"plain", {0, 0, 0, 0}, 1, false},
         {"first glyphs clipped away", {40, 0, 300, 100}, 1, false},
@@ -156,6 +161,8 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
         {"scaled", {0, 0, 0, 0}, 1.5f, false},
         {"after a textured box", {0, 0, 0, 0}, 1, true},
         {"after a textured box, clipped", {25, 0, 300, 100}, 1, true},
+        {"a run longer than the arrays", {0, 0, 0, 0}, 1, false, long_run.c_str()},
+        {"a long run, scaled and clipped", {0, 0, 900, 100}, 0.5f, false, long_run.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +178,7 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
             if (c.scale != 1) kiv_draw_push_transform(ctx, c.scale, 0, 0, 1, 3, 4);
         }, [&] {
             kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "Wave of glyphs", -1, 0);
-            kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, "and a second run", -1, 0);
+            kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, c.second, -1, 0);
             if (c.scale != 1) kiv_draw_pop_transform(ctx);
             if (c.clip.w > 0) kiv_draw_pop_clip(ctx);
         });
