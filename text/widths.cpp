@@ -180,7 +180,11 @@ float kiv_text_width_kept(kiv_ctx* ctx, int32_t font, float size, const char* te
     start_order(t, ctx->frame);
     const uint64_t key = key_of(text, length, font, size, tabular);
     kiv_text_width w;
-    if (!follow_order(t, key, &w)) w = measured(ctx, key, font, size, text, length, tabular);
+    // A width followed through the order is not looked up in the table, so its slot
+    // would look stale after kStaleFrames and a new text could take it over; going
+    // through the table twice in that span keeps the slot of every text still asked for.
+    if (!follow_order(t, key, &w) || (uint32_t)((uint32_t)ctx->frame - w.used) > kStaleFrames / 2)
+        w = measured(ctx, key, font, size, text, length, tabular);
     note_order(ctx, w);
     if (reach) *reach = w.reach;
     return w.width;

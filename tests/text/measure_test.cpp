@@ -88,6 +88,29 @@ TEST(TextMeasure, KeptWidthsFollowTheTextsAskedFor) {
     }
 }
 
+TEST(TextMeasure, KeptWidthsKeepTheirSlotsInASteadyInterface) {
+    // Texts read back through last frame's order for many frames must not look unused
+    // to the table, or any new text could take their slots and a change of order would
+    // measure them all again.
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    const char* texts[] = {"Alpha", "Beta", "Gamma", "Delta"};
+    for (int f = 0; f < 300; f++) {
+        h.begin();
+        for (const char* s : texts) kiv_text_measure(ctx, 0, 14, s, -1, 0);
+        h.end();
+    }
+    const kiv_text_state* t = &ctx->text;
+    const uint32_t now = (uint32_t)ctx->frame;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < t->width_capacity; i++) {
+        if (t->widths[i].key == 0) continue;
+        kept++;
+        EXPECT_LE(now - t->widths[i].used, 60u) << "slot " << i;
+    }
+    EXPECT_GE(kept, 4);
+}
+
 TEST(TextMeasure, KeptWidthsForgottenWhenAFontArrives) {
     // A text measured before any font had its glyph is measured again once one does,
     // in the same frame and in the next.
