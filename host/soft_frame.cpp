@@ -227,7 +227,7 @@ constexpr uint64_t kQuadBytes = 4 * sizeof(kiv_vertex);
 
 // Four vertices (fewer at the array's end, zero-padded) in one 64-bit hash: each
 // 64-bit lane adds the product of its keyed halves and its neighbour lane's bytes,
-// the way bytes_hash does, with a key of its own per lane and no loop overhead.
+// the way bytes_hash does, with a key of its own per 16-byte lane.
 inline uint64_t four_hash(const kiv_vertex* vertices, uint64_t count) {
     const uint8_t* p = (const uint8_t*)vertices;
     alignas(16) uint8_t tail[kQuadBytes];
@@ -236,15 +236,20 @@ inline uint64_t four_hash(const kiv_vertex* vertices, uint64_t count) {
         memcpy(tail, p, (size_t)(count * sizeof(kiv_vertex)));
         p = tail;
     }
-    __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
-    for (int i = 0; i < 16; i += 2) {
-        const __m128i da = _mm_loadu_si128((const __m128i*)(p + 16 * i));
-        const __m128i db = _mm_loadu_si128((const __m128i*)(p + 16 * i + 16));
-        const __m128i ka = _mm_xor_si128(da, _mm_load_si128((const __m128i*)(kLaneKeys + 4 * i)));
-        const __m128i kb = _mm_xor_si128(db, _mm_load_si128((const __m128i*)(kLaneKeys + 4 * i + 4)));
-        a = _mm_add_epi64(a, _mm_add_epi64(_mm_mul_epu32(ka, _mm_shuffle_epi32(ka, 0xF5)), _mm_shuffle_epi32(da, 0x4E)));
-        b = _mm_add_epi64(b, _mm_add_epi64(_mm_mul_epu32(kb, _mm_shuffle_epi32(kb, 0xF5)), _mm_shuffle_epi32(db, 0x4E)));
+    // The neighbour lanes' bytes are summed first and swapped once: the swap is the
+    // same for every lane, so the sum of the swapped is the swapped sum.
+    __m128i a = _mm_setzero_si128(), b = a, sum = a;
+    for (int i = 0; i < 16; i++) {
+        const __m128i d = _mm_loadu_si128((const __m128i*)(p + 16 * i));
+        const __m128i k = _mm_xor_si128(d, _mm_load_si128((const __m128i*)(kLaneKeys + 4 * i)));
+        const __m128i m = _mm_mul_epu32(k, _mm_shuffle_epi32(k, 0xF5));
+        if (i % 2)
+            b = _mm_add_epi64(b, m);
+        else
+            a = _mm_add_epi64(a, m);
+        sum = _mm_add_epi64(sum, d);
     }
+    a = _mm_add_epi64(a, _mm_shuffle_epi32(sum, 0x4E));
     return hash_combine(kSeed, fold_lanes(a, b) + count);
 }
 
