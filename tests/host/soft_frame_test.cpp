@@ -354,11 +354,14 @@ TEST(SoftDamage, ASkewedQuadRepaintsWhatEitherTriangleCovers) {
         int vertex;         // the vertex that changes between the frames
         float dx, dy;       // its move
         uint32_t color_xor; // and its colour change
+        int swap_with;      // or the vertex it trades places with in the array, -1 for none
     };
     const Case cases[] = {
-        {"corner of the first triangle only, moved", 1, 60.0f, 90.0f, 0},
-        {"corner of the second triangle only, recoloured", 3, 0.0f, 0.0f, 0x00ff00ffu},
-        {"shared corner, moved", 2, -40.0f, 30.0f, 0},
+        {"corner of the first triangle only, moved", 1, 60.0f, 90.0f, 0, -1},
+        {"corner of the second triangle only, recoloured", 3, 0.0f, 0.0f, 0x00ff00ffu, -1},
+        {"shared corner, moved", 2, -40.0f, 30.0f, 0, -1},
+        // The same four vertices in another order: the diagonal moves.
+        {"first two corners swapped", 0, 0.0f, 0.0f, 0, 1},
     };
     const float corners[4][2] = {{20.0f, 20.0f}, {520.0f, 40.0f}, {540.0f, 70.0f}, {40.0f, 350.0f}};
     for (const Case& c : cases) {
@@ -380,6 +383,7 @@ TEST(SoftDamage, ASkewedQuadRepaintsWhatEitherTriangleCovers) {
                     v->color ^= c.color_xor;
                 }
             }
+            if (frame == 1 && c.swap_with >= 0) std::swap(b.vertices[base + c.vertex], b.vertices[base + c.swap_with]);
             b.quad_indices(base);
             win.render(r, b.data());
             if (frame == 1) {
