@@ -225,17 +225,11 @@ alignas(16) const uint32_t kLaneKeys[64] = {
 
 constexpr uint64_t kQuadBytes = 4 * sizeof(kiv_vertex);
 
-// Four vertices (fewer at the array's end, zero-padded) in one 64-bit hash: each
-// 64-bit lane adds the product of its keyed halves and its neighbour lane's bytes,
-// the way bytes_hash does, with a key of its own per 16-byte lane.
-inline uint64_t four_hash(const kiv_vertex* vertices, uint64_t count) {
+// Four vertices in one 64-bit hash: each 64-bit lane adds the product of its keyed
+// halves and its neighbour lane's bytes, the way bytes_hash does, with a key of its
+// own per 16-byte lane.
+inline uint64_t four_hash(const kiv_vertex* vertices) {
     const uint8_t* p = (const uint8_t*)vertices;
-    alignas(16) uint8_t tail[kQuadBytes];
-    if (count < 4) {
-        memset(tail, 0, sizeof tail);
-        memcpy(tail, p, (size_t)(count * sizeof(kiv_vertex)));
-        p = tail;
-    }
     // The neighbour lanes' bytes are summed first and swapped once: the swap is the
     // same for every lane, so the sum of the swapped is the swapped sum.
     __m128i a = _mm_setzero_si128(), b = a, sum = a;
@@ -250,7 +244,15 @@ inline uint64_t four_hash(const kiv_vertex* vertices, uint64_t count) {
         sum = _mm_add_epi64(sum, d);
     }
     a = _mm_add_epi64(a, _mm_shuffle_epi32(sum, 0x4E));
-    return hash_combine(kSeed, fold_lanes(a, b) + count);
+    return hash_combine(kSeed, fold_lanes(a, b));
+}
+
+// The last fewer than four vertices of an array, zero-padded and told apart by count.
+uint64_t tail_hash(const kiv_vertex* vertices, uint64_t count) {
+    kiv_vertex padded[4];
+    memset(padded, 0, sizeof padded);
+    memcpy(padded, vertices, (size_t)(count * sizeof(kiv_vertex)));
+    return hash_combine(four_hash(padded), count);
 }
 
 // The whole frame in one hash: its layout (the clear colour, default texture and
@@ -290,7 +292,7 @@ void hash_frame_part(void* arg, int32_t part) {
         const uint64_t per = ((n + (uint64_t)j->chunks - 1) / (uint64_t)j->chunks + 3) / 4 * 4;
         const uint64_t first = per * (uint64_t)part, last = first + per < n ? first + per : n;
         for (uint64_t v = first; v < last; v += 4) {
-            const uint64_t block = four_hash(dd->vertices + v, last - v < 4 ? last - v : 4);
+            const uint64_t block = last - v < 4 ? tail_hash(dd->vertices + v, last - v) : four_hash(dd->vertices + v);
             if (j->blocks) j->blocks[v / 4] = block;
             h = (h ^ block) * kMix;
         }
@@ -447,7 +449,7 @@ void hash_prim(const kiv_draw_data* dd, const uint64_t* blocks, uint64_t cmd_has
     if (n == 4 && blocks && first % 4 == 0) {
         h = blocks[first / 4];
     } else if (n == 4) {
-        h = four_hash(v[0], 4);
+        h = four_hash(v[0]);
     } else {
         h = kGolden;
         for (int k = 0; k < 3; k++) h = bytes_hash(h, v[k], sizeof(kiv_vertex));
