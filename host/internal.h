@@ -112,5 +112,8 @@ struct kiv_soft_prim {
 // kiv_soft_band_worker gives when the list holds every primitive that reaches the
 // band's rows.
 void kiv_soft_band_draw(const kiv_soft_band* band, const kiv_soft_prim* prims, int64_t count);
+// A tracked frame's vertices hash on the calling thread up to this many, above it in
+// chunks on the band threads.
+constexpr int32_t kiv_soft_hash_split_vertices = 65536;
 // Frees the bands' primitive lists of a renderer; nothing for null.
 void kiv_soft_bins_destroy(void* bins);

@@ -1,6 +1,7 @@
 // Software frames: clearing, row bands on threads kept for the renderer's life, and
-// damage tracking that hashes the frame's geometry per 64 x 64 tile so an unchanged tile is neither
-// cleared nor drawn again.
+// damage tracking over 64 x 64 tiles, so an unchanged tile is neither cleared nor drawn
+// again: a frame whose commands and indices are the last one's compares its primitives
+// four vertices at a time, any other compares tile hashes.
 #include "host/internal.h"
 
 #include <emmintrin.h>
@@ -130,7 +131,7 @@ bool ensure_tiles(kiv_soft_renderer* r, int64_t n) {
 // primitives of the last tracked frame with their hashes and tiles, and those a
 // repaint of a few tiles picked from them.
 struct HashedPrim {
-    uint64_t hash; // of the primitive's kind and the vertices drawing it reads
+    uint64_t hash; // of its command's texture and clip and of the vertices drawing it reads
     kiv_soft_prim prim;
     int32_t col0, col1, row0, row1; // the tiles its pixels may reach, inclusive; none when col0 > col1
 };
@@ -143,8 +144,15 @@ struct Bins {
     int64_t hashed_count, hashed_capacity;
     kiv_soft_prim* picked;
     int64_t picked_count, picked_capacity;
-    uint64_t* blocks; // the hash of every four vertices from a multiple of four on
+    uint64_t* blocks; // the hash of every four vertices from a multiple of four on, the last four maybe fewer
     int64_t block_capacity;
+    // The last tracked frame: its fours' hashes, the hash of everything but its
+    // vertices, and its tiles' seed. `listed`: `hashed` holds its primitives and
+    // `blocks_prev` its fours; `tiled`: the renderer's previous tile hashes are its.
+    uint64_t* blocks_prev;
+    int64_t block_prev_capacity;
+    uint64_t layout, seed;
+    bool listed, tiled;
 };
 
 Bins* bins_of(kiv_soft_renderer* r) {
@@ -171,6 +179,15 @@ bool bin_push(Bins* bins, int32_t band, kiv_soft_prim p) {
     return push(&bins->prims[band], &bins->count[band], &bins->capacity[band], p);
 }
 
+// The four 64-bit lanes of two accumulators, rotated apart and folded into one.
+inline uint64_t fold_lanes(__m128i a, __m128i b) {
+    uint64_t lanes[4];
+    _mm_storeu_si128((__m128i*)lanes, a);
+    _mm_storeu_si128((__m128i*)(lanes + 2), b);
+    return lanes[0] ^ (lanes[1] << 16 | lanes[1] >> 48) ^ (lanes[2] << 32 | lanes[2] >> 32) ^
+           (lanes[3] << 48 | lanes[3] >> 16);
+}
+
 // n bytes folded 16 at a time: each 64-bit lane adds the product of its keyed halves
 // and its neighbour lane's bytes, as fast multiply-accumulate hashes do; the lanes
 // are rotated apart, folded and mixed with the length at the end.
@@ -191,51 +208,94 @@ inline uint64_t bytes_hash(uint64_t h, const void* bytes, uint64_t n) {
         memcpy(tail, p + i, (size_t)(n - i));
         block(tail);
     }
-    uint64_t lanes[4];
-    _mm_storeu_si128((__m128i*)lanes, a);
-    _mm_storeu_si128((__m128i*)(lanes + 2), b);
-    const uint64_t folded = lanes[0] ^ (lanes[1] << 16 | lanes[1] >> 48) ^ (lanes[2] << 32 | lanes[2] >> 32) ^
-                            (lanes[3] << 48 | lanes[3] >> 16);
-    return hash_combine(h, folded + n);
+    return hash_combine(h, fold_lanes(a, b) + n);
 }
 
-// The whole frame in one hash: the clear colour, default texture and every command,
-// index and vertex byte. The vertices hash four at a time, each four kept for the
-// quads that start there; chunks of them hash in parallel and fold in order.
-constexpr int32_t kChunks = 32;
+// Keys of the sixteen 16-byte lanes of four vertices: a lane hashes apart from its
+// neighbours, so vertices swapped within a four change its hash.
+alignas(16) const uint32_t kLaneKeys[64] = {
+    0xA1B965F4, 0x6E789E6A, 0x8009454F, 0x06C45D18, 0x724C81EC, 0xF88BB8A8, 0x51A8749B, 0x1B39896A,
+    0x747EA2EA, 0x53CB9F0C, 0x1F4532E1, 0x2C829ABE, 0xC916AB3C, 0xC584133A, 0x41C98AC3, 0x3EE57890,
+    0x368CB0A6, 0xF3B8488C, 0x3CB13D09, 0x657EECDD, 0x055BDEF6, 0xC2D326E0, 0xE0BBDB7B, 0x8621A03F,
+    0x983AA92F, 0x8E1F7555, 0x00CC4D19, 0xB54E0F16, 0x971D80AB, 0x84BB3F97, 0x75521255, 0x7D29825C,
+    0x2B7F7F86, 0xC3CF1710, 0x83914F64, 0x3466E9A0, 0x5A4485AC, 0xD81A8D2B, 0x100B9ED7, 0xDB01602B,
+    0x1825F10D, 0xA9038A92, 0x0DCA2F6A, 0xEDF5F1D9, 0x7BD2634C, 0x54496AD6, 0xF5407269, 0xDD7C01D4,
+    0xDB4C4F7B, 0x935E82F1, 0x92233300, 0x69B82EBC, 0x7DE1D510, 0x40D29EB5, 0xB45C6316, 0xA2F09DAB,
+    0x0F4D3872, 0xEE521D7A, 0x72F3454F, 0xF16952EE, 0xA8E40225, 0x377D35DE, 0x4963BAB0, 0x0C7DE806};
+
 constexpr uint64_t kQuadBytes = 4 * sizeof(kiv_vertex);
+
+// Four vertices in one 64-bit hash: each 64-bit lane adds the product of its keyed
+// halves and its neighbour lane's bytes, the way bytes_hash does, with a key of its
+// own per 16-byte lane.
+inline uint64_t four_hash(const kiv_vertex* vertices) {
+    const uint8_t* p = (const uint8_t*)vertices;
+    // The neighbour lanes' bytes are summed first and swapped once: the swap is the
+    // same for every lane, so the sum of the swapped is the swapped sum.
+    __m128i a = _mm_setzero_si128(), b = a, sum = a;
+    for (int i = 0; i < 16; i++) {
+        const __m128i d = _mm_loadu_si128((const __m128i*)(p + 16 * i));
+        const __m128i k = _mm_xor_si128(d, _mm_load_si128((const __m128i*)(kLaneKeys + 4 * i)));
+        const __m128i m = _mm_mul_epu32(k, _mm_shuffle_epi32(k, 0xF5));
+        if (i % 2)
+            b = _mm_add_epi64(b, m);
+        else
+            a = _mm_add_epi64(a, m);
+        sum = _mm_add_epi64(sum, d);
+    }
+    a = _mm_add_epi64(a, _mm_shuffle_epi32(sum, 0x4E));
+    return hash_combine(kSeed, fold_lanes(a, b));
+}
+
+// The last fewer than four vertices of an array, zero-padded and told apart by count.
+uint64_t tail_hash(const kiv_vertex* vertices, uint64_t count) {
+    kiv_vertex padded[4];
+    memset(padded, 0, sizeof padded);
+    memcpy(padded, vertices, (size_t)(count * sizeof(kiv_vertex)));
+    return hash_combine(four_hash(padded), count);
+}
+
+// The whole frame in one hash: its layout (the clear colour, default texture and
+// every command and index byte) and every vertex byte. The vertices hash four at a
+// time, each four kept so a frame of the same layout finds the primitives that moved;
+// chunks of them hash in parallel and fold in order.
+constexpr int32_t kChunks = 32;
 
 struct FrameHashJob {
     const kiv_draw_data* dd;
     uint64_t* blocks; // null: not kept
     int32_t chunks;
+    uint64_t layout;
     uint64_t parts[kChunks];
 };
 
+uint64_t layout_hash(const kiv_draw_data* dd) {
+    uint64_t h = hash_combine(hash_combine(kSeed, dd->clear_color), dd->default_texture);
+    h = hash_combine(hash_combine(h, (uint64_t)dd->command_count), (uint64_t)dd->index_count);
+    h = hash_combine(h, (uint64_t)dd->vertex_count);
+    if (dd->commands && dd->command_count > 0)
+        h = bytes_hash(h, dd->commands, sizeof(kiv_draw_cmd) * (uint64_t)dd->command_count);
+    if (dd->indices && dd->index_count > 0)
+        h = bytes_hash(h, dd->indices, sizeof(uint32_t) * (uint64_t)dd->index_count);
+    return h;
+}
+
 // Chunk `part` of the vertices, whole fours but for the array's end; the first chunk
-// also takes the commands and indices.
+// also hashes the layout.
 void hash_frame_part(void* arg, int32_t part) {
     FrameHashJob* j = (FrameHashJob*)arg;
     const kiv_draw_data* dd = j->dd;
+    if (part == 0) j->layout = layout_hash(dd);
     uint64_t h = hash_combine(kSeed, (uint64_t)part);
-    if (part == 0) {
-        h = hash_combine(hash_combine(h, dd->clear_color), dd->default_texture);
-        if (dd->commands && dd->command_count > 0)
-            h = bytes_hash(h, dd->commands, sizeof(kiv_draw_cmd) * (uint64_t)dd->command_count);
-        if (dd->indices && dd->index_count > 0)
-            h = bytes_hash(h, dd->indices, sizeof(uint32_t) * (uint64_t)dd->index_count);
-    }
     if (dd->vertices && dd->vertex_count > 0) {
         const uint64_t n = (uint64_t)dd->vertex_count;
         const uint64_t per = ((n + (uint64_t)j->chunks - 1) / (uint64_t)j->chunks + 3) / 4 * 4;
         const uint64_t first = per * (uint64_t)part, last = first + per < n ? first + per : n;
-        uint64_t v = first;
-        for (; v + 4 <= last; v += 4) {
-            const uint64_t block = bytes_hash(kSeed, dd->vertices + v, kQuadBytes);
+        for (uint64_t v = first; v < last; v += 4) {
+            const uint64_t block = last - v < 4 ? tail_hash(dd->vertices + v, last - v) : four_hash(dd->vertices + v);
             if (j->blocks) j->blocks[v / 4] = block;
-            h = hash_combine(h, block);
+            h = (h ^ block) * kMix;
         }
-        if (v < last) h = bytes_hash(h, dd->vertices + v, sizeof(kiv_vertex) * (last - v));
     }
     j->parts[part] = h;
 }
@@ -247,12 +307,17 @@ int32_t list_jobs(const kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t m
     return jobs;
 }
 
+struct FrameHash {
+    uint64_t whole, layout;
+    bool kept; // every four's hash is in the bins
+};
+
 // Keeps the hash of every four vertices in `bins` when it can hold them.
-uint64_t frame_hash(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins) {
+FrameHash frame_hash(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins) {
     FrameHashJob job;
     job.dd = dd;
     job.blocks = nullptr;
-    const int64_t blocks = dd->vertex_count > 0 ? dd->vertex_count / 4 : 0;
+    const int64_t blocks = dd->vertex_count > 0 ? (dd->vertex_count + 3) / 4 : 0;
     if (bins && blocks > bins->block_capacity && (uint64_t)blocks <= SIZE_MAX / sizeof(uint64_t)) {
         void* grown = realloc(bins->blocks, (size_t)blocks * sizeof(uint64_t));
         if (grown) {
@@ -261,12 +326,22 @@ uint64_t frame_hash(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins) {
         }
     }
     if (bins && blocks <= bins->block_capacity) job.blocks = bins->blocks;
-    job.chunks = list_jobs(r, dd, kChunks);
+    // One thread hashes a frame of some thousand buttons in tens of microseconds, less
+    // than waking the others would cost.
+    job.chunks = dd->vertex_count > kiv_soft_hash_split_vertices ? list_jobs(r, dd, kChunks) : 1;
     kiv_workers_run((kiv_workers*)r->workers, job.chunks, job.chunks, hash_frame_part, &job);
-    uint64_t h = hash_combine(kSeed, (uint64_t)dd->command_count);
-    h = hash_combine(hash_combine(h, (uint64_t)dd->index_count), (uint64_t)dd->vertex_count);
+    uint64_t h = job.layout;
     for (int32_t i = 0; i < job.chunks; i++) h = hash_combine(h, job.parts[i]);
-    return h;
+    return FrameHash{h, job.layout, job.blocks != nullptr};
+}
+
+void swap_blocks(Bins* bins) {
+    uint64_t* blocks = bins->blocks;
+    bins->blocks = bins->blocks_prev;
+    bins->blocks_prev = blocks;
+    const int64_t capacity = bins->block_capacity;
+    bins->block_capacity = bins->block_prev_capacity;
+    bins->block_prev_capacity = capacity;
 }
 
 // The vertices a primitive's drawing reads: a quad's four in a row, a triangle's three.
@@ -335,8 +410,57 @@ void find_tiles(const kiv_draw_cmd* cmd, const kiv_vertex* const* v, int n, Tile
     p->col1 = last_tile(bx1, g.cols);
 }
 
+uint64_t command_hash(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
+    uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
+    return hash_combine(hash_combine(t + 7, float_pair(cmd->clip[0], cmd->clip[1])),
+                        float_pair(cmd->clip[2], cmd->clip[3]));
+}
+
+// What a walk in draw order needs of the command of its current primitive: its hash,
+// and its texture's change since the last render with the texture's size.
+struct CommandLook {
+    uint32_t current = UINT32_MAX;
+    uint64_t hash = 0;
+    const kiv_soft_texture_change* change = nullptr;
+    float tex_w = 1.0f, tex_h = 1.0f;
+
+    void at(const kiv_soft_renderer* r, const kiv_draw_data* dd, uint32_t command) {
+        if (command == current) return;
+        current = command;
+        const kiv_draw_cmd* cmd = &dd->commands[command];
+        const uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
+        hash = command_hash(dd, cmd);
+        change = find_change(r, t);
+        tex_w = tex_h = 1.0f;
+        if (const kiv_soft_texture* tex = kiv_soft_texture_find(r, t)) {
+            tex_w = (float)tex->width;
+            tex_h = (float)tex->height;
+        }
+    }
+};
+
+// A primitive's hash and tiles. A quad starting on a multiple of four takes its
+// four's hash from `blocks` when they are kept.
+void hash_prim(const kiv_draw_data* dd, const uint64_t* blocks, uint64_t cmd_hash, TileGrid g, HashedPrim* p) {
+    const kiv_vertex* v[4];
+    const int n = vertices_of(dd, p->prim, v);
+    const uint64_t first = (uint64_t)(v[0] - dd->vertices);
+    uint64_t h;
+    if (n == 4 && blocks && first % 4 == 0) {
+        h = blocks[first / 4];
+    } else if (n == 4) {
+        h = four_hash(v[0]);
+    } else {
+        h = kGolden;
+        for (int k = 0; k < 3; k++) h = bytes_hash(h, v[k], sizeof(kiv_vertex));
+    }
+    p->hash = hash_combine(cmd_hash, h);
+    find_tiles(&dd->commands[p->prim.command], v, n, g, p);
+}
+
 // Hashes every listed primitive and finds its tiles, in chunks on the band threads.
 struct PrimJob {
+    const kiv_soft_renderer* r;
     const kiv_draw_data* dd;
     const uint64_t* blocks; // the frame hash's fours, or null
     HashedPrim* prims;
@@ -349,55 +473,51 @@ void hash_prim_chunk(void* arg, int32_t part) {
     const PrimJob* j = (const PrimJob*)arg;
     const int64_t per = (j->count + j->chunks - 1) / j->chunks;
     const int64_t first = per * part, last = first + per < j->count ? first + per : j->count;
+    CommandLook look;
     for (int64_t i = first; i < last; i++) {
-        HashedPrim& p = j->prims[i];
-        const kiv_vertex* v[4];
-        const int n = vertices_of(j->dd, p.prim, v);
-        const uint64_t first = (uint64_t)(v[0] - j->dd->vertices);
-        if (n == 4 && j->blocks && first % 4 == 0) {
-            p.hash = j->blocks[first / 4];
-        } else if (n == 4) {
-            p.hash = bytes_hash(kSeed, v[0], kQuadBytes);
-        } else {
-            p.hash = kGolden;
-            for (int k = 0; k < 3; k++) p.hash = bytes_hash(p.hash, v[k], sizeof(kiv_vertex));
-        }
-        find_tiles(&j->dd->commands[p.prim.command], v, n, j->g, &p);
+        look.at(j->r, j->dd, j->prims[i].prim.command);
+        hash_prim(j->dd, j->blocks, look.hash, j->g, &j->prims[i]);
     }
 }
 
-void hash_prims(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins, TileGrid g) {
-    const bool kept = dd->vertex_count / 4 <= bins->block_capacity;
-    PrimJob job{dd, kept ? bins->blocks : nullptr, bins->hashed, bins->hashed_count, list_jobs(r, dd, kChunks), g};
+void hash_prims(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins, TileGrid g, bool kept) {
+    PrimJob job{r, dd, kept ? bins->blocks : nullptr, bins->hashed, bins->hashed_count, list_jobs(r, dd, kChunks), g};
     kiv_workers_run((kiv_workers*)r->workers, job.chunks, job.chunks, hash_prim_chunk, &job);
 }
 
-uint64_t command_hash(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
-    uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
-    return hash_combine(hash_combine(t + 7, float_pair(cmd->clip[0], cmd->clip[1])),
-                        float_pair(cmd->clip[2], cmd->clip[3]));
+// The seed of every tile: the clear colour.
+uint64_t tile_seed(kiv_color cc) {
+    return hash_combine(hash_combine(hash_combine(hash_combine(kSeed, cc & 0xff), (cc >> 8) & 0xff), (cc >> 16) & 0xff),
+                        cc >> 24);
 }
 
-// Tile rows of this frame's tile hashes and marks, split among jobs: the clear colour
-// seeds every tile, then every primitive folds its hash into its tiles, and marks
-// them where it shows a changed part of its texture. Each tile sees the primitives in
-// draw order whichever rows a job covers, so splitting the rows gives the same hashes.
+// Tile rows of tile hashes, split among jobs: the seed starts every tile, then every
+// primitive folds its hash into its tiles. Each tile sees the primitives in draw
+// order whichever rows a job covers, so splitting the rows gives the same hashes.
+// With `marks`, the primitives are this frame's and mark the tiles where they show a
+// changed part of their texture.
 struct TileJob {
     kiv_soft_renderer* r;
     const kiv_draw_data* dd;
-    const Bins* bins;
+    const HashedPrim* prims;
+    int64_t count;
+    uint64_t seed;
+    uint64_t* out;
+    bool marks;
     TileGrid g;
     int32_t rows_per_job;
 };
 
 // Whether a primitive's texels reach a changed rectangle of its texture (a texel of
 // slack each way).
-bool shows_change(const kiv_draw_data* dd, const kiv_soft_prim& p, const kiv_soft_texture_change* change, float w,
-                  float h) {
+bool shows_change(const kiv_draw_data* dd, const kiv_soft_prim& p, const CommandLook& look) {
+    const kiv_soft_texture_change* change = look.change;
+    if (!change) return false;
     const kiv_vertex* v[4];
     const int n = vertices_of(dd, p, v);
     const Extent uv = extent_of(v, n, &kiv_vertex::uv);
-    const float u0 = uv.lo_x * w, u1 = uv.hi_x * w, v0 = uv.lo_y * h, v1 = uv.hi_y * h;
+    const float u0 = uv.lo_x * look.tex_w, u1 = uv.hi_x * look.tex_w, v0 = uv.lo_y * look.tex_h,
+                v1 = uv.hi_y * look.tex_h;
     return u1 >= (float)change->x0 - 1.0f && u0 <= (float)change->x1 + 1.0f && v1 >= (float)change->y0 - 1.0f &&
            v0 <= (float)change->y1 + 1.0f;
 }
@@ -405,55 +525,94 @@ bool shows_change(const kiv_draw_data* dd, const kiv_soft_prim& p, const kiv_sof
 void hash_tile_rows(void* arg, int32_t job) {
     const TileJob* j = (const TileJob*)arg;
     kiv_soft_renderer* r = j->r;
-    const kiv_draw_data* dd = j->dd;
     const TileGrid g = j->g;
     const int32_t row0 = job * j->rows_per_job;
     const int32_t row1 = row0 + j->rows_per_job < g.rows ? row0 + j->rows_per_job : g.rows;
     if (row0 >= row1) return;
-    kiv_color cc = dd->clear_color;
-    uint64_t seed = hash_combine(hash_combine(hash_combine(hash_combine(kSeed, cc & 0xff), (cc >> 8) & 0xff),
-                                              (cc >> 16) & 0xff),
-                                 cc >> 24);
-    for (int64_t i = (int64_t)row0 * g.cols; i < (int64_t)row1 * g.cols; i++) r->tile_hashes[i] = seed;
-    memset(r->tile_marks + (int64_t)row0 * g.cols, 0, (size_t)((int64_t)(row1 - row0) * g.cols));
-
-    uint32_t current = UINT32_MAX;
-    uint64_t cmd_hash = 0;
-    const kiv_soft_texture_change* change = nullptr;
-    float tex_w = 1.0f, tex_h = 1.0f;
-    for (int64_t i = 0; i < j->bins->hashed_count; i++) {
-        const HashedPrim& p = j->bins->hashed[i];
+    for (int64_t i = (int64_t)row0 * g.cols; i < (int64_t)row1 * g.cols; i++) j->out[i] = j->seed;
+    if (j->marks) memset(r->tile_marks + (int64_t)row0 * g.cols, 0, (size_t)((int64_t)(row1 - row0) * g.cols));
+    const bool changes = j->marks && r->change_count > 0;
+    CommandLook look;
+    for (int64_t i = 0; i < j->count; i++) {
+        const HashedPrim& p = j->prims[i];
         const int32_t r0 = p.row0 > row0 ? p.row0 : row0, r1 = p.row1 < row1 - 1 ? p.row1 : row1 - 1;
         if (p.col0 > p.col1 || r0 > r1) continue;
-        if (p.prim.command != current) {
-            current = p.prim.command;
-            const kiv_draw_cmd* cmd = &dd->commands[current];
-            const uint64_t t = cmd->texture ? cmd->texture : dd->default_texture;
-            cmd_hash = command_hash(dd, cmd);
-            change = find_change(r, t);
-            tex_w = tex_h = 1.0f;
-            if (const kiv_soft_texture* tex = kiv_soft_texture_find(r, t)) {
-                tex_w = (float)tex->width;
-                tex_h = (float)tex->height;
-            }
+        uint8_t mark = 0;
+        if (changes) {
+            look.at(r, j->dd, p.prim.command);
+            mark = shows_change(j->dd, p.prim, look);
         }
-        const uint64_t h = hash_combine(cmd_hash, p.hash);
-        const uint8_t mark = change && shows_change(dd, p.prim, change, tex_w, tex_h);
         for (int32_t row = r0; row <= r1; row++) {
             for (int32_t col = p.col0; col <= p.col1; col++) {
                 const int64_t at = (int64_t)row * g.cols + col;
-                r->tile_hashes[at] = hash_combine(r->tile_hashes[at], h);
+                j->out[at] = hash_combine(j->out[at], p.hash);
                 r->tile_marks[at] |= mark;
             }
         }
     }
 }
 
-void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Bins* bins, TileGrid g) {
+// Folds the listed primitives into `out`; with `marks` also marks this frame's tiles
+// that show a changed texture.
+void hash_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Bins* bins, uint64_t seed, uint64_t* out,
+                bool marks, TileGrid g) {
     if ((int64_t)g.cols * g.rows == 0) return;
     const int32_t jobs = list_jobs(r, dd, g.rows);
-    TileJob job{r, dd, bins, g, (g.rows + jobs - 1) / jobs};
+    TileJob job{r, dd, bins->hashed, bins->hashed_count, seed, out, marks, g, (g.rows + jobs - 1) / jobs};
     kiv_workers_run((kiv_workers*)r->workers, jobs, jobs, hash_tile_rows, &job);
+}
+
+void mark_tiles(kiv_soft_renderer* r, const HashedPrim& p, TileGrid g) {
+    for (int32_t row = p.row0; p.col0 <= p.col1 && row <= p.row1; row++)
+        memset(r->tile_marks + (int64_t)row * g.cols + p.col0, 1, (size_t)(p.col1 - p.col0 + 1));
+}
+
+// Whether a four holding a vertex the primitive reads hashes apart from last frame's;
+// `idx` are its command's indices. A quad's vertices lie in one four or two in a row.
+bool moved(const uint32_t* idx, const Bins* bins, const kiv_soft_prim& prim) {
+    const uint32_t* at = idx + prim.at;
+    const uint64_t* now = bins->blocks;
+    const uint64_t* was = bins->blocks_prev;
+    if (prim.quad) {
+        const uint32_t b0 = at[0] / 4, b1 = (at[0] + 3) / 4;
+        return now[b0] != was[b0] || now[b1] != was[b1];
+    }
+    for (int k = 0; k < 3; k++)
+        if (now[at[k] / 4] != was[at[k] / 4]) return true;
+    return false;
+}
+
+// A frame of the last one's layout draws the same primitives with the same commands;
+// only vertices differ. A primitive whose fours hash as last frame's draws what it
+// drew, so only those whose own hash changed mark tiles: those they reached and those
+// they reach now. Primitives that show a changed part of their texture mark theirs.
+void mark_changes(kiv_soft_renderer* r, const kiv_draw_data* dd, Bins* bins, TileGrid g) {
+    memset(r->tile_marks, 0, (size_t)((int64_t)g.cols * g.rows));
+    CommandLook look;
+    const bool changes = r->change_count > 0;
+    uint32_t command = UINT32_MAX;
+    const uint32_t* idx = nullptr;
+    for (int64_t i = 0; i < bins->hashed_count; i++) {
+        HashedPrim& p = bins->hashed[i];
+        if (p.prim.command != command) {
+            command = p.prim.command;
+            idx = kiv_soft_command_indices(dd, &dd->commands[command]);
+        }
+        if (changes) look.at(r, dd, p.prim.command);
+        if (moved(idx, bins, p.prim)) {
+            // A four it shares with other primitives may have changed in their part
+            // only: its own hash tells.
+            look.at(r, dd, p.prim.command);
+            HashedPrim now = p;
+            hash_prim(dd, bins->blocks, look.hash, g, &now);
+            if (now.hash != p.hash) {
+                mark_tiles(r, p, g);
+                p = now;
+                mark_tiles(r, p, g);
+            }
+        }
+        if (changes && shows_change(dd, p.prim, look)) mark_tiles(r, p, g);
+    }
 }
 
 struct Target {
@@ -479,14 +638,16 @@ void repaint_tiles(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 
 // Walks the tile rows top to bottom, merging the dirty tiles of neighbouring rows
 // into rectangles, and repaints each rectangle once.
-void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, Bins* tracked, TileGrid g) {
+// With `marks_only`, the marks alone tell the dirty tiles.
+void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, Bins* tracked, TileGrid g,
+                   bool marks_only) {
     bool open = false;
     int32_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
     for (int32_t row = 0; row < g.rows; row++) {
         int32_t first = -1, last = -1;
         for (int32_t col = 0; col < g.cols; col++) {
             int64_t i = (int64_t)row * g.cols + col;
-            if (r->tile_hashes[i] != r->tile_hashes_prev[i] || r->tile_marks[i]) {
+            if (r->tile_marks[i] || (!marks_only && r->tile_hashes[i] != r->tile_hashes_prev[i])) {
                 if (first < 0) first = col;
                 last = col;
             }
@@ -682,6 +843,7 @@ void kiv_soft_bins_destroy(void* bins) {
     free(b->hashed);
     free(b->picked);
     free(b->blocks);
+    free(b->blocks_prev);
     free(b);
 }
 
@@ -720,11 +882,26 @@ void kiv_soft_render(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target
     // Draw data equal as a whole to the last frame's, with no texture changed since,
     // repaints nothing and leaves the tile hashes as they are.
     Bins* bins = bins_of(r);
-    const uint64_t whole = frame_hash(r, dd, bins);
-    if (same_target && r->change_count == 0 && !r->change_overflow && whole == r->last_frame_hash) {
+    const FrameHash frame = frame_hash(r, dd, bins);
+    if (same_target && r->change_count == 0 && !r->change_overflow && frame.whole == r->last_frame_hash) {
         set_damage(r, width, height, 0, 0);
         return;
     }
+    if (bins && bins->listed && frame.kept && same_target && !r->change_overflow && frame.layout == bins->layout) {
+        r->last_frame_hash = frame.whole;
+        mark_changes(r, dd, bins, g);
+        set_damage(r, width, height, 0, 0);
+        forget_changes(r);
+        repaint_dirty(r, dd, t, bins, g, true);
+        // The tile hashes were not kept up; a frame that needs them folds them anew
+        // from the primitives of this one.
+        bins->tiled = false;
+        swap_blocks(bins);
+        return;
+    }
+    if (bins && bins->listed && !bins->tiled && same_target)
+        hash_tiles(r, dd, bins, bins->seed, r->tile_hashes_prev, false, g);
+    if (bins) bins->listed = false;
     if (!bins || !list_prims(bins, dd)) {
         // Without the primitive list the tiles cannot be compared: repaint everything,
         // and again next frame, whose tiles would be compared against stale hashes.
@@ -733,13 +910,14 @@ void kiv_soft_render(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target
         repaint_all(r, dd, t);
         return;
     }
-    r->last_frame_hash = whole;
-    hash_prims(r, dd, bins, g);
-    hash_tiles(r, dd, bins, g);
+    r->last_frame_hash = frame.whole;
+    hash_prims(r, dd, bins, g, frame.kept);
+    const uint64_t seed = tile_seed(dd->clear_color);
+    hash_tiles(r, dd, bins, seed, r->tile_hashes, true, g);
     if (same_target && !r->change_overflow) {
         set_damage(r, width, height, 0, 0);
         forget_changes(r);
-        repaint_dirty(r, dd, t, bins, g);
+        repaint_dirty(r, dd, t, bins, g, false);
     } else {
         r->last_target = target;
         r->last_width = width;
@@ -752,6 +930,11 @@ void kiv_soft_render(kiv_soft_renderer* r, const kiv_draw_data* dd, void* target
     uint64_t* swap = r->tile_hashes_prev;
     r->tile_hashes_prev = r->tile_hashes;
     r->tile_hashes = swap;
+    bins->listed = frame.kept;
+    bins->tiled = true;
+    bins->layout = frame.layout;
+    bins->seed = seed;
+    swap_blocks(bins);
 }
 
 void kiv_soft_set_damage_tracking(kiv_soft_renderer* r, int on) {

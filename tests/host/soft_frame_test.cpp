@@ -44,6 +44,10 @@ struct Window {
         return v;
     }
     void mark(int32_t x, int32_t y) { memcpy(&px[((size_t)y * kW + x) * 4], &kMarker, 4); }
+    // Puts back a marked pixel from a full frame.
+    void unmark(int32_t x, int32_t y, const std::vector<uint8_t>& full) {
+        memcpy(&px[((size_t)y * kW + x) * 4], &full[((size_t)y * kW + x) * 4], 4);
+    }
 };
 
 // The same frame drawn in full with the same textures, in the same pixel order.
@@ -350,11 +354,14 @@ TEST(SoftDamage, ASkewedQuadRepaintsWhatEitherTriangleCovers) {
         int vertex;         // the vertex that changes between the frames
         float dx, dy;       // its move
         uint32_t color_xor; // and its colour change
+        int swap_with;      // or the vertex it trades places with in the array, -1 for none
     };
     const Case cases[] = {
-        {"corner of the first triangle only, moved", 1, 60.0f, 90.0f, 0},
-        {"corner of the second triangle only, recoloured", 3, 0.0f, 0.0f, 0x00ff00ffu},
-        {"shared corner, moved", 2, -40.0f, 30.0f, 0},
+        {"corner of the first triangle only, moved", 1, 60.0f, 90.0f, 0, -1},
+        {"corner of the second triangle only, recoloured", 3, 0.0f, 0.0f, 0x00ff00ffu, -1},
+        {"shared corner, moved", 2, -40.0f, 30.0f, 0, -1},
+        // The same four vertices in another order: the diagonal moves.
+        {"first two corners swapped", 0, 0.0f, 0.0f, 0, 1},
     };
     const float corners[4][2] = {{20.0f, 20.0f}, {520.0f, 40.0f}, {540.0f, 70.0f}, {40.0f, 350.0f}};
     for (const Case& c : cases) {
@@ -376,6 +383,7 @@ TEST(SoftDamage, ASkewedQuadRepaintsWhatEitherTriangleCovers) {
                     v->color ^= c.color_xor;
                 }
             }
+            if (frame == 1 && c.swap_with >= 0) std::swap(b.vertices[base + c.vertex], b.vertices[base + c.swap_with]);
             b.quad_indices(base);
             win.render(r, b.data());
             if (frame == 1) {
@@ -389,10 +397,13 @@ TEST(SoftDamage, ASkewedQuadRepaintsWhatEitherTriangleCovers) {
 
 TEST(SoftDamage, InPlaceEditsRepaintAlikeOnAnyThreadCount) {
     // One draw data edited in place between renders: the arrays are the same, so only
-    // their contents tell the frames apart; and the tile hashing split among threads
-    // must find the damage one thread finds.
+    // their contents tell the frames apart; and the hashing split among threads must
+    // find the damage one thread finds. The frame holds enough vertices that its hash
+    // splits too: tiny boxes in the bottom-right tile pad it out.
     DrawBuilder scene(kW, kH, 0xff1e1c1a);
     kivtest::build_busy_frame(scene, 160, 91);
+    while ((int64_t)scene.vertices.size() <= kiv_soft_hash_split_vertices)
+        scene.rounded(600.0f, 350.0f, 2.0f, 2.0f, 0.0f, 0xff405060, KIV_VERTEX_MODE_SOLID);
     std::vector<Damage> found;
     for (int32_t threads : {1, 3, 8}) {
         DrawBuilder b = scene;
@@ -413,12 +424,118 @@ TEST(SoftDamage, InPlaceEditsRepaintAlikeOnAnyThreadCount) {
         win.render(r, dd);
         EXPECT_FALSE(damage(r).any) << threads;
         EXPECT_EQ(win.get(5, 5), kMarker) << threads;
+        win.unmark(5, 5, full_bgra(r, dd));
+        // A box more changes the frame's layout: every primitive is listed and hashed
+        // again, split among the threads.
+        b.rounded(300.0f, 200.0f, 20.0f, 20.0f, 0.0f, 0xffff00ff, KIV_VERTEX_MODE_SOLID);
+        dd = b.data();
+        win.render(r, dd);
+        EXPECT_TRUE(win.px == full_bgra(r, dd)) << threads;
+        found.push_back(damage(r));
     }
-    for (const Damage& d : found) {
-        EXPECT_EQ(d.x, found[0].x);
-        EXPECT_EQ(d.y, found[0].y);
-        EXPECT_EQ(d.w, found[0].w);
-        EXPECT_EQ(d.h, found[0].h);
+    for (size_t i = 0; i < found.size(); i++) {
+        const Damage& d = found[i];
+        const Damage& one = found[i % 2];
+        EXPECT_EQ(d.x, one.x) << i;
+        EXPECT_EQ(d.y, one.y) << i;
+        EXPECT_EQ(d.w, one.w) << i;
+        EXPECT_EQ(d.h, one.h) << i;
+    }
+}
+
+// Frames that change only vertices keep the last frame's primitives and compare them
+// four vertices at a time; frames that change the layout (commands, indices or the
+// vertex count) compare tile hashes. Mixed in any order, each must repaint what it
+// changed against the frame before it, not against an older one.
+TEST(SoftDamage, VertexEditsAndLayoutChangesRepaintAgainstTheFrameBefore) {
+    struct Step {
+        const char* name;
+        kiv_color colour;  // of the box at (100, 70)
+        float x, y;        // where the box is
+        bool extra;        // a box more at (500, 300): another layout
+        Damage expected;
+    };
+    // The box is 20 x 10; its quad, grown by its fringe and a pixel, stays inside tile
+    // (1, 1) at (100, 70) and inside (6, 4) at (420, 300); the box more reaches tiles
+    // (7, 4) and (8, 4).
+    const Step steps[] = {
+        {"recoloured", 0xff00ff00, 100.0f, 70.0f, false, {64, 64, 64, 64, true}},
+        {"back to the first colour, and a box more", 0xff0000ff, 100.0f, 70.0f, true, {64, 64, 512, 256, true}},
+        {"unchanged", 0xff0000ff, 100.0f, 70.0f, true, {0, 0, 0, 0, false}},
+        {"moved", 0xff0000ff, 420.0f, 300.0f, true, {64, 64, 384, 256, true}},
+        {"the box more removed", 0xff0000ff, 420.0f, 300.0f, false, {448, 256, 128, 64, true}},
+        {"moved back and the box more again", 0xff0000ff, 100.0f, 70.0f, true, {64, 64, 512, 256, true}},
+    };
+    auto r = tracking_renderer();
+    Window win;
+    auto frame = [](kiv_color colour, float x, float y, bool extra) {
+        DrawBuilder b(kW, kH, 0xff101418);
+        background(b);
+        b.rounded(x, y, 20.0f, 10.0f, 3.0f, colour, KIV_VERTEX_MODE_BOX);
+        if (extra) b.rounded(500.0f, 300.0f, 20.0f, 10.0f, 3.0f, 0xffffffff, KIV_VERTEX_MODE_BOX);
+        return b;
+    };
+    DrawBuilder first = frame(0xff0000ff, 100.0f, 70.0f, false);
+    win.render(r, first.data());
+    for (const Step& s : steps) {
+        DrawBuilder b = frame(s.colour, s.x, s.y, s.extra);
+        win.mark(630, 5); // a tile no step changes
+        win.render(r, b.data());
+        const Damage d = damage(r);
+        EXPECT_EQ(d.any, s.expected.any) << s.name;
+        if (s.expected.any) {
+            EXPECT_EQ(d.x, s.expected.x) << s.name;
+            EXPECT_EQ(d.y, s.expected.y) << s.name;
+            EXPECT_EQ(d.w, s.expected.w) << s.name;
+            EXPECT_EQ(d.h, s.expected.h) << s.name;
+        }
+        EXPECT_EQ(win.get(630, 5), kMarker) << s.name;
+        const std::vector<uint8_t> full = full_bgra(r, b.data());
+        win.unmark(630, 5, full);
+        ASSERT_TRUE(win.px == full) << s.name;
+        win.render(r, b.data()); // the same frame again: nothing to repaint
+        EXPECT_FALSE(damage(r).any) << s.name;
+    }
+}
+
+// A triangle drawn from vertices anywhere in the array: an edit to any one of them,
+// in whichever four it lies, repaints the tiles the triangle left and those it reaches.
+TEST(SoftDamage, ATriangleRepaintsWhenAnyOfItsVerticesMoves) {
+    struct Case {
+        int vertex;   // 0..2, the vertex moved
+        int32_t pad;  // vertices that no index names ahead of the triangle
+    };
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {0, 3}, {2, 3}, {1, 2}};
+    for (const Case& c : cases) {
+        auto r = tracking_renderer();
+        Window win;
+        for (int frame = 0; frame < 2; frame++) {
+            DrawBuilder b(kW, kH, 0xff101418);
+            b.vertices.resize((size_t)c.pad);
+            background(b);
+            float xy[3][2] = {{400.0f, 20.0f}, {460.0f, 30.0f}, {420.0f, 50.0f}};
+            if (frame == 1) {
+                xy[c.vertex][0] += 150.0f;
+                xy[c.vertex][1] += 250.0f;
+            }
+            const kiv_color colours[3] = {0xff2040ff, 0xff40ff20, 0xffff4020};
+            b.triangle(xy, colours);
+            if (frame == 1) win.mark(5, 300); // a tile the triangle never reaches
+            win.render(r, b.data());
+            if (frame == 1) {
+                const std::string name = "vertex " + std::to_string(c.vertex) + ", pad " + std::to_string(c.pad);
+                const Damage d = damage(r);
+                EXPECT_TRUE(d.any) << name;
+                EXPECT_LE(d.x, 384) << name;
+                EXPECT_LE(d.y, 0) << name;
+                EXPECT_GE(d.x + d.w, 576) << name;
+                EXPECT_GE(d.y + d.h, 320) << name;
+                EXPECT_EQ(win.get(5, 300), kMarker) << name;
+                const std::vector<uint8_t> full = full_bgra(r, b.data());
+                win.unmark(5, 300, full);
+                EXPECT_TRUE(win.px == full) << name;
+            }
+        }
     }
 }
 
