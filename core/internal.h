@@ -83,6 +83,9 @@ struct kiv_state_map {
 };
 
 void kiv_arena_free(kiv_ctx* ctx);
+// kiv_arena_alloc without the zero fill, for callers that write every byte they read
+// (text copies, per-item records written before their item points at them).
+void* kiv_arena_alloc_unfilled(kiv_ctx* ctx, uint64_t n);
 void kiv_state_evict(kiv_ctx* ctx);
 void kiv_state_free_all(kiv_ctx* ctx);
 
@@ -103,7 +106,7 @@ uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value);
 // were worked out from: they depend on nothing else, and a frame asks for them once a
 // button.
 struct kiv_button_colors_memo {
-    kiv_palette palette;        // the live palette they were made from
+    uint64_t palette_version;   // the version of the live palette they were made from
     int32_t dark, accent;       // and the theme's flags
     uint16_t known;             // bit 2 x variant + selected: that entry holds its colours
     kiv_button_colors colors[7][2];
