@@ -96,6 +96,9 @@ void kiv_state_free_all(kiv_ctx* ctx);
 // caller's: a scope's id ^ kiv_fnv_basis for label hashes, a widget id ^ a salt for
 // the parts the widget numbers.
 constexpr uint32_t kiv_fnv_basis = 0x811C9DC5u;
+// kiv_id_hash of a label, with its kiv_label_display_len in *shown: one pass over a
+// label without '#'.
+uint32_t kiv_id_hash_shown(kiv_ctx* ctx, const char* label, int32_t* shown);
 uint32_t kiv_id_mix(uint32_t state, const void* bytes, int64_t n);
 // The same over a value's four bytes, lowest first.
 uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value);
