@@ -125,7 +125,9 @@ void kiv_mem_free(kiv_ctx* ctx, void* ptr) {
     if (ptr) ctx->alloc.free_fn(ptr, ctx->alloc.user);
 }
 
-void* kiv_arena_alloc(kiv_ctx* ctx, uint64_t n) {
+} // extern "C"
+
+void* kiv_arena_alloc_unfilled(kiv_ctx* ctx, uint64_t n) {
     if (n > UINT64_MAX - kGranule) return nullptr;
     n = (n + kGranule - 1) & ~(kGranule - 1);
     kiv_arena* a = &ctx->arena;
@@ -138,7 +140,15 @@ void* kiv_arena_alloc(kiv_ctx* ctx, uint64_t n) {
         if (!block) return nullptr;
     }
     a->used += n;
-    memset(block, 0, (size_t)n);
+    return block;
+}
+
+extern "C" {
+
+void* kiv_arena_alloc(kiv_ctx* ctx, uint64_t n) {
+    void* block = kiv_arena_alloc_unfilled(ctx, n);
+    // The rounded size: the padding after a record is zero too.
+    if (block) memset(block, 0, (size_t)((n + kGranule - 1) & ~(kGranule - 1)));
     return block;
 }
 
@@ -150,10 +160,11 @@ void* kiv_frame_alloc(kiv_ctx* ctx, uint64_t n) {
 char* kiv_arena_strndup(kiv_ctx* ctx, const char* bytes, int32_t n) {
     if (!bytes) return nullptr;
     size_t len = n < 0 ? strlen(bytes) : (size_t)n;
-    char* out = (char*)kiv_arena_alloc(ctx, (uint64_t)len + 1);
+    char* out = (char*)kiv_arena_alloc_unfilled(ctx, (uint64_t)len + 1);
     if (!out) return nullptr;
     memcpy(out, bytes, len);
-    return out; // the arena zero-fills, so the NUL is already there
+    out[len] = 0;
+    return out;
 }
 
 char* kiv_arena_strdup(kiv_ctx* ctx, const char* text) {

@@ -43,6 +43,9 @@ struct kiv_theme_state {
     uint8_t anim_off;
     float progress; // 0..1 through the transition; 1 = none running
     kiv_style from;
+    // Steps at every write of the live palette, so what was worked out from it can tell
+    // it is stale with one compare.
+    uint64_t palette_version;
 };
 
 // The live palette's background slot: the clear colour of the draw data.

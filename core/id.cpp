@@ -39,14 +39,19 @@ const char* find_marks(const char* label, int32_t marks, size_t* length) {
 
 // Hash of a label given the seed entry of the scope it lives in (`seeded` false at depth 0).
 // Only the part from "###" on names the widget when the label has one.
-uint32_t hash_label(const char* label, bool seeded, uint32_t top) {
+// A label without '#' shows whole: its length goes to *plain_length when asked for (it
+// stays untouched otherwise).
+uint32_t hash_label(const char* label, bool seeded, uint32_t top, int32_t* plain_length = nullptr) {
     const uint32_t seed = seeded ? top ^ kiv_fnv_basis : kRootState;
     if (label) {
         // Most labels hold no '#': they are hashed in the one pass that finds their end.
         uint32_t state = seed;
         size_t i = 0;
         for (; label[i] && label[i] != '#'; i++) state = (state ^ (uint8_t)label[i]) * kFnvPrime;
-        if (!label[i]) return !seeded && i == 0 ? kRootEmptyId : finalise(state);
+        if (!label[i]) {
+            if (plain_length) *plain_length = (int32_t)i;
+            return !seeded && i == 0 ? kRootEmptyId : finalise(state);
+        }
     }
     const char* text = label;
     size_t n = 0;
@@ -84,6 +89,14 @@ uint32_t kiv_id_mix(uint32_t state, const void* bytes, int64_t n) {
 uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value) {
     const uint8_t bytes[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
     return kiv_id_mix(state, bytes, 4);
+}
+
+uint32_t kiv_id_hash_shown(kiv_ctx* ctx, const char* label, int32_t* shown) {
+    int32_t d = ctx->id_depth;
+    int32_t plain = -1;
+    const uint32_t id = hash_label(label, d > 0, d > 0 ? (uint32_t)ctx->id_stack[d - 1] : 0, &plain);
+    *shown = plain >= 0 ? plain : kiv_label_display_len(label);
+    return id;
 }
 
 extern "C" {

@@ -83,6 +83,9 @@ struct kiv_state_map {
 };
 
 void kiv_arena_free(kiv_ctx* ctx);
+// kiv_arena_alloc without the zero fill, for callers that write every byte they read
+// (text copies, per-item records written before their item points at them).
+void* kiv_arena_alloc_unfilled(kiv_ctx* ctx, uint64_t n);
 void kiv_state_evict(kiv_ctx* ctx);
 void kiv_state_free_all(kiv_ctx* ctx);
 
@@ -93,6 +96,9 @@ void kiv_state_free_all(kiv_ctx* ctx);
 // caller's: a scope's id ^ kiv_fnv_basis for label hashes, a widget id ^ a salt for
 // the parts the widget numbers.
 constexpr uint32_t kiv_fnv_basis = 0x811C9DC5u;
+// kiv_id_hash of a label, with its kiv_label_display_len in *shown: one pass over a
+// label without '#'.
+uint32_t kiv_id_hash_shown(kiv_ctx* ctx, const char* label, int32_t* shown);
 uint32_t kiv_id_mix(uint32_t state, const void* bytes, int64_t n);
 // The same over a value's four bytes, lowest first.
 uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value);
@@ -103,7 +109,7 @@ uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value);
 // were worked out from: they depend on nothing else, and a frame asks for them once a
 // button.
 struct kiv_button_colors_memo {
-    kiv_palette palette;        // the live palette they were made from
+    uint64_t palette_version;   // the version of the live palette they were made from
     int32_t dark, accent;       // and the theme's flags
     uint16_t known;             // bit 2 x variant + selected: that entry holds its colours
     kiv_button_colors colors[7][2];

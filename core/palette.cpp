@@ -337,6 +337,7 @@ void kiv_theme_init(kiv_ctx* ctx, int32_t dark, int32_t accent) {
     t->live = t->target;
     t->from = t->target;
     t->progress = 1.0f;
+    t->palette_version++;
 }
 
 void kiv_theme_refresh(kiv_ctx* ctx) {
@@ -423,6 +424,7 @@ void kiv_theme_animate(kiv_ctx* ctx) {
     float eased = 1.0f - rest * rest * rest;
     for (int32_t k = 0; k < KIV_PALETTE_SLOTS; k++)
         t->live.palette.colors[k] = kiv_color_mix(t->from.palette.colors[k], t->target.palette.colors[k], eased);
+    t->palette_version++;
     // Shadows switch at once; metrics, speed and text scale stay as the live style has them.
     memcpy(t->live.elevation, t->target.elevation, sizeof t->live.elevation);
     if (t->progress < 1.0f) ctx->want_frame = 1;
@@ -451,8 +453,9 @@ int kiv_theme_apply(kiv_ctx* ctx, const char* name) {
     }
     // While a transition runs its steps rewrite the live palette, so the theme's
     // colours become where it ends; otherwise they show at once.
-    kiv_color* dest = t->progress < 1.0f ? t->target.palette.colors : t->live.palette.colors;
-    theme_palette(*row, dest);
+    const bool running = t->progress < 1.0f;
+    theme_palette(*row, running ? t->target.palette.colors : t->live.palette.colors);
+    if (!running) t->palette_version++;
     size_t n = strlen(row->id);
     if (n > sizeof g_current_theme - 1) n = sizeof g_current_theme - 1;
     memcpy(g_current_theme, row->id, n);

@@ -152,10 +152,12 @@ bool has_break_opportunity(const kiv_item* it) {
 
 // The solve's line records of one-line texts, by item index, made at its first such
 // text; null when the arena has no room (the walk then measures those texts itself).
+// Left unfilled: an item points at its record only once it is written.
 kiv_text_line* one_line_records(kiv_ctx* ctx) {
     kiv_layout_state* l = &ctx->layout;
     if (!l->one_lines)
-        l->one_lines = (kiv_text_line*)kiv_arena_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)l->item_count);
+        l->one_lines =
+            (kiv_text_line*)kiv_arena_alloc_unfilled(ctx, sizeof(kiv_text_line) * (uint64_t)l->item_count);
     return l->one_lines;
 }
 

@@ -193,8 +193,8 @@ kiv_button_colors_memo* kiv_kit_button_colors_memo(kiv_ctx* ctx) {
     kiv_button_colors_memo* m = &ctx->widgets.button_colors;
     const kiv_theme_state& t = ctx->theme;
     // Any change of the theme, however it was made, shows in these.
-    if (m->dark != t.dark || m->accent != t.accent || memcmp(&m->palette, &t.live.palette, sizeof m->palette) != 0) {
-        m->palette = t.live.palette;
+    if (m->dark != t.dark || m->accent != t.accent || m->palette_version != t.palette_version) {
+        m->palette_version = t.palette_version;
         m->dark = t.dark;
         m->accent = t.accent;
         m->known = 0;

@@ -139,6 +139,27 @@ TEST(Arena, StringCopiesAndFormatting) {
     h.end();
 }
 
+// The base block is handed out again every frame: what a frame gets must not show what
+// the frame before wrote there (zeroed blocks stay zero, copies end at their own NUL).
+TEST(Arena, AFrameSeesNothingTheFrameBeforeWrote) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    warm(h);
+    h.begin();
+    auto* dirty = (uint8_t*)kiv_arena_alloc(ctx, 64);
+    memset(dirty, 'x', 64);
+    h.end();
+
+    h.begin();
+    const char* copy = kiv_arena_strndup(ctx, "abcdef", 3);
+    EXPECT_EQ((const void*)copy, (const void*)dirty);
+    EXPECT_STREQ(copy, "abc");
+    auto* zeroed = (uint8_t*)kiv_arena_alloc(ctx, 17);
+    EXPECT_EQ(zeroed, dirty + 16);
+    for (int i = 0; i < 32; i++) EXPECT_EQ(zeroed[i], 0) << i;
+    h.end();
+}
+
 using ArenaDeathTest = testing::Test;
 
 TEST_F(ArenaDeathTest, FailedAllocationEndsTheProcessWithTheMessage) {

@@ -124,6 +124,48 @@ TEST_P(Scheme, FollowsThePaletteThroughAThemeChange) {
     }
 }
 
+// A named theme rewrites the live palette at once when no transition runs, and the
+// transition's end when one does: the colours asked for next follow either way.
+TEST_P(Scheme, FollowsANamedThemeAtRestAndMidTransition) {
+    const SchemeCase& c = GetParam();
+    kiv_ctx_options o{};
+    o.dark = c.dark;
+    o.accent = c.accent;
+    for (bool mid_transition : {false, true}) {
+        Ui ui(&o);
+        kiv_ctx* ctx = ui.ctx();
+        if (mid_transition) {
+            kiv_theme_set_dark(ctx, !c.dark);
+            ui.frame();
+        }
+        kiv_button_colors_get(ctx, c.variant, c.selected);
+        const kiv_color before = slot(ctx, KIV_PAL_FOREGROUND);
+        // The last theme of this darkness whose foreground differs from the one shown.
+        const char* name = nullptr;
+        for (int32_t i = 0; i < kiv_theme_count(); i++) {
+            if (kiv_theme_is_dark(i) != c.dark) continue;
+            Ui probe(&o);
+            kiv_theme_apply(probe.ctx(), kiv_theme_id(i));
+            if (slot(probe.ctx(), KIV_PAL_FOREGROUND) != before) name = kiv_theme_id(i);
+        }
+        ASSERT_NE(name, nullptr);
+        ASSERT_EQ(kiv_theme_apply(ctx, name), 1);
+        for (int step = 0; step < (mid_transition ? 3 : 1); step++) {
+            if (step > 0) ui.frame();
+            kiv_button_colors got = kiv_button_colors_get(ctx, c.variant, c.selected);
+            EXPECT_EQ(got.bg, make(ctx, c.bg)) << mid_transition << step;
+            EXPECT_EQ(got.bg_hover, make(ctx, c.bg_hover)) << mid_transition << step;
+            EXPECT_EQ(got.bg_active, make(ctx, c.bg_active)) << mid_transition << step;
+            EXPECT_EQ(got.fg, make(ctx, c.fg)) << mid_transition << step;
+            EXPECT_EQ(got.border, make(ctx, c.border)) << mid_transition << step;
+            EXPECT_EQ(got.border_hover, make(ctx, c.border_hover)) << mid_transition << step;
+        }
+        if (!mid_transition) {
+            EXPECT_NE(slot(ctx, KIV_PAL_FOREGROUND), before);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Buttons, Scheme, testing::ValuesIn(kSchemes),
                          [](const testing::TestParamInfo<SchemeCase>& i) { return std::string(i.param.name); });
 

@@ -54,9 +54,10 @@ int32_t resolve_variant(const kiv_ctx* ctx, int32_t variant, bool icon_button) {
     return icon_button || kiv_kit_button_group_depth(ctx) > 0 ? KIV_BUTTON_GHOST : KIV_BUTTON_SECONDARY;
 }
 
-// Spinner, icons and label inside the button item.
-void push_content(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon, const kiv_button_options& o,
-                  const size_class& sc, kiv_color content) {
+// Spinner, icons and label inside the button item; `shown` is the label's display
+// length when the caller has it, else negative.
+void push_content(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, const char* icon,
+                  const kiv_button_options& o, const size_class& sc, kiv_color content) {
     if (o.loading) {
         kiv_item_spinner(ctx, sc.icon - 2.0f, content);
         if (icon) return;
@@ -66,7 +67,7 @@ void push_content(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon
     } else {
         kiv_icon_crossfade(ctx, id ^ kiv_salt_button_icon_fade, o.icon, sc.icon, content);
     }
-    const int32_t shown = kiv_label_display_len(label);
+    if (shown < 0) shown = kiv_label_display_len(label);
     if (shown > 0) kiv_text_label_shown(ctx, label, shown, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, sc.label), content);
     kiv_icon_glyph(ctx, o.icon_right, sc.icon, content);
 }
@@ -129,8 +130,12 @@ kiv_button_colors kiv_button_colors_get(kiv_ctx* ctx, int32_t variant, int selec
     return *entry;
 }
 
-int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon,
-                       const kiv_button_options* options) {
+} // extern "C"
+
+namespace {
+
+int button(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, const char* icon,
+           const kiv_button_options* options) {
     kiv_button_options o;
     memset(&o, 0, sizeof o);
     if (options) o = *options;
@@ -183,7 +188,7 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
     kiv_kit_cursor(ctx, id, c.disabled, c.in.hovered, KIV_CURSOR_HAND);
 
     kiv_item_parent_push(ctx, index);
-    push_content(ctx, id, label, icon, o, sc, content);
+    push_content(ctx, id, label, shown, icon, o, sc, content);
     kiv_item_parent_pop(ctx);
 
     if (variant == KIV_BUTTON_LINK) {
@@ -212,8 +217,19 @@ int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char*
     return c.in.clicked && !c.disabled && !o.loading;
 }
 
+} // namespace
+
+extern "C" {
+
+int kiv_button_with_id(kiv_ctx* ctx, uint32_t id, const char* label, const char* icon,
+                       const kiv_button_options* options) {
+    return button(ctx, id, label, -1, icon, options);
+}
+
 int kiv_button(kiv_ctx* ctx, const char* label, const kiv_button_options* options) {
-    return kiv_button_with_id(ctx, kiv_id_hash(ctx, label), label, nullptr, options);
+    int32_t shown;
+    const uint32_t id = kiv_id_hash_shown(ctx, label, &shown);
+    return button(ctx, id, label, shown, nullptr, options);
 }
 
 int kiv_icon_button(kiv_ctx* ctx, const char* icon, const kiv_button_options* options) {
