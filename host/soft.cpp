@@ -600,6 +600,7 @@ inline __m128 lanes_mask(int32_t n, bool low) {
 // end when `low`, else from its high end. A group at the end of a span never reads or
 // writes past it; the lanes it does not hold read as 0.
 inline __m128i load_group(const uint8_t* px, int32_t n, bool low) {
+    if (n == 4) return _mm_loadu_si128((const __m128i*)px); // most groups, ahead of the jump table
     uint32_t one;
     switch (low ? n : 8 - n) {
     case 1: // lane 0
@@ -624,6 +625,10 @@ inline __m128i load_group(const uint8_t* px, int32_t n, bool low) {
 }
 
 inline void store_group(uint8_t* px, int32_t n, bool low, __m128i pixels) {
+    if (n == 4) {
+        _mm_storeu_si128((__m128i*)px, pixels);
+        return;
+    }
     uint32_t one;
     switch (low ? n : 8 - n) {
     case 1:
@@ -1108,16 +1113,51 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
 }
 
 // A glyph row whose texels map one to one onto pixels: nearest texel, zero skipped,
-// four pixels at a time.
-// What the rows of one glyph quad share, in registers.
+// four pixels at a time. Along x a quad's texel positions are the same on every row,
+// so a quad of up to kGlyphGroups groups works them out once for all its rows.
+constexpr int32_t kGlyphGroups = 32;
+
+// The texels under one group: `bits` the lanes inside the texture (none: skip the
+// group), `index` their texel indices, `side` when all `n` lanes read the four texels
+// from `index`'s first side by side.
+struct GlyphGroup {
+    __m128i index;
+    int32_t bits;
+    bool side;
+};
+
+// What the rows of one glyph quad share.
 struct GlyphQuad {
     __m128 u0, left, du; // quad_u's terms
     __m128 size;         // the texture's width
+    bool held;           // groups below hold the quad's groups from x0
+    GlyphGroup group[kGlyphGroups];
 };
 
-GlyphQuad glyph_quad(const QuadRow& q) {
-    return GlyphQuad{_mm_set1_ps(q.tl->uv[0]), _mm_set1_ps(q.left), _mm_set1_ps(q.du),
-                     _mm_set1_ps((float)q.s->coverage->width)};
+GlyphGroup glyph_group(const GlyphQuad& g, int32_t x, int32_t n, int32_t width) {
+    // texel_index of quad_u at each pixel.
+    const __m128 at = _mm_mul_ps(g.size, _mm_add_ps(g.u0, _mm_mul_ps(_mm_sub_ps(centres4(x), g.left), g.du)));
+    const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(at, _mm_set1_ps(-1.0f)), _mm_cmplt_ps(at, g.size));
+    GlyphGroup out;
+    out.bits = _mm_movemask_ps(_mm_and_ps(inside, lanes_mask(n, true)));
+    out.index = _mm_cvttps_epi32(at);
+    const int32_t first = _mm_cvtsi128_si32(out.index);
+    const __m128i side_by_side =
+        _mm_cmpeq_epi32(out.index, _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0)));
+    out.side = out.bits == (1 << n) - 1 && (_mm_movemask_ps(_mm_castsi128_ps(side_by_side)) & out.bits) == out.bits &&
+               first <= width - 4;
+    return out;
+}
+
+void glyph_quad(const QuadRow& q, int32_t x0, int32_t x1, GlyphQuad* g) {
+    const int32_t width = q.s->coverage->width;
+    g->u0 = _mm_set1_ps(q.tl->uv[0]);
+    g->left = _mm_set1_ps(q.left);
+    g->du = _mm_set1_ps(q.du);
+    g->size = _mm_set1_ps((float)width);
+    g->held = x1 - x0 <= kGlyphGroups * 4;
+    if (!g->held) return;
+    for (int32_t x = x0, i = 0; x < x1; x += 4, i++) g->group[i] = glyph_group(*g, x, x1 - x < 4 ? x1 - x : 4, width);
 }
 
 // The four glyph pixels of a group: coverage bytes `texel` in the colour over the
@@ -1180,7 +1220,6 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
     int32_t ty = texel_index((float)t->height * v, t->height);
     if (ty < 0) return;
     const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
-    const __m128 u0 = g.u0, left = g.left, du = g.du, size = g.size;
     const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
     const int32_t ri = r.ri;
     if (memo && memo->rest > 0) {
@@ -1194,30 +1233,24 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
         memo->has_under = memo->full = false;
         memcpy(memo->colour, c, sizeof memo->colour);
     }
-    for (int32_t x = x0; x < x1; x += 4) {
+    for (int32_t x = x0, i = 0; x < x1; x += 4, i++) {
         const int32_t n = x1 - x < 4 ? x1 - x : 4;
-        // texel_index of quad_u at each pixel.
-        const __m128 at = _mm_mul_ps(size, _mm_add_ps(u0, _mm_mul_ps(_mm_sub_ps(centres4(x), left), du)));
-        const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(at, _mm_set1_ps(-1.0f)), _mm_cmplt_ps(at, size));
-        const int bits = _mm_movemask_ps(_mm_and_ps(inside, lanes_mask(n, true)));
+        const GlyphGroup grp = g.held ? g.group[i] : glyph_group(g, x, n, t->width);
+        const int bits = grp.bits;
         if (!bits) continue;
-        const __m128i index = _mm_cvttps_epi32(at);
-        const int32_t first = _mm_cvtsi128_si32(index);
         __m128i texel;
-        const __m128i side_by_side = _mm_cmpeq_epi32(index, _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0)));
-        if (bits == (1 << n) - 1 && (_mm_movemask_ps(_mm_castsi128_ps(side_by_side)) & bits) == bits &&
-            first <= t->width - 4) {
+        if (grp.side) {
             // Texels side by side, as a one-to-one glyph row mostly reads them; lanes
             // past the span's end read 0.
             uint32_t four;
-            memcpy(&four, texels + first, 4);
+            memcpy(&four, texels + _mm_cvtsi128_si32(grp.index), 4);
             const __m128i zero = _mm_setzero_si128();
             texel = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int32_t)four), zero), zero);
             texel = _mm_and_si128(texel, _mm_castps_si128(lanes_mask(n, true)));
         } else {
             alignas(16) int32_t tx[4], cover[4];
-            _mm_store_si128((__m128i*)tx, index);
-            for (int i = 0; i < 4; i++) cover[i] = bits >> i & 1 ? texels[tx[i]] : 0;
+            _mm_store_si128((__m128i*)tx, grp.index);
+            for (int k = 0; k < 4; k++) cover[k] = bits >> k & 1 ? texels[tx[k]] : 0;
             texel = _mm_load_si128((const __m128i*)cover);
         }
         if (!_mm_movemask_epi8(_mm_cmpgt_epi32(texel, _mm_setzero_si128()))) continue;
@@ -1347,7 +1380,8 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
         else
             memo.credit = &band->corners;
     }
-    const GlyphQuad glyph = one_to_one ? glyph_quad(q) : GlyphQuad{};
+    GlyphQuad glyph;
+    if (one_to_one) glyph_quad(q, x0, x1, &glyph);
     BlendTables bt;
     bt.valid = false;
     bt.recent_pixels = 0;

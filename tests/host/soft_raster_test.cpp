@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 
 using kivtest::BoxSpec;
@@ -50,6 +51,14 @@ void expect_within_one_step(const Image& a, const Image& b) {
     }
     EXPECT_LE(worst, 1) << "at byte " << at << " (pixel " << at / 4 % a.width << ", " << at / 4 / a.width << ")";
 }
+
+// A renderer holding the test glyph atlas.
+struct GlyphAtlas {
+    Renderer r = make_renderer();
+    std::vector<uint8_t> pixels = kivtest::glyph_atlas_pixels();
+    uint64_t atlas = kiv_soft_texture_create(r.get(), 256, 256, 1, pixels.data());
+    const kiv_soft_texture* tex = kiv_soft_texture_find(r.get(), atlas);
+};
 
 } // namespace
 
@@ -733,14 +742,11 @@ TEST(SoftRaster, GlyphsInABandEqualGlyphsDrawnOneByOne) {
     // a colour has met that background often enough; one quad at a time they are always
     // blended. Colours change between glyphs, the background under the text changes, and
     // glyphs straddle backgrounds, sit half a pixel off and are cut by the clip.
-    auto r = make_renderer();
-    std::vector<uint8_t> atlas_pixels = kivtest::glyph_atlas_pixels();
-    const uint64_t atlas = kiv_soft_texture_create(r.get(), 256, 256, 1, atlas_pixels.data());
-    const kiv_soft_texture* tex = kiv_soft_texture_find(r.get(), atlas);
+    GlyphAtlas g;
     constexpr int32_t kW = 240, kH = 120;
     DrawBuilder under(kW, kH, 0xff1e1c1a), all(kW, kH, 0xff1e1c1a);
     for (DrawBuilder* b : {&under, &all}) {
-        b->set_default_texture(atlas);
+        b->set_default_texture(g.atlas);
         b->rounded(0.0f, 0.0f, 120.0f, 120.0f, 0.0f, 0xff3060c0, KIV_VERTEX_MODE_SOLID);
         b->rounded(120.0f, 0.0f, 120.0f, 60.0f, 0.0f, 0x80ffffff, KIV_VERTEX_MODE_SOLID);
         b->rounded(150.0f, 70.0f, 60.0f, 40.0f, 8.0f, 0xfff0f0f0, KIV_VERTEX_MODE_BOX);
@@ -763,15 +769,49 @@ TEST(SoftRaster, GlyphsInABandEqualGlyphsDrawnOneByOne) {
         }
     for (int order : {0, 1}) {
         std::vector<uint8_t> banded((size_t)kW * kH * 4), alone((size_t)kW * kH * 4);
-        kiv_soft_render_region(r.get(), all.data(), banded.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
-        kiv_soft_render_region(r.get(), under.data(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
-        const kiv_soft_band band{all.data(), r.get(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH};
+        kiv_soft_render_region(g.r.get(), all.data(), banded.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        kiv_soft_render_region(g.r.get(), under.data(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        const kiv_soft_band band{all.data(), g.r.get(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH};
         for (size_t v = first_glyph; v < all.vertices.size(); v += 4) {
             const kiv_vertex* q = &all.vertices[v];
-            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], tex, 0, 0, 233, kH));
+            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], g.tex, 0, 0, 233, kH));
         }
         size_t at = 0;
         while (at < banded.size() && alone[at] == banded[at]) at++;
         EXPECT_EQ(at, banded.size()) << "pixel " << at / 4 % kW << ", " << at / 4 / kW << ", order " << order;
+    }
+}
+
+TEST(SoftRaster, WideGlyphQuadsEqualTheirColumnsDrawnApart) {
+    // A one-to-one glyph quad works out its texel positions once for all its rows when
+    // it is narrow enough, and row by row when wider: the same quad drawn whole (wide)
+    // and cut by the clip into narrow columns gives the same bytes. Its texels run past
+    // both sides of the texture, and it sits on and off the pixel grid.
+    GlyphAtlas g;
+    constexpr int32_t kW = 300, kH = 20;
+    struct Case {
+        float left, u_first; // quad's left edge, texel at it
+        int32_t column;      // width of the narrow columns
+    };
+    const Case cases[] = {{4.0f, -12.0f, 37}, {3.5f, 40.0f, 5}, {0.25f, 100.0f, 64}, {7.0f, 0.0f, 128}};
+    for (const Case& k : cases) {
+        DrawBuilder b(kW, kH, 0xff1e1c1a);
+        b.set_default_texture(g.atlas);
+        const float w = 280.0f;
+        b.glyph(k.left, 3.0f, k.left + w, 15.0f, k.u_first / 256.0f, 20.0f / 256.0f, (k.u_first + w) / 256.0f,
+                32.0f / 256.0f, 0xe0f0c080);
+        std::vector<uint8_t> whole((size_t)kW * kH * 4);
+        kiv_soft_render_region(g.r.get(), b.data(), whole.data(), kW, kH, kW * 4, 0, 0, 0, kW, kH);
+        // The background alone, then the quad column by column.
+        std::vector<uint8_t> columns(whole.size());
+        for (size_t i = 0; i < columns.size(); i += 4) memcpy(&columns[i], &whole[0], 4);
+        ASSERT_NE(columns, whole);
+        const kiv_soft_band band{b.data(), g.r.get(), columns.data(), kW, kH, kW * 4, 0, 0, 0, kW, kH};
+        const kiv_vertex* q = &b.vertices[b.vertices.size() - 4];
+        for (int32_t x = 0; x < kW; x += k.column)
+            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], g.tex, x, 0, x + k.column, kH));
+        size_t at = 0;
+        while (at < whole.size() && whole[at] == columns[at]) at++;
+        EXPECT_EQ(at, whole.size()) << "pixel " << at / 4 % kW << ", " << at / 4 / kW << ", left " << k.left;
     }
 }
