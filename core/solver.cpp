@@ -244,6 +244,23 @@ uint64_t word_at(const uint8_t* p) {
     return v;
 }
 
+uint32_t half_at(const char* p) {
+    uint32_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// n (1..16) bytes alike, in fixed-size loads that stay inside both: the first and
+// the last eight (or four) overlap and between them cover every byte; under four,
+// the first, middle and last byte are all of them.
+bool same_text(const char* a, const char* b, int32_t n) {
+    if (n >= 8)
+        return word_at((const uint8_t*)a) == word_at((const uint8_t*)b) &&
+               word_at((const uint8_t*)a + n - 8) == word_at((const uint8_t*)b + n - 8);
+    if (n >= 4) return half_at(a) == half_at(b) && half_at(a + n - 4) == half_at(b + n - 4);
+    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+
 // The item against its kept key, the item's fields word by word.
 bool key_matches(kiv_ctx* ctx, const kiv_item* it, const kiv_kept_width_key& k) {
     const uint8_t* links = (const uint8_t*)it + kiv_kept_links_at;
@@ -252,7 +269,7 @@ bool key_matches(kiv_ctx* ctx, const kiv_item* it, const kiv_kept_width_key& k) 
     if (differ != 0 || memcmp((const uint8_t*)it + kiv_kept_font_at, k.font, sizeof k.font) != 0) return false;
     if (!is_text(it)) return true;
     if (k.forgotten != ctx->text.widths_forgotten) return false;
-    return memcmp(it->text, k.text, (size_t)it->text_len) == 0;
+    return same_text(it->text, k.text, it->text_len);
 }
 
 void key_of(kiv_ctx* ctx, const kiv_item* it, kiv_kept_width_key* k) {
