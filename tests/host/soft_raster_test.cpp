@@ -247,6 +247,44 @@ TEST(SoftRaster, BoxEdgesEqualTheTrianglePathByteForByte) {
     }
 }
 
+// Plain quads of one colour each take the rectangle path, which blends a row's pixels
+// once per distinct pixel under them, hands the last result on to the next row, and
+// builds tables once a colour has blended enough pixels; the triangle path blends
+// every pixel alone. Random alphas (among them the thresholds' neighbours), positions
+// on and off the pixel grid, and a background of one-pixel columns and bands, so the
+// pixels under a row repeat, change from row to row, and run past a table's worth.
+TEST(SoftRaster, PlainQuadsEqualTheTrianglePathByteForByte) {
+    constexpr int32_t kW = 320, kH = 96;
+    const uint8_t alphas[] = {0, 1, 2, 17, 128, 200, 253, 254, 255};
+    kivtest::Random rnd{1977};
+    DrawBuilder b(kW, kH, 0xff404040);
+    for (int32_t x = 0; x < kW; x++)
+        b.rounded((float)x, 0.0f, 1.0f, 40.0f, 0.0f, 0xff000000u | (uint32_t)x * 0x010307u, KIV_VERTEX_MODE_SOLID);
+    for (int32_t y = 40; y < kH; y += 3)
+        b.rounded(0.0f, (float)y, (float)kW, 1.0f, 0.0f, 0xff000000u | (uint32_t)y * 0x030201u, KIV_VERTEX_MODE_SOLID);
+    kiv_color colour = 0;
+    for (int i = 0; i < 60; i++) {
+        const float x = floorf(rnd.range(-20.0f, (float)kW) * 4.0f) / 4.0f;
+        const float y = floorf(rnd.range(-10.0f, (float)kH) * 4.0f) / 4.0f;
+        const float w = rnd.range(1.0f, 300.0f), h = rnd.range(1.0f, 50.0f);
+        const uint32_t alpha = i % 3 ? alphas[rnd.next() % (sizeof alphas)] : rnd.next() & 0xff;
+        // Runs of quads in one colour, then a new one.
+        if (i % 4 == 0) colour = rnd.next() & 0x00ffffff;
+        b.rounded(x, y, w, h, 0.0f, alpha << 24 | colour, KIV_VERTEX_MODE_SOLID);
+    }
+    DrawBuilder tri = b;
+    break_quad_pattern(tri);
+    auto r = make_renderer();
+    for (int order : {0, 1}) {
+        std::vector<uint8_t> fast((size_t)kW * kH * 4), general(fast.size());
+        kiv_soft_render_region(r.get(), b.data(), fast.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        kiv_soft_render_region(r.get(), tri.data(), general.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        size_t at = 0;
+        while (at < fast.size() && fast[at] == general[at]) at++;
+        EXPECT_EQ(at, fast.size()) << "pixel " << at / 4 % kW << ", " << at / 4 / kW << ", order " << order;
+    }
+}
+
 TEST(SoftRaster, RotatedAndGradientQuadsTakeTheTrianglePath) {
     auto r = make_renderer();
     DrawBuilder b(16, 16);
