@@ -1249,24 +1249,29 @@ void band_memo_init(BandMemo* m) {
     m->corners.credit = m->corners.rest = 0;
 }
 
-void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
-               const float c[4], float v, GlyphMemo* memo) {
-    const kiv_soft_texture* t = q.s->coverage;
-    int32_t ty = texel_index((float)t->height * v, t->height);
-    if (ty < 0) return;
-    const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
-    const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
-    const int32_t ri = r.ri;
-    if (memo && memo->rest > 0) {
-        memo->rest--;
-        memo = nullptr;
-    }
+// The colour of a glyph quad's rows, one channel per vector; the band's table starts
+// anew for another colour.
+void glyph_colour(const float c[4], GlyphMemo* memo, __m128 colour[4]) {
+    for (int k = 0; k < 4; k++) colour[k] = _mm_set1_ps(c[k]);
     if (memo && (!memo->held ||
                  _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)memo->colour),
                                                    _mm_loadu_si128((const __m128i*)c))) != 0xffff)) {
         memo->held = true;
         memo->has_under = memo->full = false;
         memcpy(memo->colour, c, sizeof memo->colour);
+    }
+}
+
+void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
+               const __m128 colour[4], float v, GlyphMemo* memo) {
+    const kiv_soft_texture* t = q.s->coverage;
+    int32_t ty = texel_index((float)t->height * v, t->height);
+    if (ty < 0) return;
+    const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
+    const int32_t ri = r.ri;
+    if (memo && memo->rest > 0) {
+        memo->rest--;
+        memo = nullptr;
     }
     for (int32_t x = x0, i = 0; x < x1; x += 4, i++) {
         const int32_t n = x1 - x < 4 ? x1 - x : 4;
@@ -1463,7 +1468,12 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
             GlyphQuad glyph;
             glyph_quad(q, x0, x1, &glyph);
             GlyphMemo* memo = band ? &band->glyphs : nullptr;
-            rows([&](uint8_t* row, float cy) { glyph_row(r, row, q, glyph, x0, x1, c, texel_v(cy), memo); });
+            __m128 colour[4];
+            glyph_colour(c, memo, colour);
+            rows([&](uint8_t* row, float cy) {
+                if (gradient) glyph_colour(c, memo, colour);
+                glyph_row(r, row, q, glyph, x0, x1, colour, texel_v(cy), memo);
+            });
             break;
         }
         if (s.coverage) {
