@@ -1237,16 +1237,52 @@ void glyph_memo_fill(GlyphMemo* m, const __m128 colour[4], int32_t ri) {
     m->changes = 0;
 }
 
+// Glyph quads drawn over one plain pixel, kept for later quads of the band that show
+// the same texels the same way in the same colour over the same pixel: a label's
+// letters repeat, and labels mostly lie on plain backgrounds. A later quad copies the
+// kept rows that it reads alike over that pixel, and draws any other row.
+constexpr int32_t kKeptGlyphPixels = 16; // wider quads are not kept
+constexpr int32_t kKeptGlyphRows = 24;   // nor taller ones
+constexpr int32_t kKeptGlyphSlots = 32;  // quads kept, found by hash
+
+struct KeptGlyph {
+    bool held;
+    const kiv_soft_texture* texture;
+    int32_t ri;
+    int32_t pixels, rows;
+    float colour[4];
+    uint32_t under;
+    int32_t first[kKeptGlyphPixels / 4]; // each group's first texel
+    int32_t ty[kKeptGlyphRows];          // each row's texel row, -1 for none
+    uint32_t out[kKeptGlyphRows][kKeptGlyphPixels];
+};
+
+// Where the same glyphs rarely come again over the same pixel (text over busy
+// content, or in many colours), keeping them costs more than it saves: once quads kept
+// outrun twice the quads found by kKeptGlyphMisses, the band keeps none for the next
+// kKeptGlyphRest glyph quads.
+constexpr int32_t kKeptGlyphMisses = 16;
+constexpr int32_t kKeptGlyphRest = 256;
+
+struct KeptGlyphs {
+    KeptGlyph slot[kKeptGlyphSlots];
+    int32_t credit; // twice the quads found less the quads kept, at most kKeptGlyphMisses
+    int32_t rest;   // glyph quads left to keep none
+};
+
 // What the quads of one band hand on to the quads after them.
 struct BandMemo {
     GlyphMemo glyphs;
     CornerCredit corners;
+    KeptGlyphs kept_glyphs;
 };
 
 void band_memo_init(BandMemo* m) {
     m->glyphs.held = false;
     m->glyphs.changes = m->glyphs.rest = 0;
     m->corners.credit = m->corners.rest = 0;
+    for (KeptGlyph& k : m->kept_glyphs.slot) k.held = false;
+    m->kept_glyphs.credit = m->kept_glyphs.rest = 0;
 }
 
 // The colour of a glyph quad's rows, one channel per vector; the band's table starts
@@ -1343,6 +1379,71 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
         }
         store_group(px, n, true, glyph_over(colour, texel, under, ri));
     }
+}
+
+// The texel row of a glyph row at texel position v, -1 for none.
+inline int32_t glyph_texel_row(const kiv_soft_texture* t, float v) { return texel_index((float)t->height * v, t->height); }
+
+// Whether every pixel of a span of up to kKeptGlyphPixels holds `pixel`.
+inline bool span_holds(const uint8_t* span, int32_t pixels, uint32_t pixel) {
+    const __m128i want = _mm_set1_epi32((int32_t)pixel);
+    for (int32_t x = 0; x < pixels; x += 4) {
+        const int32_t n = pixels - x < 4 ? pixels - x : 4;
+        const __m128i outside = _mm_andnot_si128(_mm_castps_si128(lanes_mask(n, true)), _mm_set1_epi32(-1));
+        const __m128i same = _mm_cmpeq_epi32(load_group(span + (int64_t)x * 4, n, true), want);
+        if (_mm_movemask_epi8(_mm_or_si128(same, outside)) != 0xffff) return false;
+    }
+    return true;
+}
+
+// Copies a span of up to kKeptGlyphPixels pixels.
+inline void copy_span(uint8_t* to, const uint8_t* from, int32_t pixels) {
+    for (int32_t x = 0; x < pixels; x += 4) {
+        const int32_t n = pixels - x < 4 ? pixels - x : 4;
+        store_group(to + (int64_t)x * 4, n, true, load_group(from + (int64_t)x * 4, n, true));
+    }
+}
+
+// The kept quad that a glyph quad may copy rows from, when `found`; else the slot to
+// keep it in, emptied, or null when the quad cannot be kept. Only quads whose groups
+// all read their texels side by side are kept: then each group's first texel and each
+// row's texel row say what the quad reads.
+KeptGlyph* kept_glyph(KeptGlyphs* kg, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1, int32_t y0,
+                      int32_t y1, const float c[4], int32_t ri, float v0, bool* found) {
+    const int32_t pixels = x1 - x0, rows = y1 - y0;
+    if (!g.held || pixels > kKeptGlyphPixels || rows > kKeptGlyphRows) return nullptr;
+    if (kg->rest > 0) {
+        kg->rest--;
+        return nullptr;
+    }
+    const int32_t groups = (pixels + 3) / 4;
+    for (int32_t i = 0; i < groups; i++)
+        if (!g.group[i].side) return nullptr;
+    const kiv_soft_texture* t = q.s->coverage;
+    const uint32_t h = (uint32_t)(uintptr_t)t * 0x9e3779b1u ^ (uint32_t)glyph_texel_row(t, v0) * 0x85ebca77u ^
+                       (uint32_t)g.group[0].first * 0xc2b2ae3du ^ (uint32_t)(pixels << 8 | rows) * 0x27d4eb2fu;
+    static_assert(kKeptGlyphSlots == 32, "the hash keeps five bits");
+    KeptGlyph* k = &kg->slot[(h * 0x9e3779b1u) >> 27];
+    bool same = k->held && k->texture == t && k->ri == ri && k->pixels == pixels && k->rows == rows &&
+                memcmp(k->colour, c, sizeof k->colour) == 0;
+    for (int32_t i = 0; same && i < groups; i++) same = k->first[i] == g.group[i].first;
+    *found = same;
+    if (same) {
+        kg->credit = kg->credit + 2 < kKeptGlyphMisses ? kg->credit + 2 : kKeptGlyphMisses;
+    } else if (--kg->credit < -kKeptGlyphMisses) {
+        kg->credit = 0;
+        kg->rest = kKeptGlyphRest;
+    }
+    if (!same) {
+        k->held = false;
+        k->texture = t;
+        k->ri = ri;
+        k->pixels = pixels;
+        k->rows = rows;
+        memcpy(k->colour, c, sizeof k->colour);
+        for (int32_t i = 0; i < groups; i++) k->first[i] = g.group[i].first;
+    }
+    return k;
 }
 
 // What drawing one command's primitives inside a band shares.
@@ -1470,10 +1571,44 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
             GlyphMemo* memo = band ? &band->glyphs : nullptr;
             __m128 colour[4];
             glyph_colour(c, memo, colour);
+            bool found = false;
+            KeptGlyph* kept = band && !gradient ? kept_glyph(&band->kept_glyphs, q, glyph, x0, x1, y0, y1, c, r.ri,
+                                                             texel_v((float)y0 + 0.5f), &found)
+                                                : nullptr;
+            if (!kept) {
+                rows([&](uint8_t* row, float cy) {
+                    if (gradient) glyph_colour(c, memo, colour);
+                    glyph_row(r, row, q, glyph, x0, x1, colour, texel_v(cy), memo);
+                });
+                break;
+            }
+            // Rows over the kept quad's pixel that read the kept texel rows are copied;
+            // a quad not found is kept while every row lies over its first pixel.
+            const int32_t pixels = x1 - x0;
+            uint8_t* first = row_of(r, y0) + (int64_t)x0 * 4;
+            bool keeping = !found;
+            if (keeping) memcpy(&kept->under, first, 4);
+            int32_t k = 0;
             rows([&](uint8_t* row, float cy) {
-                if (gradient) glyph_colour(c, memo, colour);
-                glyph_row(r, row, q, glyph, x0, x1, colour, texel_v(cy), memo);
+                uint8_t* span = row + (int64_t)x0 * 4;
+                const float v = texel_v(cy);
+                const int32_t ty = glyph_texel_row(q.s->coverage, v);
+                const bool plain = span_holds(span, pixels, kept->under);
+                if (found && plain && kept->ty[k] == ty) {
+                    copy_span(span, (const uint8_t*)kept->out[k], pixels);
+                } else {
+                    glyph_row(r, row, q, glyph, x0, x1, colour, v, memo);
+                    if (keeping && plain) {
+                        kept->ty[k] = ty;
+                        copy_span((uint8_t*)kept->out[k], span, pixels);
+                    } else {
+                        keeping = false;
+                    }
+                }
+                k++;
             });
+            kept->held = found || keeping;
+            break;
             break;
         }
         if (s.coverage) {
