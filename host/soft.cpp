@@ -344,9 +344,9 @@ void fill_span(const Raster& r, uint8_t* row, int32_t x0, int32_t x1, const floa
     }
     // Whole pixels in and out; what lies under a box is mostly one colour, so a pixel
     // like the last one blended in this colour, in this row or an earlier one, takes
-    // the result worked out for that one. The others are
-    // blended one by one, or through the tables once the colour has blended enough
-    // pixels: the tables hold exactly what blending gives.
+    // the result worked out for that one. The others are blended one by one, or
+    // through the tables once the colour has blended enough pixels: the tables hold
+    // exactly what blending gives.
     {
         if (memcmp(bt->recent, p, sizeof bt->recent) != 0) {
             memcpy(bt->recent, p, sizeof bt->recent);
@@ -1257,7 +1257,6 @@ constexpr int32_t kKeptGlyphSlots = 32;  // quads kept, found by hash
 struct KeptGlyph {
     bool held;
     const kiv_soft_texture* texture;
-    int32_t ri;
     int32_t pixels, rows;
     float colour[4];
     uint32_t under;
@@ -1418,7 +1417,7 @@ inline void copy_span(uint8_t* to, const uint8_t* from, int32_t pixels) {
 // all read their texels side by side are kept: then each group's first texel and each
 // row's texel row say what the quad reads.
 KeptGlyph* kept_glyph(KeptGlyphs* kg, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1, int32_t y0,
-                      int32_t y1, const float c[4], int32_t ri, float v0, bool* found) {
+                      int32_t y1, const float c[4], float v0, bool* found) {
     const int32_t pixels = x1 - x0, rows = y1 - y0;
     if (!g.held || pixels > kKeptGlyphPixels || rows > kKeptGlyphRows) return nullptr;
     if (kg->rest > 0) {
@@ -1433,7 +1432,7 @@ KeptGlyph* kept_glyph(KeptGlyphs* kg, const QuadRow& q, const GlyphQuad& g, int3
                        (uint32_t)g.group[0].first * 0xc2b2ae3du ^ (uint32_t)(pixels << 8 | rows) * 0x27d4eb2fu;
     static_assert(kKeptGlyphSlots == 32, "the hash keeps five bits");
     KeptGlyph* k = &kg->slot[(h * 0x9e3779b1u) >> 27];
-    bool same = k->held && k->texture == t && k->ri == ri && k->pixels == pixels && k->rows == rows &&
+    bool same = k->held && k->texture == t && k->pixels == pixels && k->rows == rows &&
                 memcmp(k->colour, c, sizeof k->colour) == 0;
     for (int32_t i = 0; same && i < groups; i++) same = k->first[i] == g.group[i].first;
     *found = same;
@@ -1446,7 +1445,6 @@ KeptGlyph* kept_glyph(KeptGlyphs* kg, const QuadRow& q, const GlyphQuad& g, int3
     if (!same) {
         k->held = false;
         k->texture = t;
-        k->ri = ri;
         k->pixels = pixels;
         k->rows = rows;
         memcpy(k->colour, c, sizeof k->colour);
@@ -1581,7 +1579,7 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
             __m128 colour[4];
             glyph_colour(c, memo, colour);
             bool found = false;
-            KeptGlyph* kept = band && !gradient ? kept_glyph(&band->kept_glyphs, q, glyph, x0, x1, y0, y1, c, r.ri,
+            KeptGlyph* kept = band && !gradient ? kept_glyph(&band->kept_glyphs, q, glyph, x0, x1, y0, y1, c,
                                                              texel_v((float)y0 + 0.5f), &found)
                                                 : nullptr;
             if (!kept) {
