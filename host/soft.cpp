@@ -861,7 +861,7 @@ inline void blend_remembered(uint8_t* px, int32_t n, bool low, WalkMemo* m, int3
 // position it returns: along a row the distance to the box grows with the distance
 // from its centre line, so every pixel from there to the centre is covered too.
 template <int32_t M>
-int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t from, int32_t to, const EdgeRow& e,
+[[gnu::always_inline]] inline int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t from, int32_t to, const EdgeRow& e,
                        float ly, bool stop_covered, WalkMemo* memo) {
     if (from == to) return to;
     const int32_t step = from <= to ? 1 : -1;
@@ -903,6 +903,18 @@ int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t 
         x += up ? n : -n;
     }
     return to;
+}
+
+// Both walks of a box or shadow row, from x0 up to *a and from x1 - 1 down to *b - 1,
+// leaving in *a and *b the ends of the interior they stopped at. One call serves both:
+// most walks shade a group or two, and a call of its own would cost each about as much
+// as one group.
+template <int32_t M>
+[[gnu::noinline]] void shade_box_edges(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1,
+                                       int32_t* a, int32_t* b, const EdgeRow& e, float ly, bool stop_covered,
+                                       WalkMemo* left, WalkMemo* right) {
+    *a = shade_box_edge<M>(r, row, q, x0, *a, e, ly, stop_covered, left);
+    *b = shade_box_edge<M>(r, row, q, x1 - 1, *b - 1, e, ly, stop_covered, right) + 1;
 }
 
 // The first x from `from` towards `to` (excluded) where `inside` holds, or `to`, for an
@@ -1140,8 +1152,7 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     const bool join = !(c[3] >= opaque_at && c[3] < kAlphaOpaque);
     EdgeRow& e = memo->edge;
     edge_row(c, ly, left, right, q.s->hy, &e);
-    a = shade_box_edge<M>(r, row, q, x0, a, e, ly, join, &memo->left);
-    b = shade_box_edge<M>(r, row, q, x1 - 1, b - 1, e, ly, join, &memo->right) + 1;
+    shade_box_edges<M>(r, row, q, x0, x1, &a, &b, e, ly, join, &memo->left, &memo->right);
     fill_span(r, row, a, b, c, opaque_at, bt);
     if (kept) {
         memcpy(kept->over, row + (int64_t)x0 * 4, (size_t)pixels * 4);
