@@ -1495,15 +1495,14 @@ bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* me
 // draw only between the floor and the ceiling of a primitive's extent. A NaN
 // coordinate keeps the primitive.
 bool may_reach(const Raster& r, const kiv_vertex* const* v, int n) {
-    bool left = true, right = true, above = true, below = true;
-    for (int i = 0; i < n; i++) {
-        const double x = v[i]->pos[0], y = v[i]->pos[1];
-        left &= x <= r.x0;
-        right &= x >= r.x1;
-        above &= y <= r.y0;
-        below &= y >= r.y1;
-    }
-    return !(left | right | above | below);
+    // Each side is given up at the first vertex on its near side, mostly the first.
+    auto all = [&](auto&& beyond) {
+        for (int i = 0; i < n; i++)
+            if (!beyond((double)v[i]->pos[0], (double)v[i]->pos[1])) return false;
+        return true;
+    };
+    return !(all([&](double x, double) { return x <= r.x0; }) || all([&](double x, double) { return x >= r.x1; }) ||
+             all([&](double, double y) { return y <= r.y0; }) || all([&](double, double y) { return y >= r.y1; }));
 }
 
 void draw_triangle(const CommandDraw& c, uint64_t k) {
