@@ -48,6 +48,15 @@ void fill_gauss_table() {
     }
 }
 
+// kiv_soft_clamp(ceil(v), lo, hi) without the call ceil takes on SSE2: within
+// (lo, hi] the truncation is the ceiling, or one below it.
+inline int32_t ceil_within(double v, int32_t lo, int32_t hi) {
+    if (!(v > (double)lo)) return lo;
+    if (v > (double)hi) return hi;
+    const int32_t i = (int32_t)v;
+    return (double)i < v ? i + 1 : i;
+}
+
 // NaN gives 0.
 inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 inline uint8_t to_byte(float v) { return (uint8_t)(int)(clamp01(v) * 255.0f + 0.5f); }
@@ -295,6 +304,10 @@ struct BlendTables {
     // rows of one box share a colour.
     float recent[4];
     int32_t recent_pixels;
+    // The last pixel blended in that colour and its result, when held: the rows of a
+    // box over a plain background start alike.
+    bool have_last;
+    uint32_t last_in, last_out;
 };
 
 void build_tables(BlendTables* bt, const float p[4], int32_t ri, int32_t bi) {
@@ -330,17 +343,19 @@ void fill_span(const Raster& r, uint8_t* row, int32_t x0, int32_t x1, const floa
         return;
     }
     // Whole pixels in and out; what lies under a box is mostly one colour, so a pixel
-    // like the one before takes the result worked out for that one. The others are
-    // blended one by one, or through the tables once the colour has blended enough
-    // pixels: the tables hold exactly what blending gives.
+    // like the last one blended in this colour, in this row or an earlier one, takes
+    // the result worked out for that one. The others are blended one by one, or
+    // through the tables once the colour has blended enough pixels: the tables hold
+    // exactly what blending gives.
     {
-        bool tables = bt->valid && memcmp(bt->colour, p, sizeof bt->colour) == 0;
-        if (!tables && memcmp(bt->recent, p, sizeof bt->recent) != 0) {
+        if (memcmp(bt->recent, p, sizeof bt->recent) != 0) {
             memcpy(bt->recent, p, sizeof bt->recent);
             bt->recent_pixels = 0;
+            bt->have_last = false;
         }
-        uint32_t last_in = 0, last_out = 0;
-        bool have_last = false;
+        bool tables = bt->valid && memcmp(bt->colour, p, sizeof bt->colour) == 0;
+        uint32_t last_in = bt->last_in, last_out = bt->last_out;
+        bool have_last = bt->have_last;
         for (int32_t x = x0; x < x1; x++, px += 4) {
             // Eight, then four pixels at once while they all equal the one before.
             if (have_last) {
@@ -386,6 +401,9 @@ void fill_span(const Raster& r, uint8_t* row, int32_t x0, int32_t x1, const floa
             }
             memcpy(px, &last_out, 4);
         }
+        bt->last_in = last_in;
+        bt->last_out = last_out;
+        bt->have_last = have_last;
     }
 }
 
@@ -713,7 +731,6 @@ void edge_quad(const QuadRow& q, EdgeRow* e) {
     e->shadow_den = kiv_maxf(s.param, 0.01f) * 1.4142135f;
 }
 
-// The row's part: its corner radii, its offset from the straight sides and its colour.
 // The corner radii of a row at local y, left and right, as they apply.
 inline void row_radii(const Shape& s, float ly, float* left, float* right) {
     const float lim = kiv_minf(s.hx, s.hy);
@@ -723,13 +740,11 @@ inline void row_radii(const Shape& s, float ly, float* left, float* right) {
     if (*right > lim) *right = lim;
 }
 
-void edge_row(const QuadRow& q, const float c[4], float ly, EdgeRow* e) {
-    const Shape& s = *q.s;
-    float left, right;
-    row_radii(s, ly, &left, &right);
+// The row's part: its corner radii, its offset from the straight sides and its colour.
+void edge_row(const float c[4], float ly, float left, float right, float hy, EdgeRow* e) {
     e->rad_left = _mm_set1_ps(left);
     e->rad_right = _mm_set1_ps(right);
-    e->ay_hy = _mm_set1_ps(fabsf(ly) - s.hy);
+    e->ay_hy = _mm_set1_ps(fabsf(ly) - hy);
     for (int k = 0; k < 4; k++) e->colour[k] = _mm_set1_ps(c[k]);
     e->colour[4] = _mm_loadu_ps(c);
 }
@@ -767,6 +782,12 @@ inline Lanes shade_box4(const EdgeRow& e, __m128 d, __m128* drawn, __m128* full)
         // Without a border inner is outer, so one test serves both cases of covered<M>.
         *full = _mm_and_ps(*drawn, _mm_and_ps(_mm_cmpeq_ps(outer, one), _mm_cmpeq_ps(inner, one)));
         const __m128 f = _mm_mul_ps(e.colour[3], inner);
+        if (!e.bordered) {
+            // The border's share is a finite colour times 0: adding it changes no bit.
+            for (int k = 0; k < 3; k++) out.ch[k] = _mm_mul_ps(e.colour[k], f);
+            out.ch[3] = f;
+            return out;
+        }
         const __m128 b = _mm_mul_ps(e.border[3], _mm_sub_ps(outer, inner));
         for (int k = 0; k < 3; k++)
             out.ch[k] = _mm_add_ps(_mm_mul_ps(e.colour[k], f), _mm_mul_ps(e.border[k], b));
@@ -840,7 +861,7 @@ inline void blend_remembered(uint8_t* px, int32_t n, bool low, WalkMemo* m, int3
 // position it returns: along a row the distance to the box grows with the distance
 // from its centre line, so every pixel from there to the centre is covered too.
 template <int32_t M>
-int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t from, int32_t to, const EdgeRow& e,
+[[gnu::always_inline]] inline int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t from, int32_t to, const EdgeRow& e,
                        float ly, bool stop_covered, WalkMemo* memo) {
     if (from == to) return to;
     const int32_t step = from <= to ? 1 : -1;
@@ -884,6 +905,18 @@ int32_t shade_box_edge(const Raster& r, uint8_t* row, const QuadRow& q, int32_t 
     return to;
 }
 
+// Both walks of a box or shadow row, from x0 up to *a and from x1 - 1 down to *b - 1,
+// leaving in *a and *b the ends of the interior they stopped at. One call serves both:
+// most walks shade a group or two, and a call of its own would cost each about as much
+// as one group.
+template <int32_t M>
+[[gnu::noinline]] void shade_box_edges(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1,
+                                       int32_t* a, int32_t* b, const EdgeRow& e, float ly, bool stop_covered,
+                                       WalkMemo* left, WalkMemo* right) {
+    *a = shade_box_edge<M>(r, row, q, x0, *a, e, ly, stop_covered, left);
+    *b = shade_box_edge<M>(r, row, q, x1 - 1, *b - 1, e, ly, stop_covered, right) + 1;
+}
+
 // The first x from `from` towards `to` (excluded) where `inside` holds, or `to`, for an
 // `inside` that holds on one run of x: the walk starts at `guess` and goes back to the
 // run's start, or on to it, and only reads every x from `from` when the run lies
@@ -915,6 +948,7 @@ int32_t first_inside(int32_t from, int32_t to, int32_t guess, F&& inside) {
 constexpr int32_t kRowMemoPixels = 512;    // wider rows between the corners are drawn each time
 constexpr int32_t kCornerRowPixels = 128;  // and wider corner rows
 constexpr int32_t kCornerRows = 16;        // corner rows kept
+constexpr int32_t kCornerSlots = 32;       // hash slots for them
 constexpr float kRowMemoSize = 1048576.0f; // half sizes up to this round finely enough
 constexpr int32_t kRowMemoMisses = 4;      // misses in a row after which a quad stops looking
 
@@ -932,7 +966,8 @@ struct RowMemo {
     KeptRow middle;
     int32_t misses; // of `middle`, in a row
     KeptRow corner[kCornerRows];
-    int32_t corners; // held
+    int32_t corners;                  // held
+    int8_t slot[kCornerSlots];        // corner row by hash of |local y|, -1 for none
     uint8_t middle_pixels[2][kRowMemoPixels * 4];
     uint8_t corner_pixels[kCornerRows][2][kCornerRowPixels * 4];
 };
@@ -942,6 +977,7 @@ void row_memo_init(RowMemo* m) {
     m->middle.under = m->middle_pixels[0];
     m->middle.over = m->middle_pixels[1];
     m->misses = m->corners = 0;
+    memset(m->slot, -1, sizeof m->slot);
 }
 
 // Whether a kept row, found by its |local y|, was drawn as a row with these radii and
@@ -969,9 +1005,16 @@ void keep_row_key(KeptRow* k, int32_t pixels, float ay, float left, float right,
 // The corner row kept for |local y| = ay, or a new one while there is room; null
 // when neither.
 KeptRow* corner_row(RowMemo* m, float ay) {
-    for (int32_t i = 0; i < m->corners; i++)
-        if (memcmp(&m->corner[i].ay, &ay, 4) == 0) return &m->corner[i];
+    uint32_t bits;
+    memcpy(&bits, &ay, 4);
+    static_assert(kCornerSlots == 32, "the hash keeps five bits");
+    uint32_t at = (bits * 0x9e3779b1u) >> 27;
+    for (; m->slot[at] >= 0; at = (at + 1) & (kCornerSlots - 1)) {
+        KeptRow* k = &m->corner[m->slot[at]];
+        if (memcmp(&k->ay, &ay, 4) == 0) return k;
+    }
     if (m->corners == kCornerRows) return nullptr;
+    m->slot[at] = (int8_t)m->corners;
     KeptRow* k = &m->corner[m->corners];
     k->held = false;
     k->ay = ay;
@@ -1000,46 +1043,62 @@ struct BoxMemo {
     bool bounds_held;
     float lim;
     int32_t a, b;
-    bool quad_held; // the quad's own values below
-    float inset;    // from the box edge to where coverage is full (shadow factor 1)
-    float rad;      // the largest corner radius as it applies
+    // The quad's own values, set before its first row.
+    bool keeps_rows;    // half sizes small enough for kept rows
+    float inset;        // from the box edge to where coverage is full (shadow factor 1)
+    float rad;          // the largest corner radius as it applies
+    float middle_below; // rows with |local y| up to this lie between the corners
+    float full_below;   // rows up to this have the widest interior, hx - inset
+    float edge_below;   // rows up to this one narrowed by the radius; beyond, none
+    float lim_full, lim_corner;
+    float radii[2][2]; // left and right corner radius as they apply, rows above the centre and the rest
     EdgeRow edge;
     RowMemo row;
     CornerCredit* credit; // the band's, or null: no corner rows kept
 };
 
+void box_quad(const QuadRow& q, BoxMemo* memo) {
+    const Shape& s = *q.s;
+    const bool shadow = s.mode == KIV_VERTEX_MODE_SHADOW;
+    memo->left.held = memo->right.held = memo->bounds_held = false;
+    memo->inset = shadow ? 5.656854f * kiv_maxf(s.param, 0.01f) : kiv_maxf(s.param, 0.0f) + 0.5f;
+    const float largest = kiv_maxf(kiv_maxf(s.radii[0], s.radii[1]), kiv_maxf(s.radii[2], s.radii[3]));
+    memo->rad = kiv_maxf(kiv_minf(largest, kiv_minf(s.hx, s.hy)), 0.0f);
+    const float inset = memo->inset, rad = memo->rad;
+    memo->keeps_rows = fabsf(s.hx) <= kRowMemoSize && fabsf(s.hy) <= kRowMemoSize;
+    // Between the corners with a pixel's margin, not the bare bound: the rounding of
+    // the offsets then cannot bring the offset along the side up to the one across it.
+    memo->middle_below = s.hy - inset - rad - 1.0f;
+    memo->full_below = s.hy - inset - rad;
+    memo->edge_below = s.hy - inset;
+    memo->lim_full = s.hx - inset;
+    memo->lim_corner = s.hx - inset - rad;
+    row_radii(s, -1.0f, &memo->radii[0][0], &memo->radii[0][1]);
+    row_radii(s, 0.0f, &memo->radii[1][0], &memo->radii[1][1]);
+    edge_quad(q, &memo->edge);
+    row_memo_init(&memo->row);
+}
+
 // A box or shadow row: the interior gets the plain colour, the rest is shaded. The
 // interior starts at the inset where every row is covered, or at the first covered
 // pixel from either end when that comes sooner (most of a rounded corner's rows).
-
+template <int32_t M>
 void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_t x1, const float c[4], float ly,
              BlendTables* bt, BoxMemo* memo) {
-    const Shape& s = *q.s;
-    bool shadow = s.mode == KIV_VERTEX_MODE_SHADOW;
-    if (!memo->quad_held) {
-        memo->quad_held = true;
-        memo->inset = shadow ? 5.656854f * kiv_maxf(s.param, 0.01f) : kiv_maxf(s.param, 0.0f) + 0.5f;
-        const float largest = kiv_maxf(kiv_maxf(s.radii[0], s.radii[1]), kiv_maxf(s.radii[2], s.radii[3]));
-        memo->rad = kiv_maxf(kiv_minf(largest, kiv_minf(s.hx, s.hy)), 0.0f);
-        edge_quad(q, &memo->edge);
-    }
-    const float inset = memo->inset, rad = memo->rad;
-    float ay = fabsf(ly), lim;
+    const float ay = fabsf(ly);
     const int32_t pixels = x1 - x0;
+    // row_radii of the row; a NaN local y takes the lower half's, as there.
+    const float* radii = memo->radii[ly < 0.0f ? 0 : 1];
+    const float left = radii[0], right = radii[1];
     KeptRow* kept = nullptr;
-    if (fabsf(s.hx) <= kRowMemoSize && fabsf(s.hy) <= kRowMemoSize) {
-        // Between the corners with a pixel's margin, not the bare bound: the rounding
-        // of the offsets then cannot bring the offset along the side up to the one
-        // across it.
-        const bool middle = ay <= s.hy - inset - rad - 1.0f;
+    if (memo->keeps_rows) {
+        const bool middle = ay <= memo->middle_below;
         const float key = middle ? -1.0f : ay;
         if (middle && pixels <= kRowMemoPixels && memo->row.misses < kRowMemoMisses)
             kept = &memo->row.middle;
         else if (!middle && pixels <= kCornerRowPixels && memo->credit)
             kept = corner_row(&memo->row, key);
         if (kept) {
-            float left, right;
-            row_radii(s, ly, &left, &right);
             uint8_t* span = row + (int64_t)x0 * 4;
             const bool found = kept_row_matches(*kept, pixels, left, right, c, span);
             if (middle) {
@@ -1063,12 +1122,7 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
             keep_row_key(kept, pixels, key, left, right, c, span);
         }
     }
-    if (ay <= s.hy - inset - rad)
-        lim = s.hx - inset;
-    else if (ay <= s.hy - inset)
-        lim = s.hx - inset - rad;
-    else
-        lim = -1.0f;
+    const float lim = ay <= memo->full_below ? memo->lim_full : ay <= memo->edge_below ? memo->lim_corner : -1.0f;
     // The interior is where |local x| <= lim, worked out near where it should start.
     // Without one in the row's pixels the row parts at the box's centre line: the
     // walks from either end below stay in their own half, where the distance to the box
@@ -1094,17 +1148,11 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     }
     // Interior spans store a colour as opaque from their own threshold, shaded pixels
     // from the blend's: covered pixels join a span only where the two agree.
-    const float opaque_at = shadow ? kAlphaOpaque : kSpanOpaque;
+    const float opaque_at = M == KIV_VERTEX_MODE_SHADOW ? kAlphaOpaque : kSpanOpaque;
     const bool join = !(c[3] >= opaque_at && c[3] < kAlphaOpaque);
     EdgeRow& e = memo->edge;
-    edge_row(q, c, ly, &e);
-    if (shadow) {
-        a = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x0, a, e, ly, join, &memo->left);
-        b = shade_box_edge<KIV_VERTEX_MODE_SHADOW>(r, row, q, x1 - 1, b - 1, e, ly, join, &memo->right) + 1;
-    } else {
-        a = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x0, a, e, ly, join, &memo->left);
-        b = shade_box_edge<KIV_VERTEX_MODE_BOX>(r, row, q, x1 - 1, b - 1, e, ly, join, &memo->right) + 1;
-    }
+    edge_row(c, ly, left, right, q.s->hy, &e);
+    shade_box_edges<M>(r, row, q, x0, x1, &a, &b, e, ly, join, &memo->left, &memo->right);
     fill_span(r, row, a, b, c, opaque_at, bt);
     if (kept) {
         memcpy(kept->over, row + (int64_t)x0 * 4, (size_t)pixels * 4);
@@ -1119,10 +1167,14 @@ constexpr int32_t kGlyphGroups = 32;
 
 // The texels under one group: `bits` the lanes inside the texture (none: skip the
 // group), `index` their texel indices, `side` when all `n` lanes read the four texels
-// from `index`'s first side by side.
+// from `first` side by side; `outside` the lanes past the span's end, `keep` the bytes
+// of four side-by-side texels that fall in the span.
 struct GlyphGroup {
     __m128i index;
+    __m128i outside;
     int32_t bits;
+    int32_t first;
+    uint32_t keep;
     bool side;
 };
 
@@ -1146,6 +1198,9 @@ GlyphGroup glyph_group(const GlyphQuad& g, int32_t x, int32_t n, int32_t width) 
         _mm_cmpeq_epi32(out.index, _mm_add_epi32(_mm_set1_epi32(first), _mm_set_epi32(3, 2, 1, 0)));
     out.side = out.bits == (1 << n) - 1 && (_mm_movemask_ps(_mm_castsi128_ps(side_by_side)) & out.bits) == out.bits &&
                first <= width - 4;
+    out.first = first;
+    out.outside = _mm_andnot_si128(_mm_castps_si128(lanes_mask(n, true)), _mm_set1_epi32(-1));
+    out.keep = n == 4 ? 0xffffffffu : (1u << 8 * n) - 1;
     return out;
 }
 
@@ -1202,30 +1257,57 @@ void glyph_memo_fill(GlyphMemo* m, const __m128 colour[4], int32_t ri) {
     m->changes = 0;
 }
 
+// Glyph quads drawn over one plain pixel, kept for later quads of the band that show
+// the same texels the same way in the same colour over the same pixel: a label's
+// letters repeat, and labels mostly lie on plain backgrounds. A later quad copies the
+// kept rows that it reads alike over that pixel, and draws any other row.
+constexpr int32_t kKeptGlyphPixels = 16; // wider quads are not kept
+constexpr int32_t kKeptGlyphRows = 24;   // nor taller ones
+constexpr int32_t kKeptGlyphSlots = 32;  // quads kept, found by hash
+
+struct KeptGlyph {
+    bool held;
+    const kiv_soft_texture* texture;
+    int32_t pixels, rows;
+    float colour[4];
+    uint32_t under;
+    int32_t first[kKeptGlyphPixels / 4]; // each group's first texel
+    int32_t ty[kKeptGlyphRows];          // each row's texel row, -1 for none
+    uint32_t out[kKeptGlyphRows][kKeptGlyphPixels];
+};
+
+// Where the same glyphs rarely come again over the same pixel (text over busy
+// content, or in many colours), keeping them costs more than it saves: once quads kept
+// outrun twice the quads found by kKeptGlyphMisses, the band keeps none for the next
+// kKeptGlyphRest glyph quads.
+constexpr int32_t kKeptGlyphMisses = 16;
+constexpr int32_t kKeptGlyphRest = 256;
+
+struct KeptGlyphs {
+    KeptGlyph slot[kKeptGlyphSlots];
+    int32_t credit; // twice the quads found less the quads kept, at most kKeptGlyphMisses
+    int32_t rest;   // glyph quads left to keep none
+};
+
 // What the quads of one band hand on to the quads after them.
 struct BandMemo {
     GlyphMemo glyphs;
     CornerCredit corners;
+    KeptGlyphs kept_glyphs;
 };
 
 void band_memo_init(BandMemo* m) {
     m->glyphs.held = false;
     m->glyphs.changes = m->glyphs.rest = 0;
     m->corners.credit = m->corners.rest = 0;
+    for (KeptGlyph& k : m->kept_glyphs.slot) k.held = false;
+    m->kept_glyphs.credit = m->kept_glyphs.rest = 0;
 }
 
-void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
-               const float c[4], float v, GlyphMemo* memo) {
-    const kiv_soft_texture* t = q.s->coverage;
-    int32_t ty = texel_index((float)t->height * v, t->height);
-    if (ty < 0) return;
-    const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
-    const __m128 colour[4] = {_mm_set1_ps(c[0]), _mm_set1_ps(c[1]), _mm_set1_ps(c[2]), _mm_set1_ps(c[3])};
-    const int32_t ri = r.ri;
-    if (memo && memo->rest > 0) {
-        memo->rest--;
-        memo = nullptr;
-    }
+// The colour of a glyph quad's rows, one channel per vector; the band's table starts
+// anew for another colour.
+void glyph_colour(const float c[4], GlyphMemo* memo, __m128 colour[4]) {
+    for (int k = 0; k < 4; k++) colour[k] = _mm_set1_ps(c[k]);
     if (memo && (!memo->held ||
                  _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128((const __m128i*)memo->colour),
                                                    _mm_loadu_si128((const __m128i*)c))) != 0xffff)) {
@@ -1233,20 +1315,48 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
         memo->has_under = memo->full = false;
         memcpy(memo->colour, c, sizeof memo->colour);
     }
+}
+
+void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1,
+               const __m128 colour[4], float v, GlyphMemo* memo) {
+    const kiv_soft_texture* t = q.s->coverage;
+    int32_t ty = texel_index((float)t->height * v, t->height);
+    if (ty < 0) return;
+    const uint8_t* texels = t->pixels + (int64_t)ty * t->width;
+    const int32_t ri = r.ri;
+    if (memo && memo->rest > 0) {
+        memo->rest--;
+        memo = nullptr;
+    }
     for (int32_t x = x0, i = 0; x < x1; x += 4, i++) {
         const int32_t n = x1 - x < 4 ? x1 - x : 4;
-        const GlyphGroup grp = g.held ? g.group[i] : glyph_group(g, x, n, t->width);
+        GlyphGroup own;
+        const GlyphGroup& grp = g.held ? g.group[i] : (own = glyph_group(g, x, n, t->width));
         const int bits = grp.bits;
         if (!bits) continue;
+        uint8_t* px = row + (int64_t)x * 4;
         __m128i texel;
         if (grp.side) {
             // Texels side by side, as a one-to-one glyph row mostly reads them; lanes
             // past the span's end read 0.
             uint32_t four;
-            memcpy(&four, texels + _mm_cvtsi128_si32(grp.index), 4);
+            memcpy(&four, texels + grp.first, 4);
+            four &= grp.keep;
+            if (!four) continue;
+            if (memo && memo->full) {
+                // Over the table's pixel, each lane takes its coverage byte's entry.
+                const __m128i under = load_group(px, n, true);
+                const __m128i same = _mm_cmpeq_epi32(under, _mm_set1_epi32((int32_t)memo->under));
+                if (_mm_movemask_epi8(_mm_or_si128(same, grp.outside)) == 0xffff) {
+                    const uint32_t* table = memo->pixel;
+                    store_group(px, n, true,
+                                _mm_set_epi32((int32_t)table[four >> 24], (int32_t)table[four >> 16 & 0xff],
+                                              (int32_t)table[four >> 8 & 0xff], (int32_t)table[four & 0xff]));
+                    continue;
+                }
+            }
             const __m128i zero = _mm_setzero_si128();
             texel = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128((int32_t)four), zero), zero);
-            texel = _mm_and_si128(texel, _mm_castps_si128(lanes_mask(n, true)));
         } else {
             alignas(16) int32_t tx[4], cover[4];
             _mm_store_si128((__m128i*)tx, grp.index);
@@ -1254,13 +1364,11 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
             texel = _mm_load_si128((const __m128i*)cover);
         }
         if (!_mm_movemask_epi8(_mm_cmpgt_epi32(texel, _mm_setzero_si128()))) continue;
-        uint8_t* px = row + (int64_t)x * 4;
         const __m128i under = load_group(px, n, true);
         if (memo) {
             // Over one plain pixel each lane's result depends on its coverage byte alone.
-            const __m128i outside = _mm_andnot_si128(_mm_castps_si128(lanes_mask(n, true)), _mm_set1_epi32(-1));
             const __m128i same = _mm_cmpeq_epi32(under, _mm_shuffle_epi32(under, 0));
-            if (_mm_movemask_epi8(_mm_or_si128(same, outside)) == 0xffff) {
+            if (_mm_movemask_epi8(_mm_or_si128(same, grp.outside)) == 0xffff) {
                 const uint32_t pixel = (uint32_t)_mm_cvtsi128_si32(under);
                 if (!memo->has_under || pixel != memo->under) {
                     memo->has_under = true;
@@ -1290,6 +1398,70 @@ void glyph_row(const Raster& r, uint8_t* row, const QuadRow& q, const GlyphQuad&
         }
         store_group(px, n, true, glyph_over(colour, texel, under, ri));
     }
+}
+
+// The texel row of a glyph row at texel position v, -1 for none.
+inline int32_t glyph_texel_row(const kiv_soft_texture* t, float v) { return texel_index((float)t->height * v, t->height); }
+
+// Whether every pixel of a span of up to kKeptGlyphPixels holds `pixel`.
+inline bool span_holds(const uint8_t* span, int32_t pixels, uint32_t pixel) {
+    const __m128i want = _mm_set1_epi32((int32_t)pixel);
+    for (int32_t x = 0; x < pixels; x += 4) {
+        const int32_t n = pixels - x < 4 ? pixels - x : 4;
+        const __m128i outside = _mm_andnot_si128(_mm_castps_si128(lanes_mask(n, true)), _mm_set1_epi32(-1));
+        const __m128i same = _mm_cmpeq_epi32(load_group(span + (int64_t)x * 4, n, true), want);
+        if (_mm_movemask_epi8(_mm_or_si128(same, outside)) != 0xffff) return false;
+    }
+    return true;
+}
+
+// Copies a span of up to kKeptGlyphPixels pixels.
+inline void copy_span(uint8_t* to, const uint8_t* from, int32_t pixels) {
+    for (int32_t x = 0; x < pixels; x += 4) {
+        const int32_t n = pixels - x < 4 ? pixels - x : 4;
+        store_group(to + (int64_t)x * 4, n, true, load_group(from + (int64_t)x * 4, n, true));
+    }
+}
+
+// The kept quad that a glyph quad may copy rows from, when `found`; else the slot to
+// keep it in, emptied, or null when the quad cannot be kept. Only quads whose groups
+// all read their texels side by side are kept: then each group's first texel and each
+// row's texel row say what the quad reads.
+KeptGlyph* kept_glyph(KeptGlyphs* kg, const QuadRow& q, const GlyphQuad& g, int32_t x0, int32_t x1, int32_t y0,
+                      int32_t y1, const float c[4], float v0, bool* found) {
+    const int32_t pixels = x1 - x0, rows = y1 - y0;
+    if (!g.held || pixels > kKeptGlyphPixels || rows > kKeptGlyphRows) return nullptr;
+    if (kg->rest > 0) {
+        kg->rest--;
+        return nullptr;
+    }
+    const int32_t groups = (pixels + 3) / 4;
+    for (int32_t i = 0; i < groups; i++)
+        if (!g.group[i].side) return nullptr;
+    const kiv_soft_texture* t = q.s->coverage;
+    const uint32_t h = (uint32_t)(uintptr_t)t * 0x9e3779b1u ^ (uint32_t)glyph_texel_row(t, v0) * 0x85ebca77u ^
+                       (uint32_t)g.group[0].first * 0xc2b2ae3du ^ (uint32_t)(pixels << 8 | rows) * 0x27d4eb2fu;
+    static_assert(kKeptGlyphSlots == 32, "the hash keeps five bits");
+    KeptGlyph* k = &kg->slot[(h * 0x9e3779b1u) >> 27];
+    bool same = k->held && k->texture == t && k->pixels == pixels && k->rows == rows &&
+                memcmp(k->colour, c, sizeof k->colour) == 0;
+    for (int32_t i = 0; same && i < groups; i++) same = k->first[i] == g.group[i].first;
+    *found = same;
+    if (same) {
+        kg->credit = kg->credit + 2 < kKeptGlyphMisses ? kg->credit + 2 : kKeptGlyphMisses;
+    } else if (--kg->credit < -kKeptGlyphMisses) {
+        kg->credit = 0;
+        kg->rest = kKeptGlyphRest;
+    }
+    if (!same) {
+        k->held = false;
+        k->texture = t;
+        k->pixels = pixels;
+        k->rows = rows;
+        memcpy(k->colour, c, sizeof k->colour);
+        for (int32_t i = 0; i < groups; i++) k->first[i] = g.group[i].first;
+    }
+    return k;
 }
 
 // What drawing one command's primitives inside a band shares.
@@ -1323,15 +1495,14 @@ bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* me
 // draw only between the floor and the ceiling of a primitive's extent. A NaN
 // coordinate keeps the primitive.
 bool may_reach(const Raster& r, const kiv_vertex* const* v, int n) {
-    bool left = true, right = true, above = true, below = true;
-    for (int i = 0; i < n; i++) {
-        const double x = v[i]->pos[0], y = v[i]->pos[1];
-        left &= x <= r.x0;
-        right &= x >= r.x1;
-        above &= y <= r.y0;
-        below &= y >= r.y1;
-    }
-    return !(left | right | above | below);
+    // Each side is given up at the first vertex on its near side, mostly the first.
+    auto all = [&](auto&& beyond) {
+        for (int i = 0; i < n; i++)
+            if (!beyond((double)v[i]->pos[0], (double)v[i]->pos[1])) return false;
+        return true;
+    };
+    return !(all([&](double x, double) { return x <= r.x0; }) || all([&](double x, double) { return x >= r.x1; }) ||
+             all([&](double, double y) { return y <= r.y0; }) || all([&](double, double y) { return y >= r.y1; }));
 }
 
 void draw_triangle(const CommandDraw& c, uint64_t k) {
@@ -1356,8 +1527,8 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
     if (cy1 > b->height) cy1 = b->height;
 
     // Pixel centres inside [left, right) x [top, bottom).
-    int32_t x0 = kiv_soft_clamp(ceil((double)left - 0.5), cx0, cx1), x1 = kiv_soft_clamp(ceil((double)right - 0.5), cx0, cx1);
-    int32_t y0 = kiv_soft_clamp(ceil((double)top - 0.5), cy0, cy1), y1 = kiv_soft_clamp(ceil((double)bottom - 0.5), cy0, cy1);
+    int32_t x0 = ceil_within((double)left - 0.5, cx0, cx1), x1 = ceil_within((double)right - 0.5, cx0, cx1);
+    int32_t y0 = ceil_within((double)top - 0.5, cy0, cy1), y1 = ceil_within((double)bottom - 0.5, cy0, cy1);
     if (x0 >= x1 || y0 >= y1) return 1;
 
     const Raster r = raster_of(b, cx0, cy0, cx1, cy1);
@@ -1370,49 +1541,104 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
     q.s = &s;
     bool one_to_one = s.coverage && fabsf((float)s.coverage->width * q.du - 1.0f) < 0.001f &&
                       fabsf((float)s.coverage->height * q.dv - 1.0f) < 0.001f;
-    BoxMemo memo;
-    memo.left.held = memo.right.held = memo.bounds_held = memo.quad_held = false;
-    row_memo_init(&memo.row);
-    memo.credit = nullptr;
-    if (band && (s.mode == KIV_VERTEX_MODE_BOX || s.mode == KIV_VERTEX_MODE_SHADOW)) {
-        if (band->corners.rest > 0)
-            band->corners.rest--;
-        else
-            memo.credit = &band->corners;
-    }
-    GlyphQuad glyph;
-    if (one_to_one) glyph_quad(q, x0, x1, &glyph);
     BlendTables bt;
-    bt.valid = false;
+    bt.valid = bt.have_last = false;
     bt.recent_pixels = 0;
     memset(bt.recent, 0, sizeof bt.recent);
+    // Every row's colour; a quad whose top and bottom colours differ works it out per row.
+    const bool gradient = tl->color != bl->color;
     float c[4];
-    for (int32_t y = y0; y < y1; y++) {
-        float cy = (float)y + 0.5f;
-        if (y == y0 || tl->color != bl->color) row_colour(tl, bl, (cy - top) / (bottom - top), c);
-        float ly = (cy - tl->pos[1]) + tl->local[1];
-        float v = tl->uv[1] + (cy - top) * q.dv;
-        uint8_t* row = row_of(r, y);
-        switch (s.mode) {
-        case KIV_VERTEX_MODE_SOLID:
-            fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
-            break;
-        case KIV_VERTEX_MODE_BOX:
-        case KIV_VERTEX_MODE_SHADOW:
-            box_row(r, row, q, x0, x1, c, ly, &bt, &memo);
-            break;
-        case KIV_VERTEX_MODE_GLYPH:
-            if (!s.coverage)
-                fill_span(r, row, x0, x1, c, kSpanOpaque, &bt);
-            else if (one_to_one)
-                glyph_row(r, row, q, glyph, x0, x1, c, v, band ? &band->glyphs : nullptr);
+    row_colour(tl, bl, ((float)y0 + 0.5f - top) / (bottom - top), c);
+    auto rows = [&](auto&& draw_row) {
+        uint8_t* row = row_of(r, y0);
+        for (int32_t y = y0; y < y1; y++, row += r.stride) {
+            const float cy = (float)y + 0.5f;
+            if (gradient) row_colour(tl, bl, (cy - top) / (bottom - top), c);
+            draw_row(row, cy);
+        }
+    };
+    auto local_y = [&](float cy) { return (cy - tl->pos[1]) + tl->local[1]; };
+    auto texel_v = [&](float cy) { return tl->uv[1] + (cy - top) * q.dv; };
+    switch (s.mode) {
+    case KIV_VERTEX_MODE_BOX:
+    case KIV_VERTEX_MODE_SHADOW: {
+        BoxMemo memo;
+        box_quad(q, &memo);
+        memo.credit = nullptr;
+        if (band) {
+            if (band->corners.rest > 0)
+                band->corners.rest--;
             else
-                shade_span(r, row, q, x0, x1, c, ly, v);
+                memo.credit = &band->corners;
+        }
+        if (s.mode == KIV_VERTEX_MODE_BOX)
+            rows([&](uint8_t* row, float cy) {
+                box_row<KIV_VERTEX_MODE_BOX>(r, row, q, x0, x1, c, local_y(cy), &bt, &memo);
+            });
+        else
+            rows([&](uint8_t* row, float cy) {
+                box_row<KIV_VERTEX_MODE_SHADOW>(r, row, q, x0, x1, c, local_y(cy), &bt, &memo);
+            });
+        break;
+    }
+    case KIV_VERTEX_MODE_GLYPH:
+        if (s.coverage && one_to_one) {
+            GlyphQuad glyph;
+            glyph_quad(q, x0, x1, &glyph);
+            GlyphMemo* memo = band ? &band->glyphs : nullptr;
+            __m128 colour[4];
+            glyph_colour(c, memo, colour);
+            bool found = false;
+            KeptGlyph* kept = band && !gradient ? kept_glyph(&band->kept_glyphs, q, glyph, x0, x1, y0, y1, c,
+                                                             texel_v((float)y0 + 0.5f), &found)
+                                                : nullptr;
+            if (!kept) {
+                rows([&](uint8_t* row, float cy) {
+                    if (gradient) glyph_colour(c, memo, colour);
+                    glyph_row(r, row, q, glyph, x0, x1, colour, texel_v(cy), memo);
+                });
+                break;
+            }
+            // Rows over the kept quad's pixel that read the kept texel rows are copied;
+            // a quad not found is kept while every row lies over its first pixel.
+            const int32_t pixels = x1 - x0;
+            uint8_t* first = row_of(r, y0) + (int64_t)x0 * 4;
+            bool keeping = !found;
+            if (keeping) memcpy(&kept->under, first, 4);
+            int32_t k = 0;
+            rows([&](uint8_t* row, float cy) {
+                uint8_t* span = row + (int64_t)x0 * 4;
+                const float v = texel_v(cy);
+                const int32_t ty = glyph_texel_row(q.s->coverage, v);
+                const bool plain = span_holds(span, pixels, kept->under);
+                if (found && plain && kept->ty[k] == ty) {
+                    copy_span(span, (const uint8_t*)kept->out[k], pixels);
+                } else {
+                    glyph_row(r, row, q, glyph, x0, x1, colour, v, memo);
+                    if (keeping && plain) {
+                        kept->ty[k] = ty;
+                        copy_span((uint8_t*)kept->out[k], span, pixels);
+                    } else {
+                        keeping = false;
+                    }
+                }
+                k++;
+            });
+            kept->held = found || keeping;
             break;
-        default:
-            shade_span(r, row, q, x0, x1, c, ly, v);
             break;
         }
+        if (s.coverage) {
+            rows([&](uint8_t* row, float cy) { shade_span(r, row, q, x0, x1, c, local_y(cy), texel_v(cy)); });
+            break;
+        }
+        [[fallthrough]];
+    case KIV_VERTEX_MODE_SOLID:
+        rows([&](uint8_t* row, float) { fill_span(r, row, x0, x1, c, kSpanOpaque, &bt); });
+        break;
+    default:
+        rows([&](uint8_t* row, float cy) { shade_span(r, row, q, x0, x1, c, local_y(cy), texel_v(cy)); });
+        break;
     }
     return 1;
 }

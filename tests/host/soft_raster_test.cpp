@@ -60,6 +60,27 @@ struct GlyphAtlas {
     const kiv_soft_texture* tex = kiv_soft_texture_find(r.get(), atlas);
 };
 
+// `all` drawn as one band against `under` with the glyph quads of `all` from vertex
+// `first_glyph` on drawn over it one at a time, cut at x = clip_right: both pixel
+// orders must give the same bytes.
+void expect_band_equals_glyphs_one_by_one(const GlyphAtlas& g, DrawBuilder& all, DrawBuilder& under,
+                                          size_t first_glyph, int32_t clip_right) {
+    const int32_t w = all.data()->width, h = all.data()->height;
+    for (int order : {0, 1}) {
+        std::vector<uint8_t> banded((size_t)w * h * 4), alone((size_t)w * h * 4);
+        kiv_soft_render_region(g.r.get(), all.data(), banded.data(), w, h, w * 4, order, 0, 0, w, h);
+        kiv_soft_render_region(g.r.get(), under.data(), alone.data(), w, h, w * 4, order, 0, 0, w, h);
+        const kiv_soft_band band{all.data(), g.r.get(), alone.data(), w, h, w * 4, order, 0, 0, w, h};
+        for (size_t v = first_glyph; v < all.vertices.size(); v += 4) {
+            const kiv_vertex* q = &all.vertices[v];
+            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], g.tex, 0, 0, clip_right, h));
+        }
+        size_t at = 0;
+        while (at < banded.size() && alone[at] == banded[at]) at++;
+        EXPECT_EQ(at, banded.size()) << "pixel " << at / 4 % w << ", " << at / 4 / w << ", order " << order;
+    }
+}
+
 } // namespace
 
 TEST(SoftRaster, HalfPixelEdgesCoverCentresInside) {
@@ -244,6 +265,44 @@ TEST(SoftRaster, BoxEdgesEqualTheTrianglePathByteForByte) {
                                            << frame;
         kivtest::keep_png_on_failure(fast, "box_edges_fast");
         kivtest::keep_png_on_failure(tri, "box_edges_triangles");
+    }
+}
+
+// Plain quads of one colour each take the rectangle path, which blends a row's pixels
+// once per distinct pixel under them, hands the last result on to the next row, and
+// builds tables once a colour has blended enough pixels; the triangle path blends
+// every pixel alone. Random alphas (among them the thresholds' neighbours), positions
+// on and off the pixel grid, and a background of one-pixel columns and bands, so the
+// pixels under a row repeat, change from row to row, and run past a table's worth.
+TEST(SoftRaster, PlainQuadsEqualTheTrianglePathByteForByte) {
+    constexpr int32_t kW = 320, kH = 96;
+    const uint8_t alphas[] = {0, 1, 2, 17, 128, 200, 253, 254, 255};
+    kivtest::Random rnd{1977};
+    DrawBuilder b(kW, kH, 0xff404040);
+    for (int32_t x = 0; x < kW; x++)
+        b.rounded((float)x, 0.0f, 1.0f, 40.0f, 0.0f, 0xff000000u | (uint32_t)x * 0x010307u, KIV_VERTEX_MODE_SOLID);
+    for (int32_t y = 40; y < kH; y += 3)
+        b.rounded(0.0f, (float)y, (float)kW, 1.0f, 0.0f, 0xff000000u | (uint32_t)y * 0x030201u, KIV_VERTEX_MODE_SOLID);
+    kiv_color colour = 0;
+    for (int i = 0; i < 60; i++) {
+        const float x = floorf(rnd.range(-20.0f, (float)kW) * 4.0f) / 4.0f;
+        const float y = floorf(rnd.range(-10.0f, (float)kH) * 4.0f) / 4.0f;
+        const float w = rnd.range(1.0f, 300.0f), h = rnd.range(1.0f, 50.0f);
+        const uint32_t alpha = i % 3 ? alphas[rnd.next() % (sizeof alphas)] : rnd.next() & 0xff;
+        // Runs of quads in one colour, then a new one.
+        if (i % 4 == 0) colour = rnd.next() & 0x00ffffff;
+        b.rounded(x, y, w, h, 0.0f, alpha << 24 | colour, KIV_VERTEX_MODE_SOLID);
+    }
+    DrawBuilder tri = b;
+    break_quad_pattern(tri);
+    auto r = make_renderer();
+    for (int order : {0, 1}) {
+        std::vector<uint8_t> fast((size_t)kW * kH * 4), general(fast.size());
+        kiv_soft_render_region(r.get(), b.data(), fast.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        kiv_soft_render_region(r.get(), tri.data(), general.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
+        size_t at = 0;
+        while (at < fast.size() && fast[at] == general[at]) at++;
+        EXPECT_EQ(at, fast.size()) << "pixel " << at / 4 % kW << ", " << at / 4 / kW << ", order " << order;
     }
 }
 
@@ -767,19 +826,45 @@ TEST(SoftRaster, GlyphsInABandEqualGlyphsDrawnOneByOne) {
             all.glyph(x + off, y, x + off + w, y + 12.0f, (cx + 2.0f) / 256.0f, (cy + 2.0f) / 256.0f,
                       (cx + 2.0f + w) / 256.0f, (cy + 14.0f) / 256.0f, colours[i / 20 % 4]);
         }
-    for (int order : {0, 1}) {
-        std::vector<uint8_t> banded((size_t)kW * kH * 4), alone((size_t)kW * kH * 4);
-        kiv_soft_render_region(g.r.get(), all.data(), banded.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
-        kiv_soft_render_region(g.r.get(), under.data(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH);
-        const kiv_soft_band band{all.data(), g.r.get(), alone.data(), kW, kH, kW * 4, order, 0, 0, kW, kH};
-        for (size_t v = first_glyph; v < all.vertices.size(); v += 4) {
-            const kiv_vertex* q = &all.vertices[v];
-            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], g.tex, 0, 0, 233, kH));
-        }
-        size_t at = 0;
-        while (at < banded.size() && alone[at] == banded[at]) at++;
-        EXPECT_EQ(at, banded.size()) << "pixel " << at / 4 % kW << ", " << at / 4 / kW << ", order " << order;
+    expect_band_equals_glyphs_one_by_one(g, all, under, first_glyph, 233);
+}
+
+TEST(SoftRaster, RepeatedGlyphsInABandEqualGlyphsDrawnOneByOne) {
+    // Inside a band a glyph quad may copy the rows of an earlier quad that showed the
+    // same texels in the same colour over the same plain pixel. Each repeat below
+    // differs from the glyph before it in one thing: nothing, the colour, the texel
+    // rows its last rows read (a scale a hair off one to one), a line under one of its
+    // rows, a background of another colour, or the clip cutting it.
+    GlyphAtlas g;
+    constexpr int32_t kW = 200, kH = 40;
+    constexpr float kClipRight = 193.0f;
+    DrawBuilder under(kW, kH, 0xff1e1c1a), all(kW, kH, 0xff1e1c1a);
+    for (DrawBuilder* b : {&under, &all}) {
+        b->set_default_texture(g.atlas);
+        b->rounded(110.0f, 0.0f, 30.0f, (float)kH, 0.0f, 0xff30c060, KIV_VERTEX_MODE_SOLID);
+        b->rounded(92.0f, 8.0f, 14.0f, 1.0f, 0.0f, 0xff3060c0, KIV_VERTEX_MODE_SOLID);
     }
+    struct Repeat {
+        float left;
+        float texel_rows; // read over the glyph's 12 pixel rows
+        kiv_color colour;
+    };
+    const Repeat repeats[] = {
+        {2.0f, 12.0f, 0xffffffff},  {20.0f, 12.0f, 0xffffffff},   {38.0f, 12.0f, 0xff40ff80},
+        {56.0f, 12.0f, 0xffffffff}, {74.0f, 12.011f, 0xffffffff}, {92.0f, 12.0f, 0xffffffff},
+        {114.0f, 12.0f, 0xffffffff}, {130.0f, 12.0f, 0xffffffff}, {150.0f, 12.0f, 0xffffffff},
+        {184.0f, 12.0f, 0xffffffff},
+    };
+    // Texel rows from just under half a texel past a row's top, so that the scale a hair
+    // off one to one moves the last row's texel centre into the next texel row.
+    const float u0 = 34.0f / 256.0f, v0 = 50.495f / 256.0f;
+    const size_t first_glyph = all.vertices.size();
+    all.set_clip(0.0f, 0.0f, kClipRight, (float)kH);
+    for (float top : {2.0f, 4.5f})
+        for (const Repeat& k : repeats)
+            all.glyph(k.left, top, k.left + 11.0f, top + 12.0f, u0, v0, u0 + 11.0f / 256.0f,
+                      v0 + k.texel_rows / 256.0f, k.colour);
+    expect_band_equals_glyphs_one_by_one(g, all, under, first_glyph, (int32_t)kClipRight);
 }
 
 TEST(SoftRaster, WideGlyphQuadsEqualTheirColumnsDrawnApart) {
