@@ -1695,7 +1695,10 @@ extern "C" {
 kiv_soft_renderer* kiv_soft_renderer_create(void) {
     kiv_soft_renderer* r = (kiv_soft_renderer*)calloc(1, sizeof(kiv_soft_renderer));
     if (!r) return nullptr;
-    if (kiv_soft_gauss_table[0] == 0.0f) fill_gauss_table();
+    // Once per process, and no renderer made on another thread meanwhile reads the
+    // table half filled.
+    static const bool gauss_filled = (fill_gauss_table(), true);
+    (void)gauss_filled;
     int32_t n = kiv_processor_count();
     r->band_threads = n < 1 ? 1 : n > 8 ? 8 : n;
     return r;
