@@ -99,7 +99,7 @@ int32_t push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, 
     it->text_len = n;
     it->font = font;
     it->font_size = size;
-    it->text_color = kiv_color_resolve(ctx, color);
+    it->text_color = kiv_color_resolved(ctx, color);
     return index;
 }
 

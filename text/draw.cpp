@@ -305,7 +305,7 @@ void draw_stepped(kiv_ctx* ctx, const text_run& r, bool strips, int tabular, kiv
 
 void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, float y, kiv_color color,
                             const char* text, int32_t length, int tabular) {
-    color = kiv_color_resolve(ctx, color);
+    color = kiv_color_resolved(ctx, color);
     if ((color >> 24) == 0 || length < 1) return;
 
     kiv_text_state* t = &ctx->text;
@@ -318,7 +318,7 @@ void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, fl
     if (!(fabsf(r.device_baseline) <= kFarRight)) return;
 
     kiv_glyph_run quads;
-    kiv_draw_glyph_run_begin(ctx, &quads);
+    kiv_draw_glyph_run_begin(&ctx->draw, &quads);
     // A colour hook may draw, and may take itself away on the way: the run's command
     // is then found at its first quad, after whatever the hook added.
     if (t->glyph_color_fn) quads.command = -1;
