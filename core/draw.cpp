@@ -35,8 +35,9 @@ void grow(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t count, int32_t e
 }
 
 // The command the next reservation belongs to: a new one starts exactly when the clip
-// rectangle or the texture changes and the last command already holds indices.
-kiv_draw_cmd* current_command(kiv_ctx* ctx) {
+// rectangle or the texture changes and the last command already holds indices. Inlined
+// with the room checks into every primitive: a frame reserves once per box or run.
+__attribute__((always_inline)) inline kiv_draw_cmd* current_command(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
     const float* clip = top_clip(ctx);
     if (d->command_count > 0) {
@@ -58,7 +59,7 @@ kiv_draw_cmd* current_command(kiv_ctx* ctx) {
 }
 
 // Room in the vertex and index arrays for one more quad.
-void make_quad_room(kiv_ctx* ctx) {
+__attribute__((always_inline)) inline void make_quad_room(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
     grow(ctx, (void**)&d->vertices, &d->vertex_capacity, d->vertex_count, 4, sizeof(kiv_vertex));
     grow(ctx, (void**)&d->indices, &d->index_capacity, d->index_count, 6, sizeof(uint32_t));
