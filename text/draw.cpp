@@ -150,8 +150,11 @@ constexpr float kNoKerning[kiv_strip_span] = {};
 // taken; false when the text ends here (a glyph past the far right). Everything the
 // loop reads more than once is copied to a local first: the vertex stores could
 // otherwise alias it, and it would be read again after every quad.
-bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_strip* strip, const text_run& run, kiv_glyph_run* quads,
-                       pen_state* pen_at) {
+// Inlined into both callers: most texts are one call of it, and its setup would
+// otherwise cost as much as their glyphs.
+__attribute__((always_inline)) inline bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_strip* strip,
+                                                           const text_run& run, kiv_glyph_run* quads,
+                                                           pen_state* pen_at) {
     const int32_t font = run.font;
     int32_t pos = pen_at->pos;
     float pen_x = pen_at->pen_x;
