@@ -197,8 +197,9 @@ inline kiv_glyph_writer kiv_draw_glyph_writer_open(const kiv_glyph_run* run) {
     if (run->command < 0 || !d->vertices || !d->indices) return w;
     w.vertex = d->vertices + d->vertex_count;
     w.index = d->indices + d->index_count;
-    const int32_t vertex_room = (d->vertex_capacity - d->vertex_count) / 4;
-    const int32_t index_room = (d->index_capacity - d->index_count) / 6;
+    // Counts never pass their capacities: unsigned, the divisions need no sign fix-up.
+    const int32_t vertex_room = (int32_t)((uint32_t)(d->vertex_capacity - d->vertex_count) / 4u);
+    const int32_t index_room = (int32_t)((uint32_t)(d->index_capacity - d->index_count) / 6u);
     w.room = vertex_room < index_room ? vertex_room : index_room;
     return w;
 }
@@ -207,7 +208,7 @@ inline kiv_glyph_writer kiv_draw_glyph_writer_open(const kiv_glyph_run* run) {
 inline void kiv_draw_glyph_writer_close(kiv_glyph_run* run, const kiv_glyph_writer& w) {
     if (!run->plain) return; // its quads went in one by one
     kiv_draw_list* d = run->list;
-    const int32_t quads = (int32_t)(w.base - (uint32_t)d->vertex_count) / 4;
+    const int32_t quads = (int32_t)((w.base - (uint32_t)d->vertex_count) / 4u);
     if (quads == 0) return;
     d->vertex_count += 4 * quads;
     d->index_count += 6 * quads;
