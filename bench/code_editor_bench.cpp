@@ -6,6 +6,8 @@
 #include "kiv.h"
 #include "widgets/text/kiv_textviews.h"
 
+#include "c_source.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string.h>
@@ -18,31 +20,6 @@ namespace {
 constexpr float kWidth = 1000.0f, kHeight = 800.0f;
 constexpr float kEditorHeight = 700.0f;
 
-std::string c_file(int32_t lines) {
-    static const char* const kLinesOfC[] = {
-        "#include <stdint.h>",
-        "/* A block comment that opens here",
-        "   and closes on this line. */",
-        "static const uint32_t table[4] = {0x1F, 0x2E, 3, 10u};",
-        "typedef struct Point { float x, y; } Point;",
-        "",
-        "int32_t sum_points(const Point* points, int32_t count) {",
-        "    float total = 0.0f; // running sum",
-        "    for (int32_t i = 0; i < count; i++) total += points[i].x * 2.5f;",
-        "    if (total > 1e-5) printf(\"total %f\\n\", total);",
-        "    return (int32_t)total; /* cast */",
-        "}",
-        "\tchar* name = NULL; bool ok = true;",
-    };
-    constexpr int32_t n = (int32_t)(sizeof kLinesOfC / sizeof kLinesOfC[0]);
-    std::string text;
-    for (int32_t i = 0; i < lines; i++) {
-        text += kLinesOfC[i % n];
-        if (i + 1 < lines) text += '\n';
-    }
-    return text;
-}
-
 struct Scene {
     kiv_ctx* ctx;
     std::vector<char> buffer;
@@ -50,7 +27,7 @@ struct Scene {
 
     explicit Scene(int32_t lines) : ctx(kiv_ctx_create(nullptr)) {
         kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
-        const std::string text = c_file(lines);
+        const std::string text = c_source(lines);
         buffer.assign(text.size() + 4096, 0);
         memcpy(buffer.data(), text.data(), text.size());
         options.lang = "c";
@@ -114,7 +91,7 @@ void BM_CodeEditorFindBarOpen(benchmark::State& state) {
 
 // The floor: a frame drawing the text of the lines an editor of the same height shows.
 void BM_VisibleLinesTextOnly(benchmark::State& state) {
-    const std::string text = c_file((int32_t)state.range(0));
+    const std::string text = c_source((int32_t)state.range(0));
     kiv_ctx* ctx = kiv_ctx_create(nullptr);
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
     const float lh = 21.0f;

@@ -5,6 +5,8 @@
 // the same file as a code block in a frame, against its own floor.
 #include "widgets/text/kiv_textviews.h"
 
+#include "c_source.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,32 +16,8 @@ namespace {
 
 constexpr int32_t kLines = 10000;
 
-// C source cycling through declarations, calls, strings, numbers, preprocessor lines
-// and comments, some of them spanning lines.
-std::string c_file() {
-    static const char* const kLinesOfC[] = {
-        "#include <stdint.h>",
-        "/* A block comment that opens here",
-        "   and closes on this line. */",
-        "static const uint32_t table[4] = {0x1F, 0x2E, 3, 10u};",
-        "typedef struct Point { float x, y; } Point;",
-        "",
-        "int32_t sum_points(const Point* points, int32_t count) {",
-        "    float total = 0.0f; // running sum",
-        "    for (int32_t i = 0; i < count; i++) total += points[i].x * 2.5f;",
-        "    if (total > 1e-5) printf(\"total %f\\n\", total);",
-        "    return (int32_t)total; /* cast */",
-        "}",
-        "\tchar* name = NULL; bool ok = true;",
-    };
-    std::string text;
-    constexpr int32_t n = (int32_t)(sizeof kLinesOfC / sizeof kLinesOfC[0]);
-    for (int32_t i = 0; i < kLines; i++) {
-        text += kLinesOfC[i % n];
-        text += '\n';
-    }
-    return text;
-}
+// Every line of the file ends in a line feed.
+std::string c_file() { return c_source(kLines) + '\n'; }
 
 void BM_TokenizeCFile(benchmark::State& state) {
     std::string text = c_file();

@@ -69,6 +69,8 @@ void trim(kiv_ctx* ctx) {
                    sizeof(kiv_item));
     kiv_trim_array(ctx, (void**)&ctx->layout.place_mark_store, &ctx->layout.place_mark_capacity, a->peak_items,
                    256, 1);
+    kiv_trim_array(ctx, (void**)&ctx->layout.kept_widths, &ctx->layout.kept_width_capacity, a->peak_items, 256,
+                   sizeof(kiv_kept_widths));
     if (a->capacity > kiv_arena_base_min && (a->capacity - 1) / 4 >= a->peak_bytes && !a->overflow) {
         uint64_t cap = kiv_arena_base_min;
         while (cap < 2 * a->peak_bytes) cap *= 2;

@@ -66,6 +66,11 @@ uint32_t hash_label(const char* label, bool seeded, uint32_t top, int32_t* plain
     return kiv_id_mix(seed, text, (int64_t)n);
 }
 
+// A label's id in the scope open at `depth` (0: the root).
+uint32_t hash_at(const kiv_ctx* ctx, const char* label, int32_t depth, int32_t* plain_length = nullptr) {
+    return hash_label(label, depth > 0, depth > 0 ? (uint32_t)ctx->id_stack[depth - 1] : 0, plain_length);
+}
+
 void push_id(kiv_ctx* ctx, uint32_t id) {
     if (ctx->id_depth >= kIdStackSize) {
         ctx->id_overflow++;
@@ -92,23 +97,18 @@ uint32_t kiv_id_mix_u32(uint32_t state, uint32_t value) {
 }
 
 uint32_t kiv_id_hash_shown(kiv_ctx* ctx, const char* label, int32_t* shown) {
-    int32_t d = ctx->id_depth;
     int32_t plain = -1;
-    const uint32_t id = hash_label(label, d > 0, d > 0 ? (uint32_t)ctx->id_stack[d - 1] : 0, &plain);
+    const uint32_t id = hash_at(ctx, label, ctx->id_depth, &plain);
     *shown = plain >= 0 ? plain : kiv_label_display_len(label);
     return id;
 }
 
 extern "C" {
 
-uint32_t kiv_id_hash(kiv_ctx* ctx, const char* label) {
-    int32_t d = ctx->id_depth;
-    return hash_label(label, d > 0, d > 0 ? (uint32_t)ctx->id_stack[d - 1] : 0);
-}
+uint32_t kiv_id_hash(kiv_ctx* ctx, const char* label) { return hash_at(ctx, label, ctx->id_depth); }
 
 uint32_t kiv_id_hash_at_depth(kiv_ctx* ctx, const char* label, int32_t depth) {
-    if (depth > ctx->id_depth) depth = ctx->id_depth;
-    return hash_label(label, depth > 0, depth > 0 ? (uint32_t)ctx->id_stack[depth - 1] : 0);
+    return hash_at(ctx, label, depth > ctx->id_depth ? ctx->id_depth : depth);
 }
 
 void kiv_id_push(kiv_ctx* ctx, const char* label) { push_id(ctx, kiv_id_hash(ctx, label)); }

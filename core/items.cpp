@@ -149,6 +149,9 @@ void kiv_layout_free(kiv_ctx* ctx) {
     kiv_mem_free(ctx, l->items);
     kiv_mem_free(ctx, l->layers);
     kiv_mem_free(ctx, l->place_mark_store);
+    kiv_mem_free(ctx, l->kept_widths);
+    l->kept_widths = nullptr;
+    l->kept_width_capacity = 0;
     l->items = nullptr;
     l->layers = nullptr;
     l->place_mark_store = nullptr;

@@ -25,6 +25,38 @@ struct kiv_layout_text_fns {
 
 struct kiv_text_extent; // text_internal.h
 
+// Bytes of a text whose measured widths the solver keeps from frame to frame.
+constexpr int32_t kiv_kept_text_bytes = 16;
+
+// Everything an item's widths depend on besides its children's widths, compared bit
+// for bit (solver.cpp): the item's own fields from first_child to fit_width and from
+// text_len to font_size (the width pass reads no other; some of them it does not need,
+// which only costs a measure when they change), and a text's bytes with the text
+// state's widths_forgotten at its measuring.
+constexpr size_t kiv_kept_links_at = offsetof(kiv_item, first_child);
+constexpr size_t kiv_kept_links_end = offsetof(kiv_item, text);
+constexpr size_t kiv_kept_font_at = offsetof(kiv_item, text_len);
+constexpr size_t kiv_kept_font_end = offsetof(kiv_item, line_height);
+
+struct kiv_kept_width_key {
+    uint8_t links[kiv_kept_links_end - kiv_kept_links_at];
+    uint8_t font[kiv_kept_font_end - kiv_kept_font_at];
+    uint32_t forgotten;
+    char text[kiv_kept_text_bytes]; // zero past text_len
+};
+
+// What the width pass gave an item in one solve, by item index, for the next: an item
+// whose key is unchanged and whose children all took theirs takes these widths
+// without measuring.
+struct kiv_kept_widths {
+    uint32_t solve; // the solve that kept it; 0 none
+    kiv_kept_width_key key;
+    float pref_w, min_content_w, shrink_limit;
+    float line_width;                 // a one-line text's record width, when has_line
+    float extent_width, extent_reach; // a wrapping text's whole extent, when has_extent
+    uint8_t has_line, has_extent;
+};
+
 struct kiv_layout_state {
     kiv_item* items;
     int32_t item_count;
@@ -52,6 +84,11 @@ struct kiv_layout_state {
     uint8_t* place_marks;
     uint8_t* place_mark_store;
     int32_t place_mark_capacity;
+    // The widths of the last solve by item index, kept across frames; grows with the
+    // item array. Solves are counted from 1, so a record knows whether it is the last's.
+    kiv_kept_widths* kept_widths;
+    int32_t kept_width_capacity;
+    uint32_t solves;
     // Where kiv_input_canvas_pointer reads the pointer this frame instead of the
     // live one (set by a canvas that scales its content); cleared at frame begin.
     const kiv_vec2* pointer_override;

@@ -109,7 +109,7 @@ bool misses(const kiv_rect& a, const kiv_rect& b) {
 }
 
 // The walk's own test: a layer root is never skipped, nor an item without area.
-bool out_of_view(const kiv_item* it, const View& view) {
+inline bool out_of_view(const kiv_item* it, const View& view) {
     if (!view.known || (it->flags & KIV_ITEM_LAYER) || it->w == 0.0f || it->h == 0.0f) return false;
     return misses(kiv_rect{it->x, it->y, it->w, it->h}, view.rect);
 }
@@ -128,14 +128,16 @@ View view_below(const kiv_item* it, const View& view) {
 // After an item's children and overlays were measured (each told its parent what lies
 // below it): whether it must be placed, told in turn to its own parent. An anchored
 // overlay makes its anchor, and the chain above it, count.
-void mark_places(kiv_ctx* ctx, int32_t index) {
+inline void mark_places(kiv_ctx* ctx, int32_t index) {
     uint8_t* m = marks(ctx);
-    const kiv_item* it = at(ctx, index);
-    if (it->id != 0) m[index] |= kMustPlace;
-    if (m[index] && it->parent >= 0 && !(it->flags & KIV_ITEM_LAYER)) m[it->parent] |= kPlaceBelow;
+    const kiv_item* items = ctx->layout.items;
+    const kiv_item* it = &items[index];
+    const uint8_t mark = (uint8_t)(m[index] | (it->id != 0 ? kMustPlace : 0));
+    m[index] = mark;
+    if (mark && it->parent >= 0 && !(it->flags & KIV_ITEM_LAYER)) m[it->parent] |= kPlaceBelow;
     if ((it->flags & KIV_ITEM_OVERLAY) && it->overlay_anchor >= 0 && it->overlay_anchor < ctx->layout.item_count) {
         m[it->overlay_anchor] |= kMustPlace;
-        for (int32_t q = at(ctx, it->overlay_anchor)->parent; q >= 0; q = at(ctx, q)->parent) m[q] |= kPlaceBelow;
+        for (int32_t q = items[it->overlay_anchor].parent; q >= 0; q = items[q].parent) m[q] |= kPlaceBelow;
     }
 }
 
@@ -210,6 +212,108 @@ void measure_text_width(kiv_ctx* ctx, int32_t index, float* pref, float* min_con
             at(ctx, index)->lines = &records[index];
         }
     }
+}
+
+// ---- Widths kept from the last solve ----------------------------------------------
+
+constexpr bool in_links(size_t at, size_t size) { return at >= kiv_kept_links_at && at + size <= kiv_kept_links_end; }
+constexpr bool in_font(size_t at, size_t size) { return at >= kiv_kept_font_at && at + size <= kiv_kept_font_end; }
+static_assert(in_links(offsetof(kiv_item, first_child), 4) && in_links(offsetof(kiv_item, next_sibling), 4) &&
+                  in_links(offsetof(kiv_item, first_overlay), 4) && in_links(offsetof(kiv_item, flags), 4) &&
+                  in_links(offsetof(kiv_item, dir), 1) && in_links(offsetof(kiv_item, width), 8) &&
+                  in_links(offsetof(kiv_item, min_width), 4) && in_links(offsetof(kiv_item, max_width), 4) &&
+                  in_links(offsetof(kiv_item, pad_left), 4) && in_links(offsetof(kiv_item, pad_right), 4) &&
+                  in_links(offsetof(kiv_item, gap), 4) && in_links(offsetof(kiv_item, columns), 4) &&
+                  in_links(offsetof(kiv_item, min_column_width), 4) && in_links(offsetof(kiv_item, fit_width), 4),
+              "the kept width key holds every field of an item the width pass reads");
+static_assert(in_font(offsetof(kiv_item, text_len), 4) && in_font(offsetof(kiv_item, font), 4) &&
+                  in_font(offsetof(kiv_item, font_size), 4),
+              "the kept width key holds the font of a text");
+static_assert(sizeof(((kiv_kept_width_key*)nullptr)->links) % 8 == 0, "the key compares in words");
+
+// Whether an item's widths can be kept: a text measured by a test's own functions, or
+// one longer than a key holds, is measured every solve.
+bool keyable(kiv_ctx* ctx, const kiv_item* it) {
+    return !is_text(it) ||
+           (!ctx->layout.text_fns && it->text && it->text_len > 0 && it->text_len <= kiv_kept_text_bytes);
+}
+
+uint64_t word_at(const uint8_t* p) {
+    uint64_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+uint32_t half_at(const char* p) {
+    uint32_t v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// n (1..16) bytes alike, in fixed-size loads that stay inside both: the first and
+// the last eight (or four) overlap and between them cover every byte; under four,
+// the first, middle and last byte are all of them.
+bool same_text(const char* a, const char* b, int32_t n) {
+    if (n >= 8)
+        return word_at((const uint8_t*)a) == word_at((const uint8_t*)b) &&
+               word_at((const uint8_t*)a + n - 8) == word_at((const uint8_t*)b + n - 8);
+    if (n >= 4) return half_at(a) == half_at(b) && half_at(a + n - 4) == half_at(b + n - 4);
+    return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+}
+
+// The item against its kept key, the item's fields word by word.
+bool key_matches(kiv_ctx* ctx, const kiv_item* it, const kiv_kept_width_key& k) {
+    const uint8_t* links = (const uint8_t*)it + kiv_kept_links_at;
+    uint64_t differ = 0;
+    for (size_t i = 0; i < sizeof k.links; i += 8) differ |= word_at(links + i) ^ word_at(k.links + i);
+    if (differ != 0 || memcmp((const uint8_t*)it + kiv_kept_font_at, k.font, sizeof k.font) != 0) return false;
+    if (!is_text(it)) return true;
+    if (k.forgotten != ctx->text.widths_forgotten) return false;
+    return same_text(it->text, k.text, it->text_len);
+}
+
+void key_of(kiv_ctx* ctx, const kiv_item* it, kiv_kept_width_key* k) {
+    memcpy(k->links, (const uint8_t*)it + kiv_kept_links_at, sizeof k->links);
+    memcpy(k->font, (const uint8_t*)it + kiv_kept_font_at, sizeof k->font);
+    memset(k->text, 0, sizeof k->text);
+    k->forgotten = 0;
+    if (!is_text(it)) return;
+    k->forgotten = ctx->text.widths_forgotten;
+    memcpy(k->text, it->text, (size_t)it->text_len);
+}
+
+// The widths, line record and extent the last solve gave the item, as they were;
+// false when the arena has no room for the record or extent (the item is then measured).
+bool take_kept_widths(kiv_ctx* ctx, int32_t index, const kiv_kept_widths* kept) {
+    kiv_text_line* records = kept->has_line ? one_line_records(ctx) : nullptr;
+    if (kept->has_line && !records) return false;
+    if (kept->has_extent && !keep_extents(ctx)) return false;
+    kiv_item* it = at(ctx, index);
+    if (records) {
+        records[index] = kiv_text_line{0, it->text_len, kept->line_width};
+        it->lines = &records[index];
+    }
+    if (kept->has_extent) {
+        ctx->layout.text_extents[index] = kiv_text_extent{kept->extent_width, kept->extent_reach};
+        ctx->layout.text_extent_known[index] = 1;
+    }
+    it->pref_w = kept->pref_w;
+    it->min_content_w = kept->min_content_w;
+    it->shrink_limit = kept->shrink_limit;
+    return true;
+}
+
+void keep_widths(kiv_ctx* ctx, int32_t index, kiv_kept_widths* kept) {
+    const kiv_item* it = at(ctx, index);
+    const kiv_layout_state* l = &ctx->layout;
+    kept->pref_w = it->pref_w;
+    kept->min_content_w = it->min_content_w;
+    kept->shrink_limit = it->shrink_limit;
+    kept->has_line = is_text(it) && it->lines != nullptr;
+    kept->line_width = kept->has_line ? ((const kiv_text_line*)it->lines)->width : 0.0f;
+    kept->has_extent = is_text(it) && l->text_extents && l->text_extent_known[index];
+    kept->extent_width = kept->has_extent ? l->text_extents[index].width : 0.0f;
+    kept->extent_reach = kept->has_extent ? l->text_extents[index].reach : 0.0f;
 }
 
 void measure_container_width(kiv_ctx* ctx, kiv_item* it, float* pref, float* min_content) {
@@ -559,19 +663,22 @@ float cross_offset(const kiv_item* parent, const kiv_item* ch, float inner, floa
 
 void place_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_t n, bool row, float ox, float oy,
                 float inner_main, float inner_cross, bool wrapped_line) {
-    float sum = 0;
-    int32_t c = first;
-    for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) {
-        const kiv_item* ch = at(ctx, c);
-        sum += row ? ch->w : ch->h;
-    }
-    float free = inner_main - (sum + gaps(n, parent->gap));
     int32_t justify = parent->justify;
     // A lone child of a wrapped line: around centres it, between starts it.
     if (wrapped_line && n == 1 && justify == KIV_JUSTIFY_AROUND) justify = KIV_JUSTIFY_CENTER;
-    float pos, extra;
-    justify_offsets(justify, free, n, &pos, &extra);
-    c = first;
+    float pos = 0.0f, extra = 0.0f;
+    int32_t c = first;
+    // Only a justified line needs the room its children leave.
+    if (justify >= KIV_JUSTIFY_CENTER && justify <= KIV_JUSTIFY_AROUND) {
+        float sum = 0;
+        for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) {
+            const kiv_item* ch = at(ctx, c);
+            sum += row ? ch->w : ch->h;
+        }
+        float free = inner_main - (sum + gaps(n, parent->gap));
+        justify_offsets(justify, free, n, &pos, &extra);
+        c = first;
+    }
     for (int32_t k = 0; k < n; k++, c = at(ctx, c)->next_sibling) {
         kiv_item* ch = at(ctx, c);
         if (row) {
@@ -771,9 +878,9 @@ bool kiv_layout_resolve_direction(kiv_ctx* ctx, int32_t index, bool parent_rtl) 
     return rtl;
 }
 
-void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
-    const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
-    each_child_then_overlay(ctx, index, [ctx, rtl](int32_t i) { kiv_layout_measure_widths(ctx, i, rtl); });
+namespace {
+
+void measure_own_widths(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
     float pref, min_content;
     if (is_text(it))
@@ -792,8 +899,43 @@ void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
     if (to_min) it->shrink_limit = kiv_fmax(it->shrink_limit, kiv_fmin(it->min_width, it->max_width));
     it->pref_w = clampf(pref, it->min_width, it->max_width);
     it->min_content_w = clampf(kiv_fmin(min_content, it->pref_w), it->min_width, it->max_width);
-    if (marks(ctx)) mark_places(ctx, index);
 }
+
+// The result says whether the item took the widths the last solve kept for it. An
+// item whose key and children are as they were takes its own too: the same inputs
+// give the same widths, so a long list that does not change is measured once.
+bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
+    const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
+    bool below_kept = true;
+    each_child_then_overlay(ctx, index, [ctx, rtl, &below_kept](int32_t i) {
+        if (!measure_widths(ctx, i, rtl)) below_kept = false;
+    });
+    kiv_layout_state* l = &ctx->layout;
+    bool took = false;
+    if (index < l->kept_width_capacity) {
+        kiv_kept_widths* kept = &l->kept_widths[index];
+        const kiv_item* it = at(ctx, index);
+        const bool keyed = keyable(ctx, it);
+        took = keyed && below_kept && kept->solve != 0 && kept->solve + 1 == l->solves &&
+               key_matches(ctx, it, kept->key) && take_kept_widths(ctx, index, kept);
+        if (!took) {
+            measure_own_widths(ctx, index);
+            if (keyed) {
+                key_of(ctx, at(ctx, index), &kept->key);
+                keep_widths(ctx, index, kept);
+            }
+        }
+        kept->solve = keyed ? l->solves : 0;
+    } else {
+        measure_own_widths(ctx, index);
+    }
+    if (marks(ctx)) mark_places(ctx, index);
+    return took;
+}
+
+} // namespace
+
+void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) { measure_widths(ctx, index, parent_rtl); }
 
 void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
@@ -823,6 +965,9 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
     if (n <= 0 || first < 0) return;
     float d = c - gaps(n, parent->gap);
     float sum = 0, total_weight = 0;
+    // What the line lacks or leaves over, subtracted child by child; taken again when
+    // growth changed the sizes.
+    float remainder = d;
     int32_t i = first;
     for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) {
         kiv_item* ch = at(ctx, i);
@@ -840,6 +985,7 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
             v = clampf(v, axis.lo(ch), axis.hi(ch));
         axis.out(ch) = v;
         sum += v;
+        remainder -= v;
     }
     if (total_weight > 0.0f) {
         float free = kiv_fmax(0.0f, d - sum);
@@ -869,10 +1015,10 @@ void distribute_line(kiv_ctx* ctx, const kiv_item* parent, int32_t first, int32_
             total_weight = weight_next;
             if (!froze) break;
         }
+        remainder = d;
+        i = first;
+        for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) remainder -= axis.out(at(ctx, i));
     }
-    float remainder = d;
-    i = first;
-    for (int32_t k = 0; k < n; k++, i = at(ctx, i)->next_sibling) remainder -= axis.out(at(ctx, i));
     if (!shrink) return;
     for (int32_t round = 0; round < kShrinkRounds && remainder < -0.01f; round++) {
         float slack = 0;
@@ -906,20 +1052,45 @@ void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int3
 
 namespace {
 
-// The children's widths handed down and their heights measured.
+// A fixed height does not follow the content: what is below such a box is measured
+// when the box is placed, and not at all when the box is out of view.
+bool heights_when_placed(kiv_ctx* ctx, const kiv_item* it) {
+    return marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
+}
+
+// The item's own preferred and min-content heights, from its content's.
+void finish_heights(kiv_item* it) {
+    float pad = it->pad_top + it->pad_bottom;
+    float pref = it->pref_h + pad;
+    // A box that scrolls vertically shows what its parent gives it and scrolls the
+    // rest, so its content never sets its minimum: only its padding does.
+    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
+    if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
+    it->pref_h = clampf(pref, it->min_height, it->max_height);
+    it->min_content_h = clampf(kiv_fmin(min_content, it->pref_h), it->min_height, it->max_height);
+}
+
+// The children's widths handed down and their heights measured. A child whose heights
+// wait for its placing is settled in the loop, without a call: most items of a long
+// list are such boxes.
 void measure_below(kiv_ctx* ctx, int32_t index) {
     kiv_layout_distribute_widths(ctx, index);
-    each_child_then_overlay(ctx, index, [ctx](int32_t i) { kiv_layout_measure_heights(ctx, i); });
+    each_child_then_overlay(ctx, index, [ctx](int32_t i) {
+        kiv_item* ch = at(ctx, i);
+        if (!heights_when_placed(ctx, ch)) {
+            kiv_layout_measure_heights(ctx, i);
+            return;
+        }
+        marks(ctx)[i] |= kHeightsLater;
+        finish_heights(at(ctx, i));
+    });
 }
 
 } // namespace
 
 void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
-    // A fixed height does not follow the content: what is below such a box is measured
-    // when the box is placed, and not at all when the box is out of view.
-    const bool later = marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
-    if (later) {
+    if (heights_when_placed(ctx, it)) {
         marks(ctx)[index] |= kHeightsLater;
     } else {
         if (it->first_child >= 0 || it->first_overlay >= 0) {
@@ -931,14 +1102,7 @@ void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
         else
             measure_container_height(ctx, it);
     }
-    float pad = it->pad_top + it->pad_bottom;
-    float pref = it->pref_h + pad;
-    // A box that scrolls vertically shows what its parent gives it and scrolls the
-    // rest, so its content never sets its minimum: only its padding does.
-    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
-    if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
-    it->pref_h = clampf(pref, it->min_height, it->max_height);
-    it->min_content_h = clampf(kiv_fmin(min_content, it->pref_h), it->min_height, it->max_height);
+    finish_heights(it);
 }
 
 void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index) {
@@ -976,21 +1140,35 @@ void keep_scroll_extent(kiv_ctx* ctx, const kiv_item* it) {
     s->layout_offset_y = s->offset_y;
 }
 
-void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
-    kiv_item* it = at(ctx, index);
-    if (it->id != 0) {
-        kiv_state_entry* e = kiv_state_entry_get(ctx, (uint32_t)it->id);
-        e->rect[0] = it->x;
-        e->rect[1] = it->y;
-        e->rect[2] = it->w;
-        e->rect[3] = it->h;
-        e->rect_valid = 1;
-    }
+void keep_rect(kiv_ctx* ctx, const kiv_item* it) {
+    kiv_state_entry* e = kiv_state_entry_get(ctx, (uint32_t)it->id);
+    e->rect[0] = it->x;
+    e->rect[1] = it->y;
+    e->rect[2] = it->w;
+    e->rect[3] = it->h;
+    e->rect_valid = 1;
+}
+
+// Out of view with nothing below that must be placed: the walk draws none of it, and
+// nothing reads it. A scroll box always places its content: its extent is kept.
+inline bool stops_here(const kiv_item* it, uint8_t mark, const View& view) {
+    return !(mark & kPlaceBelow) && !(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) && out_of_view(it, view);
+}
+
+void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view);
+
+// One child or overlay whose own rectangle is set: its state entry, then what lies
+// below it. Most children of a long scrolled list stop here, so this stays inline in
+// the parent's loop.
+inline void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
+    const kiv_item* it = at(ctx, index);
+    if (it->id != 0) keep_rect(ctx, it);
     const uint8_t mark = marks(ctx) ? marks(ctx)[index] : kPlaceBelow;
-    // Out of view with nothing below that must be placed: the walk draws none of it,
-    // and nothing reads it. A scroll box always places its content: its extent is kept.
-    if (!(mark & kPlaceBelow) && !(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) && out_of_view(it, view))
-        return;
+    if (!stops_here(it, mark, view)) place_below(ctx, index, mark, view);
+}
+
+void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
+    kiv_item* it = at(ctx, index);
     if (it->first_child < 0 && it->first_overlay < 0) {
         // A leaf reaches no further than its padding.
         it->content_w = it->pad_left + it->pad_right;
@@ -1054,6 +1232,13 @@ void kiv_layout_solve(kiv_ctx* ctx) {
         l->place_mark_store = (uint8_t*)kiv_grow_array(ctx, l->place_mark_store, &l->place_mark_capacity,
                                                        l->item_count, 256, 1);
     memset(l->place_mark_store, 0, (size_t)l->item_count);
+    l->solves++;
+    if (l->item_count > l->kept_width_capacity) {
+        const int32_t had = l->kept_width_capacity;
+        l->kept_widths = (kiv_kept_widths*)kiv_grow_array(ctx, l->kept_widths, &l->kept_width_capacity,
+                                                          l->item_count, 256, sizeof(kiv_kept_widths));
+        memset((void*)(l->kept_widths + had), 0, sizeof(kiv_kept_widths) * (size_t)(l->kept_width_capacity - had));
+    }
     l->place_marks = l->place_mark_store;
     kiv_item* root = at(ctx, 0);
     kiv_layout_measure_widths(ctx, 0, false);

@@ -70,6 +70,7 @@ struct kiv_text_state {
     // allocated on first use); emptied whenever the fonts or their fallbacks change.
     kiv_text_width* widths;
     int32_t width_capacity;
+    uint32_t widths_forgotten; // steps each time they are emptied, so copies kept elsewhere know
     // The widths asked for in the last frame and in this one, in the order asked: a
     // steady interface asks in the same order every frame, and reading them in order
     // stays in the cache where the table above is read at random.

@@ -4,7 +4,7 @@
 // and find requests with any numbers, and a clipboard behind the platform hooks. Its
 // buffer must stay NUL-terminated within its capacity whatever happens.
 #include "fuzz_context.h"
-#include "fuzz_input.h"
+#include "fuzz_events.h"
 
 #include "widgets/text/kiv_textviews.h"
 
@@ -69,27 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(buffer, start, (size_t)length);
     buffer[length] = 0;
 
-    std::string typed;
+    fuzz_events events = {600.0f, 460.0f, 12, {}};
     while (!in.empty()) {
         switch (in.u8() % 10) {
         case 0:
-        case 1: {
-            const int32_t key = (int32_t)(in.u8() % 80);
-            const int32_t mods = (int32_t)(in.u8() % 16);
-            kiv_input_key(ctx, key, 1, mods);
-            kiv_input_key(ctx, key, 0, mods);
-            break;
-        }
-        case 2: {
-            int32_t n;
-            const char* p = in.text(12, &n);
-            typed.assign(p, (size_t)n);
-            kiv_input_text(ctx, typed.c_str());
-            break;
-        }
-        case 3: kiv_input_mouse_move(ctx, in.number(600.0f), in.number(460.0f)); break;
-        case 4: kiv_input_mouse_button(ctx, 0, (int)(in.u8() & 1)); break;
-        case 5: kiv_input_wheel(ctx, in.number(4.0f), in.number(4.0f)); break;
+        case 1: events.feed(ctx, in, fuzz_key); break;
+        case 2: events.feed(ctx, in, fuzz_text); break;
+        case 3: events.feed(ctx, in, fuzz_move); break;
+        case 4: events.feed(ctx, in, fuzz_button); break;
+        case 5: events.feed(ctx, in, fuzz_wheel); break;
         case 6: {
             int32_t n;
             const char* p = in.text(16, &n);
@@ -104,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (which == 2) {
                 int32_t n;
                 const char* p = in.text(8, &n);
-                typed.assign(p, (size_t)n);
-                kiv_code_editor_find(ctx, "ed", typed.c_str());
+                events.typed.assign(p, (size_t)n);
+                kiv_code_editor_find(ctx, "ed", events.typed.c_str());
             }
             if (which == 3) kiv_code_editor_find(ctx, "ed", nullptr);
             kiv_ctx_end_frame(ctx);

@@ -4,7 +4,7 @@
 // the bounds, or at max when min > max; a NaN bound bounds nothing) and the field's
 // text must stay NUL-terminated within its block.
 #include "fuzz_context.h"
-#include "fuzz_input.h"
+#include "fuzz_events.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -29,26 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     o.suffix = (in.u8() & 1) ? "kg" : nullptr;
     double value = (double)in.number(4000.0f) - 2000.0;
 
-    std::string typed;
+    fuzz_events events = {480.0f, 320.0f, 24, {}};
     const uint32_t id = kiv_id_hash(ctx, "fuzz");
     while (!in.empty()) {
         switch (in.u8() % 6) {
-        case 0: {
-            const int32_t key = (int32_t)(in.u8() % 80);
-            const int32_t mods = (int32_t)(in.u8() % 16);
-            kiv_input_key(ctx, key, 1, mods);
-            kiv_input_key(ctx, key, 0, mods);
-            break;
-        }
-        case 1: {
-            int32_t n;
-            const char* p = in.text(24, &n);
-            typed.assign(p, (size_t)n);
-            kiv_input_text(ctx, typed.c_str());
-            break;
-        }
-        case 2: kiv_input_mouse_move(ctx, in.number(480.0f), in.number(320.0f)); break;
-        case 3: kiv_input_mouse_button(ctx, 0, (int)(in.u8() & 1)); break;
+        case 0: events.feed(ctx, in, fuzz_key); break;
+        case 1: events.feed(ctx, in, fuzz_text); break;
+        case 2: events.feed(ctx, in, fuzz_move); break;
+        case 3: events.feed(ctx, in, fuzz_button); break;
         default: {
             kiv_ctx_begin_frame(ctx, 0.016f);
             kiv_number(ctx, "fuzz", &value, min, max, &o);

@@ -4,7 +4,7 @@
 // wheel turns over many frames, with a clipboard behind the platform hooks. Its buffer
 // must stay NUL-terminated within its capacity whatever happens.
 #include "fuzz_context.h"
-#include "fuzz_input.h"
+#include "fuzz_events.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -58,27 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer[length] = 0;
 
     const uint32_t id = 0xF1E1D;
-    std::string typed;
+    fuzz_events events = {500.0f, 340.0f, 12, {}};
     while (!in.empty()) {
         switch (in.u8() % 8) {
         case 0:
-        case 1: {
-            const int32_t key = (int32_t)(in.u8() % 80);
-            const int32_t mods = (int32_t)(in.u8() % 16);
-            kiv_input_key(ctx, key, 1, mods);
-            kiv_input_key(ctx, key, 0, mods);
-            break;
-        }
-        case 2: {
-            int32_t n;
-            const char* p = in.text(12, &n);
-            typed.assign(p, (size_t)n);
-            kiv_input_text(ctx, typed.c_str());
-            break;
-        }
-        case 3: kiv_input_mouse_move(ctx, in.number(500.0f), in.number(340.0f)); break;
-        case 4: kiv_input_mouse_button(ctx, 0, (int)(in.u8() & 1)); break;
-        case 5: kiv_input_wheel(ctx, in.number(4.0f), in.number(4.0f)); break;
+        case 1: events.feed(ctx, in, fuzz_key); break;
+        case 2: events.feed(ctx, in, fuzz_text); break;
+        case 3: events.feed(ctx, in, fuzz_move); break;
+        case 4: events.feed(ctx, in, fuzz_button); break;
+        case 5: events.feed(ctx, in, fuzz_wheel); break;
         default: {
             kiv_ctx_begin_frame(ctx, (float)(in.u8() % 40) * 0.01f);
             kiv_text_field(ctx, id, buffer, capacity, &o, multiline, bare, nullptr);

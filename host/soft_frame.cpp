@@ -223,8 +223,6 @@ alignas(16) const uint32_t kLaneKeys[64] = {
     0xDB4C4F7B, 0x935E82F1, 0x92233300, 0x69B82EBC, 0x7DE1D510, 0x40D29EB5, 0xB45C6316, 0xA2F09DAB,
     0x0F4D3872, 0xEE521D7A, 0x72F3454F, 0xF16952EE, 0xA8E40225, 0x377D35DE, 0x4963BAB0, 0x0C7DE806};
 
-constexpr uint64_t kQuadBytes = 4 * sizeof(kiv_vertex);
-
 // Four vertices in one 64-bit hash: each 64-bit lane adds the product of its keyed
 // halves and its neighbour lane's bytes, the way bytes_hash does, with a key of its
 // own per 16-byte lane.

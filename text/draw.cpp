@@ -47,6 +47,14 @@ float round_of(float v) {
     return copysignf(whole, v);
 }
 
+// The device pixel a glyph's pen falls in, and which third of it (0..2): the
+// sub-pixel phase its bitmap was rasterised at.
+inline int32_t pixel_phase(float device_x, float* pen) {
+    *pen = floor_finite(device_x);
+    const int32_t phase = (int32_t)((device_x - *pen) * 3.0f);
+    return phase > 2 ? 2 : phase;
+}
+
 // A glyph cache entry as a quad, its texture coordinates at the atlas side of now;
 // entry kiv_glyph_quad_none when the cache has no rendering of the glyph.
 kiv_glyph_quad look_up(kiv_ctx* ctx, uint32_t glyph, int32_t font, float device_size, int32_t phase,
@@ -202,9 +210,8 @@ __attribute__((always_inline)) inline bool draw_strip_glyphs(kiv_ctx* ctx, kiv_g
             more = false;
             break;
         }
-        const float pen = floor_finite(device_x);
-        int32_t phase = (int32_t)((device_x - pen) * 3.0f);
-        if (phase > 2) phase = 2;
+        float pen;
+        const int32_t phase = pixel_phase(device_x, &pen);
         kiv_glyph_quad* q = &strip->quads[phase][i];
         if (q->entry < 0) {
             if (q->entry == kiv_glyph_quad_none) continue;
@@ -249,10 +256,6 @@ int32_t effective_align(const kiv_item* it) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // The glyphs from `pen` on through the glyph iterator, for whatever the strips do not
 // cover; the runs of printable ASCII between them still go through the strip.
 // Out of line: its iterator is large, and most texts never come here.
@@ -291,9 +294,8 @@ __attribute__((noinline)) void draw_stepped(kiv_ctx* ctx, const text_run& r, boo
         }
         float device_x = (gx + it.x_offset) * s;
         if (!(fabsf(device_x) <= kFarRight)) break;
-        float pen_at = floor_finite(device_x);
-        int32_t phase = (int32_t)((device_x - pen_at) * 3.0f);
-        if (phase > 2) phase = 2;
+        float pen_at;
+        const int32_t phase = pixel_phase(device_x, &pen_at);
         kiv_glyph_quad scratch;
         const kiv_glyph_quad* q = glyph_quad(ctx, it, phase, r.frame, &scratch);
         if (!q) continue;

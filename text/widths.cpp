@@ -195,6 +195,7 @@ void kiv_text_widths_forget(kiv_ctx* ctx) {
     if (t->widths) memset(t->widths, 0, sizeof(kiv_text_width) * (uint64_t)t->width_capacity);
     t->asked_count[0] = t->asked_count[1] = 0;
     t->asked_cursor = 0;
+    t->widths_forgotten++;
     // The strips hold advances, glyphs and the icon role of fonts as well.
     kiv_glyph_strips_forget(ctx);
 }

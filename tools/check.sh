@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every check, from a fresh clone: set-up, generated files up to date, the four
-# builds, the native and 32-bit tests, the Windows smoke tests under Wine, and the
-# DLLs' exported names.
+# builds and the fuzz build, the native and 32-bit tests, the Windows smoke tests
+# under Wine, and the DLLs' exported names.
 set -u
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || { echo "check: set-up failed"; exit 1; }
@@ -30,6 +30,9 @@ step "native tests" ctest --preset native -j "$jobs" -LE fuzz
 # Every fuzz target over its committed seeds and regressions, once, without fuzzing
 # (tools/fuzz.sh fuzzes), and the JSON reader against Python's json.
 step "fuzz corpus replay" ctest --preset native -j "$jobs" -L fuzz
+# The targets as tools/fuzz.sh builds them (clang, libFuzzer): a warning only clang
+# raises fails here, not in the next fuzzing run.
+step "fuzz build" build fuzz
 step "native32 build" build native32
 step "native32 tests" ctest --preset native32 -j "$jobs"
 step "tarn64 build" build tarn64

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 using kivtest::Harness;
@@ -745,6 +747,153 @@ TEST(SolverView, ContentBroughtIntoViewByATransformIsPlaced) {
         EXPECT_TRUE(same_rect(in_view, drawn_under_transform(3000, c.scale, c.offset_y))) << c.name;
         EXPECT_EQ(in_view.y, 700.0f) << c.name;
     }
+}
+
+// ---- Widths kept from frame to frame ---------------------------------------------------
+
+// A text item, pushed inside a box that fits it (a button's shape) or alone.
+struct TextItem {
+    const char* text;
+    int32_t font;
+    float size;
+    int wrap;
+    uint32_t flags; // added to the pushed item's
+    kiv_size_spec width;
+    float min_width, max_width, fit_width;
+    bool boxed;
+};
+
+const TextItem kSteadyText = {"B1234", KIV_FONT_MEDIUM, 14, 0, 0, fit(), 0, 1e9f, 0, true};
+
+// What a solve gave every item of a frame, compared bit for bit.
+struct Measured {
+    float pref_w, min_content_w, shrink_limit, x, w, h, line_width;
+    int32_t line_count;
+    bool operator==(const Measured& o) const { return memcmp(this, &o, sizeof o) == 0; }
+};
+
+// A frame of a row of text items, measured by the text module.
+std::vector<Measured> solve_texts(Harness& h, const std::vector<TextItem>& texts) {
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    const int32_t row = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 2000}, fit());
+    kiv_item_at(ctx, row)->dir = KIV_ROW;
+    kiv_item_parent_push(ctx, row);
+    for (const TextItem& t : texts) {
+        if (t.boxed) {
+            const int32_t box = kiv_item_push_anon(ctx);
+            kiv_item_at(ctx, box)->dir = KIV_ROW;
+            kiv_item_at(ctx, box)->pad_left = kiv_item_at(ctx, box)->pad_right = 12;
+            kiv_item_parent_push(ctx, box);
+        }
+        kiv_item* it = kiv_item_at(ctx, kiv_item_text(ctx, t.text, t.font, t.size, 0, t.wrap));
+        it->flags |= t.flags;
+        it->width = t.width;
+        it->min_width = t.min_width;
+        it->max_width = t.max_width;
+        it->fit_width = t.fit_width;
+        if (t.boxed) kiv_item_parent_pop(ctx);
+    }
+    kiv_item_parent_pop(ctx);
+    h.end();
+    std::vector<Measured> out;
+    for (int32_t i = 0; i < ctx->layout.item_count; i++) {
+        const kiv_item* it = kiv_item_at(ctx, i);
+        Measured m{};
+        m.pref_w = it->pref_w;
+        m.min_content_w = it->min_content_w;
+        m.shrink_limit = it->shrink_limit;
+        m.x = it->x;
+        m.w = it->w;
+        m.h = it->h;
+        m.line_width = it->lines ? ((const kiv_text_line*)it->lines)->width : -1.0f;
+        m.line_count = it->line_count;
+        out.push_back(m);
+    }
+    return out;
+}
+
+// A context that laid out other frames before lays a frame out exactly as a fresh one:
+// what an earlier solve measured serves only an item that, with everything below it,
+// is as it was.
+TEST(SolverKeptWidths, WhatChangedIsMeasuredAgain) {
+    // The steady text with one thing changed.
+    auto but = [](auto change) {
+        TextItem t = kSteadyText;
+        change(t);
+        return t;
+    };
+    const TextItem kOther = but([](TextItem& t) { t.text = "WWWWW"; });
+    const TextItem kOtherAlone = but([](TextItem& t) {
+        t.text = "WWWWW";
+        t.boxed = false;
+    });
+    const TextItem kLong = but([](TextItem& t) {
+        t.text = "B1234 and a good deal more";
+        t.wrap = 1;
+        t.boxed = false;
+    });
+    const std::vector<TextItem> kSteady = {kSteadyText, kSteadyText};
+    const struct {
+        const char* name;
+        std::vector<std::vector<TextItem>> frames; // the last is compared
+    } cases[] = {
+        {"nothing", {kSteady, kSteady}},
+        {"other text of the same length", {kSteady, {kSteadyText, kOther}}},
+        {"a byte past the first eight",
+         {{kSteadyText, but([](TextItem& t) { t.text = "B12345678"; })},
+          {kSteadyText, but([](TextItem& t) { t.text = "B1234567W"; })}}},
+        {"a middle byte of a short text",
+         {{kSteadyText, but([](TextItem& t) { t.text = "iWi"; })},
+          {kSteadyText, but([](TextItem& t) { t.text = "iii"; })}}},
+        {"the fifth byte of six",
+         {{kSteadyText, but([](TextItem& t) { t.text = "iiiiWi"; })},
+          {kSteadyText, but([](TextItem& t) { t.text = "iiiiii"; })}}},
+        {"other font", {kSteady, {kSteadyText, but([](TextItem& t) { t.font = KIV_FONT_MONO; })}}},
+        {"other size", {kSteady, {kSteadyText, but([](TextItem& t) { t.size = 15; })}}},
+        {"wrapping", {kSteady, {kSteadyText, but([](TextItem& t) { t.wrap = 1; })}}},
+        {"tabular digits", {kSteady, {kSteadyText, but([](TextItem& t) { t.flags = KIV_ITEM_TABULAR; })}}},
+        {"no shrinking", {kSteady, {kSteadyText, but([](TextItem& t) { t.flags = KIV_ITEM_NO_SHRINK; })}}},
+        {"fixed width", {kSteady, {kSteadyText, but([](TextItem& t) { t.width = fixed(90); })}}},
+        {"minimum width", {kSteady, {kSteadyText, but([](TextItem& t) { t.min_width = 70; })}}},
+        {"maximum width", {kSteady, {kSteadyText, but([](TextItem& t) { t.max_width = 12; })}}},
+        {"measured width", {kSteady, {kSteadyText, but([](TextItem& t) { t.fit_width = 55; })}}},
+        {"two lines", {kSteady, {kSteadyText, but([](TextItem& t) { t.text = "B1\n34"; })}}},
+        {"longer than a key", {kSteady, {kSteadyText, but([](TextItem& t) { t.text = "B1234 and a lot more"; })}}},
+        {"one more text", {kSteady, {kSteadyText, kSteadyText, kSteadyText}}},
+        {"one text less", {{kSteadyText, kSteadyText, kSteadyText}, kSteady}},
+        // In the middle frame the second box's place holds a text that is not kept and
+        // its text's place another text; the box comes back over that other text.
+        {"a box back over a text that changed while it was away",
+         {kSteady, {kSteadyText, kLong, kOtherAlone}, {kSteadyText, kOther}}},
+    };
+    for (const auto& c : cases) {
+        Harness seen;
+        kiv_ctx_set_display(seen.ctx(), 2000, 400, 1);
+        for (size_t f = 0; f + 1 < c.frames.size(); f++)
+            for (int repeat = 0; repeat < 2; repeat++) solve_texts(seen, c.frames[f]);
+        Harness fresh;
+        kiv_ctx_set_display(fresh.ctx(), 2000, 400, 1);
+        const std::vector<Measured> expect = solve_texts(fresh, c.frames.back());
+        EXPECT_EQ(solve_texts(seen, c.frames.back()), expect) << c.name;
+        EXPECT_EQ(solve_texts(seen, c.frames.back()), expect) << c.name << ", a frame later";
+    }
+}
+
+// A font given to a role between two frames changes the widths of the texts in it.
+TEST(SolverKeptWidths, AFontGivenToARoleMeasuresItsTextsAgain) {
+    const std::vector<TextItem> texts = {kSteadyText, {"B1234", KIV_FONT_REGULAR, 14, 1, 0, fit(), 0, 1e9f, 0, false}};
+    Harness seen;
+    for (int f = 0; f < 3; f++) solve_texts(seen, texts);
+    Harness fresh;
+    for (Harness* h : {&seen, &fresh}) {
+        kiv_font_set_role(h->ctx(), KIV_FONT_MEDIUM, KIV_FONT_MONO);
+        kiv_font_set_role(h->ctx(), KIV_FONT_REGULAR, KIV_FONT_MONO);
+    }
+    const std::vector<Measured> expect = solve_texts(fresh, texts);
+    EXPECT_EQ(solve_texts(seen, texts), expect);
+    Harness before_change;
+    EXPECT_NE(solve_texts(before_change, texts)[2].pref_w, expect[2].pref_w);
 }
 
 } // namespace

@@ -20,6 +20,38 @@ uint32_t Image::pixel(int32_t x, int32_t y) const {
 
 kiv_color Image::straight_pixel(int32_t x, int32_t y) const { return straight(pixel(x, y)); }
 
+Image picture(const MemoryTextures& textures, const kiv_draw_data* dd) {
+    SoftRenderer renderer(soft_renderer_for(textures));
+    return renderer ? rasterize(renderer.get(), dd) : Image{};
+}
+
+kiv_ctx_options picture_options(int dark) {
+    kiv_ctx_options o{};
+    o.dark = dark;
+    o.accent = 2;
+    return o;
+}
+
+kiv_box_options page_box(float pad, float gap) {
+    kiv_box_options page{};
+    page.pad = pad;
+    page.gap = gap;
+    page.width = {KIV_SIZE_GROW, 1};
+    page.height = {KIV_SIZE_GROW, 1};
+    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    return page;
+}
+
+kiv_color over(kiv_color bg, kiv_color fg) {
+    const float a = (float)(fg >> 24) / 255.0f;
+    kiv_color out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const float v = (float)((fg >> shift) & 0xFF) * a + (float)((bg >> shift) & 0xFF) * (1.0f - a);
+        out |= (kiv_color)(v + 0.5f) << shift;
+    }
+    return out;
+}
+
 kiv_soft_renderer* soft_renderer_for(const MemoryTextures& textures) {
     kiv_soft_renderer* r = kiv_soft_renderer_create();
     if (!r) return nullptr;

@@ -43,6 +43,15 @@ struct Ink {
 };
 // The pixels that differ from `clear` inside [x0, x1) x [y0, y1).
 Ink ink_in(const Image& img, uint32_t clear, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// The whole frame rasterised by a software renderer holding copies of the textures;
+// an empty picture (width 0) when no renderer can be made.
+Image picture(const MemoryTextures& textures, const kiv_draw_data* dd);
+// The context options the pictures are drawn with: light or dark, the second accent.
+kiv_ctx_options picture_options(int dark);
+// A box filling the display in the theme's background: the page a picture shows.
+kiv_box_options page_box(float pad, float gap = 0);
+// fg over an opaque bg in straight alpha, per sRGB channel as the rasteriser blends.
+kiv_color over(kiv_color bg, kiv_color fg);
 // Writes the picture as a PNG in the test output folder; false when it cannot.
 bool write_png(const Image& image, const std::string& name);
 // Writes the picture, named after the running test, when that test has failed.

@@ -17,20 +17,13 @@ class Morph : public testing::TestWithParam<int> {};
 
 TEST_P(Morph, StartMidwayAndEndLightAndDark) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
     kiv_button_morph_state states[3] = {};
     auto body = [&] {
-        kiv_box_options page{};
-        page.pad = 20;
-        page.gap = 14;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        const kiv_box_options page = kivtest::page_box(20, 14);
         kiv_column_begin(ctx, &page);
         const kiv_button_face_desc a = {nullptr, "Delete project", kiv_button_colors_get(ctx, KIV_BUTTON_SECONDARY, 0)};
         const kiv_button_face_desc b = {"\xEE\x86\x93", "Click to confirm",
@@ -48,9 +41,8 @@ TEST_P(Morph, StartMidwayAndEndLightAndDark) {
     };
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "widgets_morph_dark.png" : "widgets_morph_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 
@@ -62,16 +54,7 @@ TEST_P(Morph, StartMidwayAndEndLightAndDark) {
     const kiv_color page = slot(ctx, KIV_PAL_BACKGROUND);
     const kiv_color secondary = kiv_button_colors_get(ctx, KIV_BUTTON_SECONDARY, 0).bg;
     // The secondary fill is the foreground at a low alpha, laid over the page.
-    auto over = [](kiv_color top, kiv_color under) {
-        const float a = (float)(top >> 24) / 255.0f;
-        kiv_color out = 0xFF000000u;
-        for (int shift = 0; shift < 24; shift += 8) {
-            const float c = (float)((top >> shift) & 0xFF) * a + (float)((under >> shift) & 0xFF) * (1.0f - a);
-            out |= (kiv_color)(c + 0.5f) << shift;
-        }
-        return out;
-    };
-    EXPECT_TRUE(kivtest::near(fill_at("start"), over(secondary, page), 6));
+    EXPECT_TRUE(kivtest::near(fill_at("start"), kivtest::over(page, secondary), 6));
     EXPECT_TRUE(kivtest::near(fill_at("end"), slot(ctx, KIV_PAL_DANGER), 6));
     const kiv_color mid = fill_at("midway");
     EXPECT_FALSE(kivtest::near(mid, fill_at("start"), 6));

@@ -20,13 +20,8 @@ struct Values {
 };
 
 void build(kiv_ctx* ctx, Values& v) {
-    kiv_box_options page{};
-    page.pad = 20;
-    page.gap = 14;
+    kiv_box_options page = kivtest::page_box(20, 14);
     page.dir = KIV_ROW;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
     kiv_row_begin(ctx, &page);
 
     kiv_box_options column{};
@@ -97,9 +92,7 @@ TEST_P(Controls, LightAndDarkAtRestHoveredAndFocused) {
         ui.key(KIV_KEY_TAB); // the first control takes a visible focus
     }
     for (int i = 0; i < 40; i++) dd = ui.frame([&] { build(ctx, v); });
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
     ASSERT_EQ(image.width, kWidth);
     const std::string name = std::string("widgets_controls_") + (c.dark ? "dark" : "light") +
                              (c.touched ? "_touched.png" : ".png");

@@ -15,12 +15,7 @@ constexpr int32_t kWidth = 640, kHeight = 600;
 const float kSpark[] = {12, 14, 13, 17, 16, 19, 22, 21, 25};
 
 void build(kiv_ctx* ctx, bool* remote) {
-    kiv_box_options page{};
-    page.pad = 20;
-    page.gap = 14;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    const kiv_box_options page = kivtest::page_box(20, 14);
     kiv_column_begin(ctx, &page);
 
     kiv_progress_options header{};
@@ -78,18 +73,15 @@ class Feedback : public testing::TestWithParam<int> {};
 
 TEST_P(Feedback, LightAndDark) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
     bool remote = true;
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 4; i++) dd = ui.frame([&] { build(ctx, &remote); });
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "feedback_dark.png" : "feedback_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
     auto at = [&](float x, float y) { return image.straight_pixel((int)x, (int)y); };

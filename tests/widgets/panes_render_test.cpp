@@ -8,6 +8,7 @@
 #include "widgets/canvas/kiv_canvas.h"
 
 using kivtest::Ui;
+using kivtest::over;
 using kivtest::slot;
 
 namespace {
@@ -28,12 +29,7 @@ void paint(kiv_ctx* ctx, const kiv_rect* r, void*) {
 }
 
 void build(kiv_ctx* ctx, Scene* s) {
-    kiv_box_options page{};
-    page.pad = 20;
-    page.gap = 14;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    const kiv_box_options page = kivtest::page_box(20, 14);
     kiv_column_begin(ctx, &page);
     kiv_number_options n{};
     n.label = "Amount";
@@ -59,24 +55,11 @@ void build(kiv_ctx* ctx, Scene* s) {
     kiv_item_parent_pop(ctx);
 }
 
-// fg over an opaque bg, straight alpha, per sRGB channel as the rasteriser blends.
-kiv_color over(kiv_color bg, kiv_color fg) {
-    const float a = (float)(fg >> 24) / 255.0f;
-    kiv_color out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const float v = (float)((fg >> shift) & 0xFF) * a + (float)((bg >> shift) & 0xFF) * (1.0f - a);
-        out |= (kiv_color)(v + 0.5f) << shift;
-    }
-    return out;
-}
-
 class Panes : public testing::TestWithParam<int> {};
 
 TEST_P(Panes, LightAndDark) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
@@ -95,9 +78,8 @@ TEST_P(Panes, LightAndDark) {
             if (!scene.texture) scene.texture = kiv_texture_create(ctx, 2, 2, rgba);
             build(ctx, &scene);
         });
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "panes_dark.png" : "panes_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
     auto at = [&](float x, float y) { return image.straight_pixel((int)x, (int)y); };

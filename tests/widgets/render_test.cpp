@@ -13,12 +13,7 @@ namespace {
 constexpr int32_t kWidth = 520, kHeight = 360;
 
 void build_form(kiv_ctx* ctx) {
-    kiv_box_options page{};
-    page.pad = 20;
-    page.gap = 12;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    const kiv_box_options page = kivtest::page_box(20, 12);
     kiv_column_begin(ctx, &page);
     kiv_heading(ctx, "Account", 1);
     kiv_heading(ctx, "Profile", 3);
@@ -83,17 +78,13 @@ class Form : public testing::TestWithParam<int> {};
 
 TEST_P(Form, LightAndDark) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame([&] { build_form(ctx); });
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
     ASSERT_EQ(image.width, kWidth);
     const std::string name = dark ? "widgets_form_dark.png" : "widgets_form_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));

@@ -365,6 +365,132 @@ TEST_F(ScrollIntoView, UnknownIdsChangeNothing) {
     EXPECT_EQ(settle(), 200.0f);
 }
 
+// Rows of real buttons in a scroll box filling the display, most of them below the
+// view on a short display: what the next frame reads of a button out of view (its
+// rectangle, its place in the Tab order) is what it would be in view.
+struct ButtonList {
+    static constexpr int kButtons = 120, kPerRow = 6;
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    int clicked = -1; // the button the last frame reported clicked
+    int reveal = -1;  // a button the next frame asks the box to scroll into view
+
+    explicit ButtonList(float display_height = 200) { kiv_ctx_set_display(ctx, 600, display_height, 1); }
+    static std::string label(int i) { return "B" + std::to_string(i); }
+    uint32_t id_of(int i) { return kiv_id_hash(ctx, label(i).c_str()); }
+    void frame() {
+        h.begin();
+        kiv_scroll_options scroll{};
+        scroll.id = "scene";
+        scroll.width = kiv_size_spec{KIV_SIZE_GROW, 1};
+        scroll.height = kiv_size_spec{KIV_SIZE_GROW, 1};
+        scroll.pad = 8;
+        scroll.gap = 8;
+        kiv_scroll_begin(ctx, &scroll);
+        kiv_box_options row{};
+        row.gap = 8;
+        row.align = KIV_ALIGN_CENTER;
+        clicked = -1;
+        for (int i = 0; i < kButtons; i++) {
+            if (i % kPerRow == 0) {
+                if (i) kiv_container_end(ctx);
+                kiv_row_begin(ctx, &row);
+            }
+            if (kiv_button(ctx, label(i).c_str(), nullptr)) clicked = i;
+        }
+        kiv_container_end(ctx);
+        kiv_scroll_end(ctx);
+        if (reveal >= 0) kiv_scroll_into_view_label(ctx, "scene", id_of(reveal));
+        reveal = -1;
+        h.end();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; i++) frame();
+    }
+    // Where every button lies with nothing scrolled, from a display tall enough to show
+    // them all.
+    static std::vector<kiv_rect> laid_out_in_view() {
+        ButtonList tall(2000);
+        tall.frames(3);
+        std::vector<kiv_rect> rects;
+        for (int i = 0; i < kButtons; i++) rects.push_back(kiv_state_rect(tall.ctx, tall.id_of(i)));
+        return rects;
+    }
+    float scrolled() {
+        return ((const kiv_scroll_state*)kiv_state_get(ctx, kiv_id_hash(ctx, "scene"), sizeof(kiv_scroll_state)))
+            ->offset_y;
+    }
+    void expect_laid_out_as_in_view(const std::vector<kiv_rect>& in_view) {
+        const float dy = scrolled();
+        for (int i = 0; i < kButtons; i++) {
+            const kiv_rect r = kiv_state_rect(ctx, id_of(i));
+            EXPECT_EQ(r.x, in_view[(size_t)i].x) << i;
+            EXPECT_EQ(r.y + dy, in_view[(size_t)i].y) << i;
+            EXPECT_EQ(r.w, in_view[(size_t)i].w) << i;
+            EXPECT_EQ(r.h, in_view[(size_t)i].h) << i;
+        }
+    }
+    // Press and release over the middle of a button's last rectangle: the frame of the
+    // release reports the click.
+    void click(int i) {
+        const kiv_rect r = kiv_state_rect(ctx, id_of(i));
+        kiv_input_mouse_move(ctx, r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+        frame();
+        kiv_input_mouse_button(ctx, 0, 1);
+        frame();
+        EXPECT_EQ(clicked, -1);
+        kiv_input_mouse_button(ctx, 0, 0);
+        frame();
+        EXPECT_EQ(clicked, i);
+    }
+};
+
+TEST(ButtonList, AButtonScrolledInByTheWheelIsWhereItWouldBeAndTakesTheClick) {
+    const std::vector<kiv_rect> in_view = ButtonList::laid_out_in_view();
+    ButtonList list;
+    kiv_ctx* ctx = list.ctx;
+    list.frames(3);
+    list.expect_laid_out_as_in_view(in_view);
+    const int last = ButtonList::kButtons - 1;
+    ASSERT_GT(kiv_state_rect(ctx, list.id_of(last)).y, 200.0f);
+    kiv_input_mouse_move(ctx, 300, 100);
+    for (int k = 0; k < 40; k++) {
+        kiv_input_wheel(ctx, 0, -10);
+        list.frame();
+    }
+    list.frames(60);
+    const kiv_rect r = kiv_state_rect(ctx, list.id_of(last));
+    EXPECT_GT(list.scrolled(), 0.0f);
+    EXPECT_GE(r.y, 0.0f);
+    EXPECT_LE(r.y + r.h, 200.0f);
+    list.expect_laid_out_as_in_view(in_view);
+    list.click(last);
+}
+
+TEST(ButtonList, TabReachesAButtonOutOfViewThatScrollsInAndTakesTheKey) {
+    const std::vector<kiv_rect> in_view = ButtonList::laid_out_in_view();
+    ButtonList list;
+    kiv_ctx* ctx = list.ctx;
+    list.frames(3);
+    const int target = 100;
+    ASSERT_GT(kiv_state_rect(ctx, list.id_of(target)).y, 200.0f);
+    for (int k = 0; k <= target; k++) {
+        kiv_input_key(ctx, KIV_KEY_TAB, 1, 0);
+        kiv_input_key(ctx, KIV_KEY_TAB, 0, 0);
+        list.frame();
+    }
+    list.reveal = target;
+    list.frames(60);
+    const kiv_rect r = kiv_state_rect(ctx, list.id_of(target));
+    EXPECT_GE(r.y, 0.0f);
+    EXPECT_LE(r.y + r.h, 200.0f);
+    list.expect_laid_out_as_in_view(in_view);
+    kiv_input_key(ctx, KIV_KEY_ENTER, 1, 0);
+    kiv_input_key(ctx, KIV_KEY_ENTER, 0, 0);
+    list.frame();
+    EXPECT_EQ(list.clicked, target);
+}
+
 TEST(ScrollBackground, TheFirstOpaqueAncestorElseThePaletteBackground) {
     Harness h;
     kiv_ctx* ctx = h.ctx();

@@ -24,11 +24,7 @@ struct Scene {
     void frame(float dt = 1.0f / 60.0f) {
         dd = ui.frame(
             [&] {
-                kiv_box_options page{};
-                page.pad = 20;
-                page.width = {KIV_SIZE_GROW, 1};
-                page.height = {KIV_SIZE_GROW, 1};
-                page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+                const kiv_box_options page = kivtest::page_box(20);
                 kiv_column_begin(ctx, &page);
                 kiv_box_options box{};
                 box.width = {KIV_SIZE_FIXED, pad_width};

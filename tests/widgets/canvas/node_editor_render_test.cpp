@@ -51,9 +51,7 @@ class NodeEditorScene : public testing::TestWithParam<int> {};
 
 TEST_P(NodeEditorScene, LightAndDark) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     kivtest::Harness h(&o);
     kiv_ctx* ctx = h.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);

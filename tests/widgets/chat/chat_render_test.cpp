@@ -85,9 +85,8 @@ TEST_P(ChatPicture, LightAndDark) {
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame([&] { build(ctx); });
 
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "chat_dark.png" : "chat_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
     auto at = [&](kiv_rect r, float fx, float fy) {

@@ -74,17 +74,11 @@ class ChartPicture : public testing::TestWithParam<int> {};
 
 TEST_P(ChartPicture, LegendsAndCard) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     kivtest::Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
-    kiv_box_options page{};
-    page.pad = 20;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    const kiv_box_options page = kivtest::page_box(20);
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++)
         dd = ui.frame([&] {
@@ -92,9 +86,8 @@ TEST_P(ChartPicture, LegendsAndCard) {
             build(ctx);
             kiv_item_parent_pop(ctx);
         });
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "charts_legends_dark.png" : "charts_legends_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 

@@ -143,9 +143,8 @@ TEST_F(PatternMeter, EvenEdgesAndGaps) {
     EXPECT_FLOAT_EQ(bg.back().x + bg.back().w, bar.x + 101.0f);
     // The first segment's pattern (full density) stops 2 px before the boundary; the
     // gap shows the background.
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), last);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, last);
+    ASSERT_GT(image.width, 0);
     const int32_t y = (int32_t)(bar.y + bar.h * 0.5f), x = (int32_t)bar.x;
     EXPECT_TRUE(kivtest::near(image.straight_pixel(x + 47, y), 0xFF2040E0u, 2));
     EXPECT_TRUE(kivtest::near(image.straight_pixel(x + 48, y), data()->background, 2));

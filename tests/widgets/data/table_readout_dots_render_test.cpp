@@ -48,12 +48,7 @@ struct Page {
     }
 
     void operator()() {
-        kiv_box_options page{};
-        page.pad = 20;
-        page.gap = 18;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        const kiv_box_options page = kivtest::page_box(20, 18);
         kiv_column_begin(ctx, &page);
 
         kiv_table_options t{};
@@ -114,9 +109,8 @@ TEST_P(TableReadoutDots, Pictured) {
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 30; i++) dd = ui.frame([&] { page(); });
 
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = GetParam() ? "table_readout_dots_dark.png" : "table_readout_dots_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 

@@ -79,18 +79,11 @@ class XyChartPicture : public testing::TestWithParam<int> {};
 
 TEST_P(XyChartPicture, ChartsHoveredAndAnnotated) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     kivtest::Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
-    kiv_box_options page{};
-    page.pad = 20;
-    page.gap = 24;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    const kiv_box_options page = kivtest::page_box(20, 24);
     auto body = [&] {
         kiv_column_begin(ctx, &page);
         scene(ctx);
@@ -102,9 +95,8 @@ TEST_P(XyChartPicture, ChartsHoveredAndAnnotated) {
     ui.move(bars.x + bars.w * 0.6f, bars.y + bars.h * 0.5f);
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 90; i++) dd = ui.frame(body);
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "xy_charts_dark.png" : "xy_charts_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 

@@ -17,12 +17,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 kiv_box_options page_style() {
-    kiv_box_options page{};
-    page.pad = 20;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
-    return page;
+    return kivtest::page_box(20);
 }
 
 struct ClockCase {
@@ -54,9 +49,8 @@ TEST_P(ClockFace, Pictured) {
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 60; i++) dd = ui.frame(body);
 
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = std::string(c.minutes ? "clock_minutes" : "clock_hours") + (c.dark ? "_dark.png" : "_light.png");
     EXPECT_TRUE(kivtest::write_png(image, name));
 
@@ -116,9 +110,8 @@ TEST_P(SchedulePicture, Pictured) {
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 40; i++) dd = ui.frame(body);
 
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = std::string("schedule_") + c.name + (c.dark ? "_dark.png" : "_light.png");
     EXPECT_TRUE(kivtest::write_png(image, name));
     EXPECT_STREQ(buffer, c.text);

@@ -31,11 +31,7 @@ TEST_P(EmojiPickerPicture, Pictured) {
     opts.recent_capacity = sizeof recent;
     uint32_t grid = 0;
     auto body = [&] {
-        kiv_box_options page{};
-        page.pad = 20;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        const kiv_box_options page = kivtest::page_box(20);
         kiv_column_begin(ctx, &page);
         kiv_emoji_picker(ctx, "emoji", &opts);
         kiv_id_push(ctx, "emoji");
@@ -52,9 +48,8 @@ TEST_P(EmojiPickerPicture, Pictured) {
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 30; i++) dd = ui.frame(body);
 
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = std::string("emoji_picker") + (GetParam() ? "_dark.png" : "_light.png");
     EXPECT_TRUE(kivtest::write_png(image, name));
 

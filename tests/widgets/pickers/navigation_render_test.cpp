@@ -38,13 +38,8 @@ struct Page {
     }
 
     void operator()() {
-        kiv_box_options page{};
+        kiv_box_options page = kivtest::page_box(20, 24);
         page.dir = KIV_ROW;
-        page.pad = 20;
-        page.gap = 24;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
         kiv_row_begin(ctx, &page);
 
         column(340);
@@ -128,9 +123,8 @@ TEST_P(Navigation, Pictured) {
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 30; i++) dd = ui.frame([&] { page(); });
 
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = GetParam() ? "navigation_dark.png" : "navigation_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 

@@ -47,11 +47,7 @@ TEST_P(OpenPicker, Pictured) {
     int32_t hour = 15, minute = 30;
     const bool time = c.view == 3;
     auto body = [&] {
-        kiv_box_options page{};
-        page.pad = 20;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        const kiv_box_options page = kivtest::page_box(20);
         kiv_column_begin(ctx, &page);
         if (time) {
             kiv_time_picker_options opts{};
@@ -80,9 +76,8 @@ TEST_P(OpenPicker, Pictured) {
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 30; i++) dd = ui.frame(body);
 
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     static const char* views[] = {"date_picker_days", "date_picker_months", "date_picker_years", "time_picker"};
     const std::string name = std::string(views[c.view]) + (c.dark ? "_dark.png" : "_light.png");
     EXPECT_TRUE(kivtest::write_png(image, name));
@@ -124,12 +119,7 @@ TEST_P(RollingCountdown, Pictured) {
     kiv_ctx_set_display(ctx, kWidth, 200, 1.0f);
     double seconds = 3600.0 + 10.0;
     auto body = [&] {
-        kiv_box_options page{};
-        page.pad = 20;
-        page.gap = 16;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        const kiv_box_options page = kivtest::page_box(20, 16);
         kiv_column_begin(ctx, &page);
         kiv_countdown(ctx, "normal", seconds, nullptr);
         kiv_countdown_options compact{};
@@ -141,9 +131,8 @@ TEST_P(RollingCountdown, Pictured) {
     seconds -= 1.0;
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = GetParam() ? "countdown_roll_dark.png" : "countdown_roll_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
     // Two numbers share the seconds tile while it rolls.

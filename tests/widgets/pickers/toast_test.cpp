@@ -383,9 +383,7 @@ class ToastPicture : public testing::TestWithParam<int> {};
 
 TEST_P(ToastPicture, CollapsedAndFannedOut) {
     const int dark = GetParam();
-    kiv_ctx_options co{};
-    co.dark = dark;
-    co.accent = 2;
+    const kiv_ctx_options co = kivtest::picture_options(dark);
     Ui ui(&co);
     kiv_ctx* ctx = ui.ctx();
     constexpr int32_t kPicW = 480, kPicH = 360;

@@ -243,9 +243,7 @@ TEST_P(TooltipPicture, LightAndDark) {
         r.point_at("Tip");
         const kiv_draw_data* dd = nullptr;
         for (int i = 0; i < 10; i++) dd = r.ui.frame([&] {
-            kiv_box_options page{};
-            page.width = page.height = {KIV_SIZE_GROW, 1};
-            page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+            const kiv_box_options page = kivtest::page_box(0);
             kiv_column_begin(ctx, &page);
             r.body();
             kiv_item_parent_pop(ctx);

@@ -38,11 +38,7 @@ void tool(kiv_ctx* ctx, const char* icon, const char* label, const char* tooltip
 }
 
 void build(kiv_ctx* ctx) {
-    kiv_box_options page{};
-    page.gap = 10;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    const kiv_box_options page = kivtest::page_box(0, 10);
     kiv_column_begin(ctx, &page);
     kiv_title_bar_options title{};
     title.icon = kPencil;
@@ -114,9 +110,7 @@ class Bars : public testing::TestWithParam<std::tuple<int, float>> {};
 TEST_P(Bars, LightAndDarkAtTwoScales) {
     const int dark = std::get<0>(GetParam());
     const float scale = std::get<1>(GetParam());
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, scale);
@@ -125,9 +119,8 @@ TEST_P(Bars, LightAndDarkAtTwoScales) {
     kiv_ctx_set_platform_hooks(ctx, &hooks);
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 4; i++) dd = ui.frame([&] { build(ctx); });
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    const kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = std::string("bars_") + (dark ? "dark" : "light") + (scale > 1.0f ? "_1.5" : "") + ".png";
     EXPECT_TRUE(kivtest::write_png(image, name));
     auto at = [&](float x, float y) { return image.straight_pixel((int)(x * scale), (int)(y * scale)); };

@@ -24,9 +24,7 @@ class CodeBlockPicture : public testing::TestWithParam<int> {};
 
 TEST_P(CodeBlockPicture, LightAndDark) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
@@ -37,20 +35,15 @@ TEST_P(CodeBlockPicture, LightAndDark) {
     c.highlight_from = 3;
     c.highlight_to = 5;
     auto body = [&] {
-        kiv_box_options page{};
-        page.pad = 16;
-        page.width = {KIV_SIZE_GROW, 1};
-        page.height = {KIV_SIZE_GROW, 1};
-        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        const kiv_box_options page = kivtest::page_box(16);
         kiv_column_begin(ctx, &page);
         kiv_code_block(ctx, "code", kCode, &c);
         kiv_item_parent_pop(ctx);
     };
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "code_block_dark.png" : "code_block_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 

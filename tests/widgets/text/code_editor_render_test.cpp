@@ -46,18 +46,12 @@ struct Scene {
     }
     static const kiv_ctx_options* options(int dark) {
         static kiv_ctx_options o;
-        o = kiv_ctx_options{};
-        o.dark = dark;
-        o.accent = 2;
+        o = kivtest::picture_options(dark);
         return &o;
     }
     const kiv_draw_data* frame() {
         return ui.frame([&] {
-            kiv_box_options page{};
-            page.pad = 10;
-            page.width = {KIV_SIZE_GROW, 1};
-            page.height = {KIV_SIZE_GROW, 1};
-            page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+            const kiv_box_options page = kivtest::page_box(10);
             kiv_column_begin(ctx, &page);
             kiv_code_editor(ctx, "code", text, sizeof text, &o);
             kiv_item_parent_pop(ctx);

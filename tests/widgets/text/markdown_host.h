@@ -4,6 +4,7 @@
 // the fuzz target.
 #pragma once
 
+#include "support/render.h"
 #include "widgets/text/markdown.h"
 
 #include <string.h>
@@ -75,11 +76,7 @@ inline void md_render(kiv_ctx* ctx, const char* text, const MdOptions& o, MdFram
 
 // The text on a padded page of the theme's background, as the pictures show it.
 inline void md_page(kiv_ctx* ctx, const char* text, const MdOptions& o, MdFrame* out) {
-    kiv_box_options page{};
-    page.pad = 16;
-    page.width = {KIV_SIZE_GROW, 1};
-    page.height = {KIV_SIZE_GROW, 1};
-    page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+    const kiv_box_options page = kivtest::page_box(16);
     kiv_column_begin(ctx, &page);
     md_render(ctx, text, o, out);
     kiv_item_parent_pop(ctx);

@@ -635,9 +635,8 @@ TEST_P(MarkdownListPicture, LightAndDark) {
     auto body = [&] { kivtest::md_page(ctx, text, md, &f); };
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = GetParam() ? "markdown_lists_dark.png" : "markdown_lists_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
     const kiv_item* first = nullptr;

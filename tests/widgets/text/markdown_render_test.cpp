@@ -40,9 +40,7 @@ class MarkdownPicture : public testing::TestWithParam<int> {};
 
 TEST_P(MarkdownPicture, LightAndDark) {
     const int dark = GetParam();
-    kiv_ctx_options o{};
-    o.dark = dark;
-    o.accent = 2;
+    const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
@@ -52,9 +50,8 @@ TEST_P(MarkdownPicture, LightAndDark) {
     auto body = [&] { kivtest::md_page(ctx, kDocument, md, &f); };
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
-    kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(ui.h.textures));
-    ASSERT_TRUE(renderer);
-    kivtest::Image image = kivtest::rasterize(renderer.get(), dd);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
     const std::string name = dark ? "markdown_dark.png" : "markdown_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 
