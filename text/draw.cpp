@@ -342,6 +342,18 @@ void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, fl
     draw_stepped(ctx, r, strips, tabular, &quads, pen);
 }
 
+namespace {
+
+// Where a line of width w starts in a one-line item's box: aligned when it fits.
+float fitted_line_x(const kiv_item* it, float w, int32_t align) {
+    float x = it->x;
+    if (w < it->w && align == KIV_TEXT_CENTER) x += (it->w - w) / 2.0f;
+    if (w < it->w && align == KIV_TEXT_RIGHT) x += it->w - w;
+    return x;
+}
+
+} // namespace
+
 extern "C" {
 
 void kiv_text_draw(kiv_ctx* ctx, int32_t font, float size, float x, float y, kiv_color color, const char* text,
@@ -435,18 +447,25 @@ void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* it) {
             kiv_text_draw_resolved(ctx, index, size, x, first_top + (float)i * pitch, it->text_color, text + l.start,
                                    l.end - l.start, tabular);
         }
+    } else if (measured && measured->end == length) {
+        // The solver's record covers the whole text, one line: the common label.
+        const float w = measured->width;
+        const float x = fitted_line_x(it, w, align);
+        // The first line's places as the loop below works them out, a pitch that is not
+        // finite included.
+        t->glyph_color_base = 0;
+        t->glyph_color_line_y = it->y + 0.0f * pitch;
+        const float top = first_top + 0.0f * pitch;
+        kiv_text_draw_fit_width(ctx, index, size, x, top, it->w, it->text_color, text, length, tabular, w);
     } else {
         int32_t start = 0;
         for (int32_t i = 0; start <= length; i++) {
-            // The solver's record covers a text without line breaks.
-            int32_t end = measured && measured->end == length ? length : start;
+            int32_t end = start;
             while (end < length && text[end] != '\n') end++;
-            float w = measured && end == measured->end ? measured->width
-                                                       : kiv_text_measure(ctx, it->font, size, text + start,
-                                                                          end - start, tabular);
-            float x = it->x;
-            if (w < it->w && align == KIV_TEXT_CENTER) x += (it->w - w) / 2.0f;
-            if (w < it->w && align == KIV_TEXT_RIGHT) x += it->w - w;
+            const float w = measured && end == measured->end
+                                ? measured->width
+                                : kiv_text_measure(ctx, it->font, size, text + start, end - start, tabular);
+            const float x = fitted_line_x(it, w, align);
             t->glyph_color_base = start;
             t->glyph_color_line_y = it->y + (float)i * pitch;
             kiv_text_draw_fit_width(ctx, index, size, x, first_top + (float)i * pitch, it->w, it->text_color,
