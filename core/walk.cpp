@@ -100,9 +100,8 @@ bool draw_box_look(kiv_ctx* ctx, const kiv_item* it, kiv_rect own) {
     return border_after;
 }
 
-} // namespace
-
-void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
+// kiv_hit_rect_push, inlined into the walk, which records one for every control.
+__attribute__((always_inline)) inline void push_hit(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
     if (is_empty(r)) return;
     kiv_hit_rect* h = kiv_vec_push(ctx, &ctx->hits);
     h->id = (int32_t)id;
@@ -114,6 +113,10 @@ void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
     h->layer = ctx->layer_id;
     h->order = ctx->hits.count;
 }
+
+} // namespace
+
+void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) { push_hit(ctx, id, r, flags); }
 
 void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
     const kiv_item* it = &ctx->layout.items[index];
@@ -131,7 +134,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
 
     if (it->flags & kHitFlags) {
         kiv_rect r = (it->flags & KIV_ITEM_HIT_RAW) ? own : intersect(shown, visible);
-        kiv_hit_rect_push(ctx, (uint32_t)it->id, r, it->flags);
+        push_hit(ctx, (uint32_t)it->id, r, it->flags);
     }
     bool border_after = draw_box_look(ctx, it, own);
     bool late = (it->flags & KIV_ITEM_DRAW_LATE) != 0;
