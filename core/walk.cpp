@@ -48,6 +48,14 @@ kiv_rect intersect(kiv_rect a, kiv_rect b) {
 
 bool is_empty(kiv_rect r) { return !(r.w > 0.0f) || !(r.h > 0.0f); }
 
+// Whether an edge of the rectangle is not a number. The overlap passes such an edge
+// over for the other rectangle's, so an item placed at NaN would cover and catch the
+// pointer across the whole view.
+bool lost_edge(kiv_rect r) {
+    const __m128 e = edges_of(r);
+    return _mm_movemask_ps(_mm_cmpunord_ps(e, e)) != 0;
+}
+
 // is_empty(intersect(a, b)) without the rectangle.
 bool overlap_empty(kiv_rect a, kiv_rect b) {
     const __m128 size = size_of(overlap_edges(a, b));
@@ -122,7 +130,8 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
     const kiv_item* it = &ctx->layout.items[index];
     kiv_rect own = rect_of(it);
     kiv_rect shown = kiv_draw_transform_rect(ctx, own);
-    if (!(it->flags & KIV_ITEM_LAYER) && it->w != 0.0f && it->h != 0.0f && overlap_empty(shown, visible))
+    if (!(it->flags & KIV_ITEM_LAYER) &&
+        (lost_edge(shown) || (it->w != 0.0f && it->h != 0.0f && overlap_empty(shown, visible))))
         return;
 
     bool transformed = needs_transform(it);
