@@ -19,6 +19,11 @@ constexpr uint8_t kiv_color_a(kiv_color c) { return (uint8_t)(c >> 24); }
 // Whether the colour is a palette token of any slot (alpha byte 0); the bare pattern
 // with slot 0 is a plain transparent colour.
 constexpr bool kiv_color_is_token(kiv_color c) { return (c & 0xFFFFFF00u) == 0x001DC500u && (c & 0xFFu) != 0; }
+// kiv_color_resolve where a frame calls it for every item and glyph run: only a token
+// leaves the caller.
+inline kiv_color kiv_color_resolved(const kiv_ctx* ctx, kiv_color c) {
+    return kiv_color_is_token(c) ? kiv_palette_get(ctx, (int32_t)(c & 0xFFu)) : c;
+}
 
 // The role-name table: the palette slots that have a role name, in slot order.
 struct kiv_palette_role {

@@ -28,10 +28,6 @@ constexpr int32_t kFirstCapacity = 64; // elements of an array's first allocatio
 
 const float* top_clip(const kiv_ctx* ctx) { return ctx->draw.clip.rects[ctx->draw.clip.depth - 1]; }
 
-bool is_identity(const kiv_transform* t) {
-    return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->opacity == 1.0f;
-}
-
 void grow(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t count, int32_t extra, uint64_t elem_size) {
     int64_t needed = (int64_t)count + extra;
     if (needed > INT32_MAX) kiv_mem_oom_abort();
@@ -39,8 +35,9 @@ void grow(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t count, int32_t e
 }
 
 // The command the next reservation belongs to: a new one starts exactly when the clip
-// rectangle or the texture changes and the last command already holds indices.
-kiv_draw_cmd* current_command(kiv_ctx* ctx) {
+// rectangle or the texture changes and the last command already holds indices. Inlined
+// with the room checks into every primitive: a frame reserves once per box or run.
+__attribute__((always_inline)) inline kiv_draw_cmd* current_command(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
     const float* clip = top_clip(ctx);
     if (d->command_count > 0) {
@@ -62,7 +59,7 @@ kiv_draw_cmd* current_command(kiv_ctx* ctx) {
 }
 
 // Room in the vertex and index arrays for one more quad.
-void make_quad_room(kiv_ctx* ctx) {
+__attribute__((always_inline)) inline void make_quad_room(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
     grow(ctx, (void**)&d->vertices, &d->vertex_capacity, d->vertex_count, 4, sizeof(kiv_vertex));
     grow(ctx, (void**)&d->indices, &d->index_capacity, d->index_count, 6, sizeof(uint32_t));
@@ -82,10 +79,6 @@ kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint3
     d->vertex_count += n;
     cmd->index_count += (uint32_t)m;
     return v;
-}
-
-const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
-    return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
 }
 
 bool kiv_draw_culled(const kiv_ctx* ctx, float left, float top, float right, float bottom) {
@@ -124,7 +117,97 @@ int32_t pixels_of(float logical, float scale) {
     return px >= (double)INT32_MAX ? INT32_MAX : (int32_t)px;
 }
 
+// kiv_draw_box's body, inlined into each caller, so that one passing a constant mode
+// and no texture coordinates loses the branches it never takes.
+__attribute__((always_inline)) inline void draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h,
+                                                   float fringe, const float* radii, float param, int32_t mode,
+                                                   const kiv_color* colors, kiv_color border_color,
+                                                   uint64_t texture, const float* uv) {
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const float k = t->scale;
+    cx = cx * k + t->offset_x;
+    cy = cy * k + t->offset_y;
+    half_w *= k;
+    half_h *= k;
+    param *= k;
+    fringe *= k;
+    if ((mode == KIV_VERTEX_MODE_BOX || mode == KIV_VERTEX_MODE_IMAGE) && fringe < 1.0f) fringe = 1.0f;
+
+    const float ex = half_w + fringe, ey = half_h + fringe;
+    if (kiv_draw_culled(ctx, cx - ex, cy - ey, cx + ex, cy + ey)) return;
+
+    float r[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (radii) {
+        // fminf as the library answers it (a NaN gives the other argument), without its call.
+        const float limit = half_h < half_w || half_w != half_w ? half_h : half_w;
+        for (int i = 0; i < 4; i++) {
+            r[i] = radii[i] * k;
+            if (mode != KIV_VERTEX_MODE_SHADOW && r[i] > limit) r[i] = limit;
+        }
+    }
+    // Texture coordinates of the left and right edges and the top and bottom ones.
+    float uvs[4] = {uv ? uv[0] : 0.0f, uv ? uv[1] : 0.0f, uv ? uv[2] : 0.0f, uv ? uv[3] : 0.0f};
+    if (mode == KIV_VERTEX_MODE_IMAGE) {
+        // The box without its fringe spans the uv rectangle exactly.
+        const float u0 = uvs[0], v0 = uvs[1], u1 = uvs[2], v1 = uvs[3];
+        if (half_w > 0.0f) {
+            uvs[0] = u0 + (u1 - u0) * (-ex + half_w) / (2.0f * half_w);
+            uvs[2] = u0 + (u1 - u0) * (ex + half_w) / (2.0f * half_w);
+        }
+        if (half_h > 0.0f) {
+            uvs[1] = v0 + (v1 - v0) * (-ey + half_h) / (2.0f * half_h);
+            uvs[3] = v0 + (v1 - v0) * (ey + half_h) / (2.0f * half_h);
+        }
+    }
+
+    kiv_draw_list* d = &ctx->draw;
+    d->texture = texture;
+    kiv_draw_cmd* cmd = current_command(ctx);
+    make_quad_room(ctx);
+    const uint32_t base = (uint32_t)d->vertex_count;
+    float* v = (float*)(d->vertices + base);
+    d->vertex_count += 4;
+    cmd->index_count += 6;
+    // A vertex is four rows of four lanes: {pos, uv}, {local, half}, the radii, and
+    // {param, mode, colour, border colour}. A corner's local x and y are the extents
+    // with their sign bits set where it lies left of or above the centre.
+    const __m128 extent = _mm_setr_ps(ex, ey, half_w, half_h);
+    const __m128 centre = _mm_setr_ps(cx, cy, 0.0f, 0.0f);
+    const __m128 corner_uvs = _mm_loadu_ps(uvs);
+    const __m128 radii_row = _mm_loadu_ps(r);
+    const __m128 tail = _mm_setr_ps(param, (float)mode, 0.0f, 0.0f);
+    const __m128i border = _mm_cvtsi32_si128((int32_t)kiv_color_fade(border_color, t->opacity));
+    const float opacity = t->opacity;
+    auto corner = [&](int i, __m128 uv_pair, int32_t sign_x, int32_t sign_y) {
+        const __m128 local = _mm_xor_ps(extent, _mm_castsi128_ps(_mm_setr_epi32(sign_x, sign_y, 0, 0)));
+        const __m128 place = _mm_add_ps(centre, local);
+        // uv_pair holds the corner's u and v in its low lanes.
+        _mm_storeu_ps(v + 16 * i, _mm_movelh_ps(place, uv_pair));
+        _mm_storeu_ps(v + 16 * i + 4, local);
+        _mm_storeu_ps(v + 16 * i + 8, radii_row);
+        const __m128i colours =
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128((int32_t)kiv_color_fade(colors[i], opacity)), border);
+        _mm_storeu_ps(v + 16 * i + 12, _mm_movelh_ps(tail, _mm_castsi128_ps(colours)));
+    };
+    constexpr int32_t kSign = INT32_MIN;
+    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
+    corner(0, corner_uvs, kSign, kSign);
+    corner(1, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 1, 2)), 0, kSign);
+    corner(2, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 3, 2)), 0, 0);
+    corner(3, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 3, 0)), kSign, 0);
+    kiv_draw_quad_indices(ctx, base);
+}
+
 } // namespace
+
+const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
+    return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
+}
+
+void kiv_draw_box_fill(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, const float* radii, float param,
+                       const kiv_color* colors, kiv_color border_color) {
+    draw_box(ctx, cx, cy, half_w, half_h, 1.0f, radii, param, KIV_VERTEX_MODE_BOX, colors, border_color, 0, nullptr);
+}
 
 void kiv_draw_data_fill(kiv_ctx* ctx) {
     kiv_draw_list* d = &ctx->draw;
@@ -221,80 +304,13 @@ kiv_vertex* kiv_draw_reserve(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base)
 void kiv_draw_box(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, float fringe,
                   const float* radii, float param, int32_t mode, const kiv_color* colors,
                   kiv_color border_color, uint64_t texture, const float* uv) {
-    const kiv_transform* t = kiv_draw_top_transform(ctx);
-    const float k = t->scale;
-    cx = cx * k + t->offset_x;
-    cy = cy * k + t->offset_y;
-    half_w *= k;
-    half_h *= k;
-    param *= k;
-    fringe *= k;
-    if ((mode == KIV_VERTEX_MODE_BOX || mode == KIV_VERTEX_MODE_IMAGE) && fringe < 1.0f) fringe = 1.0f;
-
-    const float ex = half_w + fringe, ey = half_h + fringe;
-    if (kiv_draw_culled(ctx, cx - ex, cy - ey, cx + ex, cy + ey)) return;
-
-    float r[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (radii) {
-        // fminf as the library answers it (a NaN gives the other argument), without its call.
-        const float limit = half_h < half_w || half_w != half_w ? half_h : half_w;
-        for (int i = 0; i < 4; i++) {
-            r[i] = radii[i] * k;
-            if (mode != KIV_VERTEX_MODE_SHADOW && r[i] > limit) r[i] = limit;
-        }
-    }
-    // Texture coordinates of the left and right edges and the top and bottom ones.
-    float uvs[4] = {uv ? uv[0] : 0.0f, uv ? uv[1] : 0.0f, uv ? uv[2] : 0.0f, uv ? uv[3] : 0.0f};
-    if (mode == KIV_VERTEX_MODE_IMAGE) {
-        // The box without its fringe spans the uv rectangle exactly.
-        const float u0 = uvs[0], v0 = uvs[1], u1 = uvs[2], v1 = uvs[3];
-        if (half_w > 0.0f) {
-            uvs[0] = u0 + (u1 - u0) * (-ex + half_w) / (2.0f * half_w);
-            uvs[2] = u0 + (u1 - u0) * (ex + half_w) / (2.0f * half_w);
-        }
-        if (half_h > 0.0f) {
-            uvs[1] = v0 + (v1 - v0) * (-ey + half_h) / (2.0f * half_h);
-            uvs[3] = v0 + (v1 - v0) * (ey + half_h) / (2.0f * half_h);
-        }
-    }
-
-    ctx->draw.texture = texture;
-    uint32_t base = 0;
-    float* v = (float*)kiv_draw_reserve_unwritten(ctx, 4, 6, &base);
-    // A vertex is four rows of four lanes: {pos, uv}, {local, half}, the radii, and
-    // {param, mode, colour, border colour}. A corner's local x and y are the extents
-    // with their sign bits set where it lies left of or above the centre.
-    const __m128 extent = _mm_setr_ps(ex, ey, half_w, half_h);
-    const __m128 centre = _mm_setr_ps(cx, cy, 0.0f, 0.0f);
-    const __m128 corner_uvs = _mm_loadu_ps(uvs);
-    const __m128 radii_row = _mm_loadu_ps(r);
-    const __m128 tail = _mm_setr_ps(param, (float)mode, 0.0f, 0.0f);
-    const __m128i border = _mm_cvtsi32_si128((int32_t)kiv_color_fade(border_color, t->opacity));
-    const float opacity = t->opacity;
-    auto corner = [&](int i, __m128 uv_pair, int32_t sign_x, int32_t sign_y) {
-        const __m128 local = _mm_xor_ps(extent, _mm_castsi128_ps(_mm_setr_epi32(sign_x, sign_y, 0, 0)));
-        const __m128 place = _mm_add_ps(centre, local);
-        // uv_pair holds the corner's u and v in its low lanes.
-        _mm_storeu_ps(v + 16 * i, _mm_movelh_ps(place, uv_pair));
-        _mm_storeu_ps(v + 16 * i + 4, local);
-        _mm_storeu_ps(v + 16 * i + 8, radii_row);
-        const __m128i colours =
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128((int32_t)kiv_color_fade(colors[i], opacity)), border);
-        _mm_storeu_ps(v + 16 * i + 12, _mm_movelh_ps(tail, _mm_castsi128_ps(colours)));
-    };
-    constexpr int32_t kSign = INT32_MIN;
-    // Corners in quad order: top-left, top-right, bottom-right, bottom-left.
-    corner(0, corner_uvs, kSign, kSign);
-    corner(1, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 1, 2)), 0, kSign);
-    corner(2, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 3, 2)), 0, 0);
-    corner(3, _mm_shuffle_ps(corner_uvs, corner_uvs, _MM_SHUFFLE(3, 3, 3, 0)), kSign, 0);
-    kiv_draw_quad_indices(ctx, base);
+    draw_box(ctx, cx, cy, half_w, half_h, fringe, radii, param, mode, colors, border_color, texture, uv);
 }
 
 void kiv_draw_glyph_quad(kiv_ctx* ctx, float left, float top, float right, float bottom, float u0, float v0,
                          float u1, float v1, kiv_color color) {
     const kiv_transform* t = kiv_draw_top_transform(ctx);
-    if (!is_identity(t)) {
+    if (!kiv_transform_is_identity(t)) {
         left = left * t->scale + t->offset_x;
         right = right * t->scale + t->offset_x;
         top = top * t->scale + t->offset_y;
@@ -351,22 +367,6 @@ void kiv_draw_mesh_quad(kiv_ctx* ctx, const kiv_mesh_vertex* vertices, const int
 
 } // extern "C"
 
-void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run) {
-    kiv_draw_list* d = &ctx->draw;
-    const float* c = top_clip(ctx);
-    run->list = d;
-    run->command = -1;
-    // The last command takes the run as it is when it already holds glyphs in this
-    // clip: current_command would return it, and nothing needs changing.
-    if (d->texture == 0 && d->command_count > 0) {
-        const kiv_draw_cmd* last = &d->commands[d->command_count - 1];
-        if (last->texture == 0 && memcmp(last->clip, c, sizeof last->clip) == 0) run->command = d->command_count - 1;
-    }
-    run->plain = is_identity(kiv_draw_top_transform(ctx));
-    run->clip_open = c[2] > 0.0f && c[3] > 0.0f;
-    run->clip = _mm_setr_ps(c[0], c[1], -(c[0] + c[2]), -(c[1] + c[3]));
-}
-
 void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run) {
     kiv_draw_list* d = &ctx->draw;
     if (run->command < 0) {
@@ -376,7 +376,7 @@ void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run) {
     make_quad_room(ctx);
 }
 
-kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, const kiv_glyph_writer& w) {
+kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer w) {
     kiv_draw_glyph_writer_close(run, w);
     kiv_draw_glyph_run_room(ctx, run);
     return kiv_draw_glyph_writer_open(run);

@@ -55,6 +55,11 @@ bool kiv_draw_culled_bounds(const kiv_ctx* ctx, kiv_bounds b, float margin);
 // The colour with its alpha times an opacity below 1, rounded half up.
 kiv_color kiv_color_fade(kiv_color color, float opacity);
 
+// kiv_draw_box of a rounded box (mode 1, one-pixel fringe, no texture), in pixels
+// under the current transform: the shape most primitives draw.
+void kiv_draw_box_fill(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, const float* radii, float param,
+                       const kiv_color* colors, kiv_color border_color);
+
 // kiv_draw_reserve without the zeroing, for primitives that write every byte of
 // every vertex they take: a vertex is 64 bytes, and a frame holds many.
 kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base);
@@ -137,7 +142,27 @@ inline bool kiv_draw_glyph_culled(const kiv_glyph_run* run, __m128 box) {
     const __m128 far = _mm_xor_ps(_mm_shuffle_ps(box, box, _MM_SHUFFLE(1, 0, 3, 2)), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
     return !run->clip_open || _mm_movemask_ps(_mm_cmplt_ps(far, run->clip)) != 0;
 }
-void kiv_draw_glyph_run_begin(kiv_ctx* ctx, kiv_glyph_run* run);
+inline bool kiv_transform_is_identity(const kiv_transform* t) {
+    return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->opacity == 1.0f;
+}
+
+// Opens a run in the list's current clip and transform. Inline: every text drawn
+// opens one.
+inline void kiv_draw_glyph_run_begin(kiv_draw_list* d, kiv_glyph_run* run) {
+    const float* c = d->clip.rects[d->clip.depth - 1];
+    const kiv_transform* t = &d->transforms[d->transform_depth - 1];
+    run->list = d;
+    run->command = -1;
+    // The last command takes the run as it is when it already holds glyphs in this
+    // clip: a reservation would return it, and nothing needs changing.
+    if (d->texture == 0 && d->command_count > 0) {
+        const kiv_draw_cmd* last = &d->commands[d->command_count - 1];
+        if (last->texture == 0 && memcmp(last->clip, c, sizeof last->clip) == 0) run->command = d->command_count - 1;
+    }
+    run->plain = kiv_transform_is_identity(t);
+    run->clip_open = c[2] > 0.0f && c[3] > 0.0f;
+    run->clip = _mm_setr_ps(c[0], c[1], -(c[0] + c[2]), -(c[1] + c[3]));
+}
 // Finds the run's command and makes room for one more quad.
 void kiv_draw_glyph_run_room(kiv_ctx* ctx, kiv_glyph_run* run);
 
@@ -172,8 +197,9 @@ inline kiv_glyph_writer kiv_draw_glyph_writer_open(const kiv_glyph_run* run) {
     if (run->command < 0 || !d->vertices || !d->indices) return w;
     w.vertex = d->vertices + d->vertex_count;
     w.index = d->indices + d->index_count;
-    const int32_t vertex_room = (d->vertex_capacity - d->vertex_count) / 4;
-    const int32_t index_room = (d->index_capacity - d->index_count) / 6;
+    // Counts never pass their capacities: unsigned, the divisions need no sign fix-up.
+    const int32_t vertex_room = (int32_t)((uint32_t)(d->vertex_capacity - d->vertex_count) / 4u);
+    const int32_t index_room = (int32_t)((uint32_t)(d->index_capacity - d->index_count) / 6u);
     w.room = vertex_room < index_room ? vertex_room : index_room;
     return w;
 }
@@ -182,7 +208,7 @@ inline kiv_glyph_writer kiv_draw_glyph_writer_open(const kiv_glyph_run* run) {
 inline void kiv_draw_glyph_writer_close(kiv_glyph_run* run, const kiv_glyph_writer& w) {
     if (!run->plain) return; // its quads went in one by one
     kiv_draw_list* d = run->list;
-    const int32_t quads = (int32_t)(w.base - (uint32_t)d->vertex_count) / 4;
+    const int32_t quads = (int32_t)((w.base - (uint32_t)d->vertex_count) / 4u);
     if (quads == 0) return;
     d->vertex_count += 4 * quads;
     d->index_count += 6 * quads;
@@ -190,7 +216,7 @@ inline void kiv_draw_glyph_writer_close(kiv_glyph_run* run, const kiv_glyph_writ
 }
 
 // Closes the writer, finds the run's command, makes room and opens it again.
-kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, const kiv_glyph_writer& w);
+kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer w);
 
 // A quad of a plain run in pixels, culled against the run's clip.
 inline void kiv_draw_glyph_writer_quad(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer* w, __m128 box, __m128 uv,

@@ -2,6 +2,8 @@
 // growing array and refer to each other by index, so pointers never outlive a push.
 #include "layout_internal.h"
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr uint32_t kRootItemId = 226024251;
@@ -37,9 +39,15 @@ int32_t append_item(kiv_ctx* ctx, uint32_t id) {
                                               sizeof(kiv_item));
     int32_t index = l->item_count++;
     kiv_item* it = &l->items[index];
-    // One copy of a ready record, not a clear and then the fields that differ from zero.
-    static constexpr kiv_item kFresh = fresh_item();
-    memcpy((void*)it, &kFresh, sizeof *it);
+    // One copy of a ready record, not a clear and then the fields that differ from zero,
+    // in 16-byte moves: a string move costs more to start than this record takes.
+    alignas(16) static constexpr kiv_item kFresh = fresh_item();
+    constexpr size_t kRows = sizeof(kiv_item) / 16;
+    const __m128i* from = (const __m128i*)&kFresh;
+    __m128i* to = (__m128i*)(void*)it;
+#pragma GCC unroll 32
+    for (size_t i = 0; i < kRows; i++) _mm_storeu_si128(to + i, _mm_load_si128(from + i));
+    memcpy((char*)(void*)it + 16 * kRows, (const char*)&kFresh + 16 * kRows, sizeof(kiv_item) % 16);
     it->id = (int32_t)id;
     l->last_item = index;
     l->last_item_id = id;
@@ -99,7 +107,7 @@ int32_t push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, 
     it->text_len = n;
     it->font = font;
     it->font_size = size;
-    it->text_color = kiv_color_resolve(ctx, color);
+    it->text_color = kiv_color_resolved(ctx, color);
     return index;
 }
 

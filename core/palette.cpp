@@ -383,10 +383,7 @@ kiv_color kiv_palette_get(const kiv_ctx* ctx, int32_t slot) {
     return slot >= 1 && slot <= 34 ? ctx->theme.live.palette.colors[slot] : 0;
 }
 
-kiv_color kiv_color_resolve(const kiv_ctx* ctx, kiv_color color) {
-    bool token = (color & 0xFFFFFF00u) == 0x001DC500u && (color & 0xFFu) != 0;
-    return token ? kiv_palette_get(ctx, (int32_t)(color & 0xFFu)) : color;
-}
+kiv_color kiv_color_resolve(const kiv_ctx* ctx, kiv_color color) { return kiv_color_resolved(ctx, color); }
 
 kiv_color kiv_theme_tone_color(const kiv_ctx* ctx, int32_t tone) {
     int32_t slot;

@@ -32,8 +32,8 @@ void rect_box(kiv_ctx* ctx, kiv_rect r, const float* radii, const kiv_color* col
     float rr[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     if (radii)
         for (int i = 0; i < 4; i++) rr[i] = radii[i] * s;
-    kiv_draw_box(ctx, (r.x + r.w * 0.5f) * s, (r.y + r.h * 0.5f) * s, r.w * 0.5f * s, r.h * 0.5f * s, 1.0f, rr,
-                 param, KIV_VERTEX_MODE_BOX, colors, border, 0, nullptr);
+    kiv_draw_box_fill(ctx, (r.x + r.w * 0.5f) * s, (r.y + r.h * 0.5f) * s, r.w * 0.5f * s, r.h * 0.5f * s, rr, param,
+                      colors, border);
 }
 
 // Overlapping white rings, each clipped to a taller top band, so the light is
@@ -52,7 +52,7 @@ void banded_rings(kiv_ctx* ctx, kiv_rect r, const float* radii, int32_t passes, 
 extern "C" {
 
 void kiv_draw_rect(kiv_ctx* ctx, kiv_rect r, const float* radii, kiv_color color) {
-    color = kiv_color_resolve(ctx, color);
+    color = kiv_color_resolved(ctx, color);
     if (alpha_of(color) == 0 || !(r.w > 0.0f) || !(r.h > 0.0f)) return;
     const kiv_color colors[4] = {color, color, color, color};
     rect_box(ctx, r, radii, colors, 0, 0.0f);
@@ -60,8 +60,8 @@ void kiv_draw_rect(kiv_ctx* ctx, kiv_rect r, const float* radii, kiv_color color
 
 void kiv_draw_rect_border(kiv_ctx* ctx, kiv_rect r, const float* radii, kiv_color fill, kiv_color border,
                           float border_width) {
-    fill = kiv_color_resolve(ctx, fill);
-    border = kiv_color_resolve(ctx, border);
+    fill = kiv_color_resolved(ctx, fill);
+    border = kiv_color_resolved(ctx, border);
     if (!(r.w > 0.0f) || !(r.h > 0.0f)) return;
     if (border_width > 0.0f && alpha_of(border) != 0) {
         const kiv_color colors[4] = {fill, fill, fill, fill};

@@ -22,13 +22,45 @@ constexpr uint32_t kCanvasMapSalt = 0x5e1f0a2du;
 constexpr float kCanvasExtent = 1000000.0f; // logical pixels a canvas may scroll in each direction
 constexpr uint32_t kWheelBothAxes = KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y;
 
+// A rectangle as four lanes: its near edges and its far edges negated, so that the
+// overlap of two is one lane-wise maximum (the far edges' minimum, negated).
+__m128 edges_of(kiv_rect r) { return _mm_setr_ps(r.x, r.y, -(r.x + r.w), -(r.y + r.h)); }
+
+// kiv_fmax in every lane: b where a is NaN, else the larger, a on a tie. MAXPS with
+// its operands swapped answers all but a NaN in a, which the mask takes.
+__m128 lanes_fmax(__m128 a, __m128 b) {
+    const __m128 nan = _mm_cmpunord_ps(a, a);
+    return _mm_or_ps(_mm_and_ps(nan, b), _mm_andnot_ps(nan, _mm_max_ps(b, a)));
+}
+
+// The overlap's edges: x0, y0, -x1, -y1 (kiv_fmax of the near edges, kiv_fmin of the far ones).
+__m128 overlap_edges(kiv_rect a, kiv_rect b) { return lanes_fmax(edges_of(a), edges_of(b)); }
+
+// Width and height of edges x0, y0, -x1, -y1 in the low lanes: x1 - x0, y1 - y0.
+__m128 size_of(__m128 e) { return _mm_sub_ps(_mm_xor_ps(_mm_movehl_ps(e, e), _mm_set1_ps(-0.0f)), e); }
+
 kiv_rect intersect(kiv_rect a, kiv_rect b) {
-    float x0 = kiv_fmax(a.x, b.x), y0 = kiv_fmax(a.y, b.y);
-    float x1 = kiv_fmin(a.x + a.w, b.x + b.w), y1 = kiv_fmin(a.y + a.h, b.y + b.h);
-    return kiv_rect{x0, y0, x1 - x0, y1 - y0};
+    const __m128 e = overlap_edges(a, b);
+    const __m128 size = size_of(e);
+    return kiv_rect{_mm_cvtss_f32(e), _mm_cvtss_f32(_mm_shuffle_ps(e, e, 1)), _mm_cvtss_f32(size),
+                    _mm_cvtss_f32(_mm_shuffle_ps(size, size, 1))};
 }
 
 bool is_empty(kiv_rect r) { return !(r.w > 0.0f) || !(r.h > 0.0f); }
+
+// Whether an edge of the rectangle is not a number. The overlap passes such an edge
+// over for the other rectangle's, so an item placed at NaN would cover and catch the
+// pointer across the whole view.
+bool lost_edge(kiv_rect r) {
+    const __m128 e = edges_of(r);
+    return _mm_movemask_ps(_mm_cmpunord_ps(e, e)) != 0;
+}
+
+// is_empty(intersect(a, b)) without the rectangle.
+bool overlap_empty(kiv_rect a, kiv_rect b) {
+    const __m128 size = size_of(overlap_edges(a, b));
+    return (_mm_movemask_ps(_mm_cmpgt_ps(size, _mm_setzero_ps())) & 3) != 3;
+}
 
 kiv_rect rect_of(const kiv_item* it) { return kiv_rect{it->x, it->y, it->w, it->h}; }
 
@@ -76,9 +108,8 @@ bool draw_box_look(kiv_ctx* ctx, const kiv_item* it, kiv_rect own) {
     return border_after;
 }
 
-} // namespace
-
-void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
+// kiv_hit_rect_push, inlined into the walk, which records one for every control.
+__attribute__((always_inline)) inline void push_hit(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
     if (is_empty(r)) return;
     kiv_hit_rect* h = kiv_vec_push(ctx, &ctx->hits);
     h->id = (int32_t)id;
@@ -91,11 +122,16 @@ void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) {
     h->order = ctx->hits.count;
 }
 
+} // namespace
+
+void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) { push_hit(ctx, id, r, flags); }
+
 void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
     const kiv_item* it = &ctx->layout.items[index];
     kiv_rect own = rect_of(it);
     kiv_rect shown = kiv_draw_transform_rect(ctx, own);
-    if (!(it->flags & KIV_ITEM_LAYER) && it->w != 0.0f && it->h != 0.0f && is_empty(intersect(shown, visible)))
+    if (!(it->flags & KIV_ITEM_LAYER) &&
+        (lost_edge(shown) || (it->w != 0.0f && it->h != 0.0f && overlap_empty(shown, visible))))
         return;
 
     bool transformed = needs_transform(it);
@@ -107,7 +143,7 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
 
     if (it->flags & kHitFlags) {
         kiv_rect r = (it->flags & KIV_ITEM_HIT_RAW) ? own : intersect(shown, visible);
-        kiv_hit_rect_push(ctx, (uint32_t)it->id, r, it->flags);
+        push_hit(ctx, (uint32_t)it->id, r, it->flags);
     }
     bool border_after = draw_box_look(ctx, it, own);
     bool late = (it->flags & KIV_ITEM_DRAW_LATE) != 0;

@@ -158,8 +158,11 @@ constexpr float kNoKerning[kiv_strip_span] = {};
 // taken; false when the text ends here (a glyph past the far right). Everything the
 // loop reads more than once is copied to a local first: the vertex stores could
 // otherwise alias it, and it would be read again after every quad.
-bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_strip* strip, const text_run& run, kiv_glyph_run* quads,
-                       pen_state* pen_at) {
+// Inlined into both callers: most texts are one call of it, and its setup would
+// otherwise cost as much as their glyphs.
+__attribute__((always_inline)) inline bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_strip* strip,
+                                                           const text_run& run, kiv_glyph_run* quads,
+                                                           pen_state* pen_at) {
     const int32_t font = run.font;
     int32_t pos = pen_at->pos;
     float pen_x = pen_at->pen_x;
@@ -255,7 +258,9 @@ int32_t effective_align(const kiv_item* it) {
 
 // The glyphs from `pen` on through the glyph iterator, for whatever the strips do not
 // cover; the runs of printable ASCII between them still go through the strip.
-void draw_stepped(kiv_ctx* ctx, const text_run& r, bool strips, int tabular, kiv_glyph_run* quads, pen_state pen) {
+// Out of line: its iterator is large, and most texts never come here.
+__attribute__((noinline)) void draw_stepped(kiv_ctx* ctx, const text_run& r, bool strips, int tabular,
+                                          kiv_glyph_run* quads, pen_state pen) {
     kiv_text_state* t = &ctx->text;
     const int32_t index = r.font;
     const float s = r.s, x = r.x;
@@ -307,7 +312,7 @@ void draw_stepped(kiv_ctx* ctx, const text_run& r, bool strips, int tabular, kiv
 
 void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, float y, kiv_color color,
                             const char* text, int32_t length, int tabular) {
-    color = kiv_color_resolve(ctx, color);
+    color = kiv_color_resolved(ctx, color);
     if ((color >> 24) == 0 || length < 1) return;
 
     kiv_text_state* t = &ctx->text;
@@ -320,7 +325,7 @@ void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, fl
     if (!(fabsf(r.device_baseline) <= kFarRight)) return;
 
     kiv_glyph_run quads;
-    kiv_draw_glyph_run_begin(ctx, &quads);
+    kiv_draw_glyph_run_begin(&ctx->draw, &quads);
     // A colour hook may draw, and may take itself away on the way: the run's command
     // is then found at its first quad, after whatever the hook added.
     if (t->glyph_color_fn) quads.command = -1;
@@ -336,6 +341,18 @@ void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, fl
     }
     draw_stepped(ctx, r, strips, tabular, &quads, pen);
 }
+
+namespace {
+
+// Where a line of width w starts in a one-line item's box: aligned when it fits.
+float fitted_line_x(const kiv_item* it, float w, int32_t align) {
+    float x = it->x;
+    if (w < it->w && align == KIV_TEXT_CENTER) x += (it->w - w) / 2.0f;
+    if (w < it->w && align == KIV_TEXT_RIGHT) x += it->w - w;
+    return x;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -430,18 +447,25 @@ void kiv_text_draw_item(kiv_ctx* ctx, const kiv_item* it) {
             kiv_text_draw_resolved(ctx, index, size, x, first_top + (float)i * pitch, it->text_color, text + l.start,
                                    l.end - l.start, tabular);
         }
+    } else if (measured && measured->end == length) {
+        // The solver's record covers the whole text, one line: the common label.
+        const float w = measured->width;
+        const float x = fitted_line_x(it, w, align);
+        // The first line's places as the loop below works them out, a pitch that is not
+        // finite included.
+        t->glyph_color_base = 0;
+        t->glyph_color_line_y = it->y + 0.0f * pitch;
+        const float top = first_top + 0.0f * pitch;
+        kiv_text_draw_fit_width(ctx, index, size, x, top, it->w, it->text_color, text, length, tabular, w);
     } else {
         int32_t start = 0;
         for (int32_t i = 0; start <= length; i++) {
-            // The solver's record covers a text without line breaks.
-            int32_t end = measured && measured->end == length ? length : start;
+            int32_t end = start;
             while (end < length && text[end] != '\n') end++;
-            float w = measured && end == measured->end ? measured->width
-                                                       : kiv_text_measure(ctx, it->font, size, text + start,
-                                                                          end - start, tabular);
-            float x = it->x;
-            if (w < it->w && align == KIV_TEXT_CENTER) x += (it->w - w) / 2.0f;
-            if (w < it->w && align == KIV_TEXT_RIGHT) x += it->w - w;
+            const float w = measured && end == measured->end
+                                ? measured->width
+                                : kiv_text_measure(ctx, it->font, size, text + start, end - start, tabular);
+            const float x = fitted_line_x(it, w, align);
             t->glyph_color_base = start;
             t->glyph_color_line_y = it->y + (float)i * pitch;
             kiv_text_draw_fit_width(ctx, index, size, x, first_top + (float)i * pitch, it->w, it->text_color,

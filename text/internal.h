@@ -285,10 +285,20 @@ void kiv_text_widths_free(kiv_ctx* ctx);
 // kiv_text_draw in a resolved font at a finite size, of a text that is there.
 void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, float y, kiv_color color,
                             const char* text, int32_t length, int tabular);
+// Pixels a text may exceed its width by and still be drawn whole.
+constexpr float kiv_text_fit_slack = 0.5f;
+// The prefix of a text too wide for max_width, then an ellipsis.
+void kiv_text_draw_ellipsised(kiv_ctx* ctx, int32_t index, float size, float x, float y, float max_width,
+                              kiv_color color, const char* text, int32_t length, int tabular);
 // kiv_text_draw_fit in a resolved font at a finite size, of a text whose width is
-// already known.
-void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t index, float size, float x, float y, float max_width,
-                             kiv_color color, const char* text, int32_t length, int tabular, float width);
+// already known. Inline: most texts fit, and go straight to drawing.
+inline void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t index, float size, float x, float y, float max_width,
+                                    kiv_color color, const char* text, int32_t length, int tabular, float width) {
+    if (width <= max_width + kiv_text_fit_slack)
+        kiv_text_draw_resolved(ctx, index, size, x, y, color, text, length, tabular);
+    else
+        kiv_text_draw_ellipsised(ctx, index, size, x, y, max_width, color, text, length, tabular);
+}
 
 // ---- Glyph cache and atlas ----------------------------------------------------------------
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kLineHeight = 1.45f; // the toolkit's line height, x the font size
 constexpr float kBreakSlack = 0.01f; // px a line may exceed the width before it breaks
-constexpr float kFitSlack = 0.5f;    // px a text may exceed the width and still be drawn whole
 constexpr int32_t kBalancedMax = 96; // lines the balanced breaker refines
 constexpr float kBalanceMinSize = 20.0f;
 constexpr int32_t kBalanceMaxLines = 4;
@@ -302,12 +301,8 @@ void kiv_text_draw_fit(kiv_ctx* ctx, int32_t font, float size, float x, float y,
 
 } // extern "C"
 
-void kiv_text_draw_fit_width(kiv_ctx* ctx, int32_t index, float size, float x, float y, float max_width,
-                             kiv_color color, const char* text, int32_t n, int tabular, float width) {
-    if (width <= max_width + kFitSlack) {
-        kiv_text_draw_resolved(ctx, index, size, x, y, color, text, n, tabular);
-        return;
-    }
+void kiv_text_draw_ellipsised(kiv_ctx* ctx, int32_t index, float size, float x, float y, float max_width,
+                              kiv_color color, const char* text, int32_t n, int tabular) {
     float space = max_width - kiv_text_measure_run(ctx, index, size, kEllipsis, 3, 0);
     if (!(space > 0.0f)) return;
     int32_t end = 0;

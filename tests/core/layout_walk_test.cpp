@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,37 @@ TEST_F(Walk, CullingSkipsWhatLiesOutsideButNotZeroSizedParents) {
     h.end();
     EXPECT_EQ(order(), "zero-width in-zero ");
     EXPECT_EQ(hit(9), nullptr);
+}
+
+// An item placed at NaN covers nothing: neither drawn nor hit. The overlap
+// with the view would otherwise take the view's edge for the lost one, and the item
+// would catch the pointer across the whole window.
+TEST_F(Walk, ItemsWithAnEdgeThatIsNotANumberAreCulled) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* tag;
+        float x, y, w, h;
+    };
+    const Case cases[] = {
+        {"x", nan, 10, 20, 20},
+        {"y", 10, nan, 20, 20},
+        {"x, zero width", nan, 10, 0, 20},
+        {"y, zero height", 10, nan, 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        log.clear();
+        int32_t o = kiv_item_push_overlay(ctx, 90, c.x, c.y, c.w, c.h);
+        it(o)->flags |= KIV_ITEM_HIT;
+        watch(o, c.tag);
+        int32_t finite = kiv_item_push_overlay(ctx, 91, 40, 40, 10, 10);
+        it(finite)->flags |= KIV_ITEM_HIT;
+        h.end();
+        EXPECT_EQ(hit(90), nullptr);
+        EXPECT_EQ(order(), "");
+        EXPECT_NE(hit(91), nullptr);
+        h.begin();
+    }
 }
 
 TEST_F(Walk, LayerRootsAreNeverCulled) {

@@ -136,9 +136,8 @@ namespace {
 
 int button(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, const char* icon,
            const kiv_button_options* options) {
-    kiv_button_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    static constexpr kiv_button_options kNoOptions = {};
+    const kiv_button_options& o = options ? *options : kNoOptions;
 
     kiv_kit_spec spec = kSpec;
     spec.disabled = o.disabled;
