@@ -127,9 +127,14 @@ bool ensure_tiles(kiv_soft_renderer* r, int64_t n) {
 }
 
 // Arrays of the renderer kept between frames and grown as frames need, so steady
-// frames allocate nothing: each band's primitives of the last banded region, the
-// primitives of the last tracked frame with their hashes and tiles, and those a
-// repaint of a few tiles picked from them.
+// frames allocate nothing: the primitives of the last banded region with their rows,
+// the rows' costs and cuts, and each band's share; the primitives of the last tracked
+// frame with their hashes and tiles, and those a repaint of a few tiles picked from them.
+struct RowPrim {
+    kiv_soft_prim prim;
+    int32_t row0, row1; // the rows of the region it may reach, half-open, from the region's top
+};
+
 struct HashedPrim {
     uint64_t hash; // of its command's texture and clip and of the vertices drawing it reads
     kiv_soft_prim prim;
@@ -137,6 +142,14 @@ struct HashedPrim {
 };
 
 struct Bins {
+    RowPrim* rowed;
+    int64_t rowed_count, rowed_capacity;
+    // Per row of the region and one past its end: the estimated cost of the rows
+    // above, the primitives reaching both the row and the one above, and the row's band.
+    double* row_cost;
+    int32_t* row_cross;
+    uint8_t* row_band;
+    int64_t row_capacity;
     kiv_soft_prim* prims[kMaxBands];
     int64_t count[kMaxBands];
     int64_t capacity[kMaxBands];
@@ -672,17 +685,45 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     if (open) repaint_tiles(r, dd, t, tracked, c0, c1, r0, r1);
 }
 
-// Files every primitive under the bands whose rows it may reach: the rows from the
-// floor of its lowest vertex to the ceiling of its highest, inside its command's clip,
-// which hold every pixel either the rectangle or the triangle path draws for it. A
-// primitive with a NaN coordinate goes to every band of its clip. Draw order holds
-// within each band. Null when the lists cannot grow: the bands then walk the whole list.
-const Bins* bin_primitives(kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1,
-                           int32_t y1, kiv_soft_band_plan plan) {
-    if (!dd->commands || !dd->indices || !dd->vertices) return nullptr;
-    Bins* bins = bins_of(r);
-    if (!bins) return nullptr;
-    for (int32_t i = 0; i < plan.count; i++) bins->count[i] = 0;
+// A region of several bands is drawn as up to kMaxBands bands, a few per thread, taken
+// by whichever thread is free: a thread that wakes late or runs slow then holds up no
+// more than one band. Bands are cut where their estimated costs even out, moved within
+// a third of a band to the row boundary the fewest primitives cross: a primitive cut
+// in two is set up twice, and the rows of a box below its centre line no longer find
+// the rows above it to copy.
+constexpr int32_t kBandsPerThread = 4;
+constexpr int32_t kCutRows = 8;              // rows per band at least, before moving cuts
+constexpr double kRowSetupPixels = 16.0;     // a primitive's row costs as many pixels more
+constexpr double kClearShare = 0.125;        // a cleared pixel costs this part of a drawn one
+
+bool grow_rows(Bins* bins, int64_t n) {
+    if (n <= bins->row_capacity) return true;
+    if ((uint64_t)n > SIZE_MAX / sizeof(double)) return false;
+    double* cost = (double*)realloc(bins->row_cost, (size_t)n * sizeof(double));
+    if (cost) bins->row_cost = cost;
+    int32_t* cross = (int32_t*)realloc(bins->row_cross, (size_t)n * sizeof(int32_t));
+    if (cross) bins->row_cross = cross;
+    uint8_t* band = (uint8_t*)realloc(bins->row_band, (size_t)n);
+    if (band) bins->row_band = band;
+    if (!cost || !cross || !band) return false;
+    bins->row_capacity = n;
+    return true;
+}
+
+// Lists every primitive with the rows it may reach: the rows from the floor of its
+// lowest vertex to the ceiling of its highest, inside its command's clip, which hold
+// every pixel either the rectangle or the triangle path draws for it. A primitive with
+// a NaN coordinate reaches every row of its clip. Each adds its width to the cost of
+// its rows, and counts as crossing the boundaries between them. False when the lists
+// cannot grow.
+bool list_rows(const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Bins* bins) {
+    const int64_t rows = (int64_t)y1 - y0;
+    if (!grow_rows(bins, rows + 1)) return false;
+    double* cost = bins->row_cost;
+    int32_t* cross = bins->row_cross;
+    memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
+    memset(cross, 0, (size_t)(rows + 1) * sizeof(int32_t));
+    bins->rowed_count = 0;
     const kiv_vertex* vs = dd->vertices;
     for (int32_t ci = 0; ci < dd->command_count; ci++) {
         const kiv_draw_cmd* cmd = &dd->commands[ci];
@@ -694,23 +735,33 @@ const Bins* bin_primitives(kiv_soft_renderer* r, const kiv_draw_data* dd, int32_
         const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
         bool ok = true;
         auto file = [&](uint64_t k, const uint32_t* v, int n, uint32_t quad) {
-            float lo = vs[v[0]].pos[1], hi = lo;
-            bool nan = lo != lo;
+            float lo = vs[v[0]].pos[1], hi = lo, left = vs[v[0]].pos[0], right = left;
+            bool nan = lo != lo || left != left;
             for (int i = 1; i < n; i++) {
-                const float y = vs[v[i]].pos[1];
-                nan |= y != y;
+                const float x = vs[v[i]].pos[0], y = vs[v[i]].pos[1];
+                nan |= y != y || x != x;
                 lo = kiv_minf(lo, y);
                 hi = kiv_maxf(hi, y);
+                left = kiv_minf(left, x);
+                right = kiv_maxf(right, x);
             }
-            int32_t row0 = cy0, row1 = cy1;
+            int32_t row0 = cy0, row1 = cy1, col0 = cx0, col1 = cx1;
             if (!nan) {
                 row0 = kiv_soft_clamp(floor(lo), cy0, cy1);
                 row1 = kiv_soft_clamp(ceil(hi), cy0, cy1);
+                col0 = kiv_soft_clamp(floor(left), cx0, cx1);
+                col1 = kiv_soft_clamp(ceil(right), cx0, cx1);
             }
             if (row0 >= row1) return;
-            const int32_t first = (row0 - y0) / plan.rows, last = (row1 - 1 - y0) / plan.rows;
-            for (int32_t b = first; b <= last && b < plan.count; b++)
-                ok = ok && bin_push(bins, b, kiv_soft_prim{(uint32_t)ci, quad, k});
+            row0 -= y0;
+            row1 -= y0;
+            ok = ok && push(&bins->rowed, &bins->rowed_count, &bins->rowed_capacity,
+                            RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
+            const double w = (double)(col1 - col0) + kRowSetupPixels;
+            cost[row0] += w;
+            cost[row1] -= w;
+            cross[row0 + 1]++;
+            cross[row1]--;
         };
         kiv_soft_walk_command(
             dd, cmd,
@@ -719,9 +770,62 @@ const Bins* bin_primitives(kiv_soft_renderer* r, const kiv_draw_data* dd, int32_
                 file(k, v, 4, 1);
             },
             [&](uint64_t k) { file(k, idx + k, 3, 0); });
-        if (!ok) return nullptr;
+        if (!ok) return false;
     }
-    return bins;
+    return true;
+}
+
+// Turns the listed steps into the cost of the rows above each row and the primitives
+// crossing each row boundary, and cuts the rows into `count` bands: cuts[0] = 0,
+// cuts[count] = rows, every band at least one row.
+void cut_rows(Bins* bins, int32_t rows, int32_t width, int32_t count, int32_t* cuts) {
+    double* cost = bins->row_cost;
+    int32_t* cross = bins->row_cross;
+    const double clear = kClearShare * width;
+    double level = 0.0, above = 0.0;
+    int32_t crossing = 0;
+    for (int32_t y = 0; y < rows; y++) {
+        level += cost[y];
+        crossing += cross[y];
+        cost[y] = above;
+        cross[y] = crossing;
+        above += (level > 0.0 ? level : 0.0) + clear;
+    }
+    cost[rows] = above;
+    cross[rows] = 0;
+    const double slack = above / count / 3.0;
+    cuts[0] = 0;
+    int32_t y = 0;
+    for (int32_t k = 1; k < count; k++) {
+        const double target = above * k / count;
+        while (y < rows && cost[y] < target) y++;
+        const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
+        int32_t best = y < lo ? lo : y > hi ? hi : y;
+        auto better = [&](int32_t c) {
+            return cross[c] < cross[best] || (cross[c] == cross[best] && fabs(cost[c] - target) < fabs(cost[best] - target));
+        };
+        for (int32_t c = best - 1; c >= lo && cost[c] >= target - slack; c--)
+            if (better(c)) best = c;
+        for (int32_t c = best + 1; c <= hi && cost[c] <= target + slack; c++)
+            if (better(c)) best = c;
+        cuts[k] = best;
+    }
+    cuts[count] = rows;
+}
+
+// Files every listed primitive under the bands its rows reach, in draw order.
+bool bin_rows(Bins* bins, const int32_t* cuts, int32_t count) {
+    for (int32_t b = 0; b < count; b++) {
+        memset(bins->row_band + cuts[b], b, (size_t)(cuts[b + 1] - cuts[b]));
+        bins->count[b] = 0;
+    }
+    for (int64_t i = 0; i < bins->rowed_count; i++) {
+        const RowPrim& p = bins->rowed[i];
+        const int32_t last = bins->row_band[p.row1 - 1];
+        for (int32_t b = bins->row_band[p.row0]; b <= last; b++)
+            if (!bin_push(bins, b, p.prim)) return false;
+    }
+    return true;
 }
 
 // Picks the tracked primitives that may draw in tile columns c0..c1 and rows r0..r1,
@@ -737,14 +841,9 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
 }
 
 // The bands of one region; each clears its own rows before drawing them, its listed
-// primitives when there are lists, else the whole draw list. A band of several is
-// run as kSlices jobs of its rows, taken by whichever thread is free: a thread that
-// is late or slow then holds up no more than a slice.
-constexpr int32_t kSlices = 4;
-
+// primitives when there are lists, else the whole draw list.
 struct BandRun {
     kiv_soft_band jobs[kMaxBands];
-    int32_t slices;
     uint32_t clear;
     bool listed;
     const kiv_soft_prim* prims[kMaxBands];
@@ -753,16 +852,10 @@ struct BandRun {
 
 void run_band(void* arg, int32_t job) {
     const BandRun* run = (const BandRun*)arg;
-    const int32_t i = job / run->slices, slice = job % run->slices;
-    kiv_soft_band j = run->jobs[i];
-    const int64_t rows = j.y1 - j.y0, per = (rows + run->slices - 1) / run->slices;
-    const int64_t top = j.y0 + per * slice, bottom = top + per < j.y1 ? top + per : j.y1;
-    if (top >= bottom) return;
-    j.y0 = (int32_t)top;
-    j.y1 = (int32_t)bottom;
+    const kiv_soft_band& j = run->jobs[job];
     clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
     if (run->listed)
-        kiv_soft_band_draw(&j, run->prims[i], run->count[i]);
+        kiv_soft_band_draw(&j, run->prims[job], run->count[job]);
     else
         kiv_soft_band_worker(&j);
 }
@@ -784,12 +877,29 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     BandRun run;
     run.clear = clear_value(dd->clear_color, t.pixel_order);
     run.listed = false;
+    // Without lists the plan's even bands each walk the whole draw list.
+    int32_t count = plan.count, cuts[kMaxBands + 1];
+    for (int32_t i = 0; i <= count; i++) {
+        const int64_t at = (int64_t)i * plan.rows;
+        cuts[i] = at < y1 - y0 ? (int32_t)at : y1 - y0;
+    }
     if (plan.count > 1) {
-        if (const Bins* bins = bin_primitives(r, dd, x0, y0, x1, y1, plan)) {
-            run.listed = true;
-            for (int32_t i = 0; i < plan.count; i++) {
-                run.prims[i] = bins->prims[i];
-                run.count[i] = bins->count[i];
+        Bins* bins = dd->commands && dd->indices && dd->vertices ? bins_of(r) : nullptr;
+        if (bins && list_rows(dd, x0, y0, x1, y1, bins)) {
+            int32_t bands = plan.count * kBandsPerThread;
+            if (bands > kMaxBands) bands = kMaxBands;
+            if (bands > (y1 - y0) / kCutRows) bands = (y1 - y0) / kCutRows;
+            if (bands < plan.count) bands = plan.count;
+            int32_t listed_cuts[kMaxBands + 1];
+            cut_rows(bins, y1 - y0, x1 - x0, bands, listed_cuts);
+            if (bin_rows(bins, listed_cuts, bands)) {
+                run.listed = true;
+                count = bands;
+                for (int32_t i = 0; i < count; i++) {
+                    run.prims[i] = bins->prims[i];
+                    run.count[i] = bins->count[i];
+                }
+                memcpy(cuts, listed_cuts, sizeof(int32_t) * (size_t)(count + 1));
             }
         }
     } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
@@ -797,7 +907,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         run.prims[0] = tracked->picked;
         run.count[0] = tracked->picked_count;
     }
-    for (int32_t i = 0; i < plan.count; i++) {
+    for (int32_t i = 0; i < count; i++) {
         kiv_soft_band* j = &run.jobs[i];
         j->draw_data = dd;
         j->renderer = r;
@@ -808,12 +918,10 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         j->pixel_order = t.pixel_order;
         j->x0 = x0;
         j->x1 = x1;
-        int64_t top = (int64_t)y0 + (int64_t)i * plan.rows, bottom = top + plan.rows;
-        j->y0 = top < y1 ? (int32_t)top : y1;
-        j->y1 = bottom < y1 ? (int32_t)bottom : y1;
+        j->y0 = y0 + cuts[i];
+        j->y1 = y0 + cuts[i + 1];
     }
-    run.slices = plan.count > 1 ? kSlices : 1;
-    kiv_workers_run((kiv_workers*)r->workers, plan.count, plan.count * run.slices, run_band, &run);
+    kiv_workers_run((kiv_workers*)r->workers, plan.count, count, run_band, &run);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
@@ -840,6 +948,10 @@ void kiv_soft_bins_destroy(void* bins) {
     Bins* b = (Bins*)bins;
     if (!b) return;
     for (int32_t i = 0; i < kMaxBands; i++) free(b->prims[i]);
+    free(b->rowed);
+    free(b->row_cost);
+    free(b->row_cross);
+    free(b->row_band);
     free(b->hashed);
     free(b->picked);
     free(b->blocks);
