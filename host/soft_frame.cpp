@@ -5,6 +5,8 @@
 #include "host/internal.h"
 
 #include <emmintrin.h>
+#include <atomic>
+#include <algorithm>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -141,14 +143,27 @@ struct HashedPrim {
     int32_t col0, col1, row0, row1; // the tiles its pixels may reach, inclusive; none when col0 > col1
 };
 
-struct Bins {
+// One chunk of a banded region's walk over the draw list: the primitives it lists,
+// where its walk started and stopped (command and position), and whether its list grew.
+struct Chunk {
     RowPrim* rowed;
-    int64_t rowed_count, rowed_capacity;
-    // Per row of the region and one past its end: the estimated cost of the rows
-    // above, the primitives reaching both the row and the one above, and the row's band.
+    int64_t count, capacity;
+    int64_t skip; // leading records the walk of the chunk before read otherwise: 0 or 1
+    uint32_t start_command, stop_command;
+    uint64_t start, stop;
+    bool ok;
+};
+
+constexpr int32_t kMaxChunks = 16;
+
+struct Bins {
+    Chunk chunks[kMaxChunks];
+    uint64_t* spans; // where each command's positions start in the chunked walk, then the end
+    int64_t span_capacity;
+    // Per chunk, per row of the region and one past its end: the steps of the estimated
+    // cost of the rows and of the primitives reaching both a row and the one above.
     double* row_cost;
     int32_t* row_cross;
-    uint8_t* row_band;
     int64_t row_capacity;
     kiv_soft_prim* prims[kMaxBands];
     int64_t count[kMaxBands];
@@ -690,12 +705,18 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 // more than one band. Bands are cut where their estimated costs even out, moved within
 // a third of a band to the row boundary the fewest primitives cross: a primitive cut
 // in two is set up twice, and the rows of a box below its centre line no longer find
-// the rows above it to copy.
+// the rows above it to copy. The primitives are listed with their rows in chunks of
+// the draw list on the same threads first; the thread that lists the last chunk cuts
+// the bands, and each band picks its primitives from the lists.
 constexpr int32_t kBandsPerThread = 4;
-constexpr int32_t kCutRows = 8;              // rows per band at least, before moving cuts
-constexpr double kRowSetupPixels = 16.0;     // a primitive's row costs as many pixels more
-constexpr double kClearShare = 0.125;        // a cleared pixel costs this part of a drawn one
+constexpr int32_t kChunksPerThread = 2;
+constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
+constexpr int32_t kCutRows = 8;          // rows per band at least, before moving cuts
+constexpr double kRowSetupPixels = 16.0; // a primitive's row costs as many pixels more
+constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a drawn one
+constexpr int32_t kWaitSpins = 1024;     // pauses before a band waiting for the cuts yields
 
+// Row arrays for n entries; false when they cannot be had.
 bool grow_rows(Bins* bins, int64_t n) {
     if (n <= bins->row_capacity) return true;
     if ((uint64_t)n > SIZE_MAX / sizeof(double)) return false;
@@ -703,37 +724,77 @@ bool grow_rows(Bins* bins, int64_t n) {
     if (cost) bins->row_cost = cost;
     int32_t* cross = (int32_t*)realloc(bins->row_cross, (size_t)n * sizeof(int32_t));
     if (cross) bins->row_cross = cross;
-    uint8_t* band = (uint8_t*)realloc(bins->row_band, (size_t)n);
-    if (band) bins->row_band = band;
-    if (!cost || !cross || !band) return false;
+    if (!cost || !cross) return false;
     bins->row_capacity = n;
     return true;
 }
 
-// Lists every primitive with the rows it may reach: the rows from the floor of its
-// lowest vertex to the ceiling of its highest, inside its command's clip, which hold
-// every pixel either the rectangle or the triangle path draws for it. A primitive with
-// a NaN coordinate reaches every row of its clip. Each adds its width to the cost of
-// its rows, and counts as crossing the boundaries between them. False when the lists
-// cannot grow.
-bool list_rows(const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1, int32_t y1, Bins* bins) {
-    const int64_t rows = (int64_t)y1 - y0;
-    if (!grow_rows(bins, rows + 1)) return false;
-    double* cost = bins->row_cost;
-    int32_t* cross = bins->row_cross;
+// A command's clip within the region, half-open pixels; empty when x0 >= x1 or y0 >= y1.
+struct ClipBox {
+    int32_t x0, y0, x1, y1;
+};
+
+ClipBox clip_box(const kiv_draw_cmd* cmd, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return ClipBox{kiv_soft_clamp(floor(cmd->clip[0]), x0, x1), kiv_soft_clamp(floor(cmd->clip[1]), y0, y1),
+                   kiv_soft_clamp(ceil((double)cmd->clip[0] + cmd->clip[2]), x0, x1),
+                   kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), y0, y1)};
+}
+
+// What the jobs of one banded region share. Jobs below `chunks` list a chunk each, the
+// rest draw a band each once the cuts are `ready`.
+struct BandRun {
+    kiv_soft_band jobs[kMaxBands];
+    uint32_t clear;
+    bool listed;
+    const kiv_soft_prim* prims; // a lone band's primitives, when listed
+    int64_t count;
+    const kiv_draw_data* dd;
+    Bins* bins;
+    int32_t x0, y0, x1, y1;
+    int32_t chunks, bands;
+    std::atomic<int32_t> chunks_done;
+    std::atomic<bool> ready;
+};
+
+// Where chunk `part` of `parts` starts in a walk of `total` positions.
+uint64_t chunk_start(uint64_t total, int32_t part, int32_t parts) {
+    return total / (uint64_t)parts * (uint64_t)part + total % (uint64_t)parts * (uint64_t)part / (uint64_t)parts;
+}
+
+// Lists the primitives of one chunk with the rows they may reach: the rows from the
+// floor of the lowest vertex to the ceiling of the highest, inside the command's clip,
+// which hold every pixel either the rectangle or the triangle path draws. A primitive
+// with a NaN coordinate reaches every row of its clip. Each adds its width to the cost
+// of its rows and counts as crossing the boundaries between them. A chunk starts on a
+// multiple of six indices into a command, where the draw list's quads start.
+void list_chunk(BandRun* run, int32_t part) {
+    const kiv_draw_data* dd = run->dd;
+    Bins* bins = run->bins;
+    Chunk& chunk = bins->chunks[part];
+    chunk.count = chunk.skip = 0;
+    chunk.start_command = chunk.stop_command = UINT32_MAX;
+    chunk.start = chunk.stop = 0;
+    chunk.ok = true;
+    const int64_t rows = (int64_t)run->y1 - run->y0;
+    double* cost = bins->row_cost + part * (rows + 1);
+    int32_t* cross = bins->row_cross + part * (rows + 1);
     memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
     memset(cross, 0, (size_t)(rows + 1) * sizeof(int32_t));
-    bins->rowed_count = 0;
+    const uint64_t* spans = bins->spans;
+    const uint64_t total = spans[dd->command_count];
+    const uint64_t v0 = chunk_start(total, part, run->chunks), v1 = chunk_start(total, part + 1, run->chunks);
     const kiv_vertex* vs = dd->vertices;
-    for (int32_t ci = 0; ci < dd->command_count; ci++) {
+    // The last command starting at or before v0.
+    int32_t ci = (int32_t)(std::upper_bound(spans, spans + dd->command_count + 1, v0) - spans) - 1;
+    for (; ci < dd->command_count && spans[ci] < v1; ci++) {
+        const uint64_t base = spans[ci];
+        if (spans[ci + 1] == base) continue;
+        const uint64_t from = v0 > base ? (v0 - base + 5) / 6 * 6 : 0;
+        const uint64_t to = v1 < spans[ci + 1] ? (v1 - base + 5) / 6 * 6 : UINT64_MAX;
+        if (from >= to) continue;
         const kiv_draw_cmd* cmd = &dd->commands[ci];
-        const int32_t cx0 = kiv_soft_clamp(floor(cmd->clip[0]), x0, x1);
-        const int32_t cx1 = kiv_soft_clamp(ceil((double)cmd->clip[0] + cmd->clip[2]), x0, x1);
-        const int32_t cy0 = kiv_soft_clamp(floor(cmd->clip[1]), y0, y1);
-        const int32_t cy1 = kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), y0, y1);
-        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        const ClipBox clip = clip_box(cmd, run->x0, run->y0, run->x1, run->y1);
         const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
-        bool ok = true;
         auto file = [&](uint64_t k, const uint32_t* v, int n, uint32_t quad) {
             float lo = vs[v[0]].pos[1], hi = lo, left = vs[v[0]].pos[0], right = left;
             bool nan = lo != lo || left != left;
@@ -745,85 +806,115 @@ bool list_rows(const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1, int3
                 left = kiv_minf(left, x);
                 right = kiv_maxf(right, x);
             }
-            int32_t row0 = cy0, row1 = cy1, col0 = cx0, col1 = cx1;
+            int32_t row0 = clip.y0, row1 = clip.y1, col0 = clip.x0, col1 = clip.x1;
             if (!nan) {
-                row0 = kiv_soft_clamp(floor(lo), cy0, cy1);
-                row1 = kiv_soft_clamp(ceil(hi), cy0, cy1);
-                col0 = kiv_soft_clamp(floor(left), cx0, cx1);
-                col1 = kiv_soft_clamp(ceil(right), cx0, cx1);
+                row0 = kiv_soft_clamp(floor(lo), clip.y0, clip.y1);
+                row1 = kiv_soft_clamp(ceil(hi), clip.y0, clip.y1);
+                col0 = kiv_soft_clamp(floor(left), clip.x0, clip.x1);
+                col1 = kiv_soft_clamp(ceil(right), clip.x0, clip.x1);
             }
             if (row0 >= row1) return;
-            row0 -= y0;
-            row1 -= y0;
-            ok = ok && push(&bins->rowed, &bins->rowed_count, &bins->rowed_capacity,
-                            RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
+            row0 -= run->y0;
+            row1 -= run->y0;
+            chunk.ok = chunk.ok && push(&chunk.rowed, &chunk.count, &chunk.capacity,
+                                        RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
             const double w = (double)(col1 - col0) + kRowSetupPixels;
             cost[row0] += w;
             cost[row1] -= w;
             cross[row0 + 1]++;
             cross[row1]--;
         };
-        kiv_soft_walk_command(
-            dd, cmd,
+        if (chunk.start_command == UINT32_MAX) {
+            chunk.start_command = (uint32_t)ci;
+            chunk.start = from;
+        }
+        chunk.stop_command = (uint32_t)ci;
+        chunk.stop = kiv_soft_walk_range(
+            dd, cmd, from, to,
             [&](uint64_t k) {
                 const uint32_t v[4] = {idx[k], idx[k] + 1, idx[k] + 2, idx[k] + 3};
                 file(k, v, 4, 1);
             },
             [&](uint64_t k) { file(k, idx + k, 3, 0); });
-        if (!ok) return false;
     }
-    return true;
 }
 
-// Turns the listed steps into the cost of the rows above each row and the primitives
-// crossing each row boundary, and cuts the rows into `count` bands: cuts[0] = 0,
-// cuts[count] = rows, every band at least one row.
-void cut_rows(Bins* bins, int32_t rows, int32_t width, int32_t count, int32_t* cuts) {
-    double* cost = bins->row_cost;
-    int32_t* cross = bins->row_cross;
-    const double clear = kClearShare * width;
-    double level = 0.0, above = 0.0;
-    int32_t crossing = 0;
-    for (int32_t y = 0; y < rows; y++) {
-        level += cost[y];
-        crossing += cross[y];
-        cost[y] = above;
-        cross[y] = crossing;
-        above += (level > 0.0 ? level : 0.0) + clear;
-    }
-    cost[rows] = above;
-    cross[rows] = 0;
-    const double slack = above / count / 3.0;
-    cuts[0] = 0;
-    int32_t y = 0;
-    for (int32_t k = 1; k < count; k++) {
-        const double target = above * k / count;
-        while (y < rows && cost[y] < target) y++;
-        const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
-        int32_t best = y < lo ? lo : y > hi ? hi : y;
-        auto better = [&](int32_t c) {
-            return cross[c] < cross[best] || (cross[c] == cross[best] && fabs(cost[c] - target) < fabs(cost[best] - target));
-        };
-        for (int32_t c = best - 1; c >= lo && cost[c] >= target - slack; c--)
-            if (better(c)) best = c;
-        for (int32_t c = best + 1; c <= hi && cost[c] <= target + slack; c++)
-            if (better(c)) best = c;
-        cuts[k] = best;
+// Cuts the region's rows into the run's bands: the chunks' steps summed into the cost
+// of the rows above each row and the primitives crossing each row boundary, left in
+// the first chunk's arrays. False when a chunk's list could not grow: the bands then
+// split the rows evenly and walk the whole draw list.
+bool cut_bands(BandRun* run) {
+    Bins* bins = run->bins;
+    const int32_t rows = run->y1 - run->y0, count = run->bands;
+    int32_t cuts[kMaxBands + 1];
+    bool ok = true;
+    for (int32_t c = 0; c < run->chunks; c++) ok = ok && bins->chunks[c].ok;
+    if (ok) {
+        // A chunk that starts after a quad the chunk before took whole reads the
+        // quad's second half as a triangle: that triangle is not drawn, though its
+        // cost stays in the estimate.
+        for (int32_t c = 1; c < run->chunks; c++) {
+            Chunk& chunk = bins->chunks[c];
+            const Chunk& before = bins->chunks[c - 1];
+            if (chunk.count > 0 && before.stop_command == chunk.start_command && before.stop == chunk.start + 3 &&
+                chunk.rowed[0].prim.command == chunk.start_command && chunk.rowed[0].prim.at == chunk.start)
+                chunk.skip = 1;
+        }
+        double* cost = bins->row_cost;
+        int32_t* cross = bins->row_cross;
+        const double clear = kClearShare * (run->x1 - run->x0);
+        double level = 0.0, above = 0.0;
+        int32_t crossing = 0;
+        for (int32_t y = 0; y < rows; y++) {
+            for (int32_t c = 0; c < run->chunks; c++) {
+                level += cost[(int64_t)c * (rows + 1) + y];
+                crossing += cross[(int64_t)c * (rows + 1) + y];
+            }
+            cost[y] = above;
+            cross[y] = crossing;
+            above += (level > 0.0 ? level : 0.0) + clear;
+        }
+        cost[rows] = above;
+        cross[rows] = 0;
+        const double slack = above / count / 3.0;
+        cuts[0] = 0;
+        int32_t y = 0;
+        for (int32_t k = 1; k < count; k++) {
+            const double target = above * k / count;
+            while (y < rows && cost[y] < target) y++;
+            const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
+            int32_t best = y < lo ? lo : y > hi ? hi : y;
+            auto better = [&](int32_t c) {
+                return cross[c] < cross[best] ||
+                       (cross[c] == cross[best] && fabs(cost[c] - target) < fabs(cost[best] - target));
+            };
+            for (int32_t c = best - 1; c >= lo && cost[c] >= target - slack; c--)
+                if (better(c)) best = c;
+            for (int32_t c = best + 1; c <= hi && cost[c] <= target + slack; c++)
+                if (better(c)) best = c;
+            cuts[k] = best;
+        }
+    } else {
+        for (int32_t k = 0; k < count; k++) cuts[k] = (int32_t)((int64_t)rows * k / count);
     }
     cuts[count] = rows;
+    for (int32_t k = 0; k < count; k++) {
+        run->jobs[k].y0 = run->y0 + cuts[k];
+        run->jobs[k].y1 = run->y0 + cuts[k + 1];
+    }
+    return ok;
 }
 
-// Files every listed primitive under the bands its rows reach, in draw order.
-bool bin_rows(Bins* bins, const int32_t* cuts, int32_t count) {
-    for (int32_t b = 0; b < count; b++) {
-        memset(bins->row_band + cuts[b], b, (size_t)(cuts[b + 1] - cuts[b]));
-        bins->count[b] = 0;
-    }
-    for (int64_t i = 0; i < bins->rowed_count; i++) {
-        const RowPrim& p = bins->rowed[i];
-        const int32_t last = bins->row_band[p.row1 - 1];
-        for (int32_t b = bins->row_band[p.row0]; b <= last; b++)
-            if (!bin_push(bins, b, p.prim)) return false;
+// Picks the listed primitives reaching a band's rows, in draw order; false when its
+// list cannot grow.
+bool pick_band(Bins* bins, int32_t chunks, int32_t band, int32_t top, int32_t bottom) {
+    bins->count[band] = 0;
+    for (int32_t c = 0; c < chunks; c++) {
+        const Chunk& chunk = bins->chunks[c];
+        for (int64_t i = chunk.skip; i < chunk.count; i++) {
+            const RowPrim& p = chunk.rowed[i];
+            if (p.row0 < bottom && p.row1 > top && !bin_push(bins, band, p.prim)) return false;
+        }
     }
     return true;
 }
@@ -840,29 +931,61 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
     return true;
 }
 
-// The bands of one region; each clears its own rows before drawing them, its listed
-// primitives when there are lists, else the whole draw list.
-struct BandRun {
-    kiv_soft_band jobs[kMaxBands];
-    uint32_t clear;
-    bool listed;
-    const kiv_soft_prim* prims[kMaxBands];
-    int64_t count[kMaxBands];
-};
-
-void run_band(void* arg, int32_t job) {
-    const BandRun* run = (const BandRun*)arg;
-    const kiv_soft_band& j = run->jobs[job];
+// A job of a region: a chunk to list, or a band that clears its own rows before
+// drawing them: its listed primitives when there are lists, else the whole draw list.
+void run_job(void* arg, int32_t job) {
+    BandRun* run = (BandRun*)arg;
+    if (job < run->chunks) {
+        list_chunk(run, job);
+        if (run->chunks_done.fetch_add(1, std::memory_order_acq_rel) + 1 == run->chunks) {
+            run->listed = cut_bands(run);
+            run->ready.store(true, std::memory_order_release);
+        }
+        return;
+    }
+    const int32_t band = job - run->chunks;
+    // Every chunk is taken before the first band, so a band waits only for chunks
+    // other threads are listing.
+    for (int32_t spin = 0; run->chunks && !run->ready.load(std::memory_order_acquire); spin++) {
+        if (spin < kWaitSpins)
+            _mm_pause();
+        else
+            kiv_thread_yield();
+    }
+    const kiv_soft_band& j = run->jobs[band];
     clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
-    if (run->listed)
-        kiv_soft_band_draw(&j, run->prims[job], run->count[job]);
+    if (run->listed && !run->chunks)
+        kiv_soft_band_draw(&j, run->prims, run->count);
+    else if (run->listed && pick_band(run->bins, run->chunks, band, j.y0 - run->y0, j.y1 - run->y0))
+        kiv_soft_band_draw(&j, run->bins->prims[band], run->bins->count[band]);
     else
         kiv_soft_band_worker(&j);
 }
 
+// The positions of the chunked walk: each command's follow the last one's; a command
+// whose clip leaves nothing of the region has none. False when the array cannot grow.
+bool span_commands(Bins* bins, const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int64_t n = (int64_t)dd->command_count + 1;
+    if (n > bins->span_capacity) {
+        if ((uint64_t)n > SIZE_MAX / sizeof(uint64_t)) return false;
+        uint64_t* grown = (uint64_t*)realloc(bins->spans, (size_t)n * sizeof(uint64_t));
+        if (!grown) return false;
+        bins->spans = grown;
+        bins->span_capacity = n;
+    }
+    uint64_t at = 0;
+    for (int32_t ci = 0; ci < dd->command_count; ci++) {
+        bins->spans[ci] = at;
+        const ClipBox c = clip_box(&dd->commands[ci], x0, y0, x1, y1);
+        if (c.x0 < c.x1 && c.y0 < c.y1) at += kiv_soft_command_length(dd, &dd->commands[ci]);
+    }
+    bins->spans[dd->command_count] = at;
+    return true;
+}
+
 // Clears the region and draws the frame into it. A region of one band draws only the
 // tracked primitives that may reach its tiles when `tracked` holds this frame's, and a
-// region of several bands each band's binned share.
+// region of several bands each band's listed share.
 void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, int32_t x0, int32_t y0,
                    int32_t x1, int32_t y1, Bins* tracked) {
     // The region never reaches outside the target.
@@ -877,37 +1000,41 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     BandRun run;
     run.clear = clear_value(dd->clear_color, t.pixel_order);
     run.listed = false;
-    // Without lists the plan's even bands each walk the whole draw list.
-    int32_t count = plan.count, cuts[kMaxBands + 1];
-    for (int32_t i = 0; i <= count; i++) {
-        const int64_t at = (int64_t)i * plan.rows;
-        cuts[i] = at < y1 - y0 ? (int32_t)at : y1 - y0;
-    }
+    run.dd = dd;
+    run.bins = nullptr;
+    run.x0 = x0;
+    run.y0 = y0;
+    run.x1 = x1;
+    run.y1 = y1;
+    run.chunks = 0;
+    run.bands = plan.count;
+    run.chunks_done.store(0, std::memory_order_relaxed);
+    run.ready.store(false, std::memory_order_relaxed);
+    const int32_t rows = y1 - y0;
     if (plan.count > 1) {
         Bins* bins = dd->commands && dd->indices && dd->vertices ? bins_of(r) : nullptr;
-        if (bins && list_rows(dd, x0, y0, x1, y1, bins)) {
+        if (bins && span_commands(bins, dd, x0, y0, x1, y1)) {
+            const int64_t total = (int64_t)(bins->spans[dd->command_count] / kChunkIndices);
+            int32_t chunks = plan.count * kChunksPerThread;
+            if (chunks > kMaxChunks) chunks = kMaxChunks;
+            if (chunks > total) chunks = (int32_t)total;
+            if (chunks < 1) chunks = 1;
             int32_t bands = plan.count * kBandsPerThread;
             if (bands > kMaxBands) bands = kMaxBands;
-            if (bands > (y1 - y0) / kCutRows) bands = (y1 - y0) / kCutRows;
+            if (bands > rows / kCutRows) bands = rows / kCutRows;
             if (bands < plan.count) bands = plan.count;
-            int32_t listed_cuts[kMaxBands + 1];
-            cut_rows(bins, y1 - y0, x1 - x0, bands, listed_cuts);
-            if (bin_rows(bins, listed_cuts, bands)) {
-                run.listed = true;
-                count = bands;
-                for (int32_t i = 0; i < count; i++) {
-                    run.prims[i] = bins->prims[i];
-                    run.count[i] = bins->count[i];
-                }
-                memcpy(cuts, listed_cuts, sizeof(int32_t) * (size_t)(count + 1));
+            if (grow_rows(bins, (int64_t)chunks * (rows + 1))) {
+                run.bins = bins;
+                run.chunks = chunks;
+                run.bands = bands;
             }
         }
     } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
         run.listed = true;
-        run.prims[0] = tracked->picked;
-        run.count[0] = tracked->picked_count;
+        run.prims = tracked->picked;
+        run.count = tracked->picked_count;
     }
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t i = 0; i < run.bands; i++) {
         kiv_soft_band* j = &run.jobs[i];
         j->draw_data = dd;
         j->renderer = r;
@@ -918,10 +1045,12 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         j->pixel_order = t.pixel_order;
         j->x0 = x0;
         j->x1 = x1;
-        j->y0 = y0 + cuts[i];
-        j->y1 = y0 + cuts[i + 1];
+        // Without chunks to list the plan's even bands stand.
+        const int64_t top = (int64_t)i * plan.rows, bottom = top + plan.rows;
+        j->y0 = y0 + (int32_t)(top < rows ? top : rows);
+        j->y1 = y0 + (int32_t)(bottom < rows ? bottom : rows);
     }
-    kiv_workers_run((kiv_workers*)r->workers, plan.count, count, run_band, &run);
+    kiv_workers_run((kiv_workers*)r->workers, plan.count, run.chunks + run.bands, run_job, &run);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
@@ -948,10 +1077,10 @@ void kiv_soft_bins_destroy(void* bins) {
     Bins* b = (Bins*)bins;
     if (!b) return;
     for (int32_t i = 0; i < kMaxBands; i++) free(b->prims[i]);
-    free(b->rowed);
+    for (int32_t i = 0; i < kMaxChunks; i++) free(b->chunks[i].rowed);
+    free(b->spans);
     free(b->row_cost);
     free(b->row_cross);
-    free(b->row_band);
     free(b->hashed);
     free(b->picked);
     free(b->blocks);

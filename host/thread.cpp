@@ -54,6 +54,8 @@ void signal_done(kiv_lock* l) { WakeAllConditionVariable(&l->done); }
 
 } // namespace
 
+void kiv_thread_yield(void) { SwitchToThread(); }
+
 int32_t kiv_processor_count(void) {
     SYSTEM_INFO info;
     GetSystemInfo(&info);
@@ -62,6 +64,7 @@ int32_t kiv_processor_count(void) {
 
 #else
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 static_assert(sizeof(pthread_t) <= sizeof(uint64_t), "a pthread_t must fit the handle word");
@@ -117,6 +120,8 @@ void signal_wake(kiv_lock* l) { pthread_cond_broadcast(&l->wake); }
 void signal_done(kiv_lock* l) { pthread_cond_broadcast(&l->done); }
 
 } // namespace
+
+void kiv_thread_yield(void) { sched_yield(); }
 
 int32_t kiv_processor_count(void) {
     long n = sysconf(_SC_NPROCESSORS_ONLN);
