@@ -770,7 +770,9 @@ uint64_t chunk_start(uint64_t total, int32_t part, int32_t parts) {
 void list_chunk(BandRun* run, int32_t part) {
     const kiv_draw_data* dd = run->dd;
     Bins* bins = run->bins;
-    Chunk& chunk = bins->chunks[part];
+    // Worked on in a copy: the chunks' records share cache lines, and the other
+    // threads list theirs at the same time.
+    Chunk chunk = bins->chunks[part];
     chunk.count = chunk.skip = 0;
     chunk.start_command = chunk.stop_command = UINT32_MAX;
     chunk.start = chunk.stop = 0;
@@ -837,6 +839,7 @@ void list_chunk(BandRun* run, int32_t part) {
             },
             [&](uint64_t k) { file(k, idx + k, 3, 0); });
     }
+    bins->chunks[part] = chunk;
 }
 
 // Cuts the region's rows into the run's bands: the chunks' steps summed into the cost
