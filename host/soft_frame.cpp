@@ -151,6 +151,7 @@ struct Chunk {
     int64_t skip; // leading records the walk of the chunk before read otherwise: 0 or 1
     uint32_t start_command, stop_command;
     uint64_t start, stop;
+    int32_t top, bottom; // the rows its primitives reach, half-open; none when top >= bottom
     bool ok;
 };
 
@@ -702,8 +703,8 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 
 // A region of several bands is drawn as up to kMaxBands bands, a few per thread, taken
 // by whichever thread is free: a thread that wakes late or runs slow then holds up no
-// more than one band. Bands are cut where their estimated costs even out, moved within
-// a third of a band to the row boundary the fewest primitives cross: a primitive cut
+// more than one band. Bands are cut by their estimated costs, moved within a third of
+// a band to the row boundary the fewest primitives cross: a primitive cut
 // in two is set up twice, and the rows of a box below its centre line no longer find
 // the rows above it to copy. The primitives are listed with their rows in chunks of
 // the draw list on the same threads first; the thread that lists the last chunk cuts
@@ -714,7 +715,10 @@ constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
 constexpr int32_t kCutRows = 8;          // rows per band at least, before moving cuts
 constexpr double kRowSetupPixels = 16.0; // a primitive's row costs as many pixels more
 constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a drawn one
-constexpr int32_t kWaitSpins = 1024;     // pauses before a band waiting for the cuts yields
+// Pauses a band waits for the cuts before it yields: the chunks take tens of
+// microseconds, and a yield may hand the processor to another program for a whole
+// time slice.
+constexpr int32_t kWaitSpins = 8192;
 
 // Row arrays for n entries; false when they cannot be had.
 bool grow_rows(Bins* bins, int64_t n) {
@@ -756,6 +760,38 @@ struct BandRun {
     std::atomic<bool> ready;
 };
 
+// kiv_soft_clamp(floor(v), lo, hi) and kiv_soft_clamp(ceil(v), lo, hi) without the
+// library's rounding: within lo..hi the truncation is in range, and it is one off the
+// floor below 0 and the ceiling above.
+inline int32_t floor_within(float v, int32_t lo, int32_t hi) {
+    const double d = v;
+    if (!(d > (double)lo)) return lo;
+    if (d >= (double)hi) return hi;
+    const int32_t t = (int32_t)d;
+    return t - ((double)t > d);
+}
+
+inline int32_t ceil_within(float v, int32_t lo, int32_t hi) {
+    const double d = v;
+    if (!(d > (double)lo)) return lo;
+    if (d > (double)hi) return hi;
+    const int32_t t = (int32_t)d;
+    return t + ((double)t < d);
+}
+
+// The box of four vertices' positions (left, top, right, bottom); true when one of
+// them is NaN.
+inline bool quad_box(const kiv_vertex* v, float box[4]) {
+    auto pos = [&](int i) { return _mm_castpd_ps(_mm_load_sd((const double*)v[i].pos)); };
+    const __m128 p01 = _mm_movelh_ps(pos(0), pos(1)), p23 = _mm_movelh_ps(pos(2), pos(3));
+    __m128 lo = _mm_min_ps(p01, p23), hi = _mm_max_ps(p01, p23);
+    lo = _mm_min_ps(lo, _mm_movehl_ps(lo, lo));
+    hi = _mm_max_ps(hi, _mm_movehl_ps(hi, hi));
+    _mm_storel_pi((__m64*)box, lo);
+    _mm_storel_pi((__m64*)(box + 2), hi);
+    return _mm_movemask_ps(_mm_cmpunord_ps(p01, p23)) != 0;
+}
+
 // Where chunk `part` of `parts` starts in a walk of `total` positions.
 uint64_t chunk_start(uint64_t total, int32_t part, int32_t parts) {
     return total / (uint64_t)parts * (uint64_t)part + total % (uint64_t)parts * (uint64_t)part / (uint64_t)parts;
@@ -776,6 +812,8 @@ void list_chunk(BandRun* run, int32_t part) {
     chunk.count = chunk.skip = 0;
     chunk.start_command = chunk.stop_command = UINT32_MAX;
     chunk.start = chunk.stop = 0;
+    chunk.top = INT32_MAX;
+    chunk.bottom = 0;
     chunk.ok = true;
     const int64_t rows = (int64_t)run->y1 - run->y0;
     double* cost = bins->row_cost + part * (rows + 1);
@@ -797,27 +835,20 @@ void list_chunk(BandRun* run, int32_t part) {
         const kiv_draw_cmd* cmd = &dd->commands[ci];
         const ClipBox clip = clip_box(cmd, run->x0, run->y0, run->x1, run->y1);
         const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
-        auto file = [&](uint64_t k, const uint32_t* v, int n, uint32_t quad) {
-            float lo = vs[v[0]].pos[1], hi = lo, left = vs[v[0]].pos[0], right = left;
-            bool nan = lo != lo || left != left;
-            for (int i = 1; i < n; i++) {
-                const float x = vs[v[i]].pos[0], y = vs[v[i]].pos[1];
-                nan |= y != y || x != x;
-                lo = kiv_minf(lo, y);
-                hi = kiv_maxf(hi, y);
-                left = kiv_minf(left, x);
-                right = kiv_maxf(right, x);
-            }
+        // Files a primitive by the box of its positions, left, top, right, bottom.
+        auto file = [&](uint64_t k, uint32_t quad, const float box[4], bool nan) {
             int32_t row0 = clip.y0, row1 = clip.y1, col0 = clip.x0, col1 = clip.x1;
             if (!nan) {
-                row0 = kiv_soft_clamp(floor(lo), clip.y0, clip.y1);
-                row1 = kiv_soft_clamp(ceil(hi), clip.y0, clip.y1);
-                col0 = kiv_soft_clamp(floor(left), clip.x0, clip.x1);
-                col1 = kiv_soft_clamp(ceil(right), clip.x0, clip.x1);
+                row0 = floor_within(box[1], clip.y0, clip.y1);
+                row1 = ceil_within(box[3], clip.y0, clip.y1);
+                col0 = floor_within(box[0], clip.x0, clip.x1);
+                col1 = ceil_within(box[2], clip.x0, clip.x1);
             }
             if (row0 >= row1) return;
             row0 -= run->y0;
             row1 -= run->y0;
+            chunk.top = row0 < chunk.top ? row0 : chunk.top;
+            chunk.bottom = row1 > chunk.bottom ? row1 : chunk.bottom;
             chunk.ok = chunk.ok && push(&chunk.rowed, &chunk.count, &chunk.capacity,
                                         RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
             const double w = (double)(col1 - col0) + kRowSetupPixels;
@@ -834,10 +865,24 @@ void list_chunk(BandRun* run, int32_t part) {
         chunk.stop = kiv_soft_walk_range(
             dd, cmd, from, to,
             [&](uint64_t k) {
-                const uint32_t v[4] = {idx[k], idx[k] + 1, idx[k] + 2, idx[k] + 3};
-                file(k, v, 4, 1);
+                float box[4];
+                const bool nan = quad_box(vs + idx[k], box);
+                file(k, 1, box, nan);
             },
-            [&](uint64_t k) { file(k, idx + k, 3, 0); });
+            [&](uint64_t k) {
+                const kiv_vertex* v[3] = {&vs[idx[k]], &vs[idx[k + 1]], &vs[idx[k + 2]]};
+                float box[4] = {v[0]->pos[0], v[0]->pos[1], v[0]->pos[0], v[0]->pos[1]};
+                bool nan = box[0] != box[0] || box[1] != box[1];
+                for (int i = 1; i < 3; i++) {
+                    const float x = v[i]->pos[0], y = v[i]->pos[1];
+                    nan |= x != x || y != y;
+                    box[0] = kiv_minf(box[0], x);
+                    box[1] = kiv_minf(box[1], y);
+                    box[2] = kiv_maxf(box[2], x);
+                    box[3] = kiv_maxf(box[3], y);
+                }
+                file(k, 0, box, nan);
+            });
     }
     bins->chunks[part] = chunk;
 }
@@ -879,11 +924,15 @@ bool cut_bands(BandRun* run) {
         }
         cost[rows] = above;
         cross[rows] = 0;
-        const double slack = above / count / 3.0;
+        // Shares fall from 1.5 to 0.5 of an even one down the bands, which threads
+        // take in order: the last ones left are small and end close together.
+        auto share = [&](int32_t b) { return (1.5 - (double)b / (count - 1)) / count; };
         cuts[0] = 0;
         int32_t y = 0;
+        double target = 0.0;
         for (int32_t k = 1; k < count; k++) {
-            const double target = above * k / count;
+            target += above * share(k - 1);
+            const double slack = above * share(k) / 3.0;
             while (y < rows && cost[y] < target) y++;
             const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
             int32_t best = y < lo ? lo : y > hi ? hi : y;
@@ -909,11 +958,13 @@ bool cut_bands(BandRun* run) {
 }
 
 // Picks the listed primitives reaching a band's rows, in draw order; false when its
-// list cannot grow.
+// list cannot grow. Draw lists mostly run down the frame, so most chunks reach only
+// a few bands.
 bool pick_band(Bins* bins, int32_t chunks, int32_t band, int32_t top, int32_t bottom) {
     bins->count[band] = 0;
     for (int32_t c = 0; c < chunks; c++) {
         const Chunk& chunk = bins->chunks[c];
+        if (chunk.top >= bottom || chunk.bottom <= top) continue;
         for (int64_t i = chunk.skip; i < chunk.count; i++) {
             const RowPrim& p = chunk.rowed[i];
             if (p.row0 < bottom && p.row1 > top && !bin_push(bins, band, p.prim)) return false;

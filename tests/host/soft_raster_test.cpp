@@ -593,8 +593,8 @@ TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
     DrawBuilder b(480, 420, 0xff202020);
     kivtest::build_busy_frame(b, 120, 777);
     const float nan = NAN;
-    // Boxes whose edges sit on, half a pixel off and across the band boundaries of
-    // 3, 8 and 32 bands (140, 53 and 14 rows), under clips that cut, miss or cover them.
+    // Boxes whose edges sit on, half a pixel off and across the rows where even bands
+    // of 3, 8 and 32 part (140, 53 and 14 rows), under clips that cut, miss or cover them.
     const struct {
         float clip[4];
         float y, h;
@@ -613,6 +613,12 @@ TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
         x += 45.0f;
     }
     b.set_clip(0.0f, 0.0f, 480.0f, 420.0f);
+    // Bands are cut wherever costs even out: a ladder of thin translucent boxes, one
+    // starting on every row at a quarter-pixel step, ends on, half a pixel off and
+    // across whichever rows they are cut at.
+    for (int32_t row = 0; row < 420; row++)
+        b.rounded(462.0f + (float)(row % 3) * 6.0f, (float)row + 0.25f * (float)(row % 4), 5.0f, 0.5f + 0.25f * (float)(row % 5),
+                  0.0f, 0x40ffffff, KIV_VERTEX_MODE_SOLID);
     // Quads the rectangle path refuses, drawn as two triangles: turned, dithered, and
     // one with a NaN corner.
     b.rounded(20.0f, 60.0f, 200.0f, 180.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_DITHER, 0.5f);
