@@ -204,10 +204,6 @@ bool push(T** items, int64_t* count, int64_t* capacity, const T& item) {
     return true;
 }
 
-bool bin_push(Bins* bins, int32_t band, kiv_soft_prim p) {
-    return push(&bins->prims[band], &bins->count[band], &bins->capacity[band], p);
-}
-
 // The four 64-bit lanes of two accumulators, rotated apart and folded into one.
 inline uint64_t fold_lanes(__m128i a, __m128i b) {
     uint64_t lanes[4];
@@ -961,16 +957,23 @@ bool cut_bands(BandRun* run) {
 // list cannot grow. Draw lists mostly run down the frame, so most chunks reach only
 // a few bands.
 bool pick_band(Bins* bins, int32_t chunks, int32_t band, int32_t top, int32_t bottom) {
-    bins->count[band] = 0;
-    for (int32_t c = 0; c < chunks; c++) {
+    // Counted in locals: the bands' counts share cache lines, and other threads pick
+    // their bands at the same time.
+    kiv_soft_prim* prims = bins->prims[band];
+    int64_t count = 0, capacity = bins->capacity[band];
+    bool ok = true;
+    for (int32_t c = 0; c < chunks && ok; c++) {
         const Chunk& chunk = bins->chunks[c];
         if (chunk.top >= bottom || chunk.bottom <= top) continue;
-        for (int64_t i = chunk.skip; i < chunk.count; i++) {
+        for (int64_t i = chunk.skip; i < chunk.count && ok; i++) {
             const RowPrim& p = chunk.rowed[i];
-            if (p.row0 < bottom && p.row1 > top && !bin_push(bins, band, p.prim)) return false;
+            if (p.row0 < bottom && p.row1 > top) ok = push(&prims, &count, &capacity, p.prim);
         }
     }
-    return true;
+    bins->prims[band] = prims;
+    bins->count[band] = count;
+    bins->capacity[band] = capacity;
+    return ok;
 }
 
 // Picks the tracked primitives that may draw in tile columns c0..c1 and rows r0..r1,
