@@ -788,6 +788,9 @@ inline bool quad_box(const kiv_vertex* v, float box[4]) {
     return _mm_movemask_ps(_mm_cmpunord_ps(p01, p23)) != 0;
 }
 
+// The commands a walk reads: none for a negative count.
+inline int32_t command_total(const kiv_draw_data* dd) { return dd->command_count > 0 ? dd->command_count : 0; }
+
 // Where chunk `part` of `parts` starts in a walk of `total` positions.
 uint64_t chunk_start(uint64_t total, int32_t part, int32_t parts) {
     return total / (uint64_t)parts * (uint64_t)part + total % (uint64_t)parts * (uint64_t)part / (uint64_t)parts;
@@ -817,12 +820,13 @@ void list_chunk(BandRun* run, int32_t part) {
     memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
     memset(cross, 0, (size_t)(rows + 1) * sizeof(int32_t));
     const uint64_t* spans = bins->spans;
-    const uint64_t total = spans[dd->command_count];
+    const int32_t commands = command_total(dd);
+    const uint64_t total = spans[commands];
     const uint64_t v0 = chunk_start(total, part, run->chunks), v1 = chunk_start(total, part + 1, run->chunks);
     const kiv_vertex* vs = dd->vertices;
     // The last command starting at or before v0.
-    int32_t ci = (int32_t)(std::upper_bound(spans, spans + dd->command_count + 1, v0) - spans) - 1;
-    for (; ci < dd->command_count && spans[ci] < v1; ci++) {
+    int32_t ci = (int32_t)(std::upper_bound(spans, spans + commands + 1, v0) - spans) - 1;
+    for (; ci < commands && spans[ci] < v1; ci++) {
         const uint64_t base = spans[ci];
         if (spans[ci + 1] == base) continue;
         const uint64_t from = v0 > base ? (v0 - base + 5) / 6 * 6 : 0;
@@ -1022,7 +1026,8 @@ void run_job(void* arg, int32_t job) {
 // The positions of the chunked walk: each command's follow the last one's; a command
 // whose clip leaves nothing of the region has none. False when the array cannot grow.
 bool span_commands(Bins* bins, const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const int64_t n = (int64_t)dd->command_count + 1;
+    const int32_t commands = command_total(dd);
+    const int64_t n = (int64_t)commands + 1;
     if (n > bins->span_capacity) {
         if ((uint64_t)n > SIZE_MAX / sizeof(uint64_t)) return false;
         uint64_t* grown = (uint64_t*)realloc(bins->spans, (size_t)n * sizeof(uint64_t));
@@ -1031,12 +1036,12 @@ bool span_commands(Bins* bins, const kiv_draw_data* dd, int32_t x0, int32_t y0, 
         bins->span_capacity = n;
     }
     uint64_t at = 0;
-    for (int32_t ci = 0; ci < dd->command_count; ci++) {
+    for (int32_t ci = 0; ci < commands; ci++) {
         bins->spans[ci] = at;
         const ClipBox c = clip_box(&dd->commands[ci], x0, y0, x1, y1);
         if (c.x0 < c.x1 && c.y0 < c.y1) at += kiv_soft_command_length(dd, &dd->commands[ci]);
     }
-    bins->spans[dd->command_count] = at;
+    bins->spans[commands] = at;
     return true;
 }
 
@@ -1071,7 +1076,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     if (plan.count > 1) {
         Bins* bins = dd->commands && dd->indices && dd->vertices ? bins_of(r) : nullptr;
         if (bins && span_commands(bins, dd, x0, y0, x1, y1)) {
-            const int64_t total = (int64_t)(bins->spans[dd->command_count] / kChunkIndices);
+            const int64_t total = (int64_t)(bins->spans[command_total(dd)] / kChunkIndices);
             int32_t chunks = plan.count * kChunksPerThread;
             if (chunks > kMaxChunks) chunks = kMaxChunks;
             if (chunks > total) chunks = (int32_t)total;

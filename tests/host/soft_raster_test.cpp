@@ -699,6 +699,32 @@ TEST(SoftBands, ChunkedWalksReadTheListAsOneWalk) {
     }
 }
 
+// Counts below zero read nothing, also in frames large enough to be split among threads.
+TEST(SoftBands, NegativeCountsDrawNothing) {
+    struct Case {
+        const char* name;
+        int32_t kiv_draw_data::*count;
+    };
+    const Case cases[] = {
+        {"commands", &kiv_draw_data::command_count},
+        {"indices", &kiv_draw_data::index_count},
+        {"vertices", &kiv_draw_data::vertex_count},
+    };
+    auto r = make_renderer();
+    kiv_soft_set_threads(r.get(), 8);
+    DrawBuilder empty(480, 420, 0xff302010);
+    const Image cleared = kivtest::rasterize(r.get(), empty.data());
+    for (const Case& c : cases) {
+        DrawBuilder b(480, 420, 0xff302010);
+        kivtest::build_busy_frame(b, 400, 31);
+        kiv_draw_data dd = *b.data();
+        ASSERT_GT(kiv_soft_plan_bands(r.get(), &dd, 0, 0, dd.width, dd.height).count, 1);
+        dd.*c.count = -1;
+        const Image img = kivtest::rasterize(r.get(), &dd);
+        EXPECT_TRUE(img.rgba == cleared.rgba) << c.name;
+    }
+}
+
 TEST(SoftBands, ColumnsDrawnOneByOneEqualTheWholeFrame) {
     // Each box row is split into shaded edges and a plain interior, and shaded pixels
     // are taken over from neighbouring rows and columns. A region one column wide
