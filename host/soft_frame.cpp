@@ -130,8 +130,9 @@ bool ensure_tiles(kiv_soft_renderer* r, int64_t n) {
 
 // Arrays of the renderer kept between frames and grown as frames need, so steady
 // frames allocate nothing: the primitives of the last banded region with their rows,
-// the rows' costs and cuts, and each band's share; the primitives of the last tracked
-// frame with their hashes and tiles, and those a repaint of a few tiles picked from them.
+// listed in chunks, the rows' costs and each band's share; the primitives of the last
+// tracked frame with their hashes and tiles, and those a repaint of a few tiles picked
+// from them.
 struct RowPrim {
     kiv_soft_prim prim;
     int32_t row0, row1; // the rows of the region it may reach, half-open, from the region's top
