@@ -34,8 +34,9 @@ kiv_workers* kiv_workers_create(void);
 void kiv_workers_destroy(kiv_workers* workers);
 // Runs fn(arg, 0 .. count - 1), each job once, on the calling thread and up to
 // threads - 1 kept threads (at most count - 1), and returns when every job is done;
-// a thread takes the next job as soon as it finishes one. Null workers run every job
-// on the calling thread. One call at a time per record.
+// a thread takes the next job as soon as it finishes one, and jobs are taken in
+// order. Null workers run every job on the calling thread. One call at a time per
+// record.
 void kiv_workers_run(kiv_workers* workers, int32_t threads, int32_t count, kiv_job_fn fn, void* arg);
 
 // ---- Software rasteriser ----------------------------------------------------------
