@@ -700,10 +700,10 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 
 // A region of several bands is drawn as up to kMaxBands bands, a few per thread, taken
 // by whichever thread is free: a thread that wakes late or runs slow then holds up no
-// more than one band. Bands are cut by their estimated costs, moved within a third of
-// a band to the row boundary the fewest primitives cross: a primitive cut
-// in two is set up twice, and the rows of a box below its centre line no longer find
-// the rows above it to copy. The primitives are listed with their rows in chunks of
+// more than one band. Bands are cut by their estimated costs, moved within half a band
+// to the row boundary the fewest primitives cross: a box cut in two is set up twice,
+// and its rows on either side no longer find the rows to copy on the other, which
+// costs about as much as drawing it again. The primitives are listed with their rows in chunks of
 // the draw list on the same threads first; the thread that lists the last chunk cuts
 // the bands, and each band picks its primitives from the lists.
 constexpr int32_t kBandsPerThread = 4;
@@ -933,7 +933,7 @@ bool cut_bands(BandRun* run) {
         double target = 0.0;
         for (int32_t k = 1; k < count; k++) {
             target += above * share(k - 1);
-            const double slack = above * share(k) / 3.0;
+            const double slack = above * share(k) / 2.0;
             while (y < rows && cost[y] < target) y++;
             const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
             int32_t best = y < lo ? lo : y > hi ? hi : y;
