@@ -709,7 +709,9 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kChunksPerThread = 2;
 constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
-constexpr int32_t kCutRows = 8;          // rows per band at least, before moving cuts
+// Rows per band at least, before moving cuts: about a row of widgets, so that most
+// cuts find a boundary no widget crosses.
+constexpr int32_t kCutRows = 40;
 constexpr double kRowSetupPixels = 16.0; // a primitive's row costs as many pixels more
 constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a drawn one
 // Pauses a band waits for the cuts before it yields: the chunks take tens of
