@@ -19,6 +19,8 @@ struct kiv_thread {
 bool kiv_thread_start(kiv_thread* thread, kiv_thread_fn fn, void* arg);
 // Waits without time limit for a started thread and releases it.
 void kiv_thread_join(kiv_thread* thread);
+// Gives the rest of the thread's time slice to any thread ready to run.
+void kiv_thread_yield(void);
 // Logical processors of the machine, at least 1.
 int32_t kiv_processor_count(void);
 
@@ -32,8 +34,9 @@ kiv_workers* kiv_workers_create(void);
 void kiv_workers_destroy(kiv_workers* workers);
 // Runs fn(arg, 0 .. count - 1), each job once, on the calling thread and up to
 // threads - 1 kept threads (at most count - 1), and returns when every job is done;
-// a thread takes the next job as soon as it finishes one. Null workers run every job
-// on the calling thread. One call at a time per record.
+// a thread takes the next job as soon as it finishes one, and jobs are taken in
+// order. Null workers run every job on the calling thread. One call at a time per
+// record.
 void kiv_workers_run(kiv_workers* workers, int32_t threads, int32_t count, kiv_job_fn fn, void* arg);
 
 // ---- Software rasteriser ----------------------------------------------------------
@@ -57,8 +60,9 @@ extern float kiv_soft_gauss_table[1026];
 // The live texture of an id, or null for 0, an unknown id or a free slot.
 const kiv_soft_texture* kiv_soft_texture_find(const kiv_soft_renderer* r, uint64_t id);
 
-// How kiv_soft_render_region splits the rows y0..y1 of a region x0..x1: the band count
-// and the rows per band.
+// How kiv_soft_render_region shares the rows y0..y1 of a region x0..x1: the threads
+// that draw it, and the rows of each of as many even bands, the bands it draws when
+// it cannot list the primitives.
 struct kiv_soft_band_plan {
     int32_t count;
     int32_t rows;
@@ -66,21 +70,35 @@ struct kiv_soft_band_plan {
 kiv_soft_band_plan kiv_soft_plan_bands(const kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t x0,
                                        int32_t y0, int32_t x1, int32_t y1);
 
+// The indices a command's walk reads from: its count within the index array.
+inline uint64_t kiv_soft_command_length(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
+    const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
+    const uint64_t count = cmd->first_index < index_total ? index_total - cmd->first_index : 0;
+    return cmd->index_count < count ? cmd->index_count : count;
+}
+
+// The indices of a command from its first one on; pair with the walk's k.
+inline const uint32_t* kiv_soft_command_indices(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
+    return dd->indices + (dd->index_count > 0 && cmd->first_index < (uint64_t)dd->index_count ? cmd->first_index : 0);
+}
+
 // Walks one command's indices the way the rasteriser reads them: quad(k) for the six
 // indices a, a+1, a+2, a, a+2, a+3 that the draw list writes for every box and glyph,
 // tri(k) for any other triangle, k counting from the command's first index. Indices
 // beyond the index array are not read, and triangles naming a vertex beyond the
 // vertex array are skipped; negative counts read nothing.
+// kiv_soft_walk_range walks the positions from `from` (a multiple of 3) below `to` as
+// if the walk had come to `from`, and returns the position it stopped at. A walk that
+// came to from - 3 instead took a quad there and goes on at from + 3: this one then
+// reads a triangle at `from` first, and the two agree from from + 3 on.
 template <class Quad, class Tri>
-void kiv_soft_walk_command(const kiv_draw_data* dd, const kiv_draw_cmd* cmd, Quad&& quad, Tri&& tri) {
-    const uint64_t index_total = dd->index_count > 0 ? (uint64_t)dd->index_count : 0;
+uint64_t kiv_soft_walk_range(const kiv_draw_data* dd, const kiv_draw_cmd* cmd, uint64_t from, uint64_t to, Quad&& quad,
+                             Tri&& tri) {
     const uint64_t vcount = dd->vertex_count > 0 ? (uint64_t)dd->vertex_count : 0;
-    const uint64_t first = cmd->first_index;
-    uint64_t count = first < index_total ? index_total - first : 0;
-    if (cmd->index_count < count) count = cmd->index_count;
-    const uint32_t* idx = dd->indices + (first < index_total ? first : 0);
-    uint64_t k = 0;
-    while (k + 2 < count) {
+    const uint64_t count = kiv_soft_command_length(dd, cmd);
+    const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
+    uint64_t k = from;
+    while (k + 2 < count && k < to) {
         if (k + 5 < count) {
             const uint64_t a = idx[k];
             if (idx[k + 1] == a + 1 && idx[k + 2] == a + 2 && idx[k + 3] == a && idx[k + 4] == a + 2 &&
@@ -93,11 +111,12 @@ void kiv_soft_walk_command(const kiv_draw_data* dd, const kiv_draw_cmd* cmd, Qua
         if (idx[k] < vcount && idx[k + 1] < vcount && idx[k + 2] < vcount) tri(k);
         k += 3;
     }
+    return k;
 }
 
-// The indices of a command from its first one on; pair with the walk's k.
-inline const uint32_t* kiv_soft_command_indices(const kiv_draw_data* dd, const kiv_draw_cmd* cmd) {
-    return dd->indices + (dd->index_count > 0 && cmd->first_index < (uint64_t)dd->index_count ? cmd->first_index : 0);
+template <class Quad, class Tri>
+void kiv_soft_walk_command(const kiv_draw_data* dd, const kiv_draw_cmd* cmd, Quad&& quad, Tri&& tri) {
+    kiv_soft_walk_range(dd, cmd, 0, UINT64_MAX, quad, tri);
 }
 
 // One primitive of a band's share of a frame: its command, whether it is the walk's

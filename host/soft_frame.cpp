@@ -5,6 +5,8 @@
 #include "host/internal.h"
 
 #include <emmintrin.h>
+#include <atomic>
+#include <algorithm>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -127,16 +129,44 @@ bool ensure_tiles(kiv_soft_renderer* r, int64_t n) {
 }
 
 // Arrays of the renderer kept between frames and grown as frames need, so steady
-// frames allocate nothing: each band's primitives of the last banded region, the
-// primitives of the last tracked frame with their hashes and tiles, and those a
-// repaint of a few tiles picked from them.
+// frames allocate nothing: the primitives of the last banded region with their rows,
+// listed in chunks, the rows' costs and each band's share; the primitives of the last
+// tracked frame with their hashes and tiles, and those a repaint of a few tiles picked
+// from them.
+struct RowPrim {
+    kiv_soft_prim prim;
+    int32_t row0, row1; // the rows of the region it may reach, half-open, from the region's top
+};
+
 struct HashedPrim {
     uint64_t hash; // of its command's texture and clip and of the vertices drawing it reads
     kiv_soft_prim prim;
     int32_t col0, col1, row0, row1; // the tiles its pixels may reach, inclusive; none when col0 > col1
 };
 
+// One chunk of a banded region's walk over the draw list: the primitives it lists,
+// where its walk started and stopped (command and position), and whether its list grew.
+struct Chunk {
+    RowPrim* rowed;
+    int64_t count, capacity;
+    int64_t skip; // leading records the walk of the chunk before read otherwise: 0 or 1
+    uint32_t start_command, stop_command;
+    uint64_t start, stop;
+    int32_t top, bottom; // the rows its primitives reach, half-open; none when top >= bottom
+    bool ok;
+};
+
+constexpr int32_t kMaxChunks = 16;
+
 struct Bins {
+    Chunk chunks[kMaxChunks];
+    uint64_t* spans; // where each command's positions start in the chunked walk, then the end
+    int64_t span_capacity;
+    // Per chunk, per row of the region and one past its end: the steps of the estimated
+    // cost of the rows and of the primitives reaching both a row and the one above.
+    double* row_cost;
+    int32_t* row_cross;
+    int64_t row_capacity;
     kiv_soft_prim* prims[kMaxBands];
     int64_t count[kMaxBands];
     int64_t capacity[kMaxBands];
@@ -173,10 +203,6 @@ bool push(T** items, int64_t* count, int64_t* capacity, const T& item) {
     }
     (*items)[(*count)++] = item;
     return true;
-}
-
-bool bin_push(Bins* bins, int32_t band, kiv_soft_prim p) {
-    return push(&bins->prims[band], &bins->count[band], &bins->capacity[band], p);
 }
 
 // The four 64-bit lanes of two accumulators, rotated apart and folded into one.
@@ -670,56 +696,289 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     if (open) repaint_tiles(r, dd, t, tracked, c0, c1, r0, r1);
 }
 
-// Files every primitive under the bands whose rows it may reach: the rows from the
-// floor of its lowest vertex to the ceiling of its highest, inside its command's clip,
-// which hold every pixel either the rectangle or the triangle path draws for it. A
-// primitive with a NaN coordinate goes to every band of its clip. Draw order holds
-// within each band. Null when the lists cannot grow: the bands then walk the whole list.
-const Bins* bin_primitives(kiv_soft_renderer* r, const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1,
-                           int32_t y1, kiv_soft_band_plan plan) {
-    if (!dd->commands || !dd->indices || !dd->vertices) return nullptr;
-    Bins* bins = bins_of(r);
-    if (!bins) return nullptr;
-    for (int32_t i = 0; i < plan.count; i++) bins->count[i] = 0;
+// A region of several bands is drawn as up to kMaxBands bands, a few per thread, taken
+// by whichever thread is free: a thread that wakes late or runs slow then holds up no
+// more than one band. Bands are cut by their estimated costs, moved within half a band
+// to the row boundary the fewest primitives cross: a box cut in two is set up twice,
+// and its rows on either side no longer find the rows to copy on the other, which
+// costs about as much as drawing it again. The primitives are listed with their rows in chunks of
+// the draw list on the same threads first; the thread that lists the last chunk cuts
+// the bands, and each band picks its primitives from the lists.
+constexpr int32_t kBandsPerThread = 4;
+constexpr int32_t kChunksPerThread = 2;
+constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
+// Rows per band at least, before moving cuts: about a row of widgets, so that most
+// cuts find a boundary no widget crosses.
+constexpr int32_t kCutRows = 40;
+constexpr double kRowSetupPixels = 16.0; // a primitive's row costs as many pixels more
+constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a drawn one
+// Pauses a band waits for the cuts before it yields: the chunks take tens of
+// microseconds, and a yield may hand the processor to another program for a whole
+// time slice.
+constexpr int32_t kWaitSpins = 8192;
+
+// Row arrays for n entries; false when they cannot be had.
+bool grow_rows(Bins* bins, int64_t n) {
+    if (n <= bins->row_capacity) return true;
+    if ((uint64_t)n > SIZE_MAX / sizeof(double)) return false;
+    double* cost = (double*)realloc(bins->row_cost, (size_t)n * sizeof(double));
+    if (cost) bins->row_cost = cost;
+    int32_t* cross = (int32_t*)realloc(bins->row_cross, (size_t)n * sizeof(int32_t));
+    if (cross) bins->row_cross = cross;
+    if (!cost || !cross) return false;
+    bins->row_capacity = n;
+    return true;
+}
+
+// A command's clip within the region, half-open pixels; empty when x0 >= x1 or y0 >= y1.
+struct ClipBox {
+    int32_t x0, y0, x1, y1;
+};
+
+ClipBox clip_box(const kiv_draw_cmd* cmd, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return ClipBox{kiv_soft_clamp(floor(cmd->clip[0]), x0, x1), kiv_soft_clamp(floor(cmd->clip[1]), y0, y1),
+                   kiv_soft_clamp(ceil((double)cmd->clip[0] + cmd->clip[2]), x0, x1),
+                   kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), y0, y1)};
+}
+
+// What the jobs of one banded region share. Jobs below `chunks` list a chunk each, the
+// rest draw a band each once the cuts are `ready`.
+struct BandRun {
+    kiv_soft_band jobs[kMaxBands];
+    uint32_t clear;
+    bool listed;
+    const kiv_soft_prim* prims; // a lone band's primitives, when listed
+    int64_t count;
+    const kiv_draw_data* dd;
+    Bins* bins;
+    int32_t x0, y0, x1, y1;
+    int32_t chunks, bands;
+    std::atomic<int32_t> chunks_done;
+    std::atomic<bool> ready;
+};
+
+// kiv_soft_clamp(floor(v), lo, hi) and kiv_soft_clamp(ceil(v), lo, hi) without the
+// library's rounding: within lo..hi the truncation is in range, and it is one off the
+// floor below 0 and the ceiling above.
+inline int32_t floor_within(float v, int32_t lo, int32_t hi) {
+    const double d = v;
+    if (!(d > (double)lo)) return lo;
+    if (d >= (double)hi) return hi;
+    const int32_t t = (int32_t)d;
+    return t - ((double)t > d);
+}
+
+inline int32_t ceil_within(float v, int32_t lo, int32_t hi) {
+    const double d = v;
+    if (!(d > (double)lo)) return lo;
+    if (d > (double)hi) return hi;
+    const int32_t t = (int32_t)d;
+    return t + ((double)t < d);
+}
+
+// The box of four vertices' positions (left, top, right, bottom); true when one of
+// them is NaN.
+inline bool quad_box(const kiv_vertex* v, float box[4]) {
+    auto pos = [&](int i) { return _mm_castpd_ps(_mm_load_sd((const double*)v[i].pos)); };
+    const __m128 p01 = _mm_movelh_ps(pos(0), pos(1)), p23 = _mm_movelh_ps(pos(2), pos(3));
+    __m128 lo = _mm_min_ps(p01, p23), hi = _mm_max_ps(p01, p23);
+    lo = _mm_min_ps(lo, _mm_movehl_ps(lo, lo));
+    hi = _mm_max_ps(hi, _mm_movehl_ps(hi, hi));
+    _mm_storel_pi((__m64*)box, lo);
+    _mm_storel_pi((__m64*)(box + 2), hi);
+    return _mm_movemask_ps(_mm_cmpunord_ps(p01, p23)) != 0;
+}
+
+// The commands a walk reads: none for a negative count.
+inline int32_t command_total(const kiv_draw_data* dd) { return dd->command_count > 0 ? dd->command_count : 0; }
+
+// Where chunk `part` of `parts` starts in a walk of `total` positions.
+uint64_t chunk_start(uint64_t total, int32_t part, int32_t parts) {
+    return total / (uint64_t)parts * (uint64_t)part + total % (uint64_t)parts * (uint64_t)part / (uint64_t)parts;
+}
+
+// Lists the primitives of one chunk with the rows they may reach: the rows from the
+// floor of the lowest vertex to the ceiling of the highest, inside the command's clip,
+// which hold every pixel either the rectangle or the triangle path draws. A primitive
+// with a NaN coordinate reaches every row of its clip. Each adds its width to the cost
+// of its rows and counts as crossing the boundaries between them. A chunk starts on a
+// multiple of six indices into a command, where the draw list's quads start.
+void list_chunk(BandRun* run, int32_t part) {
+    const kiv_draw_data* dd = run->dd;
+    Bins* bins = run->bins;
+    // Worked on in a copy: the chunks' records share cache lines, and the other
+    // threads list theirs at the same time.
+    Chunk chunk = bins->chunks[part];
+    chunk.count = chunk.skip = 0;
+    chunk.start_command = chunk.stop_command = UINT32_MAX;
+    chunk.start = chunk.stop = 0;
+    chunk.top = INT32_MAX;
+    chunk.bottom = 0;
+    chunk.ok = true;
+    const int64_t rows = (int64_t)run->y1 - run->y0;
+    double* cost = bins->row_cost + part * (rows + 1);
+    int32_t* cross = bins->row_cross + part * (rows + 1);
+    memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
+    memset(cross, 0, (size_t)(rows + 1) * sizeof(int32_t));
+    const uint64_t* spans = bins->spans;
+    const int32_t commands = command_total(dd);
+    const uint64_t total = spans[commands];
+    const uint64_t v0 = chunk_start(total, part, run->chunks), v1 = chunk_start(total, part + 1, run->chunks);
     const kiv_vertex* vs = dd->vertices;
-    for (int32_t ci = 0; ci < dd->command_count; ci++) {
+    // The last command starting at or before v0.
+    int32_t ci = (int32_t)(std::upper_bound(spans, spans + commands + 1, v0) - spans) - 1;
+    for (; ci < commands && spans[ci] < v1; ci++) {
+        const uint64_t base = spans[ci];
+        if (spans[ci + 1] == base) continue;
+        const uint64_t from = v0 > base ? (v0 - base + 5) / 6 * 6 : 0;
+        const uint64_t to = v1 < spans[ci + 1] ? (v1 - base + 5) / 6 * 6 : UINT64_MAX;
+        if (from >= to) continue;
         const kiv_draw_cmd* cmd = &dd->commands[ci];
-        const int32_t cx0 = kiv_soft_clamp(floor(cmd->clip[0]), x0, x1);
-        const int32_t cx1 = kiv_soft_clamp(ceil((double)cmd->clip[0] + cmd->clip[2]), x0, x1);
-        const int32_t cy0 = kiv_soft_clamp(floor(cmd->clip[1]), y0, y1);
-        const int32_t cy1 = kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), y0, y1);
-        if (cx0 >= cx1 || cy0 >= cy1) continue;
+        const ClipBox clip = clip_box(cmd, run->x0, run->y0, run->x1, run->y1);
         const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
-        bool ok = true;
-        auto file = [&](uint64_t k, const uint32_t* v, int n, uint32_t quad) {
-            float lo = vs[v[0]].pos[1], hi = lo;
-            bool nan = lo != lo;
-            for (int i = 1; i < n; i++) {
-                const float y = vs[v[i]].pos[1];
-                nan |= y != y;
-                lo = kiv_minf(lo, y);
-                hi = kiv_maxf(hi, y);
-            }
-            int32_t row0 = cy0, row1 = cy1;
+        // Files a primitive by the box of its positions, left, top, right, bottom.
+        auto file = [&](uint64_t k, uint32_t quad, const float box[4], bool nan) {
+            int32_t row0 = clip.y0, row1 = clip.y1, col0 = clip.x0, col1 = clip.x1;
             if (!nan) {
-                row0 = kiv_soft_clamp(floor(lo), cy0, cy1);
-                row1 = kiv_soft_clamp(ceil(hi), cy0, cy1);
+                row0 = floor_within(box[1], clip.y0, clip.y1);
+                row1 = ceil_within(box[3], clip.y0, clip.y1);
+                col0 = floor_within(box[0], clip.x0, clip.x1);
+                col1 = ceil_within(box[2], clip.x0, clip.x1);
             }
             if (row0 >= row1) return;
-            const int32_t first = (row0 - y0) / plan.rows, last = (row1 - 1 - y0) / plan.rows;
-            for (int32_t b = first; b <= last && b < plan.count; b++)
-                ok = ok && bin_push(bins, b, kiv_soft_prim{(uint32_t)ci, quad, k});
+            row0 -= run->y0;
+            row1 -= run->y0;
+            chunk.top = row0 < chunk.top ? row0 : chunk.top;
+            chunk.bottom = row1 > chunk.bottom ? row1 : chunk.bottom;
+            chunk.ok = chunk.ok && push(&chunk.rowed, &chunk.count, &chunk.capacity,
+                                        RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
+            const double w = (double)(col1 - col0) + kRowSetupPixels;
+            cost[row0] += w;
+            cost[row1] -= w;
+            cross[row0 + 1]++;
+            cross[row1]--;
         };
-        kiv_soft_walk_command(
-            dd, cmd,
+        if (chunk.start_command == UINT32_MAX) {
+            chunk.start_command = (uint32_t)ci;
+            chunk.start = from;
+        }
+        chunk.stop_command = (uint32_t)ci;
+        chunk.stop = kiv_soft_walk_range(
+            dd, cmd, from, to,
             [&](uint64_t k) {
-                const uint32_t v[4] = {idx[k], idx[k] + 1, idx[k] + 2, idx[k] + 3};
-                file(k, v, 4, 1);
+                float box[4];
+                const bool nan = quad_box(vs + idx[k], box);
+                file(k, 1, box, nan);
             },
-            [&](uint64_t k) { file(k, idx + k, 3, 0); });
-        if (!ok) return nullptr;
+            [&](uint64_t k) {
+                const kiv_vertex* v[3] = {&vs[idx[k]], &vs[idx[k + 1]], &vs[idx[k + 2]]};
+                float box[4] = {v[0]->pos[0], v[0]->pos[1], v[0]->pos[0], v[0]->pos[1]};
+                bool nan = box[0] != box[0] || box[1] != box[1];
+                for (int i = 1; i < 3; i++) {
+                    const float x = v[i]->pos[0], y = v[i]->pos[1];
+                    nan |= x != x || y != y;
+                    box[0] = kiv_minf(box[0], x);
+                    box[1] = kiv_minf(box[1], y);
+                    box[2] = kiv_maxf(box[2], x);
+                    box[3] = kiv_maxf(box[3], y);
+                }
+                file(k, 0, box, nan);
+            });
     }
-    return bins;
+    bins->chunks[part] = chunk;
+}
+
+// Cuts the region's rows into the run's bands: the chunks' steps summed into the cost
+// of the rows above each row and the primitives crossing each row boundary, left in
+// the first chunk's arrays. False when a chunk's list could not grow: the bands then
+// split the rows evenly and walk the whole draw list.
+bool cut_bands(BandRun* run) {
+    Bins* bins = run->bins;
+    const int32_t rows = run->y1 - run->y0, count = run->bands;
+    int32_t cuts[kMaxBands + 1];
+    bool ok = true;
+    for (int32_t c = 0; c < run->chunks; c++) ok = ok && bins->chunks[c].ok;
+    if (ok) {
+        // A chunk that starts after a quad the chunk before took whole reads the
+        // quad's second half as a triangle: that triangle is not drawn, though its
+        // cost stays in the estimate.
+        for (int32_t c = 1; c < run->chunks; c++) {
+            Chunk& chunk = bins->chunks[c];
+            const Chunk& before = bins->chunks[c - 1];
+            if (chunk.count > 0 && before.stop_command == chunk.start_command && before.stop == chunk.start + 3 &&
+                chunk.rowed[0].prim.command == chunk.start_command && chunk.rowed[0].prim.at == chunk.start)
+                chunk.skip = 1;
+        }
+        double* cost = bins->row_cost;
+        int32_t* cross = bins->row_cross;
+        const double clear = kClearShare * (run->x1 - run->x0);
+        double level = 0.0, above = 0.0;
+        int32_t crossing = 0;
+        for (int32_t y = 0; y < rows; y++) {
+            for (int32_t c = 0; c < run->chunks; c++) {
+                level += cost[(int64_t)c * (rows + 1) + y];
+                crossing += cross[(int64_t)c * (rows + 1) + y];
+            }
+            cost[y] = above;
+            cross[y] = crossing;
+            above += (level > 0.0 ? level : 0.0) + clear;
+        }
+        cost[rows] = above;
+        cross[rows] = 0;
+        // Shares fall from 1.5 to 0.5 of an even one down the bands, which threads
+        // take in order: the last ones left are small and end close together.
+        auto share = [&](int32_t b) { return (1.5 - (double)b / (count - 1)) / count; };
+        cuts[0] = 0;
+        int32_t y = 0;
+        double target = 0.0;
+        for (int32_t k = 1; k < count; k++) {
+            target += above * share(k - 1);
+            const double slack = above * share(k) / 2.0;
+            while (y < rows && cost[y] < target) y++;
+            const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
+            int32_t best = y < lo ? lo : y > hi ? hi : y;
+            auto better = [&](int32_t c) {
+                return cross[c] < cross[best] ||
+                       (cross[c] == cross[best] && fabs(cost[c] - target) < fabs(cost[best] - target));
+            };
+            for (int32_t c = best - 1; c >= lo && cost[c] >= target - slack; c--)
+                if (better(c)) best = c;
+            for (int32_t c = best + 1; c <= hi && cost[c] <= target + slack; c++)
+                if (better(c)) best = c;
+            cuts[k] = best;
+        }
+    } else {
+        for (int32_t k = 0; k < count; k++) cuts[k] = (int32_t)((int64_t)rows * k / count);
+    }
+    cuts[count] = rows;
+    for (int32_t k = 0; k < count; k++) {
+        run->jobs[k].y0 = run->y0 + cuts[k];
+        run->jobs[k].y1 = run->y0 + cuts[k + 1];
+    }
+    return ok;
+}
+
+// Picks the listed primitives reaching a band's rows, in draw order; false when its
+// list cannot grow. Draw lists mostly run down the frame, so most chunks reach only
+// a few bands.
+bool pick_band(Bins* bins, int32_t chunks, int32_t band, int32_t top, int32_t bottom) {
+    // Counted in locals: the bands' counts share cache lines, and other threads pick
+    // their bands at the same time.
+    kiv_soft_prim* prims = bins->prims[band];
+    int64_t count = 0, capacity = bins->capacity[band];
+    bool ok = true;
+    for (int32_t c = 0; c < chunks && ok; c++) {
+        const Chunk& chunk = bins->chunks[c];
+        if (chunk.top >= bottom || chunk.bottom <= top) continue;
+        for (int64_t i = chunk.skip; i < chunk.count && ok; i++) {
+            const RowPrim& p = chunk.rowed[i];
+            if (p.row0 < bottom && p.row1 > top) ok = push(&prims, &count, &capacity, p.prim);
+        }
+    }
+    bins->prims[band] = prims;
+    bins->count[band] = count;
+    bins->capacity[band] = capacity;
+    return ok;
 }
 
 // Picks the tracked primitives that may draw in tile columns c0..c1 and rows r0..r1,
@@ -734,40 +993,62 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
     return true;
 }
 
-// The bands of one region; each clears its own rows before drawing them, its listed
-// primitives when there are lists, else the whole draw list. A band of several is
-// run as kSlices jobs of its rows, taken by whichever thread is free: a thread that
-// is late or slow then holds up no more than a slice.
-constexpr int32_t kSlices = 4;
-
-struct BandRun {
-    kiv_soft_band jobs[kMaxBands];
-    int32_t slices;
-    uint32_t clear;
-    bool listed;
-    const kiv_soft_prim* prims[kMaxBands];
-    int64_t count[kMaxBands];
-};
-
-void run_band(void* arg, int32_t job) {
-    const BandRun* run = (const BandRun*)arg;
-    const int32_t i = job / run->slices, slice = job % run->slices;
-    kiv_soft_band j = run->jobs[i];
-    const int64_t rows = j.y1 - j.y0, per = (rows + run->slices - 1) / run->slices;
-    const int64_t top = j.y0 + per * slice, bottom = top + per < j.y1 ? top + per : j.y1;
-    if (top >= bottom) return;
-    j.y0 = (int32_t)top;
-    j.y1 = (int32_t)bottom;
+// A job of a region: a chunk to list, or a band that clears its own rows before
+// drawing them: its listed primitives when there are lists, else the whole draw list.
+void run_job(void* arg, int32_t job) {
+    BandRun* run = (BandRun*)arg;
+    if (job < run->chunks) {
+        list_chunk(run, job);
+        if (run->chunks_done.fetch_add(1, std::memory_order_acq_rel) + 1 == run->chunks) {
+            run->listed = cut_bands(run);
+            run->ready.store(true, std::memory_order_release);
+        }
+        return;
+    }
+    const int32_t band = job - run->chunks;
+    // Every chunk is taken before the first band, so a band waits only for chunks
+    // other threads are listing.
+    for (int32_t spin = 0; run->chunks && !run->ready.load(std::memory_order_acquire); spin++) {
+        if (spin < kWaitSpins)
+            _mm_pause();
+        else
+            kiv_thread_yield();
+    }
+    const kiv_soft_band& j = run->jobs[band];
     clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
-    if (run->listed)
-        kiv_soft_band_draw(&j, run->prims[i], run->count[i]);
+    if (run->listed && !run->chunks)
+        kiv_soft_band_draw(&j, run->prims, run->count);
+    else if (run->listed && pick_band(run->bins, run->chunks, band, j.y0 - run->y0, j.y1 - run->y0))
+        kiv_soft_band_draw(&j, run->bins->prims[band], run->bins->count[band]);
     else
         kiv_soft_band_worker(&j);
 }
 
+// The positions of the chunked walk: each command's follow the last one's; a command
+// whose clip leaves nothing of the region has none. False when the array cannot grow.
+bool span_commands(Bins* bins, const kiv_draw_data* dd, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const int32_t commands = command_total(dd);
+    const int64_t n = (int64_t)commands + 1;
+    if (n > bins->span_capacity) {
+        if ((uint64_t)n > SIZE_MAX / sizeof(uint64_t)) return false;
+        uint64_t* grown = (uint64_t*)realloc(bins->spans, (size_t)n * sizeof(uint64_t));
+        if (!grown) return false;
+        bins->spans = grown;
+        bins->span_capacity = n;
+    }
+    uint64_t at = 0;
+    for (int32_t ci = 0; ci < commands; ci++) {
+        bins->spans[ci] = at;
+        const ClipBox c = clip_box(&dd->commands[ci], x0, y0, x1, y1);
+        if (c.x0 < c.x1 && c.y0 < c.y1) at += kiv_soft_command_length(dd, &dd->commands[ci]);
+    }
+    bins->spans[commands] = at;
+    return true;
+}
+
 // Clears the region and draws the frame into it. A region of one band draws only the
 // tracked primitives that may reach its tiles when `tracked` holds this frame's, and a
-// region of several bands each band's binned share.
+// region of several bands each band's listed share.
 void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t, int32_t x0, int32_t y0,
                    int32_t x1, int32_t y1, Bins* tracked) {
     // The region never reaches outside the target.
@@ -782,20 +1063,41 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     BandRun run;
     run.clear = clear_value(dd->clear_color, t.pixel_order);
     run.listed = false;
+    run.dd = dd;
+    run.bins = nullptr;
+    run.x0 = x0;
+    run.y0 = y0;
+    run.x1 = x1;
+    run.y1 = y1;
+    run.chunks = 0;
+    run.bands = plan.count;
+    run.chunks_done.store(0, std::memory_order_relaxed);
+    run.ready.store(false, std::memory_order_relaxed);
+    const int32_t rows = y1 - y0;
     if (plan.count > 1) {
-        if (const Bins* bins = bin_primitives(r, dd, x0, y0, x1, y1, plan)) {
-            run.listed = true;
-            for (int32_t i = 0; i < plan.count; i++) {
-                run.prims[i] = bins->prims[i];
-                run.count[i] = bins->count[i];
+        Bins* bins = dd->commands && dd->indices && dd->vertices ? bins_of(r) : nullptr;
+        if (bins && span_commands(bins, dd, x0, y0, x1, y1)) {
+            const int64_t total = (int64_t)(bins->spans[command_total(dd)] / kChunkIndices);
+            int32_t chunks = plan.count * kChunksPerThread;
+            if (chunks > kMaxChunks) chunks = kMaxChunks;
+            if (chunks > total) chunks = (int32_t)total;
+            if (chunks < 1) chunks = 1;
+            int32_t bands = plan.count * kBandsPerThread;
+            if (bands > kMaxBands) bands = kMaxBands;
+            if (bands > rows / kCutRows) bands = rows / kCutRows;
+            if (bands < plan.count) bands = plan.count;
+            if (grow_rows(bins, (int64_t)chunks * (rows + 1))) {
+                run.bins = bins;
+                run.chunks = chunks;
+                run.bands = bands;
             }
         }
     } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
         run.listed = true;
-        run.prims[0] = tracked->picked;
-        run.count[0] = tracked->picked_count;
+        run.prims = tracked->picked;
+        run.count = tracked->picked_count;
     }
-    for (int32_t i = 0; i < plan.count; i++) {
+    for (int32_t i = 0; i < run.bands; i++) {
         kiv_soft_band* j = &run.jobs[i];
         j->draw_data = dd;
         j->renderer = r;
@@ -806,12 +1108,12 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         j->pixel_order = t.pixel_order;
         j->x0 = x0;
         j->x1 = x1;
-        int64_t top = (int64_t)y0 + (int64_t)i * plan.rows, bottom = top + plan.rows;
-        j->y0 = top < y1 ? (int32_t)top : y1;
-        j->y1 = bottom < y1 ? (int32_t)bottom : y1;
+        // Without chunks to list the plan's even bands stand.
+        const int64_t top = (int64_t)i * plan.rows, bottom = top + plan.rows;
+        j->y0 = y0 + (int32_t)(top < rows ? top : rows);
+        j->y1 = y0 + (int32_t)(bottom < rows ? bottom : rows);
     }
-    run.slices = plan.count > 1 ? kSlices : 1;
-    kiv_workers_run((kiv_workers*)r->workers, plan.count, plan.count * run.slices, run_band, &run);
+    kiv_workers_run((kiv_workers*)r->workers, plan.count, run.chunks + run.bands, run_job, &run);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
@@ -838,6 +1140,10 @@ void kiv_soft_bins_destroy(void* bins) {
     Bins* b = (Bins*)bins;
     if (!b) return;
     for (int32_t i = 0; i < kMaxBands; i++) free(b->prims[i]);
+    for (int32_t i = 0; i < kMaxChunks; i++) free(b->chunks[i].rowed);
+    free(b->spans);
+    free(b->row_cost);
+    free(b->row_cross);
     free(b->hashed);
     free(b->picked);
     free(b->blocks);

@@ -1,10 +1,14 @@
 // The thread layer: just enough to run row bands on threads kept between frames.
-// Windows uses kernel threads, slim locks and condition variables; the native build,
-// on which the tests run, uses pthreads.
+// Windows uses kernel threads, slim locks and semaphores; the native build, on which
+// the tests run, uses pthreads and POSIX semaphores.
 #include "host/internal.h"
 
+#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <atomic>
+#include <new>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -34,25 +38,34 @@ void kiv_thread_join(kiv_thread* thread) {
 
 struct kiv_lock {
     SRWLOCK lock;
-    CONDITION_VARIABLE wake, done;
+};
+
+// A count a thread can sleep on until another raises it.
+struct kiv_wake {
+    HANDLE semaphore;
 };
 
 namespace {
 
-void lock_init(kiv_lock* l) {
+bool lock_init(kiv_lock* l) {
     InitializeSRWLock(&l->lock);
-    InitializeConditionVariable(&l->wake);
-    InitializeConditionVariable(&l->done);
+    return true;
 }
 void lock_free(kiv_lock*) {}
 void lock_take(kiv_lock* l) { AcquireSRWLockExclusive(&l->lock); }
 void lock_give(kiv_lock* l) { ReleaseSRWLockExclusive(&l->lock); }
-void wait_wake(kiv_lock* l) { SleepConditionVariableSRW(&l->wake, &l->lock, INFINITE, 0); }
-void wait_done(kiv_lock* l) { SleepConditionVariableSRW(&l->done, &l->lock, INFINITE, 0); }
-void signal_wake(kiv_lock* l) { WakeAllConditionVariable(&l->wake); }
-void signal_done(kiv_lock* l) { WakeAllConditionVariable(&l->done); }
+
+bool wake_init(kiv_wake* w) {
+    w->semaphore = CreateSemaphoreW(nullptr, 0, 0x7fffffff, nullptr);
+    return w->semaphore != nullptr;
+}
+void wake_free(kiv_wake* w) { CloseHandle(w->semaphore); }
+void wake_post(kiv_wake* w) { ReleaseSemaphore(w->semaphore, 1, nullptr); }
+void wake_wait(kiv_wake* w) { WaitForSingleObject(w->semaphore, INFINITE); }
 
 } // namespace
+
+void kiv_thread_yield(void) { SwitchToThread(); }
 
 int32_t kiv_processor_count(void) {
     SYSTEM_INFO info;
@@ -61,7 +74,10 @@ int32_t kiv_processor_count(void) {
 }
 
 #else
+#include <errno.h>
 #include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
 #include <unistd.h>
 
 static_assert(sizeof(pthread_t) <= sizeof(uint64_t), "a pthread_t must fit the handle word");
@@ -94,29 +110,31 @@ void kiv_thread_join(kiv_thread* thread) {
 
 struct kiv_lock {
     pthread_mutex_t lock;
-    pthread_cond_t wake, done;
+};
+
+// A count a thread can sleep on until another raises it.
+struct kiv_wake {
+    sem_t semaphore;
 };
 
 namespace {
 
-void lock_init(kiv_lock* l) {
-    pthread_mutex_init(&l->lock, nullptr);
-    pthread_cond_init(&l->wake, nullptr);
-    pthread_cond_init(&l->done, nullptr);
-}
-void lock_free(kiv_lock* l) {
-    pthread_cond_destroy(&l->done);
-    pthread_cond_destroy(&l->wake);
-    pthread_mutex_destroy(&l->lock);
-}
+bool lock_init(kiv_lock* l) { return pthread_mutex_init(&l->lock, nullptr) == 0; }
+void lock_free(kiv_lock* l) { pthread_mutex_destroy(&l->lock); }
 void lock_take(kiv_lock* l) { pthread_mutex_lock(&l->lock); }
 void lock_give(kiv_lock* l) { pthread_mutex_unlock(&l->lock); }
-void wait_wake(kiv_lock* l) { pthread_cond_wait(&l->wake, &l->lock); }
-void wait_done(kiv_lock* l) { pthread_cond_wait(&l->done, &l->lock); }
-void signal_wake(kiv_lock* l) { pthread_cond_broadcast(&l->wake); }
-void signal_done(kiv_lock* l) { pthread_cond_broadcast(&l->done); }
+
+bool wake_init(kiv_wake* w) { return sem_init(&w->semaphore, 0, 0) == 0; }
+void wake_free(kiv_wake* w) { sem_destroy(&w->semaphore); }
+void wake_post(kiv_wake* w) { sem_post(&w->semaphore); }
+void wake_wait(kiv_wake* w) {
+    while (sem_wait(&w->semaphore) != 0 && errno == EINTR) {
+    }
+}
 
 } // namespace
+
+void kiv_thread_yield(void) { sched_yield(); }
 
 int32_t kiv_processor_count(void) {
     long n = sysconf(_SC_NPROCESSORS_ONLN);
@@ -128,55 +146,90 @@ int32_t kiv_processor_count(void) {
 
 // ---- Kept workers ------------------------------------------------------------------
 
+// Each kept thread sleeps on a wake of its own, so a call wakes only the threads it
+// may use, and none of them has to take a lock another holds to get going. Jobs are
+// taken by raising one counter that also carries the call's number: a thread that
+// wakes after its call ended takes nothing from the next one.
 struct kiv_workers {
-    kiv_lock lock;
+    kiv_lock lock; // over the call's record below, `seats` and `quit`
     kiv_thread threads[kiv_workers_most];
+    kiv_wake wakes[kiv_workers_most];
+    kiv_wake done; // raised once a call, by whoever finishes its last job
+    struct Member {
+        kiv_workers* workers;
+        int32_t index;
+    } members[kiv_workers_most];
     int32_t started;
     kiv_job_fn fn;
     void* arg;
-    int32_t next, count; // the next job to take, and the jobs of the current call
-    int32_t running;     // jobs taken and not finished
-    int32_t seats;       // kept threads that may still join the current call
+    int32_t count;
+    uint32_t call;  // numbers the calls
+    int32_t seats;  // kept threads that may still join the current call
     bool quit;
+    std::atomic<uint64_t> next; // the current call's number above, its next job below
+    std::atomic<int32_t> left;  // jobs of the current call not finished
 };
 
 namespace {
 
-// Takes and runs jobs of the current call until none is left; the lock is held on
-// entry and on return.
-void run_jobs(kiv_workers* w) {
-    while (w->next < w->count) {
-        int32_t i = w->next++;
-        w->running++;
-        lock_give(&w->lock);
-        w->fn(w->arg, i);
-        lock_take(&w->lock);
-        if (--w->running == 0 && w->next >= w->count) signal_done(&w->lock);
+// The caller spins this many pauses for the last jobs before it sleeps.
+constexpr int32_t kDoneSpins = 4096;
+
+// Takes and runs jobs of call `call` until none is left.
+void run_jobs(kiv_workers* w, uint32_t call, kiv_job_fn fn, void* arg, int32_t count) {
+    uint64_t seen = w->next.load(std::memory_order_acquire);
+    for (;;) {
+        if ((uint32_t)(seen >> 32) != call || (int64_t)(uint32_t)seen >= count) return;
+        if (!w->next.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        fn(arg, (int32_t)(uint32_t)seen);
+        if (w->left.fetch_sub(1, std::memory_order_acq_rel) == 1) wake_post(&w->done);
+        seen = w->next.load(std::memory_order_acquire);
     }
 }
 
-// A kept thread joins a call while it has jobs left and a seat for one more thread;
-// a thread that wakes late finds the jobs taken and waits for the next call.
+// A kept thread joins the call it was woken for while that call has a seat left for
+// one more thread.
 uint32_t worker_main(void* p) {
-    kiv_workers* w = (kiv_workers*)p;
-    lock_take(&w->lock);
-    while (!w->quit) {
-        if (w->next < w->count && w->seats > 0) {
-            w->seats--;
-            run_jobs(w);
-        } else {
-            wait_wake(&w->lock);
+    const kiv_workers::Member* m = (const kiv_workers::Member*)p;
+    kiv_workers* w = m->workers;
+    for (;;) {
+        wake_wait(&w->wakes[m->index]);
+        lock_take(&w->lock);
+        if (w->quit) {
+            lock_give(&w->lock);
+            return 0;
         }
+        if (w->seats == 0) {
+            lock_give(&w->lock);
+            continue;
+        }
+        w->seats--;
+        const uint32_t call = w->call;
+        const kiv_job_fn fn = w->fn;
+        void* arg = w->arg;
+        const int32_t count = w->count;
+        lock_give(&w->lock);
+        run_jobs(w, call, fn, arg, count);
     }
-    lock_give(&w->lock);
-    return 0;
 }
 
 } // namespace
 
 kiv_workers* kiv_workers_create(void) {
     kiv_workers* w = (kiv_workers*)calloc(1, sizeof(kiv_workers));
-    if (w) lock_init(&w->lock);
+    if (!w) return nullptr;
+    new (&w->next) std::atomic<uint64_t>(0);
+    new (&w->left) std::atomic<int32_t>(0);
+    if (!lock_init(&w->lock)) {
+        free(w);
+        return nullptr;
+    }
+    if (!wake_init(&w->done)) {
+        lock_free(&w->lock);
+        free(w);
+        return nullptr;
+    }
     return w;
 }
 
@@ -184,9 +237,13 @@ void kiv_workers_destroy(kiv_workers* w) {
     if (!w) return;
     lock_take(&w->lock);
     w->quit = true;
-    signal_wake(&w->lock);
     lock_give(&w->lock);
-    for (int32_t i = 0; i < w->started; i++) kiv_thread_join(&w->threads[i]);
+    for (int32_t i = 0; i < w->started; i++) wake_post(&w->wakes[i]);
+    for (int32_t i = 0; i < w->started; i++) {
+        kiv_thread_join(&w->threads[i]);
+        wake_free(&w->wakes[i]);
+    }
+    wake_free(&w->done);
     lock_free(&w->lock);
     free(w);
 }
@@ -195,25 +252,38 @@ void kiv_workers_run(kiv_workers* w, int32_t threads, int32_t count, kiv_job_fn 
     if (count <= 0) return;
     int32_t want = threads < count ? threads - 1 : count - 1;
     if (want > kiv_workers_most) want = kiv_workers_most;
+    // Threads start the first time a call has jobs for them and then wait for the
+    // next call; one that cannot be started costs only parallelism.
+    while (w && w->started < want) {
+        const int32_t i = w->started;
+        w->members[i] = kiv_workers::Member{w, i};
+        if (!wake_init(&w->wakes[i])) break;
+        if (!kiv_thread_start(&w->threads[i], worker_main, &w->members[i])) {
+            wake_free(&w->wakes[i]);
+            break;
+        }
+        w->started++;
+    }
+    if (w && want > w->started) want = w->started;
     if (!w || want < 1) {
         for (int32_t i = 0; i < count; i++) fn(arg, i);
         return;
     }
-    // Threads start the first time a call has jobs for them and then wait for the
-    // next call; one that cannot be started costs only parallelism.
-    while (w->started < want && kiv_thread_start(&w->threads[w->started], worker_main, w)) w->started++;
     lock_take(&w->lock);
+    const uint32_t call = ++w->call;
     w->fn = fn;
     w->arg = arg;
-    w->next = 0;
     w->count = count;
-    w->running = 0;
     w->seats = want;
-    signal_wake(&w->lock);
-    run_jobs(w);
-    while (w->running > 0) wait_done(&w->lock);
-    w->count = 0;
-    w->next = 0;
+    w->left.store(count, std::memory_order_relaxed);
+    w->next.store((uint64_t)call << 32, std::memory_order_release);
+    lock_give(&w->lock);
+    for (int32_t i = 0; i < want; i++) wake_post(&w->wakes[i]);
+    run_jobs(w, call, fn, arg, count);
+    for (int32_t spin = 0; spin < kDoneSpins && w->left.load(std::memory_order_acquire) > 0; spin++) _mm_pause();
+    wake_wait(&w->done);
+    // Threads woken for this call that have not joined it yet join none.
+    lock_take(&w->lock);
     w->seats = 0;
     lock_give(&w->lock);
 }

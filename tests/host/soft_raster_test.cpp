@@ -652,8 +652,8 @@ TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
     DrawBuilder b(480, 420, 0xff202020);
     kivtest::build_busy_frame(b, 120, 777);
     const float nan = NAN;
-    // Boxes whose edges sit on, half a pixel off and across the band boundaries of
-    // 3, 8 and 32 bands (140, 53 and 14 rows), under clips that cut, miss or cover them.
+    // Boxes whose edges sit on, half a pixel off and across the rows where even bands
+    // of 3, 8 and 32 part (140, 53 and 14 rows), under clips that cut, miss or cover them.
     const struct {
         float clip[4];
         float y, h;
@@ -672,6 +672,12 @@ TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
         x += 45.0f;
     }
     b.set_clip(0.0f, 0.0f, 480.0f, 420.0f);
+    // Bands are cut wherever costs even out: a ladder of thin translucent boxes, one
+    // starting on every row at a quarter-pixel step, ends on, half a pixel off and
+    // across whichever rows they are cut at.
+    for (int32_t row = 0; row < 420; row++)
+        b.rounded(462.0f + (float)(row % 3) * 6.0f, (float)row + 0.25f * (float)(row % 4), 5.0f, 0.5f + 0.25f * (float)(row % 5),
+                  0.0f, 0x40ffffff, KIV_VERTEX_MODE_SOLID);
     // Quads the rectangle path refuses, drawn as two triangles: turned, dithered, and
     // one with a NaN corner.
     b.rounded(20.0f, 60.0f, 200.0f, 180.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_DITHER, 0.5f);
@@ -699,6 +705,83 @@ TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
         kivtest::keep_png_on_failure(banded, "bands_" + std::to_string(threads));
     }
     kivtest::keep_png_on_failure(whole, "whole");
+}
+
+// Long draw lists are walked in chunks on several threads, each chunk from a multiple
+// of six indices into a command. Where a quad of the list straddles that point, the
+// chunk must not read the quad's second half as a triangle of its own; where a
+// triangle starts there, the chunk must keep it. Translucent shapes show a triangle
+// drawn twice or not at all.
+TEST(SoftBands, ChunkedWalksReadTheListAsOneWalk) {
+    struct Case {
+        const char* name;
+        int leading_triangles; // before the first quad of each command
+        int quad_in;           // of every this many primitives one is a quad, the rest triangles; 0: quads only
+        int per_command;       // primitives before the clip changes
+    };
+    const Case cases[] = {
+        {"quads after a triangle", 1, 0, 100000},
+        {"quads after two triangles", 2, 0, 100000},
+        {"quads only", 0, 0, 100000},
+        {"triangles only", 1, 100000, 100000},
+        {"quads and triangles mixed", 1, 3, 100000},
+        {"commands each opening with a triangle", 1, 0, 401},
+    };
+    auto r = make_renderer();
+    for (const Case& c : cases) {
+        DrawBuilder b(480, 420, 0xff101010);
+        kivtest::Random rnd{2024};
+        for (int i = 0; i < 4000; i++) {
+            if (i % c.per_command == 0) b.set_clip(0.0f, 0.0f, i / c.per_command % 2 ? 470.0f : 480.0f, 420.0f);
+            const kiv_color colour = (rnd.next() & 0x00ffffff) | 0x80000000u;
+            const float x = rnd.range(-10.0f, 470.0f), y = rnd.range(-10.0f, 410.0f);
+            const int in_command = i % c.per_command;
+            const bool quad = in_command >= c.leading_triangles &&
+                              (c.quad_in == 0 || (in_command - c.leading_triangles) % c.quad_in == 0);
+            if (quad) {
+                b.rounded(x, y, rnd.range(2.0f, 30.0f), rnd.range(2.0f, 30.0f), 0.0f, colour, KIV_VERTEX_MODE_SOLID);
+            } else {
+                const float xy[3][2] = {{x, y}, {x + rnd.range(2.0f, 30.0f), y + 3.0f}, {x + 5.0f, y + rnd.range(2.0f, 30.0f)}};
+                const kiv_color colours[3] = {colour, colour, colour};
+                b.triangle(xy, colours);
+            }
+        }
+        const kiv_draw_data* dd = b.data();
+        kiv_soft_set_threads(r.get(), 1);
+        const Image whole = kivtest::rasterize(r.get(), dd);
+        for (int32_t threads : {2, 8}) {
+            kiv_soft_set_threads(r.get(), threads);
+            const Image banded = kivtest::rasterize(r.get(), dd);
+            EXPECT_TRUE(banded.rgba == whole.rgba) << c.name << ", " << threads << " threads";
+            kivtest::keep_png_on_failure(banded, "chunked_" + std::to_string(threads));
+        }
+    }
+}
+
+// Counts below zero read nothing, also in frames large enough to be split among threads.
+TEST(SoftBands, NegativeCountsDrawNothing) {
+    struct Case {
+        const char* name;
+        int32_t kiv_draw_data::*count;
+    };
+    const Case cases[] = {
+        {"commands", &kiv_draw_data::command_count},
+        {"indices", &kiv_draw_data::index_count},
+        {"vertices", &kiv_draw_data::vertex_count},
+    };
+    auto r = make_renderer();
+    kiv_soft_set_threads(r.get(), 8);
+    DrawBuilder empty(480, 420, 0xff302010);
+    const Image cleared = kivtest::rasterize(r.get(), empty.data());
+    for (const Case& c : cases) {
+        DrawBuilder b(480, 420, 0xff302010);
+        kivtest::build_busy_frame(b, 400, 31);
+        kiv_draw_data dd = *b.data();
+        ASSERT_GT(kiv_soft_plan_bands(r.get(), &dd, 0, 0, dd.width, dd.height).count, 1);
+        dd.*c.count = -1;
+        const Image img = kivtest::rasterize(r.get(), &dd);
+        EXPECT_TRUE(img.rgba == cleared.rgba) << c.name;
+    }
 }
 
 TEST(SoftBands, ColumnsDrawnOneByOneEqualTheWholeFrame) {

@@ -53,3 +53,53 @@ TEST(Workers, EveryJobRunsOnceOnNoMoreThreadsThanAllowed) {
     EXPECT_EQ(alone.most.load(), 1);
     for (int32_t i = 0; i < 7; i++) EXPECT_EQ(alone.runs[(size_t)i].load(), 1);
 }
+
+// Jobs are taken in order: a job may wait for the jobs before it, as a software
+// frame's bands wait for the chunks of the draw list listed before them, and no
+// thread then waits on a job nobody took. A waiter gives up after a while, so a
+// broken order fails the test instead of hanging it.
+namespace {
+
+struct Ordered {
+    int32_t first; // jobs below wait for nothing
+    std::atomic<int32_t> done{0};
+    std::atomic<int32_t> gave_up{0};
+};
+
+void ordered_job(void* arg, int32_t job) {
+    Ordered* o = (Ordered*)arg;
+    if (job < o->first) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        o->done++;
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (o->done.load() < o->first)
+        if (std::chrono::steady_clock::now() > until) {
+            o->gave_up++;
+            return;
+        }
+}
+
+} // namespace
+
+TEST(Workers, JobsAreTakenInOrder) {
+    struct Case {
+        int32_t threads, first, jobs;
+    };
+    const Case cases[] = {{2, 3, 8}, {4, 8, 24}, {8, 16, 48}};
+    kiv_workers* w = kiv_workers_create();
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; round++) {
+            Ordered o;
+            o.first = c.first;
+            kiv_workers_run(w, c.threads, c.jobs, ordered_job, &o);
+            if (o.gave_up.load() > 0) {
+                ADD_FAILURE() << c.threads << " threads: a job waited for one nobody took";
+                break;
+            }
+        }
+    }
+    kiv_workers_destroy(w);
+}
