@@ -7,7 +7,9 @@
 // Bytes: the count of tree steps, the steps, then for each later frame (one or two)
 // the count of its changes and the changes.
 #include "fuzz_context.h"
+#include "internal.h"
 #include "layout_tree.h"
+#include "text/internal.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -237,6 +239,28 @@ void compare(kiv_ctx* seen, kiv_ctx* fresh) {
     }
 }
 
+// The two contexts, made once: loading the built-in fonts costs far more than an input.
+// Each input starts them without ids' state (rectangles that layers are placed
+// against) and with nothing kept that the next solve could take, and leaves the
+// built-in fonts in their roles, so an input lays out the same whatever ran before.
+kiv_ctx* shared_context(int which) {
+    static kiv_ctx* contexts[2] = {fuzz_context_create(1), fuzz_context_create(1)};
+    return contexts[which];
+}
+
+void restore_roles(kiv_ctx* ctx) {
+    // The icon role last: it marks its font as the icon font, the others unmark theirs.
+    for (int32_t role = KIV_FONT_REGULAR; role <= KIV_FONT_ICON; role++)
+        kiv_font_set_role(ctx, role, kiv_font_id_base + role);
+}
+
+void start_input(kiv_ctx* ctx) {
+    kiv_state_free_all(ctx);
+    ctx->state.free_head = -1;
+    kiv_state_rehash(ctx, 1024);
+    push_frame(ctx, frame{});
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -246,30 +270,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t k = 0; k < tree_steps && !in.empty(); k++)
         frames[0].steps.push_back(frame_step{layout_tree::read_step(&in, k > 0), {}});
     text_store texts;
+    bool roles_changed = false;
     const uint32_t later = 1 + in.u8() % 2;
     for (uint32_t k = 0; k < later; k++) {
         frame next = frames.back();
         next.role = -1;
         const uint32_t changes = in.u8() % 8;
         for (uint32_t c = 0; c < changes; c++) change_frame(&in, &next, &texts);
+        roles_changed |= next.role >= 0;
         frames.push_back(std::move(next));
     }
 
-    kiv_ctx* seen = fuzz_context_create(1);
-    kiv_ctx* fresh = fuzz_context_create(1);
+    kiv_ctx* seen = shared_context(0);
+    kiv_ctx* fresh = shared_context(1);
+    start_input(seen);
+    start_input(fresh);
     for (size_t f = 0; f + 1 < frames.size(); f++) {
         push_frame(seen, frames[f]);
         push_frame(fresh, frames[f]);
     }
-    // A frame between: a record counts only for the solve right after its own.
+    // A frame between: a record counts only for the solve right after its own. Its
+    // display is the one before, so the root's rectangle is as the first context has it.
     frame empty;
-    empty.width = frames.back().width;
-    empty.height = frames.back().height;
+    empty.width = frames[frames.size() - 2].width;
+    empty.height = frames[frames.size() - 2].height;
     push_frame(fresh, empty);
     push_frame(seen, frames.back());
     push_frame(fresh, frames.back());
     compare(seen, fresh);
-    kiv_ctx_destroy(seen);
-    kiv_ctx_destroy(fresh);
+    if (roles_changed) {
+        restore_roles(seen);
+        restore_roles(fresh);
+    }
     return 0;
 }
