@@ -43,8 +43,10 @@ struct frame {
     std::vector<frame_step> steps;
     int32_t role = -1; // a font given to this role before the frame, when 0 or more
     int32_t role_font = 0;
-    float width = 1024.0f, height = 768.0f; // the display
+    float width = 1024.0f, height = 768.0f, scale = 1.25f; // the display
 };
+
+constexpr float kScales[] = {1.0f, 1.25f, 1.5f, 2.0f};
 
 void apply_tweak(kiv_item* it, const tweak& t) {
     switch (t.field) {
@@ -57,7 +59,7 @@ void apply_tweak(kiv_item* it, const tweak& t) {
 }
 
 void push_frame(kiv_ctx* ctx, const frame& f) {
-    kiv_ctx_set_display(ctx, f.width, f.height, 1.25f);
+    kiv_ctx_set_display(ctx, f.width, f.height, f.scale);
     if (f.role >= 0) kiv_font_set_role(ctx, f.role, f.role_font);
     kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
     layout_tree::frame_items items;
@@ -136,6 +138,7 @@ void change_frame(fuzz_input* in, frame* f, text_store* texts) {
     if (what == kDisplay) {
         f->width = (float)(200 + in->u16() % 2000);
         f->height = (float)(200 + in->u16() % 2000);
+        f->scale = kScales[in->u8() % (sizeof kScales / sizeof kScales[0])];
         return;
     }
     if (what == kRemove) {
@@ -294,6 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frame empty;
     empty.width = frames[frames.size() - 2].width;
     empty.height = frames[frames.size() - 2].height;
+    empty.scale = frames[frames.size() - 2].scale;
     push_frame(fresh, empty);
     push_frame(seen, frames.back());
     push_frame(fresh, frames.back());
