@@ -208,13 +208,14 @@ struct solved {
     float pref_w, pref_h, min_content_w, min_content_h, shrink_limit;
     float x, y, w, h, content_w, content_h;
     int32_t line_count, grid_columns;
-    uint32_t flags;
+    uint32_t flags, right_to_left;
 };
 
 solved solved_of(const kiv_item* it) {
     return solved{it->pref_w,    it->pref_h,    it->min_content_w, it->min_content_h, it->shrink_limit,
                   it->x,         it->y,         it->w,             it->h,             it->content_w,
-                  it->content_h, it->line_count, it->grid_columns,  it->flags};
+                  it->content_h, it->line_count, it->grid_columns,  it->flags,
+                  it->right_to_left};
 }
 
 // Every item of the two contexts' last frames alike, their line records included.
