@@ -212,10 +212,9 @@ struct solved {
 };
 
 solved solved_of(const kiv_item* it) {
-    return solved{it->pref_w,    it->pref_h,    it->min_content_w, it->min_content_h, it->shrink_limit,
-                  it->x,         it->y,         it->w,             it->h,             it->content_w,
-                  it->content_h, it->line_count, it->grid_columns,  it->flags,
-                  it->right_to_left};
+    return solved{it->pref_w,     it->pref_h,     it->min_content_w, it->min_content_h, it->shrink_limit,
+                  it->x,          it->y,          it->w,             it->h,             it->content_w,
+                  it->content_h,  it->line_count, it->grid_columns,  it->flags,         it->right_to_left};
 }
 
 // Every item of the two contexts' last frames alike, their line records included.
