@@ -1,4 +1,5 @@
 #include "core/internal.h"
+#include "support/edit_host.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -11,56 +12,25 @@ using kivtest::Harness;
 
 namespace {
 
-// An in-memory clipboard behind the platform hooks; `fail` makes the set hook report
-// failure.
-struct Clipboard {
-    std::string text;
-    int sets = 0;
-    bool fail = false;
-};
-
-int clip_set(void* user, const char* text) {
-    Clipboard* c = (Clipboard*)user;
-    c->sets++;
-    if (c->fail) return 0;
-    c->text = text;
-    return 1;
-}
-
-const char* clip_get(void* user) { return ((Clipboard*)user)->text.c_str(); }
-
-std::vector<std::vector<float>>* g_ime = nullptr;
-void ime_rect(void*, const float* xywh) {
-    if (g_ime) g_ime->push_back({xywh[0], xywh[1], xywh[2], xywh[3]});
-}
-
 class TextField : public ::testing::Test {
 protected:
     Harness h;
     kiv_ctx* ctx = h.ctx();
-    Clipboard clip;
+    kivtest::EditHost host;
     char buf[128] = {};
     int32_t cap = 128;
     bool multi = false;
     bool bare = false;
     kiv_input_options opt{};
     uint32_t id = 0;
-    std::vector<std::vector<float>> ime;
 
     void SetUp() override {
         kiv_ctx_set_display(ctx, 400, 300, 1);
-        kiv_platform_hooks hooks{};
-        hooks.user = &clip;
-        hooks.clipboard_set = clip_set;
-        hooks.clipboard_get = clip_get;
-        hooks.ime_rect = ime_rect;
-        kiv_ctx_set_platform_hooks(ctx, &hooks);
-        g_ime = &ime;
+        host.install(ctx);
         h.begin();
         id = kiv_id_hash(ctx, "field");
         h.end();
     }
-    void TearDown() override { g_ime = nullptr; }
 
     void set(const char* text) { snprintf(buf, sizeof buf, "%s", text); }
     std::string text() const { return buf; }
@@ -212,7 +182,7 @@ TEST_F(TextField, PastedLineBreaksBecomeSpacesInASingleLineField) {
     for (const PasteCase& c : cases) {
         multi = c.multiline;
         set("");
-        clip.text = c.clip;
+        host.clip.text = c.clip;
         focus();
         EXPECT_EQ(key(KIV_KEY_V, KIV_MOD_CTRL), KIV_FIELD_CHANGED) << c.name;
         EXPECT_EQ(text(), c.expect) << c.name;
@@ -451,7 +421,7 @@ TEST_F(TextField, InputFasterThanFramesKeepsItsOrderAndModifiers) {
         SCOPED_TRACE(c.name);
         multi = c.multi;
         set(c.start);
-        clip.text = "X";
+        host.clip.text = "X";
         kiv_focus_set(ctx, 0);
         focus();
         key(KIV_KEY_END, C);
@@ -501,7 +471,7 @@ TEST_F(TextField, CopyCutAndPaste) {
     key(KIV_KEY_HOME);
     for (int i = 0; i < 5; i++) key(KIV_KEY_RIGHT, KIV_MOD_SHIFT);
     key(KIV_KEY_C, KIV_MOD_CTRL);
-    EXPECT_EQ(clip.text, "hello");
+    EXPECT_EQ(host.clip.text, "hello");
     EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), KIV_FIELD_CHANGED);
     EXPECT_EQ(text(), " world");
     key(KIV_KEY_END);
@@ -517,7 +487,7 @@ TEST_F(TextField, CutKeepsTheTextWhenTheClipboardCannotTakeIt) {
     set("keep me");
     focus();
     key(KIV_KEY_A, KIV_MOD_CTRL);
-    clip.fail = true;
+    host.clip.fail = true;
     EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), 0);
     EXPECT_EQ(text(), "keep me");
     kiv_ctx_set_platform_hooks(ctx, nullptr);
@@ -542,7 +512,7 @@ TEST_F(TextField, APasswordIsNeverCopiedOrCutEvenWhenShown) {
     state()->revealed = 1; // as the show button leaves it
     key(KIV_KEY_C, KIV_MOD_CTRL);
     key(KIV_KEY_X, KIV_MOD_CTRL);
-    EXPECT_EQ(clip.sets, 0);
+    EXPECT_EQ(host.clip.sets, 0);
     EXPECT_EQ(text(), "s3cr\xC3\xA9t");
 }
 
@@ -552,7 +522,7 @@ TEST_F(TextField, ReadOnlySelectsCopiesAndSubmitsButDoesNotEdit) {
     focus();
     key(KIV_KEY_A, KIV_MOD_CTRL);
     key(KIV_KEY_C, KIV_MOD_CTRL);
-    EXPECT_EQ(clip.text, "fixed");
+    EXPECT_EQ(host.clip.text, "fixed");
     EXPECT_EQ(key(KIV_KEY_X, KIV_MOD_CTRL), 0);
     EXPECT_EQ(type("z"), 0);
     EXPECT_EQ(key(KIV_KEY_BACKSPACE), 0);
@@ -576,12 +546,12 @@ TEST_F(TextField, AutofocusTakesTheFocusOnFirstUse) {
 TEST_F(TextField, TheCaretReportsItsRectangleToTheInputMethod) {
     set("ab");
     focus();
-    ime.clear();
+    host.ime.clear();
     key(KIV_KEY_END);
-    ASSERT_FALSE(ime.empty());
-    EXPECT_FLOAT_EQ(ime.back()[0], x_of(2));
-    EXPECT_FLOAT_EQ(ime.back()[2], 1.0f);
-    EXPECT_FLOAT_EQ(ime.back()[3], area().h);
+    ASSERT_FALSE(host.ime.empty());
+    EXPECT_FLOAT_EQ(host.ime.back()[0], x_of(2));
+    EXPECT_FLOAT_EQ(host.ime.back()[2], 1.0f);
+    EXPECT_FLOAT_EQ(host.ime.back()[3], area().h);
 }
 
 TEST_F(TextField, TheWheelScrollsATallTextArea) {

@@ -1,6 +1,7 @@
 // The code editor driven through the public input calls: metrics, keys with
 // auto-indentation, block indent, the clipboard, undo, Esc, the find and go-to bars,
 // brackets, mouse selection, scrolling, the requests and their state's lifetime.
+#include "support/edit_host.h"
 #include "support/harness.h"
 #include "support/ui.h"
 #include "widgets/text/internal.h"
@@ -15,25 +16,6 @@ using kivtest::Harness;
 
 namespace {
 
-struct Clipboard {
-    std::string text;
-    bool fail = false;
-};
-
-int clip_set(void* user, const char* text) {
-    auto* c = (Clipboard*)user;
-    if (c->fail) return 0;
-    c->text = text;
-    return 1;
-}
-
-const char* clip_get(void* user) { return ((Clipboard*)user)->text.c_str(); }
-
-std::vector<std::vector<float>>* g_ime = nullptr;
-void ime_rect(void*, const float* xywh) {
-    if (g_ime) g_ime->push_back({xywh[0], xywh[1], xywh[2], xywh[3]});
-}
-
 constexpr uint32_t kStateSalt = 0xed17c0deu;
 constexpr uint32_t kAreaSalt = 0x0ed1b0d1u;
 
@@ -42,20 +24,13 @@ public:
     explicit Editor(const kiv_ctx_options* options = nullptr) : h(options) {
         ctx = h.ctx();
         kiv_ctx_set_display(ctx, 800, 600, 1);
-        kiv_platform_hooks hooks{};
-        hooks.user = &clip;
-        hooks.clipboard_set = clip_set;
-        hooks.clipboard_get = clip_get;
-        hooks.ime_rect = ime_rect;
-        kiv_ctx_set_platform_hooks(ctx, &hooks);
-        g_ime = &ime;
+        host.install(ctx);
         h.begin();
         id = kiv_id_hash(ctx, "ed");
         h.end();
         buf.assign(256, 0);
         cap = 256;
     }
-    ~Editor() { g_ime = nullptr; }
 
     void set(const std::string& text, uint64_t capacity = 256) {
         buf.assign(capacity > text.size() + 1 ? capacity : text.size() + 1, 0);
@@ -126,13 +101,12 @@ public:
 
     Harness h;
     kiv_ctx* ctx = nullptr;
-    Clipboard clip;
+    kivtest::EditHost host;
     std::vector<char> buf;
     uint64_t cap = 0;
     kiv_code_editor_options opt{};
     kiv_code_editor_result res{};
     uint32_t id = 0;
-    std::vector<std::vector<float>> ime;
 };
 
 TEST(CodeEditor, LineHeightAndGutterFollowTheFontAndLineCount) {
@@ -151,8 +125,8 @@ TEST(CodeEditor, LineHeightAndGutterFollowTheFontAndLineCount) {
         e.opt.size = c.size;
         e.focus();
         e.place(0, 0);
-        ASSERT_FALSE(e.ime.empty());
-        const std::vector<float> r = e.ime.back();
+        ASSERT_FALSE(e.host.ime.empty());
+        const std::vector<float> r = e.host.ime.back();
         const kiv_rect a = e.area();
         EXPECT_FLOAT_EQ(r[3], 21.0f) << c.lines << " " << c.size; // round(13 x 1.6)
         EXPECT_FLOAT_EQ(r[0], a.x + (float)c.digits * e.char_width() + 26.0f + 8.0f) << c.lines;
@@ -329,21 +303,21 @@ TEST(CodeEditor, ClipboardCommands) {
     e.focus();
     e.place(5, 5);
     e.key(KIV_KEY_C, KIV_MOD_CTRL);
-    EXPECT_EQ(e.clip.text, "two"); // the last line has no newline to copy
+    EXPECT_EQ(e.host.clip.text, "two"); // the last line has no newline to copy
     e.place(1, 1);
     e.key(KIV_KEY_C, KIV_MOD_CTRL);
-    EXPECT_EQ(e.clip.text, "one\n");
+    EXPECT_EQ(e.host.clip.text, "one\n");
 
     // A cut the clipboard refused deletes nothing.
-    e.clip.fail = true;
+    e.host.clip.fail = true;
     e.key(KIV_KEY_X, KIV_MOD_CTRL);
     EXPECT_EQ(e.text(), "one\ntwo");
-    e.clip.fail = false;
+    e.host.clip.fail = false;
     e.key(KIV_KEY_X, KIV_MOD_CTRL);
     EXPECT_EQ(e.text(), "two");
 
     // Carriage returns of a pasted text are dropped.
-    e.clip.text = "a\r\nb";
+    e.host.clip.text = "a\r\nb";
     e.place(0, 3);
     e.key(KIV_KEY_V, KIV_MOD_CTRL);
     EXPECT_EQ(e.text(), "a\nb");
@@ -357,8 +331,8 @@ TEST(CodeEditor, ReadOnlyCopiesButNeverEdits) {
     e.focus();
     e.place(0, 4);
     e.key(KIV_KEY_X, KIV_MOD_CTRL);
-    EXPECT_EQ(e.clip.text, "keep");
-    e.clip.text = "zzz";
+    EXPECT_EQ(e.host.clip.text, "keep");
+    e.host.clip.text = "zzz";
     e.key(KIV_KEY_V, KIV_MOD_CTRL);
     e.type("q");
     e.key(KIV_KEY_ENTER);
