@@ -200,10 +200,6 @@ __attribute__((always_inline)) inline void draw_box(kiv_ctx* ctx, float cx, floa
 
 } // namespace
 
-const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
-    return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
-}
-
 void kiv_draw_box_fill(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, const float* radii, float param,
                        const kiv_color* colors, kiv_color border_color) {
     draw_box(ctx, cx, cy, half_w, half_h, 1.0f, radii, param, KIV_VERTEX_MODE_BOX, colors, border_color, 0, nullptr);

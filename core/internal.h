@@ -220,3 +220,7 @@ struct kiv_ctx {
     kiv_field_requests fields; // one-shot requests for the next text field
     const char* const* date_names; // the host's month and weekday names (kiv_date_names_set), or null
 };
+
+inline const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
+    return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
+}
