@@ -63,6 +63,15 @@ bool lanes_empty(__m128 e) { return (_mm_movemask_ps(_mm_cmpgt_ps(size_of(e), _m
 
 kiv_rect rect_of(const kiv_item* it) { return kiv_rect{it->x, it->y, it->w, it->h}; }
 
+// it->w != 0 && it->h != 0 (a NaN is not 0), both in one comparison of the rectangle's lanes.
+bool sized(const kiv_item* it) {
+    static_assert(offsetof(kiv_item, y) == offsetof(kiv_item, x) + 4 &&
+                      offsetof(kiv_item, w) == offsetof(kiv_item, x) + 8 &&
+                      offsetof(kiv_item, h) == offsetof(kiv_item, x) + 12,
+                  "the rectangle is four lanes");
+    return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&it->x), _mm_setzero_ps())) & 12) == 12;
+}
+
 // opacity < 0.999, or scale != 1, or an offset != 0: one comparison of four lanes each
 // way, over the four fields in a row.
 bool needs_transform(const kiv_item* it) {
@@ -153,7 +162,7 @@ void render(kiv_ctx* ctx, int32_t index, const Visible& visible) {
     kiv_rect own = rect_of(it);
     kiv_rect shown = kiv_draw_transform_rect(ctx, own);
     if (!(it->flags & KIV_ITEM_LAYER) &&
-        (lost_edge(shown) || (it->w != 0.0f && it->h != 0.0f && lanes_empty(lanes_fmax(edges_of(shown), visible.edges)))))
+        (lost_edge(shown) || (sized(it) && lanes_empty(lanes_fmax(edges_of(shown), visible.edges)))))
         return;
 
     // A push beyond the stack's depth is ignored, and its pop must be too, or it would

@@ -261,7 +261,7 @@ int32_t effective_align(const kiv_item* it) {
 // The glyphs from `pen` on through the glyph iterator, for whatever the strips do not
 // cover; the runs of printable ASCII between them still go through the strip.
 // Out of line: its iterator is large, and most texts never come here.
-__attribute__((noinline)) void draw_stepped(kiv_ctx* ctx, const text_run& r, bool strips, int tabular,
+__attribute__((noinline)) void draw_stepped(kiv_ctx* ctx, text_run r, bool strips, int tabular,
                                           kiv_glyph_run* quads, pen_state pen) {
     kiv_text_state* t = &ctx->text;
     const int32_t index = r.font;
