@@ -77,15 +77,17 @@ void kiv_draw_box_fill(kiv_ctx* ctx, float cx, float cy, float half_w, float hal
 // every vertex they take: a vertex is 64 bytes, and a frame holds many.
 kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base);
 
+// A quad's six indices, two triangles over vertices base to base + 3, as one 16-byte
+// and one 8-byte store.
+inline void kiv_draw_quad_index_store(uint32_t* idx, uint32_t base) {
+    const __m128i first = _mm_set1_epi32((int32_t)base);
+    _mm_storeu_si128((__m128i*)idx, _mm_add_epi32(first, _mm_setr_epi32(0, 1, 2, 0)));
+    _mm_storel_epi64((__m128i*)(idx + 4), _mm_add_epi32(first, _mm_setr_epi32(2, 3, 0, 0)));
+}
+
 // Writes a quad's six indices after a reservation of its four vertices.
 inline void kiv_draw_list_quad_indices(kiv_draw_list* d, uint32_t base) {
-    uint32_t* idx = d->indices + d->index_count;
-    idx[0] = base;
-    idx[1] = base + 1;
-    idx[2] = base + 2;
-    idx[3] = base;
-    idx[4] = base + 2;
-    idx[5] = base + 3;
+    kiv_draw_quad_index_store(d->indices + d->index_count, base);
     d->index_count += 6;
 }
 void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base);
@@ -109,9 +111,7 @@ inline void kiv_draw_glyph_store(kiv_vertex* v, uint32_t* idx, uint32_t base, __
         _mm_storeu_ps((float*)(row + 32), zero);
         _mm_storeu_ps((float*)(row + 48), tail);
     }
-    const __m128i first = _mm_set1_epi32((int32_t)base);
-    _mm_storeu_si128((__m128i*)idx, _mm_add_epi32(first, _mm_setr_epi32(0, 1, 2, 0)));
-    _mm_storel_epi64((__m128i*)(idx + 4), _mm_add_epi32(first, _mm_setr_epi32(2, 3, 0, 0)));
+    kiv_draw_quad_index_store(idx, base);
 }
 
 // The last row of a glyph vertex: param 0, the glyph mode, the colour, no border colour.
