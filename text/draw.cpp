@@ -188,6 +188,7 @@ __attribute__((always_inline)) inline bool draw_strip_glyphs(kiv_ctx* ctx, kiv_g
     const uint32_t frame = (uint32_t)run.frame;
     const __m128 baseline = _mm_setr_ps(0.0f, run.device_baseline, 0.0f, run.device_baseline);
     const __m128 tail = kiv_draw_glyph_tail(run.color);
+    // Every box below is finite: the pen and the baseline stay within kFarRight.
     const __m128 clip = kiv_draw_glyph_run_finite_clip(quads);
     kiv_glyph_cache_entry* entries = a->entries;
     kiv_glyph_writer w = kiv_draw_glyph_writer_open(quads);
