@@ -148,11 +148,11 @@ void* kiv_state_get(kiv_ctx* ctx, uint32_t id, uint64_t size) {
 }
 
 void* kiv_state_find(kiv_ctx* ctx, uint32_t id, uint64_t size, int create) {
-    if (!create) {
-        kiv_state_entry* e = lookup(ctx, id);
-        if (!e || !e->block || e->block_size < size) return nullptr;
-    }
-    return kiv_state_get(ctx, id, size);
+    if (create) return kiv_state_get(ctx, id, size);
+    kiv_state_entry* e = lookup(ctx, id);
+    if (!e || !e->block || e->block_size < size) return nullptr;
+    e->last_frame = ctx->frame;
+    return e->block;
 }
 
 void* kiv_state_get_global(kiv_ctx* ctx, uint64_t size) { return kiv_state_get(ctx, kGlobalStateId, size); }
