@@ -163,8 +163,7 @@ int button(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, const ch
         .border = colors.border,
         .border_hover = colors.border_hover,
     };
-    kiv_kit_control_item(ctx, index, look, c.hover, c.in.held, c.disabled);
-    kiv_item* it = kiv_item_at(ctx, index);
+    kiv_item* it = kiv_kit_control_item(ctx, index, look, c.hover, c.in.held, c.disabled);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->justify = KIV_JUSTIFY_CENTER;
