@@ -228,3 +228,27 @@ TEST(State, ItemRectanglesReachTheirOwnEntries) {
         expect_column(ctx, {kX});
     }
 }
+
+// A lookup tries the slot after the last one found before the buckets; a freed slot
+// there holds id 0, and a lookup of id 0 must not take it while it is still free.
+TEST(State, IdZeroNeverTakesAFreeSlot) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    for (uint32_t id : {1u, 2u, 3u}) kiv_state_entry_get(ctx, id);
+    h.end();
+    while (kiv_ctx_frame_number(ctx) < 61) {
+        h.begin();
+        kiv_state_entry_get(ctx, 1); // 2 and 3 go idle and are freed
+        h.end();
+    }
+    ASSERT_EQ(ctx->state.entries[1].id, 0u);
+    h.begin();
+    kiv_state_entry_get(ctx, 1);
+    kiv_state_entry* zero = kiv_state_entry_get(ctx, 0);
+    kiv_state_entry* a = kiv_state_entry_get(ctx, 77);
+    kiv_state_entry* b = kiv_state_entry_get(ctx, 78);
+    EXPECT_NE(zero, a);
+    EXPECT_NE(zero, b);
+    h.end();
+}
