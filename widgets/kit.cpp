@@ -107,8 +107,8 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
     kiv_kit_control c;
     memset(&c, 0, sizeof c);
     c.disabled = kiv_kit_interact(&c.in, ctx, id, spec.disabled != 0, spec.flags);
-    // Most widgets of a frame are untouched: neither kept nor moving, without the
-    // finer tests of the description.
+    // Most widgets of a frame are untouched, and an untouched widget neither keeps a
+    // block nor moves, whatever its description: the finer tests are skipped.
     const bool untouched = !(c.in.hovered | c.in.held | c.in.focused | c.in.focus_visible);
     const bool wanted = !untouched && keeps_state(c.in, spec.keep);
     if (spec.amounts_only && (untouched || (!wanted && at_rest(c.in, spec)))) {
@@ -145,7 +145,10 @@ kiv_item* kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& 
     it->pad_left = it->pad_right = look.pad_x;
     for (float& r : it->radii) r = look.radius;
     // Not hovered, a mix answers its first colour: most controls of a frame skip the call.
-    it->bg_color = held ? look.fill_held : hover <= 0.0f ? look.fill : kiv_color_mix(look.fill, look.fill_hover, hover);
+    if (held)
+        it->bg_color = look.fill_held;
+    else
+        it->bg_color = hover <= 0.0f ? look.fill : kiv_color_mix(look.fill, look.fill_hover, hover);
     if ((look.border >> 24) != 0) {
         it->border_width = 1.0f;
         it->border_color = hover <= 0.0f ? look.border : kiv_color_mix(look.border, look.border_hover, hover);
