@@ -234,9 +234,10 @@ struct kiv_ctx {
 // compaction moves entries), else a lookup. Inline: the solver asks once per item.
 inline kiv_state_entry* kiv_state_entry_of_item(kiv_ctx* ctx, int32_t index, uint32_t id) {
     kiv_state_map* m = &ctx->state;
-    if (index >= 0 && index < m->item_slot_capacity) {
+    // Unsigned compares: a negative index or slot fails them as well.
+    if ((uint32_t)index < (uint32_t)m->item_slot_capacity) {
         const int32_t slot = m->item_slots[index];
-        if (slot >= 0 && slot < m->count && m->entries[slot].id == id && id != 0) {
+        if ((uint32_t)slot < (uint32_t)m->count && m->entries[slot].id == id && id != 0) {
             m->entries[slot].last_frame = ctx->frame;
             return &m->entries[slot];
         }
