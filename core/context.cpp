@@ -267,6 +267,7 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
 void kiv_ctx_end_frame(kiv_ctx* ctx) {
     kiv_overlay_steps_at_frame_end(ctx);
     ctx->layout.parent_depth = 0;
+    ctx->layout.parent_overflow = 0;
     kiv_layout_solve(ctx);
     kiv_render_walk(ctx);
     schedule_caret_blink(ctx);

@@ -131,6 +131,7 @@ void kiv_layout_begin_frame(kiv_ctx* ctx) {
     l->item_count = 0;
     l->layer_count = 0;
     l->parent_depth = 0;
+    l->parent_overflow = 0;
     l->last_item = -1;
     l->last_item_id = 0;
     l->pointer_override = nullptr;
@@ -312,13 +313,22 @@ void kiv_item_parent_push(kiv_ctx* ctx, int32_t index) {
     // An index from an earlier, larger frame names no item of this one: what is pushed
     // under it has no parent, and the close still balances.
     if (index < 0 || index >= l->item_count) index = -1;
-    if (l->parent_depth >= kParentStackSize) return;
+    // The push is ignored, but counted, so its close does not pop the container the
+    // content then lands in.
+    if (l->parent_depth >= kParentStackSize) {
+        l->parent_overflow++;
+        return;
+    }
     l->parent_chain[l->parent_depth] = index >= 0 ? chain_length(ctx, index) : 0;
     l->parent_stack[l->parent_depth++] = index;
 }
 
 void kiv_item_parent_pop(kiv_ctx* ctx) {
-    if (ctx->layout.parent_depth > 0) ctx->layout.parent_depth--;
+    kiv_layout_state* l = &ctx->layout;
+    if (l->parent_overflow > 0)
+        l->parent_overflow--;
+    else if (l->parent_depth > 0)
+        l->parent_depth--;
 }
 
 void kiv_item_open(kiv_ctx* ctx, int32_t index) { kiv_item_parent_push(ctx, index); }

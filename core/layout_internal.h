@@ -64,6 +64,7 @@ struct kiv_layout_state {
     int32_t parent_stack[256];
     int32_t parent_chain[256]; // items from each stacked parent up to its root (at most 512)
     int32_t parent_depth;
+    int32_t parent_overflow; // pushes a full stack ignored, undone first by the pops
     int32_t* layers; // item indices of the floating layers, in push order
     int32_t layer_count;
     int32_t layer_capacity;

@@ -67,7 +67,8 @@ TEST_F(Items, PushDefaultsAndLinks) {
 TEST_F(Items, ParentStackLimits) {
     for (int i = 0; i < 300; i++) kiv_item_parent_push(ctx, 0);
     EXPECT_EQ(ctx->layout.parent_depth, 256);
-    for (int i = 0; i < 300; i++) kiv_item_parent_pop(ctx);
+    // The root the frame opened, then pops past the bottom, which are ignored.
+    for (int i = 0; i < 310; i++) kiv_item_parent_pop(ctx);
     EXPECT_EQ(ctx->layout.parent_depth, 0);
     EXPECT_EQ(kiv_item_parent_top(ctx), -1);
     // Without a parent an item joins no list.
@@ -245,6 +246,24 @@ TEST_F(Items, RowEmptyIsClosedAtOnce) {
     kiv_item_row_empty(ctx, 12);
     EXPECT_EQ(ctx->layout.parent_depth, 256);
     EXPECT_EQ(kiv_item_parent_top(ctx), box);
+}
+
+// Closing a container whose opening a full stack ignored closes nothing else: the
+// content after it still lands in the container that was open.
+TEST_F(Items, ClosesOfIgnoredOpensLeaveTheStackAsItWas) {
+    int32_t inner = -1, outer = -1;
+    while (ctx->layout.parent_depth < 256) {
+        outer = inner;
+        inner = kiv_item_push_anon(ctx);
+        kiv_item_parent_push(ctx, inner);
+    }
+    for (int i = 0; i < 3; i++) kiv_item_parent_push(ctx, kiv_item_push_anon(ctx));
+    for (int i = 0; i < 3; i++) kiv_item_parent_pop(ctx);
+    EXPECT_EQ(kiv_item_parent_top(ctx), inner);
+    EXPECT_EQ(it(kiv_item_push_anon(ctx))->parent, inner);
+    kiv_item_parent_pop(ctx);
+    EXPECT_EQ(kiv_item_parent_top(ctx), outer);
+    EXPECT_EQ(it(kiv_item_push_anon(ctx))->parent, outer);
 }
 
 TEST_F(Items, SetWidth) {
