@@ -28,32 +28,26 @@ struct kiv_text_extent; // text_internal.h
 // Bytes of a text whose measured widths the solver keeps from frame to frame.
 constexpr int32_t kiv_kept_text_bytes = 16;
 
-// Everything an item's widths depend on besides its children's widths, compared bit
-// for bit (solver.cpp): the item's own fields from first_child to fit_width and from
-// text_len to font_size (the width pass reads no other; some of them it does not need,
-// which only costs a measure when they change), and a text's bytes with the text
-// state's widths_forgotten at its measuring.
-constexpr size_t kiv_kept_links_at = offsetof(kiv_item, first_child);
-constexpr size_t kiv_kept_links_end = offsetof(kiv_item, text);
-constexpr size_t kiv_kept_font_at = offsetof(kiv_item, text_len);
-constexpr size_t kiv_kept_font_end = offsetof(kiv_item, line_height);
-
-struct kiv_kept_width_key {
-    uint8_t links[kiv_kept_links_end - kiv_kept_links_at];
-    uint8_t font[kiv_kept_font_end - kiv_kept_font_at];
-    uint32_t forgotten;
-    char text[kiv_kept_text_bytes]; // zero past text_len
-};
+// Everything an item's widths depend on besides its children's widths, as 32-bit words
+// compared bit for bit (solver.cpp): its next sibling (the parent's child list), flags,
+// width rule, bounds and fit width; then a container's child and overlay lists and
+// spacing, or a text's font, size, the text state's widths_forgotten at its measuring
+// and its bytes. Only these fields, so a record stays small: ten thousand items read
+// theirs every solve.
+constexpr int32_t kiv_kept_shared_words = 7;
+constexpr int32_t kiv_kept_text_words = kiv_kept_shared_words + 4; // the bytes follow
+constexpr int32_t kiv_kept_key_words = kiv_kept_text_words + kiv_kept_text_bytes / 4;
 
 // What the width pass gave an item in one solve, by item index, for the next: an item
 // whose key is unchanged and whose children all took theirs takes these widths
 // without measuring.
 struct kiv_kept_widths {
     uint32_t solve; // the solve that kept it; 0 none
-    kiv_kept_width_key key;
+    uint32_t key[kiv_kept_key_words]; // a text's bytes zero past text_len
     float pref_w, min_content_w, shrink_limit;
-    float line_width;                 // a one-line text's record width, when has_line
-    float extent_width, extent_reach; // a wrapping text's whole extent, when has_extent
+    // A one-line text's record width (has_line), or a wrapping text's whole extent
+    // width and reach (has_extent); a text has one or the other, never both.
+    float text_width, extent_reach;
     uint8_t has_line, has_extent;
 };
 

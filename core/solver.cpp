@@ -216,21 +216,6 @@ void measure_text_width(kiv_ctx* ctx, int32_t index, float* pref, float* min_con
 
 // ---- Widths kept from the last solve ----------------------------------------------
 
-constexpr bool in_links(size_t at, size_t size) { return at >= kiv_kept_links_at && at + size <= kiv_kept_links_end; }
-constexpr bool in_font(size_t at, size_t size) { return at >= kiv_kept_font_at && at + size <= kiv_kept_font_end; }
-static_assert(in_links(offsetof(kiv_item, first_child), 4) && in_links(offsetof(kiv_item, next_sibling), 4) &&
-                  in_links(offsetof(kiv_item, first_overlay), 4) && in_links(offsetof(kiv_item, flags), 4) &&
-                  in_links(offsetof(kiv_item, dir), 1) && in_links(offsetof(kiv_item, width), 8) &&
-                  in_links(offsetof(kiv_item, min_width), 4) && in_links(offsetof(kiv_item, max_width), 4) &&
-                  in_links(offsetof(kiv_item, pad_left), 4) && in_links(offsetof(kiv_item, pad_right), 4) &&
-                  in_links(offsetof(kiv_item, gap), 4) && in_links(offsetof(kiv_item, columns), 4) &&
-                  in_links(offsetof(kiv_item, min_column_width), 4) && in_links(offsetof(kiv_item, fit_width), 4),
-              "the kept width key holds every field of an item the width pass reads");
-static_assert(in_font(offsetof(kiv_item, text_len), 4) && in_font(offsetof(kiv_item, font), 4) &&
-                  in_font(offsetof(kiv_item, font_size), 4),
-              "the kept width key holds the font of a text");
-static_assert(sizeof(((kiv_kept_width_key*)nullptr)->links) % 8 == 0, "the key compares in words");
-
 // Whether an item's widths can be kept: a text measured by a test's own functions, or
 // one longer than a key holds, is measured every solve.
 bool keyable(kiv_ctx* ctx, const kiv_item* it) {
@@ -250,6 +235,12 @@ uint32_t half_at(const char* p) {
     return v;
 }
 
+inline uint32_t bits_of(float v) {
+    uint32_t b;
+    memcpy(&b, &v, sizeof b);
+    return b;
+}
+
 // n (1..16) bytes alike, in fixed-size loads that stay inside both: the first and
 // the last eight (or four) overlap and between them cover every byte; under four,
 // the first, middle and last byte are all of them.
@@ -261,25 +252,54 @@ bool same_text(const char* a, const char* b, int32_t n) {
     return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
 }
 
-// The item against its kept key, the item's fields word by word.
-bool key_matches(kiv_ctx* ctx, const kiv_item* it, const kiv_kept_width_key& k) {
-    const uint8_t* links = (const uint8_t*)it + kiv_kept_links_at;
-    uint64_t differ = 0;
-    for (size_t i = 0; i < sizeof k.links; i += 8) differ |= word_at(links + i) ^ word_at(k.links + i);
-    if (differ != 0 || memcmp((const uint8_t*)it + kiv_kept_font_at, k.font, sizeof k.font) != 0) return false;
-    if (!is_text(it)) return true;
-    if (k.forgotten != ctx->text.widths_forgotten) return false;
-    return same_text(it->text, k.text, it->text_len);
+// An item's key words up to a text's bytes (every word of a container's key). The
+// width pass reads no other field of an item for its own widths.
+void key_words(kiv_ctx* ctx, const kiv_item* it, uint32_t* w) {
+    w[0] = (uint32_t)it->next_sibling;
+    w[1] = it->flags;
+    w[2] = (uint32_t)it->width.mode;
+    w[3] = bits_of(it->width.value);
+    w[4] = bits_of(it->min_width);
+    w[5] = bits_of(it->max_width);
+    w[6] = bits_of(it->fit_width);
+    static_assert(kiv_kept_shared_words == 7, "the words both kinds of key share");
+    if (is_text(it)) {
+        w[7] = (uint32_t)it->text_len;
+        w[8] = (uint32_t)it->font;
+        w[9] = bits_of(it->font_size);
+        w[10] = ctx->text.widths_forgotten;
+        static_assert(kiv_kept_text_words == 11, "a text's words before its bytes");
+        return;
+    }
+    w[7] = (uint32_t)it->first_child;
+    w[8] = (uint32_t)it->first_overlay;
+    w[9] = bits_of(it->pad_left);
+    w[10] = bits_of(it->pad_right);
+    w[11] = bits_of(it->gap);
+    w[12] = (uint32_t)it->columns;
+    w[13] = bits_of(it->min_column_width);
+    w[14] = it->dir;
+    static_assert(kiv_kept_key_words == 15, "a container's words");
 }
 
-void key_of(kiv_ctx* ctx, const kiv_item* it, kiv_kept_width_key* k) {
-    memcpy(k->links, (const uint8_t*)it + kiv_kept_links_at, sizeof k->links);
-    memcpy(k->font, (const uint8_t*)it + kiv_kept_font_at, sizeof k->font);
-    memset(k->text, 0, sizeof k->text);
-    k->forgotten = 0;
+// The item against its kept key; the flags word tells a text's key from a container's.
+bool key_matches(kiv_ctx* ctx, const kiv_item* it, const uint32_t* k) {
+    uint32_t w[kiv_kept_key_words];
+    key_words(ctx, it, w);
+    uint32_t differ = 0;
+    if (!is_text(it)) {
+        for (int32_t i = 0; i < kiv_kept_key_words; i++) differ |= w[i] ^ k[i];
+        return differ == 0;
+    }
+    for (int32_t i = 0; i < kiv_kept_text_words; i++) differ |= w[i] ^ k[i];
+    return differ == 0 && same_text(it->text, (const char*)(k + kiv_kept_text_words), it->text_len);
+}
+
+void key_of(kiv_ctx* ctx, const kiv_item* it, uint32_t* k) {
+    key_words(ctx, it, k);
     if (!is_text(it)) return;
-    k->forgotten = ctx->text.widths_forgotten;
-    memcpy(k->text, it->text, (size_t)it->text_len);
+    memset(k + kiv_kept_text_words, 0, kiv_kept_text_bytes);
+    memcpy(k + kiv_kept_text_words, it->text, (size_t)it->text_len);
 }
 
 // The widths, line record and extent the last solve gave the item, as they were;
@@ -290,11 +310,11 @@ bool take_kept_widths(kiv_ctx* ctx, int32_t index, const kiv_kept_widths* kept) 
     if (kept->has_extent && !keep_extents(ctx)) return false;
     kiv_item* it = at(ctx, index);
     if (records) {
-        records[index] = kiv_text_line{0, it->text_len, kept->line_width};
+        records[index] = kiv_text_line{0, it->text_len, kept->text_width};
         it->lines = &records[index];
     }
     if (kept->has_extent) {
-        ctx->layout.text_extents[index] = kiv_text_extent{kept->extent_width, kept->extent_reach};
+        ctx->layout.text_extents[index] = kiv_text_extent{kept->text_width, kept->extent_reach};
         ctx->layout.text_extent_known[index] = 1;
     }
     it->pref_w = kept->pref_w;
@@ -310,9 +330,10 @@ void keep_widths(kiv_ctx* ctx, int32_t index, kiv_kept_widths* kept) {
     kept->min_content_w = it->min_content_w;
     kept->shrink_limit = it->shrink_limit;
     kept->has_line = is_text(it) && it->lines != nullptr;
-    kept->line_width = kept->has_line ? ((const kiv_text_line*)it->lines)->width : 0.0f;
     kept->has_extent = is_text(it) && l->text_extents && l->text_extent_known[index];
-    kept->extent_width = kept->has_extent ? l->text_extents[index].width : 0.0f;
+    kept->text_width = kept->has_line     ? ((const kiv_text_line*)it->lines)->width
+                       : kept->has_extent ? l->text_extents[index].width
+                                          : 0.0f;
     kept->extent_reach = kept->has_extent ? l->text_extents[index].reach : 0.0f;
 }
 
@@ -921,7 +942,7 @@ bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
         if (!took) {
             measure_own_widths(ctx, index);
             if (keyed) {
-                key_of(ctx, at(ctx, index), &kept->key);
+                key_of(ctx, at(ctx, index), kept->key);
                 keep_widths(ctx, index, kept);
             }
         }
