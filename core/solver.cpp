@@ -252,51 +252,48 @@ bool same_text(const char* a, const char* b, int32_t n) {
     return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
 }
 
-// An item's key words up to a text's bytes (every word of a container's key). The
-// width pass reads no other field of an item for its own widths.
-void key_words(kiv_ctx* ctx, const kiv_item* it, uint32_t* w) {
-    w[0] = (uint32_t)it->next_sibling;
-    w[1] = it->flags;
-    w[2] = (uint32_t)it->width.mode;
-    w[3] = bits_of(it->width.value);
-    w[4] = bits_of(it->min_width);
-    w[5] = bits_of(it->max_width);
-    w[6] = bits_of(it->fit_width);
+// An item's key words up to a text's bytes (every word of a container's key), each
+// handed to word(position, value). The width pass reads no other field of an item for
+// its own widths.
+template <typename Word>
+inline void each_key_word(kiv_ctx* ctx, const kiv_item* it, Word word) {
+    word(0, (uint32_t)it->next_sibling);
+    word(1, it->flags);
+    word(2, (uint32_t)it->width.mode);
+    word(3, bits_of(it->width.value));
+    word(4, bits_of(it->min_width));
+    word(5, bits_of(it->max_width));
+    word(6, bits_of(it->fit_width));
     static_assert(kiv_kept_shared_words == 7, "the words both kinds of key share");
     if (is_text(it)) {
-        w[7] = (uint32_t)it->text_len;
-        w[8] = (uint32_t)it->font;
-        w[9] = bits_of(it->font_size);
-        w[10] = ctx->text.widths_forgotten;
+        word(7, (uint32_t)it->text_len);
+        word(8, (uint32_t)it->font);
+        word(9, bits_of(it->font_size));
+        word(10, ctx->text.widths_forgotten);
         static_assert(kiv_kept_text_words == 11, "a text's words before its bytes");
         return;
     }
-    w[7] = (uint32_t)it->first_child;
-    w[8] = (uint32_t)it->first_overlay;
-    w[9] = bits_of(it->pad_left);
-    w[10] = bits_of(it->pad_right);
-    w[11] = bits_of(it->gap);
-    w[12] = (uint32_t)it->columns;
-    w[13] = bits_of(it->min_column_width);
-    w[14] = it->dir;
+    word(7, (uint32_t)it->first_child);
+    word(8, (uint32_t)it->first_overlay);
+    word(9, bits_of(it->pad_left));
+    word(10, bits_of(it->pad_right));
+    word(11, bits_of(it->gap));
+    word(12, (uint32_t)it->columns);
+    word(13, bits_of(it->min_column_width));
+    word(14, it->dir);
     static_assert(kiv_kept_key_words == 15, "a container's words");
 }
 
 // The item against its kept key; the flags word tells a text's key from a container's.
-bool key_matches(kiv_ctx* ctx, const kiv_item* it, const uint32_t* k) {
-    uint32_t w[kiv_kept_key_words];
-    key_words(ctx, it, w);
+inline bool key_matches(kiv_ctx* ctx, const kiv_item* it, const uint32_t* k) {
     uint32_t differ = 0;
-    if (!is_text(it)) {
-        for (int32_t i = 0; i < kiv_kept_key_words; i++) differ |= w[i] ^ k[i];
-        return differ == 0;
-    }
-    for (int32_t i = 0; i < kiv_kept_text_words; i++) differ |= w[i] ^ k[i];
-    return differ == 0 && same_text(it->text, (const char*)(k + kiv_kept_text_words), it->text_len);
+    each_key_word(ctx, it, [k, &differ](int32_t i, uint32_t v) { differ |= v ^ k[i]; });
+    if (differ != 0) return false;
+    return !is_text(it) || same_text(it->text, (const char*)(k + kiv_kept_text_words), it->text_len);
 }
 
 void key_of(kiv_ctx* ctx, const kiv_item* it, uint32_t* k) {
-    key_words(ctx, it, k);
+    each_key_word(ctx, it, [k](int32_t i, uint32_t v) { k[i] = v; });
     if (!is_text(it)) return;
     memset(k + kiv_kept_text_words, 0, kiv_kept_text_bytes);
     memcpy(k + kiv_kept_text_words, it->text, (size_t)it->text_len);
@@ -304,7 +301,7 @@ void key_of(kiv_ctx* ctx, const kiv_item* it, uint32_t* k) {
 
 // The widths, line record and extent the last solve gave the item, as they were;
 // false when the arena has no room for the record or extent (the item is then measured).
-bool take_kept_widths(kiv_ctx* ctx, int32_t index, const kiv_kept_widths* kept) {
+inline bool take_kept_widths(kiv_ctx* ctx, int32_t index, const kiv_kept_widths* kept) {
     kiv_text_line* records = kept->has_line ? one_line_records(ctx) : nullptr;
     if (kept->has_line && !records) return false;
     if (kept->has_extent && !keep_extents(ctx)) return false;
@@ -922,15 +919,11 @@ void measure_own_widths(kiv_ctx* ctx, int32_t index) {
     it->min_content_w = clampf(kiv_fmin(min_content, it->pref_w), it->min_width, it->max_width);
 }
 
-// The result says whether the item took the widths the last solve kept for it. An
-// item whose key and children are as they were takes its own too: the same inputs
-// give the same widths, so a long list that does not change is measured once.
-bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
-    const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
-    bool below_kept = true;
-    each_child_then_overlay(ctx, index, [ctx, rtl, &below_kept](int32_t i) {
-        if (!measure_widths(ctx, i, rtl)) below_kept = false;
-    });
+// An item whose children and overlays have their widths: it takes the widths the last
+// solve kept for it when its key is as it was and everything below took theirs (the
+// same inputs give the same widths, so a long list that does not change is measured
+// once), else it measures them. The result says whether it took them.
+inline bool settle_widths(kiv_ctx* ctx, int32_t index, bool below_kept) {
     kiv_layout_state* l = &ctx->layout;
     bool took = false;
     if (index < l->kept_width_capacity) {
@@ -952,6 +945,16 @@ bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
     }
     if (marks(ctx)) mark_places(ctx, index);
     return took;
+}
+
+// The result says whether the item took its kept widths.
+bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
+    const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
+    bool below_kept = true;
+    each_child_then_overlay(ctx, index, [ctx, rtl, &below_kept](int32_t i) {
+        if (!measure_widths(ctx, i, rtl)) below_kept = false;
+    });
+    return settle_widths(ctx, index, below_kept);
 }
 
 } // namespace
