@@ -772,6 +772,25 @@ struct Measured {
     bool operator==(const Measured& o) const { return memcmp(this, &o, sizeof o) == 0; }
 };
 
+// What the last solve gave every item of the frame.
+std::vector<Measured> measured_items(kiv_ctx* ctx) {
+    std::vector<Measured> out;
+    for (int32_t i = 0; i < ctx->layout.item_count; i++) {
+        const kiv_item* it = kiv_item_at(ctx, i);
+        Measured m{};
+        m.pref_w = it->pref_w;
+        m.min_content_w = it->min_content_w;
+        m.shrink_limit = it->shrink_limit;
+        m.x = it->x;
+        m.w = it->w;
+        m.h = it->h;
+        m.line_width = it->lines ? ((const kiv_text_line*)it->lines)->width : -1.0f;
+        m.line_count = it->line_count;
+        out.push_back(m);
+    }
+    return out;
+}
+
 // A frame of a row of text items, measured by the text module.
 std::vector<Measured> solve_texts(Harness& h, const std::vector<TextItem>& texts) {
     kiv_ctx* ctx = h.ctx();
@@ -796,22 +815,9 @@ std::vector<Measured> solve_texts(Harness& h, const std::vector<TextItem>& texts
     }
     kiv_item_parent_pop(ctx);
     h.end();
-    std::vector<Measured> out;
-    for (int32_t i = 0; i < ctx->layout.item_count; i++) {
-        const kiv_item* it = kiv_item_at(ctx, i);
-        Measured m{};
-        m.pref_w = it->pref_w;
-        m.min_content_w = it->min_content_w;
-        m.shrink_limit = it->shrink_limit;
-        m.x = it->x;
-        m.w = it->w;
-        m.h = it->h;
-        m.line_width = it->lines ? ((const kiv_text_line*)it->lines)->width : -1.0f;
-        m.line_count = it->line_count;
-        out.push_back(m);
-    }
-    return out;
+    return measured_items(ctx);
 }
+
 
 // A context that laid out other frames before lays a frame out exactly as a fresh one:
 // what an earlier solve measured serves only an item that, with everything below it,
@@ -877,6 +883,59 @@ TEST(SolverKeptWidths, WhatChangedIsMeasuredAgain) {
         const std::vector<Measured> expect = solve_texts(fresh, c.frames.back());
         EXPECT_EQ(solve_texts(seen, c.frames.back()), expect) << c.name;
         EXPECT_EQ(solve_texts(seen, c.frames.back()), expect) << c.name << ", a frame later";
+    }
+}
+
+// The same for the fields of a box that its widths follow: a frame of a box holding two
+// kept texts, its fields set by `style`.
+std::vector<Measured> solve_box(Harness& h, void (*style)(kiv_item*)) {
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    const int32_t box = kiv_item_push_anon(ctx);
+    kiv_item* b = kiv_item_at(ctx, box);
+    b->dir = KIV_ROW;
+    b->pad_left = b->pad_right = 12;
+    b->gap = 4;
+    style(b);
+    kiv_item_parent_push(ctx, box);
+    for (const char* text : {"B1234", "W"}) kiv_item_text(ctx, text, KIV_FONT_MEDIUM, 14, 0, 0);
+    kiv_item_parent_pop(ctx);
+    h.end();
+    return measured_items(ctx);
+}
+
+TEST(SolverKeptWidths, WhatChangedInABoxIsMeasuredAgain) {
+    using Style = void (*)(kiv_item*);
+    const Style kAsPushed = [](kiv_item*) {};
+    const Style kGrid = [](kiv_item* b) { b->dir = KIV_GRID; };
+    const struct {
+        const char* name;
+        Style before, after;
+    } cases[] = {
+        {"left padding", kAsPushed, [](kiv_item* b) { b->pad_left = 30; }},
+        {"right padding", kAsPushed, [](kiv_item* b) { b->pad_right = 30; }},
+        {"gap", kAsPushed, [](kiv_item* b) { b->gap = 9; }},
+        {"column", kAsPushed, [](kiv_item* b) { b->dir = KIV_COLUMN; }},
+        {"scrolls sideways", kAsPushed, [](kiv_item* b) { b->flags |= KIV_ITEM_SCROLL_X; }},
+        {"wraps", kAsPushed, [](kiv_item* b) { b->flags |= KIV_ITEM_WRAP; }},
+        {"fixed width", kAsPushed, [](kiv_item* b) { b->width = fixed(300); }},
+        {"grid columns", kGrid, [](kiv_item* b) {
+             b->dir = KIV_GRID;
+             b->columns = 3;
+         }},
+        {"grid column minimum", kGrid, [](kiv_item* b) {
+             b->dir = KIV_GRID;
+             b->min_column_width = 90;
+         }},
+    };
+    for (const auto& c : cases) {
+        Harness seen;
+        solve_box(seen, c.before);
+        const std::vector<Measured> before = solve_box(seen, c.before);
+        Harness fresh;
+        const std::vector<Measured> expect = solve_box(fresh, c.after);
+        EXPECT_FALSE(before[1] == expect[1]) << c.name << " changes nothing of the box";
+        EXPECT_EQ(solve_box(seen, c.after), expect) << c.name;
     }
 }
 
