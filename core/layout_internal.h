@@ -98,11 +98,14 @@ void kiv_layout_free(kiv_ctx* ctx);
 // The solver's three walks, each recursive over children and overlays from one item,
 // so every item is visited three times a solve, not six:
 //   measure_widths: the direction on the way down (an item inherits parent_rtl), the
-//     preferred and min-content widths on the way up;
+//     preferred and min-content widths on the way up, and in a solve the heights that
+//     follow from no width (fixed heights, one-line texts and what holds only such);
 //   measure_heights: the children's widths handed down (the item's own width is set),
-//     the preferred and min-content heights on the way up;
-//   place: the children's heights handed down, then the item's rectangle, its state
-//     entry, its children's places and its content size.
+//     the preferred and min-content heights on the way up, past the items whose
+//     heights the width pass took;
+//   place: the children's widths, where the height pass did not hand them down, and
+//     heights handed down, then the item's rectangle, its state entry, its children's
+//     places and its content size.
 void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl);
 void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index);
 void kiv_layout_place(kiv_ctx* ctx, int32_t index);

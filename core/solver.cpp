@@ -1,8 +1,8 @@
 // Layout solver: turns the frame's item tree into rectangles. Three recursive walks
-// over the item array (direction down and widths up; widths down and heights up;
-// heights down and placement), each visiting an item once; the only allocations are
-// frame-arena records and the mark store that grows with the item array, so a steady
-// interface lays out without touching the allocator.
+// over the item array (direction down, widths up and the heights that wait for no
+// width; widths down and heights up; heights down and placement), each visiting an
+// item once; the only allocations are frame-arena records and the mark store that grows
+// with the item array, so a steady interface lays out without touching the allocator.
 #include "draw_internal.h"
 #include "layout_internal.h"
 #include "upcalls_internal.h"
@@ -91,6 +91,7 @@ void each_child_then_overlay(kiv_ctx* ctx, int32_t index, Visit visit) {
 constexpr uint8_t kMustPlace = 1;    // the item's own rectangle is read after the solve
 constexpr uint8_t kPlaceBelow = 2;   // some item below it must be placed
 constexpr uint8_t kHeightsLater = 4; // a fixed-height box whose children are measured when it is placed
+constexpr uint8_t kHeightsEarly = 8; // heights taken in the width pass; the children's widths handed down when placed
 
 uint8_t* marks(kiv_ctx* ctx) { return ctx->layout.place_marks; }
 
@@ -458,6 +459,24 @@ void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
 }
 
 // ---- Heights ----------------------------------------------------------------------
+
+// A fixed height does not follow the content: what is below such a box is measured
+// when the box is placed, and not at all when the box is out of view.
+bool heights_when_placed(kiv_ctx* ctx, const kiv_item* it) {
+    return marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
+}
+
+// The item's own preferred and min-content heights, from its content's.
+void finish_heights(kiv_item* it) {
+    float pad = it->pad_top + it->pad_bottom;
+    float pref = it->pref_h + pad;
+    // A box that scrolls vertically shows what its parent gives it and scrolls the
+    // rest, so its content never sets its minimum: only its padding does.
+    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
+    if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
+    it->pref_h = clampf(pref, it->min_height, it->max_height);
+    it->min_content_h = clampf(kiv_fmin(min_content, it->pref_h), it->min_height, it->max_height);
+}
 
 // The lines of a wrapping text item at the width, into at most max_lines records.
 int32_t wrap_text(kiv_ctx* ctx, int32_t index, float width, kiv_text_line* lines, int32_t max_lines) {
@@ -947,14 +966,49 @@ inline bool settle_widths(kiv_ctx* ctx, int32_t index, bool below_kept) {
     return took;
 }
 
-// The result says whether the item took its kept widths.
-bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
+// Heights that follow from no width are taken in the width pass, while the items are at
+// hand: a fixed-height box's (what it holds is measured when it is placed, and most
+// boxes of a long list never are), and those of a box whose children all have such
+// heights; the one-line texts among them take theirs from that box, which then hands
+// its children their widths when it is placed. The height pass passes all these by.
+// The result says the item's heights follow from no width.
+bool early_heights(kiv_ctx* ctx, int32_t index, bool below_free) {
+    kiv_item* it = at(ctx, index);
+    uint8_t* m = marks(ctx);
+    if (heights_when_placed(ctx, it)) {
+        m[index] |= kHeightsLater;
+        finish_heights(it);
+        return true;
+    }
+    if (!below_free || it->first_overlay >= 0) return false;
+    if (is_text(it)) return !(it->flags & KIV_ITEM_WRAP_TEXT) && it->first_child < 0;
+    // A grid's rows and a wrapping row's lines follow from the widths.
+    if (it->dir == KIV_GRID || (it->dir == KIV_ROW && (it->flags & KIV_ITEM_WRAP))) return false;
+    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
+        if (m[c] & (kHeightsEarly | kHeightsLater)) continue;
+        measure_text_height(ctx, c);
+        finish_heights(at(ctx, c));
+        m[c] |= kHeightsEarly;
+    }
+    it = at(ctx, index);
+    measure_container_height(ctx, it);
+    finish_heights(it);
+    m[index] |= kHeightsEarly;
+    return true;
+}
+
+// What an item's width pass tells its parent.
+constexpr uint8_t kTookKept = 1;    // the item took its kept widths
+constexpr uint8_t kHeightsFree = 2; // its heights follow from no width
+
+uint8_t measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
     const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
-    bool below_kept = true;
-    each_child_then_overlay(ctx, index, [ctx, rtl, &below_kept](int32_t i) {
-        if (!measure_widths(ctx, i, rtl)) below_kept = false;
-    });
-    return settle_widths(ctx, index, below_kept);
+    uint8_t below = kTookKept | kHeightsFree;
+    each_child_then_overlay(ctx, index, [ctx, rtl, &below](int32_t i) { below &= measure_widths(ctx, i, rtl); });
+    const bool took = settle_widths(ctx, index, (below & kTookKept) != 0);
+    // After the marks of what must be placed, which these do not count in.
+    const bool free = marks(ctx) && early_heights(ctx, index, (below & kHeightsFree) != 0);
+    return (uint8_t)((took ? kTookKept : 0) | (free ? kHeightsFree : 0));
 }
 
 } // namespace
@@ -1076,56 +1130,34 @@ void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int3
 
 namespace {
 
-// A fixed height does not follow the content: what is below such a box is measured
-// when the box is placed, and not at all when the box is out of view.
-bool heights_when_placed(kiv_ctx* ctx, const kiv_item* it) {
-    return marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
-}
-
-// The item's own preferred and min-content heights, from its content's.
-void finish_heights(kiv_item* it) {
-    float pad = it->pad_top + it->pad_bottom;
-    float pref = it->pref_h + pad;
-    // A box that scrolls vertically shows what its parent gives it and scrolls the
-    // rest, so its content never sets its minimum: only its padding does.
-    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
-    if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
-    it->pref_h = clampf(pref, it->min_height, it->max_height);
-    it->min_content_h = clampf(kiv_fmin(min_content, it->pref_h), it->min_height, it->max_height);
+// Whether the width pass took the item's heights (early_heights).
+inline bool heights_known(kiv_ctx* ctx, int32_t index) {
+    return marks(ctx) && (marks(ctx)[index] & (kHeightsEarly | kHeightsLater));
 }
 
 // The children's widths handed down and their heights measured. A child whose heights
-// wait for its placing is settled in the loop, without a call: most items of a long
-// list are such boxes.
+// the width pass took is passed by in the loop, without a call: most items of a long
+// list are such.
 void measure_below(kiv_ctx* ctx, int32_t index) {
     kiv_layout_distribute_widths(ctx, index);
     each_child_then_overlay(ctx, index, [ctx](int32_t i) {
-        kiv_item* ch = at(ctx, i);
-        if (!heights_when_placed(ctx, ch)) {
-            kiv_layout_measure_heights(ctx, i);
-            return;
-        }
-        marks(ctx)[i] |= kHeightsLater;
-        finish_heights(at(ctx, i));
+        if (!heights_known(ctx, i)) kiv_layout_measure_heights(ctx, i);
     });
 }
 
 } // namespace
 
 void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
+    if (heights_known(ctx, index)) return;
     kiv_item* it = at(ctx, index);
-    if (heights_when_placed(ctx, it)) {
-        marks(ctx)[index] |= kHeightsLater;
-    } else {
-        if (it->first_child >= 0 || it->first_overlay >= 0) {
-            measure_below(ctx, index);
-            it = at(ctx, index);
-        }
-        if (is_text(it))
-            measure_text_height(ctx, index);
-        else
-            measure_container_height(ctx, it);
+    if (it->first_child >= 0 || it->first_overlay >= 0) {
+        measure_below(ctx, index);
+        it = at(ctx, index);
     }
+    if (is_text(it))
+        measure_text_height(ctx, index);
+    else
+        measure_container_height(ctx, it);
     finish_heights(it);
 }
 
@@ -1203,6 +1235,8 @@ void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
     if (mark & kHeightsLater) {
         measure_below(ctx, index);
         it = at(ctx, index);
+    } else if (mark & kHeightsEarly) {
+        kiv_layout_distribute_widths(ctx, index);
     }
     kiv_layout_distribute_heights(ctx, index);
     float ox = it->x + it->pad_left - it->scroll_x;
