@@ -129,10 +129,9 @@ View view_below(const kiv_item* it, const View& view) {
 // After an item's children and overlays were measured (each told its parent what lies
 // below it): whether it must be placed, told in turn to its own parent. An anchored
 // overlay makes its anchor, and the chain above it, count.
-inline void mark_places(kiv_ctx* ctx, int32_t index) {
+inline void mark_places(kiv_ctx* ctx, int32_t index, const kiv_item* it) {
     uint8_t* m = marks(ctx);
     const kiv_item* items = ctx->layout.items;
-    const kiv_item* it = &items[index];
     const uint8_t mark = (uint8_t)(m[index] | (it->id != 0 ? kMustPlace : 0));
     m[index] = mark;
     if (mark && it->parent >= 0 && !(it->flags & KIV_ITEM_LAYER)) m[it->parent] |= kPlaceBelow;
@@ -302,11 +301,10 @@ void key_of(kiv_ctx* ctx, const kiv_item* it, uint32_t* k) {
 
 // The widths, line record and extent the last solve gave the item, as they were;
 // false when the arena has no room for the record or extent (the item is then measured).
-inline bool take_kept_widths(kiv_ctx* ctx, int32_t index, const kiv_kept_widths* kept) {
+inline bool take_kept_widths(kiv_ctx* ctx, int32_t index, kiv_item* it, const kiv_kept_widths* kept) {
     kiv_text_line* records = kept->has_line ? one_line_records(ctx) : nullptr;
     if (kept->has_line && !records) return false;
     if (kept->has_extent && !keep_extents(ctx)) return false;
-    kiv_item* it = at(ctx, index);
     if (records) {
         records[index] = kiv_text_line{0, it->text_len, kept->text_width};
         it->lines = &records[index];
@@ -942,19 +940,18 @@ void measure_own_widths(kiv_ctx* ctx, int32_t index) {
 // solve kept for it when its key is as it was and everything below took theirs (the
 // same inputs give the same widths, so a long list that does not change is measured
 // once), else it measures them. The result says whether it took them.
-inline bool settle_widths(kiv_ctx* ctx, int32_t index, bool below_kept) {
+inline bool settle_widths(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_kept) {
     kiv_layout_state* l = &ctx->layout;
     bool took = false;
     if (index < l->kept_width_capacity) {
         kiv_kept_widths* kept = &l->kept_widths[index];
-        const kiv_item* it = at(ctx, index);
         const bool keyed = keyable(ctx, it);
         took = keyed && below_kept && kept->solve != 0 && kept->solve + 1 == l->solves &&
-               key_matches(ctx, it, kept->key) && take_kept_widths(ctx, index, kept);
+               key_matches(ctx, it, kept->key) && take_kept_widths(ctx, index, it, kept);
         if (!took) {
             measure_own_widths(ctx, index);
             if (keyed) {
-                key_of(ctx, at(ctx, index), kept->key);
+                key_of(ctx, it, kept->key);
                 keep_widths(ctx, index, kept);
             }
         }
@@ -962,7 +959,7 @@ inline bool settle_widths(kiv_ctx* ctx, int32_t index, bool below_kept) {
     } else {
         measure_own_widths(ctx, index);
     }
-    if (marks(ctx)) mark_places(ctx, index);
+    if (marks(ctx)) mark_places(ctx, index, it);
     return took;
 }
 
@@ -972,8 +969,7 @@ inline bool settle_widths(kiv_ctx* ctx, int32_t index, bool below_kept) {
 // heights; the one-line texts among them take theirs from that box, which then hands
 // its children their widths when it is placed. The height pass passes all these by.
 // The result says the item's heights follow from no width.
-bool early_heights(kiv_ctx* ctx, int32_t index, bool below_free) {
-    kiv_item* it = at(ctx, index);
+bool early_heights(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_free) {
     uint8_t* m = marks(ctx);
     if (heights_when_placed(ctx, it)) {
         m[index] |= kHeightsLater;
@@ -1005,9 +1001,10 @@ uint8_t measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
     const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
     uint8_t below = kTookKept | kHeightsFree;
     each_child_then_overlay(ctx, index, [ctx, rtl, &below](int32_t i) { below &= measure_widths(ctx, i, rtl); });
-    const bool took = settle_widths(ctx, index, (below & kTookKept) != 0);
+    kiv_item* it = at(ctx, index);
+    const bool took = settle_widths(ctx, index, it, (below & kTookKept) != 0);
     // After the marks of what must be placed, which these do not count in.
-    const bool free = marks(ctx) && early_heights(ctx, index, (below & kHeightsFree) != 0);
+    const bool free = marks(ctx) && early_heights(ctx, index, it, (below & kHeightsFree) != 0);
     return (uint8_t)((took ? kTookKept : 0) | (free ? kHeightsFree : 0));
 }
 
