@@ -101,6 +101,7 @@ uint8_t* marks(kiv_ctx* ctx) { return ctx->layout.place_marks; }
 struct View {
     kiv_rect rect;
     bool known;
+    bool hidden; // below an item the walk skips: nothing here is shown
 };
 
 bool misses(const kiv_rect& a, const kiv_rect& b) {
@@ -111,19 +112,20 @@ bool misses(const kiv_rect& a, const kiv_rect& b) {
 
 // The walk's own test: a layer root is never skipped, nor an item without area.
 inline bool out_of_view(const kiv_item* it, const View& view) {
+    if (view.hidden) return true;
     if (!view.known || (it->flags & KIV_ITEM_LAYER) || it->w == 0.0f || it->h == 0.0f) return false;
     return misses(kiv_rect{it->x, it->y, it->w, it->h}, view.rect);
 }
 
 View view_below(const kiv_item* it, const View& view) {
-    if (!view.known) return view;
+    if (!view.known || view.hidden) return view;
     if (it->draw || it->opacity < 0.999f || it->scale != 1.0f || it->offset_x != 0.0f || it->offset_y != 0.0f)
-        return View{view.rect, false};
+        return View{view.rect, false, false};
     if (!(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_CLIP))) return view;
     const kiv_rect& v = view.rect;
     float x0 = kiv_fmax(v.x, it->x), y0 = kiv_fmax(v.y, it->y);
     float x1 = kiv_fmin(v.x + v.w, it->x + it->w), y1 = kiv_fmin(v.y + v.h, it->y + it->h);
-    return View{kiv_rect{x0, y0, x1 - x0, y1 - y0}, true};
+    return View{kiv_rect{x0, y0, x1 - x0, y1 - y0}, true, false};
 }
 
 // After an item's children and overlays were measured (each told its parent what lies
@@ -1202,12 +1204,6 @@ void keep_rect(kiv_ctx* ctx, const kiv_item* it) {
     e->rect_valid = 1;
 }
 
-// Out of view with nothing below that must be placed: the walk draws none of it, and
-// nothing reads it. A scroll box always places its content: its extent is kept.
-inline bool stops_here(const kiv_item* it, uint8_t mark, const View& view) {
-    return !(mark & kPlaceBelow) && !(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) && out_of_view(it, view);
-}
-
 void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view);
 
 // One child or overlay whose own rectangle is set: its state entry, then what lies
@@ -1217,7 +1213,16 @@ inline void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
     const kiv_item* it = at(ctx, index);
     if (it->id != 0) keep_rect(ctx, it);
     const uint8_t mark = marks(ctx) ? marks(ctx)[index] : kPlaceBelow;
-    if (!stops_here(it, mark, view)) place_below(ctx, index, mark, view);
+    if (!out_of_view(it, view)) {
+        place_below(ctx, index, mark, view);
+        return;
+    }
+    // Out of view with nothing below that must be placed: the walk draws none of it,
+    // and nothing reads it. A scroll box always places its content: its extent is
+    // kept. Below an item out of view the walk shows nothing, so what is placed there
+    // stops at once, without testing its rectangle.
+    if ((mark & kPlaceBelow) || (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)))
+        place_below(ctx, index, mark, View{view.rect, true, true});
 }
 
 void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
@@ -1276,7 +1281,7 @@ void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     // The walk starts from the window under the transform left on the stack.
     const kiv_transform* t = kiv_draw_top_transform(ctx);
     const bool plain = t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f;
-    place_in_view(ctx, index, View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, plain});
+    place_in_view(ctx, index, View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, plain, false});
 }
 
 void kiv_layout_solve(kiv_ctx* ctx) {

@@ -627,8 +627,9 @@ TEST_F(Solver, SteadyFramesAllocateNothing) {
 // ---- What lies out of view --------------------------------------------------------------
 
 // The same frame built at a display height: a scroll box of rows of boxes with ids
-// (each holding a text), then, below the box, a column whose overlay is anchored to a
-// text inside one of its children. On a short display most of it lies out of view.
+// (each holding a text, which has an id of its own in every third row), then, below the
+// box, a column whose overlay is anchored to a text inside one of its children. On a
+// short display most of it lies out of view.
 struct ViewScene {
     std::vector<kiv_rect> rects; // by id: the rectangles the next frame reads
     kiv_scroll_state scroll;
@@ -659,7 +660,8 @@ ViewScene build_view_scene(float display_height) {
             it->dir = KIV_ROW;
             it->pad_left = it->pad_right = 12;
             kiv_item_parent_push(ctx, button);
-            kiv_item_text(ctx, r % 2 ? "label" : "B", KIV_FONT_MEDIUM, 14, 0, 0);
+            const int32_t text = kiv_item_text(ctx, r % 2 ? "label" : "B", KIV_FONT_MEDIUM, 14, 0, 0);
+            if (r % 3 == 0) kiv_item_at(ctx, text)->id = 2000 + r * 4 + k;
             kiv_item_parent_pop(ctx);
         }
         kiv_item_parent_pop(ctx);
@@ -681,6 +683,8 @@ ViewScene build_view_scene(float display_height) {
 
     ViewScene s;
     for (uint32_t id = 1000; id < 1120; id++) s.rects.push_back(kiv_state_rect(ctx, id));
+    for (uint32_t id = 2000; id < 2120; id += 12)
+        for (uint32_t k = 0; k < 4; k++) s.rects.push_back(kiv_state_rect(ctx, id + k));
     s.rects.push_back(kiv_state_rect(ctx, 900));
     s.scroll = *(const kiv_scroll_state*)kiv_state_get(ctx, 900, sizeof(kiv_scroll_state));
     const kiv_item* o = kiv_item_at(ctx, overlay);
@@ -698,6 +702,7 @@ TEST(SolverView, WhatIsReadLaterDoesNotDependOnTheView) {
     ASSERT_EQ(tall.rects.size(), short_view.rects.size());
     for (size_t i = 0; i < tall.rects.size(); i++) EXPECT_TRUE(same_rect(tall.rects[i], short_view.rects[i])) << i;
     EXPECT_GT(tall.rects[119].y, 600.0f); // the last row lies far below the short display
+    EXPECT_GT(tall.rects[159].y, 600.0f); // and the texts of the last row with ids in theirs
     EXPECT_EQ(tall.scroll.content_w, short_view.scroll.content_w);
     EXPECT_EQ(tall.scroll.content_h, short_view.scroll.content_h);
     EXPECT_EQ(tall.scroll.view_h, short_view.scroll.view_h);
