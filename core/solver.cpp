@@ -489,7 +489,7 @@ int32_t wrap_text(kiv_ctx* ctx, int32_t index, float width, kiv_text_line* lines
                                            max_lines, whole);
 }
 
-void measure_text_height(kiv_ctx* ctx, int32_t index) {
+inline void measure_text_height(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
     int32_t count;
     if (it->flags & KIV_ITEM_WRAP_TEXT) {
@@ -526,7 +526,7 @@ void measure_text_height(kiv_ctx* ctx, int32_t index) {
     it->pref_h = it->min_content_h = it->line_height * it->font_size * (float)count;
 }
 
-void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
+inline void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
     float pref = 0, min_content = 0;
     if (it->dir == KIV_GRID || has_several_lines(ctx, it)) {
         // Rows of a grid, or lines of a wrapping row: each as tall as its tallest child.
