@@ -78,6 +78,8 @@ struct kiv_layout_state {
     uint8_t* place_marks;
     uint8_t* place_mark_store;
     int32_t place_mark_capacity;
+    // During a solve: anchored overlays waiting for the walk to place their anchor.
+    int32_t overlays_waiting;
     // The widths of the last solve by item index, kept across frames; grows with the
     // item array. Solves are counted from 1, so a record knows whether it is the last's.
     kiv_kept_widths* kept_widths;

@@ -92,6 +92,9 @@ constexpr uint8_t kMustPlace = 1;    // the item's own rectangle is read after t
 constexpr uint8_t kPlaceBelow = 2;   // some item below it must be placed
 constexpr uint8_t kHeightsLater = 4; // a fixed-height box whose children are measured when it is placed
 constexpr uint8_t kHeightsEarly = 8; // heights taken in the width pass; the children's widths handed down when placed
+constexpr uint8_t kAnchor = 16;       // an overlay is placed against the item
+constexpr uint8_t kAnchorPlaced = 32; // an anchor this solve has placed
+constexpr uint8_t kWaiting = 64;      // an overlay waiting for the walk to place its anchor
 
 uint8_t* marks(kiv_ctx* ctx) { return ctx->layout.place_marks; }
 
@@ -138,7 +141,7 @@ inline void mark_places(kiv_ctx* ctx, int32_t index, const kiv_item* it) {
     m[index] = mark;
     if (mark && it->parent >= 0 && !(it->flags & KIV_ITEM_LAYER)) m[it->parent] |= kPlaceBelow;
     if ((it->flags & KIV_ITEM_OVERLAY) && it->overlay_anchor >= 0 && it->overlay_anchor < ctx->layout.item_count) {
-        m[it->overlay_anchor] |= kMustPlace;
+        m[it->overlay_anchor] |= kMustPlace | kAnchor;
         for (int32_t q = items[it->overlay_anchor].parent; q >= 0; q = items[q].parent) m[q] |= kPlaceBelow;
     }
 }
@@ -1213,6 +1216,7 @@ inline void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
     const kiv_item* it = at(ctx, index);
     if (it->id != 0) keep_rect(ctx, index, it);
     const uint8_t mark = marks(ctx) ? marks(ctx)[index] : kPlaceBelow;
+    if (mark & kAnchor) marks(ctx)[index] |= kAnchorPlaced; // its rectangle is final now
     if (!out_of_view(it, view)) {
         place_below(ctx, index, mark, view);
         return;
@@ -1223,6 +1227,16 @@ inline void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
     // stops at once, without testing its rectangle.
     if ((mark & kPlaceBelow) || (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)))
         place_below(ctx, index, mark, View{view.rect, true, true});
+}
+
+// An overlay placed against an item the walk has not placed yet (one it reaches later)
+// waits for it: its rectangle would be the one the item was pushed with.
+bool waits_for_anchor(kiv_ctx* ctx, int32_t overlay, int32_t anchor) {
+    uint8_t* m = marks(ctx);
+    if (!m || (m[anchor] & kAnchorPlaced)) return false;
+    m[overlay] |= kWaiting;
+    ctx->layout.overlays_waiting++;
+    return true;
 }
 
 void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
@@ -1264,6 +1278,7 @@ void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
         kiv_item* ov = at(ctx, o);
         const kiv_item* p = at(ctx, index);
         if (ov->overlay_anchor >= 0 && ov->overlay_anchor < ctx->layout.item_count) {
+            if (waits_for_anchor(ctx, o, ov->overlay_anchor)) continue;
             const kiv_item* a = at(ctx, ov->overlay_anchor);
             ov->x = a->x + ov->pos_x;
             ov->y = a->y + ov->pos_y;
@@ -1272,6 +1287,34 @@ void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
             ov->y = p->y - p->scroll_y + ov->pos_y;
         }
         place_in_view(ctx, o, below);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The waiting overlays whose anchor a walk has placed since, placed against it; with
+// `all`, the rest as well, against their anchor's rectangle as it is (no walk of this
+// solve places it). Where the render walk will show them is not known here, so all that
+// is below them is placed.
+void place_waiting_overlays(kiv_ctx* ctx, bool all) {
+    kiv_layout_state* l = &ctx->layout;
+    uint8_t* m = marks(ctx);
+    for (bool placed = true; l->overlays_waiting > 0 && placed;) {
+        placed = false;
+        for (int32_t o = 0; o < l->item_count; o++) {
+            if (!(m[o] & kWaiting)) continue;
+            kiv_item* ov = at(ctx, o);
+            if (!all && !(m[ov->overlay_anchor] & kAnchorPlaced)) continue;
+            m[o] &= (uint8_t)~kWaiting;
+            l->overlays_waiting--;
+            placed = true;
+            const kiv_item* a = at(ctx, ov->overlay_anchor);
+            ov->x = a->x + ov->pos_x;
+            ov->y = a->y + ov->pos_y;
+            place_in_view(ctx, o, View{kiv_rect{0.0f, 0.0f, 0.0f, 0.0f}, false, false});
+        }
     }
 }
 
@@ -1300,6 +1343,7 @@ void kiv_layout_solve(kiv_ctx* ctx) {
         memset((void*)(l->kept_widths + had), 0, sizeof(kiv_kept_widths) * (size_t)(l->kept_width_capacity - had));
     }
     l->place_marks = l->place_mark_store;
+    l->overlays_waiting = 0;
     kiv_item* root = at(ctx, 0);
     kiv_layout_measure_widths(ctx, 0, false);
     root->x = root->y = 0;
@@ -1307,7 +1351,12 @@ void kiv_layout_solve(kiv_ctx* ctx) {
     kiv_layout_measure_heights(ctx, 0);
     root->h = ctx->height;
     kiv_layout_place(ctx, 0);
-    for (int32_t k = 0; k < l->layer_count; k++) solve_layer(ctx, l->layers[k]);
+    place_waiting_overlays(ctx, false);
+    for (int32_t k = 0; k < l->layer_count; k++) {
+        solve_layer(ctx, l->layers[k]);
+        place_waiting_overlays(ctx, false);
+    }
+    place_waiting_overlays(ctx, true);
     l->text_extents = nullptr;
     l->text_extent_known = nullptr;
     l->one_lines = nullptr;

@@ -443,6 +443,23 @@ TEST_F(Solver, OverlaysSitAtTheirLocalPosition) {
     EXPECT_FLOAT_EQ(it(o2)->y, 60 + 2);
 }
 
+// An overlay placed against an item that comes after its own parent sits against that
+// item's final place, not the one it was pushed with.
+TEST_F(Solver, OverlaysWaitForAnAnchorPlacedAfterThem) {
+    open(KIV_COLUMN, fixed(200), fixed(300));
+    open(KIV_COLUMN, fixed(100), fixed(100));
+    int32_t o = kiv_item_push_overlay_anon(ctx, 3, 4, 20, 10);
+    kiv_item_parent_pop(ctx);
+    it(open(KIV_COLUMN, fixed(100), fixed(100)))->pad_top = 6;
+    int32_t anchor = leaf(fixed(10), fixed(10));
+    kiv_item_parent_pop(ctx);
+    it(o)->overlay_anchor = anchor;
+    solve();
+    EXPECT_FLOAT_EQ(it(anchor)->y, 100 + 6);
+    EXPECT_FLOAT_EQ(it(o)->x, 3);
+    EXPECT_FLOAT_EQ(it(o)->y, 100 + 6 + 4);
+}
+
 TEST_F(Solver, SpacersAndSeparators) {
     open(KIV_ROW, fixed(300), fixed(40));
     int32_t s = kiv_item_spacer(ctx, 12);
