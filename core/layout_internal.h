@@ -28,32 +28,26 @@ struct kiv_text_extent; // text_internal.h
 // Bytes of a text whose measured widths the solver keeps from frame to frame.
 constexpr int32_t kiv_kept_text_bytes = 16;
 
-// Everything an item's widths depend on besides its children's widths, compared bit
-// for bit (solver.cpp): the item's own fields from first_child to fit_width and from
-// text_len to font_size (the width pass reads no other; some of them it does not need,
-// which only costs a measure when they change), and a text's bytes with the text
-// state's widths_forgotten at its measuring.
-constexpr size_t kiv_kept_links_at = offsetof(kiv_item, first_child);
-constexpr size_t kiv_kept_links_end = offsetof(kiv_item, text);
-constexpr size_t kiv_kept_font_at = offsetof(kiv_item, text_len);
-constexpr size_t kiv_kept_font_end = offsetof(kiv_item, line_height);
-
-struct kiv_kept_width_key {
-    uint8_t links[kiv_kept_links_end - kiv_kept_links_at];
-    uint8_t font[kiv_kept_font_end - kiv_kept_font_at];
-    uint32_t forgotten;
-    char text[kiv_kept_text_bytes]; // zero past text_len
-};
+// Everything an item's widths depend on besides its children's widths, as 32-bit words
+// compared bit for bit (solver.cpp): its next sibling (the parent's child list), flags,
+// width rule, bounds and fit width; then a container's child and overlay lists and
+// spacing, or a text's font, size, the text state's widths_forgotten at its measuring
+// and its bytes. Only these fields, so a record stays small: ten thousand items read
+// theirs every solve.
+constexpr int32_t kiv_kept_shared_words = 7;
+constexpr int32_t kiv_kept_text_words = kiv_kept_shared_words + 4; // the bytes follow
+constexpr int32_t kiv_kept_key_words = kiv_kept_text_words + kiv_kept_text_bytes / 4;
 
 // What the width pass gave an item in one solve, by item index, for the next: an item
 // whose key is unchanged and whose children all took theirs takes these widths
 // without measuring.
 struct kiv_kept_widths {
     uint32_t solve; // the solve that kept it; 0 none
-    kiv_kept_width_key key;
+    uint32_t key[kiv_kept_key_words]; // a text's bytes zero past text_len
     float pref_w, min_content_w, shrink_limit;
-    float line_width;                 // a one-line text's record width, when has_line
-    float extent_width, extent_reach; // a wrapping text's whole extent, when has_extent
+    // A one-line text's record width (has_line), or a wrapping text's whole extent
+    // width and reach (has_extent); a text has one or the other, never both.
+    float text_width, extent_reach;
     uint8_t has_line, has_extent;
 };
 
@@ -85,6 +79,8 @@ struct kiv_layout_state {
     uint8_t* place_marks;
     uint8_t* place_mark_store;
     int32_t place_mark_capacity;
+    // During a solve: anchored overlays waiting for the walk to place their anchor.
+    int32_t overlays_waiting;
     // The widths of the last solve by item index, kept across frames; grows with the
     // item array. Solves are counted from 1, so a record knows whether it is the last's.
     kiv_kept_widths* kept_widths;
@@ -105,11 +101,14 @@ void kiv_layout_free(kiv_ctx* ctx);
 // The solver's three walks, each recursive over children and overlays from one item,
 // so every item is visited three times a solve, not six:
 //   measure_widths: the direction on the way down (an item inherits parent_rtl), the
-//     preferred and min-content widths on the way up;
+//     preferred and min-content widths on the way up, and in a solve the heights that
+//     follow from no width (fixed heights, one-line texts and what holds only such);
 //   measure_heights: the children's widths handed down (the item's own width is set),
-//     the preferred and min-content heights on the way up;
-//   place: the children's heights handed down, then the item's rectangle, its state
-//     entry, its children's places and its content size.
+//     the preferred and min-content heights on the way up, past the items whose
+//     heights the width pass took;
+//   place: the children's widths, where the height pass did not hand them down, and
+//     heights handed down, then the item's rectangle, its state entry, its children's
+//     places and its content size.
 void kiv_layout_measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl);
 void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index);
 void kiv_layout_place(kiv_ctx* ctx, int32_t index);

@@ -1,8 +1,8 @@
 // Layout solver: turns the frame's item tree into rectangles. Three recursive walks
-// over the item array (direction down and widths up; widths down and heights up;
-// heights down and placement), each visiting an item once; the only allocations are
-// frame-arena records and the mark store that grows with the item array, so a steady
-// interface lays out without touching the allocator.
+// over the item array (direction down, widths up and the heights that wait for no
+// width; widths down and heights up; heights down and placement), each visiting an
+// item once; the only allocations are frame-arena records and the mark store that grows
+// with the item array, so a steady interface lays out without touching the allocator.
 #include "draw_internal.h"
 #include "layout_internal.h"
 #include "upcalls_internal.h"
@@ -91,6 +91,10 @@ void each_child_then_overlay(kiv_ctx* ctx, int32_t index, Visit visit) {
 constexpr uint8_t kMustPlace = 1;    // the item's own rectangle is read after the solve
 constexpr uint8_t kPlaceBelow = 2;   // some item below it must be placed
 constexpr uint8_t kHeightsLater = 4; // a fixed-height box whose children are measured when it is placed
+constexpr uint8_t kHeightsEarly = 8; // heights taken in the width pass; the children's widths handed down when placed
+constexpr uint8_t kAnchor = 16;       // an overlay is placed against the item
+constexpr uint8_t kAnchorPlaced = 32; // an anchor this solve has placed
+constexpr uint8_t kWaiting = 64;      // an overlay waiting for the walk to place its anchor
 
 uint8_t* marks(kiv_ctx* ctx) { return ctx->layout.place_marks; }
 
@@ -100,6 +104,7 @@ uint8_t* marks(kiv_ctx* ctx) { return ctx->layout.place_marks; }
 struct View {
     kiv_rect rect;
     bool known;
+    bool hidden; // below an item the walk skips: nothing here is shown
 };
 
 bool misses(const kiv_rect& a, const kiv_rect& b) {
@@ -110,33 +115,33 @@ bool misses(const kiv_rect& a, const kiv_rect& b) {
 
 // The walk's own test: a layer root is never skipped, nor an item without area.
 inline bool out_of_view(const kiv_item* it, const View& view) {
+    if (view.hidden) return true;
     if (!view.known || (it->flags & KIV_ITEM_LAYER) || it->w == 0.0f || it->h == 0.0f) return false;
     return misses(kiv_rect{it->x, it->y, it->w, it->h}, view.rect);
 }
 
 View view_below(const kiv_item* it, const View& view) {
-    if (!view.known) return view;
+    if (!view.known || view.hidden) return view;
     if (it->draw || it->opacity < 0.999f || it->scale != 1.0f || it->offset_x != 0.0f || it->offset_y != 0.0f)
-        return View{view.rect, false};
+        return View{view.rect, false, false};
     if (!(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_CLIP))) return view;
     const kiv_rect& v = view.rect;
     float x0 = kiv_fmax(v.x, it->x), y0 = kiv_fmax(v.y, it->y);
     float x1 = kiv_fmin(v.x + v.w, it->x + it->w), y1 = kiv_fmin(v.y + v.h, it->y + it->h);
-    return View{kiv_rect{x0, y0, x1 - x0, y1 - y0}, true};
+    return View{kiv_rect{x0, y0, x1 - x0, y1 - y0}, true, false};
 }
 
 // After an item's children and overlays were measured (each told its parent what lies
 // below it): whether it must be placed, told in turn to its own parent. An anchored
 // overlay makes its anchor, and the chain above it, count.
-inline void mark_places(kiv_ctx* ctx, int32_t index) {
+inline void mark_places(kiv_ctx* ctx, int32_t index, const kiv_item* it) {
     uint8_t* m = marks(ctx);
     const kiv_item* items = ctx->layout.items;
-    const kiv_item* it = &items[index];
     const uint8_t mark = (uint8_t)(m[index] | (it->id != 0 ? kMustPlace : 0));
     m[index] = mark;
     if (mark && it->parent >= 0 && !(it->flags & KIV_ITEM_LAYER)) m[it->parent] |= kPlaceBelow;
     if ((it->flags & KIV_ITEM_OVERLAY) && it->overlay_anchor >= 0 && it->overlay_anchor < ctx->layout.item_count) {
-        m[it->overlay_anchor] |= kMustPlace;
+        m[it->overlay_anchor] |= kMustPlace | kAnchor;
         for (int32_t q = items[it->overlay_anchor].parent; q >= 0; q = items[q].parent) m[q] |= kPlaceBelow;
     }
 }
@@ -216,21 +221,6 @@ void measure_text_width(kiv_ctx* ctx, int32_t index, float* pref, float* min_con
 
 // ---- Widths kept from the last solve ----------------------------------------------
 
-constexpr bool in_links(size_t at, size_t size) { return at >= kiv_kept_links_at && at + size <= kiv_kept_links_end; }
-constexpr bool in_font(size_t at, size_t size) { return at >= kiv_kept_font_at && at + size <= kiv_kept_font_end; }
-static_assert(in_links(offsetof(kiv_item, first_child), 4) && in_links(offsetof(kiv_item, next_sibling), 4) &&
-                  in_links(offsetof(kiv_item, first_overlay), 4) && in_links(offsetof(kiv_item, flags), 4) &&
-                  in_links(offsetof(kiv_item, dir), 1) && in_links(offsetof(kiv_item, width), 8) &&
-                  in_links(offsetof(kiv_item, min_width), 4) && in_links(offsetof(kiv_item, max_width), 4) &&
-                  in_links(offsetof(kiv_item, pad_left), 4) && in_links(offsetof(kiv_item, pad_right), 4) &&
-                  in_links(offsetof(kiv_item, gap), 4) && in_links(offsetof(kiv_item, columns), 4) &&
-                  in_links(offsetof(kiv_item, min_column_width), 4) && in_links(offsetof(kiv_item, fit_width), 4),
-              "the kept width key holds every field of an item the width pass reads");
-static_assert(in_font(offsetof(kiv_item, text_len), 4) && in_font(offsetof(kiv_item, font), 4) &&
-                  in_font(offsetof(kiv_item, font_size), 4),
-              "the kept width key holds the font of a text");
-static_assert(sizeof(((kiv_kept_width_key*)nullptr)->links) % 8 == 0, "the key compares in words");
-
 // Whether an item's widths can be kept: a text measured by a test's own functions, or
 // one longer than a key holds, is measured every solve.
 bool keyable(kiv_ctx* ctx, const kiv_item* it) {
@@ -250,6 +240,12 @@ uint32_t half_at(const char* p) {
     return v;
 }
 
+inline uint32_t bits_of(float v) {
+    uint32_t b;
+    memcpy(&b, &v, sizeof b);
+    return b;
+}
+
 // n (1..16) bytes alike, in fixed-size loads that stay inside both: the first and
 // the last eight (or four) overlap and between them cover every byte; under four,
 // the first, middle and last byte are all of them.
@@ -261,40 +257,65 @@ bool same_text(const char* a, const char* b, int32_t n) {
     return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
 }
 
-// The item against its kept key, the item's fields word by word.
-bool key_matches(kiv_ctx* ctx, const kiv_item* it, const kiv_kept_width_key& k) {
-    const uint8_t* links = (const uint8_t*)it + kiv_kept_links_at;
-    uint64_t differ = 0;
-    for (size_t i = 0; i < sizeof k.links; i += 8) differ |= word_at(links + i) ^ word_at(k.links + i);
-    if (differ != 0 || memcmp((const uint8_t*)it + kiv_kept_font_at, k.font, sizeof k.font) != 0) return false;
-    if (!is_text(it)) return true;
-    if (k.forgotten != ctx->text.widths_forgotten) return false;
-    return same_text(it->text, k.text, it->text_len);
+// An item's key words up to a text's bytes (every word of a container's key), each
+// handed to word(position, value). The width pass reads no other field of an item for
+// its own widths.
+template <typename Word>
+inline void each_key_word(kiv_ctx* ctx, const kiv_item* it, Word word) {
+    word(0, (uint32_t)it->next_sibling);
+    word(1, it->flags);
+    word(2, (uint32_t)it->width.mode);
+    word(3, bits_of(it->width.value));
+    word(4, bits_of(it->min_width));
+    word(5, bits_of(it->max_width));
+    word(6, bits_of(it->fit_width));
+    static_assert(kiv_kept_shared_words == 7, "the words both kinds of key share");
+    if (is_text(it)) {
+        word(7, (uint32_t)it->text_len);
+        word(8, (uint32_t)it->font);
+        word(9, bits_of(it->font_size));
+        word(10, ctx->text.widths_forgotten);
+        static_assert(kiv_kept_text_words == 11, "a text's words before its bytes");
+        return;
+    }
+    word(7, (uint32_t)it->first_child);
+    word(8, (uint32_t)it->first_overlay);
+    word(9, bits_of(it->pad_left));
+    word(10, bits_of(it->pad_right));
+    word(11, bits_of(it->gap));
+    word(12, (uint32_t)it->columns);
+    word(13, bits_of(it->min_column_width));
+    word(14, it->dir);
+    static_assert(kiv_kept_key_words == 15, "a container's words");
 }
 
-void key_of(kiv_ctx* ctx, const kiv_item* it, kiv_kept_width_key* k) {
-    memcpy(k->links, (const uint8_t*)it + kiv_kept_links_at, sizeof k->links);
-    memcpy(k->font, (const uint8_t*)it + kiv_kept_font_at, sizeof k->font);
-    memset(k->text, 0, sizeof k->text);
-    k->forgotten = 0;
+// The item against its kept key; the flags word tells a text's key from a container's.
+inline bool key_matches(kiv_ctx* ctx, const kiv_item* it, const uint32_t* k) {
+    uint32_t differ = 0;
+    each_key_word(ctx, it, [k, &differ](int32_t i, uint32_t v) { differ |= v ^ k[i]; });
+    if (differ != 0) return false;
+    return !is_text(it) || same_text(it->text, (const char*)(k + kiv_kept_text_words), it->text_len);
+}
+
+void key_of(kiv_ctx* ctx, const kiv_item* it, uint32_t* k) {
+    each_key_word(ctx, it, [k](int32_t i, uint32_t v) { k[i] = v; });
     if (!is_text(it)) return;
-    k->forgotten = ctx->text.widths_forgotten;
-    memcpy(k->text, it->text, (size_t)it->text_len);
+    memset(k + kiv_kept_text_words, 0, kiv_kept_text_bytes);
+    memcpy(k + kiv_kept_text_words, it->text, (size_t)it->text_len);
 }
 
 // The widths, line record and extent the last solve gave the item, as they were;
 // false when the arena has no room for the record or extent (the item is then measured).
-bool take_kept_widths(kiv_ctx* ctx, int32_t index, const kiv_kept_widths* kept) {
+inline bool take_kept_widths(kiv_ctx* ctx, int32_t index, kiv_item* it, const kiv_kept_widths* kept) {
     kiv_text_line* records = kept->has_line ? one_line_records(ctx) : nullptr;
     if (kept->has_line && !records) return false;
     if (kept->has_extent && !keep_extents(ctx)) return false;
-    kiv_item* it = at(ctx, index);
     if (records) {
-        records[index] = kiv_text_line{0, it->text_len, kept->line_width};
+        records[index] = kiv_text_line{0, it->text_len, kept->text_width};
         it->lines = &records[index];
     }
     if (kept->has_extent) {
-        ctx->layout.text_extents[index] = kiv_text_extent{kept->extent_width, kept->extent_reach};
+        ctx->layout.text_extents[index] = kiv_text_extent{kept->text_width, kept->extent_reach};
         ctx->layout.text_extent_known[index] = 1;
     }
     it->pref_w = kept->pref_w;
@@ -310,9 +331,10 @@ void keep_widths(kiv_ctx* ctx, int32_t index, kiv_kept_widths* kept) {
     kept->min_content_w = it->min_content_w;
     kept->shrink_limit = it->shrink_limit;
     kept->has_line = is_text(it) && it->lines != nullptr;
-    kept->line_width = kept->has_line ? ((const kiv_text_line*)it->lines)->width : 0.0f;
     kept->has_extent = is_text(it) && l->text_extents && l->text_extent_known[index];
-    kept->extent_width = kept->has_extent ? l->text_extents[index].width : 0.0f;
+    kept->text_width = kept->has_line     ? ((const kiv_text_line*)it->lines)->width
+                       : kept->has_extent ? l->text_extents[index].width
+                                          : 0.0f;
     kept->extent_reach = kept->has_extent ? l->text_extents[index].reach : 0.0f;
 }
 
@@ -441,6 +463,24 @@ void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
 
 // ---- Heights ----------------------------------------------------------------------
 
+// A fixed height does not follow the content: what is below such a box is measured
+// when the box is placed, and not at all when the box is out of view.
+bool heights_when_placed(kiv_ctx* ctx, const kiv_item* it) {
+    return marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
+}
+
+// The item's own preferred and min-content heights, from its content's.
+void finish_heights(kiv_item* it) {
+    float pad = it->pad_top + it->pad_bottom;
+    float pref = it->pref_h + pad;
+    // A box that scrolls vertically shows what its parent gives it and scrolls the
+    // rest, so its content never sets its minimum: only its padding does.
+    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
+    if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
+    it->pref_h = clampf(pref, it->min_height, it->max_height);
+    it->min_content_h = clampf(kiv_fmin(min_content, it->pref_h), it->min_height, it->max_height);
+}
+
 // The lines of a wrapping text item at the width, into at most max_lines records.
 int32_t wrap_text(kiv_ctx* ctx, int32_t index, float width, kiv_text_line* lines, int32_t max_lines) {
     const kiv_item* it = at(ctx, index);
@@ -452,7 +492,7 @@ int32_t wrap_text(kiv_ctx* ctx, int32_t index, float width, kiv_text_line* lines
                                            max_lines, whole);
 }
 
-void measure_text_height(kiv_ctx* ctx, int32_t index) {
+inline void measure_text_height(kiv_ctx* ctx, int32_t index) {
     kiv_item* it = at(ctx, index);
     int32_t count;
     if (it->flags & KIV_ITEM_WRAP_TEXT) {
@@ -489,7 +529,7 @@ void measure_text_height(kiv_ctx* ctx, int32_t index) {
     it->pref_h = it->min_content_h = it->line_height * it->font_size * (float)count;
 }
 
-void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
+inline void measure_container_height(kiv_ctx* ctx, kiv_item* it) {
     float pref = 0, min_content = 0;
     if (it->dir == KIV_GRID || has_several_lines(ctx, it)) {
         // Rows of a grid, or lines of a wrapping row: each as tall as its tallest child.
@@ -901,27 +941,22 @@ void measure_own_widths(kiv_ctx* ctx, int32_t index) {
     it->min_content_w = clampf(kiv_fmin(min_content, it->pref_w), it->min_width, it->max_width);
 }
 
-// The result says whether the item took the widths the last solve kept for it. An
-// item whose key and children are as they were takes its own too: the same inputs
-// give the same widths, so a long list that does not change is measured once.
-bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
-    const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
-    bool below_kept = true;
-    each_child_then_overlay(ctx, index, [ctx, rtl, &below_kept](int32_t i) {
-        if (!measure_widths(ctx, i, rtl)) below_kept = false;
-    });
+// An item whose children and overlays have their widths: it takes the widths the last
+// solve kept for it when its key is as it was and everything below took theirs (the
+// same inputs give the same widths, so a long list that does not change is measured
+// once), else it measures them. The result says whether it took them.
+inline bool settle_widths(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_kept) {
     kiv_layout_state* l = &ctx->layout;
     bool took = false;
     if (index < l->kept_width_capacity) {
         kiv_kept_widths* kept = &l->kept_widths[index];
-        const kiv_item* it = at(ctx, index);
         const bool keyed = keyable(ctx, it);
         took = keyed && below_kept && kept->solve != 0 && kept->solve + 1 == l->solves &&
-               key_matches(ctx, it, kept->key) && take_kept_widths(ctx, index, kept);
+               key_matches(ctx, it, kept->key) && take_kept_widths(ctx, index, it, kept);
         if (!took) {
             measure_own_widths(ctx, index);
             if (keyed) {
-                key_of(ctx, at(ctx, index), &kept->key);
+                key_of(ctx, it, kept->key);
                 keep_widths(ctx, index, kept);
             }
         }
@@ -929,8 +964,53 @@ bool measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
     } else {
         measure_own_widths(ctx, index);
     }
-    if (marks(ctx)) mark_places(ctx, index);
+    if (marks(ctx)) mark_places(ctx, index, it);
     return took;
+}
+
+// Heights that follow from no width are taken in the width pass, while the items are at
+// hand: a fixed-height box's (what it holds is measured when it is placed, and most
+// boxes of a long list never are), and those of a box whose children all have such
+// heights; the one-line texts among them take theirs from that box, which then hands
+// its children their widths when it is placed. The height pass passes all these by.
+// The result says the item's heights follow from no width.
+bool early_heights(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_free) {
+    uint8_t* m = marks(ctx);
+    if (heights_when_placed(ctx, it)) {
+        m[index] |= kHeightsLater;
+        finish_heights(it);
+        return true;
+    }
+    if (!below_free || it->first_overlay >= 0) return false;
+    if (is_text(it)) return !(it->flags & KIV_ITEM_WRAP_TEXT) && it->first_child < 0;
+    // A grid's rows and a wrapping row's lines follow from the widths.
+    if (it->dir == KIV_GRID || (it->dir == KIV_ROW && (it->flags & KIV_ITEM_WRAP))) return false;
+    for (int32_t c = it->first_child; c >= 0; c = at(ctx, c)->next_sibling) {
+        if (m[c] & (kHeightsEarly | kHeightsLater)) continue;
+        measure_text_height(ctx, c);
+        finish_heights(at(ctx, c));
+        m[c] |= kHeightsEarly;
+    }
+    it = at(ctx, index);
+    measure_container_height(ctx, it);
+    finish_heights(it);
+    m[index] |= kHeightsEarly;
+    return true;
+}
+
+// What an item's width pass tells its parent.
+constexpr uint8_t kTookKept = 1;    // the item took its kept widths
+constexpr uint8_t kHeightsFree = 2; // its heights follow from no width
+
+uint8_t measure_widths(kiv_ctx* ctx, int32_t index, bool parent_rtl) {
+    const bool rtl = kiv_layout_resolve_direction(ctx, index, parent_rtl);
+    uint8_t below = kTookKept | kHeightsFree;
+    each_child_then_overlay(ctx, index, [ctx, rtl, &below](int32_t i) { below &= measure_widths(ctx, i, rtl); });
+    kiv_item* it = at(ctx, index);
+    const bool took = settle_widths(ctx, index, it, (below & kTookKept) != 0);
+    // After the marks of what must be placed, which these do not count in.
+    const bool free = marks(ctx) && early_heights(ctx, index, it, (below & kHeightsFree) != 0);
+    return (uint8_t)((took ? kTookKept : 0) | (free ? kHeightsFree : 0));
 }
 
 } // namespace
@@ -1052,56 +1132,34 @@ void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int3
 
 namespace {
 
-// A fixed height does not follow the content: what is below such a box is measured
-// when the box is placed, and not at all when the box is out of view.
-bool heights_when_placed(kiv_ctx* ctx, const kiv_item* it) {
-    return marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
-}
-
-// The item's own preferred and min-content heights, from its content's.
-void finish_heights(kiv_item* it) {
-    float pad = it->pad_top + it->pad_bottom;
-    float pref = it->pref_h + pad;
-    // A box that scrolls vertically shows what its parent gives it and scrolls the
-    // rest, so its content never sets its minimum: only its padding does.
-    float min_content = (it->flags & KIV_ITEM_SCROLL_Y) ? pad : it->min_content_h + pad;
-    if (it->height.mode == KIV_SIZE_FIXED) pref = min_content = it->height.value;
-    it->pref_h = clampf(pref, it->min_height, it->max_height);
-    it->min_content_h = clampf(kiv_fmin(min_content, it->pref_h), it->min_height, it->max_height);
+// Whether the width pass took the item's heights (early_heights).
+inline bool heights_known(kiv_ctx* ctx, int32_t index) {
+    return marks(ctx) && (marks(ctx)[index] & (kHeightsEarly | kHeightsLater));
 }
 
 // The children's widths handed down and their heights measured. A child whose heights
-// wait for its placing is settled in the loop, without a call: most items of a long
-// list are such boxes.
+// the width pass took is passed by in the loop, without a call: most items of a long
+// list are such.
 void measure_below(kiv_ctx* ctx, int32_t index) {
     kiv_layout_distribute_widths(ctx, index);
     each_child_then_overlay(ctx, index, [ctx](int32_t i) {
-        kiv_item* ch = at(ctx, i);
-        if (!heights_when_placed(ctx, ch)) {
-            kiv_layout_measure_heights(ctx, i);
-            return;
-        }
-        marks(ctx)[i] |= kHeightsLater;
-        finish_heights(at(ctx, i));
+        if (!heights_known(ctx, i)) kiv_layout_measure_heights(ctx, i);
     });
 }
 
 } // namespace
 
 void kiv_layout_measure_heights(kiv_ctx* ctx, int32_t index) {
+    if (heights_known(ctx, index)) return;
     kiv_item* it = at(ctx, index);
-    if (heights_when_placed(ctx, it)) {
-        marks(ctx)[index] |= kHeightsLater;
-    } else {
-        if (it->first_child >= 0 || it->first_overlay >= 0) {
-            measure_below(ctx, index);
-            it = at(ctx, index);
-        }
-        if (is_text(it))
-            measure_text_height(ctx, index);
-        else
-            measure_container_height(ctx, it);
+    if (it->first_child >= 0 || it->first_overlay >= 0) {
+        measure_below(ctx, index);
+        it = at(ctx, index);
     }
+    if (is_text(it))
+        measure_text_height(ctx, index);
+    else
+        measure_container_height(ctx, it);
     finish_heights(it);
 }
 
@@ -1149,12 +1207,6 @@ void keep_rect(kiv_ctx* ctx, int32_t index, const kiv_item* it) {
     e->rect_valid = 1;
 }
 
-// Out of view with nothing below that must be placed: the walk draws none of it, and
-// nothing reads it. A scroll box always places its content: its extent is kept.
-inline bool stops_here(const kiv_item* it, uint8_t mark, const View& view) {
-    return !(mark & kPlaceBelow) && !(it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) && out_of_view(it, view);
-}
-
 void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view);
 
 // One child or overlay whose own rectangle is set: its state entry, then what lies
@@ -1164,7 +1216,27 @@ inline void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
     const kiv_item* it = at(ctx, index);
     if (it->id != 0) keep_rect(ctx, index, it);
     const uint8_t mark = marks(ctx) ? marks(ctx)[index] : kPlaceBelow;
-    if (!stops_here(it, mark, view)) place_below(ctx, index, mark, view);
+    if (mark & kAnchor) marks(ctx)[index] |= kAnchorPlaced; // its rectangle is final now
+    if (!out_of_view(it, view)) {
+        place_below(ctx, index, mark, view);
+        return;
+    }
+    // Out of view with nothing below that must be placed: the walk draws none of it,
+    // and nothing reads it. A scroll box always places its content: its extent is
+    // kept. Below an item out of view the walk shows nothing, so what is placed there
+    // stops at once, without testing its rectangle.
+    if ((mark & kPlaceBelow) || (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)))
+        place_below(ctx, index, mark, View{view.rect, true, true});
+}
+
+// An overlay placed against an item the walk has not placed yet (one it reaches later)
+// waits for it: its rectangle would be the one the item was pushed with.
+bool waits_for_anchor(kiv_ctx* ctx, int32_t overlay, int32_t anchor) {
+    uint8_t* m = marks(ctx);
+    if (!m || (m[anchor] & kAnchorPlaced)) return false;
+    m[overlay] |= kWaiting;
+    ctx->layout.overlays_waiting++;
+    return true;
 }
 
 void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
@@ -1179,6 +1251,8 @@ void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
     if (mark & kHeightsLater) {
         measure_below(ctx, index);
         it = at(ctx, index);
+    } else if (mark & kHeightsEarly) {
+        kiv_layout_distribute_widths(ctx, index);
     }
     kiv_layout_distribute_heights(ctx, index);
     float ox = it->x + it->pad_left - it->scroll_x;
@@ -1204,6 +1278,7 @@ void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
         kiv_item* ov = at(ctx, o);
         const kiv_item* p = at(ctx, index);
         if (ov->overlay_anchor >= 0 && ov->overlay_anchor < ctx->layout.item_count) {
+            if (waits_for_anchor(ctx, o, ov->overlay_anchor)) continue;
             const kiv_item* a = at(ctx, ov->overlay_anchor);
             ov->x = a->x + ov->pos_x;
             ov->y = a->y + ov->pos_y;
@@ -1217,11 +1292,39 @@ void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view) {
 
 } // namespace
 
+namespace {
+
+// The waiting overlays whose anchor a walk has placed since, placed against it; with
+// `all`, the rest as well, against their anchor's rectangle as it is (no walk of this
+// solve places it). Where the render walk will show them is not known here, so all that
+// is below them is placed.
+void place_waiting_overlays(kiv_ctx* ctx, bool all) {
+    kiv_layout_state* l = &ctx->layout;
+    uint8_t* m = marks(ctx);
+    for (bool placed = true; l->overlays_waiting > 0 && placed;) {
+        placed = false;
+        for (int32_t o = 0; o < l->item_count; o++) {
+            if (!(m[o] & kWaiting)) continue;
+            kiv_item* ov = at(ctx, o);
+            if (!all && !(m[ov->overlay_anchor] & kAnchorPlaced)) continue;
+            m[o] &= (uint8_t)~kWaiting;
+            l->overlays_waiting--;
+            placed = true;
+            const kiv_item* a = at(ctx, ov->overlay_anchor);
+            ov->x = a->x + ov->pos_x;
+            ov->y = a->y + ov->pos_y;
+            place_in_view(ctx, o, View{kiv_rect{0.0f, 0.0f, 0.0f, 0.0f}, false, false});
+        }
+    }
+}
+
+} // namespace
+
 void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     // The walk starts from the window under the transform left on the stack.
     const kiv_transform* t = kiv_draw_top_transform(ctx);
     const bool plain = t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f;
-    place_in_view(ctx, index, View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, plain});
+    place_in_view(ctx, index, View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, plain, false});
 }
 
 void kiv_layout_solve(kiv_ctx* ctx) {
@@ -1240,6 +1343,7 @@ void kiv_layout_solve(kiv_ctx* ctx) {
         memset((void*)(l->kept_widths + had), 0, sizeof(kiv_kept_widths) * (size_t)(l->kept_width_capacity - had));
     }
     l->place_marks = l->place_mark_store;
+    l->overlays_waiting = 0;
     kiv_item* root = at(ctx, 0);
     kiv_layout_measure_widths(ctx, 0, false);
     root->x = root->y = 0;
@@ -1247,7 +1351,12 @@ void kiv_layout_solve(kiv_ctx* ctx) {
     kiv_layout_measure_heights(ctx, 0);
     root->h = ctx->height;
     kiv_layout_place(ctx, 0);
-    for (int32_t k = 0; k < l->layer_count; k++) solve_layer(ctx, l->layers[k]);
+    place_waiting_overlays(ctx, false);
+    for (int32_t k = 0; k < l->layer_count; k++) {
+        solve_layer(ctx, l->layers[k]);
+        place_waiting_overlays(ctx, false);
+    }
+    place_waiting_overlays(ctx, true);
     l->text_extents = nullptr;
     l->text_extent_known = nullptr;
     l->one_lines = nullptr;

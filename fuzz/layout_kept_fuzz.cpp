@@ -2,7 +2,9 @@
 // random item tree (layout_tree.h) is laid out, then again with a few changes read from
 // the rest of the bytes, and maybe once more. The last frame is laid out as well on a
 // second context that went through the same frames and then an empty one, so nothing
-// kept can serve it there; every item must come out of both bit for bit alike.
+// kept can serve it there; every item must come out of both bit for bit alike. That
+// frame is laid out once more by the walks alone, outside a solve, where nothing is
+// measured late or left out of view; every item the solve placed must come out alike.
 //
 // Bytes: the count of tree steps, the steps, then for each later frame (one or two)
 // the count of its changes and the changes.
@@ -11,6 +13,7 @@
 #include "layout_tree.h"
 #include "text/internal.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -58,7 +61,9 @@ void apply_tweak(kiv_item* it, const tweak& t) {
     }
 }
 
-void push_frame(kiv_ctx* ctx, const frame& f) {
+// `unplaced_x`: every item's x starts as NaN, so an item the solve does not place
+// keeps it.
+void push_frame(kiv_ctx* ctx, const frame& f, bool unplaced_x = false) {
     kiv_ctx_set_display(ctx, f.width, f.height, f.scale);
     if (f.role >= 0) kiv_font_set_role(ctx, f.role, f.role_font);
     kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
@@ -69,6 +74,7 @@ void push_frame(kiv_ctx* ctx, const frame& f) {
         if (item < 0) continue;
         for (const tweak& t : fs.tweaks) apply_tweak(kiv_item_at(ctx, item), t);
     }
+    for (int32_t i = 0; unplaced_x && i < ctx->layout.item_count; i++) ctx->layout.items[i].x = NAN;
     kiv_ctx_end_frame(ctx);
 }
 
@@ -242,6 +248,47 @@ void compare(kiv_ctx* seen, kiv_ctx* fresh) {
     }
 }
 
+// The last frame laid out again by the solver's walks outside a solve, where nothing is
+// kept, measured late or left out of view: every item the solve placed comes out alike.
+// A frame with layers, or with an overlay placed against another item, is left out: the
+// solve alone places layers, and an overlay may read an anchor placed after it.
+void compare_whole(kiv_ctx* ctx) {
+    kiv_layout_state* l = &ctx->layout;
+    if (l->layer_count > 0) return;
+    for (int32_t i = 0; i < l->item_count; i++)
+        if (l->items[i].overlay_anchor >= 0) return;
+    std::vector<solved> placed;
+    for (int32_t i = 0; i < l->item_count; i++) placed.push_back(solved_of(&l->items[i]));
+    kiv_layout_measure_widths(ctx, 0, false);
+    l->items[0].x = l->items[0].y = 0;
+    l->items[0].w = ctx->width;
+    kiv_layout_measure_heights(ctx, 0);
+    l->items[0].h = ctx->height;
+    kiv_layout_place(ctx, 0);
+    // What the walks recorded lives in this frame's arena; a solve forgets it the same way.
+    l->text_extents = nullptr;
+    l->text_extent_known = nullptr;
+    l->one_lines = nullptr;
+    for (int32_t i = 0; i < l->item_count; i++) {
+        solved whole = solved_of(&l->items[i]);
+        // The solve stops at an item out of view: it has its rectangle, but what lies
+        // below it is not laid out, so it has no content size, nor grid columns when
+        // its height is fixed.
+        whole.content_w = placed[(size_t)i].content_w;
+        whole.content_h = placed[(size_t)i].content_h;
+        whole.grid_columns = placed[(size_t)i].grid_columns;
+        if (isnan(placed[(size_t)i].x) || memcmp(&whole, &placed[(size_t)i], sizeof whole) == 0) continue;
+        const float* a = &placed[(size_t)i].pref_w;
+        const float* b = &whole.pref_w;
+        fprintf(stderr, "layout_kept: item %d placed and laid out whole differ:", i);
+        for (int32_t k = 0; k < 11; k++) fprintf(stderr, " %a/%a", a[k], b[k]);
+        fprintf(stderr, " lines %d/%d columns %d/%d flags %x/%x rtl %u/%u\n", placed[(size_t)i].line_count,
+                whole.line_count, placed[(size_t)i].grid_columns, whole.grid_columns, placed[(size_t)i].flags,
+                whole.flags, placed[(size_t)i].right_to_left, whole.right_to_left);
+        abort();
+    }
+}
+
 // The two contexts, made once: loading the built-in fonts costs far more than an input.
 // Each input starts them without ids' state (rectangles that layers are placed
 // against) and with nothing kept that the next solve could take, and leaves the
@@ -299,9 +346,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     empty.height = frames[frames.size() - 2].height;
     empty.scale = frames[frames.size() - 2].scale;
     push_frame(fresh, empty);
-    push_frame(seen, frames.back());
-    push_frame(fresh, frames.back());
+    push_frame(seen, frames.back(), true);
+    push_frame(fresh, frames.back(), true);
     compare(seen, fresh);
+    compare_whole(fresh);
     if (roles_changed) {
         restore_roles(seen);
         restore_roles(fresh);

@@ -443,6 +443,23 @@ TEST_F(Solver, OverlaysSitAtTheirLocalPosition) {
     EXPECT_FLOAT_EQ(it(o2)->y, 60 + 2);
 }
 
+// An overlay placed against an item that comes after its own parent sits against that
+// item's final place, not the one it was pushed with.
+TEST_F(Solver, OverlaysWaitForAnAnchorPlacedAfterThem) {
+    open(KIV_COLUMN, fixed(200), fixed(300));
+    open(KIV_COLUMN, fixed(100), fixed(100));
+    int32_t o = kiv_item_push_overlay_anon(ctx, 3, 4, 20, 10);
+    kiv_item_parent_pop(ctx);
+    it(open(KIV_COLUMN, fixed(100), fixed(100)))->pad_top = 6;
+    int32_t anchor = leaf(fixed(10), fixed(10));
+    kiv_item_parent_pop(ctx);
+    it(o)->overlay_anchor = anchor;
+    solve();
+    EXPECT_FLOAT_EQ(it(anchor)->y, 100 + 6);
+    EXPECT_FLOAT_EQ(it(o)->x, 3);
+    EXPECT_FLOAT_EQ(it(o)->y, 100 + 6 + 4);
+}
+
 TEST_F(Solver, SpacersAndSeparators) {
     open(KIV_ROW, fixed(300), fixed(40));
     int32_t s = kiv_item_spacer(ctx, 12);
@@ -627,8 +644,9 @@ TEST_F(Solver, SteadyFramesAllocateNothing) {
 // ---- What lies out of view --------------------------------------------------------------
 
 // The same frame built at a display height: a scroll box of rows of boxes with ids
-// (each holding a text), then, below the box, a column whose overlay is anchored to a
-// text inside one of its children. On a short display most of it lies out of view.
+// (each holding a text, which has an id of its own in every third row), then, below the
+// box, a column whose overlay is anchored to a text inside one of its children. On a
+// short display most of it lies out of view.
 struct ViewScene {
     std::vector<kiv_rect> rects; // by id: the rectangles the next frame reads
     kiv_scroll_state scroll;
@@ -659,7 +677,8 @@ ViewScene build_view_scene(float display_height) {
             it->dir = KIV_ROW;
             it->pad_left = it->pad_right = 12;
             kiv_item_parent_push(ctx, button);
-            kiv_item_text(ctx, r % 2 ? "label" : "B", KIV_FONT_MEDIUM, 14, 0, 0);
+            const int32_t text = kiv_item_text(ctx, r % 2 ? "label" : "B", KIV_FONT_MEDIUM, 14, 0, 0);
+            if (r % 3 == 0) kiv_item_at(ctx, text)->id = 2000 + r * 4 + k;
             kiv_item_parent_pop(ctx);
         }
         kiv_item_parent_pop(ctx);
@@ -681,6 +700,8 @@ ViewScene build_view_scene(float display_height) {
 
     ViewScene s;
     for (uint32_t id = 1000; id < 1120; id++) s.rects.push_back(kiv_state_rect(ctx, id));
+    for (uint32_t id = 2000; id < 2120; id += 12)
+        for (uint32_t k = 0; k < 4; k++) s.rects.push_back(kiv_state_rect(ctx, id + k));
     s.rects.push_back(kiv_state_rect(ctx, 900));
     s.scroll = *(const kiv_scroll_state*)kiv_state_get(ctx, 900, sizeof(kiv_scroll_state));
     const kiv_item* o = kiv_item_at(ctx, overlay);
@@ -698,6 +719,7 @@ TEST(SolverView, WhatIsReadLaterDoesNotDependOnTheView) {
     ASSERT_EQ(tall.rects.size(), short_view.rects.size());
     for (size_t i = 0; i < tall.rects.size(); i++) EXPECT_TRUE(same_rect(tall.rects[i], short_view.rects[i])) << i;
     EXPECT_GT(tall.rects[119].y, 600.0f); // the last row lies far below the short display
+    EXPECT_GT(tall.rects[159].y, 600.0f); // and the texts of the last row with ids in theirs
     EXPECT_EQ(tall.scroll.content_w, short_view.scroll.content_w);
     EXPECT_EQ(tall.scroll.content_h, short_view.scroll.content_h);
     EXPECT_EQ(tall.scroll.view_h, short_view.scroll.view_h);
@@ -772,6 +794,25 @@ struct Measured {
     bool operator==(const Measured& o) const { return memcmp(this, &o, sizeof o) == 0; }
 };
 
+// What the last solve gave every item of the frame.
+std::vector<Measured> measured_items(kiv_ctx* ctx) {
+    std::vector<Measured> out;
+    for (int32_t i = 0; i < ctx->layout.item_count; i++) {
+        const kiv_item* it = kiv_item_at(ctx, i);
+        Measured m{};
+        m.pref_w = it->pref_w;
+        m.min_content_w = it->min_content_w;
+        m.shrink_limit = it->shrink_limit;
+        m.x = it->x;
+        m.w = it->w;
+        m.h = it->h;
+        m.line_width = it->lines ? ((const kiv_text_line*)it->lines)->width : -1.0f;
+        m.line_count = it->line_count;
+        out.push_back(m);
+    }
+    return out;
+}
+
 // A frame of a row of text items, measured by the text module.
 std::vector<Measured> solve_texts(Harness& h, const std::vector<TextItem>& texts) {
     kiv_ctx* ctx = h.ctx();
@@ -796,22 +837,9 @@ std::vector<Measured> solve_texts(Harness& h, const std::vector<TextItem>& texts
     }
     kiv_item_parent_pop(ctx);
     h.end();
-    std::vector<Measured> out;
-    for (int32_t i = 0; i < ctx->layout.item_count; i++) {
-        const kiv_item* it = kiv_item_at(ctx, i);
-        Measured m{};
-        m.pref_w = it->pref_w;
-        m.min_content_w = it->min_content_w;
-        m.shrink_limit = it->shrink_limit;
-        m.x = it->x;
-        m.w = it->w;
-        m.h = it->h;
-        m.line_width = it->lines ? ((const kiv_text_line*)it->lines)->width : -1.0f;
-        m.line_count = it->line_count;
-        out.push_back(m);
-    }
-    return out;
+    return measured_items(ctx);
 }
+
 
 // A context that laid out other frames before lays a frame out exactly as a fresh one:
 // what an earlier solve measured serves only an item that, with everything below it,
@@ -877,6 +905,59 @@ TEST(SolverKeptWidths, WhatChangedIsMeasuredAgain) {
         const std::vector<Measured> expect = solve_texts(fresh, c.frames.back());
         EXPECT_EQ(solve_texts(seen, c.frames.back()), expect) << c.name;
         EXPECT_EQ(solve_texts(seen, c.frames.back()), expect) << c.name << ", a frame later";
+    }
+}
+
+// The same for the fields of a box that its widths follow: a frame of a box holding two
+// kept texts, its fields set by `style`.
+std::vector<Measured> solve_box(Harness& h, void (*style)(kiv_item*)) {
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    const int32_t box = kiv_item_push_anon(ctx);
+    kiv_item* b = kiv_item_at(ctx, box);
+    b->dir = KIV_ROW;
+    b->pad_left = b->pad_right = 12;
+    b->gap = 4;
+    style(b);
+    kiv_item_parent_push(ctx, box);
+    for (const char* text : {"B1234", "W"}) kiv_item_text(ctx, text, KIV_FONT_MEDIUM, 14, 0, 0);
+    kiv_item_parent_pop(ctx);
+    h.end();
+    return measured_items(ctx);
+}
+
+TEST(SolverKeptWidths, WhatChangedInABoxIsMeasuredAgain) {
+    using Style = void (*)(kiv_item*);
+    const Style kAsPushed = [](kiv_item*) {};
+    const Style kGrid = [](kiv_item* b) { b->dir = KIV_GRID; };
+    const struct {
+        const char* name;
+        Style before, after;
+    } cases[] = {
+        {"left padding", kAsPushed, [](kiv_item* b) { b->pad_left = 30; }},
+        {"right padding", kAsPushed, [](kiv_item* b) { b->pad_right = 30; }},
+        {"gap", kAsPushed, [](kiv_item* b) { b->gap = 9; }},
+        {"column", kAsPushed, [](kiv_item* b) { b->dir = KIV_COLUMN; }},
+        {"scrolls sideways", kAsPushed, [](kiv_item* b) { b->flags |= KIV_ITEM_SCROLL_X; }},
+        {"wraps", kAsPushed, [](kiv_item* b) { b->flags |= KIV_ITEM_WRAP; }},
+        {"fixed width", kAsPushed, [](kiv_item* b) { b->width = fixed(300); }},
+        {"grid columns", kGrid, [](kiv_item* b) {
+             b->dir = KIV_GRID;
+             b->columns = 3;
+         }},
+        {"grid column minimum", kGrid, [](kiv_item* b) {
+             b->dir = KIV_GRID;
+             b->min_column_width = 90;
+         }},
+    };
+    for (const auto& c : cases) {
+        Harness seen;
+        solve_box(seen, c.before);
+        const std::vector<Measured> before = solve_box(seen, c.before);
+        Harness fresh;
+        const std::vector<Measured> expect = solve_box(fresh, c.after);
+        EXPECT_FALSE(before[1] == expect[1]) << c.name << " changes nothing of the box";
+        EXPECT_EQ(solve_box(seen, c.after), expect) << c.name;
     }
 }
 
