@@ -183,6 +183,9 @@ struct Bins {
     int64_t block_prev_capacity;
     uint64_t layout, seed;
     bool listed, tiled;
+    // Each band thread's memo, and the number of the last banded region.
+    kiv_soft_memo* memos[kMaxBands];
+    uint64_t regions;
 };
 
 Bins* bins_of(kiv_soft_renderer* r) {
@@ -306,7 +309,7 @@ uint64_t layout_hash(const kiv_draw_data* dd) {
 
 // Chunk `part` of the vertices, whole fours but for the array's end; the first chunk
 // also hashes the layout.
-void hash_frame_part(void* arg, int32_t part) {
+void hash_frame_part(void* arg, int32_t part, int32_t) {
     FrameHashJob* j = (FrameHashJob*)arg;
     const kiv_draw_data* dd = j->dd;
     if (part == 0) j->layout = layout_hash(dd);
@@ -493,7 +496,7 @@ struct PrimJob {
     TileGrid g;
 };
 
-void hash_prim_chunk(void* arg, int32_t part) {
+void hash_prim_chunk(void* arg, int32_t part, int32_t) {
     const PrimJob* j = (const PrimJob*)arg;
     const int64_t per = (j->count + j->chunks - 1) / j->chunks;
     const int64_t first = per * part, last = first + per < j->count ? first + per : j->count;
@@ -546,7 +549,7 @@ bool shows_change(const kiv_draw_data* dd, const kiv_soft_prim& p, const Command
            v0 <= (float)change->y1 + 1.0f;
 }
 
-void hash_tile_rows(void* arg, int32_t job) {
+void hash_tile_rows(void* arg, int32_t job, int32_t) {
     const TileJob* j = (const TileJob*)arg;
     kiv_soft_renderer* r = j->r;
     const TileGrid g = j->g;
@@ -696,20 +699,27 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     if (open) repaint_tiles(r, dd, t, tracked, c0, c1, r0, r1);
 }
 
-// A region of several bands is drawn as up to kMaxBands bands, a few per thread, taken
-// by whichever thread is free: a thread that wakes late or runs slow then holds up no
-// more than one band. Bands are cut by their estimated costs, moved within half a band
-// to the row boundary the fewest primitives cross: a box cut in two is set up twice,
-// and its rows on either side no longer find the rows to copy on the other, which
-// costs about as much as drawing it again. The primitives are listed with their rows in chunks of
-// the draw list on the same threads first; the thread that lists the last chunk cuts
-// the bands, and each band picks its primitives from the lists.
+// A region of several bands is drawn as up to kMaxBands bands, a run of a few in a row
+// for each thread. A thread draws its own run first, from the top, and then takes the
+// last bands of the runs others have not come to: a thread that wakes late or runs
+// slow then holds up no more than one band. A thread that draws the same rows frame
+// after frame finds them in the caches of its own core; rows another core wrote last
+// cost several times as much to clear and draw. Bands are cut by their estimated
+// costs. A cut inside a run moves within half a band to the row boundary the fewest
+// primitives cross: a box cut in two is set up twice, and its rows on either side no
+// longer find the rows to copy on the other, which costs about as much as drawing it
+// again. A cut between two runs moves only a little, so that the runs cost alike and
+// no thread has to take another's bands. The primitives are listed with their rows in
+// chunks of the draw list on the same threads first; the thread that lists the last
+// chunk cuts the bands, and each band picks its primitives from the lists.
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kChunksPerThread = 2;
 constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
 // Rows per band at least, before moving cuts: about a row of widgets, so that most
 // cuts find a boundary no widget crosses.
 constexpr int32_t kCutRows = 40;
+// How far a cut between two threads' runs may move, in bands.
+constexpr double kRunSlack = 0.0625;
 constexpr double kRowSetupPixels = 16.0; // a primitive's row costs as many pixels more
 constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a drawn one
 // Pauses a band waits for the cuts before it yields: the chunks take tens of
@@ -753,6 +763,8 @@ struct BandRun {
     Bins* bins;
     int32_t x0, y0, x1, y1;
     int32_t chunks, bands;
+    int32_t per_thread; // bands in each thread's run
+    uint64_t region;    // numbers the banded regions of the renderer, for the memos
     std::atomic<int32_t> chunks_done;
     std::atomic<bool> ready;
 };
@@ -925,15 +937,12 @@ bool cut_bands(BandRun* run) {
         }
         cost[rows] = above;
         cross[rows] = 0;
-        // Shares fall from 1.5 to 0.5 of an even one down the bands, which threads
-        // take in order: the last ones left are small and end close together.
-        auto share = [&](int32_t b) { return (1.5 - (double)b / (count - 1)) / count; };
+        const double band = above / count;
         cuts[0] = 0;
         int32_t y = 0;
-        double target = 0.0;
         for (int32_t k = 1; k < count; k++) {
-            target += above * share(k - 1);
-            const double slack = above * share(k) / 2.0;
+            const double target = band * k;
+            const double slack = band * (k % run->per_thread == 0 ? kRunSlack : 0.5);
             while (y < rows && cost[y] < target) y++;
             const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
             int32_t best = y < lo ? lo : y > hi ? hi : y;
@@ -995,7 +1004,7 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
 
 // A job of a region: a chunk to list, or a band that clears its own rows before
 // drawing them: its listed primitives when there are lists, else the whole draw list.
-void run_job(void* arg, int32_t job) {
+void run_job(void* arg, int32_t job, int32_t thread) {
     BandRun* run = (BandRun*)arg;
     if (job < run->chunks) {
         list_chunk(run, job);
@@ -1017,9 +1026,9 @@ void run_job(void* arg, int32_t job) {
     const kiv_soft_band& j = run->jobs[band];
     clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
     if (run->listed && !run->chunks)
-        kiv_soft_band_draw(&j, run->prims, run->count);
+        kiv_soft_band_draw(&j, run->prims, run->count, nullptr, 0);
     else if (run->listed && pick_band(run->bins, run->chunks, band, j.y0 - run->y0, j.y1 - run->y0))
-        kiv_soft_band_draw(&j, run->bins->prims[band], run->bins->count[band]);
+        kiv_soft_band_draw(&j, run->bins->prims[band], run->bins->count[band], run->bins->memos[thread], run->region);
     else
         kiv_soft_band_worker(&j);
 }
@@ -1071,6 +1080,8 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     run.y1 = y1;
     run.chunks = 0;
     run.bands = plan.count;
+    run.per_thread = 1;
+    run.region = 0;
     run.chunks_done.store(0, std::memory_order_relaxed);
     run.ready.store(false, std::memory_order_relaxed);
     const int32_t rows = y1 - y0;
@@ -1082,14 +1093,19 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
             if (chunks > kMaxChunks) chunks = kMaxChunks;
             if (chunks > total) chunks = (int32_t)total;
             if (chunks < 1) chunks = 1;
-            int32_t bands = plan.count * kBandsPerThread;
-            if (bands > kMaxBands) bands = kMaxBands;
-            if (bands > rows / kCutRows) bands = rows / kCutRows;
-            if (bands < plan.count) bands = plan.count;
+            int32_t per = kBandsPerThread;
+            if (per > kMaxBands / plan.count) per = kMaxBands / plan.count;
+            if (per > rows / kCutRows / plan.count) per = rows / kCutRows / plan.count;
+            if (per < 1) per = 1;
+            // A memo that cannot be had costs only what it would have kept.
+            for (int32_t t = 0; t < plan.count; t++)
+                if (!bins->memos[t]) bins->memos[t] = kiv_soft_memo_create();
             if (grow_rows(bins, (int64_t)chunks * (rows + 1))) {
                 run.bins = bins;
+                run.region = ++bins->regions;
                 run.chunks = chunks;
-                run.bands = bands;
+                run.bands = plan.count * per;
+                run.per_thread = per;
             }
         }
     } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
@@ -1113,7 +1129,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         j->y0 = y0 + (int32_t)(top < rows ? top : rows);
         j->y1 = y0 + (int32_t)(bottom < rows ? bottom : rows);
     }
-    kiv_workers_run((kiv_workers*)r->workers, plan.count, run.chunks + run.bands, run_job, &run);
+    kiv_workers_run_homed((kiv_workers*)r->workers, plan.count, run.chunks + run.bands, run.bands, run_job, &run);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
@@ -1139,7 +1155,10 @@ kiv_soft_band_plan kiv_soft_plan_bands(const kiv_soft_renderer* r, const kiv_dra
 void kiv_soft_bins_destroy(void* bins) {
     Bins* b = (Bins*)bins;
     if (!b) return;
-    for (int32_t i = 0; i < kMaxBands; i++) free(b->prims[i]);
+    for (int32_t i = 0; i < kMaxBands; i++) {
+        free(b->prims[i]);
+        kiv_soft_memo_destroy(b->memos[i]);
+    }
     for (int32_t i = 0; i < kMaxChunks; i++) free(b->chunks[i].rowed);
     free(b->spans);
     free(b->row_cost);
