@@ -163,9 +163,10 @@ struct Bins {
     uint64_t* spans; // where each command's positions start in the chunked walk, then the end
     int64_t span_capacity;
     // Per chunk, per row of the region and one past its end: the steps of the estimated
-    // cost of the rows and of the primitives reaching both a row and the one above.
+    // cost of the rows, and of the cost of the primitives reaching both a row and the
+    // one above.
     double* row_cost;
-    int32_t* row_cross;
+    double* row_cross;
     int64_t row_capacity;
     kiv_soft_prim* prims[kMaxBands];
     int64_t count[kMaxBands];
@@ -705,21 +706,19 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 // slow then holds up no more than one band. A thread that draws the same rows frame
 // after frame finds them in the caches of its own core; rows another core wrote last
 // cost several times as much to clear and draw. Bands are cut by their estimated
-// costs. A cut inside a run moves within half a band to the row boundary the fewest
-// primitives cross: a box cut in two is set up twice, and its rows on either side no
-// longer find the rows to copy on the other, which costs about as much as drawing it
-// again. A cut between two runs moves only a little, so that the runs cost alike and
-// no thread has to take another's bands. The primitives are listed with their rows in
-// chunks of the draw list on the same threads first; the thread that lists the last
-// chunk cuts the bands, and each band picks its primitives from the lists.
+// costs, each cut moved within half a band to the row boundary where it costs least
+// beyond the even share: the cost of the rows it moves over, and of the primitives it
+// cuts: a box cut in two is set up twice, and its rows on either side no longer find
+// the rows to copy on the other, which costs about as much as drawing it again. The
+// primitives are listed with their rows in chunks of the draw list on the same threads
+// first; the thread that lists the last chunk cuts the bands, and each band picks its
+// primitives from the lists.
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kChunksPerThread = 2;
 constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
 // Rows per band at least, before moving cuts: about a row of widgets, so that most
 // cuts find a boundary no widget crosses.
 constexpr int32_t kCutRows = 40;
-// How far a cut between two threads' runs may move, in bands.
-constexpr double kRunSlack = 0.0625;
 constexpr double kRowSetupPixels = 16.0; // a primitive's row costs as many pixels more
 constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a drawn one
 // Pauses a band waits for the cuts before it yields: the chunks take tens of
@@ -733,7 +732,7 @@ bool grow_rows(Bins* bins, int64_t n) {
     if ((uint64_t)n > SIZE_MAX / sizeof(double)) return false;
     double* cost = (double*)realloc(bins->row_cost, (size_t)n * sizeof(double));
     if (cost) bins->row_cost = cost;
-    int32_t* cross = (int32_t*)realloc(bins->row_cross, (size_t)n * sizeof(int32_t));
+    double* cross = (double*)realloc(bins->row_cross, (size_t)n * sizeof(double));
     if (cross) bins->row_cross = cross;
     if (!cost || !cross) return false;
     bins->row_capacity = n;
@@ -829,9 +828,9 @@ void list_chunk(BandRun* run, int32_t part) {
     chunk.ok = true;
     const int64_t rows = (int64_t)run->y1 - run->y0;
     double* cost = bins->row_cost + part * (rows + 1);
-    int32_t* cross = bins->row_cross + part * (rows + 1);
+    double* cross = bins->row_cross + part * (rows + 1);
     memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
-    memset(cross, 0, (size_t)(rows + 1) * sizeof(int32_t));
+    memset(cross, 0, (size_t)(rows + 1) * sizeof(double));
     const uint64_t* spans = bins->spans;
     const int32_t commands = command_total(dd);
     const uint64_t total = spans[commands];
@@ -864,11 +863,11 @@ void list_chunk(BandRun* run, int32_t part) {
             chunk.bottom = row1 > chunk.bottom ? row1 : chunk.bottom;
             chunk.ok = chunk.ok && push(&chunk.rowed, &chunk.count, &chunk.capacity,
                                         RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
-            const double w = (double)(col1 - col0) + kRowSetupPixels;
+            const double w = (double)(col1 - col0) + kRowSetupPixels, whole = w * (row1 - row0);
             cost[row0] += w;
             cost[row1] -= w;
-            cross[row0 + 1]++;
-            cross[row1]--;
+            cross[row0 + 1] += whole;
+            cross[row1] -= whole;
         };
         if (chunk.start_command == UINT32_MAX) {
             chunk.start_command = (uint32_t)ci;
@@ -922,39 +921,57 @@ bool cut_bands(BandRun* run) {
                 chunk.skip = 1;
         }
         double* cost = bins->row_cost;
-        int32_t* cross = bins->row_cross;
+        double* cross = bins->row_cross;
         const double clear = kClearShare * (run->x1 - run->x0);
-        double level = 0.0, above = 0.0;
-        int32_t crossing = 0;
+        double level = 0.0, above = 0.0, crossing = 0.0;
         for (int32_t y = 0; y < rows; y++) {
             for (int32_t c = 0; c < run->chunks; c++) {
                 level += cost[(int64_t)c * (rows + 1) + y];
                 crossing += cross[(int64_t)c * (rows + 1) + y];
             }
             cost[y] = above;
-            cross[y] = crossing;
+            cross[y] = crossing > 0.0 ? crossing : 0.0;
             above += (level > 0.0 ? level : 0.0) + clear;
         }
         cost[rows] = above;
-        cross[rows] = 0;
-        const double band = above / count;
-        cuts[0] = 0;
-        int32_t y = 0;
-        for (int32_t k = 1; k < count; k++) {
-            const double target = band * k;
-            const double slack = band * (k % run->per_thread == 0 ? kRunSlack : 0.5);
-            while (y < rows && cost[y] < target) y++;
-            const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
-            int32_t best = y < lo ? lo : y > hi ? hi : y;
-            auto better = [&](int32_t c) {
-                return cross[c] < cross[best] ||
-                       (cross[c] == cross[best] && fabs(cost[c] - target) < fabs(cost[best] - target));
-            };
+        cross[rows] = 0.0;
+        // The row boundary in lo..hi within half a band of the cost `target` that
+        // `worse` finds least bad, starting from the nearest.
+        const double slack = above / count / 2.0;
+        auto cut_near = [&](double target, int32_t lo, int32_t hi, auto&& worse) {
+            int32_t best = (int32_t)(std::lower_bound(cost, cost + rows, target) - cost);
+            best = best < lo ? lo : best > hi ? hi : best;
             for (int32_t c = best - 1; c >= lo && cost[c] >= target - slack; c--)
-                if (better(c)) best = c;
+                if (worse(best, c)) best = c;
             for (int32_t c = best + 1; c <= hi && cost[c] <= target + slack; c++)
-                if (better(c)) best = c;
-            cuts[k] = best;
+                if (worse(best, c)) best = c;
+            return best;
+        };
+        // A run ends where the larger of its own cost and the even share of what it
+        // leaves to the runs after it is least, with what the primitives it cuts cost
+        // again: where one run has to end away from its share, the others share out
+        // the difference. Inside a run, a band ends where it moves least off the even
+        // share of what is left of the run, again with the primitives it cuts.
+        const int32_t per = run->per_thread, runs = count / per;
+        cuts[0] = 0;
+        for (int32_t h = 0; h < runs; h++) {
+            const int32_t first = h * per, start = cuts[first];
+            int32_t end = rows;
+            if (h + 1 < runs) {
+                auto longest = [&](int32_t c) {
+                    return std::max(cost[c] - cost[start], (above - cost[c]) / (runs - h - 1)) + cross[c];
+                };
+                end = cut_near(cost[start] + (above - cost[start]) / (runs - h), start + per, rows - (count - first - per),
+                               [&](int32_t a, int32_t b) { return longest(b) < longest(a); });
+            }
+            for (int32_t j = 1; j < per; j++) {
+                const int32_t from = cuts[first + j - 1];
+                const double target = cost[from] + (cost[end] - cost[from]) / (per - j + 1);
+                auto extra = [&](int32_t c) { return fabs(cost[c] - target) + cross[c]; };
+                cuts[first + j] = cut_near(target, from + 1, end - (per - j),
+                                           [&](int32_t a, int32_t b) { return extra(b) < extra(a); });
+            }
+            cuts[first + per] = end;
         }
     } else {
         for (int32_t k = 0; k < count; k++) cuts[k] = (int32_t)((int64_t)rows * k / count);
