@@ -726,7 +726,8 @@ constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a
 // time slice.
 constexpr int32_t kWaitSpins = 8192;
 
-// Row arrays for n entries; false when they cannot be had.
+// Row arrays for n entries, all zero; false when they cannot be had. Each region
+// leaves them zero again.
 bool grow_rows(Bins* bins, int64_t n) {
     if (n <= bins->row_capacity) return true;
     if ((uint64_t)n > SIZE_MAX / sizeof(double)) return false;
@@ -735,6 +736,8 @@ bool grow_rows(Bins* bins, int64_t n) {
     double* cross = (double*)realloc(bins->row_cross, (size_t)n * sizeof(double));
     if (cross) bins->row_cross = cross;
     if (!cost || !cross) return false;
+    memset(cost, 0, (size_t)n * sizeof(double));
+    memset(cross, 0, (size_t)n * sizeof(double));
     bins->row_capacity = n;
     return true;
 }
@@ -829,8 +832,6 @@ void list_chunk(BandRun* run, int32_t part) {
     const int64_t rows = (int64_t)run->y1 - run->y0;
     double* cost = bins->row_cost + part * (rows + 1);
     double* cross = bins->row_cross + part * (rows + 1);
-    memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
-    memset(cross, 0, (size_t)(rows + 1) * sizeof(double));
     const uint64_t* spans = bins->spans;
     const int32_t commands = command_total(dd);
     const uint64_t total = spans[commands];
@@ -909,6 +910,21 @@ bool cut_bands(BandRun* run) {
     int32_t cuts[kMaxBands + 1];
     bool ok = true;
     for (int32_t c = 0; c < run->chunks; c++) ok = ok && bins->chunks[c].ok;
+    // The chunks' steps fold into the first chunk's arrays, over the rows each reached,
+    // which leaves the others zero for the next region; the first chunk's are cleared
+    // once the cuts are made.
+    double* cost = bins->row_cost;
+    double* cross = bins->row_cross;
+    for (int32_t c = 1; c < run->chunks; c++) {
+        const Chunk& chunk = bins->chunks[c];
+        double* steps = cost + (int64_t)c * (rows + 1);
+        double* crossed = cross + (int64_t)c * (rows + 1);
+        for (int32_t y = chunk.top; y <= chunk.bottom; y++) {
+            cost[y] += steps[y];
+            cross[y] += crossed[y];
+            steps[y] = crossed[y] = 0.0;
+        }
+    }
     if (ok) {
         // A chunk that starts after a quad the chunk before took whole reads the
         // quad's second half as a triangle: that triangle is not drawn, though its
@@ -920,15 +936,11 @@ bool cut_bands(BandRun* run) {
                 chunk.rowed[0].prim.command == chunk.start_command && chunk.rowed[0].prim.at == chunk.start)
                 chunk.skip = 1;
         }
-        double* cost = bins->row_cost;
-        double* cross = bins->row_cross;
         const double clear = kClearShare * (run->x1 - run->x0);
         double level = 0.0, above = 0.0, crossing = 0.0;
         for (int32_t y = 0; y < rows; y++) {
-            for (int32_t c = 0; c < run->chunks; c++) {
-                level += cost[(int64_t)c * (rows + 1) + y];
-                crossing += cross[(int64_t)c * (rows + 1) + y];
-            }
+            level += cost[y];
+            crossing += cross[y];
             cost[y] = above;
             cross[y] = crossing > 0.0 ? crossing : 0.0;
             above += (level > 0.0 ? level : 0.0) + clear;
@@ -976,6 +988,8 @@ bool cut_bands(BandRun* run) {
     } else {
         for (int32_t k = 0; k < count; k++) cuts[k] = (int32_t)((int64_t)rows * k / count);
     }
+    memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
+    memset(cross, 0, (size_t)(rows + 1) * sizeof(double));
     cuts[count] = rows;
     for (int32_t k = 0; k < count; k++) {
         run->jobs[k].y0 = run->y0 + cuts[k];
