@@ -8,10 +8,14 @@
 //   - damage-tracked frames in which one button changed or nothing did, against a full
 //     frame on the same threads;
 //   - kiv_inflate on the built-in font streams, against zlib.
-// Each pair runs the reference first and prints the ratio on our line (`x_ref`: ours /
-// the reference, lower is better; `speed_vs_ref` where higher is better), and the
-// program ends with a table of every ratio. Single-thread scenes are timed in thread
-// CPU time, threaded ones in wall time.
+// The frame builds and the rasteriser's thread counts are timed side by side in one
+// benchmark: blocks of the reference's frames and of ours alternate, and the ratio is
+// the median of the block pairs, so a machine that slows down for a while (other
+// programs, other virtual machines) slows both sides of a pair alike. The other pairs
+// run the reference first. Each prints its ratio on our line (`x_ref`: ours / the
+// reference, lower is better; `speed_vs_ref` where higher is better), and the program
+// ends with a table of every ratio. Single-thread scenes are timed in thread CPU time,
+// threaded ones in wall time.
 #include "data/builtin_fonts.h"
 #include "kiv.h"
 #include "text/internal.h"
@@ -24,6 +28,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,11 +78,11 @@ double timed_loop(benchmark::State& state, const std::string& name, Clock clock,
     return per;
 }
 
-// ours / reference, recorded for the table and shown on the benchmark's line.
-void report_ratio(benchmark::State& state, const std::string& what, double ours, double reference, const char* target,
+// A ratio for the table, also shown on the benchmark's line; `higher_is_better` says
+// which way it reads.
+void record_ratio(benchmark::State& state, const std::string& what, double r, const char* target,
                   bool higher_is_better = false) {
-    if (!(reference > 0.0) || !(ours > 0.0)) return;
-    double r = higher_is_better ? reference / ours : ours / reference;
+    if (!(r > 0.0) || !std::isfinite(r)) return;
     state.counters[higher_is_better ? "speed_vs_ref" : "x_ref"] = r;
     // The library runs a benchmark a few times while it settles on an iteration
     // count; the last run's figure stands.
@@ -88,10 +94,57 @@ void report_ratio(benchmark::State& state, const std::string& what, double ours,
     ratios().push_back({what, r, target});
 }
 
+// ours / reference, or reference / ours where higher is better.
+void report_ratio(benchmark::State& state, const std::string& what, double ours, double reference, const char* target,
+                  bool higher_is_better = false) {
+    if (!(reference > 0.0) || !(ours > 0.0)) return;
+    record_ratio(state, what, higher_is_better ? reference / ours : ours / reference, target, higher_is_better);
+}
+
 // The same against a reference benchmark that ran before this one (0 when it did not).
 double reference_time(const std::string& name) {
     auto it = times().find(name);
     return it == times().end() ? 0.0 : it->second;
+}
+
+// Alternating blocks of two loops on one clock, a pair per call. Each block runs one
+// untimed frame first, so neither side pays for the caches the other left behind; the
+// blocks of a pair swap order every pair. Keeps the time per run of each block.
+struct Pairs {
+    std::vector<double> a, b;
+
+    template <typename FnA, typename FnB>
+    void run(Clock clock, int32_t per_block, FnA&& fa, FnB&& fb) {
+        const bool a_first = a.size() % 2 == 0;
+        for (int side = 0; side < 2; side++) {
+            const bool is_a = (side == 0) == a_first;
+            is_a ? fa() : fb();
+            const double start = now_ns(clock);
+            for (int32_t i = 0; i < per_block; i++) is_a ? fa() : fb();
+            (is_a ? a : b).push_back((now_ns(clock) - start) / per_block);
+        }
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The median over the pairs of b's time / a's, or of a's / b's.
+double median_ratio(const Pairs& p, bool a_over_b = false) {
+    std::vector<double> r;
+    for (size_t i = 0; i < p.a.size() && i < p.b.size(); i++)
+        if (p.a[i] > 0.0 && p.b[i] > 0.0) r.push_back(a_over_b ? p.a[i] / p.b[i] : p.b[i] / p.a[i]);
+    return median(r);
+}
+
+// Frames per block: about two milliseconds of frames, at least three.
+int32_t frames_per_block(double ns_per_frame) {
+    const double n = 2e6 / (ns_per_frame > 1.0 ? ns_per_frame : 1.0);
+    return n < 3.0 ? 3 : n > 1000.0 ? 1000 : (int32_t)n;
 }
 
 // ---- The widget scenes ------------------------------------------------------------------
@@ -178,46 +231,57 @@ void scene_args(benchmark::internal::Benchmark* b) {
             for (int64_t tall : {1, 0}) b->Args({widget, n, tall});
 }
 
-void BM_PeerFrame(benchmark::State& state) {
-    const int64_t widget = state.range(0);
-    const int32_t n = (int32_t)state.range(1);
-    const bool tall = state.range(2) != 0;
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    // A renderer that takes vertex offsets, as every current backend does, so 10,000
-    // buttons fit under 16-bit indices.
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-    io.DeltaTime = kFrameDt;
-    io.DisplaySize = ImVec2(kWidth, tall ? tall_height(n) : kShortHeight);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
-    for (int warm = 0; warm < 3; warm++) peer_scene(widget, n);
-    double per = timed_loop(state, "peer/" + scene_name(widget, n, tall), Clock::thread_cpu,
-                            [&] { peer_scene(widget, n); });
-    const ImDrawData* dd = ImGui::GetDrawData();
-    state.counters["ns_per_widget"] = per / n;
-    state.counters["vertices"] = dd ? dd->TotalVtxCount : 0;
-    ImGui::DestroyContext();
-}
-BENCHMARK(BM_PeerFrame)->Apply(scene_args)->Unit(benchmark::kMicrosecond);
+// Dear ImGui set up for the scene: its own context, current while it lives.
+struct PeerContext {
+    explicit PeerContext(float height) {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        // A renderer that takes vertex offsets, as every current backend does, so 10,000
+        // buttons fit under 16-bit indices.
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+        io.DeltaTime = kFrameDt;
+        io.DisplaySize = ImVec2(kWidth, height);
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+    }
+    ~PeerContext() { ImGui::DestroyContext(); }
+    PeerContext(const PeerContext&) = delete;
+    PeerContext& operator=(const PeerContext&) = delete;
+};
 
-void BM_KivFrame(benchmark::State& state) {
+// Each iteration is a pair of blocks of the same scene: Dear ImGui's frames and ours.
+void BM_FrameBuild(benchmark::State& state) {
     const int64_t widget = state.range(0);
     const int32_t n = (int32_t)state.range(1);
     const bool tall = state.range(2) != 0;
+    const float height = tall ? tall_height(n) : kShortHeight;
+    PeerContext peer(height);
     kiv_ctx* ctx = kiv_ctx_create(nullptr);
-    kiv_ctx_set_display(ctx, kWidth, tall ? tall_height(n) : kShortHeight, 1.0f);
-    for (int warm = 0; warm < 3; warm++) kiv_scene(ctx, widget, n);
-    const std::string name = scene_name(widget, n, tall);
-    double per = timed_loop(state, "kiv/" + name, Clock::thread_cpu, [&] { kiv_scene(ctx, widget, n); });
-    state.counters["ns_per_widget"] = per / n;
+    kiv_ctx_set_display(ctx, kWidth, height, 1.0f);
+    auto peer_frame = [&] { peer_scene(widget, n); };
+    auto kiv_frame = [&] { kiv_scene(ctx, widget, n); };
+    for (int warm = 0; warm < 3; warm++) {
+        peer_frame();
+        kiv_frame();
+    }
+    const double start = now_ns(Clock::thread_cpu);
+    kiv_frame();
+    const int32_t per_block = frames_per_block(now_ns(Clock::thread_cpu) - start);
+    Pairs pairs;
+    for (auto _ : state) pairs.run(Clock::thread_cpu, per_block, peer_frame, kiv_frame);
+    const double peer_ns = median(pairs.a), kiv_ns = median(pairs.b);
+    state.counters["peer_ns_per_widget"] = peer_ns / n;
+    state.counters["ns_per_widget"] = kiv_ns / n;
+    const ImDrawData* dd = ImGui::GetDrawData();
+    state.counters["peer_vertices"] = dd ? dd->TotalVtxCount : 0;
     state.counters["vertices"] = kiv_draw_data_get(ctx)->vertex_count;
-    report_ratio(state, "frame build, " + name + " (kiv / Dear ImGui)", per, reference_time("peer/" + name), "<= 2.5");
+    record_ratio(state, "frame build, " + scene_name(widget, n, tall) + " (kiv / Dear ImGui)", median_ratio(pairs),
+                 "<= 2.5");
     kiv_ctx_destroy(ctx);
 }
-BENCHMARK(BM_KivFrame)->Apply(scene_args)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameBuild)->Apply(scene_args)->Unit(benchmark::kMillisecond);
 
 // ---- The software rasteriser ---------------------------------------------------------------
 
@@ -278,33 +342,49 @@ struct RasterScene {
     }
 };
 
-void BM_Memset1080p(benchmark::State& state) {
-    std::vector<uint8_t> window((size_t)kRasterWidth * kRasterHeight * 4);
+// A memset of the frame, the floor of anything that writes every pixel.
+struct MemsetFrame {
+    std::vector<uint8_t> window = std::vector<uint8_t>((size_t)kRasterWidth * kRasterHeight * 4);
     int value = 0;
-    timed_loop(state, "memset", Clock::wall, [&] {
+    void operator()() {
         memset(window.data(), value++ & 0xff, window.size());
         benchmark::ClobberMemory();
-    });
-}
-BENCHMARK(BM_Memset1080p)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
+};
 
+// One thread against the memset, or more threads against one; each iteration is a
+// pair of blocks.
 void BM_SoftFullFrame1080p(benchmark::State& state) {
     const int32_t threads = (int32_t)state.range(0);
     RasterScene scene;
     kiv_soft_set_threads(scene.renderer, threads);
-    const std::string name = "soft/full/" + std::to_string(threads);
-    double per = timed_loop(state, name, Clock::wall, [&] {
+    auto ours = [&] {
         scene.render_full();
         benchmark::ClobberMemory();
-    });
+    };
+    for (int warm = 0; warm < 3; warm++) ours();
+    Pairs pairs;
+    if (threads == 1) {
+        MemsetFrame floor;
+        for (auto _ : state) pairs.run(Clock::wall, 20, floor, ours);
+        record_ratio(state, "software frame, 1 thread (/ memset)", median_ratio(pairs), "<= 12");
+    } else {
+        RasterScene single;
+        kiv_soft_set_threads(single.renderer, 1);
+        auto one = [&] {
+            single.render_full();
+            benchmark::ClobberMemory();
+        };
+        for (int warm = 0; warm < 3; warm++) one();
+        for (auto _ : state) pairs.run(Clock::wall, 10, one, ours);
+        record_ratio(state, "software frame, " + std::to_string(threads) + " threads (speed-up over 1 thread)",
+                     median_ratio(pairs, true), threads == 4 ? ">= 3" : "", true);
+        state.counters["ms_one_thread"] = median(pairs.a) / 1e6;
+    }
+    state.counters["ms"] = median(pairs.b) / 1e6;
     state.counters["indices"] = scene.frames[0].data.index_count;
-    if (threads == 1)
-        report_ratio(state, "software frame, 1 thread (/ memset)", per, reference_time("memset"), "<= 12");
-    else
-        report_ratio(state, "software frame, " + std::to_string(threads) + " threads (speed-up over 1 thread)", per,
-                     reference_time("soft/full/1"), threads == 4 ? ">= 3" : "", true);
 }
-BENCHMARK(BM_SoftFullFrame1080p)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftFullFrame1080p)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Tracked frames on 1 thread and on the renderer's default threads (argument 0),
 // against the full frame on as many threads.

@@ -71,6 +71,8 @@ void trim(kiv_ctx* ctx) {
                    256, 1);
     kiv_trim_array(ctx, (void**)&ctx->layout.kept_widths, &ctx->layout.kept_width_capacity, a->peak_items, 256,
                    sizeof(kiv_kept_widths));
+    kiv_trim_array(ctx, (void**)&ctx->state.item_slots, &ctx->state.item_slot_capacity, a->peak_items, 256,
+                   sizeof(int32_t));
     if (a->capacity > kiv_arena_base_min && (a->capacity - 1) / 4 >= a->peak_bytes && !a->overflow) {
         uint64_t cap = kiv_arena_base_min;
         while (cap < 2 * a->peak_bytes) cap *= 2;

@@ -28,10 +28,17 @@ constexpr int32_t kFirstCapacity = 64; // elements of an array's first allocatio
 
 const float* top_clip(const kiv_ctx* ctx) { return ctx->draw.clip.rects[ctx->draw.clip.depth - 1]; }
 
-void grow(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t count, int32_t extra, uint64_t elem_size) {
-    int64_t needed = (int64_t)count + extra;
+__attribute__((noinline)) void grow_to(kiv_ctx* ctx, void** data, int32_t* capacity, int64_t needed,
+                                       uint64_t elem_size) {
     if (needed > INT32_MAX) kiv_mem_oom_abort();
-    if (needed > *capacity) *data = kiv_grow_array(ctx, *data, capacity, (int32_t)needed, kFirstCapacity, elem_size);
+    *data = kiv_grow_array(ctx, *data, capacity, (int32_t)needed, kFirstCapacity, elem_size);
+}
+
+// Room for `extra` (>= 0) more elements after `count`. The test is count + extra >
+// capacity without the sum, which could pass the int32 range; a count that would is
+// refused where the array grows.
+inline void grow(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t count, int32_t extra, uint64_t elem_size) {
+    if (count > *capacity - extra) grow_to(ctx, data, capacity, (int64_t)count + extra, elem_size);
 }
 
 // The command the next reservation belongs to: a new one starts exactly when the clip
@@ -199,10 +206,6 @@ __attribute__((always_inline)) inline void draw_box(kiv_ctx* ctx, float cx, floa
 }
 
 } // namespace
-
-const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
-    return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
-}
 
 void kiv_draw_box_fill(kiv_ctx* ctx, float cx, float cy, float half_w, float half_h, const float* radii, float param,
                        const kiv_color* colors, kiv_color border_color) {

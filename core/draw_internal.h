@@ -29,7 +29,20 @@ struct kiv_draw_list {
 void kiv_draw_data_fill(kiv_ctx* ctx);
 void kiv_draw_free(kiv_ctx* ctx);
 
-const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx);
+// Inline, defined after the context record (internal.h): the render walk asks it for
+// every item.
+inline const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx);
+
+// Whether the transform moves or scales nothing: scale 1 and no offset, whatever its
+// opacity. One comparison of four lanes: the record is scale, offset x, offset y,
+// opacity, and a NaN compares unequal as the scalar tests would.
+inline bool kiv_transform_keeps_place(const kiv_transform* t) {
+    static_assert(offsetof(kiv_transform, scale) == 0 && offsetof(kiv_transform, offset_x) == 4 &&
+                      offsetof(kiv_transform, offset_y) == 8 && offsetof(kiv_transform, opacity) == 12,
+                  "a transform is four lanes");
+    const __m128 moved = _mm_cmpneq_ps(_mm_loadu_ps(&t->scale), _mm_setr_ps(1.0f, 0.0f, 0.0f, 1.0f));
+    return (_mm_movemask_ps(moved) & 7) == 0;
+}
 
 // Pixel bounds gathered point by point, so primitives can be culled before anything
 // is reserved.
@@ -64,15 +77,17 @@ void kiv_draw_box_fill(kiv_ctx* ctx, float cx, float cy, float half_w, float hal
 // every vertex they take: a vertex is 64 bytes, and a frame holds many.
 kiv_vertex* kiv_draw_reserve_unwritten(kiv_ctx* ctx, int32_t n, int32_t m, uint32_t* base);
 
+// A quad's six indices, two triangles over vertices base to base + 3, as one 16-byte
+// and one 8-byte store.
+inline void kiv_draw_quad_index_store(uint32_t* idx, uint32_t base) {
+    const __m128i first = _mm_set1_epi32((int32_t)base);
+    _mm_storeu_si128((__m128i*)idx, _mm_add_epi32(first, _mm_setr_epi32(0, 1, 2, 0)));
+    _mm_storel_epi64((__m128i*)(idx + 4), _mm_add_epi32(first, _mm_setr_epi32(2, 3, 0, 0)));
+}
+
 // Writes a quad's six indices after a reservation of its four vertices.
 inline void kiv_draw_list_quad_indices(kiv_draw_list* d, uint32_t base) {
-    uint32_t* idx = d->indices + d->index_count;
-    idx[0] = base;
-    idx[1] = base + 1;
-    idx[2] = base + 2;
-    idx[3] = base;
-    idx[4] = base + 2;
-    idx[5] = base + 3;
+    kiv_draw_quad_index_store(d->indices + d->index_count, base);
     d->index_count += 6;
 }
 void kiv_draw_quad_indices(kiv_ctx* ctx, uint32_t base);
@@ -96,9 +111,7 @@ inline void kiv_draw_glyph_store(kiv_vertex* v, uint32_t* idx, uint32_t base, __
         _mm_storeu_ps((float*)(row + 32), zero);
         _mm_storeu_ps((float*)(row + 48), tail);
     }
-    const __m128i first = _mm_set1_epi32((int32_t)base);
-    _mm_storeu_si128((__m128i*)idx, _mm_add_epi32(first, _mm_setr_epi32(0, 1, 2, 0)));
-    _mm_storel_epi64((__m128i*)(idx + 4), _mm_add_epi32(first, _mm_setr_epi32(2, 3, 0, 0)));
+    kiv_draw_quad_index_store(idx, base);
 }
 
 // The last row of a glyph vertex: param 0, the glyph mode, the colour, no border colour.
@@ -134,16 +147,20 @@ struct kiv_glyph_run {
     __m128 clip;
 };
 
-// Whether a quad of the run (left, top, right, bottom in pixels) lies wholly outside
-// its clip. Edges touching the clip count as inside: culled when right < clip left,
-// bottom < clip top, left > clip right or top > clip bottom; the last two are
-// compared negated, so that one comparison of four lanes asks all four.
-inline bool kiv_draw_glyph_culled(const kiv_glyph_run* run, __m128 box) {
+// Whether a quad (left, top, right, bottom in pixels) lies wholly outside clip lanes
+// as a run keeps them. Edges touching the clip count as inside: outside when right <
+// clip left, bottom < clip top, left > clip right or top > clip bottom; the last two
+// are compared negated, so that one comparison of four lanes asks all four.
+inline bool kiv_draw_glyph_outside(__m128 clip, __m128 box) {
     const __m128 far = _mm_xor_ps(_mm_shuffle_ps(box, box, _MM_SHUFFLE(1, 0, 3, 2)), _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f));
-    return !run->clip_open || _mm_movemask_ps(_mm_cmplt_ps(far, run->clip)) != 0;
+    return _mm_movemask_ps(_mm_cmplt_ps(far, clip)) != 0;
+}
+// Whether a quad of the run lies wholly outside its clip, or the clip has no area.
+inline bool kiv_draw_glyph_culled(const kiv_glyph_run* run, __m128 box) {
+    return !run->clip_open || kiv_draw_glyph_outside(run->clip, box);
 }
 inline bool kiv_transform_is_identity(const kiv_transform* t) {
-    return t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f && t->opacity == 1.0f;
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&t->scale), _mm_setr_ps(1.0f, 0.0f, 0.0f, 1.0f))) == 0;
 }
 
 // Opens a run in the list's current clip and transform. Inline: every text drawn
@@ -218,10 +235,17 @@ inline void kiv_draw_glyph_writer_close(kiv_glyph_run* run, const kiv_glyph_writ
 // Closes the writer, finds the run's command, makes room and opens it again.
 kiv_glyph_writer kiv_draw_glyph_writer_room(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer w);
 
-// A quad of a plain run in pixels, culled against the run's clip.
-inline void kiv_draw_glyph_writer_quad(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer* w, __m128 box, __m128 uv,
-                                       __m128 tail) {
-    if (kiv_draw_glyph_culled(run, box)) return;
+// The run's clip lanes for boxes known to be finite: a clip without area becomes lanes
+// of +infinity, which every finite box falls short of, so one comparison culls.
+inline __m128 kiv_draw_glyph_run_finite_clip(const kiv_glyph_run* run) {
+    return run->clip_open ? run->clip : _mm_set1_ps(__builtin_inff());
+}
+
+// A quad of a plain run in pixels, culled against the lanes of
+// kiv_draw_glyph_run_finite_clip: every edge of the box must be finite.
+inline void kiv_draw_glyph_writer_finite_quad(kiv_ctx* ctx, kiv_glyph_run* run, kiv_glyph_writer* w, __m128 clip,
+                                              __m128 box, __m128 uv, __m128 tail) {
+    if (kiv_draw_glyph_outside(clip, box)) return;
     if (w->room == 0) *w = kiv_draw_glyph_writer_room(ctx, run, *w);
     kiv_draw_glyph_store(w->vertex, w->index, w->base, box, uv, tail);
     w->vertex += 4;

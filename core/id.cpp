@@ -37,22 +37,9 @@ const char* find_marks(const char* label, int32_t marks, size_t* length) {
     return found;
 }
 
-// Hash of a label given the seed entry of the scope it lives in (`seeded` false at depth 0).
-// Only the part from "###" on names the widget when the label has one.
-// A label without '#' shows whole: its length goes to *plain_length when asked for (it
-// stays untouched otherwise).
-uint32_t hash_label(const char* label, bool seeded, uint32_t top, int32_t* plain_length = nullptr) {
-    const uint32_t seed = seeded ? top ^ kiv_fnv_basis : kRootState;
-    if (label) {
-        // Most labels hold no '#': they are hashed in the one pass that finds their end.
-        uint32_t state = seed;
-        size_t i = 0;
-        for (; label[i] && label[i] != '#'; i++) state = (state ^ (uint8_t)label[i]) * kFnvPrime;
-        if (!label[i]) {
-            if (plain_length) *plain_length = (int32_t)i;
-            return !seeded && i == 0 ? kRootEmptyId : finalise(state);
-        }
-    }
+// The id of a label that holds a '#' (or of none): out of line, so that the usual
+// label's pass stays small enough to inline into its callers.
+uint32_t hash_marked(const char* label, bool seeded, uint32_t seed) {
     const char* text = label;
     size_t n = 0;
     if (label) {
@@ -64,6 +51,25 @@ uint32_t hash_label(const char* label, bool seeded, uint32_t top, int32_t* plain
     }
     if (!seeded && n == 0) return kRootEmptyId;
     return kiv_id_mix(seed, text, (int64_t)n);
+}
+
+// Hash of a label given the seed entry of the scope it lives in (`seeded` false at depth 0).
+// Only the part from "###" on names the widget when the label has one.
+// A label without '#' shows whole: its length goes to *plain_length when asked for (it
+// stays untouched otherwise).
+inline uint32_t hash_label(const char* label, bool seeded, uint32_t top, int32_t* plain_length = nullptr) {
+    const uint32_t seed = seeded ? top ^ kiv_fnv_basis : kRootState;
+    if (label) {
+        // Most labels hold no '#': they are hashed in the one pass that finds their end.
+        uint32_t state = seed;
+        size_t i = 0;
+        for (; label[i] && label[i] != '#'; i++) state = (state ^ (uint8_t)label[i]) * kFnvPrime;
+        if (!label[i]) {
+            if (plain_length) *plain_length = (int32_t)i;
+            return !seeded && i == 0 ? kRootEmptyId : finalise(state);
+        }
+    }
+    return hash_marked(label, seeded, seed);
 }
 
 // A label's id in the scope open at `depth` (0: the root).

@@ -80,6 +80,12 @@ struct kiv_state_map {
     int32_t* buckets; // entry indices, -1 empty
     int32_t bucket_count;
     int32_t free_head;
+    int32_t next_guess; // slot tried first by a lookup: the one after the last found
+    // Entry slot of each item index in the last solve, kept across frames so the
+    // solver finds a steady interface's entries without walking the buckets; a slot
+    // counts only while its entry still holds the item's id.
+    int32_t* item_slots;
+    int32_t item_slot_capacity;
 };
 
 void kiv_arena_free(kiv_ctx* ctx);
@@ -88,6 +94,8 @@ void kiv_arena_free(kiv_ctx* ctx);
 void* kiv_arena_alloc_unfilled(kiv_ctx* ctx, uint64_t n);
 void kiv_state_evict(kiv_ctx* ctx);
 void kiv_state_free_all(kiv_ctx* ctx);
+// kiv_state_entry_get that also remembers the slot for the item index.
+kiv_state_entry* kiv_state_entry_remember(kiv_ctx* ctx, int32_t index, uint32_t id);
 
 // ---- Ids -------------------------------------------------------------------------------
 
@@ -220,3 +228,23 @@ struct kiv_ctx {
     kiv_field_requests fields; // one-shot requests for the next text field
     const char* const* date_names; // the host's month and weekday names (kiv_date_names_set), or null
 };
+
+inline const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx) {
+    return &ctx->draw.transforms[ctx->draw.transform_depth - 1];
+}
+
+// kiv_state_entry_get for the item at `index`, whose id is `id`: the slot the item had
+// in the last solve while that slot still holds the id (eviction clears a slot's id,
+// compaction moves entries), else a lookup. Inline: the solver asks once per item.
+inline kiv_state_entry* kiv_state_entry_of_item(kiv_ctx* ctx, int32_t index, uint32_t id) {
+    kiv_state_map* m = &ctx->state;
+    // Unsigned compares: a negative index or slot fails them as well.
+    if ((uint32_t)index < (uint32_t)m->item_slot_capacity) {
+        const int32_t slot = m->item_slots[index];
+        if ((uint32_t)slot < (uint32_t)m->count && m->entries[slot].id == id && id != 0) {
+            m->entries[slot].last_frame = ctx->frame;
+            return &m->entries[slot];
+        }
+    }
+    return kiv_state_entry_remember(ctx, index, id);
+}

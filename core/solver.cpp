@@ -1140,8 +1140,8 @@ void keep_scroll_extent(kiv_ctx* ctx, const kiv_item* it) {
     s->layout_offset_y = s->offset_y;
 }
 
-void keep_rect(kiv_ctx* ctx, const kiv_item* it) {
-    kiv_state_entry* e = kiv_state_entry_get(ctx, (uint32_t)it->id);
+void keep_rect(kiv_ctx* ctx, int32_t index, const kiv_item* it) {
+    kiv_state_entry* e = kiv_state_entry_of_item(ctx, index, (uint32_t)it->id);
     e->rect[0] = it->x;
     e->rect[1] = it->y;
     e->rect[2] = it->w;
@@ -1162,7 +1162,7 @@ void place_below(kiv_ctx* ctx, int32_t index, uint8_t mark, const View& view);
 // the parent's loop.
 inline void place_in_view(kiv_ctx* ctx, int32_t index, const View& view) {
     const kiv_item* it = at(ctx, index);
-    if (it->id != 0) keep_rect(ctx, it);
+    if (it->id != 0) keep_rect(ctx, index, it);
     const uint8_t mark = marks(ctx) ? marks(ctx)[index] : kPlaceBelow;
     if (!stops_here(it, mark, view)) place_below(ctx, index, mark, view);
 }

@@ -13,8 +13,18 @@ int32_t* bucket_of(kiv_state_map* m, uint32_t id) { return &m->buckets[id & (uin
 
 kiv_state_entry* lookup(kiv_ctx* ctx, uint32_t id) {
     kiv_state_map* m = &ctx->state;
+    // Widgets ask in the same order every frame, and entries made in that order lie
+    // side by side: the slot after the last one found is tried before the buckets.
+    const int32_t guess = m->next_guess;
+    if (guess < m->count && m->entries[guess].id == id && id != 0) {
+        m->next_guess = guess + 1;
+        return &m->entries[guess];
+    }
     for (int32_t i = *bucket_of(m, id); i >= 0; i = m->entries[i].next)
-        if (m->entries[i].id == id) return &m->entries[i];
+        if (m->entries[i].id == id) {
+            m->next_guess = i + 1;
+            return &m->entries[i];
+        }
     return nullptr;
 }
 
@@ -75,7 +85,22 @@ void kiv_state_free_all(kiv_ctx* ctx) {
         if (m->entries[i].id) release_block(ctx, &m->entries[i]);
     kiv_mem_free(ctx, m->entries);
     kiv_mem_free(ctx, m->buckets);
+    kiv_mem_free(ctx, m->item_slots);
     memset(m, 0, sizeof *m);
+}
+
+kiv_state_entry* kiv_state_entry_remember(kiv_ctx* ctx, int32_t index, uint32_t id) {
+    kiv_state_map* m = &ctx->state;
+    kiv_state_entry* e = kiv_state_entry_get(ctx, id);
+    if (index < 0 || id == 0) return e;
+    if (index >= m->item_slot_capacity) {
+        const int32_t old = m->item_slot_capacity;
+        m->item_slots = (int32_t*)kiv_grow_array(ctx, m->item_slots, &m->item_slot_capacity, index + 1, 256,
+                                                 sizeof(int32_t));
+        for (int32_t i = old; i < m->item_slot_capacity; i++) m->item_slots[i] = -1;
+    }
+    m->item_slots[index] = (int32_t)(e - m->entries);
+    return e;
 }
 
 extern "C" {
@@ -123,11 +148,11 @@ void* kiv_state_get(kiv_ctx* ctx, uint32_t id, uint64_t size) {
 }
 
 void* kiv_state_find(kiv_ctx* ctx, uint32_t id, uint64_t size, int create) {
-    if (!create) {
-        kiv_state_entry* e = lookup(ctx, id);
-        if (!e || !e->block || e->block_size < size) return nullptr;
-    }
-    return kiv_state_get(ctx, id, size);
+    if (create) return kiv_state_get(ctx, id, size);
+    kiv_state_entry* e = lookup(ctx, id);
+    if (!e || !e->block || e->block_size < size) return nullptr;
+    e->last_frame = ctx->frame;
+    return e->block;
 }
 
 void* kiv_state_get_global(kiv_ctx* ctx, uint64_t size) { return kiv_state_get(ctx, kGlobalStateId, size); }

@@ -39,12 +39,14 @@ __m128 overlap_edges(kiv_rect a, kiv_rect b) { return lanes_fmax(edges_of(a), ed
 // Width and height of edges x0, y0, -x1, -y1 in the low lanes: x1 - x0, y1 - y0.
 __m128 size_of(__m128 e) { return _mm_sub_ps(_mm_xor_ps(_mm_movehl_ps(e, e), _mm_set1_ps(-0.0f)), e); }
 
-kiv_rect intersect(kiv_rect a, kiv_rect b) {
-    const __m128 e = overlap_edges(a, b);
+// The rectangle of edges x0, y0, -x1, -y1.
+kiv_rect rect_of_edges(__m128 e) {
     const __m128 size = size_of(e);
     return kiv_rect{_mm_cvtss_f32(e), _mm_cvtss_f32(_mm_shuffle_ps(e, e, 1)), _mm_cvtss_f32(size),
                     _mm_cvtss_f32(_mm_shuffle_ps(size, size, 1))};
 }
+
+kiv_rect intersect(kiv_rect a, kiv_rect b) { return rect_of_edges(overlap_edges(a, b)); }
 
 bool is_empty(kiv_rect r) { return !(r.w > 0.0f) || !(r.h > 0.0f); }
 
@@ -56,35 +58,62 @@ bool lost_edge(kiv_rect r) {
     return _mm_movemask_ps(_mm_cmpunord_ps(e, e)) != 0;
 }
 
-// is_empty(intersect(a, b)) without the rectangle.
-bool overlap_empty(kiv_rect a, kiv_rect b) {
-    const __m128 size = size_of(overlap_edges(a, b));
-    return (_mm_movemask_ps(_mm_cmpgt_ps(size, _mm_setzero_ps())) & 3) != 3;
-}
+// is_empty(rect_of_edges(e)) without the rectangle.
+bool lanes_empty(__m128 e) { return (_mm_movemask_ps(_mm_cmpgt_ps(size_of(e), _mm_setzero_ps())) & 3) != 3; }
 
 kiv_rect rect_of(const kiv_item* it) { return kiv_rect{it->x, it->y, it->w, it->h}; }
 
-bool needs_transform(const kiv_item* it) {
-    return it->opacity < 0.999f || it->scale != 1.0f || it->offset_x != 0.0f || it->offset_y != 0.0f;
+// it->w != 0 && it->h != 0 (a NaN is not 0), both in one comparison of the rectangle's lanes.
+bool sized(const kiv_item* it) {
+    static_assert(offsetof(kiv_item, y) == offsetof(kiv_item, x) + 4 &&
+                      offsetof(kiv_item, w) == offsetof(kiv_item, x) + 8 &&
+                      offsetof(kiv_item, h) == offsetof(kiv_item, x) + 12,
+                  "the rectangle is four lanes");
+    return (_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&it->x), _mm_setzero_ps())) & 12) == 12;
 }
 
-void walk_overlays(kiv_ctx* ctx, int32_t index, kiv_rect visible, bool top) {
+// opacity < 0.999, or scale != 1, or an offset != 0: one comparison of four lanes each
+// way, over the four fields in a row.
+bool needs_transform(const kiv_item* it) {
+    static_assert(offsetof(kiv_item, scale) == offsetof(kiv_item, opacity) + 4 &&
+                      offsetof(kiv_item, offset_x) == offsetof(kiv_item, opacity) + 8 &&
+                      offsetof(kiv_item, offset_y) == offsetof(kiv_item, opacity) + 12,
+                  "opacity, scale and offsets are four lanes");
+    const __m128 v = _mm_loadu_ps(&it->opacity);
+    const int faded = _mm_movemask_ps(_mm_cmplt_ps(v, _mm_set1_ps(0.999f))) & 1;
+    const int moved = _mm_movemask_ps(_mm_cmpneq_ps(v, _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f))) & 14;
+    return (faded | moved) != 0;
+}
+
+// The rectangle an item is walked in, with its edges as lanes (edges_of), worked out
+// once for all the children it is passed to.
+struct Visible {
+    kiv_rect rect;
+    __m128 edges;
+};
+
+Visible visible_of(kiv_rect r) { return Visible{r, edges_of(r)}; }
+
+void render(kiv_ctx* ctx, int32_t index, const Visible& visible);
+
+void walk_overlays(kiv_ctx* ctx, int32_t index, const Visible& visible, bool top) {
     for (int32_t o = ctx->layout.items[index].first_overlay; o >= 0; o = ctx->layout.items[o].next_sibling)
-        if (((ctx->layout.items[o].flags & KIV_ITEM_OVERLAY_TOP) != 0) == top) kiv_render_item(ctx, o, visible);
+        if (((ctx->layout.items[o].flags & KIV_ITEM_OVERLAY_TOP) != 0) == top) render(ctx, o, visible);
 }
 
 // The children in order, those on top after the others: one pass when none is.
-void walk_children(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
+// Inlined: most items it is called for are leaves.
+__attribute__((always_inline)) inline void walk_children(kiv_ctx* ctx, int32_t index, const Visible& visible) {
     bool on_top = false;
     for (int32_t c = ctx->layout.items[index].first_child; c >= 0; c = ctx->layout.items[c].next_sibling) {
         if (ctx->layout.items[c].flags & KIV_ITEM_ON_TOP)
             on_top = true;
         else
-            kiv_render_item(ctx, c, visible);
+            render(ctx, c, visible);
     }
     if (!on_top) return;
     for (int32_t c = ctx->layout.items[index].first_child; c >= 0; c = ctx->layout.items[c].next_sibling)
-        if (ctx->layout.items[c].flags & KIV_ITEM_ON_TOP) kiv_render_item(ctx, c, visible);
+        if (ctx->layout.items[c].flags & KIV_ITEM_ON_TOP) render(ctx, c, visible);
 }
 
 // Shadow, fill, border and rim light of a styled box. A clipping box keeps its
@@ -126,23 +155,29 @@ __attribute__((always_inline)) inline void push_hit(kiv_ctx* ctx, uint32_t id, k
 
 void kiv_hit_rect_push(kiv_ctx* ctx, uint32_t id, kiv_rect r, uint32_t flags) { push_hit(ctx, id, r, flags); }
 
-void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
+namespace {
+
+void render(kiv_ctx* ctx, int32_t index, const Visible& visible) {
     const kiv_item* it = &ctx->layout.items[index];
     kiv_rect own = rect_of(it);
     kiv_rect shown = kiv_draw_transform_rect(ctx, own);
     if (!(it->flags & KIV_ITEM_LAYER) &&
-        (lost_edge(shown) || (it->w != 0.0f && it->h != 0.0f && overlap_empty(shown, visible))))
+        (lost_edge(shown) || (sized(it) && lanes_empty(lanes_fmax(edges_of(shown), visible.edges)))))
         return;
 
-    bool transformed = needs_transform(it);
-    if (transformed) {
+    // A push beyond the stack's depth is ignored, and its pop must be too, or it would
+    // take an ancestor's transform off for the rest of the walk.
+    bool transformed = false;
+    if (needs_transform(it)) {
+        const int32_t depth = ctx->draw.transform_depth;
         kiv_draw_push_transform(ctx, it->scale, it->x + it->w * 0.5f, it->y + it->h * 0.5f, it->opacity,
                                 it->offset_x, it->offset_y);
+        transformed = ctx->draw.transform_depth > depth;
         shown = kiv_draw_transform_rect(ctx, own);
     }
 
     if (it->flags & kHitFlags) {
-        kiv_rect r = (it->flags & KIV_ITEM_HIT_RAW) ? own : intersect(shown, visible);
+        kiv_rect r = (it->flags & KIV_ITEM_HIT_RAW) ? own : rect_of_edges(lanes_fmax(edges_of(shown), visible.edges));
         push_hit(ctx, (uint32_t)it->id, r, it->flags);
     }
     bool border_after = draw_box_look(ctx, it, own);
@@ -154,22 +189,29 @@ void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) {
     if (it->flags & KIV_ITEM_TEXT) kiv_text_draw_item(ctx, it);
 
     bool clips = (it->flags & kClipFlags) != 0;
-    kiv_rect inner = visible;
     if (clips) {
         kiv_draw_push_clip(ctx, own);
-        inner = intersect(visible, shown);
+        const Visible inner = visible_of(rect_of_edges(lanes_fmax(visible.edges, edges_of(shown))));
+        walk_overlays(ctx, index, inner, false);
+        walk_children(ctx, index, inner);
+        walk_overlays(ctx, index, inner, true);
+        kiv_draw_pop_clip(ctx);
+    } else {
+        walk_overlays(ctx, index, visible, false);
+        walk_children(ctx, index, visible);
+        walk_overlays(ctx, index, visible, true);
     }
-    walk_overlays(ctx, index, inner, false);
-    walk_children(ctx, index, inner);
-    walk_overlays(ctx, index, inner, true);
-    if (clips) kiv_draw_pop_clip(ctx);
 
     it = &ctx->layout.items[index];
     if (border_after) kiv_draw_rect_stroke(ctx, own, it->radii, 0, it->border_color, it->border_width);
     if (it->draw && late) it->draw(ctx, it, it->draw_data);
-    if (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) kiv_scroll_draw(ctx, it, visible);
+    if (it->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y)) kiv_scroll_draw(ctx, it, visible.rect);
     if (transformed) kiv_draw_pop_transform(ctx);
 }
+
+} // namespace
+
+void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible) { render(ctx, index, visible_of(visible)); }
 
 void kiv_render_walk(kiv_ctx* ctx) {
     kiv_layout_state* l = &ctx->layout;
@@ -213,7 +255,7 @@ extern "C" {
 
 kiv_rect kiv_draw_transform_rect(const kiv_ctx* ctx, kiv_rect r) {
     const kiv_transform* t = kiv_draw_top_transform(ctx);
-    if (t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f) return r;
+    if (kiv_transform_keeps_place(t)) return r;
     float s = ctx->scale;
     return kiv_rect{(r.x * s * t->scale + t->offset_x) / s, (r.y * s * t->scale + t->offset_y) / s, r.w * t->scale,
                     r.h * t->scale};

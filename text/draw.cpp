@@ -159,7 +159,9 @@ constexpr float kNoKerning[kiv_strip_span] = {};
 // loop reads more than once is copied to a local first: the vertex stores could
 // otherwise alias it, and it would be read again after every quad.
 // Inlined into both callers: most texts are one call of it, and its setup would
-// otherwise cost as much as their glyphs.
+// otherwise cost as much as their glyphs. `Plain` is the run's: an identity transform,
+// quads written through the writer.
+template <bool Plain>
 __attribute__((always_inline)) inline bool draw_strip_glyphs(kiv_ctx* ctx, kiv_glyph_strip* strip,
                                                            const text_run& run, kiv_glyph_run* quads,
                                                            pen_state* pen_at) {
@@ -186,7 +188,8 @@ __attribute__((always_inline)) inline bool draw_strip_glyphs(kiv_ctx* ctx, kiv_g
     const uint32_t frame = (uint32_t)run.frame;
     const __m128 baseline = _mm_setr_ps(0.0f, run.device_baseline, 0.0f, run.device_baseline);
     const __m128 tail = kiv_draw_glyph_tail(run.color);
-    const bool plain = quads->plain;
+    // Every box below is finite: the pen and the baseline stay within kFarRight.
+    const __m128 clip = kiv_draw_glyph_run_finite_clip(quads);
     kiv_glyph_cache_entry* entries = a->entries;
     kiv_glyph_writer w = kiv_draw_glyph_writer_open(quads);
     bool more = true;
@@ -232,8 +235,8 @@ __attribute__((always_inline)) inline bool draw_strip_glyphs(kiv_ctx* ctx, kiv_g
         const __m128 box = _mm_add_ps(_mm_add_ps(corner, _mm_shuffle_ps(xywh, xywh, _MM_SHUFFLE(1, 0, 1, 0))),
                                       _mm_shuffle_ps(_mm_setzero_ps(), xywh, _MM_SHUFFLE(3, 2, 0, 0)));
         const __m128 uv = _mm_loadu_ps(&q->u0);
-        if (plain)
-            kiv_draw_glyph_writer_quad(ctx, quads, &w, box, uv, tail);
+        if (Plain)
+            kiv_draw_glyph_writer_finite_quad(ctx, quads, &w, clip, box, uv, tail);
         else
             kiv_draw_glyph_quad(ctx, pen + q->x0, run.device_baseline + q->y0, pen + q->x0 + q->w,
                                 run.device_baseline + q->y0 + q->h, q->u0, q->v0, q->u1, q->v1, run.color);
@@ -259,7 +262,7 @@ int32_t effective_align(const kiv_item* it) {
 // The glyphs from `pen` on through the glyph iterator, for whatever the strips do not
 // cover; the runs of printable ASCII between them still go through the strip.
 // Out of line: its iterator is large, and most texts never come here.
-__attribute__((noinline)) void draw_stepped(kiv_ctx* ctx, const text_run& r, bool strips, int tabular,
+__attribute__((noinline)) void draw_stepped(kiv_ctx* ctx, text_run r, bool strips, int tabular,
                                           kiv_glyph_run* quads, pen_state pen) {
     kiv_text_state* t = &ctx->text;
     const int32_t index = r.font;
@@ -272,7 +275,8 @@ __attribute__((noinline)) void draw_stepped(kiv_ctx* ctx, const text_run& r, boo
     for (;;) {
         if (it.strip && strips && !t->glyph_color_fn && it.strip->stamp == it.strip_stamp) {
             pen = pen_of(it);
-            const bool more = draw_strip_glyphs(ctx, it.strip, r, quads, &pen);
+            const bool more = quads->plain ? draw_strip_glyphs<true>(ctx, it.strip, r, quads, &pen)
+                                           : draw_strip_glyphs<false>(ctx, it.strip, r, quads, &pen);
             resume(&it, pen);
             if (!more) break;
         }
@@ -337,7 +341,11 @@ void kiv_text_draw_resolved(kiv_ctx* ctx, int32_t index, float size, float x, fl
     pen_state pen = {0, 0.0f, 0, 0};
     if (strips && !t->glyph_color_fn) {
         kiv_glyph_strip* strip = kiv_glyph_strip_find(ctx, index, size);
-        if (strip && (!draw_strip_glyphs(ctx, strip, r, &quads, &pen) || pen.pos >= length)) return;
+        if (strip) {
+            const bool more = quads.plain ? draw_strip_glyphs<true>(ctx, strip, r, &quads, &pen)
+                                          : draw_strip_glyphs<false>(ctx, strip, r, &quads, &pen);
+            if (!more || pen.pos >= length) return;
+        }
     }
     draw_stepped(ctx, r, strips, tabular, &quads, pen);
 }

@@ -61,7 +61,7 @@ void* kiv_kit_state(kiv_ctx* ctx, uint32_t id, uint64_t size, bool keep, bool* c
 bool kiv_kit_interact(kiv_interaction* out, kiv_ctx* ctx, uint32_t id, bool disabled, int32_t flags) {
     // A level that does not disable would change nothing the interaction reads.
     if (disabled) kiv_disabled_push(ctx, 1);
-    bool result = kiv_is_disabled(ctx) != 0;
+    bool result = ctx->disabled_levels > 0;
     kiv_input_interact_ex(out, ctx, id, flags);
     if (disabled) kiv_disabled_pop(ctx);
     return result;
@@ -107,8 +107,11 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
     kiv_kit_control c;
     memset(&c, 0, sizeof c);
     c.disabled = kiv_kit_interact(&c.in, ctx, id, spec.disabled != 0, spec.flags);
-    const bool wanted = keeps_state(c.in, spec.keep);
-    if (spec.amounts_only && !wanted && at_rest(c.in, spec)) {
+    // Most widgets of a frame are untouched, and an untouched widget neither keeps a
+    // block nor moves, whatever its description: the finer tests are skipped.
+    const bool untouched = !(c.in.hovered | c.in.held | c.in.focused | c.in.focus_visible);
+    const bool wanted = !untouched && keeps_state(c.in, spec.keep);
+    if (spec.amounts_only && (untouched || (!wanted && at_rest(c.in, spec)))) {
         c.state = kiv_state_find(ctx, id, spec.size, 0);
         if (!c.state) {
             // A fresh block would hold the rest values, and nothing would move them.
@@ -134,40 +137,28 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
 
 // ---- The control's item ---------------------------------------------------------------------
 
-float kiv_kit_radius(const kiv_ctx* ctx, float height) {
-    return kiv_fmin(kiv_kit_metrics(ctx).radius_control, height * 0.5f);
-}
-
-void kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
-                          bool disabled) {
-    if (index < 0 || index >= ctx->layout.item_count) return;
+kiv_item* kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
+                               bool disabled) {
+    if (index < 0 || index >= ctx->layout.item_count) return nullptr;
     kiv_item* it = &ctx->layout.items[index];
     if (look.height > 0.0f) it->height = kiv_size_spec{KIV_SIZE_FIXED, look.height};
     it->pad_left = it->pad_right = look.pad_x;
     for (float& r : it->radii) r = look.radius;
-    it->bg_color = held ? look.fill_held : kiv_color_mix(look.fill, look.fill_hover, hover);
+    // Not hovered, a mix answers its first colour: most controls of a frame skip the call.
+    if (held)
+        it->bg_color = look.fill_held;
+    else
+        it->bg_color = hover <= 0.0f ? look.fill : kiv_color_mix(look.fill, look.fill_hover, hover);
     if ((look.border >> 24) != 0) {
         it->border_width = 1.0f;
-        it->border_color = kiv_color_mix(look.border, look.border_hover, hover);
+        it->border_color = hover <= 0.0f ? look.border : kiv_color_mix(look.border, look.border_hover, hover);
     }
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     it->opacity = disabled ? kiv_disabled_opacity : 1.0f;
+    return it;
 }
 
 // ---- The rest of the shape ----------------------------------------------------------------------
-
-void kiv_kit_cursor(kiv_ctx* ctx, uint32_t id, bool disabled, bool hovered, int32_t shape) {
-    if (disabled) {
-        if (ctx->hot_id == id) ctx->cursor = KIV_CURSOR_NOT_ALLOWED;
-    } else if (hovered) {
-        ctx->cursor = shape;
-    }
-}
-
-void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index) {
-    ctx->layout.last_item = index;
-    ctx->layout.last_item_id = id;
-}
 
 int32_t kiv_kit_last_index(const kiv_ctx* ctx) { return ctx->layout.last_item; }
 
@@ -181,8 +172,6 @@ void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void
     else
         it->flags &= ~(uint32_t)KIV_ITEM_DRAW_LATE;
 }
-
-int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx) { return ctx->widgets.button_group_depth; }
 
 void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step) {
     int32_t depth = ctx->widgets.button_group_depth + step;
@@ -213,10 +202,6 @@ kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallba
     if (kiv_color_is_token(color)) return kiv_palette_get(ctx, (int32_t)(color & 0xFFu));
     return fallback;
 }
-
-const kiv_metrics& kiv_kit_metrics(const kiv_ctx* ctx) { return ctx->theme.live.metrics; }
-
-float kiv_text_scaled(const kiv_ctx* ctx, float size) { return size * ctx->theme.live.text_scale; }
 
 bool kiv_kit_animations_on(const kiv_ctx* ctx) { return ctx->theme.live.anim_speed > 0.0f; }
 

@@ -105,24 +105,36 @@ struct kiv_kit_look {
 void kiv_kit_set_radii(kiv_item* it, float radius);
 // The corner radius of a control of this height: the style's control radius, at most
 // half the height.
-float kiv_kit_radius(const kiv_ctx* ctx, float height);
+inline float kiv_kit_radius(const kiv_ctx* ctx, float height) {
+    return kiv_fmin(ctx->theme.live.metrics.radius_control, height * 0.5f);
+}
 // Opens the two parents of a body that slides open and shut: a clipped box as tall as the
 // body's last measured height times `progress` while it moves (full height at rest),
 // and inside it the body's column (id `content_id`, growing in width), which the caller
 // styles and closes with the box. `measured` keeps the body's height across frames.
 kiv_item* kiv_kit_reveal_begin(kiv_ctx* ctx, uint32_t content_id, float* measured, float progress, float opacity);
 // Fills the item: fixed height, side padding, radii, fill (held, else mixed by hover),
-// a 1-px border mixed by hover, hit and clickable flags, opacity when disabled.
-void kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
-                          bool disabled);
+// a 1-px border mixed by hover, hit and clickable flags, opacity when disabled. Answers
+// the item (null for an index that names none).
+kiv_item* kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
+                               bool disabled);
 
 // ---- The rest of the shape --------------------------------------------------------------------
 
 // The frame's cursor: not-allowed while a disabled widget is under the pointer, else
 // `shape` while hovered.
-void kiv_kit_cursor(kiv_ctx* ctx, uint32_t id, bool disabled, bool hovered, int32_t shape);
+inline void kiv_kit_cursor(kiv_ctx* ctx, uint32_t id, bool disabled, bool hovered, int32_t shape) {
+    if (disabled) {
+        if (ctx->hot_id == id) ctx->cursor = KIV_CURSOR_NOT_ALLOWED;
+    } else if (hovered) {
+        ctx->cursor = shape;
+    }
+}
 // The id and item a following tooltip or popover attaches to.
-void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index);
+inline void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index) {
+    ctx->layout.last_item = index;
+    ctx->layout.last_item_id = id;
+}
 // The index of the last widget's item (its callers adjust it after the call).
 int32_t kiv_kit_last_index(const kiv_ctx* ctx);
 // A draw callback and its arena record on an item; late runs it after the children.
@@ -133,7 +145,7 @@ inline T* kiv_frame_record(kiv_ctx* ctx) {
 }
 // Button groups open around the widget being built (DEFAULT buttons inside them take
 // the GHOST look); a group's begin nests one deeper, its end one less, never below 0.
-int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx);
+inline int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx) { return ctx->widgets.button_group_depth; }
 void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step);
 // The button families' colour memo, its entries dropped when they were worked out
 // under another theme than the live one.
@@ -149,9 +161,9 @@ int32_t kiv_kit_parent_depth(const kiv_ctx* ctx);
 // 1..34), anything else the fallback.
 kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback);
 // The live style's metrics (they follow the density).
-const kiv_metrics& kiv_kit_metrics(const kiv_ctx* ctx);
+inline const kiv_metrics& kiv_kit_metrics(const kiv_ctx* ctx) { return ctx->theme.live.metrics; }
 // A size from the style's metrics, times its text scale.
-float kiv_text_scaled(const kiv_ctx* ctx, float size);
+inline float kiv_text_scaled(const kiv_ctx* ctx, float size) { return size * ctx->theme.live.text_scale; }
 // Text width as the layout measures it, so widgets and solver agree.
 float kiv_widget_text_width(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length, int tabular);
 

@@ -132,6 +132,28 @@ TEST_F(Walk, NestedOpacityMultiplies) {
     EXPECT_EQ(ctx->draw.clip.depth, 1);
 }
 
+TEST_F(Walk, TransformsDeeperThanTheStackLeaveTheAncestorsInForce) {
+    int32_t outer = box(0, 100, 100, "outer");
+    it(outer)->opacity = 0.5f;
+    kiv_item_parent_push(ctx, outer);
+    // More nested moved items than the transform stack holds.
+    for (int i = 0; i < 40; i++) {
+        int32_t moved = box(0, 50, 50);
+        it(moved)->offset_x = 1.0f;
+        kiv_item_parent_push(ctx, moved);
+    }
+    for (int i = 0; i < 40; i++) kiv_item_parent_pop(ctx);
+    box(0, 10, 10, "after");
+    kiv_item_parent_pop(ctx);
+    box(0, 10, 10, "outside");
+    h.end();
+    EXPECT_EQ(order(), "outer after outside ");
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_FLOAT_EQ(log[1].opacity, 0.5f);
+    EXPECT_FLOAT_EQ(log[2].opacity, 1.0f);
+    EXPECT_EQ(ctx->draw.transform_depth, 1);
+}
+
 TEST_F(Walk, UnderlinesTakeTheSubtreeOpacity) {
     static kiv_underline line = {0.5f, 0xFFFFFFFFu};
     int32_t outer = box(0, 100, 40);

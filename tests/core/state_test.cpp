@@ -163,3 +163,92 @@ TEST(State, DestroyCallsDestructorsOfBlocks) {
     }
     EXPECT_EQ(destroyed, 1);
 }
+
+namespace {
+
+// One frame: the items of `ids` 10 px tall in a column under the root, each at the
+// item index it had before; `between` runs inside the frame first.
+template <typename Fn>
+void lay_out(Harness& h, std::initializer_list<uint32_t> ids, Fn&& between) {
+    h.begin();
+    between();
+    for (uint32_t id : ids)
+        kiv_item_push_sized(h.ctx(), id, kiv_size_spec{KIV_SIZE_FIXED, 10}, kiv_size_spec{KIV_SIZE_FIXED, 10});
+    h.end();
+}
+
+void expect_column(kiv_ctx* ctx, std::initializer_list<uint32_t> ids) {
+    float y = 0.0f;
+    for (uint32_t id : ids) {
+        EXPECT_TRUE(kiv_state_rect_valid(ctx, id)) << id;
+        EXPECT_EQ(kiv_state_rect(ctx, id).y, y) << id;
+        y += 10.0f;
+    }
+}
+
+} // namespace
+
+// The solver remembers which entry each item index wrote last frame; once eviction or
+// compaction gives that slot to another id, the rectangle must still reach its own
+// entry and never the other id's.
+TEST(State, ItemRectanglesReachTheirOwnEntries) {
+    constexpr uint32_t kX = 0x5151u, kY = 0x6262u, kZ = 0x7373u;
+    {
+        SCOPED_TRACE("a freed slot taken by a block");
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        lay_out(h, {kX, kY}, [] {});
+        expect_column(ctx, {kX, kY});
+        run_to(h, 60); // both idle long enough: evicted, their slots freed
+        lay_out(h, {kY, kX}, [&] {
+            kiv_state_get(ctx, kZ, 8); // takes the slot kX had
+        });
+        EXPECT_FALSE(kiv_state_rect_valid(ctx, kZ));
+        expect_column(ctx, {kY, kX});
+    }
+    {
+        SCOPED_TRACE("entries moved by compaction");
+        Harness h;
+        kiv_ctx* ctx = h.ctx();
+        lay_out(h, {kX}, [&] { kiv_state_entry_get(ctx, 1); }); // idle below kX's slot
+        const auto keep_z = [&] {
+            kiv_state_get(ctx, kZ, 8);
+            kiv_state_get(ctx, kZ + 1, 8);
+        };
+        lay_out(h, {kX}, [&] {
+            keep_z(); // right above kX's slot
+            for (uint32_t id = 2; id < 3000; id++) kiv_state_entry_get(ctx, id);
+        });
+        const int32_t before = ctx->state.count;
+        for (int f = 0; f < 120 && ctx->state.count == before; f++) lay_out(h, {kX}, keep_z);
+        ASSERT_LT(ctx->state.count, before);
+        lay_out(h, {kX}, keep_z);
+        EXPECT_FALSE(kiv_state_rect_valid(ctx, kZ));
+        EXPECT_FALSE(kiv_state_rect_valid(ctx, kZ + 1));
+        expect_column(ctx, {kX});
+    }
+}
+
+// A lookup tries the slot after the last one found before the buckets; a freed slot
+// there holds id 0, and a lookup of id 0 must not take it while it is still free.
+TEST(State, IdZeroNeverTakesAFreeSlot) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    for (uint32_t id : {1u, 2u, 3u}) kiv_state_entry_get(ctx, id);
+    h.end();
+    while (kiv_ctx_frame_number(ctx) < 61) {
+        h.begin();
+        kiv_state_entry_get(ctx, 1); // 2 and 3 go idle and are freed
+        h.end();
+    }
+    ASSERT_EQ(ctx->state.entries[1].id, 0u);
+    h.begin();
+    kiv_state_entry_get(ctx, 1);
+    kiv_state_entry* zero = kiv_state_entry_get(ctx, 0);
+    kiv_state_entry* a = kiv_state_entry_get(ctx, 77);
+    kiv_state_entry* b = kiv_state_entry_get(ctx, 78);
+    EXPECT_NE(zero, a);
+    EXPECT_NE(zero, b);
+    h.end();
+}

@@ -64,12 +64,12 @@ void push_content(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, c
     } else if (icon) {
         kiv_icon_glyph(ctx, icon, sc.icon, content);
         return;
-    } else {
+    } else if (o.icon) {
         kiv_icon_crossfade(ctx, id ^ kiv_salt_button_icon_fade, o.icon, sc.icon, content);
     }
     if (shown < 0) shown = kiv_label_display_len(label);
     if (shown > 0) kiv_text_label_shown(ctx, label, shown, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, sc.label), content);
-    kiv_icon_glyph(ctx, o.icon_right, sc.icon, content);
+    if (o.icon_right) kiv_icon_glyph(ctx, o.icon_right, sc.icon, content);
 }
 
 // A link under the keyboard focus: its underline and its focus ring.
@@ -163,8 +163,7 @@ int button(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, const ch
         .border = colors.border,
         .border_hover = colors.border_hover,
     };
-    kiv_kit_control_item(ctx, index, look, c.hover, c.in.held, c.disabled);
-    kiv_item* it = kiv_item_at(ctx, index);
+    kiv_item* it = kiv_kit_control_item(ctx, index, look, c.hover, c.in.held, c.disabled);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->justify = KIV_JUSTIFY_CENTER;
@@ -202,7 +201,7 @@ int button(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, const ch
             look->focus = c.focus;
             kiv_item_attach_draw(ctx, index, link_draw, look, true);
         }
-    } else {
+    } else if (c.focus > 0.0f) {
         kiv_item_focus_ring(ctx, index, c.focus);
     }
 
