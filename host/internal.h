@@ -43,7 +43,7 @@ void kiv_workers_run(kiv_workers* workers, int32_t threads, int32_t count, kiv_j
 // The same, but the last `homed` jobs are dealt out as even runs in order, one to each
 // thread the call uses, the calling thread first: a thread takes its own run from the
 // front once every other job is taken, then the last jobs of the fullest other runs.
-// A thread that draws the same rows call after call finds them in its own caches.
+// A run's jobs so land on the same thread call after call, near what they touched last.
 void kiv_workers_run_homed(kiv_workers* workers, int32_t threads, int32_t count, int32_t homed, kiv_job_fn fn,
                            void* arg);
 
@@ -135,8 +135,8 @@ struct kiv_soft_prim {
     uint64_t at;
 };
 
-// What one thread's bands of a region hand on from band to band: the glyphs and rows
-// their quads keep. Null when it cannot be allocated.
+// What one thread's bands of a region hand on from band to band: the glyphs their
+// quads keep. Null when it cannot be allocated.
 struct kiv_soft_memo;
 kiv_soft_memo* kiv_soft_memo_create(void);
 void kiv_soft_memo_destroy(kiv_soft_memo* memo);

@@ -1880,14 +1880,16 @@ void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, in
     if (!clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
     BandMemo own;
-    if (kept && kept->region != region) {
+    if (!kept) {
+        band_memo_init(&own);
+    } else if (kept->region != region) {
         band_memo_init(&kept->memo);
         kept->region = region;
+    } else {
+        // Boxes cut by the band's edges find no corner rows on their far side, which
+        // the credit counts against keeping any; a band starts it anew.
+        kept->memo.corners.credit = kept->memo.corners.rest = 0;
     }
-    // Boxes cut by the band's edges find no corner rows on their far side, which
-    // the credit counts against keeping any; a band starts it anew.
-    if (kept) kept->memo.corners.credit = kept->memo.corners.rest = 0;
-    if (!kept) band_memo_init(&own);
     BandMemo& memo = kept ? kept->memo : own;
     CommandDraw c;
     int64_t i = 0;
