@@ -962,9 +962,12 @@ bool cut_bands(BandRun* run) {
         // A run ends where the larger of its own cost and the even share of what it
         // leaves to the runs after it is least, with what the primitives it cuts cost
         // again: where one run has to end away from its share, the others share out
-        // the difference. Inside a run, a band ends where it moves least off the even
-        // share of what is left of the run, again with the primitives it cuts.
+        // the difference. Inside a run, a band ends where it moves least off its share
+        // of what is left of the run, again with the primitives it cuts. The shares fall
+        // from 1.5 to 0.5 of an even one down the run: the band another thread takes
+        // from its end is a small one.
         const int32_t per = run->per_thread, runs = count / per;
+        auto share = [&](int32_t j) { return per > 1 ? 1.5 - (double)j / (per - 1) : 1.0; };
         cuts[0] = 0;
         for (int32_t h = 0; h < runs; h++) {
             const int32_t first = h * per, start = cuts[first];
@@ -976,9 +979,11 @@ bool cut_bands(BandRun* run) {
                 end = cut_near(cost[start] + (above - cost[start]) / (runs - h), start + per, rows - (count - first - per),
                                [&](int32_t a, int32_t b) { return longest(b) < longest(a); });
             }
+            double left = per; // the shares of the bands not cut yet
             for (int32_t j = 1; j < per; j++) {
                 const int32_t from = cuts[first + j - 1];
-                const double target = cost[from] + (cost[end] - cost[from]) / (per - j + 1);
+                const double target = cost[from] + (cost[end] - cost[from]) * share(j - 1) / left;
+                left -= share(j - 1);
                 auto extra = [&](int32_t c) { return fabs(cost[c] - target) + cross[c]; };
                 cuts[first + j] = cut_near(target, from + 1, end - (per - j),
                                            [&](int32_t a, int32_t b) { return extra(b) < extra(a); });
