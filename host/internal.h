@@ -26,7 +26,9 @@ int32_t kiv_processor_count(void);
 
 // Threads kept alive between calls, each running the jobs of one call at a time.
 struct kiv_workers;
-typedef void (*kiv_job_fn)(void* arg, int32_t job);
+// `thread` numbers the thread running the job among the call's threads, 0 being the
+// calling thread; a kept thread keeps its number from call to call.
+typedef void (*kiv_job_fn)(void* arg, int32_t job, int32_t thread);
 constexpr int32_t kiv_workers_most = 31;
 // Null when the record cannot be allocated; no thread starts before the first run.
 kiv_workers* kiv_workers_create(void);
@@ -38,6 +40,12 @@ void kiv_workers_destroy(kiv_workers* workers);
 // order. Null workers run every job on the calling thread. One call at a time per
 // record.
 void kiv_workers_run(kiv_workers* workers, int32_t threads, int32_t count, kiv_job_fn fn, void* arg);
+// The same, but the last `homed` jobs are dealt out as even runs in order, one to each
+// thread the call uses, the calling thread first: a thread takes its own run from the
+// front once every other job is taken, then the last jobs of the fullest other runs.
+// A run's jobs so land on the same thread call after call, near what they touched last.
+void kiv_workers_run_homed(kiv_workers* workers, int32_t threads, int32_t count, int32_t homed, kiv_job_fn fn,
+                           void* arg);
 
 // ---- Software rasteriser ----------------------------------------------------------
 
@@ -127,10 +135,17 @@ struct kiv_soft_prim {
     uint64_t at;
 };
 
+// What one thread's bands of a region hand on from band to band: the glyphs their
+// quads keep. Null when it cannot be allocated.
+struct kiv_soft_memo;
+kiv_soft_memo* kiv_soft_memo_create(void);
+void kiv_soft_memo_destroy(kiv_soft_memo* memo);
 // Draws the listed primitives, in order, inside the band: the same pixels as
 // kiv_soft_band_worker gives when the list holds every primitive that reaches the
-// band's rows.
-void kiv_soft_band_draw(const kiv_soft_band* band, const kiv_soft_prim* prims, int64_t count);
+// band's rows. The memo starts empty for a region number it has not seen; a null memo
+// draws with an empty one of its own.
+void kiv_soft_band_draw(const kiv_soft_band* band, const kiv_soft_prim* prims, int64_t count, kiv_soft_memo* memo,
+                        uint64_t region);
 // A tracked frame's vertices hash on the calling thread up to this many, above it in
 // chunks on the band threads.
 constexpr int32_t kiv_soft_hash_split_vertices = 65536;

@@ -1858,12 +1858,39 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
 
 } // extern "C"
 
-void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, int64_t count) {
+// A memo holds only what its quads compute from their own inputs within one region,
+// whose textures do not change while it is drawn, so what a band draws does not depend
+// on the bands before it.
+struct kiv_soft_memo {
+    uint64_t region;
+    BandMemo memo;
+};
+
+kiv_soft_memo* kiv_soft_memo_create(void) {
+    kiv_soft_memo* m = (kiv_soft_memo*)malloc(sizeof(kiv_soft_memo));
+    if (m) m->region = 0;
+    return m;
+}
+
+void kiv_soft_memo_destroy(kiv_soft_memo* memo) { free(memo); }
+
+void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, int64_t count, kiv_soft_memo* kept,
+                        uint64_t region) {
     kiv_soft_band b;
     if (!clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
-    BandMemo memo;
-    band_memo_init(&memo);
+    BandMemo own;
+    if (!kept) {
+        band_memo_init(&own);
+    } else if (kept->region != region) {
+        band_memo_init(&kept->memo);
+        kept->region = region;
+    } else {
+        // Boxes cut by the band's edges find no corner rows on their far side, which
+        // the credit counts against keeping any; a band starts it anew.
+        kept->memo.corners.credit = kept->memo.corners.rest = 0;
+    }
+    BandMemo& memo = kept ? kept->memo : own;
     CommandDraw c;
     int64_t i = 0;
     while (i < count) {

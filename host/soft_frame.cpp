@@ -163,9 +163,10 @@ struct Bins {
     uint64_t* spans; // where each command's positions start in the chunked walk, then the end
     int64_t span_capacity;
     // Per chunk, per row of the region and one past its end: the steps of the estimated
-    // cost of the rows and of the primitives reaching both a row and the one above.
+    // cost of the rows, and of the cost of the primitives reaching both a row and the
+    // one above.
     double* row_cost;
-    int32_t* row_cross;
+    double* row_cross;
     int64_t row_capacity;
     kiv_soft_prim* prims[kMaxBands];
     int64_t count[kMaxBands];
@@ -183,6 +184,9 @@ struct Bins {
     int64_t block_prev_capacity;
     uint64_t layout, seed;
     bool listed, tiled;
+    // Each band thread's memo, and the number of the last banded region.
+    kiv_soft_memo* memos[kMaxBands];
+    uint64_t regions;
 };
 
 Bins* bins_of(kiv_soft_renderer* r) {
@@ -306,7 +310,7 @@ uint64_t layout_hash(const kiv_draw_data* dd) {
 
 // Chunk `part` of the vertices, whole fours but for the array's end; the first chunk
 // also hashes the layout.
-void hash_frame_part(void* arg, int32_t part) {
+void hash_frame_part(void* arg, int32_t part, int32_t) {
     FrameHashJob* j = (FrameHashJob*)arg;
     const kiv_draw_data* dd = j->dd;
     if (part == 0) j->layout = layout_hash(dd);
@@ -493,7 +497,7 @@ struct PrimJob {
     TileGrid g;
 };
 
-void hash_prim_chunk(void* arg, int32_t part) {
+void hash_prim_chunk(void* arg, int32_t part, int32_t) {
     const PrimJob* j = (const PrimJob*)arg;
     const int64_t per = (j->count + j->chunks - 1) / j->chunks;
     const int64_t first = per * part, last = first + per < j->count ? first + per : j->count;
@@ -546,7 +550,7 @@ bool shows_change(const kiv_draw_data* dd, const kiv_soft_prim& p, const Command
            v0 <= (float)change->y1 + 1.0f;
 }
 
-void hash_tile_rows(void* arg, int32_t job) {
+void hash_tile_rows(void* arg, int32_t job, int32_t) {
     const TileJob* j = (const TileJob*)arg;
     kiv_soft_renderer* r = j->r;
     const TileGrid g = j->g;
@@ -696,14 +700,19 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     if (open) repaint_tiles(r, dd, t, tracked, c0, c1, r0, r1);
 }
 
-// A region of several bands is drawn as up to kMaxBands bands, a few per thread, taken
-// by whichever thread is free: a thread that wakes late or runs slow then holds up no
-// more than one band. Bands are cut by their estimated costs, moved within half a band
-// to the row boundary the fewest primitives cross: a box cut in two is set up twice,
-// and its rows on either side no longer find the rows to copy on the other, which
-// costs about as much as drawing it again. The primitives are listed with their rows in chunks of
-// the draw list on the same threads first; the thread that lists the last chunk cuts
-// the bands, and each band picks its primitives from the lists.
+// A region of several bands is drawn as up to kMaxBands bands, a run of a few in a row
+// for each thread. A thread draws its own run first, from the top, and then takes the
+// last bands of the runs others have not come to: a thread that wakes late or runs
+// slow then holds up no more than one band. A thread that draws the same rows frame
+// after frame finds them in the caches of its own core; rows another core wrote last
+// cost several times as much to clear and draw. Bands are cut by their estimated
+// costs, each cut moved within half a band to the row boundary where it costs least
+// beyond the even share: the cost of the rows it moves over, and of the primitives it
+// cuts: a box cut in two is set up twice, and its rows on either side no longer find
+// the rows to copy on the other, which costs about as much as drawing it again. The
+// primitives are listed with their rows in chunks of the draw list on the same threads
+// first; the thread that lists the last chunk cuts the bands, and each band picks its
+// primitives from the lists.
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kChunksPerThread = 2;
 constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
@@ -717,15 +726,18 @@ constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a
 // time slice.
 constexpr int32_t kWaitSpins = 8192;
 
-// Row arrays for n entries; false when they cannot be had.
+// Row arrays for n entries, all zero; false when they cannot be had. Each region
+// leaves them zero again.
 bool grow_rows(Bins* bins, int64_t n) {
     if (n <= bins->row_capacity) return true;
     if ((uint64_t)n > SIZE_MAX / sizeof(double)) return false;
     double* cost = (double*)realloc(bins->row_cost, (size_t)n * sizeof(double));
     if (cost) bins->row_cost = cost;
-    int32_t* cross = (int32_t*)realloc(bins->row_cross, (size_t)n * sizeof(int32_t));
+    double* cross = (double*)realloc(bins->row_cross, (size_t)n * sizeof(double));
     if (cross) bins->row_cross = cross;
     if (!cost || !cross) return false;
+    memset(cost, 0, (size_t)n * sizeof(double));
+    memset(cross, 0, (size_t)n * sizeof(double));
     bins->row_capacity = n;
     return true;
 }
@@ -753,6 +765,8 @@ struct BandRun {
     Bins* bins;
     int32_t x0, y0, x1, y1;
     int32_t chunks, bands;
+    int32_t per_thread; // bands in each thread's run
+    uint64_t region;    // numbers the banded regions of the renderer, for the memos
     std::atomic<int32_t> chunks_done;
     std::atomic<bool> ready;
 };
@@ -817,9 +831,7 @@ void list_chunk(BandRun* run, int32_t part) {
     chunk.ok = true;
     const int64_t rows = (int64_t)run->y1 - run->y0;
     double* cost = bins->row_cost + part * (rows + 1);
-    int32_t* cross = bins->row_cross + part * (rows + 1);
-    memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
-    memset(cross, 0, (size_t)(rows + 1) * sizeof(int32_t));
+    double* cross = bins->row_cross + part * (rows + 1);
     const uint64_t* spans = bins->spans;
     const int32_t commands = command_total(dd);
     const uint64_t total = spans[commands];
@@ -852,11 +864,11 @@ void list_chunk(BandRun* run, int32_t part) {
             chunk.bottom = row1 > chunk.bottom ? row1 : chunk.bottom;
             chunk.ok = chunk.ok && push(&chunk.rowed, &chunk.count, &chunk.capacity,
                                         RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
-            const double w = (double)(col1 - col0) + kRowSetupPixels;
+            const double w = (double)(col1 - col0) + kRowSetupPixels, whole = w * (row1 - row0);
             cost[row0] += w;
             cost[row1] -= w;
-            cross[row0 + 1]++;
-            cross[row1]--;
+            cross[row0 + 1] += whole;
+            cross[row1] -= whole;
         };
         if (chunk.start_command == UINT32_MAX) {
             chunk.start_command = (uint32_t)ci;
@@ -898,6 +910,21 @@ bool cut_bands(BandRun* run) {
     int32_t cuts[kMaxBands + 1];
     bool ok = true;
     for (int32_t c = 0; c < run->chunks; c++) ok = ok && bins->chunks[c].ok;
+    // The chunks' steps fold into the first chunk's arrays, over the rows each reached,
+    // which leaves the others zero for the next region; the first chunk's are cleared
+    // once the cuts are made.
+    double* cost = bins->row_cost;
+    double* cross = bins->row_cross;
+    for (int32_t c = 1; c < run->chunks; c++) {
+        const Chunk& chunk = bins->chunks[c];
+        double* steps = cost + (int64_t)c * (rows + 1);
+        double* crossed = cross + (int64_t)c * (rows + 1);
+        for (int32_t y = chunk.top; y <= chunk.bottom; y++) {
+            cost[y] += steps[y];
+            cross[y] += crossed[y];
+            steps[y] = crossed[y] = 0.0;
+        }
+    }
     if (ok) {
         // A chunk that starts after a quad the chunk before took whole reads the
         // quad's second half as a triangle: that triangle is not drawn, though its
@@ -909,47 +936,65 @@ bool cut_bands(BandRun* run) {
                 chunk.rowed[0].prim.command == chunk.start_command && chunk.rowed[0].prim.at == chunk.start)
                 chunk.skip = 1;
         }
-        double* cost = bins->row_cost;
-        int32_t* cross = bins->row_cross;
         const double clear = kClearShare * (run->x1 - run->x0);
-        double level = 0.0, above = 0.0;
-        int32_t crossing = 0;
+        double level = 0.0, above = 0.0, crossing = 0.0;
         for (int32_t y = 0; y < rows; y++) {
-            for (int32_t c = 0; c < run->chunks; c++) {
-                level += cost[(int64_t)c * (rows + 1) + y];
-                crossing += cross[(int64_t)c * (rows + 1) + y];
-            }
+            level += cost[y];
+            crossing += cross[y];
             cost[y] = above;
-            cross[y] = crossing;
+            cross[y] = crossing > 0.0 ? crossing : 0.0;
             above += (level > 0.0 ? level : 0.0) + clear;
         }
         cost[rows] = above;
-        cross[rows] = 0;
-        // Shares fall from 1.5 to 0.5 of an even one down the bands, which threads
-        // take in order: the last ones left are small and end close together.
-        auto share = [&](int32_t b) { return (1.5 - (double)b / (count - 1)) / count; };
-        cuts[0] = 0;
-        int32_t y = 0;
-        double target = 0.0;
-        for (int32_t k = 1; k < count; k++) {
-            target += above * share(k - 1);
-            const double slack = above * share(k) / 2.0;
-            while (y < rows && cost[y] < target) y++;
-            const int32_t lo = cuts[k - 1] + 1, hi = rows - (count - k);
-            int32_t best = y < lo ? lo : y > hi ? hi : y;
-            auto better = [&](int32_t c) {
-                return cross[c] < cross[best] ||
-                       (cross[c] == cross[best] && fabs(cost[c] - target) < fabs(cost[best] - target));
-            };
+        cross[rows] = 0.0;
+        // The row boundary in lo..hi within half a band of the cost `target` that
+        // `worse` finds least bad, starting from the nearest.
+        const double slack = above / count / 2.0;
+        auto cut_near = [&](double target, int32_t lo, int32_t hi, auto&& worse) {
+            int32_t best = (int32_t)(std::lower_bound(cost, cost + rows, target) - cost);
+            best = best < lo ? lo : best > hi ? hi : best;
             for (int32_t c = best - 1; c >= lo && cost[c] >= target - slack; c--)
-                if (better(c)) best = c;
+                if (worse(best, c)) best = c;
             for (int32_t c = best + 1; c <= hi && cost[c] <= target + slack; c++)
-                if (better(c)) best = c;
-            cuts[k] = best;
+                if (worse(best, c)) best = c;
+            return best;
+        };
+        // A run ends where the larger of its own cost and the even share of what it
+        // leaves to the runs after it is least, with what the primitives it cuts cost
+        // again: where one run has to end away from its share, the others share out
+        // the difference. Inside a run, a band ends where it moves least off its share
+        // of what is left of the run, again with the primitives it cuts. The shares fall
+        // from 1.5 to 0.5 of an even one down the run: the band another thread takes
+        // from its end is a small one.
+        const int32_t per = run->per_thread, runs = count / per;
+        auto share = [&](int32_t j) { return per > 1 ? 1.5 - (double)j / (per - 1) : 1.0; };
+        cuts[0] = 0;
+        for (int32_t h = 0; h < runs; h++) {
+            const int32_t first = h * per, start = cuts[first];
+            int32_t end = rows;
+            if (h + 1 < runs) {
+                auto longest = [&](int32_t c) {
+                    return std::max(cost[c] - cost[start], (above - cost[c]) / (runs - h - 1)) + cross[c];
+                };
+                end = cut_near(cost[start] + (above - cost[start]) / (runs - h), start + per, rows - (count - first - per),
+                               [&](int32_t a, int32_t b) { return longest(b) < longest(a); });
+            }
+            double left = per; // the shares of the bands not cut yet
+            for (int32_t j = 1; j < per; j++) {
+                const int32_t from = cuts[first + j - 1];
+                const double target = cost[from] + (cost[end] - cost[from]) * share(j - 1) / left;
+                left -= share(j - 1);
+                auto extra = [&](int32_t c) { return fabs(cost[c] - target) + cross[c]; };
+                cuts[first + j] = cut_near(target, from + 1, end - (per - j),
+                                           [&](int32_t a, int32_t b) { return extra(b) < extra(a); });
+            }
+            cuts[first + per] = end;
         }
     } else {
         for (int32_t k = 0; k < count; k++) cuts[k] = (int32_t)((int64_t)rows * k / count);
     }
+    memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
+    memset(cross, 0, (size_t)(rows + 1) * sizeof(double));
     cuts[count] = rows;
     for (int32_t k = 0; k < count; k++) {
         run->jobs[k].y0 = run->y0 + cuts[k];
@@ -995,7 +1040,7 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
 
 // A job of a region: a chunk to list, or a band that clears its own rows before
 // drawing them: its listed primitives when there are lists, else the whole draw list.
-void run_job(void* arg, int32_t job) {
+void run_job(void* arg, int32_t job, int32_t thread) {
     BandRun* run = (BandRun*)arg;
     if (job < run->chunks) {
         list_chunk(run, job);
@@ -1017,9 +1062,9 @@ void run_job(void* arg, int32_t job) {
     const kiv_soft_band& j = run->jobs[band];
     clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
     if (run->listed && !run->chunks)
-        kiv_soft_band_draw(&j, run->prims, run->count);
+        kiv_soft_band_draw(&j, run->prims, run->count, nullptr, 0);
     else if (run->listed && pick_band(run->bins, run->chunks, band, j.y0 - run->y0, j.y1 - run->y0))
-        kiv_soft_band_draw(&j, run->bins->prims[band], run->bins->count[band]);
+        kiv_soft_band_draw(&j, run->bins->prims[band], run->bins->count[band], run->bins->memos[thread], run->region);
     else
         kiv_soft_band_worker(&j);
 }
@@ -1071,6 +1116,8 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     run.y1 = y1;
     run.chunks = 0;
     run.bands = plan.count;
+    run.per_thread = 1;
+    run.region = 0;
     run.chunks_done.store(0, std::memory_order_relaxed);
     run.ready.store(false, std::memory_order_relaxed);
     const int32_t rows = y1 - y0;
@@ -1082,14 +1129,19 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
             if (chunks > kMaxChunks) chunks = kMaxChunks;
             if (chunks > total) chunks = (int32_t)total;
             if (chunks < 1) chunks = 1;
-            int32_t bands = plan.count * kBandsPerThread;
-            if (bands > kMaxBands) bands = kMaxBands;
-            if (bands > rows / kCutRows) bands = rows / kCutRows;
-            if (bands < plan.count) bands = plan.count;
+            int32_t per = kBandsPerThread;
+            if (per > kMaxBands / plan.count) per = kMaxBands / plan.count;
+            if (per > rows / kCutRows / plan.count) per = rows / kCutRows / plan.count;
+            if (per < 1) per = 1;
+            // A memo that cannot be had costs only what it would have kept.
+            for (int32_t t = 0; t < plan.count; t++)
+                if (!bins->memos[t]) bins->memos[t] = kiv_soft_memo_create();
             if (grow_rows(bins, (int64_t)chunks * (rows + 1))) {
                 run.bins = bins;
+                run.region = ++bins->regions;
                 run.chunks = chunks;
-                run.bands = bands;
+                run.bands = plan.count * per;
+                run.per_thread = per;
             }
         }
     } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
@@ -1113,7 +1165,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         j->y0 = y0 + (int32_t)(top < rows ? top : rows);
         j->y1 = y0 + (int32_t)(bottom < rows ? bottom : rows);
     }
-    kiv_workers_run((kiv_workers*)r->workers, plan.count, run.chunks + run.bands, run_job, &run);
+    kiv_workers_run_homed((kiv_workers*)r->workers, plan.count, run.chunks + run.bands, run.bands, run_job, &run);
 }
 
 void repaint_all(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& t) {
@@ -1139,7 +1191,10 @@ kiv_soft_band_plan kiv_soft_plan_bands(const kiv_soft_renderer* r, const kiv_dra
 void kiv_soft_bins_destroy(void* bins) {
     Bins* b = (Bins*)bins;
     if (!b) return;
-    for (int32_t i = 0; i < kMaxBands; i++) free(b->prims[i]);
+    for (int32_t i = 0; i < kMaxBands; i++) {
+        free(b->prims[i]);
+        kiv_soft_memo_destroy(b->memos[i]);
+    }
     for (int32_t i = 0; i < kMaxChunks; i++) free(b->chunks[i].rowed);
     free(b->spans);
     free(b->row_cost);

@@ -147,11 +147,31 @@ int32_t kiv_processor_count(void) {
 // ---- Kept workers ------------------------------------------------------------------
 
 // Each kept thread sleeps on a wake of its own, so a call wakes only the threads it
-// may use, and none of them has to take a lock another holds to get going. Jobs are
-// taken by raising one counter that also carries the call's number: a thread that
-// wakes after its call ended takes nothing from the next one.
+// invites, and none of them has to take a lock another holds to get going. Shared jobs
+// are taken by raising one counter that also carries the call's number; homed jobs sit
+// in one queue per thread whose word carries the call's number too. A thread that wakes
+// after its call ended takes nothing from the next one.
+namespace {
+
+// Words written by several threads each get a line of their own, two lines apart so
+// the neighbour-line prefetch does not pair them either, whatever the record's
+// alignment.
+constexpr size_t kLinePad = 128;
+
+// A thread's homed jobs: the call's number above, the next position its owner takes
+// and the position past the last one left, 16 bits each, below.
+struct Home {
+    std::atomic<uint64_t> word;
+    char pad[kLinePad - sizeof(std::atomic<uint64_t>)];
+};
+
+// The most homed jobs a call deals out; above this every job is shared.
+constexpr int32_t kHomedMost = 0xffff;
+
+} // namespace
+
 struct kiv_workers {
-    kiv_lock lock; // over the call's record below, `seats` and `quit`
+    kiv_lock lock; // over the call's record below, `invited` and `quit`
     kiv_thread threads[kiv_workers_most];
     kiv_wake wakes[kiv_workers_most];
     kiv_wake done; // raised once a call, by whoever finishes its last job
@@ -163,11 +183,17 @@ struct kiv_workers {
     kiv_job_fn fn;
     void* arg;
     int32_t count;
-    uint32_t call;  // numbers the calls
-    int32_t seats;  // kept threads that may still join the current call
+    int32_t homed_from; // jobs from here on are homed
+    int32_t homes;      // threads the homed jobs are dealt to, the calling thread first
+    uint32_t call;      // numbers the calls
+    uint32_t invited[kiv_workers_most]; // the call each kept thread may join, 0 for none
     bool quit;
-    std::atomic<uint64_t> next; // the current call's number above, its next job below
-    std::atomic<int32_t> left;  // jobs of the current call not finished
+    char pad0[kLinePad];
+    std::atomic<uint64_t> next; // the current call's number above, its next shared job below
+    char pad1[kLinePad];
+    std::atomic<int32_t> left; // jobs of the current call not finished
+    char pad2[kLinePad];
+    Home home[kiv_workers_most + 1];
 };
 
 namespace {
@@ -175,21 +201,70 @@ namespace {
 // The caller spins this many pauses for the last jobs before it sleeps.
 constexpr int32_t kDoneSpins = 4096;
 
-// Takes and runs jobs of call `call` until none is left.
-void run_jobs(kiv_workers* w, uint32_t call, kiv_job_fn fn, void* arg, int32_t count) {
-    uint64_t seen = w->next.load(std::memory_order_acquire);
+// What a thread knows of the call it joined.
+struct Call {
+    uint32_t number;
+    kiv_job_fn fn;
+    void* arg;
+    int32_t count, homed_from, homes;
+};
+
+// The first job of home t.
+inline int32_t home_first(const Call& c, int32_t t) {
+    return c.homed_from + (int32_t)((int64_t)(c.count - c.homed_from) * t / c.homes);
+}
+
+// Takes the next job of home t: from its front for its owner, from its back for
+// another thread; -1 when none is left.
+int32_t take_home(kiv_workers* w, const Call& c, int32_t t, bool owner) {
+    std::atomic<uint64_t>& word = w->home[t].word;
+    uint64_t seen = word.load(std::memory_order_acquire);
     for (;;) {
-        if ((uint32_t)(seen >> 32) != call || (int64_t)(uint32_t)seen >= count) return;
-        if (!w->next.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            continue;
-        fn(arg, (int32_t)(uint32_t)seen);
-        if (w->left.fetch_sub(1, std::memory_order_acq_rel) == 1) wake_post(&w->done);
-        seen = w->next.load(std::memory_order_acquire);
+        const uint32_t front = (uint32_t)(seen >> 16) & 0xffff, back = (uint32_t)seen & 0xffff;
+        if ((uint32_t)(seen >> 32) != c.number || front >= back) return -1;
+        const uint64_t taken = owner ? seen + (1u << 16) : seen - 1;
+        if (word.compare_exchange_weak(seen, taken, std::memory_order_acq_rel, std::memory_order_acquire))
+            return home_first(c, t) + (int32_t)(owner ? front : back - 1);
     }
 }
 
-// A kept thread joins the call it was woken for while that call has a seat left for
-// one more thread.
+void run_job(kiv_workers* w, const Call& c, int32_t job, int32_t self) {
+    c.fn(c.arg, job, self);
+    if (w->left.fetch_sub(1, std::memory_order_acq_rel) == 1) wake_post(&w->done);
+}
+
+// Runs jobs of the call until none is left: the shared ones in order, then the
+// thread's own homed ones from the front, then other homes' from their backs, the
+// fullest first.
+void run_jobs(kiv_workers* w, const Call& c, int32_t self) {
+    uint64_t seen = w->next.load(std::memory_order_acquire);
+    for (;;) {
+        if ((uint32_t)(seen >> 32) != c.number || (int64_t)(uint32_t)seen >= c.homed_from) break;
+        if (!w->next.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        run_job(w, c, (int32_t)(uint32_t)seen, self);
+        seen = w->next.load(std::memory_order_acquire);
+    }
+    if (c.homed_from >= c.count) return;
+    for (int32_t job; (job = take_home(w, c, self, true)) >= 0;) run_job(w, c, job, self);
+    for (;;) {
+        int32_t fullest = -1;
+        uint32_t most = 0;
+        for (int32_t t = 0; t < c.homes; t++) {
+            const uint64_t word = w->home[t].word.load(std::memory_order_acquire);
+            const uint32_t front = (uint32_t)(word >> 16) & 0xffff, back = (uint32_t)word & 0xffff;
+            if (t != self && (uint32_t)(word >> 32) == c.number && back > front && back - front > most) {
+                most = back - front;
+                fullest = t;
+            }
+        }
+        if (fullest < 0) return;
+        const int32_t job = take_home(w, c, fullest, false);
+        if (job >= 0) run_job(w, c, job, self);
+    }
+}
+
+// A kept thread joins the call it was woken for when it was invited to it.
 uint32_t worker_main(void* p) {
     const kiv_workers::Member* m = (const kiv_workers::Member*)p;
     kiv_workers* w = m->workers;
@@ -200,17 +275,14 @@ uint32_t worker_main(void* p) {
             lock_give(&w->lock);
             return 0;
         }
-        if (w->seats == 0) {
+        if (w->invited[m->index] != w->call) {
             lock_give(&w->lock);
             continue;
         }
-        w->seats--;
-        const uint32_t call = w->call;
-        const kiv_job_fn fn = w->fn;
-        void* arg = w->arg;
-        const int32_t count = w->count;
+        w->invited[m->index] = 0;
+        const Call c{w->call, w->fn, w->arg, w->count, w->homed_from, w->homes};
         lock_give(&w->lock);
-        run_jobs(w, call, fn, arg, count);
+        run_jobs(w, c, m->index + 1);
     }
 }
 
@@ -221,6 +293,7 @@ kiv_workers* kiv_workers_create(void) {
     if (!w) return nullptr;
     new (&w->next) std::atomic<uint64_t>(0);
     new (&w->left) std::atomic<int32_t>(0);
+    for (Home& h : w->home) new (&h.word) std::atomic<uint64_t>(0);
     if (!lock_init(&w->lock)) {
         free(w);
         return nullptr;
@@ -248,7 +321,7 @@ void kiv_workers_destroy(kiv_workers* w) {
     free(w);
 }
 
-void kiv_workers_run(kiv_workers* w, int32_t threads, int32_t count, kiv_job_fn fn, void* arg) {
+void kiv_workers_run_homed(kiv_workers* w, int32_t threads, int32_t count, int32_t homed, kiv_job_fn fn, void* arg) {
     if (count <= 0) return;
     int32_t want = threads < count ? threads - 1 : count - 1;
     if (want > kiv_workers_most) want = kiv_workers_most;
@@ -266,24 +339,40 @@ void kiv_workers_run(kiv_workers* w, int32_t threads, int32_t count, kiv_job_fn 
     }
     if (w && want > w->started) want = w->started;
     if (!w || want < 1) {
-        for (int32_t i = 0; i < count; i++) fn(arg, i);
+        for (int32_t i = 0; i < count; i++) fn(arg, i, 0);
         return;
     }
+    if (homed < 0) homed = 0;
+    if (homed > count) homed = count;
+    // Each home's positions fit their 16 bits.
+    if (homed > kHomedMost) homed = 0;
     lock_take(&w->lock);
-    const uint32_t call = ++w->call;
+    // 0 stands for no call in `invited`.
+    if (++w->call == 0) w->call = 1;
+    const uint32_t call = w->call;
+    const Call c{call, fn, arg, count, count - homed, want + 1};
     w->fn = fn;
     w->arg = arg;
     w->count = count;
-    w->seats = want;
+    w->homed_from = c.homed_from;
+    w->homes = c.homes;
+    for (int32_t i = 0; i < want; i++) w->invited[i] = call;
     w->left.store(count, std::memory_order_relaxed);
+    for (int32_t t = 0; t < c.homes; t++)
+        w->home[t].word.store((uint64_t)call << 32 | (uint64_t)(home_first(c, t + 1) - home_first(c, t)),
+                              std::memory_order_relaxed);
     w->next.store((uint64_t)call << 32, std::memory_order_release);
     lock_give(&w->lock);
     for (int32_t i = 0; i < want; i++) wake_post(&w->wakes[i]);
-    run_jobs(w, call, fn, arg, count);
+    run_jobs(w, c, 0);
     for (int32_t spin = 0; spin < kDoneSpins && w->left.load(std::memory_order_acquire) > 0; spin++) _mm_pause();
     wake_wait(&w->done);
     // Threads woken for this call that have not joined it yet join none.
     lock_take(&w->lock);
-    w->seats = 0;
+    for (int32_t i = 0; i < want; i++) w->invited[i] = 0;
     lock_give(&w->lock);
+}
+
+void kiv_workers_run(kiv_workers* w, int32_t threads, int32_t count, kiv_job_fn fn, void* arg) {
+    kiv_workers_run_homed(w, threads, count, 0, fn, arg);
 }

@@ -707,6 +707,36 @@ TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
     kivtest::keep_png_on_failure(whole, "whole");
 }
 
+// A thread hands what its quads keep from band to band of one frame; the next frame
+// starts anew, since the texels a kept glyph was drawn from may have changed in between.
+TEST(SoftBands, KeptGlyphsLastOneFrame) {
+    GlyphAtlas g;
+    constexpr int32_t kW = 480, kH = 420;
+    DrawBuilder b(kW, kH, 0xff1e1c1a);
+    b.set_default_texture(g.atlas);
+    // One glyph over and over on the plain clear colour, one to one with its texels.
+    const float u0 = 34.0f / 256.0f, v0 = 50.0f / 256.0f;
+    for (float y = 4.0f; y + 12.0f < (float)kH; y += 16.0f)
+        for (float x = 4.0f; x + 11.0f < (float)kW; x += 16.0f)
+            b.glyph(x, y, x + 11.0f, y + 12.0f, u0, v0, u0 + 11.0f / 256.0f, v0 + 12.0f / 256.0f, 0xffffffff);
+    const kiv_draw_data* dd = b.data();
+    kiv_soft_set_threads(g.r.get(), 4);
+    ASSERT_GT(kiv_soft_plan_bands(g.r.get(), dd, 0, 0, kW, kH).count, 1);
+    const Image before = kivtest::rasterize(g.r.get(), dd);
+    // The glyph's coverage turned inside out.
+    std::vector<uint8_t> inverted(11 * 12);
+    for (int32_t y = 0; y < 12; y++)
+        for (int32_t x = 0; x < 11; x++) inverted[(size_t)(y * 11 + x)] = (uint8_t)(255 - g.pixels[(size_t)((50 + y) * 256 + 34 + x)]);
+    kiv_soft_texture_update(g.r.get(), g.atlas, 34, 50, 11, 12, inverted.data(), 11);
+    const Image banded = kivtest::rasterize(g.r.get(), dd);
+    kiv_soft_set_threads(g.r.get(), 1);
+    const Image whole = kivtest::rasterize(g.r.get(), dd);
+    EXPECT_FALSE(whole.rgba == before.rgba) << "the change shows nothing";
+    EXPECT_TRUE(banded.rgba == whole.rgba);
+    kivtest::keep_png_on_failure(banded, "kept_glyphs_banded");
+    kivtest::keep_png_on_failure(whole, "kept_glyphs_whole");
+}
+
 // Long draw lists are walked in chunks on several threads, each chunk from a multiple
 // of six indices into a command. Where a quad of the list straddles that point, the
 // chunk must not read the quad's second half as a triangle of its own; where a
