@@ -40,8 +40,8 @@ struct kiv_lock {
     SRWLOCK lock;
 };
 
-// A count a thread can sleep on until another raises it.
-struct kiv_wake {
+// The system's count a thread can sleep on until another raises it.
+struct os_wake {
     HANDLE semaphore;
 };
 
@@ -55,13 +55,13 @@ void lock_free(kiv_lock*) {}
 void lock_take(kiv_lock* l) { AcquireSRWLockExclusive(&l->lock); }
 void lock_give(kiv_lock* l) { ReleaseSRWLockExclusive(&l->lock); }
 
-bool wake_init(kiv_wake* w) {
+bool os_wake_init(os_wake* w) {
     w->semaphore = CreateSemaphoreW(nullptr, 0, 0x7fffffff, nullptr);
     return w->semaphore != nullptr;
 }
-void wake_free(kiv_wake* w) { CloseHandle(w->semaphore); }
-void wake_post(kiv_wake* w) { ReleaseSemaphore(w->semaphore, 1, nullptr); }
-void wake_wait(kiv_wake* w) { WaitForSingleObject(w->semaphore, INFINITE); }
+void os_wake_free(os_wake* w) { CloseHandle(w->semaphore); }
+void os_wake_post(os_wake* w) { ReleaseSemaphore(w->semaphore, 1, nullptr); }
+void os_wake_wait(os_wake* w) { WaitForSingleObject(w->semaphore, INFINITE); }
 
 } // namespace
 
@@ -112,8 +112,8 @@ struct kiv_lock {
     pthread_mutex_t lock;
 };
 
-// A count a thread can sleep on until another raises it.
-struct kiv_wake {
+// The system's count a thread can sleep on until another raises it.
+struct os_wake {
     sem_t semaphore;
 };
 
@@ -124,10 +124,10 @@ void lock_free(kiv_lock* l) { pthread_mutex_destroy(&l->lock); }
 void lock_take(kiv_lock* l) { pthread_mutex_lock(&l->lock); }
 void lock_give(kiv_lock* l) { pthread_mutex_unlock(&l->lock); }
 
-bool wake_init(kiv_wake* w) { return sem_init(&w->semaphore, 0, 0) == 0; }
-void wake_free(kiv_wake* w) { sem_destroy(&w->semaphore); }
-void wake_post(kiv_wake* w) { sem_post(&w->semaphore); }
-void wake_wait(kiv_wake* w) {
+bool os_wake_init(os_wake* w) { return sem_init(&w->semaphore, 0, 0) == 0; }
+void os_wake_free(os_wake* w) { sem_destroy(&w->semaphore); }
+void os_wake_post(os_wake* w) { sem_post(&w->semaphore); }
+void os_wake_wait(os_wake* w) {
     while (sem_wait(&w->semaphore) != 0 && errno == EINTR) {
     }
 }
@@ -143,6 +143,45 @@ int32_t kiv_processor_count(void) {
 }
 
 #endif
+
+// ---- Wakes ------------------------------------------------------------------------
+
+// A count a thread can sleep on until another raises it. The count lives in user
+// memory and the system's count is used only while a thread sleeps: a waiter first
+// watches the count for a while, because a woken virtual processor can take hundreds
+// of microseconds to run again, longer than a whole band, while the next call of a
+// renderer drawing frame after frame comes within microseconds. Below zero the count
+// says how many threads sleep.
+struct kiv_wake {
+    std::atomic<int32_t> count;
+    os_wake os;
+};
+
+namespace {
+
+// Pauses a waiter watches the count for before it sleeps: about 200 microseconds on
+// current processors, a small part of a frame.
+constexpr int32_t kWakeSpins = 8192;
+
+bool wake_init(kiv_wake* w) {
+    new (&w->count) std::atomic<int32_t>(0);
+    return os_wake_init(&w->os);
+}
+void wake_free(kiv_wake* w) { os_wake_free(&w->os); }
+void wake_post(kiv_wake* w) {
+    if (w->count.fetch_add(1, std::memory_order_release) < 0) os_wake_post(&w->os);
+}
+void wake_wait(kiv_wake* w) {
+    for (int32_t spin = 0; spin < kWakeSpins; spin++) {
+        int32_t c = w->count.load(std::memory_order_relaxed);
+        if (c > 0 && w->count.compare_exchange_weak(c, c - 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return;
+        _mm_pause();
+    }
+    if (w->count.fetch_sub(1, std::memory_order_acquire) <= 0) os_wake_wait(&w->os);
+}
+
+} // namespace
 
 // ---- Kept workers ------------------------------------------------------------------
 
@@ -197,9 +236,6 @@ struct kiv_workers {
 };
 
 namespace {
-
-// The caller spins this many pauses for the last jobs before it sleeps.
-constexpr int32_t kDoneSpins = 4096;
 
 // What a thread knows of the call it joined.
 struct Call {
@@ -365,7 +401,6 @@ void kiv_workers_run_homed(kiv_workers* w, int32_t threads, int32_t count, int32
     lock_give(&w->lock);
     for (int32_t i = 0; i < want; i++) wake_post(&w->wakes[i]);
     run_jobs(w, c, 0);
-    for (int32_t spin = 0; spin < kDoneSpins && w->left.load(std::memory_order_acquire) > 0; spin++) _mm_pause();
     wake_wait(&w->done);
     // Threads woken for this call that have not joined it yet join none.
     lock_take(&w->lock);
