@@ -339,6 +339,7 @@ struct RasterScene {
     void render_full() {
         kiv_soft_render_region(renderer, &frames[0].data, window.data(), kRasterWidth, kRasterHeight,
                                kRasterWidth * 4, 1, 0, 0, kRasterWidth, kRasterHeight);
+        benchmark::ClobberMemory();
     }
 };
 
@@ -358,10 +359,7 @@ void BM_SoftFullFrame1080p(benchmark::State& state) {
     const int32_t threads = (int32_t)state.range(0);
     RasterScene scene;
     kiv_soft_set_threads(scene.renderer, threads);
-    auto ours = [&] {
-        scene.render_full();
-        benchmark::ClobberMemory();
-    };
+    auto ours = [&] { scene.render_full(); };
     for (int warm = 0; warm < 3; warm++) ours();
     Pairs pairs;
     if (threads == 1) {
@@ -371,10 +369,7 @@ void BM_SoftFullFrame1080p(benchmark::State& state) {
     } else {
         RasterScene single;
         kiv_soft_set_threads(single.renderer, 1);
-        auto one = [&] {
-            single.render_full();
-            benchmark::ClobberMemory();
-        };
+        auto one = [&] { single.render_full(); };
         for (int warm = 0; warm < 3; warm++) one();
         for (auto _ : state) pairs.run(Clock::wall, 10, one, ours);
         record_ratio(state, "software frame, " + std::to_string(threads) + " threads (speed-up over 1 thread)",
