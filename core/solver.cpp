@@ -465,9 +465,7 @@ void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
 
 // A fixed height does not follow the content: what is below such a box is measured
 // when the box is placed, and not at all when the box is out of view.
-bool heights_when_placed(kiv_ctx* ctx, const kiv_item* it) {
-    return marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
-}
+bool heights_when_placed(const kiv_item* it) { return !is_text(it) && it->height.mode == KIV_SIZE_FIXED; }
 
 // The item's own preferred and min-content heights, from its content's.
 void finish_heights(kiv_item* it) {
@@ -973,10 +971,11 @@ inline bool settle_widths(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_
 // boxes of a long list never are), and those of a box whose children all have such
 // heights; the one-line texts among them take theirs from that box, which then hands
 // its children their widths when it is placed. The height pass passes all these by.
-// The result says the item's heights follow from no width.
+// The result says the item's heights follow from no width. Only in a solve: it keeps
+// its answers in the marks.
 bool early_heights(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_free) {
     uint8_t* m = marks(ctx);
-    if (heights_when_placed(ctx, it)) {
+    if (heights_when_placed(it)) {
         m[index] |= kHeightsLater;
         finish_heights(it);
         return true;
