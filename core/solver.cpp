@@ -1322,8 +1322,8 @@ void place_waiting_overlays(kiv_ctx* ctx, bool all) {
 void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     // The walk starts from the window under the transform left on the stack.
     const kiv_transform* t = kiv_draw_top_transform(ctx);
-    const bool plain = t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f;
-    place_in_view(ctx, index, View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, plain, false});
+    place_in_view(ctx, index,
+                  View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, kiv_transform_keeps_place(t), false});
 }
 
 void kiv_layout_solve(kiv_ctx* ctx) {
