@@ -1,8 +1,9 @@
 // Layout solver: turns the frame's item tree into rectangles. Three recursive walks
 // over the item array (direction down, widths up and the heights that wait for no
 // width; widths down and heights up; heights down and placement), each visiting an
-// item once; the only allocations are frame-arena records and the mark store that grows
-// with the item array, so a steady interface lays out without touching the allocator.
+// item once; the only allocations are frame-arena records and the mark store, kept
+// widths and state slots that grow with the item array, so a steady interface lays out
+// without touching the allocator.
 #include "draw_internal.h"
 #include "layout_internal.h"
 #include "upcalls_internal.h"
