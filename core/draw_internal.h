@@ -33,16 +33,19 @@ void kiv_draw_free(kiv_ctx* ctx);
 // every item.
 inline const kiv_transform* kiv_draw_top_transform(const kiv_ctx* ctx);
 
-// Whether the transform moves or scales nothing: scale 1 and no offset, whatever its
-// opacity. One comparison of four lanes: the record is scale, offset x, offset y,
-// opacity, and a NaN compares unequal as the scalar tests would.
-inline bool kiv_transform_keeps_place(const kiv_transform* t) {
+// Which of the transform's fields differ from the identity's, one bit each: scale (1),
+// offset x (2), offset y (4), opacity (8). One comparison of four lanes: the record is
+// scale, offset x, offset y, opacity, and a NaN compares unequal as the scalar tests would.
+inline int kiv_transform_changes(const kiv_transform* t) {
     static_assert(offsetof(kiv_transform, scale) == 0 && offsetof(kiv_transform, offset_x) == 4 &&
                       offsetof(kiv_transform, offset_y) == 8 && offsetof(kiv_transform, opacity) == 12,
                   "a transform is four lanes");
-    const __m128 moved = _mm_cmpneq_ps(_mm_loadu_ps(&t->scale), _mm_setr_ps(1.0f, 0.0f, 0.0f, 1.0f));
-    return (_mm_movemask_ps(moved) & 7) == 0;
+    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&t->scale), _mm_setr_ps(1.0f, 0.0f, 0.0f, 1.0f)));
 }
+
+// Whether the transform moves or scales nothing: scale 1 and no offset, whatever its
+// opacity.
+inline bool kiv_transform_keeps_place(const kiv_transform* t) { return (kiv_transform_changes(t) & 7) == 0; }
 
 // Pixel bounds gathered point by point, so primitives can be culled before anything
 // is reserved.
@@ -159,9 +162,8 @@ inline bool kiv_draw_glyph_outside(__m128 clip, __m128 box) {
 inline bool kiv_draw_glyph_culled(const kiv_glyph_run* run, __m128 box) {
     return !run->clip_open || kiv_draw_glyph_outside(run->clip, box);
 }
-inline bool kiv_transform_is_identity(const kiv_transform* t) {
-    return _mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(&t->scale), _mm_setr_ps(1.0f, 0.0f, 0.0f, 1.0f))) == 0;
-}
+// Whether the transform changes nothing: no scale, offset or fading.
+inline bool kiv_transform_is_identity(const kiv_transform* t) { return kiv_transform_changes(t) == 0; }
 
 // Opens a run in the list's current clip and transform. Inline: every text drawn
 // opens one.

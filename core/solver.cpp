@@ -1,8 +1,9 @@
 // Layout solver: turns the frame's item tree into rectangles. Three recursive walks
 // over the item array (direction down, widths up and the heights that wait for no
 // width; widths down and heights up; heights down and placement), each visiting an
-// item once; the only allocations are frame-arena records and the mark store that grows
-// with the item array, so a steady interface lays out without touching the allocator.
+// item once; the only allocations are frame-arena records and the mark store, kept
+// widths and state slots that grow with the item array, so a steady interface lays out
+// without touching the allocator.
 #include "draw_internal.h"
 #include "layout_internal.h"
 #include "upcalls_internal.h"
@@ -465,9 +466,7 @@ void distribute_grid_widths(kiv_ctx* ctx, kiv_item* grid, float c) {
 
 // A fixed height does not follow the content: what is below such a box is measured
 // when the box is placed, and not at all when the box is out of view.
-bool heights_when_placed(kiv_ctx* ctx, const kiv_item* it) {
-    return marks(ctx) && !is_text(it) && it->height.mode == KIV_SIZE_FIXED;
-}
+bool heights_when_placed(const kiv_item* it) { return !is_text(it) && it->height.mode == KIV_SIZE_FIXED; }
 
 // The item's own preferred and min-content heights, from its content's.
 void finish_heights(kiv_item* it) {
@@ -973,10 +972,11 @@ inline bool settle_widths(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_
 // boxes of a long list never are), and those of a box whose children all have such
 // heights; the one-line texts among them take theirs from that box, which then hands
 // its children their widths when it is placed. The height pass passes all these by.
-// The result says the item's heights follow from no width.
+// The result says the item's heights follow from no width. Only in a solve: it keeps
+// its answers in the marks.
 bool early_heights(kiv_ctx* ctx, int32_t index, kiv_item* it, bool below_free) {
     uint8_t* m = marks(ctx);
-    if (heights_when_placed(ctx, it)) {
+    if (heights_when_placed(it)) {
         m[index] |= kHeightsLater;
         finish_heights(it);
         return true;
@@ -1323,8 +1323,8 @@ void place_waiting_overlays(kiv_ctx* ctx, bool all) {
 void kiv_layout_place(kiv_ctx* ctx, int32_t index) {
     // The walk starts from the window under the transform left on the stack.
     const kiv_transform* t = kiv_draw_top_transform(ctx);
-    const bool plain = t->scale == 1.0f && t->offset_x == 0.0f && t->offset_y == 0.0f;
-    place_in_view(ctx, index, View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, plain, false});
+    place_in_view(ctx, index,
+                  View{kiv_rect{0.0f, 0.0f, ctx->width, ctx->height}, kiv_transform_keeps_place(t), false});
 }
 
 void kiv_layout_solve(kiv_ctx* ctx) {
