@@ -1626,7 +1626,6 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
             });
             kept->held = found || keeping;
             break;
-            break;
         }
         if (s.coverage) {
             rows([&](uint8_t* row, float cy) { shade_span(r, row, q, x0, x1, c, local_y(cy), texel_v(cy)); });
