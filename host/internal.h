@@ -61,6 +61,23 @@ inline int32_t kiv_soft_clamp(double v, int32_t lo, int32_t hi) {
     return (int32_t)v;
 }
 
+// kiv_soft_clamp(floor(v), lo, hi) and kiv_soft_clamp(ceil(v), lo, hi) without the
+// library's rounding, a call on SSE2: within lo..hi the truncation is in range, and it
+// is one off the floor below 0 and the ceiling above.
+inline int32_t kiv_soft_floor_within(double v, int32_t lo, int32_t hi) {
+    if (!(v > (double)lo)) return lo;
+    if (v >= (double)hi) return hi;
+    const int32_t t = (int32_t)v;
+    return t - ((double)t > v);
+}
+
+inline int32_t kiv_soft_ceil_within(double v, int32_t lo, int32_t hi) {
+    if (!(v > (double)lo)) return lo;
+    if (v > (double)hi) return hi;
+    const int32_t t = (int32_t)v;
+    return t + ((double)t < v);
+}
+
 // 0.5 x (1 - erf(x)) for x = j x 6.8 / 1024 - 4, j = 0..1025; filled by the first
 // renderer creation of the process, read-only afterwards.
 extern float kiv_soft_gauss_table[1026];

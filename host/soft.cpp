@@ -48,15 +48,6 @@ void fill_gauss_table() {
     }
 }
 
-// kiv_soft_clamp(ceil(v), lo, hi) without the call ceil takes on SSE2: within
-// (lo, hi] the truncation is the ceiling, or one below it.
-inline int32_t ceil_within(double v, int32_t lo, int32_t hi) {
-    if (!(v > (double)lo)) return lo;
-    if (v > (double)hi) return hi;
-    const int32_t i = (int32_t)v;
-    return (double)i < v ? i + 1 : i;
-}
-
 // NaN gives 0.
 inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 inline uint8_t to_byte(float v) { return (uint8_t)(int)(clamp01(v) * 255.0f + 0.5f); }
@@ -1527,8 +1518,10 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
     if (cy1 > b->height) cy1 = b->height;
 
     // Pixel centres inside [left, right) x [top, bottom).
-    int32_t x0 = ceil_within((double)left - 0.5, cx0, cx1), x1 = ceil_within((double)right - 0.5, cx0, cx1);
-    int32_t y0 = ceil_within((double)top - 0.5, cy0, cy1), y1 = ceil_within((double)bottom - 0.5, cy0, cy1);
+    int32_t x0 = kiv_soft_ceil_within((double)left - 0.5, cx0, cx1);
+    int32_t x1 = kiv_soft_ceil_within((double)right - 0.5, cx0, cx1);
+    int32_t y0 = kiv_soft_ceil_within((double)top - 0.5, cy0, cy1);
+    int32_t y1 = kiv_soft_ceil_within((double)bottom - 0.5, cy0, cy1);
     if (x0 >= x1 || y0 >= y1) return 1;
 
     const Raster r = raster_of(b, cx0, cy0, cx1, cy1);
@@ -1625,7 +1618,6 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
                 k++;
             });
             kept->held = found || keeping;
-            break;
             break;
         }
         if (s.coverage) {

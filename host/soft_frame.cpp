@@ -771,25 +771,6 @@ struct BandRun {
     std::atomic<bool> ready;
 };
 
-// kiv_soft_clamp(floor(v), lo, hi) and kiv_soft_clamp(ceil(v), lo, hi) without the
-// library's rounding: within lo..hi the truncation is in range, and it is one off the
-// floor below 0 and the ceiling above.
-inline int32_t floor_within(float v, int32_t lo, int32_t hi) {
-    const double d = v;
-    if (!(d > (double)lo)) return lo;
-    if (d >= (double)hi) return hi;
-    const int32_t t = (int32_t)d;
-    return t - ((double)t > d);
-}
-
-inline int32_t ceil_within(float v, int32_t lo, int32_t hi) {
-    const double d = v;
-    if (!(d > (double)lo)) return lo;
-    if (d > (double)hi) return hi;
-    const int32_t t = (int32_t)d;
-    return t + ((double)t < d);
-}
-
 // The box of four vertices' positions (left, top, right, bottom); true when one of
 // them is NaN.
 inline bool quad_box(const kiv_vertex* v, float box[4]) {
@@ -852,10 +833,10 @@ void list_chunk(BandRun* run, int32_t part) {
         auto file = [&](uint64_t k, uint32_t quad, const float box[4], bool nan) {
             int32_t row0 = clip.y0, row1 = clip.y1, col0 = clip.x0, col1 = clip.x1;
             if (!nan) {
-                row0 = floor_within(box[1], clip.y0, clip.y1);
-                row1 = ceil_within(box[3], clip.y0, clip.y1);
-                col0 = floor_within(box[0], clip.x0, clip.x1);
-                col1 = ceil_within(box[2], clip.x0, clip.x1);
+                row0 = kiv_soft_floor_within(box[1], clip.y0, clip.y1);
+                row1 = kiv_soft_ceil_within(box[3], clip.y0, clip.y1);
+                col0 = kiv_soft_floor_within(box[0], clip.x0, clip.x1);
+                col1 = kiv_soft_ceil_within(box[2], clip.x0, clip.x1);
             }
             if (row0 >= row1) return;
             row0 -= run->y0;

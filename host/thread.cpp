@@ -207,6 +207,16 @@ struct Home {
 // The most homed jobs a call deals out; above this every job is shared.
 constexpr int32_t kHomedMost = 0xffff;
 
+// What a thread knows of the call it joined.
+struct Call {
+    uint32_t number;
+    kiv_job_fn fn;
+    void* arg;
+    int32_t count;
+    int32_t homed_from; // jobs from here on are homed
+    int32_t homes;      // threads the homed jobs are dealt to, the calling thread first
+};
+
 } // namespace
 
 struct kiv_workers {
@@ -219,12 +229,7 @@ struct kiv_workers {
         int32_t index;
     } members[kiv_workers_most];
     int32_t started;
-    kiv_job_fn fn;
-    void* arg;
-    int32_t count;
-    int32_t homed_from; // jobs from here on are homed
-    int32_t homes;      // threads the homed jobs are dealt to, the calling thread first
-    uint32_t call;      // numbers the calls
+    Call call; // the current or last call, numbered from 1
     uint32_t invited[kiv_workers_most]; // the call each kept thread may join, 0 for none
     bool quit;
     char pad0[kLinePad];
@@ -236,14 +241,6 @@ struct kiv_workers {
 };
 
 namespace {
-
-// What a thread knows of the call it joined.
-struct Call {
-    uint32_t number;
-    kiv_job_fn fn;
-    void* arg;
-    int32_t count, homed_from, homes;
-};
 
 // The first job of home t.
 inline int32_t home_first(const Call& c, int32_t t) {
@@ -311,12 +308,12 @@ uint32_t worker_main(void* p) {
             lock_give(&w->lock);
             return 0;
         }
-        if (w->invited[m->index] != w->call) {
+        if (w->invited[m->index] != w->call.number) {
             lock_give(&w->lock);
             continue;
         }
         w->invited[m->index] = 0;
-        const Call c{w->call, w->fn, w->arg, w->count, w->homed_from, w->homes};
+        const Call c = w->call;
         lock_give(&w->lock);
         run_jobs(w, c, m->index + 1);
     }
@@ -384,14 +381,10 @@ void kiv_workers_run_homed(kiv_workers* w, int32_t threads, int32_t count, int32
     if (homed > kHomedMost) homed = 0;
     lock_take(&w->lock);
     // 0 stands for no call in `invited`.
-    if (++w->call == 0) w->call = 1;
-    const uint32_t call = w->call;
+    uint32_t call = w->call.number + 1;
+    if (call == 0) call = 1;
     const Call c{call, fn, arg, count, count - homed, want + 1};
-    w->fn = fn;
-    w->arg = arg;
-    w->count = count;
-    w->homed_from = c.homed_from;
-    w->homes = c.homes;
+    w->call = c;
     for (int32_t i = 0; i < want; i++) w->invited[i] = call;
     w->left.store(count, std::memory_order_relaxed);
     for (int32_t t = 0; t < c.homes; t++)
