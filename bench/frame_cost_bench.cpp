@@ -4,7 +4,8 @@
 //     scene through its public API; on a tall display where every widget is drawn and on
 //     a 1080-px display where most of them are scrolled out of view;
 //   - the software rasteriser on the 1,000-button frame at 1920 x 1080 on 1, 2, 4 and 8
-//     threads, against a memset of the same frame;
+//     threads, against a memset of the same frame, and at 2, 4 and 8 threads against one
+//     thread, each side timed once it has drawn frame after frame for a while;
 //   - damage-tracked frames in which one button changed or nothing did, against a full
 //     frame on the same threads;
 //   - kiv_inflate on the built-in font streams, against zlib.
@@ -108,17 +109,21 @@ double reference_time(const std::string& name) {
 }
 
 // Alternating blocks of two loops on one clock, a pair per call. Each block runs one
-// untimed frame first, so neither side pays for the caches the other left behind; the
-// blocks of a pair swap order every pair. Keeps the time per run of each block.
+// untimed frame first, so neither side pays for the caches the other left behind, and
+// then more for `settle_ns` of wall time at least; the blocks of a pair swap order
+// every pair. Keeps the time per run of each block.
 struct Pairs {
     std::vector<double> a, b;
 
     template <typename FnA, typename FnB>
-    void run(Clock clock, int32_t per_block, FnA&& fa, FnB&& fb) {
+    void run(Clock clock, int32_t per_block, FnA&& fa, FnB&& fb, double settle_ns = 0.0) {
         const bool a_first = a.size() % 2 == 0;
         for (int side = 0; side < 2; side++) {
             const bool is_a = (side == 0) == a_first;
-            is_a ? fa() : fb();
+            const double settle_from = now_ns(Clock::wall);
+            do
+                is_a ? fa() : fb();
+            while (now_ns(Clock::wall) - settle_from < settle_ns);
             const double start = now_ns(clock);
             for (int32_t i = 0; i < per_block; i++) is_a ? fa() : fb();
             (is_a ? a : b).push_back((now_ns(clock) - start) / per_block);
@@ -353,6 +358,15 @@ struct MemsetFrame {
     }
 };
 
+// Wall time each side of a thread-count pair draws untimed before its block. A virtual
+// processor that sat idle while the other side ran comes back slow for tens of
+// milliseconds: with one untimed frame per block, 4 threads measured about a fifth
+// slower than with threads that never slept, and so did a plain loop split among
+// threads. Frames are compared in steady state, as the peer scenes are, so each side
+// is timed only once it has drawn frame after frame for a while.
+constexpr double kThreadSettleNs = 100e6;
+constexpr int32_t kThreadPairs = 15;
+
 // One thread against the memset, or more threads against one; each iteration is a
 // pair of blocks.
 void BM_SoftFullFrame1080p(benchmark::State& state) {
@@ -371,7 +385,7 @@ void BM_SoftFullFrame1080p(benchmark::State& state) {
         kiv_soft_set_threads(single.renderer, 1);
         auto one = [&] { single.render_full(); };
         for (int warm = 0; warm < 3; warm++) one();
-        for (auto _ : state) pairs.run(Clock::wall, 10, one, ours);
+        for (auto _ : state) pairs.run(Clock::wall, 20, one, ours, kThreadSettleNs);
         record_ratio(state, "software frame, " + std::to_string(threads) + " threads (speed-up over 1 thread)",
                      median_ratio(pairs, true), threads == 4 ? ">= 3" : "", true);
         state.counters["ms_one_thread"] = median(pairs.a) / 1e6;
@@ -379,7 +393,8 @@ void BM_SoftFullFrame1080p(benchmark::State& state) {
     state.counters["ms"] = median(pairs.b) / 1e6;
     state.counters["indices"] = scene.frames[0].data.index_count;
 }
-BENCHMARK(BM_SoftFullFrame1080p)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftFullFrame1080p)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftFullFrame1080p)->Arg(2)->Arg(4)->Arg(8)->Iterations(kThreadPairs)->Unit(benchmark::kMillisecond);
 
 // Tracked frames on 1 thread and on the renderer's default threads (argument 0),
 // against the full frame on as many threads.
