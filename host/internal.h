@@ -159,7 +159,8 @@ kiv_soft_memo* kiv_soft_memo_create(void);
 void kiv_soft_memo_destroy(kiv_soft_memo* memo);
 // Draws the listed primitives, in order, inside the band: the same pixels as
 // kiv_soft_band_worker gives when the list holds every primitive that reaches the
-// band's rows. The memo starts empty for a region number it has not seen; a null memo
+// band's rows. The memo starts empty for a region number it has not seen, and a band
+// may be drawn in parts, one call after another with the same band record; a null memo
 // draws with an empty one of its own.
 void kiv_soft_band_draw(const kiv_soft_band* band, const kiv_soft_prim* prims, int64_t count, kiv_soft_memo* memo,
                         uint64_t region);

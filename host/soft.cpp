@@ -1855,12 +1855,16 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
 // on the bands before it.
 struct kiv_soft_memo {
     uint64_t region;
+    const kiv_soft_band* band; // the band it was last handed, drawn in parts
     BandMemo memo;
 };
 
 kiv_soft_memo* kiv_soft_memo_create(void) {
     kiv_soft_memo* m = (kiv_soft_memo*)malloc(sizeof(kiv_soft_memo));
-    if (m) m->region = 0;
+    if (m) {
+        m->region = 0;
+        m->band = nullptr;
+    }
     return m;
 }
 
@@ -1877,10 +1881,12 @@ void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, in
     } else if (kept->region != region) {
         band_memo_init(&kept->memo);
         kept->region = region;
-    } else {
+        kept->band = job;
+    } else if (kept->band != job) {
         // Boxes cut by the band's edges find no corner rows on their far side, which
         // the credit counts against keeping any; a band starts it anew.
         kept->memo.corners.credit = kept->memo.corners.rest = 0;
+        kept->band = job;
     }
     BandMemo& memo = kept ? kept->memo : own;
     CommandDraw c;

@@ -149,7 +149,6 @@ struct HashedPrim {
 struct Chunk {
     RowPrim* rowed;
     int64_t count, capacity;
-    int64_t skip; // leading records the walk of the chunk before read otherwise: 0 or 1
     uint32_t start_command, stop_command;
     uint64_t start, stop;
     int32_t top, bottom; // the rows its primitives reach, half-open; none when top >= bottom
@@ -187,6 +186,10 @@ struct Bins {
     // Each band thread's memo, and the number of the last banded region.
     kiv_soft_memo* memos[kMaxBands];
     uint64_t regions;
+    // Where the last banded region's costs would have cut its rows, from its top, and
+    // the rows and bands they are for; none when `cut_bands` is 0.
+    int32_t cuts[kMaxBands + 1];
+    int32_t cut_rows, cut_bands;
 };
 
 Bins* bins_of(kiv_soft_renderer* r) {
@@ -711,8 +714,12 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 // cuts: a box cut in two is set up twice, and its rows on either side no longer find
 // the rows to copy on the other, which costs about as much as drawing it again. The
 // primitives are listed with their rows in chunks of the draw list on the same threads
-// first; the thread that lists the last chunk cuts the bands, and each band picks its
-// primitives from the lists.
+// first, and each band picks its primitives from a chunk's list as soon as that chunk
+// is listed: waiting for the whole list, and for the cuts made from it, held every
+// thread up as long as listing its own chunks. So a region is cut where the costs of
+// the last region of as many rows and bands would have cut it, which frames that
+// mostly repeat the last one's layout find balanced, and evenly otherwise; the thread
+// that lists the last chunk works out the cuts for the next one.
 constexpr int32_t kBandsPerThread = 4;
 constexpr int32_t kChunksPerThread = 2;
 constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
@@ -721,7 +728,7 @@ constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
 constexpr int32_t kCutRows = 40;
 constexpr double kRowSetupPixels = 16.0; // a primitive's row costs as many pixels more
 constexpr double kClearShare = 0.125;    // a cleared pixel costs this part of a drawn one
-// Pauses a band waits for the cuts before it yields: the chunks take tens of
+// Pauses a band waits for a chunk's list before it yields: the chunks take tens of
 // microseconds, and a yield may hand the processor to another program for a whole
 // time slice.
 constexpr int32_t kWaitSpins = 8192;
@@ -753,13 +760,13 @@ ClipBox clip_box(const kiv_draw_cmd* cmd, int32_t x0, int32_t y0, int32_t x1, in
                    kiv_soft_clamp(ceil((double)cmd->clip[1] + cmd->clip[3]), y0, y1)};
 }
 
-// What the jobs of one banded region share. Jobs below `chunks` list a chunk each, the
-// rest draw a band each once the cuts are `ready`.
+// What the jobs of one banded region share. Jobs below `chunks` list a chunk each and
+// mark it `listed`, the rest draw a band each.
 struct BandRun {
     kiv_soft_band jobs[kMaxBands];
     uint32_t clear;
-    bool listed;
-    const kiv_soft_prim* prims; // a lone band's primitives, when listed
+    bool tracked;
+    const kiv_soft_prim* prims; // a lone band's primitives, when tracked
     int64_t count;
     const kiv_draw_data* dd;
     Bins* bins;
@@ -768,7 +775,7 @@ struct BandRun {
     int32_t per_thread; // bands in each thread's run
     uint64_t region;    // numbers the banded regions of the renderer, for the memos
     std::atomic<int32_t> chunks_done;
-    std::atomic<bool> ready;
+    std::atomic<bool> listed[kMaxChunks];
 };
 
 // The box of four vertices' positions (left, top, right, bottom); true when one of
@@ -804,7 +811,7 @@ void list_chunk(BandRun* run, int32_t part) {
     // Worked on in a copy: the chunks' records share cache lines, and the other
     // threads list theirs at the same time.
     Chunk chunk = bins->chunks[part];
-    chunk.count = chunk.skip = 0;
+    chunk.count = 0;
     chunk.start_command = chunk.stop_command = UINT32_MAX;
     chunk.start = chunk.stop = 0;
     chunk.top = INT32_MAX;
@@ -881,11 +888,11 @@ void list_chunk(BandRun* run, int32_t part) {
     bins->chunks[part] = chunk;
 }
 
-// Cuts the region's rows into the run's bands: the chunks' steps summed into the cost
-// of the rows above each row and the primitives crossing each row boundary, left in
-// the first chunk's arrays. False when a chunk's list could not grow: the bands then
-// split the rows evenly and walk the whole draw list.
-bool cut_bands(BandRun* run) {
+// Cuts the region's rows into as many bands as the run's, for the next region: the
+// chunks' steps summed into the cost of the rows above each row and the primitives
+// crossing each row boundary, left in the first chunk's arrays. Nothing is kept when a
+// chunk's list could not grow.
+void cut_bands(BandRun* run) {
     Bins* bins = run->bins;
     const int32_t rows = run->y1 - run->y0, count = run->bands;
     int32_t cuts[kMaxBands + 1];
@@ -907,16 +914,6 @@ bool cut_bands(BandRun* run) {
         }
     }
     if (ok) {
-        // A chunk that starts after a quad the chunk before took whole reads the
-        // quad's second half as a triangle: that triangle is not drawn, though its
-        // cost stays in the estimate.
-        for (int32_t c = 1; c < run->chunks; c++) {
-            Chunk& chunk = bins->chunks[c];
-            const Chunk& before = bins->chunks[c - 1];
-            if (chunk.count > 0 && before.stop_command == chunk.start_command && before.stop == chunk.start + 3 &&
-                chunk.rowed[0].prim.command == chunk.start_command && chunk.rowed[0].prim.at == chunk.start)
-                chunk.skip = 1;
-        }
         const double clear = kClearShare * (run->x1 - run->x0);
         double level = 0.0, above = 0.0, crossing = 0.0;
         for (int32_t y = 0; y < rows; y++) {
@@ -971,36 +968,63 @@ bool cut_bands(BandRun* run) {
             }
             cuts[first + per] = end;
         }
-    } else {
-        for (int32_t k = 0; k < count; k++) cuts[k] = (int32_t)((int64_t)rows * k / count);
+        cuts[count] = rows;
+        memcpy(bins->cuts, cuts, (size_t)(count + 1) * sizeof(int32_t));
     }
     memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
     memset(cross, 0, (size_t)(rows + 1) * sizeof(double));
-    cuts[count] = rows;
-    for (int32_t k = 0; k < count; k++) {
-        run->jobs[k].y0 = run->y0 + cuts[k];
-        run->jobs[k].y1 = run->y0 + cuts[k + 1];
-    }
-    return ok;
+    bins->cut_rows = rows;
+    bins->cut_bands = ok ? count : 0;
 }
 
-// Picks the listed primitives reaching a band's rows, in draw order; false when its
-// list cannot grow. Draw lists mostly run down the frame, so most chunks reach only
-// a few bands.
-bool pick_band(Bins* bins, int32_t chunks, int32_t band, int32_t top, int32_t bottom) {
+// Waits until chunk c of the run is listed.
+void wait_listed(const BandRun* run, int32_t c) {
+    for (int32_t spin = 0; !run->listed[c].load(std::memory_order_acquire); spin++) {
+        if (spin < kWaitSpins)
+            _mm_pause();
+        else
+            kiv_thread_yield();
+    }
+}
+
+// Draws a band's share of the chunks' lists in draw order, each chunk's as soon as it
+// is listed; false when a chunk's list or the band's could not grow. Draw lists mostly
+// run down the frame, so most chunks reach only a few bands.
+bool draw_chunks(BandRun* run, int32_t band, int32_t thread) {
+    Bins* bins = run->bins;
+    const kiv_soft_band& j = run->jobs[band];
+    const int32_t top = j.y0 - run->y0, bottom = j.y1 - run->y0;
     // Counted in locals: the bands' counts share cache lines, and other threads pick
     // their bands at the same time.
     kiv_soft_prim* prims = bins->prims[band];
-    int64_t count = 0, capacity = bins->capacity[band];
+    int64_t count = 0, capacity = bins->capacity[band], drawn = 0;
     bool ok = true;
-    for (int32_t c = 0; c < chunks && ok; c++) {
+    for (int32_t c = 0; c < run->chunks && ok; c++) {
+        wait_listed(run, c);
         const Chunk& chunk = bins->chunks[c];
-        if (chunk.top >= bottom || chunk.bottom <= top) continue;
-        for (int64_t i = chunk.skip; i < chunk.count && ok; i++) {
+        ok = chunk.ok;
+        if (!ok || chunk.top >= bottom || chunk.bottom <= top) continue;
+        // A chunk that starts after a quad the chunk before took whole reads the
+        // quad's second half as a triangle: that triangle is not drawn, though its
+        // cost stays in the estimate.
+        int64_t i = 0;
+        if (c > 0) {
+            const Chunk& before = bins->chunks[c - 1];
+            if (chunk.count > 0 && before.stop_command == chunk.start_command && before.stop == chunk.start + 3 &&
+                chunk.rowed[0].prim.command == chunk.start_command && chunk.rowed[0].prim.at == chunk.start)
+                i = 1;
+        }
+        for (; i < chunk.count && ok; i++) {
             const RowPrim& p = chunk.rowed[i];
             if (p.row0 < bottom && p.row1 > top) ok = push(&prims, &count, &capacity, p.prim);
         }
+        // What is picked is drawn while the next chunk is still being listed.
+        if (ok && count > drawn && c + 1 < run->chunks && !run->listed[c + 1].load(std::memory_order_acquire)) {
+            kiv_soft_band_draw(&j, prims + drawn, count - drawn, bins->memos[thread], run->region);
+            drawn = count;
+        }
     }
+    if (ok && count > drawn) kiv_soft_band_draw(&j, prims + drawn, count - drawn, bins->memos[thread], run->region);
     bins->prims[band] = prims;
     bins->count[band] = count;
     bins->capacity[band] = capacity;
@@ -1020,34 +1044,28 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
 }
 
 // A job of a region: a chunk to list, or a band that clears its own rows before
-// drawing them: its listed primitives when there are lists, else the whole draw list.
+// drawing them: its tracked or listed primitives, else the whole draw list.
 void run_job(void* arg, int32_t job, int32_t thread) {
     BandRun* run = (BandRun*)arg;
     if (job < run->chunks) {
         list_chunk(run, job);
-        if (run->chunks_done.fetch_add(1, std::memory_order_acq_rel) + 1 == run->chunks) {
-            run->listed = cut_bands(run);
-            run->ready.store(true, std::memory_order_release);
-        }
+        run->listed[job].store(true, std::memory_order_release);
+        if (run->chunks_done.fetch_add(1, std::memory_order_acq_rel) + 1 == run->chunks) cut_bands(run);
         return;
     }
     const int32_t band = job - run->chunks;
-    // Every chunk is taken before the first band, so a band waits only for chunks
-    // other threads are listing.
-    for (int32_t spin = 0; run->chunks && !run->ready.load(std::memory_order_acquire); spin++) {
-        if (spin < kWaitSpins)
-            _mm_pause();
-        else
-            kiv_thread_yield();
-    }
     const kiv_soft_band& j = run->jobs[band];
     clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
-    if (run->listed && !run->chunks)
+    if (run->tracked) {
         kiv_soft_band_draw(&j, run->prims, run->count, nullptr, 0);
-    else if (run->listed && pick_band(run->bins, run->chunks, band, j.y0 - run->y0, j.y1 - run->y0))
-        kiv_soft_band_draw(&j, run->bins->prims[band], run->bins->count[band], run->bins->memos[thread], run->region);
-    else
-        kiv_soft_band_worker(&j);
+        return;
+    }
+    // Every chunk is taken before the first band, so a band waits only for chunks
+    // other threads are listing.
+    if (run->chunks && draw_chunks(run, band, thread)) return;
+    // Over whatever the lists drew before one failed.
+    if (run->chunks) clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
+    kiv_soft_band_worker(&j);
 }
 
 // The positions of the chunked walk: each command's follow the last one's; a command
@@ -1088,7 +1106,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     const kiv_soft_band_plan plan = kiv_soft_plan_bands(r, dd, x0, y0, x1, y1);
     BandRun run;
     run.clear = clear_value(dd->clear_color, t.pixel_order);
-    run.listed = false;
+    run.tracked = false;
     run.dd = dd;
     run.bins = nullptr;
     run.x0 = x0;
@@ -1100,7 +1118,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     run.per_thread = 1;
     run.region = 0;
     run.chunks_done.store(0, std::memory_order_relaxed);
-    run.ready.store(false, std::memory_order_relaxed);
+    for (std::atomic<bool>& listed : run.listed) listed.store(false, std::memory_order_relaxed);
     const int32_t rows = y1 - y0;
     if (plan.count > 1) {
         Bins* bins = dd->commands && dd->indices && dd->vertices ? bins_of(r) : nullptr;
@@ -1126,7 +1144,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
             }
         }
     } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
-        run.listed = true;
+        run.tracked = true;
         run.prims = tracked->picked;
         run.count = tracked->picked_count;
     }
@@ -1141,10 +1159,18 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         j->pixel_order = t.pixel_order;
         j->x0 = x0;
         j->x1 = x1;
-        // Without chunks to list the plan's even bands stand.
-        const int64_t top = (int64_t)i * plan.rows, bottom = top + plan.rows;
-        j->y0 = y0 + (int32_t)(top < rows ? top : rows);
-        j->y1 = y0 + (int32_t)(bottom < rows ? bottom : rows);
+        if (run.chunks && run.bins->cut_bands == run.bands && run.bins->cut_rows == rows) {
+            j->y0 = y0 + run.bins->cuts[i];
+            j->y1 = y0 + run.bins->cuts[i + 1];
+        } else if (run.chunks) {
+            j->y0 = y0 + (int32_t)((int64_t)rows * i / run.bands);
+            j->y1 = y0 + (int32_t)((int64_t)rows * (i + 1) / run.bands);
+        } else {
+            // Without chunks to list the plan's even bands stand.
+            const int64_t top = (int64_t)i * plan.rows, bottom = top + plan.rows;
+            j->y0 = y0 + (int32_t)(top < rows ? top : rows);
+            j->y1 = y0 + (int32_t)(bottom < rows ? bottom : rows);
+        }
     }
     kiv_workers_run_homed((kiv_workers*)r->workers, plan.count, run.chunks + run.bands, run.bands, run_job, &run);
 }

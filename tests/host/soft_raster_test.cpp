@@ -695,14 +695,27 @@ TEST(SoftBands, BandsDrawWhatTheWholeListDrawsThere) {
     b.triangle(tall, colours);
 
     const kiv_draw_data* dd = b.data();
+    // A frame whose costs all lie in its top rows.
+    DrawBuilder top(480, 420, 0xff202020);
+    kivtest::Random rnd{5};
+    for (int i = 0; i < 800; i++)
+        top.rounded(rnd.range(0.0f, 470.0f), rnd.range(0.0f, 30.0f), 10.0f, 6.0f, 2.0f, 0x80ffffff, KIV_VERTEX_MODE_BOX,
+                    1.0f);
     kiv_soft_set_threads(r.get(), 1);
     const Image whole = kivtest::rasterize(r.get(), dd);
+    // A region is cut where the last region's costs would have cut it: the first frame
+    // at a thread count evenly, the second where its own costs fall, and one after the
+    // top-heavy frame nearly all in that frame's top rows.
+    const char* passes[] = {"cut evenly", "cut by its own costs", "cut by another frame's costs"};
     for (int32_t threads : {3, 8, 32}) {
         kiv_soft_set_threads(r.get(), threads);
         ASSERT_GT(kiv_soft_plan_bands(r.get(), dd, 0, 0, dd->width, dd->height).count, 1);
-        const Image banded = kivtest::rasterize(r.get(), dd);
-        EXPECT_TRUE(banded.rgba == whole.rgba) << threads << " threads";
-        kivtest::keep_png_on_failure(banded, "bands_" + std::to_string(threads));
+        for (const char* pass : passes) {
+            if (pass == passes[2]) kivtest::rasterize(r.get(), top.data());
+            const Image banded = kivtest::rasterize(r.get(), dd);
+            EXPECT_TRUE(banded.rgba == whole.rgba) << threads << " threads, " << pass;
+            kivtest::keep_png_on_failure(banded, "bands_" + std::to_string(threads));
+        }
     }
     kivtest::keep_png_on_failure(whole, "whole");
 }
