@@ -361,8 +361,8 @@ struct MemsetFrame {
 // Wall time each side of a thread-count pair draws untimed before its block. A virtual
 // processor that sat idle while the other side ran comes back slow for tens of
 // milliseconds: with one untimed frame per block, 4 threads measured about a fifth
-// slower than with threads that never slept, and so did a plain loop split among
-// threads. Frames are compared in steady state, as the peer scenes are, so each side
+// slower than with threads that never slept, and a plain loop split among threads lost
+// more still. Frames are compared in steady state, as the peer scenes are, so each side
 // is timed only once it has drawn frame after frame for a while.
 constexpr double kThreadSettleNs = 100e6;
 constexpr int32_t kThreadPairs = 15;
