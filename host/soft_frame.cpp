@@ -186,10 +186,12 @@ struct Bins {
     // Each band thread's memo, and the number of the last banded region.
     kiv_soft_memo* memos[kMaxBands];
     uint64_t regions;
-    // Where the last banded region's costs would have cut its rows, from its top, and
-    // the rows and bands they are for; none when `cut_bands` is 0.
+    // Where the last region whose costs were summed would have cut its rows, from its
+    // top, and the rows and bands they are for; none when `cut_bands` is 0. `cut_walk`:
+    // the positions that region's walk read.
     int32_t cuts[kMaxBands + 1];
     int32_t cut_rows, cut_bands;
+    uint64_t cut_walk;
 };
 
 Bins* bins_of(kiv_soft_renderer* r) {
@@ -719,8 +721,13 @@ void repaint_dirty(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
 // thread up as long as listing its own chunks. So a region is cut where the costs of
 // the last region of as many rows and bands would have cut it, which frames that
 // mostly repeat the last one's layout find balanced, and evenly otherwise; the thread
-// that lists the last chunk works out the cuts for the next one.
-constexpr int32_t kBandsPerThread = 4;
+// that lists the last chunk works out the cuts for the next one. Costs are summed
+// when no cuts fit or the walk's length changed, and otherwise only every few regions:
+// summing them took about 2 % of a frame on 4 threads, and frames of one layout cut
+// alike. Six bands a thread leave a smaller last band for a thread that finishes first
+// to take than four did.
+constexpr int32_t kBandsPerThread = 6;
+constexpr uint64_t kEstimateEvery = 8; // regions
 constexpr int32_t kChunksPerThread = 2;
 constexpr int64_t kChunkIndices = 1536;  // indices per chunk at least
 // Rows per band at least, before moving cuts: about a row of widgets, so that most
@@ -774,6 +781,7 @@ struct BandRun {
     int32_t chunks, bands;
     int32_t per_thread; // bands in each thread's run
     uint64_t region;    // numbers the banded regions of the renderer, for the memos
+    bool estimate;      // the chunks sum their primitives' costs for the next cuts
     std::atomic<int32_t> chunks_done;
     std::atomic<bool> listed[kMaxChunks];
 };
@@ -852,6 +860,7 @@ void list_chunk(BandRun* run, int32_t part) {
             chunk.bottom = row1 > chunk.bottom ? row1 : chunk.bottom;
             chunk.ok = chunk.ok && push(&chunk.rowed, &chunk.count, &chunk.capacity,
                                         RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
+            if (!run->estimate) return;
             const double w = (double)(col1 - col0) + kRowSetupPixels, whole = w * (row1 - row0);
             cost[row0] += w;
             cost[row1] -= w;
@@ -974,6 +983,7 @@ void cut_bands(BandRun* run) {
     memset(cost, 0, (size_t)(rows + 1) * sizeof(double));
     memset(cross, 0, (size_t)(rows + 1) * sizeof(double));
     bins->cut_rows = rows;
+    bins->cut_walk = bins->spans[command_total(run->dd)];
     bins->cut_bands = ok ? count : 0;
 }
 
@@ -1050,7 +1060,8 @@ void run_job(void* arg, int32_t job, int32_t thread) {
     if (job < run->chunks) {
         list_chunk(run, job);
         run->listed[job].store(true, std::memory_order_release);
-        if (run->chunks_done.fetch_add(1, std::memory_order_acq_rel) + 1 == run->chunks) cut_bands(run);
+        if (run->chunks_done.fetch_add(1, std::memory_order_acq_rel) + 1 == run->chunks && run->estimate)
+            cut_bands(run);
         return;
     }
     const int32_t band = job - run->chunks;
@@ -1117,6 +1128,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     run.bands = plan.count;
     run.per_thread = 1;
     run.region = 0;
+    run.estimate = false;
     run.chunks_done.store(0, std::memory_order_relaxed);
     for (std::atomic<bool>& listed : run.listed) listed.store(false, std::memory_order_relaxed);
     const int32_t rows = y1 - y0;
@@ -1141,6 +1153,8 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
                 run.chunks = chunks;
                 run.bands = plan.count * per;
                 run.per_thread = per;
+                run.estimate = bins->cut_bands != run.bands || bins->cut_rows != rows ||
+                               bins->cut_walk != bins->spans[command_total(dd)] || run.region % kEstimateEvery == 0;
             }
         }
     } else if (tracked && pick_prims(tracked, x0 / kTile, (x1 - 1) / kTile, y0 / kTile, (y1 - 1) / kTile)) {
