@@ -846,12 +846,10 @@ void list_chunk(BandRun* run, int32_t part) {
         const uint32_t* idx = kiv_soft_command_indices(dd, cmd);
         // Files a primitive by the box of its positions, left, top, right, bottom.
         auto file = [&](uint64_t k, uint32_t quad, const float box[4], bool nan) {
-            int32_t row0 = clip.y0, row1 = clip.y1, col0 = clip.x0, col1 = clip.x1;
+            int32_t row0 = clip.y0, row1 = clip.y1;
             if (!nan) {
                 row0 = kiv_soft_floor_within(box[1], clip.y0, clip.y1);
                 row1 = kiv_soft_ceil_within(box[3], clip.y0, clip.y1);
-                col0 = kiv_soft_floor_within(box[0], clip.x0, clip.x1);
-                col1 = kiv_soft_ceil_within(box[2], clip.x0, clip.x1);
             }
             if (row0 >= row1) return;
             row0 -= run->y0;
@@ -861,6 +859,11 @@ void list_chunk(BandRun* run, int32_t part) {
             chunk.ok = chunk.ok && push(&chunk.rowed, &chunk.count, &chunk.capacity,
                                         RowPrim{kiv_soft_prim{(uint32_t)ci, quad, k}, row0, row1});
             if (!run->estimate) return;
+            int32_t col0 = clip.x0, col1 = clip.x1;
+            if (!nan) {
+                col0 = kiv_soft_floor_within(box[0], clip.x0, clip.x1);
+                col1 = kiv_soft_ceil_within(box[2], clip.x0, clip.x1);
+            }
             const double w = (double)(col1 - col0) + kRowSetupPixels, whole = w * (row1 - row0);
             cost[row0] += w;
             cost[row1] -= w;
