@@ -164,6 +164,14 @@ void kiv_soft_memo_destroy(kiv_soft_memo* memo);
 // draws with an empty one of its own.
 void kiv_soft_band_draw(const kiv_soft_band* band, const kiv_soft_prim* prims, int64_t count, kiv_soft_memo* memo,
                         uint64_t region);
+// Fills the pixels x0..x1 by y0..y1 (half-open) of a target with a 4-byte value.
+void kiv_soft_clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int32_t y0, int32_t x1,
+                         int32_t y1);
+// Clears the band to `clear` and draws every command in it, as kiv_soft_band_worker
+// does on a cleared band. Its rows are cleared just ahead of the first primitive that
+// may draw in them, so that they are still in the cache when it does; a whole frame
+// cleared first has left the caches by the time the walk comes down to most rows.
+void kiv_soft_band_clear_walk(const kiv_soft_band* band, uint32_t clear);
 // A tracked frame's vertices hash on the calling thread up to this many, above it in
 // chunks on the band threads.
 constexpr int32_t kiv_soft_hash_split_vertices = 65536;

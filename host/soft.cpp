@@ -1456,6 +1456,13 @@ KeptGlyph* kept_glyph(KeptGlyphs* kg, const QuadRow& q, const GlyphQuad& g, int3
 }
 
 // What drawing one command's primitives inside a band shares.
+// A walk that clears its band as it goes: the rows from the band's top to `to` are
+// cleared.
+struct ClearAhead {
+    uint32_t value;
+    int32_t to;
+};
+
 struct CommandDraw {
     const kiv_soft_band* b;
     const kiv_vertex* v;
@@ -1463,10 +1470,12 @@ struct CommandDraw {
     const kiv_soft_texture* tex;
     Raster r; // the command's clip inside the band
     BandMemo* memo;
+    ClearAhead* ahead; // null when the band was cleared before the walk
 };
 
 // False when the command's clip leaves nothing of the band.
-bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo, CommandDraw* c) {
+bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo, CommandDraw* c,
+                   ClearAhead* ahead = nullptr) {
     const kiv_draw_data* dd = b->draw_data;
     int32_t x0 = kiv_soft_clamp(floor(cmd->clip[0]), b->x0, b->x1);
     int32_t y0 = kiv_soft_clamp(floor(cmd->clip[1]), b->y0, b->y1);
@@ -1479,6 +1488,7 @@ bool begin_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* me
     c->tex = kiv_soft_texture_find(b->renderer, cmd->texture ? cmd->texture : dd->default_texture);
     c->r = raster_of(b, x0, y0, x1, y1);
     c->memo = memo;
+    c->ahead = ahead;
     return true;
 }
 
@@ -1496,9 +1506,28 @@ bool may_reach(const Raster& r, const kiv_vertex* const* v, int n) {
              all([&](double, double y) { return y <= r.y0; }) || all([&](double, double y) { return y >= r.y1; }));
 }
 
+// Clears the band's rows down to the lowest a primitive may draw in, the ceiling of
+// its extent (every row of the clip for a NaN), when the walk clears as it goes.
+void clear_ahead(const CommandDraw& c, const kiv_vertex* const* v, int n) {
+    ClearAhead* a = c.ahead;
+    if (!a) return;
+    float bottom = v[0]->pos[1];
+    bool nan = bottom != bottom;
+    for (int i = 1; i < n; i++) {
+        nan |= v[i]->pos[1] != v[i]->pos[1];
+        bottom = kiv_maxf(bottom, v[i]->pos[1]);
+    }
+    const int32_t to = nan ? c.r.y1 : kiv_soft_ceil_within(bottom, c.r.y0, c.r.y1);
+    if (to <= a->to) return;
+    kiv_soft_clear_rect(c.b->target, c.b->stride, a->value, c.b->x0, a->to, c.b->x1, to);
+    a->to = to;
+}
+
 void draw_triangle(const CommandDraw& c, uint64_t k) {
     const kiv_vertex* v[3] = {&c.v[c.idx[k]], &c.v[c.idx[k + 1]], &c.v[c.idx[k + 2]]};
-    if (may_reach(c.r, v, 3)) raster_triangle(c.r, c.tex, v[0], v[1], v[2]);
+    if (!may_reach(c.r, v, 3)) return;
+    clear_ahead(c, v, 3);
+    raster_triangle(c.r, c.tex, v[0], v[1], v[2]);
 }
 
 // The rectangle fast path; quads share `band` when given.
@@ -1640,14 +1669,15 @@ void draw_quad(const CommandDraw& c, uint64_t k) {
     const kiv_vertex* a = &c.v[c.idx[k]];
     const kiv_vertex* v[4] = {a, a + 1, a + 2, a + 3};
     if (!may_reach(c.r, v, 4)) return;
+    clear_ahead(c, v, 4);
     if (raster_quad(c.b, a, a + 1, a + 2, a + 3, c.tex, c.r.x0, c.r.y0, c.r.x1, c.r.y1, c.memo)) return;
     draw_triangle(c, k);
     draw_triangle(c, k + 3);
 }
 
-void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo) {
+void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* memo, ClearAhead* ahead = nullptr) {
     CommandDraw c;
-    if (!begin_command(b, cmd, memo, &c)) return;
+    if (!begin_command(b, cmd, memo, &c, ahead)) return;
     kiv_soft_walk_command(
         b->draw_data, cmd, [&](uint64_t k) { draw_quad(c, k); }, [&](uint64_t k) { draw_triangle(c, k); });
 }
@@ -1677,6 +1707,22 @@ inline float limit_texel(float f, int32_t size) { return f > -1.0f ? (f < (float
 int32_t clamp_i32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
 
 } // namespace
+
+void kiv_soft_clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const __m128i four = _mm_set1_epi32((int32_t)value);
+    for (int32_t y = y0; y < y1; y++) {
+        uint8_t* px = target + (int64_t)y * stride + (int64_t)x0 * 4;
+        int32_t x = x0;
+        for (; x + 16 <= x1; x += 16, px += 64) {
+            _mm_storeu_si128((__m128i*)px, four);
+            _mm_storeu_si128((__m128i*)(px + 16), four);
+            _mm_storeu_si128((__m128i*)(px + 32), four);
+            _mm_storeu_si128((__m128i*)(px + 48), four);
+        }
+        for (; x + 4 <= x1; x += 4, px += 16) _mm_storeu_si128((__m128i*)px, four);
+        for (; x < x1; x++, px += 4) memcpy(px, &value, 4);
+    }
+}
 
 const kiv_soft_texture* kiv_soft_texture_find(const kiv_soft_renderer* r, uint64_t id) {
     return live_slot(const_cast<kiv_soft_renderer*>(r), id);
@@ -1849,6 +1895,20 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
 }
 
 } // extern "C"
+
+void kiv_soft_band_clear_walk(const kiv_soft_band* job, uint32_t clear) {
+    kiv_soft_band b;
+    if (!clamp_band(job, &b)) {
+        if (job && job->target) kiv_soft_clear_rect(job->target, job->stride, clear, job->x0, job->y0, job->x1, job->y1);
+        return;
+    }
+    const kiv_draw_data* dd = b.draw_data;
+    BandMemo memo;
+    band_memo_init(&memo);
+    ClearAhead ahead{clear, b.y0};
+    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &memo, &ahead);
+    kiv_soft_clear_rect(b.target, b.stride, clear, b.x0, ahead.to, b.x1, b.y1);
+}
 
 // A memo holds only what its quads compute from their own inputs within one region,
 // whose textures do not change while it is drawn, so what a band draws does not depend

@@ -45,22 +45,6 @@ uint32_t clear_value(kiv_color c, int32_t pixel_order) {
     return packed;
 }
 
-void clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
-    const __m128i four = _mm_set1_epi32((int32_t)value);
-    for (int32_t y = y0; y < y1; y++) {
-        uint8_t* px = target + (int64_t)y * stride + (int64_t)x0 * 4;
-        int32_t x = x0;
-        for (; x + 16 <= x1; x += 16, px += 64) {
-            _mm_storeu_si128((__m128i*)px, four);
-            _mm_storeu_si128((__m128i*)(px + 16), four);
-            _mm_storeu_si128((__m128i*)(px + 32), four);
-            _mm_storeu_si128((__m128i*)(px + 48), four);
-        }
-        for (; x + 4 <= x1; x += 4, px += 16) _mm_storeu_si128((__m128i*)px, four);
-        for (; x < x1; x++, px += 4) memcpy(px, &value, 4);
-    }
-}
-
 const kiv_soft_texture_change* find_change(const kiv_soft_renderer* r, uint64_t texture) {
     for (int32_t i = 0; i < r->change_count; i++)
         if (r->changes[i].texture == texture) return &r->changes[i];
@@ -1056,8 +1040,9 @@ bool pick_prims(Bins* bins, int32_t c0, int32_t c1, int32_t r0, int32_t r1) {
     return true;
 }
 
-// A job of a region: a chunk to list, or a band that clears its own rows before
-// drawing them: its tracked or listed primitives, else the whole draw list.
+// A job of a region: a chunk to list, or a band that clears its own rows and draws
+// its tracked or listed primitives in them, else the whole draw list, clearing rows
+// as the walk comes to them.
 void run_job(void* arg, int32_t job, int32_t thread) {
     BandRun* run = (BandRun*)arg;
     if (job < run->chunks) {
@@ -1069,7 +1054,7 @@ void run_job(void* arg, int32_t job, int32_t thread) {
     }
     const int32_t band = job - run->chunks;
     const kiv_soft_band& j = run->jobs[band];
-    clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
+    if (run->tracked || run->chunks) kiv_soft_clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
     if (run->tracked) {
         kiv_soft_band_draw(&j, run->prims, run->count, nullptr, 0);
         return;
@@ -1077,9 +1062,8 @@ void run_job(void* arg, int32_t job, int32_t thread) {
     // Every chunk is taken before the first band, so a band waits only for chunks
     // other threads are listing.
     if (run->chunks && draw_chunks(run, band, thread)) return;
-    // Over whatever the lists drew before one failed.
-    if (run->chunks) clear_rect(j.target, j.stride, run->clear, j.x0, j.y0, j.x1, j.y1);
-    kiv_soft_band_worker(&j);
+    // Clears as it walks, also over whatever the lists drew before one failed.
+    kiv_soft_band_clear_walk(&j, run->clear);
 }
 
 // The positions of the chunked walk: each command's follow the last one's; a command

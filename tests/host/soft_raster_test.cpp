@@ -441,6 +441,48 @@ TEST(SoftRaster, ClipOutsideTheBandDrawsNothingThere) {
     EXPECT_EQ(px[(10 * 16) * 4], 255);
 }
 
+// A walk that clears its band as it goes clears each row just before the first
+// primitive that may draw in it. Translucent boxes drawn from the bottom up, a tall
+// triangle, a clip below the rest and rows nothing reaches must all come out as a band
+// cleared first and then walked; pixels outside the band stay as they were.
+TEST(SoftRaster, AWalkThatClearsAsItGoesDrawsWhatAClearedBandDraws) {
+    auto r = make_renderer();
+    DrawBuilder b(300, 260, 0xff202020);
+    kivtest::build_busy_frame(b, 80, 31);
+    for (int32_t i = 0; i < 24; i++)
+        b.rounded(10.0f + (float)(i % 5) * 50.0f, 240.0f - (float)i * 10.5f, 40.0f, 14.25f, 4.0f, 0x80c0e0ff,
+                  KIV_VERTEX_MODE_SOLID);
+    const float tall[3][2] = {{280.0f, -40.0f}, {295.0f, 300.0f}, {250.0f, 120.0f}};
+    const kiv_color colours[3] = {0x800000ff, 0x8000ff00, 0x80ff0000};
+    b.triangle(tall, colours);
+    b.set_clip(0.0f, 200.0f, 300.0f, 30.0f);
+    b.rounded(0.0f, 150.0f, 300.0f, 100.0f, 0.0f, 0x60ffffff, KIV_VERTEX_MODE_SOLID);
+    // A triangle first, reaching lower than the boxes after it; nothing below row 150.
+    DrawBuilder sparse(300, 260);
+    const float wedge[3][2] = {{20.0f, 20.0f}, {200.0f, 60.0f}, {90.0f, 149.5f}};
+    sparse.triangle(wedge, colours);
+    for (int32_t i = 0; i < 6; i++)
+        sparse.rounded(15.0f + (float)i * 45.0f, 5.0f + (float)i * 8.0f, 30.0f, 20.0f, 3.0f, 0xa0ffe0c0, KIV_VERTEX_MODE_SOLID);
+    DrawBuilder empty(300, 260);
+    const uint32_t clear = 0x80402010;
+    const struct {
+        const kiv_draw_data* dd;
+        int32_t x0, y0, x1, y1;
+    } cases[] = {
+        {b.data(), 0, 0, 300, 260},      {b.data(), 13, 37, 211, 190},  {b.data(), 0, 236, 300, 260},
+        {sparse.data(), 0, 0, 300, 260}, {sparse.data(), 0, 30, 300, 200}, {empty.data(), 5, 5, 50, 50},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> first(300 * 260 * 4, 0x5a), ahead(first);
+        kiv_soft_band band{c.dd, r.get(), first.data(), 300, 260, 300 * 4, 0, c.x0, c.y0, c.x1, c.y1};
+        kiv_soft_clear_rect(first.data(), 300 * 4, clear, c.x0, c.y0, c.x1, c.y1);
+        kiv_soft_band_worker(&band);
+        band.target = ahead.data();
+        kiv_soft_band_clear_walk(&band, clear);
+        EXPECT_TRUE(ahead == first) << c.x0 << ", " << c.y0 << " to " << c.x1 << ", " << c.y1;
+    }
+}
+
 TEST(SoftRaster, BandsAndQuadClipsStayInsideTheTarget) {
     auto r = make_renderer();
     DrawBuilder b(64, 64);
