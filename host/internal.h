@@ -172,6 +172,9 @@ void kiv_soft_clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_
 // may draw in them, so that they are still in the cache when it does; a whole frame
 // cleared first has left the caches by the time the walk comes down to most rows.
 void kiv_soft_band_clear_walk(const kiv_soft_band* band, uint32_t clear);
+// The hash a tracked frame keeps of four vertices; `wide` with AVX2 instructions, which
+// only a processor that runs them may ask for. Both give the same hash.
+uint64_t kiv_soft_four_hash(const kiv_vertex* vertices, bool wide);
 // A tracked frame's vertices hash on the calling thread up to this many, above it in
 // chunks on the band threads.
 constexpr int32_t kiv_soft_hash_split_vertices = 65536;

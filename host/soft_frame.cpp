@@ -5,6 +5,7 @@
 #include "host/internal.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <atomic>
 #include <algorithm>
 #include <math.h>
@@ -232,7 +233,7 @@ inline uint64_t bytes_hash(uint64_t h, const void* bytes, uint64_t n) {
 
 // Keys of the sixteen 16-byte lanes of four vertices: a lane hashes apart from its
 // neighbours, so vertices swapped within a four change its hash.
-alignas(16) const uint32_t kLaneKeys[64] = {
+alignas(32) const uint32_t kLaneKeys[64] = {
     0xA1B965F4, 0x6E789E6A, 0x8009454F, 0x06C45D18, 0x724C81EC, 0xF88BB8A8, 0x51A8749B, 0x1B39896A,
     0x747EA2EA, 0x53CB9F0C, 0x1F4532E1, 0x2C829ABE, 0xC916AB3C, 0xC584133A, 0x41C98AC3, 0x3EE57890,
     0x368CB0A6, 0xF3B8488C, 0x3CB13D09, 0x657EECDD, 0x055BDEF6, 0xC2D326E0, 0xE0BBDB7B, 0x8621A03F,
@@ -262,6 +263,50 @@ inline uint64_t four_hash(const kiv_vertex* vertices) {
     }
     a = _mm_add_epi64(a, _mm_shuffle_epi32(sum, 0x4E));
     return hash_combine(kSeed, fold_lanes(a, b));
+}
+
+// four_hash two 16-byte lanes at a time, for processors that run AVX2: the even lanes
+// sum in the low half and the odd ones in the high half, so the hash is the same.
+__attribute__((target("avx2"))) inline uint64_t four_hash_wide(const kiv_vertex* vertices) {
+    const uint8_t* p = (const uint8_t*)vertices;
+    __m256i both = _mm256_setzero_si256(), sum = both;
+    for (int i = 0; i < 8; i++) {
+        const __m256i d = _mm256_loadu_si256((const __m256i*)(p + 32 * i));
+        const __m256i k = _mm256_xor_si256(d, _mm256_load_si256((const __m256i*)(kLaneKeys + 8 * i)));
+        both = _mm256_add_epi64(both, _mm256_mul_epu32(k, _mm256_shuffle_epi32(k, 0xF5)));
+        sum = _mm256_add_epi64(sum, d);
+    }
+    const __m128i sums = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    const __m128i a = _mm_add_epi64(_mm256_castsi256_si128(both), _mm_shuffle_epi32(sums, 0x4E));
+    return hash_combine(kSeed, fold_lanes(a, _mm256_extracti128_si256(both, 1)));
+}
+
+// Whether the processor and the system run AVX2, asked once: the hash of a tracked
+// frame's vertices takes about half the time with it.
+bool runs_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+// The whole fours of vertices first..last (a multiple of four apart) folded into h,
+// each four's hash kept in `blocks` when given.
+template <class Four>
+inline uint64_t fold_fours(const kiv_vertex* v, uint64_t first, uint64_t last, uint64_t* blocks, uint64_t h, Four four) {
+    for (uint64_t i = first; i < last; i += 4) {
+        const uint64_t block = four(v + i);
+        if (blocks) blocks[i / 4] = block;
+        h = (h ^ block) * kMix;
+    }
+    return h;
+}
+
+uint64_t fold_fours_narrow(const kiv_vertex* v, uint64_t first, uint64_t last, uint64_t* blocks, uint64_t h) {
+    return fold_fours(v, first, last, blocks, h, four_hash);
+}
+
+__attribute__((target("avx2"))) uint64_t fold_fours_wide(const kiv_vertex* v, uint64_t first, uint64_t last,
+                                                         uint64_t* blocks, uint64_t h) {
+    return fold_fours(v, first, last, blocks, h, four_hash_wide);
 }
 
 // The last fewer than four vertices of an array, zero-padded and told apart by count.
@@ -308,9 +353,11 @@ void hash_frame_part(void* arg, int32_t part, int32_t) {
         const uint64_t n = (uint64_t)dd->vertex_count;
         const uint64_t per = ((n + (uint64_t)j->chunks - 1) / (uint64_t)j->chunks + 3) / 4 * 4;
         const uint64_t first = per * (uint64_t)part, last = first + per < n ? first + per : n;
-        for (uint64_t v = first; v < last; v += 4) {
-            const uint64_t block = last - v < 4 ? tail_hash(dd->vertices + v, last - v) : four_hash(dd->vertices + v);
-            if (j->blocks) j->blocks[v / 4] = block;
+        const uint64_t whole = first < last ? first + (last - first) / 4 * 4 : first;
+        h = (runs_avx2() ? fold_fours_wide : fold_fours_narrow)(dd->vertices, first, whole, j->blocks, h);
+        if (whole < last) {
+            const uint64_t block = tail_hash(dd->vertices + whole, last - whole);
+            if (j->blocks) j->blocks[whole / 4] = block;
             h = (h ^ block) * kMix;
         }
     }
@@ -1212,6 +1259,10 @@ void kiv_soft_bins_destroy(void* bins) {
     free(b->blocks);
     free(b->blocks_prev);
     free(b);
+}
+
+uint64_t kiv_soft_four_hash(const kiv_vertex* vertices, bool wide) {
+    return wide ? four_hash_wide(vertices) : four_hash(vertices);
 }
 
 extern "C" {

@@ -441,6 +441,21 @@ TEST(SoftRaster, ClipOutsideTheBandDrawsNothingThere) {
     EXPECT_EQ(px[(10 * 16) * 4], 255);
 }
 
+// Tracked frames hash four vertices at a time with AVX2 where the processor runs it;
+// a frame must hash the same either way, byte for byte.
+TEST(SoftDamage, WideAndNarrowFourHashesAgree) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor does not run AVX2";
+    kivtest::Random rnd{2024};
+    std::vector<kiv_vertex> fours(4 * 300);
+    uint8_t* bytes = (uint8_t*)fours.data();
+    for (size_t i = 0; i < fours.size() * sizeof(kiv_vertex); i++) bytes[i] = (uint8_t)rnd.next();
+    // All ones and all zeros carry into and out of every lane's sums.
+    memset(&fours[4], 0xff, 4 * sizeof(kiv_vertex));
+    memset(&fours[8], 0, 4 * sizeof(kiv_vertex));
+    for (size_t f = 0; f < fours.size(); f += 4)
+        EXPECT_EQ(kiv_soft_four_hash(&fours[f], true), kiv_soft_four_hash(&fours[f], false)) << "four " << f / 4;
+}
+
 // A walk that clears its band as it goes clears each row just before the first
 // primitive that may draw in it. Translucent boxes drawn from the bottom up, a tall
 // triangle, a clip below the rest and rows nothing reaches must all come out as a band
