@@ -1683,15 +1683,22 @@ void draw_command(const kiv_soft_band* b, const kiv_draw_cmd* cmd, BandMemo* mem
 }
 
 // The band within its target; false when nothing of it is left.
-bool clamp_band(const kiv_soft_band* job, kiv_soft_band* b) {
-    if (!job || !job->draw_data || !job->target) return false;
+bool band_within(const kiv_soft_band* job, kiv_soft_band* b) {
+    if (!job || !job->target) return false;
     *b = *job;
     if (b->x0 < 0) b->x0 = 0;
     if (b->y0 < 0) b->y0 = 0;
     if (b->x1 > b->width) b->x1 = b->width;
     if (b->y1 > b->height) b->y1 = b->height;
+    return b->x0 < b->x1 && b->y0 < b->y1;
+}
+
+// The band within its target; false when nothing of it is left or there is nothing
+// to draw.
+bool clamp_band(const kiv_soft_band* job, kiv_soft_band* b) {
+    if (!job || !job->draw_data || !band_within(job, b)) return false;
     const kiv_draw_data* dd = b->draw_data;
-    return b->x0 < b->x1 && b->y0 < b->y1 && dd->commands && dd->indices && dd->vertices;
+    return dd->commands && dd->indices && dd->vertices;
 }
 
 kiv_soft_texture* live_slot(kiv_soft_renderer* r, uint64_t id) {
@@ -1898,8 +1905,9 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
 
 void kiv_soft_band_clear_walk(const kiv_soft_band* job, uint32_t clear) {
     kiv_soft_band b;
+    if (!band_within(job, &b)) return;
     if (!clamp_band(job, &b)) {
-        if (job && job->target) kiv_soft_clear_rect(job->target, job->stride, clear, job->x0, job->y0, job->x1, job->y1);
+        kiv_soft_clear_rect(b.target, b.stride, clear, b.x0, b.y0, b.x1, b.y1);
         return;
     }
     const kiv_draw_data* dd = b.draw_data;

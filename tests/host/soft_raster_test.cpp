@@ -459,7 +459,8 @@ TEST(SoftDamage, WideAndNarrowFourHashesAgree) {
 // A walk that clears its band as it goes clears each row just before the first
 // primitive that may draw in it. Translucent boxes drawn from the bottom up, a tall
 // triangle, a clip below the rest and rows nothing reaches must all come out as a band
-// cleared first and then walked; pixels outside the band stay as they were.
+// cleared first and then walked; pixels outside the band, and outside the target for a
+// band asked beyond it, stay as they were.
 TEST(SoftRaster, AWalkThatClearsAsItGoesDrawsWhatAClearedBandDraws) {
     auto r = make_renderer();
     DrawBuilder b(300, 260, 0xff202020);
@@ -486,11 +487,13 @@ TEST(SoftRaster, AWalkThatClearsAsItGoesDrawsWhatAClearedBandDraws) {
     } cases[] = {
         {b.data(), 0, 0, 300, 260},      {b.data(), 13, 37, 211, 190},  {b.data(), 0, 236, 300, 260},
         {sparse.data(), 0, 0, 300, 260}, {sparse.data(), 0, 30, 300, 200}, {empty.data(), 5, 5, 50, 50},
+        {b.data(), -50, -40, 400, 900},  {empty.data(), -50, 250, 400, 900}, {empty.data(), 310, 0, 400, 260},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> first(300 * 260 * 4, 0x5a), ahead(first);
         kiv_soft_band band{c.dd, r.get(), first.data(), 300, 260, 300 * 4, 0, c.x0, c.y0, c.x1, c.y1};
-        kiv_soft_clear_rect(first.data(), 300 * 4, clear, c.x0, c.y0, c.x1, c.y1);
+        kiv_soft_clear_rect(first.data(), 300 * 4, clear, std::max(c.x0, 0), std::max(c.y0, 0), std::min(c.x1, 300),
+                            std::min(c.y1, 260));
         kiv_soft_band_worker(&band);
         band.target = ahead.data();
         kiv_soft_band_clear_walk(&band, clear);
