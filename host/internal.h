@@ -152,8 +152,8 @@ struct kiv_soft_prim {
     uint64_t at;
 };
 
-// What one thread's bands of a region hand on from band to band: the glyphs their
-// quads keep. Null when it cannot be allocated.
+// What one thread's bands of a region hand on from band to band: the glyphs and box
+// rows their quads keep. Null when it cannot be allocated.
 struct kiv_soft_memo;
 kiv_soft_memo* kiv_soft_memo_create(void);
 void kiv_soft_memo_destroy(kiv_soft_memo* memo);
@@ -170,8 +170,9 @@ void kiv_soft_clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_
 // Clears the band to `clear` and draws every command in it, as kiv_soft_band_worker
 // does on a cleared band. Its rows are cleared just ahead of the first primitive that
 // may draw in them, so that they are still in the cache when it does; a whole frame
-// cleared first has left the caches by the time the walk comes down to most rows.
-void kiv_soft_band_clear_walk(const kiv_soft_band* band, uint32_t clear);
+// cleared first has left the caches by the time the walk comes down to most rows. A
+// memo, when given, keeps the walk's box rows; it starts empty and holds no region's.
+void kiv_soft_band_clear_walk(const kiv_soft_band* band, uint32_t clear, kiv_soft_memo* memo = nullptr);
 // The hash a tracked frame keeps of four vertices; `wide` with AVX2 instructions, which
 // only a processor that runs them may ask for. Both give the same hash.
 uint64_t kiv_soft_four_hash(const kiv_vertex* vertices, bool wide);

@@ -1044,9 +1044,97 @@ struct BoxMemo {
     float lim_full, lim_corner;
     float radii[2][2]; // left and right corner radius as they apply, rows above the centre and the rest
     EdgeRow edge;
-    RowMemo row;
+    RowMemo* row;         // the band's kept box rows, or `own`
+    RowMemo own;
     CornerCredit* credit; // the band's, or null: no corner rows kept
 };
+
+// Box quads of one shape whose left edges lie a whole number of pixels apart, as equal
+// buttons in a column or the rows of a list, give the pixels the same distance from
+// their left edge the same local x, float for float, and so the same bytes over the
+// same pixels; a band keeps the rows of the last shapes it drew for the quads after
+// them. The offset is taken as whole only where it is exact: both positions multiples
+// of 1/65536 below 2^20, whose difference a double holds.
+constexpr int32_t kKeptBoxSlots = 32;
+constexpr double kKeptBoxGrid = 65536.0, kKeptBoxFar = 1048576.0;
+
+struct KeptBox {
+    bool held;
+    uint32_t used; // stamp of the last quad that took it
+    uint32_t sign; // hash of the key, looked at first
+    int32_t mode;
+    float hx, hy, radii[4], param, border[4], local_x;
+    float x;        // the quad's left position
+    int32_t x0, x1; // and the columns x0..x1 - 1 it drew in the band
+    RowMemo row;
+};
+
+struct KeptBoxes {
+    uint32_t stamp;
+    KeptBox slot[kKeptBoxSlots];
+};
+
+// Whether `x` lies on the grid where whole-pixel offsets are exact.
+inline bool on_box_grid(float x) {
+    const double g = (double)x * kKeptBoxGrid;
+    return fabs((double)x) < kKeptBoxFar && g == floor(g);
+}
+
+// The rows kept for a box of this quad's shape a whole number of pixels to its side,
+// or the least recently used slot taken anew for them; null when the quad is off the
+// grid.
+RowMemo* kept_box(KeptBoxes* boxes, const QuadRow& q, int32_t x0, int32_t x1) {
+    const Shape& s = *q.s;
+    const float x = q.tl->pos[0], local_x = q.tl->local[0];
+    if (!on_box_grid(x)) return nullptr;
+    const double phase = (double)x - floor((double)x);
+    uint32_t sign = (uint32_t)s.mode * 0x9e3779b1u;
+    auto mix = [&](float f) {
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        sign = (sign ^ bits) * 0x85ebca6bu;
+        sign ^= sign >> 13;
+    };
+    mix(s.hx);
+    mix(s.hy);
+    for (int i = 0; i < 4; i++) mix(s.radii[i]);
+    mix(s.param);
+    mix(local_x);
+    mix((float)phase);
+    KeptBox* oldest = &boxes->slot[0];
+    const uint32_t stamp = ++boxes->stamp;
+    for (KeptBox& k : boxes->slot) {
+        if (k.held && k.sign == sign && k.mode == s.mode && memcmp(&k.hx, &s.hx, 4) == 0 &&
+            memcmp(&k.hy, &s.hy, 4) == 0 && memcmp(k.radii, s.radii, sizeof k.radii) == 0 &&
+            memcmp(&k.param, &s.param, 4) == 0 && memcmp(k.border, s.border, sizeof k.border) == 0 &&
+            memcmp(&k.local_x, &local_x, 4) == 0) {
+            const int32_t dx = x0 - k.x0;
+            if (x1 - k.x1 == dx && (double)x - (double)k.x == (double)dx) {
+                k.used = stamp;
+                k.row.misses = 0;
+                return &k.row;
+            }
+        }
+        if (!k.held || k.used < oldest->used) oldest = &k;
+        if (!oldest->held) break;
+    }
+    KeptBox& k = *oldest;
+    k.held = true;
+    k.used = stamp;
+    k.sign = sign;
+    k.mode = s.mode;
+    k.hx = s.hx;
+    k.hy = s.hy;
+    memcpy(k.radii, s.radii, sizeof k.radii);
+    k.param = s.param;
+    memcpy(k.border, s.border, sizeof k.border);
+    k.local_x = local_x;
+    k.x = x;
+    k.x0 = x0;
+    k.x1 = x1;
+    row_memo_init(&k.row);
+    return &k.row;
+}
 
 void box_quad(const QuadRow& q, BoxMemo* memo) {
     const Shape& s = *q.s;
@@ -1067,7 +1155,6 @@ void box_quad(const QuadRow& q, BoxMemo* memo) {
     row_radii(s, -1.0f, &memo->radii[0][0], &memo->radii[0][1]);
     row_radii(s, 0.0f, &memo->radii[1][0], &memo->radii[1][1]);
     edge_quad(q, &memo->edge);
-    row_memo_init(&memo->row);
 }
 
 // A box or shadow row: the interior gets the plain colour, the rest is shaded. The
@@ -1085,15 +1172,15 @@ void box_row(const Raster& r, uint8_t* row, const QuadRow& q, int32_t x0, int32_
     if (memo->keeps_rows) {
         const bool middle = ay <= memo->middle_below;
         const float key = middle ? -1.0f : ay;
-        if (middle && pixels <= kRowMemoPixels && memo->row.misses < kRowMemoMisses)
-            kept = &memo->row.middle;
+        if (middle && pixels <= kRowMemoPixels && memo->row->misses < kRowMemoMisses)
+            kept = &memo->row->middle;
         else if (!middle && pixels <= kCornerRowPixels && memo->credit)
-            kept = corner_row(&memo->row, key);
+            kept = corner_row(memo->row, key);
         if (kept) {
             uint8_t* span = row + (int64_t)x0 * 4;
             const bool found = kept_row_matches(*kept, pixels, left, right, c, span);
             if (middle) {
-                memo->row.misses = found ? 0 : memo->row.misses + 1;
+                memo->row->misses = found ? 0 : memo->row->misses + 1;
             } else {
                 // A row found saves drawing it; a row kept costs two copies.
                 CornerCredit* cc = memo->credit;
@@ -1285,9 +1372,15 @@ struct BandMemo {
     GlyphMemo glyphs;
     CornerCredit corners;
     KeptGlyphs kept_glyphs;
+    KeptBoxes* boxes; // null: each box quad keeps its rows for itself alone
 };
 
-void band_memo_init(BandMemo* m) {
+void band_memo_init(BandMemo* m, KeptBoxes* boxes = nullptr) {
+    m->boxes = boxes;
+    if (boxes) {
+        boxes->stamp = 0;
+        for (KeptBox& k : boxes->slot) k.held = false;
+    }
     m->glyphs.held = false;
     m->glyphs.changes = m->glyphs.rest = 0;
     m->corners.credit = m->corners.rest = 0;
@@ -1586,6 +1679,11 @@ int raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* 
     case KIV_VERTEX_MODE_SHADOW: {
         BoxMemo memo;
         box_quad(q, &memo);
+        memo.row = band && band->boxes && memo.keeps_rows ? kept_box(band->boxes, q, x0, x1) : nullptr;
+        if (!memo.row) {
+            memo.row = &memo.own;
+            row_memo_init(memo.row);
+        }
         memo.credit = nullptr;
         if (band) {
             if (band->corners.rest > 0)
@@ -1903,7 +2001,17 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
 
 } // extern "C"
 
-void kiv_soft_band_clear_walk(const kiv_soft_band* job, uint32_t clear) {
+// A memo holds only what its quads compute from their own inputs within one region,
+// whose textures do not change while it is drawn, so what a band draws does not depend
+// on the bands before it.
+struct kiv_soft_memo {
+    uint64_t region;
+    const kiv_soft_band* band; // the band it was last handed, drawn in parts
+    BandMemo memo;
+    KeptBoxes* boxes; // null when it could not be had
+};
+
+void kiv_soft_band_clear_walk(const kiv_soft_band* job, uint32_t clear, kiv_soft_memo* kept) {
     kiv_soft_band b;
     if (!band_within(job, &b)) return;
     if (!clamp_band(job, &b)) {
@@ -1912,31 +2020,28 @@ void kiv_soft_band_clear_walk(const kiv_soft_band* job, uint32_t clear) {
     }
     const kiv_draw_data* dd = b.draw_data;
     BandMemo memo;
-    band_memo_init(&memo);
+    band_memo_init(&memo, kept ? kept->boxes : nullptr);
+    // The kept memo's boxes now hold this walk's rows, not its region's.
+    if (kept) kept->region = 0;
     ClearAhead ahead{clear, b.y0};
     for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &memo, &ahead);
     kiv_soft_clear_rect(b.target, b.stride, clear, b.x0, ahead.to, b.x1, b.y1);
 }
-
-// A memo holds only what its quads compute from their own inputs within one region,
-// whose textures do not change while it is drawn, so what a band draws does not depend
-// on the bands before it.
-struct kiv_soft_memo {
-    uint64_t region;
-    const kiv_soft_band* band; // the band it was last handed, drawn in parts
-    BandMemo memo;
-};
 
 kiv_soft_memo* kiv_soft_memo_create(void) {
     kiv_soft_memo* m = (kiv_soft_memo*)malloc(sizeof(kiv_soft_memo));
     if (m) {
         m->region = 0;
         m->band = nullptr;
+        m->boxes = (KeptBoxes*)malloc(sizeof(KeptBoxes));
     }
     return m;
 }
 
-void kiv_soft_memo_destroy(kiv_soft_memo* memo) { free(memo); }
+void kiv_soft_memo_destroy(kiv_soft_memo* memo) {
+    if (memo) free(memo->boxes);
+    free(memo);
+}
 
 void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, int64_t count, kiv_soft_memo* kept,
                         uint64_t region) {
@@ -1947,7 +2052,7 @@ void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, in
     if (!kept) {
         band_memo_init(&own);
     } else if (kept->region != region) {
-        band_memo_init(&kept->memo);
+        band_memo_init(&kept->memo, kept->boxes);
         kept->region = region;
         kept->band = job;
     } else if (kept->band != job) {

@@ -808,6 +808,7 @@ struct BandRun {
     int64_t count;
     const kiv_draw_data* dd;
     Bins* bins;
+    kiv_soft_memo* const* memos; // each thread's, for a walk; null for none
     int32_t x0, y0, x1, y1;
     int32_t chunks, bands;
     int32_t per_thread; // bands in each thread's run
@@ -1110,7 +1111,7 @@ void run_job(void* arg, int32_t job, int32_t thread) {
     // other threads are listing.
     if (run->chunks && draw_chunks(run, band, thread)) return;
     // Clears as it walks, also over whatever the lists drew before one failed.
-    kiv_soft_band_clear_walk(&j, run->clear);
+    kiv_soft_band_clear_walk(&j, run->clear, run->memos ? run->memos[thread] : nullptr);
 }
 
 // The positions of the chunked walk: each command's follow the last one's; a command
@@ -1154,6 +1155,7 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
     run.tracked = false;
     run.dd = dd;
     run.bins = nullptr;
+    run.memos = nullptr;
     run.x0 = x0;
     run.y0 = y0;
     run.x1 = x1;
@@ -1195,6 +1197,12 @@ void render_region(kiv_soft_renderer* r, const kiv_draw_data* dd, const Target& 
         run.tracked = true;
         run.prims = tracked->picked;
         run.count = tracked->picked_count;
+    }
+    if (!run.tracked && !run.chunks) {
+        // A walk keeps box rows in its thread's memo, which a walk of one band makes.
+        Bins* bins = bins_of(r);
+        if (bins && plan.count == 1 && !bins->memos[0]) bins->memos[0] = kiv_soft_memo_create();
+        if (bins) run.memos = bins->memos;
     }
     for (int32_t i = 0; i < run.bands; i++) {
         kiv_soft_band* j = &run.jobs[i];

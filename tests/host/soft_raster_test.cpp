@@ -60,20 +60,20 @@ struct GlyphAtlas {
     const kiv_soft_texture* tex = kiv_soft_texture_find(r.get(), atlas);
 };
 
-// `all` drawn as one band against `under` with the glyph quads of `all` from vertex
-// `first_glyph` on drawn over it one at a time, cut at x = clip_right: both pixel
-// orders must give the same bytes.
-void expect_band_equals_glyphs_one_by_one(const GlyphAtlas& g, DrawBuilder& all, DrawBuilder& under,
-                                          size_t first_glyph, int32_t clip_right) {
+// `all` drawn as one band against `under` with the quads of `all` from vertex `first`
+// on drawn over it one at a time, cut at x = clip_right: both pixel orders must give
+// the same bytes.
+void expect_band_equals_quads_one_by_one(kiv_soft_renderer* r, const kiv_soft_texture* tex, DrawBuilder& all,
+                                         DrawBuilder& under, size_t first, int32_t clip_right) {
     const int32_t w = all.data()->width, h = all.data()->height;
     for (int order : {0, 1}) {
         std::vector<uint8_t> banded((size_t)w * h * 4), alone((size_t)w * h * 4);
-        kiv_soft_render_region(g.r.get(), all.data(), banded.data(), w, h, w * 4, order, 0, 0, w, h);
-        kiv_soft_render_region(g.r.get(), under.data(), alone.data(), w, h, w * 4, order, 0, 0, w, h);
-        const kiv_soft_band band{all.data(), g.r.get(), alone.data(), w, h, w * 4, order, 0, 0, w, h};
-        for (size_t v = first_glyph; v < all.vertices.size(); v += 4) {
+        kiv_soft_render_region(r, all.data(), banded.data(), w, h, w * 4, order, 0, 0, w, h);
+        kiv_soft_render_region(r, under.data(), alone.data(), w, h, w * 4, order, 0, 0, w, h);
+        const kiv_soft_band band{all.data(), r, alone.data(), w, h, w * 4, order, 0, 0, w, h};
+        for (size_t v = first; v < all.vertices.size(); v += 4) {
             const kiv_vertex* q = &all.vertices[v];
-            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], g.tex, 0, 0, clip_right, h));
+            ASSERT_TRUE(kiv_soft_raster_quad(&band, &q[0], &q[1], &q[2], &q[3], tex, 0, 0, clip_right, h));
         }
         size_t at = 0;
         while (at < banded.size() && alone[at] == banded[at]) at++;
@@ -982,6 +982,52 @@ TEST(SoftRaster, BoxRowsBetweenCornersEqualRowsDrawnAlone) {
     }
 }
 
+TEST(SoftRaster, RepeatedBoxesInABandEqualBoxesDrawnOneByOne) {
+    // Inside a band a box quad may take the rows an earlier quad of the same shape drew
+    // a whole number of pixels to its side, where the pixels under them match. Each box
+    // below differs from an earlier one in one thing: nothing, a quarter pixel, a width
+    // a hair wider, the colour, a corner radius, a line under one of its rows, the
+    // background, or the clip cutting it on the other side by as many pixels. The rows
+    // of boxes lie a whole number, then a half, of pixels apart.
+    constexpr int32_t kW = 400, kH = 120;
+    constexpr float kClipRight = 371.0f;
+    DrawBuilder under(kW, kH, 0xff404040), all(kW, kH, 0xff404040);
+    for (DrawBuilder* b : {&under, &all}) {
+        b->rounded(300.0f, 0.0f, 36.0f, (float)kH, 0.0f, 0xff30c060, KIV_VERTEX_MODE_SOLID);
+        b->rounded(256.0f, 16.0f, 32.0f, 1.0f, 0.0f, 0xff3060c0, KIV_VERTEX_MODE_SOLID);
+    }
+    struct Repeat {
+        float left, width, radius;
+        kiv_color colour;
+        int mode;
+    };
+    const Repeat repeats[] = {
+        {-3.0f, 30.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX}, // cut by the target's left edge
+        {36.0f, 30.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX},
+        {76.25f, 30.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX},
+        {112.25f, 30.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX},
+        {148.0f, 30.015625f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX},
+        {184.0f, 30.0f, 6.0f, 0x80ff8001, KIV_VERTEX_MODE_BOX},
+        {220.0f, 30.0f, 5.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX},
+        {256.0f, 30.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX}, // over the line
+        {303.0f, 30.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX}, // over the stripe
+        {kClipRight - 27.0f, 30.0f, 6.0f, 0x80ff8000, KIV_VERTEX_MODE_BOX}, // cut by the clip
+    };
+    const size_t first = all.vertices.size();
+    all.set_clip(0.0f, 0.0f, kClipRight, (float)kH);
+    for (float top : {4.0f, 42.0f, 80.5f})
+        for (const Repeat& k : repeats)
+            all.rounded(k.left, top, k.width, 24.0f, k.radius, k.colour, k.mode, 1.0f, 0xffffffff);
+    for (float left : {10.0f, 50.0f, 90.5f}) {
+        BoxSpec shadow = kivtest::box_at(left + 15.0f, 100.0f, 15.0f, 8.0f, KIV_VERTEX_MODE_SHADOW, 0x60000000, 6.0f);
+        shadow.param = 2.0f;
+        shadow.fringe = 6.0f;
+        all.box(shadow);
+    }
+    auto r = make_renderer();
+    expect_band_equals_quads_one_by_one(r.get(), nullptr, all, under, first, (int32_t)kClipRight);
+}
+
 TEST(SoftRaster, GlyphsInABandEqualGlyphsDrawnOneByOne) {
     // Inside a band, glyph pixels over a plain background are looked up by coverage once
     // a colour has met that background often enough; one quad at a time they are always
@@ -1012,7 +1058,7 @@ TEST(SoftRaster, GlyphsInABandEqualGlyphsDrawnOneByOne) {
             all.glyph(x + off, y, x + off + w, y + 12.0f, (cx + 2.0f) / 256.0f, (cy + 2.0f) / 256.0f,
                       (cx + 2.0f + w) / 256.0f, (cy + 14.0f) / 256.0f, colours[i / 20 % 4]);
         }
-    expect_band_equals_glyphs_one_by_one(g, all, under, first_glyph, 233);
+    expect_band_equals_quads_one_by_one(g.r.get(), g.tex, all, under, first_glyph, 233);
 }
 
 TEST(SoftRaster, RepeatedGlyphsInABandEqualGlyphsDrawnOneByOne) {
@@ -1050,7 +1096,7 @@ TEST(SoftRaster, RepeatedGlyphsInABandEqualGlyphsDrawnOneByOne) {
         for (const Repeat& k : repeats)
             all.glyph(k.left, top, k.left + 11.0f, top + 12.0f, u0, v0, u0 + 11.0f / 256.0f,
                       v0 + k.texel_rows / 256.0f, k.colour);
-    expect_band_equals_glyphs_one_by_one(g, all, under, first_glyph, (int32_t)kClipRight);
+    expect_band_equals_quads_one_by_one(g.r.get(), g.tex, all, under, first_glyph, (int32_t)kClipRight);
 }
 
 TEST(SoftRaster, WideGlyphQuadsEqualTheirColumnsDrawnApart) {
