@@ -1058,12 +1058,18 @@ struct BoxMemo {
 constexpr int32_t kKeptBoxSlots = 32;
 constexpr double kKeptBoxGrid = 65536.0, kKeptBoxFar = 1048576.0;
 
+// What a box quad's pixels depend on besides its position: four-byte fields only, so
+// that keys compare and hash as plain bytes.
+struct BoxKey {
+    int32_t mode;
+    float hx, hy, radii[4], param, border[4], local_x;
+};
+
 struct KeptBox {
     bool held;
     uint32_t used; // stamp of the last quad that took it
-    uint32_t sign; // hash of the key, looked at first
-    int32_t mode;
-    float hx, hy, radii[4], param, border[4], local_x;
+    uint32_t sign; // hash of the key and the position's fraction, looked at first
+    BoxKey key;
     float x;        // the quad's left position
     int32_t x0, x1; // and the columns x0..x1 - 1 it drew in the band
     RowMemo row;
@@ -1085,29 +1091,29 @@ inline bool on_box_grid(float x) {
 // grid.
 RowMemo* kept_box(KeptBoxes* boxes, const QuadRow& q, int32_t x0, int32_t x1) {
     const Shape& s = *q.s;
-    const float x = q.tl->pos[0], local_x = q.tl->local[0];
+    const float x = q.tl->pos[0];
     if (!on_box_grid(x)) return nullptr;
-    const double phase = (double)x - floor((double)x);
-    uint32_t sign = (uint32_t)s.mode * 0x9e3779b1u;
-    auto mix = [&](float f) {
-        uint32_t bits;
-        memcpy(&bits, &f, 4);
-        sign = (sign ^ bits) * 0x85ebca6bu;
+    BoxKey key;
+    key.mode = s.mode;
+    key.hx = s.hx;
+    key.hy = s.hy;
+    memcpy(key.radii, s.radii, sizeof key.radii);
+    key.param = s.param;
+    memcpy(key.border, s.border, sizeof key.border);
+    key.local_x = q.tl->local[0];
+    static_assert(sizeof(BoxKey) % 4 == 0, "the key hashes as whole words");
+    uint32_t words[sizeof(BoxKey) / 4 + 1];
+    memcpy(words, &key, sizeof key);
+    words[sizeof(BoxKey) / 4] = (uint32_t)(((double)x - floor((double)x)) * kKeptBoxGrid);
+    uint32_t sign = 0x9e3779b1u;
+    for (uint32_t w : words) {
+        sign = (sign ^ w) * 0x85ebca6bu;
         sign ^= sign >> 13;
-    };
-    mix(s.hx);
-    mix(s.hy);
-    for (int i = 0; i < 4; i++) mix(s.radii[i]);
-    mix(s.param);
-    mix(local_x);
-    mix((float)phase);
+    }
     KeptBox* oldest = &boxes->slot[0];
     const uint32_t stamp = ++boxes->stamp;
     for (KeptBox& k : boxes->slot) {
-        if (k.held && k.sign == sign && k.mode == s.mode && memcmp(&k.hx, &s.hx, 4) == 0 &&
-            memcmp(&k.hy, &s.hy, 4) == 0 && memcmp(k.radii, s.radii, sizeof k.radii) == 0 &&
-            memcmp(&k.param, &s.param, 4) == 0 && memcmp(k.border, s.border, sizeof k.border) == 0 &&
-            memcmp(&k.local_x, &local_x, 4) == 0) {
+        if (k.held && k.sign == sign && memcmp(&k.key, &key, sizeof key) == 0) {
             const int32_t dx = x0 - k.x0;
             if (x1 - k.x1 == dx && (double)x - (double)k.x == (double)dx) {
                 k.used = stamp;
@@ -1122,13 +1128,7 @@ RowMemo* kept_box(KeptBoxes* boxes, const QuadRow& q, int32_t x0, int32_t x1) {
     k.held = true;
     k.used = stamp;
     k.sign = sign;
-    k.mode = s.mode;
-    k.hx = s.hx;
-    k.hy = s.hy;
-    memcpy(k.radii, s.radii, sizeof k.radii);
-    k.param = s.param;
-    memcpy(k.border, s.border, sizeof k.border);
-    k.local_x = local_x;
+    k.key = key;
     k.x = x;
     k.x0 = x0;
     k.x1 = x1;
@@ -1548,7 +1548,6 @@ KeptGlyph* kept_glyph(KeptGlyphs* kg, const QuadRow& q, const GlyphQuad& g, int3
     return k;
 }
 
-// What drawing one command's primitives inside a band shares.
 // A walk that clears its band as it goes: the rows from the band's top to `to` are
 // cleared.
 struct ClearAhead {
@@ -1556,6 +1555,7 @@ struct ClearAhead {
     int32_t to;
 };
 
+// What drawing one command's primitives inside a band shares.
 struct CommandDraw {
     const kiv_soft_band* b;
     const kiv_vertex* v;
