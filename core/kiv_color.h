@@ -158,7 +158,7 @@ KIV_API int kiv_theme_is_dark(int32_t index);
 KIV_API int kiv_theme_apply(kiv_ctx* ctx, const char* name);
 /* Id of the last theme applied in this process, "" before. */
 KIV_API const char* kiv_theme_current_id(void);
-/* A layout-document node (doc/kiv_doc.h). Declared by its struct tag alone: that header
+/* A layout-document node (documents/kiv_documents.h). Declared by its struct tag alone: that header
  * has the typedef, and C99 forbids repeating it. */
 struct kiv_doc_node;
 /* kiv_theme_apply of the root node's "meta" theme text; 0 when the document or that

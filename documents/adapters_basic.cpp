@@ -2,7 +2,7 @@
 // are always open (boxes, rows, columns, scroll areas, button groups).
 
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/generated/kind_adapters.h"
 #include "widgets/kit.h"
 
 namespace {

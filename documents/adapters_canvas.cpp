@@ -2,7 +2,7 @@
 // nodes, pins and links act as number 0; the view and a node's position persist in the
 // store under the node id.
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/generated/kind_adapters.h"
 #include "widgets/canvas/kiv_canvas.h"
 
 // The editor stays open for the nodes that follow; the walk never calls its end.

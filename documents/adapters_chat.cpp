@@ -2,7 +2,7 @@
 // unchanged as its widget's options record. The reasoning block and the tool call take
 // the node id as their label, so their open state survives a change of the shown text.
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/generated/kind_adapters.h"
 #include "widgets/chat/kiv_chat.h"
 
 int32_t kiv_adapt_chat_message(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {

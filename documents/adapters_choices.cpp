@@ -3,7 +3,7 @@
 // menu, and the choices over an option list, take the node id.
 
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/generated/kind_adapters.h"
 #include "widgets/kit.h"
 
 namespace {

@@ -3,10 +3,9 @@
 // file-drag hover input. None has a property block except text and image.
 
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/generated/kind_adapters.h"
 #include "text/internal.h"
 #include "widgets/kit.h"
-#include "widgets/pickers/kiv_pickers.h"
 
 namespace {
 

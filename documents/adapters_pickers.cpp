@@ -1,7 +1,7 @@
 // Adapters of the picker kinds. Value-keeping pickers take the node id as their name,
 // so the value and the popup survive a change of the shown text.
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/generated/kind_adapters.h"
 #include "widgets/kit.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -27,35 +27,6 @@ int32_t kiv_adapt_countdown(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, v
     const int32_t first = kiv_kit_item_count(ctx);
     kiv_countdown(ctx, kiv_doc_node_id(node), 0.0, (const kiv_countdown_options*)props);
     kiv_doc_keep_ltr(ctx, first);
-    return 0;
-}
-
-// A section's open flag is the node's bound bool, so it stays open across frames.
-int32_t kiv_adapt_accordion_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void*) {
-    return kiv_accordion_begin(ctx, kiv_doc_node_text(node), kiv_doc_bound_bool(ctx, store, node)) ? 1 : 0;
-}
-
-void kiv_adapt_accordion_end(kiv_ctx* ctx) { kiv_accordion_end(ctx); }
-
-int32_t kiv_adapt_tree_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    return kiv_tree_begin(ctx, kiv_doc_node_text(node), kiv_doc_bound_bool(ctx, store, node),
-                          (const kiv_tree_options*)props)
-               ? 1
-               : 0;
-}
-
-void kiv_adapt_tree_end(kiv_ctx* ctx) { kiv_tree_end(ctx); }
-
-int32_t kiv_adapt_tree_clicked(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
-    return kiv_tree_clicked(ctx) ? 1 : 0;
-}
-
-int32_t kiv_adapt_list_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
-    return kiv_list_item(ctx, kiv_doc_node_text(node), (const kiv_list_item_options*)props) ? 1 : 0;
-}
-
-int32_t kiv_adapt_toc_anchor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
-    kiv_toc_anchor(ctx, kiv_doc_node_text(node));
     return 0;
 }
 

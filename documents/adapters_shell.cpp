@@ -1,7 +1,7 @@
 // Adapters of the application-shell kinds: the window bars and their items. A bar's
 // begin makes it the open bar of the context, so its items and its end act on it.
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/generated/kind_adapters.h"
 #include "widgets/shell/kiv_shell.h"
 
 int32_t kiv_adapt_toolbar_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {

@@ -3,8 +3,8 @@
 // for the editor named by their id.
 
 #include "internal.h"
-#include "doc/generated/kind_adapters.h"
-#include "widgets/text/kiv_textviews.h"
+#include "documents/generated/kind_adapters.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 int32_t kiv_adapt_code_block(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const char* id = kiv_doc_node_id(node);

@@ -1,10 +1,10 @@
-// Private declarations of the layout documents, shared by the files of doc/.
+// Private declarations of the layout documents, shared by the files of documents/.
 #pragma once
 
-#include "kiv_doc.h"
+#include "kiv_documents.h"
 // Value types are the KIV_JSON_* kinds of the strict JSON parser: the same six types
 // with the same numbers, so one file may use both readers.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 /* kiv layout documents: document nodes and the loader, the widget-kind registry and
  * its property descriptors, and the bindings store. Valid C99 and C++; every function
  * is a plain C symbol. */
-#ifndef KIV_DOC_H
-#define KIV_DOC_H
+#ifndef KIV_DOCUMENTS_H
+#define KIV_DOCUMENTS_H
 
 #include "kiv.h"
 

@@ -2,15 +2,17 @@
 
 // The widget-kind registry: 24 enum tables, the property descriptors of every kind and
 // one row per kind in registry order. Offsets come from offsetof, and every descriptor
-// array is checked at compile time against its record (see doc/internal.h).
+// array is checked at compile time against its record (see documents/internal.h).
 
-#include "doc/internal.h"
-#include "doc/generated/kind_adapters.h"
+#include "documents/internal.h"
+#include "documents/generated/kind_adapters.h"
 #include "widgets/basic/generated/kiv_basic_options.h"
+#include "widgets/overlays/generated/kiv_overlays_options.h"
+#include "widgets/navigation/generated/kiv_navigation_options.h"
 #include "widgets/pickers/generated/kiv_pickers_options.h"
 #include "widgets/data/generated/kiv_data_options.h"
 #include "widgets/shell/generated/kiv_shell_options.h"
-#include "widgets/text/generated/kiv_textviews_options.h"
+#include "widgets/textviews/generated/kiv_textviews_options.h"
 #include "widgets/devtools/generated/kiv_devtools_options.h"
 #include "widgets/chat/generated/kiv_chat_options.h"
 #include "widgets/creative/generated/kiv_creative_options.h"

@@ -2,7 +2,6 @@
 // sparklines, a grouped table, readouts, dot displays and button groups.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
-#include "widgets/pickers/kiv_pickers.h"
 
 #include <math.h>
 

@@ -8,7 +8,6 @@
 #include "doc_test_support.h"
 #include "support/ui.h"
 #include "widgets/data/kiv_data.h"
-#include "widgets/pickers/kiv_pickers.h"
 
 #include <gtest/gtest.h>
 

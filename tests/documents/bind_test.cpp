@@ -1,7 +1,7 @@
 // The bindings store: slots per (key, type), host bindings, the own text buffer,
 // pointer getters, a null store and scratch blocks.
 
-#include "doc/internal.h"
+#include "documents/internal.h"
 
 #include <gtest/gtest.h>
 

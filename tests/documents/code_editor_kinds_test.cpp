@@ -3,7 +3,7 @@
 
 #include "doc_test_support.h"
 #include "support/ui.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <gtest/gtest.h>
 

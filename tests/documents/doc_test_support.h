@@ -2,7 +2,7 @@
 // text dump of a tree that shows every decoded field, so two trees can be compared.
 #pragma once
 
-#include "doc/internal.h"
+#include "documents/internal.h"
 
 #include <cstring>
 #include <memory>

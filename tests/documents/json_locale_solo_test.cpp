@@ -2,7 +2,7 @@
 // a locale whose decimal point is a comma. A process of its own: it switches the
 // process locale.
 
-#include "doc/internal.h"
+#include "documents/internal.h"
 #include "support/comma_locale.h"
 
 #include <gtest/gtest.h>

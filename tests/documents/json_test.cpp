@@ -1,7 +1,7 @@
 // The layout documents' JSON reader: values, errors with their offsets, depth,
 // numbers, strings and escapes.
 
-#include "doc/internal.h"
+#include "documents/internal.h"
 
 #include <gtest/gtest.h>
 

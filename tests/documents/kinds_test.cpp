@@ -1,6 +1,6 @@
 // The widget-kind registry: its rows, totals, lookups, descriptors and enum tables.
 
-#include "doc/internal.h"
+#include "documents/internal.h"
 
 #include <gtest/gtest.h>
 

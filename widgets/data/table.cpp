@@ -3,7 +3,7 @@
 // the body's scroll region; it records the columns in a frame-arena record that the
 // row, cell and end calls continue. Tables nest: each frame keeps the one it replaced.
 #include "internal.h"
-#include "widgets/kit.h"
+#include "widgets/navigation/internal.h"
 
 #include <math.h>
 

@@ -5,7 +5,7 @@
 // away to the right and close by themselves when their time runs out.
 #include "core/upcalls_internal.h"
 #include "internal.h"
-#include "kiv_pickers.h"
+#include "kiv_overlays.h"
 #include "widgets/kit.h"
 
 #include <math.h>

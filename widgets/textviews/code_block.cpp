@@ -4,7 +4,7 @@
 // while the items are built and drawn by one callback that tokenizes line by line, so
 // the block keeps no state of its own.
 #include "widgets/kit.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <math.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-// Private declarations of the text engines, shared by the files of widgets/text/.
+// Private declarations of the text engines, shared by the files of widgets/textviews/.
 #pragma once
 
 #include "kiv_textviews.h"

@@ -1,10 +1,10 @@
 // Private declarations of the markdown engine: the line records, the inline parser,
 // the rich-text lines, the block pass and the tables, shared by
-// widgets/text/markdown_*.cpp, the tests and the fuzz target. Everything lives in the frame arena; nothing persists
+// widgets/textviews/markdown_*.cpp, the tests and the fuzz target. Everything lives in the frame arena; nothing persists
 // between frames except the per-link hover and focus pair in the state map.
 #pragma once
 
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 // ---- Lines and the renderer ------------------------------------------------------------
 

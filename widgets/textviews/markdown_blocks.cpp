@@ -2,7 +2,7 @@
 // breaks, block quotes and tables, each pushed as the next child of the current parent
 // with the spacing table's gap before it. The recognisers are pure functions of one
 // line; the pass reads every line once per frame and keeps nothing between frames.
-#include "widgets/text/markdown.h"
+#include "widgets/textviews/markdown.h"
 
 #include "widgets/kit.h"
 

@@ -2,7 +2,7 @@
 // three passes (tokens, emphasis pairing, runs). Both working arrays are sized before
 // the scan from one count of the bytes that can start markup, so nothing grows; every
 // scan that may fail is either bounded or remembered, so hostile lines cost linear time.
-#include "widgets/text/markdown.h"
+#include "widgets/textviews/markdown.h"
 
 #include "core/internal.h"
 

@@ -3,7 +3,7 @@
 // out as a marker cell beside a nested block pass of its content. Everything lives in
 // the frame arena; task boxes keep their checkbox state under ids made from their
 // source offsets.
-#include "widgets/text/markdown.h"
+#include "widgets/textviews/markdown.h"
 
 #include "widgets/kit.h"
 #include "widgets/salts.h"

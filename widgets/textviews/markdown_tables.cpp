@@ -3,10 +3,9 @@
 // arriving), and laying the table out in the data-display table with column widths
 // taken from the cells' contents. Every row is split once per frame and everything
 // lives in the frame arena, so a hostile row costs one pass over its bytes.
-#include "widgets/text/markdown.h"
+#include "widgets/textviews/markdown.h"
 
 #include "widgets/data/kiv_data.h"
-#include "widgets/pickers/kiv_pickers.h"
 #include "widgets/kit.h"
 
 #include <math.h>

@@ -3,7 +3,7 @@
 // strikethrough, link underlines and focus rings), and the links' hit regions, fades,
 // tooltips and results. The text is placed here, not by the solver: the item only asks
 // for its height and its parent's width.
-#include "widgets/text/markdown.h"
+#include "widgets/textviews/markdown.h"
 
 #include "core/draw_internal.h"
 #include "widgets/kit.h"

@@ -3,7 +3,7 @@
 // at once), so a width change shows one frame late and its draw callback asks for the
 // frame that catches up. The renderer's colours come from the theme or from one colour
 // the host gives, with the softer roles derived from its alpha.
-#include "widgets/text/markdown.h"
+#include "widgets/textviews/markdown.h"
 
 #include "widgets/kit.h"
 

@@ -3,7 +3,7 @@
 // recursive matcher in continuation-passing form; a step budget and a depth limit turn
 // runaway backtracking into a "too complex" result instead of a hang or a stack
 // overflow. Nothing is allocated and nothing outlives the call.
-#include "widgets/text/internal.h"
+#include "widgets/textviews/internal.h"
 
 #include <string.h>
 

@@ -2,7 +2,7 @@
 // text in a code editor with every match and group painted, a verdict line and the
 // first six matches with their byte ranges and groups. The matches live in a state
 // block and are searched again only when the flags, the pattern or the text change.
-#include "widgets/text/internal.h"
+#include "widgets/textviews/internal.h"
 #include "widgets/kit.h"
 #include "widgets/salts.h"
 

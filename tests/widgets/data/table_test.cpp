@@ -4,8 +4,7 @@
 // every frame here ends with its tables still open.
 #include "core/upcalls_internal.h"
 #include "support/ui.h"
-#include "widgets/pickers/internal.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/data/internal.h"
 
 using kivtest::Ui;
 

@@ -2,7 +2,7 @@
 // over the spring with the content still built but dead, the divider between
 // sections, balanced ends at any nesting depth, and the chevron's shape.
 #include "support/ui.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/navigation/kiv_navigation.h"
 
 #include <math.h>
 

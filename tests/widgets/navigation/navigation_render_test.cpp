@@ -5,7 +5,8 @@
 // band and the rail's marker.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/data/kiv_data.h"
+#include "widgets/navigation/kiv_navigation.h"
 
 #include <math.h>
 

@@ -5,7 +5,7 @@
 #include "core/upcalls_internal.h"
 #include "support/id_oracle.h"
 #include "support/ui.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/navigation/kiv_navigation.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // focus, indents by depth, rows opening without animation, and the list item's
 // heights, avatars and selected fill.
 #include "support/ui.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/navigation/kiv_navigation.h"
 
 using kivtest::Ui;
 

@@ -4,7 +4,7 @@
 // dismissal, the text cuts, and the overlay steps run once a frame.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/overlays/kiv_overlays.h"
 
 #include <math.h>
 

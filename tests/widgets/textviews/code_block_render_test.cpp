@@ -3,7 +3,7 @@
 // panel's fill and the band a reader sees first.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 using kivtest::Ui;
 

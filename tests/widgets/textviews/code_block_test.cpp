@@ -1,5 +1,5 @@
 #include "support/ui.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <string>
 

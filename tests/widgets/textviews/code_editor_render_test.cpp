@@ -5,7 +5,7 @@
 // only once the text is scrolled sideways, and no scroll bar on a short text.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <string.h>
 

@@ -4,7 +4,7 @@
 #include "support/edit_host.h"
 #include "support/harness.h"
 #include "support/ui.h"
-#include "widgets/text/internal.h"
+#include "widgets/textviews/internal.h"
 
 #include <gtest/gtest.h>
 #include <math.h>

@@ -2,7 +2,7 @@
 // fails on request, text builders, and lines whose FNV-1a 32 hashes all collide.
 #pragma once
 
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <cstdint>
 #include <cstdlib>

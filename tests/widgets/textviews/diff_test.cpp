@@ -2,8 +2,8 @@
 // ranges, against hand-worked cases, an independent LCS, the edit script applied back,
 // and an allocator that fails each request in turn.
 
-#include "widgets/text/diff_support.h"
-#include "widgets/text/internal.h"
+#include "widgets/textviews/diff_support.h"
+#include "widgets/textviews/internal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with wrapping, edits refused whole when they do not fit, undo and redo, and the
 // navigation keys driven through the public input calls.
 #include "support/harness.h"
-#include "widgets/text/internal.h"
+#include "widgets/textviews/internal.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // node links and spans, a differential fixture against Python's json module, and
 // mutated documents under the sanitizers.
 
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <gtest/gtest.h>
 

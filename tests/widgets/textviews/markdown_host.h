@@ -5,7 +5,7 @@
 #pragma once
 
 #include "support/render.h"
-#include "widgets/text/markdown.h"
+#include "widgets/textviews/markdown.h"
 
 #include <string.h>
 

@@ -3,7 +3,7 @@
 // content, the colours from the theme or one colour option, applying a task toggle,
 // and the "markdown" document kind.
 #include "markdown_host.h"
-#include "doc/kiv_doc.h"
+#include "documents/kiv_documents.h"
 #include "support/ui.h"
 
 #include <math.h>

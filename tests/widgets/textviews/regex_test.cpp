@@ -2,7 +2,7 @@
 // byte by byte, every message and the table limits, the step budget and the depth
 // limit (on a thread with a 1 MB stack), Python's re module as an independent oracle,
 // and random hostile patterns under the sanitizers.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <gtest/gtest.h>
 

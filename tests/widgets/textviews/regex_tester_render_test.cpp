@@ -6,7 +6,7 @@
 // page, and the verdict of a broken pattern is in the danger colour.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <string.h>
 

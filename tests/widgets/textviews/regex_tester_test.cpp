@@ -3,7 +3,7 @@
 // toggles with and without a caller's int, typing that shows in the same frame, the
 // cached search, and the state block's destroy callback.
 #include "support/ui.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <gtest/gtest.h>
 

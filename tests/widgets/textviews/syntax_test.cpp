@@ -3,7 +3,7 @@
 // palette against OKLCH colours converted independently, and drawing one line.
 #include "support/draw_probe.h"
 #include "support/harness.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <gtest/gtest.h>
 

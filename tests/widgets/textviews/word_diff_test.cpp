@@ -1,7 +1,7 @@
 // The word diff: tokens, ranges with their joining and max-ranges rules, refusals,
 // the work share of one pair, and random pairs under the sanitizers.
 
-#include "widgets/text/diff_support.h"
+#include "widgets/textviews/diff_support.h"
 
 #include <gtest/gtest.h>
 

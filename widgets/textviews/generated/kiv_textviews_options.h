@@ -3,7 +3,8 @@
  * The options records of the text engines and code views: each is also the property
  * block of its layout-document kinds, which the registry decodes into by offsetof.
  * Fields without a property (arrays, host pointers, callbacks) stay zero in a document.
- * Included by widgets/text/kiv_textviews.h; it needs the core's types declared first. */
+ * Included by widgets/textviews/kiv_textviews.h; it needs the core's types declared
+ * first. */
 #ifndef KIV_TEXTVIEWS_OPTIONS_H
 #define KIV_TEXTVIEWS_OPTIONS_H
 

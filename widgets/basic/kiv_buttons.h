@@ -1,52 +1,15 @@
-/* kiv public interface: text styles, labels, buttons, button groups, containers.
- * Included by kiv.h, inside its extern "C" block; include kiv.h, not this file. */
+/* kiv basic widgets: buttons and their colours, button groups, copy, hold and split
+ * buttons, the theme toggle and switcher, the two-face button morph with confirm and
+ * status buttons, and the speed dial.
+ * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_BUTTONS_H
 #define KIV_BUTTONS_H
 
-/* The options records of the basic widgets, generated from the kind table. */
-#include "../widgets/basic/generated/kiv_basic_options.h"
+#include "../../core/kiv.h"
 
-/* ---- Text styles, labels, icons, kbd and link ---- */
-
-/* A styled text run. A cut-off one-line run shows its whole text as a tooltip. */
-KIV_API void kiv_text(kiv_ctx* ctx, const char* text, const kiv_text_options* options);
-KIV_API void kiv_textf(kiv_ctx* ctx, const char* format, ...)
-#if defined(__MINGW32__)
-    __attribute__((format(gnu_printf, 2, 3)))
-#elif defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
+#ifdef __cplusplus
+extern "C" {
 #endif
-    ;
-/* Levels 1..4 (below 1: 1, above 4: 4). */
-KIV_API void kiv_heading(kiv_ctx* ctx, const char* text, int32_t level);
-/* Label and field label show the part before "##"; a null or empty field label adds nothing. */
-KIV_API void kiv_label(kiv_ctx* ctx, const char* text);
-KIV_API void kiv_field_label(kiv_ctx* ctx, const char* text);
-KIV_API void kiv_secondary(kiv_ctx* ctx, const char* text);
-KIV_API void kiv_muted(kiv_ctx* ctx, const char* text);
-/* The error when it is not empty, else the hint when it is not empty, else nothing. */
-KIV_API void kiv_field_hint(kiv_ctx* ctx, const char* hint, const char* error);
-/* Monospaced text on a chip. */
-KIV_API void kiv_code(kiv_ctx* ctx, const char* text);
-
-/* One line of a label's visible part in the given font and size (not scaled). */
-KIV_API void kiv_text_label(kiv_ctx* ctx, const char* label, int32_t font, float size, kiv_color color);
-/* An icon-font glyph centred across its parent; nothing for a null icon. */
-KIV_API void kiv_icon_glyph(kiv_ctx* ctx, const char* icon, float size, kiv_color color);
-/* The same with defaults: size <= 0 gives 16, a transparent colour the foreground. */
-KIV_API void kiv_icon(kiv_ctx* ctx, const char* icon, float size, kiv_color color);
-/* An icon that cross-fades when its text (first 7 bytes) changes; state at the id. */
-KIV_API void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size, kiv_color color);
-/* Key caps, one per space-separated word, left to right in every direction. */
-KIV_API void kiv_kbd(kiv_ctx* ctx, const char* text);
-/* Accent text underlined on hover; true in the frame it is clicked. */
-KIV_API int kiv_link(kiv_ctx* ctx, const char* text);
-
-/* Control border from rest (amount 0) to strong (1); negative amounts rest. */
-KIV_API kiv_color kiv_control_border_color(kiv_ctx* ctx, float amount);
-KIV_API kiv_color kiv_control_stroke_color(kiv_ctx* ctx, float amount);
-/* The accent, or the secondary text colour under the neutral accent. */
-KIV_API kiv_color kiv_accent_color(kiv_ctx* ctx);
 
 /* ---- Buttons and button colours ---- */
 
@@ -186,47 +149,33 @@ KIV_API int kiv_confirm_button(kiv_ctx* ctx, const char* label, const kiv_confir
 KIV_API int kiv_status_button(kiv_ctx* ctx, const char* label, int32_t state,
                               const kiv_status_button_options* options);
 
-/* ---- Box, row and column containers ---- */
+/* ---- Speed dial ---- */
 
-/* Opens a container as the parent of what follows; close it with kiv_item_parent_pop.
- * Returns its id, 0 for an anonymous one. */
-KIV_API uint32_t kiv_box_begin(kiv_ctx* ctx, const kiv_box_options* options);
-KIV_API uint32_t kiv_row_begin(kiv_ctx* ctx, const kiv_box_options* options);
-KIV_API uint32_t kiv_column_begin(kiv_ctx* ctx, const kiv_box_options* options);
-/* An id from the widget's place under the current parent. */
-KIV_API uint32_t kiv_id_auto(kiv_ctx* ctx, uint32_t salt);
+/* At most this many actions are built; further entries are ignored. */
+#define KIV_SPEED_DIAL_MAX 16
 
-/* ---- Texture calls, focus query and shared widget callbacks ---- */
+/* One action of a speed dial. */
+typedef struct kiv_speed_dial_action {
+    const char* icon;  /* icon-font text */
+    const char* label; /* shown on a chip beside the button; may be null */
+} kiv_speed_dial_action;
 
-/* The renderer's texture hooks; 0 when no create hook is installed. */
-KIV_API uint64_t kiv_texture_create(kiv_ctx* ctx, int32_t width, int32_t height, const void* rgba);
-/* stride <= 0: tightly packed rows. */
-KIV_API void kiv_texture_update(kiv_ctx* ctx, uint64_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
-                                const void* rgba, int32_t stride);
-KIV_API void kiv_texture_destroy(kiv_ctx* ctx, uint64_t texture);
-/* The id has the focus and keyboard navigation made it visible. */
-KIV_API int kiv_focus_visible_of(const kiv_ctx* ctx, uint32_t id);
-/* Pops one parent level; returns the new depth. */
-KIV_API int32_t kiv_container_end(kiv_ctx* ctx);
-/* Content width available inside a laid-out item (draw time). */
-KIV_API float kiv_item_available_width(kiv_ctx* ctx, const kiv_item* item);
+/* A speed dial's block in the state map, under the dial's id. */
+typedef struct kiv_speed_dial_state {
+    uint8_t open;
+    kiv_spring open_spring; /* the position is the open amount */
+    kiv_spring press;       /* the main button's scale, 1 at rest */
+    float hover;            /* 0..1 */
+    int32_t z;              /* z order of the action layer; 0 until first opened */
+} kiv_speed_dial_state;
 
-/* Where a widget learns its available width after layout. */
-typedef struct kiv_breakpoint {
-    float available_width;
-    uint8_t measured;
-} kiv_breakpoint;
-/* Draw callback, data = kiv_breakpoint: records the width and asks for a frame when it
- * crosses 312 px. */
-KIV_API void kiv_breakpoint_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-/* Draw callback: the focus ring at full strength (data not read). */
-KIV_API void kiv_focus_ring_cb(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A round floating action button that unfolds a column of labelled actions beside it.
+ * Returns the index of the action clicked this frame (the dial then closes), else -1. */
+KIV_API int32_t kiv_speed_dial(kiv_ctx* ctx, const char* label, const kiv_speed_dial_action* actions, int32_t count,
+                               const kiv_speed_dial_options* options);
 
-/* ---- Tooltips ---- */
-
-/* Tooltip of the last widget, shown after the pointer rests on it. */
-KIV_API void kiv_tooltip(kiv_ctx* ctx, const char* text);
-/* Tooltip of a part of a widget, keyed by the caller's id. */
-KIV_API void kiv_tooltip_id(kiv_ctx* ctx, uint32_t id, const char* text);
+#ifdef __cplusplus
+}
+#endif
 
 #endif

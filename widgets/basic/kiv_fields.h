@@ -1,33 +1,14 @@
-/* kiv public interface: scroll boxes, scroll bars, text fields.
- * Included by kiv.h, inside its extern "C" block; include kiv.h, not this file. */
+/* kiv basic widgets: text fields (one-line, multi-line, search), the number field, and
+ * the edit operations and undo that every text widget shares.
+ * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_FIELDS_H
 #define KIV_FIELDS_H
 
-/* ---- Scroll boxes and scroll bars ---- */
+#include "../../core/kiv.h"
 
-/* The persistent block of a scroll box, under the box's id; its fields are private
- * (the layout solver and the wheel routing read and write them). */
-typedef struct kiv_scroll_state kiv_scroll_state;
-
-/* Opens a scroll box for the id as the parent of what follows: the wheel, a dragged
- * bar and kiv_scroll_to move its view. Vertical scrolling is always on. Item index. */
-KIV_API int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* box, int horizontal);
-KIV_API int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options);
-/* Pops one parent level; returns the parent depth left. */
-KIV_API int32_t kiv_scroll_end(kiv_ctx* ctx);
-/* The render walk's call for every scrolling item: edge fades, bars and the bar's
- * hit strip; clip is the visible rectangle the item received (logical pixels). */
-KIV_API void kiv_scroll_draw(kiv_ctx* ctx, const kiv_item* item, kiv_rect clip);
-/* Moves the named box (in the current id scope) smoothly to vertical offset max(0, y). */
-KIV_API void kiv_scroll_to(kiv_ctx* ctx, const char* label, float y);
-/* Moves the box's target so that the child's last-frame rectangle lies in its view. */
-KIV_API kiv_scroll_state* kiv_scroll_into_view(kiv_ctx* ctx, uint32_t box, uint32_t child);
-/* The same, only when both ids have a last-frame rectangle. */
-KIV_API void kiv_scroll_into_view_if_known(kiv_ctx* ctx, uint32_t box, uint32_t child);
-KIV_API void kiv_scroll_into_view_label(kiv_ctx* ctx, const char* box_label, uint32_t child);
-/* The first opaque background from the current parent up (alpha 255), else palette
- * slot 1. */
-KIV_API kiv_color kiv_parent_background(kiv_ctx* ctx);
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 /* ---- Text fields ---- */
 
@@ -108,5 +89,53 @@ typedef struct kiv_number_text {
  * different); false for a null value. */
 KIV_API int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, double max,
                        const kiv_number_options* options);
+
+/* ---- Edit operations and undo ---- */
+
+/* Per-field edit record: caret, selection and a 48-step undo history. Offsets are
+ * bytes of a NUL-terminated UTF-8 buffer that belongs to the caller. */
+typedef struct kiv_edit_state {
+    int32_t caret;
+    int32_t anchor; /* equal to caret when nothing is selected */
+    float scroll_x;
+    float scroll_y;
+    float preferred_x; /* -1: none */
+    uint8_t dragging;
+    float hover_fade;
+    float focus_fade;
+    char* snapshots[48]; /* from the context's allocator */
+    int32_t snapshot_carets[48];
+    int32_t count;
+    int32_t position;
+    double last_push_time; /* 0 forces a new step */
+    int32_t last_kind;
+    int32_t caret_after;
+    uint8_t was_focused;
+    uint8_t initialised;
+    uint8_t revealed;
+} kiv_edit_state;
+
+/* Undo kinds: typing merges, single deletions merge, everything else stands alone. */
+enum { KIV_EDIT_TYPE = 1, KIV_EDIT_ERASE = 2, KIV_EDIT_REPLACE = 3 };
+
+/* Inserts at offset without passing capacity - 1 bytes or cutting a character; CR is
+ * dropped, and without `multiline` TAB and LF become spaces. Returns bytes inserted. */
+KIV_API int32_t kiv_edit_insert(char* buffer, int32_t* length, int32_t capacity, int32_t offset, const char* text,
+                                int32_t text_len, int multiline);
+KIV_API int32_t kiv_edit_insert_lines(char* buffer, int32_t* length, int32_t capacity, int32_t offset,
+                                      const char* text, int32_t text_len);
+KIV_API void kiv_edit_delete(char* buffer, int32_t* length, int32_t from, int32_t to);
+KIV_API int kiv_edit_is_word_byte(uint8_t byte);
+KIV_API int32_t kiv_edit_word_left(const char* text, int32_t offset);
+KIV_API int32_t kiv_edit_word_right(const char* text, int32_t length, int32_t offset);
+KIV_API void kiv_edit_undo_push(kiv_ctx* ctx, kiv_edit_state* state, const char* text, int32_t kind);
+/* One undo (redo 0) or redo (redo 1) step into the buffer; 0 when there is none. */
+KIV_API int kiv_edit_undo(kiv_ctx* ctx, kiv_edit_state* state, char* buffer, int32_t capacity, int redo);
+KIV_API void kiv_edit_state_init(kiv_ctx* ctx, uint32_t id, kiv_edit_state* state);
+KIV_API void kiv_edit_state_release(kiv_ctx* ctx, void* state);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -1,8 +1,13 @@
-/* kiv public interface: progress bars, meters and skeletons; alerts, chips, navigation
- * items, empty states and metric cards.
- * Included by kiv.h, inside its extern "C" block; include kiv.h, not this file. */
+/* kiv basic widgets: progress bars and meters, skeletons, alerts and empty states.
+ * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_FEEDBACK_H
 #define KIV_FEEDBACK_H
+
+#include "../../core/kiv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
 
 /* ---- Progress bars and meters ---- */
 
@@ -57,22 +62,17 @@ KIV_API void kiv_skeleton_group_end(kiv_ctx* ctx);
 KIV_API void kiv_skeleton_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 KIV_API void kiv_skeleton_group_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
-/* ---- Alert, chip, navigation item, empty state, metric ---- */
+/* ---- Alerts and empty states ---- */
 
 /* A tone-coloured panel with an icon, the title and a description. 1 while shown; 0
  * once dismissed, from the frame of the dismissing click on. */
 KIV_API int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options);
-/* A pill that may be selected: 1 when clicked; a click flips *selected when given. */
-KIV_API int kiv_chip(kiv_ctx* ctx, const char* label, bool* selected, const kiv_chip_options* options);
-/* A sidebar entry; the entries of one group share a sliding highlight behind the
- * selected one. 1 when clicked; the caller keeps which one is selected. */
-KIV_API int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* options);
-/* Draw callback of a group's highlight, data = the index (i32) of the group's first item. */
-KIV_API void kiv_nav_indicator_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* A centred icon, title and description with an optional action button: 1 when the
  * action was clicked. */
 KIV_API int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_options* options);
-/* A card with a label, a large value, a coloured change and a sparkline of the values. */
-KIV_API void kiv_metric(kiv_ctx* ctx, const char* label, const char* value, const kiv_metric_options* options);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif
