@@ -97,6 +97,13 @@ fi
 } > "$tmp/headers.c"
 gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$tmp/headers.c" ||
   { echo "check-generated: the public headers are not valid C99"; failed=1; }
+# Each header a host may include stands alone, first in its file (the core's own
+# headers are parts of kiv.h, inside its extern "C" block).
+for h in core/kiv.h widgets/*/kiv_*.h documents/kiv_documents.h; do
+  echo "#include \"$h\"" > "$tmp/alone.c"
+  gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$tmp/alone.c" ||
+    { echo "check-generated: $h does not compile on its own"; failed=1; }
+done
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \

@@ -6,10 +6,10 @@
 #include "core/upcalls_internal.h"
 #include "internal.h"
 #include "kiv_overlays.h"
-#include "widgets/basic/internal.h" // kiv_split_stack_reset
-#include "widgets/chat/internal.h"  // kiv_chat_stacks_reset
+#include "widgets/basic/internal.h"      // kiv_split_stack_reset
+#include "widgets/chat/internal.h"       // kiv_chat_stacks_reset
 #include "widgets/navigation/internal.h" // kiv_navigation_stacks_reset
-#include "widgets/shell/internal.h" // kiv_shell_bars_reset
+#include "widgets/shell/internal.h"      // kiv_shell_bars_reset
 #include "widgets/kit.h"
 
 namespace {

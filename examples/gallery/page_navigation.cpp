@@ -1,10 +1,7 @@
-// The navigation cards of the pickers page: accordion sections, a file tree, list
-// items, a sortable table (its rows come with the table rows), and an article with
-// its contents rail following the scrolled text.
+// Navigation: accordion sections, a file tree, list items, and an article with its
+// contents rail following the scrolled text.
 #include "gallery.h"
-#include "widgets/pickers/kiv_pickers.h"
-
-#include <stdio.h>
+#include "widgets/navigation/kiv_navigation.h"
 
 namespace {
 
@@ -13,7 +10,6 @@ struct Navigation {
     uint8_t folders[4] = {1, 1, 0, 0};
     int32_t selected_file = 2;
     int32_t selected_contact = 0;
-    kiv_table_sort sort = {0, 0};
     int32_t read_section = 0;
 };
 
@@ -97,29 +93,6 @@ void list_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
-void table_card(kiv_ctx* ctx) {
-    open_card(ctx, "Sortable table", grow());
-    static const kiv_table_column columns[] = {
-        {"Name", {KIV_SIZE_GROW, 2}, KIV_TEXT_START, 1, 0},
-        {"Size", {KIV_SIZE_FIXED, 110}, KIV_TEXT_END, 1, 1},
-        {"Modified", {KIV_SIZE_FIXED, 150}, KIV_TEXT_START, 1, 1},
-        {"Kind", {KIV_SIZE_FIXED, 110}, KIV_TEXT_START, 0, 0},
-    };
-    kiv_table_options o{};
-    o.sort = &nav.sort;
-    // The table's rows and its end call come with the table rows; until then the card
-    // closes what the begin left open: the container, the scroller, the content column
-    // and the table's id scope.
-    kiv_table_begin(ctx, "files", columns, 4, &o);
-    for (int i = 0; i < 3; i++) kiv_item_parent_pop(ctx);
-    kiv_id_pop(ctx);
-    char line[96];
-    snprintf(line, sizeof line, "Sorted by %s, %s", columns[nav.sort.column].title,
-             nav.sort.descending ? "descending" : "ascending");
-    caption(ctx, line);
-    kiv_item_close(ctx);
-}
-
 constexpr kiv_toc_section kArticle[] = {
     {"Frames", "frames", 0},       {"Ids", "ids", 1},        {"State", "state", 1},
     {"Layout", "layout", 0},       {"Items", "items", 1},    {"The solver", "solver", 2},
@@ -155,14 +128,13 @@ void article_card(kiv_ctx* ctx) {
 
 } // namespace
 
-void pickers_navigation_cards(kiv_ctx* ctx) {
+void page_navigation(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     accordions_card(ctx);
     tree_card(ctx);
     list_card(ctx);
     kiv_item_close(ctx);
     open_cards(ctx);
-    table_card(ctx);
     article_card(ctx);
     kiv_item_close(ctx);
 }
