@@ -48,6 +48,31 @@ void BM_LoadAndFree5000Nodes(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndFree5000Nodes)->Unit(benchmark::kMillisecond);
 
+// One column of n buttons, the shape that grows the longest arrays: the column's
+// children and the reader's element array. The time per node stays flat from 1,000
+// to 100,000 nodes when the arrays grow by doubling and only when full (with a
+// reallocation per appended child it grows with n, and under the sanitizers, whose
+// realloc always copies, 16,000 buttons took half a minute).
+void BM_LoadSiblings(benchmark::State& state) {
+    const int32_t n = (int32_t)state.range(0);
+    std::string text = "{\"type\":\"column\",\"children\":[";
+    for (int32_t i = 0; i < n; i++) text += std::string(i ? "," : "") + "{\"type\":\"button\",\"text\":\"Save\"}";
+    text += "]}";
+    for (auto _ : state) {
+        kiv_doc_node* document = kiv_doc_load(text.data(), text.size(), nullptr, 0);
+        if (!document) {
+            state.SkipWithError("the document did not load");
+            break;
+        }
+        kiv_doc_free(document);
+    }
+    state.SetItemsProcessed(state.iterations() * (n + 1));
+    state.counters["ns_per_node"] =
+        benchmark::Counter((double)(n + 1) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadSiblings)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // 200 ids bound to host variables (ints, bools and texts), then one frame's lookups:
 // each id fetched the way its adapter fetches it.
 void BM_BoundLookups200PerFrame(benchmark::State& state) {

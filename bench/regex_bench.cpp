@@ -114,7 +114,7 @@ BENCHMARK(BM_RegexBudgetDotStar)->Arg(1000)->Arg(1200)->Unit(benchmark::kMillise
 
 // The dearest calls the loop accounting allows, to set beside the dearest call in
 // steps (BM_RegexBudgetAlternationLoop/22): a loop that reaches its minimum at every
-// start position and fails after it, walking 16 bytes a step until the budget is
+// start position and fails after it, walking 4 bytes a step until the budget is
 // spent (a literal, a class and "any", which walks whole characters); and a minimum
 // out of reach, which fails at once at every start position.
 void BM_RegexBudgetLongLoop(benchmark::State& state) {

@@ -30,7 +30,7 @@ constexpr int32_t kLoopLevels = 5;       // levels a single-character loop holds
 // Bytes a single-character loop walks (taking or giving back) for one step: about what
 // a step costs, so a call that spends its budget in loops takes no longer than one that
 // spends it in steps.
-constexpr int32_t kLoopBytesPerStep = 16;
+constexpr int32_t kLoopBytesPerStep = 4;
 constexpr int32_t kLongestCharacter = 4; // bytes of the longest well-formed UTF-8 character
 constexpr int32_t kUnboundedUnits = 1 << 30;
 

@@ -410,12 +410,13 @@ TEST(RegexBudget, BacktrackingRunsOutAcrossTheWholeCall) {
         {"(?:ab)*", repeat("ab", 266), -2}, // nine levels an iteration
         {"a.*b", repeat("a", 1000), 0},
         {"a.*b", repeat("a", 1200), -2}, // the budget covers all start positions
-        // A single-character loop counts one step per 16 bytes it walks. Each 'y' and
+        // A single-character loop counts one step per 4 bytes it walks. Each 'y' and
         // 'b' position costs 3 steps (sequence, its first step, the failing 'x') and
-        // each 'x' 69 (5, and 64 for the 1,024 'b' its loop walks): about 3m + 3141 * 600
-        // steps, which pass 2,000,000 between m = 38,000 and m = 39,000.
-        {"xb{1025}", repeat("y", 38000) + repeat("x" + repeat("b", 1024), 600), 0},
-        {"xb{1025}", repeat("y", 39000) + repeat("x" + repeat("b", 1024), 600), -2},
+        // each 'x' 261 (5, and 256 for the 1,024 'b' its loop walks; the last one's
+        // loop cannot reach its minimum and walks none): 3m + 3333 * 500 - 248 steps,
+        // which pass 2,000,000 between m = 110,000 and m = 112,500.
+        {"xb{1025}", repeat("y", 110000) + repeat("x" + repeat("b", 1024), 500), 0},
+        {"xb{1025}", repeat("y", 112500) + repeat("x" + repeat("b", 1024), 500), -2},
         // A loop that reaches its minimum at every start walks 20,000 bytes there: the
         // bytes run the budget out long before the start positions do.
         {"a{20000}b", repeat("a", 39999), -2},

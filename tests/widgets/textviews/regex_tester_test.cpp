@@ -161,7 +161,7 @@ TEST(RegexTester, FailuresDropTheMatchesAndShowTheMessage) {
 }
 
 // One call may spend the engine's whole budget, and a single-character loop counts a
-// step per 16 bytes it walks there; the search's calls share one budget in which every
+// step per 4 bytes it walks there; the search's calls share one budget in which every
 // byte a loop walks counts, so no search takes much longer than a frame or two.
 TEST(RegexTester, TheSearchHasOneBudgetForAllItsCalls) {
     struct Case {
