@@ -32,7 +32,7 @@ constexpr GalleryPage kPages[] = {
      page_navigation},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
     {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},
-    {"code", "Code editor, regex and markdown",
+    {"code", "Code, regex and markdown",
      "code editor find go to line code block syntax highlighting languages line numbers copy regex tester pattern "
      "markdown headings lists tables tasks streaming",
      page_code},

@@ -73,14 +73,20 @@ void code_editor_card(kiv_ctx* ctx) {
     static char shown[] = "def greet(name):\n    return \"Hello, \" + name\n\nprint(greet(\"kiv\"))\n";
     static char scratch[256] = "";
     static bool bars_opened = false;
-    // Marks over the first "squares", "long" and "printf", sorted by start.
-    static kiv_code_editor_mark marks[3];
+    // Marks over the first "squares", "long" and "printf", found again every frame so
+    // they follow the words while the text is edited, and sorted by start.
+    kiv_code_editor_mark marks[3];
+    const char* words[] = {"squares", "long", "printf"};
+    int32_t mark_count = 0;
+    for (int32_t i = 0; i < 3; i++) {
+        const char* at = strstr(source, words[i]);
+        if (!at) continue;
+        const int32_t start = (int32_t)(at - source);
+        int32_t k = mark_count++;
+        for (; k > 0 && marks[k - 1].start > start; k--) marks[k] = marks[k - 1];
+        marks[k] = kiv_code_editor_mark{start, start + (int32_t)strlen(words[i]), i * 2};
+    }
     if (!bars_opened) {
-        const char* words[] = {"squares", "long", "printf"};
-        for (int32_t i = 0; i < 3; i++) {
-            const int32_t at = (int32_t)(strstr(source, words[i]) - source);
-            marks[i] = kiv_code_editor_mark{at, at + (int32_t)strlen(words[i]), i * 2};
-        }
         kiv_code_editor_find(ctx, "gallery-code", "total");
         kiv_code_editor_goto(ctx, "gallery-read-only", 2, 5)->bar_mode = 2;
         bars_opened = true;
@@ -90,7 +96,7 @@ void code_editor_card(kiv_ctx* ctx) {
     c.lang = "c";
     c.height = 300;
     c.marks = marks;
-    c.mark_count = 3;
+    c.mark_count = mark_count;
     kiv_code_editor_ltr(ctx, "gallery-code", source, sizeof source, &c);
     open_row(ctx, 12);
     kiv_code_editor_options r{};
