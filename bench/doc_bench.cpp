@@ -33,16 +33,22 @@ std::string document_of_5000_nodes() {
     return text;
 }
 
-void BM_LoadAndFree5000Nodes(benchmark::State& state) {
-    const std::string text = document_of_5000_nodes();
+// Loads and frees the document once an iteration; false when it did not load.
+bool load_and_free(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         kiv_doc_node* document = kiv_doc_load(text.data(), text.size(), nullptr, 0);
         if (!document) {
             state.SkipWithError("the document did not load");
-            break;
+            return false;
         }
         kiv_doc_free(document);
     }
+    return true;
+}
+
+void BM_LoadAndFree5000Nodes(benchmark::State& state) {
+    const std::string text = document_of_5000_nodes();
+    if (!load_and_free(state, text)) return;
     state.SetItemsProcessed(state.iterations() * 5001);
     state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
 }
@@ -58,14 +64,7 @@ void BM_LoadSiblings(benchmark::State& state) {
     std::string text = "{\"type\":\"column\",\"children\":[";
     for (int32_t i = 0; i < n; i++) text += std::string(i ? "," : "") + "{\"type\":\"button\",\"text\":\"Save\"}";
     text += "]}";
-    for (auto _ : state) {
-        kiv_doc_node* document = kiv_doc_load(text.data(), text.size(), nullptr, 0);
-        if (!document) {
-            state.SkipWithError("the document did not load");
-            break;
-        }
-        kiv_doc_free(document);
-    }
+    if (!load_and_free(state, text)) return;
     state.SetItemsProcessed(state.iterations() * (n + 1));
     state.counters["ns_per_node"] =
         benchmark::Counter((double)(n + 1) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
