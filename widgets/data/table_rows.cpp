@@ -14,7 +14,6 @@ static_assert(sizeof(kiv_table_group_state) == 16);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRowHeight = 44.0f;        // px
 constexpr float kCompactRowHeight = 36.0f; // px
 constexpr float kRowPad = 8.0f;            // px left and right of a row
@@ -160,7 +159,7 @@ int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_o
     kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), foreground, st->hover);
     if (disabled) chevron = with_alpha_times(chevron, kiv_disabled_opacity);
     const float amount = fminf(fmaxf(st->open.position, 0.0f), 1.0f);
-    kiv_chevron_data* d = kiv_chevron(ctx, amount * kPi * 0.5f - kPi * 0.5f, kChevronSize, chevron);
+    kiv_chevron_data* d = kiv_chevron(ctx, amount * kiv_pi * 0.5f - kiv_pi * 0.5f, kChevronSize, chevron);
     d->rtl_out = &st->right_to_left;
     f->first_cell_open = 1;
     return changed ? 1 : 0;
