@@ -7,7 +7,7 @@
 #include "support/paths.h"
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/pickers/internal.h"
 
 using kivtest::slot;
 using kivtest::Ui;
