@@ -25,11 +25,11 @@ constexpr float kCellPadY = 6.0f;
 constexpr float kCellPadX = 8.0f;
 constexpr float kCellLineHeight = 1.3f;
 
-constexpr kiv_size_spec kGrow = {KIV_SIZE_GROW, 1.0f};
+constexpr kiv_size_spec kRowGrow = {KIV_SIZE_GROW, 1.0f};
 
 kiv_size_spec column_width(const kiv_table_frame* f, int32_t c) {
     const kiv_size_spec w = f->columns[c].width;
-    return w.mode == KIV_SIZE_FIT ? kGrow : w;
+    return w.mode == KIV_SIZE_FIT ? kRowGrow : w;
 }
 
 kiv_color with_alpha_times(kiv_color c, float k) {
@@ -52,7 +52,7 @@ void close_row(kiv_ctx* ctx, kiv_table_frame* f) {
 // The 1-px line above every row and group row but the first.
 void divider(kiv_ctx* ctx, kiv_table_frame* f) {
     if (f->line_counter > 0) {
-        const int32_t index = kiv_item_push_anon_sized(ctx, kGrow, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
+        const int32_t index = kiv_item_push_anon_sized(ctx, kRowGrow, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
         kiv_item_at(ctx, index)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
     }
     f->line_counter++;
@@ -63,7 +63,7 @@ int32_t push_row_item(kiv_ctx* ctx, const kiv_table_frame* f, uint32_t id, kiv_c
     kiv_item* it = kiv_item_at(ctx, index);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
-    it->width = kGrow;
+    it->width = kRowGrow;
     it->min_height = f->compact ? kCompactRowHeight : kRowHeight;
     it->pad_left = it->pad_right = kRowPad;
     it->bg_color = bg;
