@@ -24,14 +24,30 @@ export CCACHE_DIR=$work/ccache
 mkdir -p "$CCACHE_DIR"
 
 # run NAME: clones the commit into $work/NAME and runs the check there; sets RUN_CPU.
+# The CPU is read from a cpuacct control group of the run's own where one can be made:
+# it also counts the processes that leave their parent (Wine's server and services);
+# otherwise it is what `times` counts, the processes the check waited for.
 run() {
-  local dir=$work/$1 before after status
+  local dir=$work/$1 before after status group=""
   git clone --quiet --no-checkout "$repo" "$dir" && git -C "$dir" checkout --quiet "$commit" || exit 1
+  if [ -w /sys/fs/cgroup/cpuacct ] && mkdir "/sys/fs/cgroup/cpuacct/kiv-budget-$$-$1" 2>/dev/null; then
+    group=/sys/fs/cgroup/cpuacct/kiv-budget-$$-$1
+  fi
   times >"$work/times"; before=$(cpu_of "$work/times")
-  (cd "$dir" && "${pin[@]}" bash tools/check.sh </dev/null >"$work/$1.log" 2>&1)
+  (
+    [ -z "$group" ] || echo "$BASHPID" >"$group/tasks"
+    cd "$dir" && exec "${pin[@]}" bash tools/check.sh </dev/null >"$work/$1.log" 2>&1
+  )
   status=$?
   times >"$work/times"; after=$(cpu_of "$work/times")
   RUN_CPU=$(awk -v a="$after" -v b="$before" 'BEGIN { printf "%.0f", a - b }')
+  if [ -n "$group" ]; then
+    echo "ci-budget: $1: $RUN_CPU s CPU of the processes the check waited for"
+    RUN_CPU=$(awk '{ printf "%.0f", $1 / 1e9 }' "$group/cpuacct.usage")
+    echo "ci-budget: $1: $RUN_CPU s CPU of every process it started (control group)"
+    # Processes that outlive the check (Wine's server lingers a few seconds) end first.
+    for _ in $(seq 30); do rmdir "$group" 2>/dev/null && break; sleep 1; done
+  fi
   [ $status -eq 0 ] || echo "ci-budget: the $1 check failed (exit $status); see $work/$1.log (KEEP=1 keeps it)"
   return $status
 }
