@@ -220,8 +220,6 @@ bool clamp_band(const kiv_soft_band* job, kiv_soft_band* b) {
 
 } // namespace kiv_soft
 
-using namespace kiv_soft;
-
 void kiv_soft_clear_rect(uint8_t* target, int32_t stride, uint32_t value, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const __m128i four = _mm_set1_epi32((int32_t)value);
     for (int32_t y = y0; y < y1; y++) {
@@ -243,16 +241,16 @@ extern "C" {
 int kiv_soft_raster_quad(const kiv_soft_band* b, const kiv_vertex* tl, const kiv_vertex* tr, const kiv_vertex* br,
                          const kiv_vertex* bl, const kiv_soft_texture* tex, int32_t cx0, int32_t cy0, int32_t cx1,
                          int32_t cy1) {
-    return raster_quad(b, tl, tr, br, bl, tex, cx0, cy0, cx1, cy1, nullptr, kiv_soft_caches());
+    return kiv_soft::raster_quad(b, tl, tr, br, bl, tex, cx0, cy0, cx1, cy1, nullptr, kiv_soft_caches());
 }
 
 void kiv_soft_band_worker(const kiv_soft_band* job) {
     kiv_soft_band b;
-    if (!clamp_band(job, &b)) return;
+    if (!kiv_soft::clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
-    BandMemo memo;
-    band_memo_init(&memo);
-    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &memo);
+    kiv_soft::BandMemo memo;
+    kiv_soft::band_memo_init(&memo);
+    for (int32_t i = 0; i < dd->command_count; i++) kiv_soft::draw_command(&b, &dd->commands[i], &memo);
 }
 
 } // extern "C"
@@ -263,24 +261,24 @@ void kiv_soft_band_worker(const kiv_soft_band* job) {
 struct kiv_soft_memo {
     uint64_t region;
     const kiv_soft_band* band; // the band it was last handed, drawn in parts
-    BandMemo memo;
-    KeptBoxes* boxes; // null when it could not be had
+    kiv_soft::BandMemo memo;
+    kiv_soft::KeptBoxes* boxes; // null when it could not be had
 };
 
 void kiv_soft_band_clear_walk(const kiv_soft_band* job, uint32_t clear, kiv_soft_memo* kept) {
     kiv_soft_band b;
-    if (!band_within(job, &b)) return;
-    if (!clamp_band(job, &b)) {
+    if (!kiv_soft::band_within(job, &b)) return;
+    if (!kiv_soft::clamp_band(job, &b)) {
         kiv_soft_clear_rect(b.target, b.stride, clear, b.x0, b.y0, b.x1, b.y1);
         return;
     }
     const kiv_draw_data* dd = b.draw_data;
-    BandMemo memo;
-    band_memo_init(&memo, kept ? kept->boxes : nullptr);
+    kiv_soft::BandMemo memo;
+    kiv_soft::band_memo_init(&memo, kept ? kept->boxes : nullptr);
     // The kept memo's boxes now hold this walk's rows, not its region's.
     if (kept) kept->region = 0;
-    ClearAhead ahead{clear, b.y0};
-    for (int32_t i = 0; i < dd->command_count; i++) draw_command(&b, &dd->commands[i], &memo, &ahead);
+    kiv_soft::ClearAhead ahead{clear, b.y0};
+    for (int32_t i = 0; i < dd->command_count; i++) kiv_soft::draw_command(&b, &dd->commands[i], &memo, &ahead);
     kiv_soft_clear_rect(b.target, b.stride, clear, b.x0, ahead.to, b.x1, b.y1);
 }
 
@@ -289,7 +287,7 @@ kiv_soft_memo* kiv_soft_memo_create(void) {
     if (m) {
         m->region = 0;
         m->band = nullptr;
-        m->boxes = (KeptBoxes*)malloc(sizeof(KeptBoxes));
+        m->boxes = (kiv_soft::KeptBoxes*)malloc(sizeof(kiv_soft::KeptBoxes));
     }
     return m;
 }
@@ -302,13 +300,13 @@ void kiv_soft_memo_destroy(kiv_soft_memo* memo) {
 void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, int64_t count, kiv_soft_memo* kept,
                         uint64_t region) {
     kiv_soft_band b;
-    if (!clamp_band(job, &b)) return;
+    if (!kiv_soft::clamp_band(job, &b)) return;
     const kiv_draw_data* dd = b.draw_data;
-    BandMemo own;
+    kiv_soft::BandMemo own;
     if (!kept) {
-        band_memo_init(&own);
+        kiv_soft::band_memo_init(&own);
     } else if (kept->region != region || !(kiv_soft_caches() & KIV_SOFT_CACHE_ACROSS_BANDS)) {
-        band_memo_init(&kept->memo, kept->boxes);
+        kiv_soft::band_memo_init(&kept->memo, kept->boxes);
         kept->region = region;
         kept->band = job;
     } else if (kept->band != job) {
@@ -317,20 +315,20 @@ void kiv_soft_band_draw(const kiv_soft_band* job, const kiv_soft_prim* prims, in
         kept->memo.corners.credit = kept->memo.corners.rest = 0;
         kept->band = job;
     }
-    BandMemo& memo = kept ? kept->memo : own;
-    CommandDraw c;
+    kiv_soft::BandMemo& memo = kept ? kept->memo : own;
+    kiv_soft::CommandDraw c;
     int64_t i = 0;
     while (i < count) {
         const uint32_t command = prims[i].command;
-        if (!begin_command(&b, &dd->commands[command], &memo, &c)) {
+        if (!kiv_soft::begin_command(&b, &dd->commands[command], &memo, &c)) {
             while (i < count && prims[i].command == command) i++;
             continue;
         }
         for (; i < count && prims[i].command == command; i++) {
             if (prims[i].quad)
-                draw_quad(c, prims[i].at);
+                kiv_soft::draw_quad(c, prims[i].at);
             else
-                draw_triangle(c, prims[i].at);
+                kiv_soft::draw_triangle(c, prims[i].at);
         }
     }
 }
