@@ -68,6 +68,16 @@ inline float dither_threshold(float u, float v) {
     return ((float)m + 0.5f) / 64.0f;
 }
 
+// The straight colour c at alpha a, premultiplied, into out; true, as the shading steps
+// return it for a pixel they draw.
+inline bool premultiplied(const float c[4], float a, float out[4]) {
+    out[0] = c[0] * a;
+    out[1] = c[1] * a;
+    out[2] = c[2] * a;
+    out[3] = a;
+    return true;
+}
+
 // The premultiplied colour of a box (M = BOX) or shadow pixel at distance d from the
 // box edge; false leaves the pixel untouched.
 template <int32_t M>
@@ -85,12 +95,7 @@ inline bool shade_box(const Shape& s, const float c[4], float d, float out[4]) {
     }
     float x = d / (kiv_maxf(s.param, 0.01f) * 1.4142135f);
     if (!(x <= 2.8f)) return false;
-    float a = c[3] * gauss_factor(x);
-    out[0] = c[0] * a;
-    out[1] = c[1] * a;
-    out[2] = c[2] * a;
-    out[3] = a;
-    return true;
+    return premultiplied(c, c[3] * gauss_factor(x), out);
 }
 
 // The premultiplied colour of one pixel in mode M; false leaves the pixel untouched.
@@ -113,12 +118,7 @@ inline bool shade_as(const Shape& s, const float c[4], float lx, float ly, float
         if (0.5f - d < 0.0f) return false;
         float t = dither_threshold(u, v);
         if (!(s.param <= t && t < c[3])) return false;
-        float e = s.border[3] * clamp01(0.5f - d);
-        out[0] = s.border[0] * e;
-        out[1] = s.border[1] * e;
-        out[2] = s.border[2] * e;
-        out[3] = e;
-        return true;
+        return premultiplied(s.border, s.border[3] * clamp01(0.5f - d), out);
     }
     default: {
         float d = box_distance(s, lx, ly);
@@ -131,20 +131,12 @@ inline bool shade_as(const Shape& s, const float c[4], float lx, float ly, float
             out[1] = c[1] * x[1] * w;
             out[2] = c[2] * x[2] * w;
             out[3] = x[3] * w;
-        } else {
-            out[0] = c[0] * w;
-            out[1] = c[1] * w;
-            out[2] = c[2] * w;
-            out[3] = w;
+            return true;
         }
-        return true;
+        return premultiplied(c, w, out);
     }
     }
-    out[0] = c[0] * a;
-    out[1] = c[1] * a;
-    out[2] = c[2] * a;
-    out[3] = a;
-    return true;
+    return premultiplied(c, a, out);
 }
 
 // Calls f.template operator()<M>() with the shape's mode as a constant, so the per-pixel
