@@ -16,6 +16,8 @@ inline int32_t texel_index(float t, int32_t size) {
     return (int32_t)t;
 }
 
+// The texels under the group of n pixels from x. Inlined where it is used: called, it
+// cost about 1 % more of the 1,000-button frame of frame_cost_bench (callgrind).
 [[gnu::always_inline]] inline GlyphGroup glyph_group(const GlyphQuad& g, int32_t x, int32_t n, int32_t width) {
     // texel_index of quad_u at each pixel.
     const __m128 at = _mm_mul_ps(g.size, _mm_add_ps(g.u0, _mm_mul_ps(_mm_sub_ps(centres4(x), g.left), g.du)));
