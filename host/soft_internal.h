@@ -172,8 +172,8 @@ inline float quad_u(const QuadRow& q, int32_t x) { return q.tl->uv[0] + ((float)
 inline float quad_lx(const QuadRow& q, int32_t x) { return ((float)x + 0.5f - q.tl->pos[0]) + q.tl->local[0]; }
 
 // What a row's local y and texel v are worked out from, read into a local once per
-// quad: the rows' stores may alias the quad's records, and reading them anew for every
-// row cost several percent of the frame of frame_cost_bench.
+// quad: the rows store bytes, which may alias the quad's records, so values read
+// through them are loaded anew for every row.
 struct RowMap {
     float pos_y, local_y; // of the quad's top-left vertex
     float uv_y, top, dv;
@@ -184,8 +184,8 @@ inline float row_ly(const RowMap& m, float cy) { return (cy - m.pos_y) + m.local
 inline float row_v(const RowMap& m, float cy) { return m.uv_y + (cy - m.top) * m.dv; }
 
 // Calls draw_row(row, cy) for every row of the quad, top down, cy being the row's
-// centre, with c holding the row's colour.
-// The quad's values are read into locals first, as for RowMap.
+// centre, with c holding the row's colour. The quad's values are read into locals
+// first, as for RowMap.
 template <typename F>
 inline void quad_rows(const QuadRow& q, float c[4], F&& draw_row) {
     const int32_t y1 = q.y1;
