@@ -20,15 +20,15 @@ using kivtest::DrawBuilder;
 
 namespace {
 
-constexpr int32_t kW = 360, kH = 240;
+constexpr int32_t kCachesW = 360, kCachesH = 240;
 
 // Rows of equal boxes a whole number of pixels apart, some a quarter pixel off, over a
 // stripe; labels of repeated glyphs, one to one and scaled; a rotated quad, a gradient
 // and a mesh on the triangle path; a clip cutting through them.
-void synthetic_scene(DrawBuilder& b, uint64_t atlas, uint64_t image, uint32_t seed) {
+void caches_scene(DrawBuilder& b, uint64_t atlas, uint64_t image, uint32_t seed) {
     b.set_default_texture(atlas);
     kivtest::build_busy_frame(b, 60, seed);
-    b.rounded(0.0f, 100.0f, (float)kW, 3.0f, 0.0f, 0xff30c060, KIV_VERTEX_MODE_SOLID);
+    b.rounded(0.0f, 100.0f, (float)kCachesW, 3.0f, 0.0f, 0xff30c060, KIV_VERTEX_MODE_SOLID);
     for (int row = 0; row < 4; row++)
         for (int i = 0; i < 7; i++) {
             const float x = 6.0f + 50.0f * (float)i + (row == 2 ? 0.25f : 0.0f), y = 90.0f + 30.0f * (float)row;
@@ -66,7 +66,7 @@ void synthetic_scene(DrawBuilder& b, uint64_t atlas, uint64_t image, uint32_t se
 
 // A frame of real widgets: buttons with text in rows, inside a scaled and faded
 // transform and a clip, drawn by the context.
-const kiv_draw_data* widget_frame(kivtest::Harness& h, int selected) {
+const kiv_draw_data* caches_widget_frame(kivtest::Harness& h, int selected) {
     h.begin();
     kiv_ctx* ctx = h.ctx();
     kiv_draw_push_clip(ctx, kiv_rect{0, 0, 300, 200});
@@ -81,9 +81,11 @@ const kiv_draw_data* widget_frame(kivtest::Harness& h, int selected) {
     return h.end();
 }
 
-// What one set of caches draws: every frame in full on 1 and 4 threads, then each
-// frame after the first under damage tracking, both pixel orders.
-std::vector<uint8_t> draw_all(kiv_soft_renderer* r, const std::vector<const kiv_draw_data*>& frames, uint32_t caches) {
+// What one set of caches draws: every frame in full, then every frame again under
+// damage tracking (the first repaints everything, the next what changed), on 1 thread
+// and on 4, each count in a pixel order of its own.
+std::vector<uint8_t> draw_with_caches(kiv_soft_renderer* r, const std::vector<const kiv_draw_data*>& frames,
+                                      uint32_t caches) {
     const uint32_t before = kiv_soft_set_caches(caches);
     std::vector<uint8_t> out;
     for (int32_t threads : {1, 4}) {
@@ -110,11 +112,11 @@ std::vector<uint8_t> draw_all(kiv_soft_renderer* r, const std::vector<const kiv_
 // Every set of caches gives the bytes of the full set; the first differing pixel is
 // reported with the set.
 void expect_caches_change_nothing(kiv_soft_renderer* r, const std::vector<const kiv_draw_data*>& frames) {
-    const std::vector<uint8_t> all = draw_all(r, frames, KIV_SOFT_CACHE_ALL);
+    const std::vector<uint8_t> all = draw_with_caches(r, frames, KIV_SOFT_CACHE_ALL);
     std::vector<uint32_t> sets = {0};
     for (uint32_t bit = 1; bit & KIV_SOFT_CACHE_ALL; bit <<= 1) sets.push_back(KIV_SOFT_CACHE_ALL & ~bit);
     for (uint32_t caches : sets) {
-        const std::vector<uint8_t> got = draw_all(r, frames, caches);
+        const std::vector<uint8_t> got = draw_with_caches(r, frames, caches);
         ASSERT_EQ(got.size(), all.size());
         const size_t at = (size_t)(std::mismatch(got.begin(), got.end(), all.begin()).first - got.begin());
         EXPECT_EQ(at, all.size()) << "caches 0x" << std::hex << caches << std::dec << ": byte " << at;
@@ -136,22 +138,22 @@ TEST(SoftCaches, SyntheticFramesAreTheSameWithAndWithoutCaches) {
     }
     const uint64_t picture = kiv_soft_texture_create(r.get(), 8, 8, 4, image.data());
     // The second frame moves a few things, so damage tracking repaints part of it.
-    DrawBuilder a(kW, kH, 0xff1e1c1a), b(kW, kH, 0xff1e1c1a);
-    synthetic_scene(a, atlas, picture, 7);
-    synthetic_scene(b, atlas, picture, 7);
+    DrawBuilder a(kCachesW, kCachesH, 0xff1e1c1a), b(kCachesW, kCachesH, 0xff1e1c1a);
+    caches_scene(a, atlas, picture, 7);
+    caches_scene(b, atlas, picture, 7);
     for (size_t i = 40; i < b.vertices.size(); i += 97) b.vertices[i].color ^= 0x00302010;
     expect_caches_change_nothing(r.get(), {a.data(), b.data()});
 }
 
 TEST(SoftCaches, WidgetFramesAreTheSameWithAndWithoutCaches) {
     kivtest::Harness h;
-    kiv_ctx_set_display(h.ctx(), (float)kW, (float)kH, 1.0f);
+    kiv_ctx_set_display(h.ctx(), (float)kCachesW, (float)kCachesH, 1.0f);
     std::vector<kiv_draw_data> copies;
     std::vector<std::vector<kiv_vertex>> vertices;
     std::vector<std::vector<uint32_t>> indices;
     std::vector<std::vector<kiv_draw_cmd>> commands;
     for (int selected : {-1, 5}) {
-        const kiv_draw_data* dd = widget_frame(h, selected);
+        const kiv_draw_data* dd = caches_widget_frame(h, selected);
         vertices.emplace_back(dd->vertices, dd->vertices + dd->vertex_count);
         indices.emplace_back(dd->indices, dd->indices + dd->index_count);
         commands.emplace_back(dd->commands, dd->commands + dd->command_count);
