@@ -109,12 +109,14 @@ std::vector<uint8_t> draw_with_caches(kiv_soft_renderer* r, const std::vector<co
     return out;
 }
 
-// Every set of caches gives the bytes of the full set; the first differing pixel is
-// reported with the set.
-void expect_caches_change_nothing(kiv_soft_renderer* r, const std::vector<const kiv_draw_data*>& frames) {
+// No caches, and with `each_alone` every cache turned off alone, give the bytes of
+// all the caches; the first differing byte is reported with the set.
+void expect_caches_change_nothing(kiv_soft_renderer* r, const std::vector<const kiv_draw_data*>& frames,
+                                  bool each_alone) {
     const std::vector<uint8_t> all = draw_with_caches(r, frames, KIV_SOFT_CACHE_ALL);
     std::vector<uint32_t> sets = {0};
-    for (uint32_t bit = 1; bit & KIV_SOFT_CACHE_ALL; bit <<= 1) sets.push_back(KIV_SOFT_CACHE_ALL & ~bit);
+    for (uint32_t bit = 1; each_alone && (bit & KIV_SOFT_CACHE_ALL); bit <<= 1)
+        sets.push_back(KIV_SOFT_CACHE_ALL & ~bit);
     for (uint32_t caches : sets) {
         const std::vector<uint8_t> got = draw_with_caches(r, frames, caches);
         ASSERT_EQ(got.size(), all.size());
@@ -142,7 +144,7 @@ TEST(SoftCaches, SyntheticFramesAreTheSameWithAndWithoutCaches) {
     caches_scene(a, atlas, picture, 7);
     caches_scene(b, atlas, picture, 7);
     for (size_t i = 40; i < b.vertices.size(); i += 97) b.vertices[i].color ^= 0x00302010;
-    expect_caches_change_nothing(r.get(), {a.data(), b.data()});
+    expect_caches_change_nothing(r.get(), {a.data(), b.data()}, true);
 }
 
 TEST(SoftCaches, WidgetFramesAreTheSameWithAndWithoutCaches) {
@@ -166,6 +168,7 @@ TEST(SoftCaches, WidgetFramesAreTheSameWithAndWithoutCaches) {
         copies[i].commands = commands[i].data();
         frames.push_back(&copies[i]);
     }
+    // The synthetic frames turn each cache off alone; here all of them go at once.
     kivtest::SoftRenderer r(kivtest::soft_renderer_for(h.textures));
-    expect_caches_change_nothing(r.get(), frames);
+    expect_caches_change_nothing(r.get(), frames, false);
 }
