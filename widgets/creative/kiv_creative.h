@@ -95,19 +95,19 @@ typedef struct kiv_timeline_clip {
 /* One track. The editor reads the lowest bit of collapsed, hidden and locked and flips
  * them by toggling it; store 0 or 1. A track whose next track is deeper is a parent. */
 typedef struct kiv_timeline_track {
-    const char* name;    /* UTF-8, may be null; the part from "##" on is never shown */
-    const char* icon;    /* glyphs of the icon font shown before the name, may be null */
-    int32_t depth;       /* 0 for a root; read clamped to 0..1000 */
-    uint8_t collapsed;   /* a parent's descendants are left out of the rows */
-    uint8_t hidden;      /* shown dimmed, still editable */
-    uint8_t locked;      /* keys and clips cannot be selected, moved, inserted or deleted */
-    uint8_t color;       /* 0 automatic; 1..6 chart series colour 1..6 */
-    kiv_curve_key* keys; /* sorted by non-decreasing x (seconds), may be null */
-    int32_t key_count;   /* negative reads as 0 */
-    int32_t key_capacity; /* room in keys; insertion stops there */
-    uint8_t* selected;   /* one flag per key, may be null: then its keys cannot be selected or moved */
+    const char* name;         /* UTF-8, may be null; the part from "##" on is never shown */
+    const char* icon;         /* glyphs of the icon font shown before the name, may be null */
+    int32_t depth;            /* 0 for a root; read clamped to 0..1000 */
+    uint8_t collapsed;        /* a parent's descendants are left out of the rows */
+    uint8_t hidden;           /* shown dimmed, still editable */
+    uint8_t locked;           /* keys and clips cannot be selected, moved, inserted or deleted */
+    uint8_t color;            /* 0 automatic; 1..6 chart series colour 1..6 */
+    kiv_curve_key* keys;      /* sorted by non-decreasing x (seconds), may be null */
+    int32_t key_count;        /* negative reads as 0 */
+    int32_t key_capacity;     /* room in keys; insertion stops there */
+    uint8_t* selected;        /* one flag per key, may be null: then no key can be selected or moved */
     kiv_timeline_clip* clips; /* may be null */
-    int32_t clip_count;  /* negative reads as 0 */
+    int32_t clip_count;       /* negative reads as 0 */
 } kiv_timeline_track;
 
 /* The visible time span and the rows' vertical scroll (pixels, 0 at the top). */
@@ -172,9 +172,9 @@ KIV_API kiv_timeline_geometry kiv_timeline_layout(kiv_rect rect, float row_heigh
  * range when that is shorter); an empty, reversed or not finite span shows the whole
  * range. The scroll is left alone. */
 KIV_API void kiv_timeline_clamp_view(kiv_timeline_view* view, float range_start, float range_end, float min_span);
-/* "mm:ss:ff" (minutes not wrapped), or "h:mm:ss:ff" with hours, counting
- * round(fps + 0.5) frames a second; a leading "-" before negative times. A time that
- * is not finite reads as 0. */
+/* "mm:ss:ff" (minutes not wrapped), or "h:mm:ss:ff" with hours, counting fps rounded
+ * to whole frames a second (at least one); a leading "-" before negative times. A time
+ * that is not finite reads as 0. */
 KIV_API const char* kiv_timeline_format_timecode(kiv_ctx* ctx, double t, float fps, int with_hours);
 /* A ruler label of the mode at time t for ticks `step` seconds apart: the frame number,
  * seconds with the step's decimals ("1.5 s"), or the timecode (with hours once the

@@ -3,6 +3,7 @@
 // drags with snapping and re-sorting, marquees, clip moves and resizes, loop handles,
 // scrubbing, the header toggles; and the group move and deletion on their own.
 #include "support/harness.h"
+#include "widgets/creative/curve_keys.h"
 #include "widgets/creative/internal.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-kiv_curve_key key_at(float x, float y = 0, uint8_t mode = KIV_CURVE_SMOOTH) {
-    kiv_curve_key k{};
-    k.x = x;
-    k.y = y;
-    k.mode = mode;
-    return k;
-}
 
 kiv_timeline_clip clip_at(float start, float end, float offset = 0, uint8_t selected = 0) {
     return kiv_timeline_clip{start, end, offset, nullptr, selected};

@@ -2,13 +2,13 @@
 // collapsing, the split into ruler, header and body, the view clamp, the ruler scale,
 // the time texts, the hit tests and clearing the selection.
 #include "support/harness.h"
+#include "widgets/creative/curve_keys.h"
 #include "widgets/creative/internal.h"
 
 #include <gtest/gtest.h>
 
 #include <float.h>
 #include <math.h>
-#include <string>
 #include <vector>
 
 namespace {
@@ -358,14 +358,6 @@ TEST_F(TimelineText, RulerStepsKeepLabelsApart) {
     EXPECT_EQ(r.minor_count, 2000);
     r = kiv_timeline_ruler_scale(ctx(), KIV_RULER_SECONDS, 30, 10, NAN, 10, 100);
     EXPECT_EQ(r.major_count, 0);
-}
-
-kiv_curve_key key_at(float x, float y = 0, uint8_t mode = KIV_CURVE_SMOOTH) {
-    kiv_curve_key k{};
-    k.x = x;
-    k.y = y;
-    k.mode = mode;
-    return k;
 }
 
 TEST(TimelineHitKey, NearestWithTiesAndScanLimit) {
