@@ -4,7 +4,7 @@
 // text in the mono font, so the distance to it is the editor's own work; a frame that
 // follows the visible lines stays near it whatever the buffer's size.
 #include "kiv.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include "c_source.h"
 

@@ -1,8 +1,8 @@
 // The line diff of two 10,000-line texts: a few changes, many changes, nothing in
 // common, each without and with word ranges; and lines whose FNV-1a 32 hashes all
 // collide against lines of the same shape that do not, to show interning stays linear.
-#include "widgets/text/diff_support.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/diff_support.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <benchmark/benchmark.h>
 

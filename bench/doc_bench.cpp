@@ -1,6 +1,6 @@
 // Layout documents: loading and freeing a large document, and the per-frame cost of
 // bound values, which every bound adapter looks up by id every frame.
-#include "doc/kiv_doc.h"
+#include "documents/kiv_documents.h"
 
 #include <benchmark/benchmark.h>
 

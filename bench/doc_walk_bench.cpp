@@ -1,7 +1,7 @@
 // One frame of a layout document: a 500-node tree of rows, labels, buttons, fields and
 // texts emitted through the walk and laid out, with a bindings store, as a host that
 // shows a document does every frame. Reported per frame and per node.
-#include "doc/kiv_doc.h"
+#include "documents/kiv_documents.h"
 
 #include <benchmark/benchmark.h>
 

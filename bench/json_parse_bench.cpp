@@ -1,6 +1,6 @@
 // The strict JSON parser over a 1 MB document of records: objects, arrays, strings
 // with escapes, numbers and literals, as an API response or a log dump would hold.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <benchmark/benchmark.h>
 

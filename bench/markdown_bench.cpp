@@ -3,7 +3,7 @@
 // rest of the text at every "](" or backtick run, and hostile tables (a row of '|',
 // rows of 32 cells), at growing sizes with a complexity fit and the ratio to a plain
 // byte scan of the same text (the cost of reading every byte once).
-#include "widgets/text/markdown_host.h"
+#include "widgets/textviews/markdown_host.h"
 
 #include <benchmark/benchmark.h>
 

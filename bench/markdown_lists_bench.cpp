@@ -2,7 +2,7 @@
 // as one frame does, and the hostile list texts (many one-item lists of alternating
 // bullets, markers stacked on one line, deep indentation) at growing sizes with a
 // complexity fit.
-#include "widgets/text/markdown_host.h"
+#include "widgets/textviews/markdown_host.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // budget of one call), the worst case of the single-character loop's accounting,
 // searches for 2,000 successive matches the way the regex tester runs them (cheap ones
 // and dear ones), and the stack the deepest match takes.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The regex tester: a frame whose text changed, so the search runs again (2,000 cheap
 // matches with their marks and rows; the dearest searches, which the shared step
 // budget stops), and a frame whose key did not change, which only lays it out.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // bytes that finds the line ends and sums the bytes. Both report bytes per second, so
 // the ratio of their times is the highlighter's cost per byte over a bare read. Then
 // the same file as a code block in a frame, against its own floor.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include "c_source.h"
 

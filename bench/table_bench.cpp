@@ -4,7 +4,6 @@
 // box: the difference is what the table's rows, cells, dividers and stripes cost.
 #include "kiv.h"
 #include "widgets/data/kiv_data.h"
-#include "widgets/pickers/kiv_pickers.h"
 
 #include <stdio.h>
 

@@ -1,7 +1,7 @@
 // Tree frame cost: one frame building, laying out and drawing an open tree of 10,000
 // rows (100 open folders of 99 files each) inside a scroll box.
 #include "kiv.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/navigation/kiv_navigation.h"
 
 #include <stdio.h>
 

@@ -1,7 +1,7 @@
 // Springs and exponential smoothing: the two laws everything that moves follows.
 // Both read the frame's animation step and the live style's speed factor, snap when
 // close, and keep asking for frames until they rest, so an idle interface draws nothing.
-#include "colour_internal.h"
+#include "color_internal.h"
 
 #include <math.h>
 

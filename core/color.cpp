@@ -1,7 +1,7 @@
 // Colour maths. Mixing, lightness steps and contrast fixes all work in OKLab, so
 // equal steps look equal; the packed kiv_color stays sRGB with straight alpha.
 // Arithmetic runs in double so that every target rounds to the same bytes.
-#include "colour_internal.h"
+#include "color_internal.h"
 
 #include <math.h>
 

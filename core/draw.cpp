@@ -1,6 +1,6 @@
 // The draw list: vertices, indices and commands of one frame, the clip and transform
 // stacks every primitive obeys, and the draw data handed to a renderer.
-#include "colour_internal.h"
+#include "color_internal.h"
 #include "draw_internal.h"
 #include "text_internal.h"
 

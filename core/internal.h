@@ -47,7 +47,7 @@ inline void kiv_vec_free(kiv_ctx* ctx, kiv_vec<T>* v) {
 // here, before it. Each of them includes this header first and guards itself below
 // that line, so a file may include either one first.
 #include "input_internal.h"
-#include "colour_internal.h"
+#include "color_internal.h"
 #include "layout_internal.h"
 #include "draw_internal.h"
 #include "text_internal.h"

@@ -1,5 +1,46 @@
-/* kiv: immediate-mode GUI toolkit. The chief public header: core, text, host and
- * basic widgets. Valid C99 and C++; every function is a plain C symbol. */
+/* kiv: immediate-mode GUI toolkit. The chief public header: a host includes this one
+ * for the core, text, the Windows host, the basic widgets and the overlays, and a
+ * family's header for each widget family beyond those. Valid C99 and C++; every
+ * function is a plain C symbol.
+ *
+ * Included by this header (only core/ need be on the include path):
+ *   core/kiv.h                         basic types, hooks, context and frame cycle, memory and
+ *                                      the frame arena, ids and UTF-8, the per-id state map
+ *   core/kiv_input.h                   input intake, interaction and focus
+ *   core/kiv_color.h                   color maths, palette, themes, tokens, springs
+ *   core/kiv_popups.h                  the popup list and the building of popups
+ *   core/kiv_layout.h                  layout items, solver, render walk
+ *   core/kiv_draw.h                    draw list, vertex format, primitives
+ *   core/kiv_text.h                    fonts, glyphs, measuring, drawing
+ *   core/kiv_soft.h                    software rasteriser
+ *   core/kiv_host.h                    application, window, presenters
+ *   widgets/basic/kiv_containers.h     boxes, rows, columns, cards, scroll boxes, split panes
+ *   widgets/basic/kiv_display.h        text styles, labels, icons, links, badges, avatars,
+ *                                      images and textures, metric cards
+ *   widgets/basic/kiv_buttons.h        buttons, button groups, copy, hold, split and theme
+ *                                      buttons, morphing confirm and status buttons, speed dial
+ *   widgets/basic/kiv_controls.h       checkbox, switch, radio, slider, range, segmented
+ *                                      control, toggle group, chips, rating, signature pad
+ *   widgets/basic/kiv_fields.h         text fields, number field, edit operations and undo
+ *   widgets/basic/kiv_tabs.h           tab strips, navigation items, section headings,
+ *                                      breadcrumbs, pagination, steppers
+ *   widgets/basic/kiv_feedback.h       progress bars, meters, skeletons, alerts, empty states
+ *   widgets/basic/kiv_menus.h          popovers, dropdown menus, context menus
+ *   widgets/overlays/kiv_overlays.h    tooltips, toasts, the overlay steps of the frame edges
+ *
+ * Family headers, each included on its own (the tree's root on the include path too):
+ *   widgets/navigation/kiv_navigation.h  accordions, tree rows, list items, scroll spy
+ *   widgets/pickers/kiv_pickers.h        emoji picker, dates, date, time and clock pickers,
+ *                                        countdown, cron expressions, schedule picker
+ *   widgets/data/kiv_data.h              charts, gauges, meters, readouts, dot display, tables
+ *   widgets/shell/kiv_shell.h            toolbar, title bar, menu bar, status bar
+ *   widgets/textviews/kiv_textviews.h    regex, diff, JSON, syntax, code block and editor,
+ *                                        markdown, regex tester
+ *   widgets/devtools/kiv_devtools.h      HTTP vocabulary, URL queries, commit lanes
+ *   widgets/chat/kiv_chat.h              chat messages, text effects, reasoning, tool calls
+ *   widgets/creative/kiv_creative.h      key curves
+ *   widgets/canvas/kiv_canvas.h          canvas view, node editor
+ *   documents/kiv_documents.h            JSON reader, document nodes, kind registry, bindings */
 #ifndef KIV_H
 #define KIV_H
 
@@ -222,11 +263,14 @@ KIV_API kiv_rect kiv_state_rect(kiv_ctx* ctx, uint32_t id);
 KIV_API int kiv_state_rect_valid(kiv_ctx* ctx, uint32_t id);
 KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 
-/* Input intake, interaction, focus, popups */
+/* Input intake, interaction, focus */
 #include "kiv_input.h"
 
-/* Colour maths, palette, themes, tokens, springs */
-#include "kiv_colour.h"
+/* Color maths, palette, themes, tokens, springs */
+#include "kiv_color.h"
+
+/* The popup list and the building of popups */
+#include "kiv_popups.h"
 
 /* Layout items, solver, render walk */
 #include "kiv_layout.h"
@@ -243,34 +287,23 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 /* Application, window, presenters */
 #include "kiv_host.h"
 
-/* Edit operations and undo, shared by every text widget */
-#include "kiv_edit.h"
-
-/* Text styles, labels, buttons, button groups, containers */
-#include "kiv_buttons.h"
-
-/* Scroll boxes, scroll bars, text fields */
-#include "kiv_fields.h"
-
-/* Segmented controls, tab strips, badges, avatars, cards */
-#include "kiv_tabs.h"
-
-/* Popups, popovers, menus and context menus */
-#include "kiv_popups.h"
-
-/* Checkbox, switch, radio, slider and range */
-#include "kiv_toggles.h"
-
-/* Progress bars, meters, skeletons; alerts, chips, nav items, empty states, metrics */
-#include "kiv_feedback.h"
-
-/* Toggle groups, speed dial, counted toggle chips, signature pad */
-#include "kiv_compound.h"
-/* Split panes, images, ratings, breadcrumbs, section headings, pagination and stepper */
-#include "kiv_content.h"
-
 #ifdef __cplusplus
 }
 #endif
+
+/* The options records of the basic widgets, generated from the kind table. */
+#include "../widgets/basic/generated/kiv_basic_options.h"
+
+/* The basic widgets and the overlays, by a path from this folder so that core/ alone
+ * on the include path finds them. */
+#include "../widgets/basic/kiv_containers.h"
+#include "../widgets/basic/kiv_display.h"
+#include "../widgets/basic/kiv_buttons.h"
+#include "../widgets/basic/kiv_controls.h"
+#include "../widgets/basic/kiv_fields.h"
+#include "../widgets/basic/kiv_tabs.h"
+#include "../widgets/basic/kiv_feedback.h"
+#include "../widgets/basic/kiv_menus.h"
+#include "../widgets/overlays/kiv_overlays.h"
 
 #endif

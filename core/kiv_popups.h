@@ -1,4 +1,5 @@
-/* kiv public interface: popups, popovers, menus and context menus.
+/* kiv public interface: the popup list and the building of popups, which the popup
+ * widgets (widgets/basic/kiv_menus.h) and the pickers open their cards through.
  * Included by kiv.h, inside its extern "C" block; include kiv.h, not this file. */
 #ifndef KIV_POPUPS_H
 #define KIV_POPUPS_H
@@ -65,21 +66,5 @@ KIV_API int kiv_popup_begin(kiv_ctx* ctx, uint32_t id, uint32_t anchor, int32_t 
                             float gap, int menu);
 /* Closes the innermost popup scope; nothing when none is open. */
 KIV_API void kiv_popup_end(kiv_ctx* ctx);
-
-/* A popover exists once something opened its label (kiv_popup_open, kiv_popup_toggle);
- * opened just now, it anchors to the widget built before it. */
-KIV_API int kiv_popover_begin(kiv_ctx* ctx, const char* label, const kiv_popover_options* options);
-KIV_API void kiv_popover_end(kiv_ctx* ctx);
-/* A trigger button and its dropdown menu; true while the menu's content is built. */
-KIV_API int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* options);
-KIV_API void kiv_menu_end(kiv_ctx* ctx);
-/* A menu that a right press on the widget built just before opens at the pointer. */
-KIV_API int kiv_context_menu_begin(kiv_ctx* ctx, const char* label);
-KIV_API void kiv_context_menu_end(kiv_ctx* ctx);
-/* True in the frame the item is chosen (clicked, or Enter on its highlight); choosing
- * closes every popup. */
-KIV_API int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* options);
-KIV_API void kiv_menu_separator(kiv_ctx* ctx);
-KIV_API void kiv_menu_heading(kiv_ctx* ctx, const char* text);
 
 #endif

@@ -1,7 +1,7 @@
 // The palette, the twenty built-in themes and the animated transition between
 // styles. The palette is computed from a dark flag and an accent in OKLCH, so every
 // accent gets matching strong, subtle, focus and foreground colours.
-#include "colour_internal.h"
+#include "color_internal.h"
 #include "upcalls_internal.h"
 
 #include <math.h>

@@ -1,7 +1,7 @@
 // Rectangles, shadows, focus rings and images: the primitives widgets use most. Each
 // takes logical units and colours that may be palette tokens and becomes one quad
 // (or a few under clips) through kiv_draw_box.
-#include "colour_internal.h"
+#include "color_internal.h"
 
 #include <math.h>
 

@@ -1,6 +1,6 @@
 // Strokes, polygons, arcs and spinners: solid-colour triangles with their own
 // anti-aliasing, a one-pixel fringe whose outer vertices carry alpha 0.
-#include "colour_internal.h"
+#include "color_internal.h"
 #include "draw_internal.h"
 
 #include <math.h>

@@ -1,6 +1,6 @@
 // Design tokens: 21 named sizes in three densities. Widgets read the 14 that the
 // live style carries; layout documents name any of them as "@name".
-#include "colour_internal.h"
+#include "color_internal.h"
 
 namespace {
 

@@ -9,28 +9,28 @@
 
 // The document theme: kiv_theme_apply_doc (core/palette.cpp) reads the root node's
 // meta theme, and nothing else of a document.
-#include "doc/kiv_doc.h"
+#include "documents/kiv_documents.h"
 
 // ---- Frame edges (core/context.cpp) ---------------------------------------------------
 
 // Frame begin, last: empties the widget stacks a frame may have left open
-// (widgets/pickers/overlay.cpp; public in kiv_pickers.h).
+// (widgets/overlays/frame_edges.cpp; public in kiv_overlays.h).
 extern "C" KIV_API void kiv_widget_stacks_reset(kiv_ctx* ctx);
 // Frame end, before the solver runs: closes the popup scopes left open, builds the
 // toast stack and the tooltip card and remembers the pointer position, unless the
 // host ran these steps this frame through kiv_overlays_render
-// (widgets/pickers/overlay.cpp).
+// (widgets/overlays/frame_edges.cpp).
 void kiv_overlay_steps_at_frame_end(kiv_ctx* ctx);
 // The steps' own calls, in their order: the queued toasts as floating cards
-// (widgets/pickers/toast.cpp), then the tooltip card of this frame, fading in or out
-// (widgets/pickers/tooltip.cpp).
+// (widgets/overlays/toast.cpp), then the tooltip card of this frame, fading in or out
+// (widgets/overlays/tooltip.cpp).
 void kiv_toast_render(kiv_ctx* ctx);
 void kiv_tooltip_render(kiv_ctx* ctx);
 
 // ---- Render walk (core/walk.cpp) -------------------------------------------------------
 
 // After every item that scrolls: its edge fades, bars and the bar's hit strip
-// (widgets/basic/scroll.cpp; public in kiv_fields.h).
+// (widgets/basic/scroll.cpp; public in kiv_containers.h).
 extern "C" KIV_API void kiv_scroll_draw(kiv_ctx* ctx, const kiv_item* item, kiv_rect clip);
 
 // ---- The scroll box's block -----------------------------------------------------------

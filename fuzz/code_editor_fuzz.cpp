@@ -6,7 +6,7 @@
 #include "fuzz_context.h"
 #include "fuzz_events.h"
 
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -2,7 +2,7 @@
 // turns the old lines into the new ones, every word range must lie inside its line, the
 // engine must give back every block, and the word diff of the two texts on its own
 // must keep its ranges inside them.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 #include "fuzz_input.h"
 
 #include <stdlib.h>

@@ -2,7 +2,7 @@
 // gives a tree whose every string, property block and option list reads back, that
 // emits through every adapter in two frames, and whose freeing leaves nothing behind
 // (the leak checker runs when the process ends).
-#include "doc/internal.h"
+#include "documents/internal.h"
 #include "fuzz_context.h"
 
 #include <stdlib.h>

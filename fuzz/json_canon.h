@@ -4,7 +4,7 @@
 // must get the same text; the differential script compares it with Python's json.
 #pragma once
 
-#include "doc/internal.h"
+#include "documents/internal.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The strict JSON parser on any bytes with any node capacity: either an error with its
 // offset inside the text, or a node tree whose spans nest inside their parents and
 // inside the text, whose links point backwards to parents and whose child counts match.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 #include "fuzz_input.h"
 
 #include <stdlib.h>

@@ -8,7 +8,7 @@
 #include "fuzz_context.h"
 #include "fuzz_input.h"
 
-#include "widgets/text/markdown_host.h"
+#include "widgets/textviews/markdown_host.h"
 
 #include <math.h>
 #include <stdlib.h>

@@ -2,7 +2,7 @@
 // a terminated-or-sized choice, then the pattern and the text. Every answer must keep
 // the engine's promises: a result in range, the same answer without a result record,
 // and a message exactly when the pattern failed.
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 #include "fuzz_input.h"
 
 #include <stdlib.h>

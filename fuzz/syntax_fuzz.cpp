@@ -4,7 +4,7 @@
 #include "fuzz_context.h"
 #include "fuzz_input.h"
 
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <stdlib.h>
 

@@ -1,6 +1,6 @@
 // Drawing emoji: one sequence as a textured square from the emoji cache, the inline
 // emoji item, and the draw callbacks of the emoji picker's cells and footer.
-#include "core/colour_internal.h"
+#include "core/color_internal.h"
 #include "internal.h"
 
 #include <math.h>

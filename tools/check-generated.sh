@@ -34,7 +34,7 @@ compare() {
 # Options records and registry rows, from tools/kinds/kinds.txt.
 if python3 tools/kinds/generate.py --out "$tmp/kinds"; then
   compare "$tmp/kinds" widgets '*/generated/*'
-  compare "$tmp/kinds" doc 'generated/*'
+  compare "$tmp/kinds" documents 'generated/*'
 else
   fault "tools/kinds/generate.py failed"
 fi
@@ -68,40 +68,47 @@ done
 [ $made -eq 0 ] || compare "$tmp/testfonts" tests/text/fonts '*.ttf' '*.otf' '*.ttc'
 
 # The regex tests' cases, which their script writes beside itself from Python's re.
-mkdir -p "$tmp/regex/tests/widgets/text"
-cp tests/widgets/text/regex_python_cases.py "$tmp/regex/tests/widgets/text/"
-if python3 "$tmp/regex/tests/widgets/text/regex_python_cases.py"; then
-  rm "$tmp/regex/tests/widgets/text/regex_python_cases.py"
-  compare "$tmp/regex" tests/widgets/text 'regex_python_cases.inc'
+mkdir -p "$tmp/regex/tests/widgets/textviews"
+cp tests/widgets/textviews/regex_python_cases.py "$tmp/regex/tests/widgets/textviews/"
+if python3 "$tmp/regex/tests/widgets/textviews/regex_python_cases.py"; then
+  rm "$tmp/regex/tests/widgets/textviews/regex_python_cases.py"
+  compare "$tmp/regex" tests/widgets/textviews 'regex_python_cases.inc'
 else
-  fault "tests/widgets/text/regex_python_cases.py failed"
+  fault "tests/widgets/textviews/regex_python_cases.py failed"
 fi
 
 # The strict JSON parser's differential fixture, which its script writes beside itself.
-mkdir -p "$tmp/jsonfixture/tests/widgets/text"
-cp tests/widgets/text/make_json_differential.py "$tmp/jsonfixture/tests/widgets/text/"
-if /usr/bin/python3 "$tmp/jsonfixture/tests/widgets/text/make_json_differential.py"; then
-  rm "$tmp/jsonfixture/tests/widgets/text/make_json_differential.py"
-  compare "$tmp/jsonfixture" tests/widgets/text 'json_differential.txt'
+mkdir -p "$tmp/jsonfixture/tests/widgets/textviews"
+cp tests/widgets/textviews/make_json_differential.py "$tmp/jsonfixture/tests/widgets/textviews/"
+if /usr/bin/python3 "$tmp/jsonfixture/tests/widgets/textviews/make_json_differential.py"; then
+  rm "$tmp/jsonfixture/tests/widgets/textviews/make_json_differential.py"
+  compare "$tmp/jsonfixture" tests/widgets/textviews 'json_differential.txt'
 else
-  fault "tests/widgets/text/make_json_differential.py failed"
+  fault "tests/widgets/textviews/make_json_differential.py failed"
 fi
 
 # The generated records sit in public headers, which C hosts include: valid C99.
 {
   echo '#include "kiv.h"'
-  echo '#include "doc/kiv_doc.h"'
+  echo '#include "documents/kiv_documents.h"'
   for h in widgets/*/kiv_*.h widgets/*/generated/*.h; do
     [ -f "$h" ] && echo "#include \"$h\""
   done
 } > "$tmp/headers.c"
 gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$tmp/headers.c" ||
   { echo "check-generated: the public headers are not valid C99"; failed=1; }
+# Each header a host may include stands alone, first in its file (the core's own
+# headers are parts of kiv.h, inside its extern "C" block).
+for h in core/kiv.h widgets/*/kiv_*.h documents/kiv_documents.h; do
+  echo "#include \"$h\"" > "$tmp/alone.c"
+  gcc -std=c99 -pedantic-errors -Wall -Wextra -Werror -fsyntax-only -Icore -I. "$tmp/alone.c" ||
+    { echo "check-generated: $h does not compile on its own"; failed=1; }
+done
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
     "/usr/bin/python3 tools/make_fonts.py (fonts), tools/make_emoji_table.py (emoji table), tests/text/fonts/make_test_fonts.py and make_emoji_fonts.py," \
-    "tests/widgets/text/regex_python_cases.py or tests/widgets/text/make_json_differential.py"
+    "tests/widgets/textviews/regex_python_cases.py or tests/widgets/textviews/make_json_differential.py"
 fi
 [ "$stale" -eq 0 ] && [ "$failed" -eq 0 ] || exit 1
 echo "check-generated: every generated file is up to date"

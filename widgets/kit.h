@@ -10,7 +10,7 @@
 // requests and the few input reads a widget needs, and the id salts (salts.h).
 #pragma once
 
-#include "core/colour_internal.h" // kiv_color_is_token
+#include "core/color_internal.h" // kiv_color_is_token
 #include "core/internal.h"
 #include "core/layout_internal.h" // kiv_item_clickable
 #include "salts.h"

@@ -55,8 +55,8 @@ void page_emoji(kiv_ctx* ctx, Gallery* g);
 void page_host(kiv_ctx* ctx, Gallery* g);
 void page_controls(kiv_ctx* ctx, Gallery* g);
 void page_pickers(kiv_ctx* ctx, Gallery* g);
-// The pickers page's accordions, tree, list items, table and contents rail.
-void pickers_navigation_cards(kiv_ctx* ctx);
+void page_overlays(kiv_ctx* ctx, Gallery* g);
+void page_navigation(kiv_ctx* ctx, Gallery* g);
 void page_documents(kiv_ctx* ctx, Gallery* g);
 void page_feedback(kiv_ctx* ctx, Gallery* g);
 void page_ink(kiv_ctx* ctx, Gallery* g);

@@ -3,7 +3,7 @@
 // past a maximum height.
 #include "gallery.h"
 
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 namespace {
 

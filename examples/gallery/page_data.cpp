@@ -1,10 +1,13 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
-// sparklines, a grouped table, readouts, dot displays and button groups.
+// sparklines, a grouped table, a table sorted from its header, readouts, dot displays
+// and button groups.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
-#include "widgets/pickers/kiv_pickers.h"
 
+#include <algorithm>
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -204,6 +207,56 @@ void files_table(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A table sorted by a click on a sortable column's header; the rows follow the sort.
+void sorted_table(kiv_ctx* ctx) {
+    static const kiv_table_column columns[] = {
+        {"Name", {KIV_SIZE_GROW, 2}, KIV_TEXT_START, 1, 0},
+        {"Size", {KIV_SIZE_FIXED, 110}, KIV_TEXT_END, 1, 1},
+        {"Modified", {KIV_SIZE_FIXED, 150}, KIV_TEXT_START, 1, 1},
+        {"Kind", {KIV_SIZE_FIXED, 110}, KIV_TEXT_START, 0, 0},
+    };
+    struct file {
+        const char* name;
+        int32_t size; // KB
+        const char* modified; // ISO dates sort as text
+        const char* kind;
+    };
+    static const file files[] = {
+        {"Report.pdf", 2048, "2024-03-05", "Document"}, {"Beach.jpg", 3120, "2023-08-19", "Image"},
+        {"Notes.txt", 12, "2024-05-30", "Text"},        {"Logo.svg", 8, "2022-11-02", "Image"},
+        {"Budget.xlsx", 96, "2024-01-14", "Sheet"},
+    };
+    constexpr int32_t count = (int32_t)(sizeof files / sizeof files[0]);
+    static kiv_table_sort sort = {0, 0};
+    int32_t order[count];
+    for (int32_t i = 0; i < count; i++) order[i] = i;
+    std::sort(order, order + count, [](int32_t a, int32_t b) {
+        const file& x = files[sort.descending ? b : a];
+        const file& y = files[sort.descending ? a : b];
+        if (sort.column == 1) return x.size < y.size;
+        if (sort.column == 2) return strcmp(x.modified, y.modified) < 0;
+        return strcmp(x.name, y.name) < 0;
+    });
+    open_card(ctx, "Sortable table", grow());
+    kiv_table_options o{};
+    o.sort = &sort;
+    kiv_table_begin(ctx, "sorted", columns, 4, &o);
+    for (int32_t i = 0; i < count; i++) {
+        const file& f = files[order[i]];
+        kiv_table_row(ctx, 0);
+        kiv_table_cell_text(ctx, f.name);
+        kiv_table_cell_textf(ctx, "%d KB", (int)f.size);
+        kiv_table_cell_text(ctx, f.modified);
+        kiv_table_cell_text(ctx, f.kind);
+    }
+    kiv_table_end(ctx);
+    char line[96];
+    snprintf(line, sizeof line, "Sorted by %s, %s", columns[sort.column].title,
+             sort.descending ? "descending" : "ascending");
+    caption(ctx, line);
+    kiv_item_close(ctx);
+}
+
 void instruments(kiv_ctx* ctx) {
     open_cards(ctx);
     open_card(ctx, "Readouts", grow());
@@ -258,5 +311,6 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     proportions(ctx);
     sparklines(ctx);
     files_table(ctx);
+    sorted_table(ctx);
     instruments(ctx);
 }

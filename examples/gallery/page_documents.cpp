@@ -3,7 +3,7 @@
 // bindings store.
 #include "gallery.h"
 
-#include "doc/kiv_doc.h"
+#include "documents/kiv_documents.h"
 
 #include <initializer_list>
 #include <utility>

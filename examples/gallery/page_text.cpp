@@ -3,7 +3,7 @@
 // the code editor and the regex tester built on it; markdown with every construct, live
 // task boxes, a reply streaming in and the compact form.
 #include "gallery.h"
-#include "widgets/text/kiv_textviews.h"
+#include "widgets/textviews/kiv_textviews.h"
 
 #include <initializer_list>
 #include <string.h>

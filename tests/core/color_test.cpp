@@ -1,4 +1,4 @@
-#include "core/colour_internal.h"
+#include "core/color_internal.h"
 
 #include <gtest/gtest.h>
 #include <math.h>

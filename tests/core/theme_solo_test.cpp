@@ -1,6 +1,6 @@
 // Applying themes sets the process-wide id of the last theme: its own process.
-#include "core/colour_internal.h"
-#include "doc/kiv_doc.h"
+#include "core/color_internal.h"
+#include "documents/kiv_documents.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

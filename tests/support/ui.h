@@ -8,7 +8,7 @@
 #include "support/harness.h"
 #include "core/input_internal.h"
 #include "widgets/kit.h"
-#include "widgets/pickers/internal.h"
+#include "widgets/overlays/internal.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@ from tools/kinds/kinds.txt:
   widgets/<folder>/generated/<header>  the options records of the kinds whose widgets
                                        live in that folder, valid C99 and C++, one
                                        header per widget folder
-  doc/generated/kind_rows.cpp          the enum tables, the property descriptors and
+  documents/generated/kind_rows.cpp          the enum tables, the property descriptors and
                                        the registry rows
-  doc/generated/kind_adapters.h        the declarations of the adapter handlers the
+  documents/generated/kind_adapters.h        the declarations of the adapter handlers the
                                        kind lines name
 
 Run: python3 tools/kinds/generate.py [--out DIR]
@@ -27,8 +27,8 @@ from collections import OrderedDict
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SOURCE = os.path.join(ROOT, "tools", "kinds", "kinds.txt")
-ROWS = os.path.join("doc", "generated", "kind_rows.cpp")
-ADAPTERS = os.path.join("doc", "generated", "kind_adapters.h")
+ROWS = os.path.join("documents", "generated", "kind_rows.cpp")
+ADAPTERS = os.path.join("documents", "generated", "kind_adapters.h")
 
 PROP_TYPES = OrderedDict(
     [
@@ -297,10 +297,10 @@ def rows_source(folders, enums, kinds):
         "",
         f"// The widget-kind registry: {len(enums)} enum tables, the property descriptors of every kind and",
         "// one row per kind in registry order. Offsets come from offsetof, and every descriptor",
-        "// array is checked at compile time against its record (see doc/internal.h).",
+        "// array is checked at compile time against its record (see documents/internal.h).",
         "",
-        '#include "doc/internal.h"',
-        '#include "doc/generated/kind_adapters.h"',
+        '#include "documents/internal.h"',
+        '#include "documents/generated/kind_adapters.h"',
     ]
     out += [f'#include "{folder.path()}"' for folder in folders.values()]
     out += [
@@ -360,10 +360,10 @@ def adapters_header(kinds):
         f"// {BANNER}",
         "",
         "// The adapter handlers the kind lines name, one declaration each, in registry order.",
-        "// Each is defined in one doc/adapters_*.cpp file.",
+        "// Each is defined in one documents/adapters_*.cpp file.",
         "#pragma once",
         "",
-        '#include "doc/kiv_doc.h"',
+        '#include "documents/kiv_documents.h"',
         "",
     ]
     declared = set()

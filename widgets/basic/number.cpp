@@ -2,7 +2,7 @@
 // buttons inside its box. The text stays as the user types it while the field has the
 // focus, and the value follows every parse of it; the text is made again from the
 // value when editing ends or when the value changes by other means.
-#include "doc/internal.h" // kiv_doc_json_number_prefix
+#include "documents/internal.h" // kiv_doc_json_number_prefix
 #include "widgets/kit.h"
 
 #include <math.h>

@@ -1,6 +1,6 @@
 // Links of the node editor: the declared list, the curve between two pins, the hit
 // test that selects a link, and the drag that draws a new link or picks one up.
-#include "core/colour_internal.h"
+#include "core/color_internal.h"
 #include "widgets/canvas/internal.h"
 
 #include <math.h>

@@ -4,8 +4,8 @@
 
 #include "kiv_chat.h"
 #include "widgets/kit.h"
-#include "widgets/pickers/kiv_pickers.h" // kiv_chevron
-#include "widgets/text/kiv_textviews.h" // kiv_code_block_ltr
+#include "widgets/navigation/kiv_navigation.h" // kiv_chevron
+#include "widgets/textviews/kiv_textviews.h"   // kiv_code_block_ltr
 
 // The chat subsystem's block of the frame, under kiv_id_chat_stacks: the innermost
 // reasoning block whose body is being built (its frames live in the frame arena, so

@@ -8,6 +8,9 @@
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
 
+// The innermost table open now, or null (table.cpp).
+kiv_table_frame* kiv_table_current(kiv_ctx* ctx);
+
 // ---- Dot display (dot_display.cpp) ------------------------------------------------------
 
 // The 5 x 7 glyphs, 7 row bytes each, top row first, bit 4 the leftmost dot: codes

@@ -327,6 +327,56 @@ KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* da
  * tokens allowed; transparent draws nothing). */
 KIV_API void kiv_hairline_bottom_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Tables: columns, sort state, the frame and the header ---- */
+
+/* One column, owned by the caller. */
+typedef struct kiv_table_column {
+    const char* title;          /* null = empty */
+    kiv_size_spec width;        /* mode 0 = grow with weight 1 */
+    int32_t align;              /* kiv_text_align of the column's cells */
+    uint8_t sortable;           /* the header sorts on a click (with a sort state) */
+    uint8_t default_descending; /* the direction taken when the column becomes the sort column */
+} kiv_table_column;
+
+/* A table's sort state, owned by the caller (the table options' sort points to one):
+ * the sort column's index and its direction. */
+typedef struct kiv_table_sort {
+    int32_t column;
+    uint8_t descending;
+} kiv_table_sort;
+
+/* The open table, in the frame arena; rows and cells read and advance it. */
+typedef struct kiv_table_frame {
+    uint32_t id;
+    const kiv_table_column* columns;
+    int32_t column_count;
+    int32_t current_column;  /* next cell of the open row */
+    uint32_t row_counter;    /* rows started; hashed into row ids */
+    uint32_t group_counter;  /* group rows started */
+    int32_t line_counter;    /* rows drawn; a divider goes before each but the first */
+    int32_t stripe_counter;  /* rows counted for striping */
+    uint8_t row_open;
+    uint8_t first_cell_open;
+    uint8_t compact;
+    uint8_t striped;
+    uint8_t selectable;
+    uint8_t has_body;        /* a body scroll region is open (the table has a height) */
+    uint32_t body_id;        /* id of "#body" in the table's scope */
+    struct kiv_table_frame* previous; /* the table this one replaced */
+} kiv_table_frame;
+
+/* Opens a table: the id scope of the label, the container, a sideways scroller, the
+ * content column (16 px plus each fixed column's width or 96) with the header row
+ * above a divider, and with a height the "#body" scroll region. Always true. A
+ * negative count, or null columns, count as none. */
+KIV_API int kiv_table_begin(kiv_ctx* ctx, const char* label, const kiv_table_column* columns, int32_t count,
+                            const kiv_table_options* options);
+/* A header click's sort step: the sort column flips its direction, another column
+ * becomes the sort column in the given direction. Null sort does nothing. */
+KIV_API void kiv_table_sort_click(kiv_table_sort* sort, int32_t column, uint8_t default_descending);
+/* Draw callback of the focus outline 2 px inside a header cell or row; no data. */
+KIV_API void kiv_table_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Table rows and cells ---- */
 
 /* A group row's block, under its id: the open spring, the hover amount, whether the
@@ -338,8 +388,6 @@ typedef struct kiv_table_group_state {
     uint8_t initialised;
     uint8_t right_to_left;
 } kiv_table_group_state;
-
-struct kiv_table_frame;
 
 /* Starts a row of the current table, closing the open one (missing cells are padded
  * with empty boxes of their columns' widths). No cell is opened. True when clicked;

@@ -2,10 +2,8 @@
 // from 0 in every table every frame, so a row keeps its id (and its hover) while the
 // rows before it stay the same. A row is a parent until the next row, group row or
 // the table's end; a cell until the next cell opener or the row's close.
-#include "kiv_data.h"
-#include "widgets/kit.h"
-#include "widgets/pickers/internal.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "internal.h"
+#include "widgets/navigation/internal.h"
 
 #include <math.h>
 #include <stdarg.h>

@@ -1,10 +1,11 @@
-/* kiv pickers, overlays, forms and dates: the public surface of the picker and
- * overlay widgets and of the civil-date and schedule engines under them. Valid C99
- * and C++. */
+/* kiv pickers, forms and dates: the public surface of the picker widgets and of the
+ * civil-date and schedule engines under them. Valid C99 and C++. */
 #ifndef KIV_PICKERS_H
 #define KIV_PICKERS_H
 
 #include "kiv.h"
+/* The navigation widgets were declared here before they had their own folder. */
+#include "../navigation/kiv_navigation.h"
 
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_pickers_options.h"
@@ -12,167 +13,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* ---- Toasts and the overlay steps of the frame edges ------------------------------ */
-
-/* Queues a notification in the bottom-right stack and returns its sequence number
- * (0 for the first toast of a context, then one more per push). At most 16 wait: a
- * 17th drops the oldest at once. Null title = empty, null options = defaults; the
- * duration 0 means 4 s, 6 s with the timer shown; a negative one stays until
- * dismissed. Texts are cut at whole characters to 127, 255 and 47 bytes. */
-KIV_API int32_t kiv_toast_push(kiv_ctx* ctx, const char* title, const kiv_toast_options* options);
-/* True once after the action button of that toast was clicked; reading clears it. */
-KIV_API int kiv_toast_action_clicked(kiv_ctx* ctx, int32_t sequence);
-/* Starts the leave animation of the toast with that sequence number, if queued. */
-KIV_API void kiv_toast_dismiss(kiv_ctx* ctx, int32_t sequence);
-/* The frame end's overlay steps, once per frame: closes the popup scopes left open,
- * builds the toast stack and the tooltip card, and remembers the pointer position.
- * A host may run them itself before its frame ends; the frame end then skips them.
- * Outside a frame it does nothing. */
-KIV_API void kiv_overlays_render(kiv_ctx* ctx);
-/* The frame begin's reset of the widget stacks: popup scopes, the button-group
- * depth, the accordion stack, the tree depth, the current table and the open
- * reasoning blocks. */
-KIV_API void kiv_widget_stacks_reset(kiv_ctx* ctx);
-
-/* ---- Accordion and chevron -------------------------------------------------------- */
-
-/* A section's block, under the title's id ^ 0xacc00006. */
-typedef struct kiv_accordion_state {
-    kiv_spring open;      /* 0 closed .. 1 open */
-    float hover;          /* 0..1, smoothed */
-    float content_height; /* the content column's height in the last frame; 0 unknown */
-    uint8_t initialised;  /* the spring was set from the caller's flag */
-} kiv_accordion_state;
-
-/* The draw record of a chevron, in the frame arena. */
-typedef struct kiv_chevron_data {
-    float angle;      /* radians; 0 points down */
-    kiv_color color;
-    float size;       /* px */
-    uint8_t* rtl_out; /* receives the item's right-to-left flag when set; null none */
-} kiv_chevron_data;
-
-/* A full-width header row with the title (up to "##") and a chevron; a click, Enter or
- * Space flips *open. True while the content must be built (open, or still closing:
- * then it is clipped, faded and inert); the caller then builds it and calls
- * kiv_accordion_end. A null flag makes a section that never opens. */
-KIV_API int kiv_accordion_begin(kiv_ctx* ctx, const char* title, uint8_t* open);
-/* Closes a section whose begin returned true; without an open section it does nothing. */
-KIV_API void kiv_accordion_end(kiv_ctx* ctx);
-/* A size x size item, centred across its parent, drawing a chevron rotated by angle;
- * the record may be changed until the frame ends. */
-KIV_API kiv_chevron_data* kiv_chevron(kiv_ctx* ctx, float angle, float size, kiv_color color);
-/* Draw callback of the chevron; data = kiv_chevron_data. */
-KIV_API void kiv_chevron_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
-/* ---- Tree rows and list items ------------------------------------------------------- */
-
-/* A tree row's block, under the label's id ^ 0x7eee0007. */
-typedef struct kiv_tree_state {
-    kiv_spring open;     /* 0 closed .. 1 open */
-    float hover;         /* 0..1, smoothed */
-    uint8_t initialised; /* the spring was set from the caller's flag */
-} kiv_tree_state;
-
-/* A tree row indented by the depth of the open rows around it: a click or Enter
- * flips a branch's *open, Right and Left open and close it under keyboard focus. True
- * while open: the caller builds the child rows and calls kiv_tree_end. A null flag
- * makes a row that never opens. */
-KIV_API int kiv_tree_begin(kiv_ctx* ctx, const char* label, uint8_t* open, const kiv_tree_options* options);
-/* Closes an open row's children; without an open row it does nothing. */
-KIV_API void kiv_tree_end(kiv_ctx* ctx);
-/* Whether the tree row built last was activated (clicked, Enter or Space) this frame. */
-KIV_API int kiv_tree_clicked(kiv_ctx* ctx);
-/* A selectable row with an avatar or icon, the title (up to "##"), an optional
- * subtitle and trailing text. True when clicked, or activated by Enter or Space. */
-KIV_API int kiv_list_item(kiv_ctx* ctx, const char* label, const kiv_list_item_options* options);
-
-/* ---- Tables ---------------------------------------------------------------------------- */
-
-/* One column, owned by the caller. */
-typedef struct kiv_table_column {
-    const char* title;          /* null = empty */
-    kiv_size_spec width;        /* mode 0 = grow with weight 1 */
-    int32_t align;              /* kiv_text_align of the column's cells */
-    uint8_t sortable;           /* the header sorts on a click (with a sort state) */
-    uint8_t default_descending; /* the direction taken when the column becomes the sort column */
-} kiv_table_column;
-
-/* A table's sort state, owned by the caller (the table options' sort points to one):
- * the sort column's index and its direction. */
-typedef struct kiv_table_sort {
-    int32_t column;
-    uint8_t descending;
-} kiv_table_sort;
-
-/* The open table, in the frame arena; rows and cells read and advance it. */
-typedef struct kiv_table_frame {
-    uint32_t id;
-    const kiv_table_column* columns;
-    int32_t column_count;
-    int32_t current_column;  /* next cell of the open row */
-    uint32_t row_counter;    /* rows started; hashed into row ids */
-    uint32_t group_counter;  /* group rows started */
-    int32_t line_counter;    /* rows drawn; a divider goes before each but the first */
-    int32_t stripe_counter;  /* rows counted for striping */
-    uint8_t row_open;
-    uint8_t first_cell_open;
-    uint8_t compact;
-    uint8_t striped;
-    uint8_t selectable;
-    uint8_t has_body;        /* a body scroll region is open (the table has a height) */
-    uint32_t body_id;        /* id of "#body" in the table's scope */
-    struct kiv_table_frame* previous; /* the table this one replaced */
-} kiv_table_frame;
-
-/* Opens a table: the id scope of the label, the container, a sideways scroller, the
- * content column (16 px plus each fixed column's width or 96) with the header row
- * above a divider, and with a height the "#body" scroll region. Always true. A
- * negative count, or null columns, count as none. */
-KIV_API int kiv_table_begin(kiv_ctx* ctx, const char* label, const kiv_table_column* columns, int32_t count,
-                            const kiv_table_options* options);
-/* A header click's sort step: the sort column flips its direction, another column
- * becomes the sort column in the given direction. Null sort does nothing. */
-KIV_API void kiv_table_sort_click(kiv_table_sort* sort, int32_t column, uint8_t default_descending);
-/* Draw callback of the focus outline 2 px inside a header cell or row; no data. */
-KIV_API void kiv_table_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
-/* ---- Scroll spy and contents anchors ---------------------------------------------- */
-
-/* One section of the contents; the spy uses the first 64. */
-typedef struct kiv_toc_section {
-    const char* title;
-    const char* anchor; /* the name given to kiv_toc_anchor */
-    int32_t level;      /* inset 12 x level: 0 below 1, 48 above 3 */
-} kiv_toc_section;
-
-/* The spy's block, under the watched box's id ^ 0x70cc. */
-typedef struct kiv_scroll_spy_state {
-    kiv_spring marker_position, marker_length; /* px from the spy's top */
-    float progress;                            /* 0..1, smoothed */
-    uint8_t marker_initialised;
-    float hover[64];
-} kiv_scroll_spy_state;
-
-/* The rail's draw record, in the frame arena. */
-typedef struct kiv_scroll_spy_rail {
-    float marker_position, marker_length; /* length 0: no marker yet */
-    float progress;
-    kiv_color rail, progress_color, marker;
-} kiv_scroll_spy_rail;
-
-/* An invisible full-width item of height 0, whose id comes from the name alone
- * (whatever the id scope; null and "" give 0xc4d20d79), marking a section's top inside the
- * watched scroll box; returns its index. */
-KIV_API int32_t kiv_toc_anchor(kiv_ctx* ctx, const char* name);
-/* The contents of the scroll box named label (in the current scope): a row per
- * section on a rail that fills as the box scrolls. Returns the section clicked this
- * frame (its anchor then scrolls to 12 px below the view's top), else the section
- * being read. A negative count, or null sections, count as none. */
-KIV_API int32_t kiv_scroll_spy(kiv_ctx* ctx, const char* label, const kiv_toc_section* sections, int32_t count);
-/* Draw callback of the rail; data = kiv_scroll_spy_rail. */
-KIV_API void kiv_scroll_spy_rail_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Emoji picker ---------------------------------------------------------------- */
 

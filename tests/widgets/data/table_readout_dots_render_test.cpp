@@ -6,7 +6,6 @@
 #include "support/render.h"
 #include "support/ui.h"
 #include "widgets/data/kiv_data.h"
-#include "widgets/pickers/kiv_pickers.h"
 
 #include <math.h>
 

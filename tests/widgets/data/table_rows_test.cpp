@@ -3,8 +3,7 @@
 // numeric cells, group keys under visible focus, nesting, revealing a row, and every
 // call without a table.
 #include "support/ui.h"
-#include "widgets/data/kiv_data.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/data/internal.h"
 
 using kivtest::Ui;
 

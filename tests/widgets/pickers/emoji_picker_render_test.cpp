@@ -6,7 +6,7 @@
 // cell's focus outline and the recent emoji drawn.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/pickers/internal.h"
 
 using kivtest::slot;
 using kivtest::Ui;

@@ -14,7 +14,7 @@
 #include "support/ui.h"
 #include "data/emoji_table.h"
 #include "text/internal.h"
-#include "widgets/pickers/kiv_pickers.h"
+#include "widgets/pickers/internal.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
  * The options records of the basic widgets: each is also the property block of its
  * layout-document kinds, which the registry decodes into by offsetof. Fields without a
  * property (arrays, host pointers, callbacks) stay zero in a document. Included by
- * core/kiv_buttons.h; it needs the core's types declared first. */
+ * core/kiv.h; it needs the core's types declared first. */
 #ifndef KIV_BASIC_OPTIONS_H
 #define KIV_BASIC_OPTIONS_H
 

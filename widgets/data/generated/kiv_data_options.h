@@ -290,6 +290,16 @@ typedef struct kiv_split_bar_options {
     uint8_t no_legend;
 } kiv_split_bar_options;
 
+/* Options of the "table_begin" kind. */
+typedef struct kiv_table_options {
+    void* sort;
+    kiv_size_spec height;
+    uint8_t striped;
+    uint8_t compact;
+    uint8_t selectable;
+    uint8_t plain;
+} kiv_table_options;
+
 /* Options of the "table_group_row" kind. */
 typedef struct kiv_table_group_row_options {
     uint8_t disabled;

@@ -1,0 +1,37 @@
+// Adapters of the chat and assistant kinds: each passes the node's property block
+// unchanged as its widget's options record. The reasoning block and the tool call take
+// the node id as their label, so their open state survives a change of the shown text.
+#include "internal.h"
+#include "documents/generated/kind_adapters.h"
+#include "widgets/chat/kiv_chat.h"
+
+int32_t kiv_adapt_chat_message(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_chat_message(ctx, kiv_doc_node_text(node), (const kiv_chat_message_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_chat_divider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_chat_divider(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_reasoning_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_reasoning_begin(ctx, kiv_doc_node_id(node), (const kiv_reasoning_options*)props) ? 1 : 0;
+}
+
+void kiv_adapt_reasoning_end(kiv_ctx* ctx) { kiv_reasoning_end(ctx); }
+
+int32_t kiv_adapt_tool_call(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_tool_call(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node), (const kiv_tool_call_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_shimmer_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_shimmer_text(ctx, kiv_doc_node_text(node), (const kiv_text_effect_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_gradient_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_gradient_text(ctx, kiv_doc_node_text(node), (const kiv_gradient_text_options*)props);
+    return 0;
+}

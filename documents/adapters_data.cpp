@@ -1,0 +1,103 @@
+// Adapters of the data displays' kinds. A document gives a chart no series, so the
+// line and bar charts only reserve their space.
+
+#include "internal.h"
+#include "documents/generated/kind_adapters.h"
+#include "widgets/data/kiv_data.h"
+#include "widgets/data/internal.h"
+
+int32_t kiv_adapt_line_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_xy_chart_doc(ctx, kiv_doc_node_id(node), nullptr, (const kiv_chart_options*)props, 0);
+    return 0;
+}
+
+int32_t kiv_adapt_bar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_xy_chart_doc(ctx, kiv_doc_node_id(node), nullptr, (const kiv_chart_options*)props, 1);
+    return 0;
+}
+
+// The donut's slices live in the node's persistent scratch block, one float per option
+// of its label, so a document donut shows empty slices until the host fills them.
+int32_t kiv_adapt_donut_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t count = 0;
+    const char* const* labels = kiv_doc_node_options(node, &count);
+    const char* id = kiv_doc_node_id(node);
+    float* values = (float*)kiv_doc_scratch(ctx, store, node, count);
+    kiv_donut_chart(ctx, id, values, labels, count, (const kiv_chart_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_gauge(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_gauge(ctx, kiv_doc_node_text(node), kiv_doc_node_number(node, "value"), kiv_doc_node_number(node, "size"));
+    return 0;
+}
+
+// A document meter has no parts: it shows the total and the "Free" entry.
+int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    const int32_t shown =
+        kiv_pattern_meter(ctx, id, (const kiv_pattern_part*)kiv_bind_scratch(store, id, 0), 0,
+                          (const kiv_pattern_meter_options*)props);
+    return shown >= 0 ? 1 : 0;
+}
+
+// A document table has no columns (the node's scratch block is its column array, with
+// a count of 0), so its cells are plain boxes. Its result only says the table is open:
+// reported as an event it would be the last event of every frame.
+int32_t kiv_adapt_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    kiv_table_begin(ctx, id, (const kiv_table_column*)kiv_bind_scratch(store, id, 24), 0,
+                    (const kiv_table_options*)props);
+    return 0;
+}
+
+const void* kiv_doc_table_mark(kiv_ctx* ctx) { return ctx ? kiv_table_current(ctx) : nullptr; }
+
+void kiv_doc_tables_end_to(kiv_ctx* ctx, const void* mark) {
+    if (!ctx) return;
+    // Only tables opened inside the walk are ended: when the marked one is no longer on
+    // the chain (the host ended it from a callback), nothing here is ours to close.
+    const kiv_table_frame* f = kiv_table_current(ctx);
+    while (f && f != mark) f = f->previous;
+    if (f != mark) return;
+    while (kiv_table_current(ctx) != mark) kiv_table_end(ctx);
+}
+
+// The rows and cells of the table the last table_begin node opened; without one they
+// do nothing (a cell text still stands where it is).
+int32_t kiv_adapt_table_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    return kiv_table_row(ctx, kiv_doc_node_checked(node)) ? 1 : 0;
+}
+
+int32_t kiv_adapt_table_group_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_table_group_row(ctx, kiv_doc_bound_bool(ctx, store, node), (const kiv_table_group_row_options*)props)
+               ? 1
+               : 0;
+}
+
+int32_t kiv_adapt_table_cell(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_table_cell(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_table_cell_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_table_cell_text(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_table_reveal_row(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_table_reveal_row(ctx, 0);
+    return 0;
+}
+
+// The shown text is both the caption and the value.
+int32_t kiv_adapt_readout(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* text = kiv_doc_node_text(node);
+    kiv_readout(ctx, text, text, (const kiv_readout_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_dot_display(ctx, kiv_doc_node_text(node), (const kiv_dot_display_options*)props);
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Adapters of the application-shell kinds: the window bars and their items. A bar's
+// begin makes it the open bar of the context, so its items and its end act on it.
+#include "internal.h"
+#include "documents/generated/kind_adapters.h"
+#include "widgets/shell/kiv_shell.h"
+
+int32_t kiv_adapt_toolbar_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_toolbar_begin(ctx, kiv_doc_node_id(node), (const kiv_toolbar_options*)props);
+    return 1;
+}
+
+void kiv_adapt_toolbar_end(kiv_ctx* ctx) { kiv_toolbar_end(ctx); }
+
+int32_t kiv_adapt_toolbar_group_begin(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_toolbar_group_begin(ctx);
+    return 1;
+}
+
+void kiv_adapt_toolbar_group_end(kiv_ctx* ctx) { kiv_toolbar_group_end(ctx); }
+
+int32_t kiv_adapt_toolbar_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_toolbar_button(ctx, kiv_doc_node_text(node), (const kiv_toolbar_item*)props) & 0xFF;
+}
+
+int32_t kiv_adapt_toolbar_primary(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_toolbar_primary(ctx, kiv_doc_node_text(node), (const kiv_toolbar_item*)props) & 0xFF;
+}
+
+int32_t kiv_adapt_toolbar_cycle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_doc_choice(ctx, node, store, props, kiv_toolbar_cycle);
+}
+
+int32_t kiv_adapt_toolbar_radio(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_doc_choice(ctx, node, store, props, kiv_toolbar_radio);
+}
+
+int32_t kiv_adapt_toolbar_separator(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_toolbar_separator(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_toolbar_spacer(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_toolbar_spacer(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_flyout_mark(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_toolbar_flyout_mark(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_title_bar_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_title_bar_begin(ctx, kiv_doc_node_id(node), (const kiv_title_bar_options*)props);
+    return 1;
+}
+
+void kiv_adapt_title_bar_end(kiv_ctx* ctx) { kiv_title_bar_end(ctx); }
+
+int32_t kiv_adapt_menu_bar_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_menu_bar_begin(ctx, kiv_doc_node_id(node), (const kiv_menu_bar_options*)props);
+    return 1;
+}
+
+void kiv_adapt_menu_bar_end(kiv_ctx* ctx) { kiv_menu_bar_end(ctx); }
+
+// A closed menu builds nothing: its items and its end are skipped.
+int32_t kiv_adapt_menu_bar_menu_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_menu_bar_menu_begin(ctx, kiv_doc_node_text(node), (const kiv_menu_bar_menu_options*)props) ? 1 : 0;
+}
+
+void kiv_adapt_menu_bar_menu_end(kiv_ctx* ctx) { kiv_menu_bar_menu_end(ctx); }
+
+int32_t kiv_adapt_status_bar_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_status_bar_begin(ctx, kiv_doc_node_id(node), (const kiv_status_bar_options*)props);
+    return 1;
+}
+
+void kiv_adapt_status_bar_end(kiv_ctx* ctx) { kiv_status_bar_end(ctx); }
+
+int32_t kiv_adapt_status_bar_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_status_bar_text(ctx, kiv_doc_node_text(node), (const kiv_status_item_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_status_bar_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_status_bar_item(ctx, kiv_doc_node_text(node), (const kiv_status_item_options*)props) & 0xFF;
+}
+
+int32_t kiv_adapt_status_bar_progress(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_status_bar_progress(ctx, kiv_doc_node_number(node, "value"), (const kiv_status_progress_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_status_bar_spacer(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_status_bar_spacer(ctx);
+    return 0;
+}

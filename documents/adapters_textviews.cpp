@@ -1,0 +1,50 @@
+// Adapters of the text-engine and code-view kinds: the code block, the markdown text,
+// the code editor over the node's bound text, and the requests that other nodes leave
+// for the editor named by their id.
+
+#include "internal.h"
+#include "documents/generated/kind_adapters.h"
+#include "widgets/textviews/kiv_textviews.h"
+
+int32_t kiv_adapt_code_block(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    kiv_code_block_ltr(ctx, id ? id : "", kiv_doc_node_text(node), (const kiv_code_block_options*)props);
+    return 0;
+}
+
+// The node reports nothing: a document host sees neither link clicks nor task toggles.
+int32_t kiv_adapt_markdown(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_markdown(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node), (const kiv_markdown_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    kiv_code_editor_ltr(ctx, kiv_doc_node_id(node), text.buffer, (uint64_t)text.capacity,
+                        (const kiv_code_editor_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor_find(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_code_editor_find(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node));
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor_goto(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_code_editor_goto(ctx, kiv_doc_node_id(node), 0, 0);
+    return 0;
+}
+
+int32_t kiv_adapt_code_editor_select(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_code_editor_select(ctx, kiv_doc_node_id(node), 0, 0);
+    return 0;
+}
+
+// The node's one text buffer would serve as both pattern and sample text, so it is
+// passed with no capacity and the tester draws nothing.
+int32_t kiv_adapt_regex_tester(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    kiv_regex_tester(ctx, kiv_doc_node_id(node), text.buffer, 0, text.buffer, 0,
+                     (const kiv_regex_tester_options*)props);
+    return 0;
+}

@@ -1,0 +1,257 @@
+// The data displays' document kinds driven through kiv_doc_emit: the line and bar
+// charts reserve their plot, the donut takes its slices from the node's scratch block
+// and its legend from the label's options, the gauge reads "value" and "size", and a
+// meter without parts shows its totals and the free entry; a readout and a dot display
+// show the node's text; table nodes build rows in the current table, and a document's
+// own table ends with the container it stands in.
+
+#include "doc_test_support.h"
+#include "support/ui.h"
+#include "widgets/data/kiv_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct emitted {
+    doctest::tree tree;
+    kiv_bind_store* store;
+    kivtest::Ui ui;
+    explicit emitted(const std::string& json, bool with_store) : tree(doctest::load(json).node),
+        store(with_store ? kiv_bind_store_create() : nullptr) {
+        EXPECT_NE(tree, nullptr) << json;
+    }
+    ~emitted() { kiv_bind_store_free(store); }
+    kiv_ctx* ctx() { return ui.ctx(); }
+    void frames(int n) {
+        for (int i = 0; i < n; i++) ui.frame([&] { kiv_doc_emit(ctx(), tree.get(), store); });
+    }
+    // The events of the last of n frames.
+    int32_t frames_events(int n) {
+        int32_t events = -1;
+        for (int i = 0; i < n; i++) ui.frame([&] { events = kiv_doc_emit(ctx(), tree.get(), store); });
+        return events;
+    }
+    const kiv_item* drawn_by(kiv_item_draw_fn fn) {
+        const kiv_item* found = nullptr;
+        for (const kiv_item* it : kivtest::items(ctx()))
+            if (it->draw == fn) found = it;
+        return found;
+    }
+};
+
+TEST(DocDataKinds, ChartsReserveTheirPlot) {
+    for (const char* type : {"line_chart", "bar_chart"}) {
+        SCOPED_TRACE(type);
+        emitted e(std::string(R"({"type":")") + type + R"(","id":"sales","height":150})", false);
+        e.frames(2);
+        const kiv_item* plot = e.drawn_by(kiv_xy_chart_draw);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_FLOAT_EQ(plot->h, 150.0f);
+        EXPECT_EQ(((const kiv_xy_chart_data*)plot->draw_data)->series_count, 0);
+        EXPECT_EQ(((const kiv_xy_chart_data*)plot->draw_data)->kind, type[0] == 'b' ? 1 : 0);
+    }
+}
+
+TEST(DocDataKinds, DonutSlicesComeFromTheScratchBlock) {
+    for (bool with_store : {true, false}) {
+        SCOPED_TRACE(with_store);
+        emitted e(R"({"type":"donut_chart","id":"spend","label":"Rent|Food|Fun"})", with_store);
+        e.frames(1);
+        if (with_store) {
+            float* values = (float*)kiv_bind_scratch(e.store, "spend", 3);
+            ASSERT_NE(values, nullptr);
+            values[0] = 2, values[1] = 1, values[2] = 1;
+        }
+        e.frames(1);
+        const kiv_item* ring = e.drawn_by(kiv_donut_draw);
+        ASSERT_NE(ring, nullptr);
+        const kiv_donut_data* d = (const kiv_donut_data*)ring->draw_data;
+        ASSERT_EQ(d->count, 3);
+        EXPECT_STREQ(d->labels[1], "Food");
+        EXPECT_FLOAT_EQ(d->total, with_store ? 4.0f : 0.0f);
+    }
+}
+
+TEST(DocDataKinds, GaugeAndMeter) {
+    emitted g(R"({"type":"gauge","text":"CPU","value":0.5,"size":90})", false);
+    g.frames(1);
+    const kiv_item* gauge = g.drawn_by(kiv_gauge_draw);
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_FLOAT_EQ(gauge->w, 90.0f);
+    EXPECT_FLOAT_EQ(((const kiv_gauge_data*)gauge->draw_data)->value, 0.5f);
+    EXPECT_STREQ(((const kiv_gauge_data*)gauge->draw_data)->label, "CPU");
+
+    emitted m(R"({"type":"pattern_meter","id":"disk","total":8,"unit":"GB"})", true);
+    m.frames(1);
+    bool free_entry = false, totals = false;
+    for (const kiv_item* it : kivtest::items(m.ctx())) {
+        free_entry |= kivtest::text_of(it) == "Free";
+        totals |= kivtest::text_of(it) == "0 / 8 GB";
+    }
+    EXPECT_TRUE(free_entry);
+    EXPECT_TRUE(totals);
+}
+
+// A readout shows its text as the caption and as the value, in the property block's
+// size with its unit; without a text only the empty value stands. A dot display draws
+// its text at the block's pitch. Neither reports an event.
+TEST(DocDataKinds, ReadoutAndDotDisplayShowTheText) {
+    {
+        emitted e(R"({"type":"readout","id":"r","label":"42","size":"KIV_SIZE_LG","unit":"%"})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        std::vector<const kiv_item*> shown;
+        bool unit = false;
+        for (const kiv_item* it : kivtest::items(e.ctx())) {
+            if (kivtest::text_of(it) == "42") shown.push_back(it);
+            unit |= kivtest::text_of(it) == "%";
+        }
+        ASSERT_EQ(shown.size(), 2u) << "caption and value";
+        EXPECT_LT(shown[0]->font_size, shown[1]->font_size);
+        EXPECT_FLOAT_EQ(shown[1]->font_size, kiv_text_scaled(e.ctx(), 44.0f));
+        EXPECT_TRUE(unit);
+    }
+    {
+        emitted e(R"({"type":"readout","id":"r"})", true);
+        e.frames(1);
+        int texts = 0;
+        for (const kiv_item* it : kivtest::items(e.ctx())) texts += (it->flags & KIV_ITEM_TEXT) ? 1 : 0;
+        EXPECT_EQ(texts, 1) << "only the empty value";
+    }
+    {
+        emitted e(R"({"type":"dot_display","id":"d","label":"25\u00b0C","pitch":8})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        const kiv_item* panel = e.drawn_by(kiv_dot_display_draw);
+        ASSERT_NE(panel, nullptr);
+        const auto* d = (const kiv_dot_display_data*)panel->draw_data;
+        EXPECT_EQ(d->glyph_count, 4);
+        EXPECT_FLOAT_EQ(d->pitch, 8.0f);
+        EXPECT_FLOAT_EQ(panel->h, 56.0f);
+    }
+}
+
+} // namespace
+
+// Table nodes continue the table the host opened: "checked", else "value", selects a
+// row; a cell text in a right-aligned column takes tabular digits.
+TEST(DocTableKinds, RowsAndCellsContinueTheCurrentTable) {
+    emitted e(R"({"type":"column","children":[)"
+              R"({"type":"table_row","checked":1},{"type":"table_cell_text","text":"a"},)"
+              R"({"type":"table_cell_text","text":"12"},)"
+              R"({"type":"table_row","checked":0,"value":2},{"type":"table_row"},)"
+              R"({"type":"table_group_row"},{"type":"table_cell"},{"type":"table_reveal_row"}]})",
+              false);
+    static const kiv_table_column columns[] = {{"A", {KIV_SIZE_FIXED, 80}, KIV_TEXT_START, 0, 0},
+                                               {"B", {KIV_SIZE_FIXED, 80}, KIV_TEXT_RIGHT, 0, 0}};
+    kiv_ctx* ctx = e.ctx();
+    const uint32_t t = kiv_id_hash(ctx, "t");
+    for (int i = 0; i < 2; i++)
+        e.ui.frame([&] {
+            kiv_table_begin(ctx, "t", columns, 2, nullptr);
+            kiv_doc_emit(ctx, e.tree.get(), nullptr);
+            kiv_table_end(ctx);
+        });
+    const kiv_color accent = kivtest::slot(ctx, KIV_PAL_ACCENT_SUBTLE);
+    const bool selected[] = {true, true, false};
+    for (int n = 0; n < 3; n++) {
+        const kiv_item* row = kivtest::item_with_id(ctx, kiv_id_hash_int(t ^ kiv_salt_table_rows, n));
+        ASSERT_NE(row, nullptr) << n;
+        EXPECT_EQ(row->bg_color == accent, selected[n]) << n;
+    }
+    const auto cells = kivtest::children(ctx, kivtest::item_with_id(ctx, kiv_id_hash_int(t ^ kiv_salt_table_rows, 0)));
+    ASSERT_EQ(cells.size(), 2u);
+    const kiv_item* number = kivtest::children(ctx, cells[1])[0];
+    EXPECT_EQ(kivtest::text_of(number), "12");
+    EXPECT_TRUE(number->flags & KIV_ITEM_TABULAR);
+    EXPECT_NE(kivtest::item_with_id(ctx, kiv_id_hash_int(t ^ kiv_salt_table_groups, 0)), nullptr);
+}
+
+namespace {
+
+// True when an item of the given id stands on the chain from `it` up to the root.
+bool under(kiv_ctx* ctx, const kiv_item* it, uint32_t id) {
+    for (; it; it = it->parent >= 0 ? kiv_item_at(ctx, it->parent) : nullptr)
+        if ((uint32_t)it->id == id) return true;
+    return false;
+}
+
+const kiv_item* with_text(kiv_ctx* ctx, const char* text) {
+    for (const kiv_item* it : kivtest::items(ctx))
+        if (kivtest::text_of(it) == text) return it;
+    return nullptr;
+}
+
+} // namespace
+
+// A table_begin node opens a table for the nodes after it, which the end of the
+// container it stands in (or of the walk) closes with the table's own end: the
+// containers' levels stay balanced, a node after the container lands outside the
+// table, a host's table around the document stays open, and opening it is no event.
+TEST(DocTableKinds, ADocumentTableEndsWithItsContainer) {
+    const struct {
+        const char* name;
+        const char* json;
+    } cases[] = {
+        {"in a column",
+         R"({"type":"column","children":[{"type":"column","children":[)"
+         R"({"type":"table_begin","id":"t","striped":1,"children":[{"type":"table_row"},)"
+         R"({"type":"table_cell_text","text":"a"}]},{"type":"table_row"},{"type":"table_cell_text","text":"b"}]},)"
+         R"({"type":"muted","text":"after"}]})"},
+        {"the walk's top node",
+         R"({"type":"table_begin","id":"t","children":[{"type":"table_row"},{"type":"table_cell_text","text":"a"},)"
+         R"({"type":"table_row"},{"type":"table_cell_text","text":"b"}]})"},
+        {"nested in a cell",
+         R"({"type":"column","children":[{"type":"column","children":[{"type":"table_begin","id":"t"},)"
+         R"({"type":"table_row"},{"type":"table_cell_text","text":"a"},{"type":"table_row"},{"type":"table_cell"},)"
+         R"({"type":"table_begin","id":"inner"},{"type":"table_row"},{"type":"table_cell_text","text":"b"}]},)"
+         R"({"type":"muted","text":"after"}]})"},
+    };
+    static const kiv_table_column host_columns[] = {{"H", {KIV_SIZE_FIXED, 300}, KIV_TEXT_START, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emitted e(c.json, true);
+        kiv_ctx* ctx = e.ctx();
+        const uint32_t host = kiv_id_hash(ctx, "h");
+        int32_t depth_before = -1, depth_after = -2, events = -1;
+        uint32_t t = 0, inner = 0;
+        for (int i = 0; i < 2; i++)
+            e.ui.frame([&] {
+                kiv_table_begin(ctx, "h", host_columns, 1, nullptr);
+                t = kiv_id_hash(ctx, "t");
+                kiv_table_row(ctx, false);
+                kiv_table_cell(ctx);
+                depth_before = kiv_item_parent_top(ctx);
+                events = kiv_doc_emit(ctx, e.tree.get(), e.store);
+                depth_after = kiv_item_parent_top(ctx);
+                kiv_table_row(ctx, false);
+                kiv_table_end(ctx);
+            });
+        kiv_id_push(ctx, "h");
+        kiv_id_push(ctx, "t");
+        inner = kiv_id_hash(ctx, "inner");
+        kiv_id_pop(ctx);
+        kiv_id_pop(ctx);
+        EXPECT_EQ(depth_after, depth_before);
+        EXPECT_EQ(events, 0);
+        EXPECT_STREQ(kiv_bind_last_event(e.store), "");
+        // The host's second row comes after the document, in the host's table.
+        EXPECT_NE(kivtest::item_with_id(ctx, kiv_id_hash_int(host ^ kiv_salt_table_rows, 1)), nullptr);
+        const bool nested = strcmp(c.name, "nested in a cell") == 0;
+        const kiv_item* a = with_text(ctx, "a");
+        const kiv_item* b = with_text(ctx, "b");
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(under(ctx, a, kiv_id_hash_int(t ^ kiv_salt_table_rows, 0)));
+        EXPECT_TRUE(under(ctx, b, kiv_id_hash_int(t ^ kiv_salt_table_rows, 1)));
+        if (nested) {
+            EXPECT_TRUE(under(ctx, b, kiv_id_hash_int(inner ^ kiv_salt_table_rows, 0)));
+        }
+        if (const kiv_item* after = with_text(ctx, "after")) {
+            EXPECT_FALSE(under(ctx, after, kiv_id_hash_int(t ^ kiv_salt_table_rows, 1)));
+            EXPECT_TRUE(under(ctx, after, kiv_id_hash_int(host ^ kiv_salt_table_rows, 0)));
+        }
+    }
+}

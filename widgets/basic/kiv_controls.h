@@ -1,0 +1,224 @@
+/* kiv basic widgets: checkbox, switch and radio, slider and range, segmented controls,
+ * toggle groups, chips and counted toggle chips, ratings, the signature pad, and the
+ * focus query and ring every control shares.
+ * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
+#ifndef KIV_CONTROLS_H
+#define KIV_CONTROLS_H
+
+#include "../../core/kiv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Checkbox, switch and radio ---- */
+
+typedef enum kiv_toggle_kind { KIV_TOGGLE_CHECKBOX = 0, KIV_TOGGLE_SWITCH = 1, KIV_TOGGLE_RADIO = 2 } kiv_toggle_kind;
+
+/* What kiv_toggle_draw reads, filled in the frame arena when the control is built. */
+typedef struct kiv_toggle_draw_data {
+    float on_position, on_velocity; /* the on spring: 0 off, 1 on, overshooting */
+    float hover;                    /* 0..1 */
+    float press;                    /* press spring position, 1 while held */
+    float focus;                    /* focus-ring amount 0..1 */
+    uint8_t indeterminate;
+    int32_t kind;                   /* kiv_toggle_kind */
+} kiv_toggle_draw_data;
+
+/* Each returns 1 in the frame a click flips *value; 0 (value kept) when disabled. */
+KIV_API int kiv_checkbox(kiv_ctx* ctx, const char* label, bool* value, const kiv_toggle_options* options);
+KIV_API int kiv_switch(kiv_ctx* ctx, const char* label, bool* value, const kiv_toggle_options* options);
+/* 1 when a click made `option` the selection; radios of one label differ by option. */
+KIV_API int kiv_radio(kiv_ctx* ctx, const char* label, int32_t* selected, int32_t option,
+                      const kiv_toggle_options* options);
+/* A column of radios, one per label, whose options are their indices. */
+KIV_API int kiv_radio_group(kiv_ctx* ctx, const char* label, const char* const* labels, int32_t count,
+                            int32_t* selected);
+/* The body of the three: the control and its label, animated toward `on`. Returns the
+ * interaction; *disabled (may be null) tells whether the control was inert. */
+KIV_API kiv_interaction kiv_toggle_core(kiv_ctx* ctx, uint32_t id, int32_t kind, int on, const char* label,
+                                        const kiv_toggle_options* options, int* disabled);
+/* Draw callback of the control, data = kiv_toggle_draw_data. */
+KIV_API void kiv_toggle_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Slider and range ---- */
+
+/* What kiv_slider_draw reads, filled in the frame arena when the track is built. */
+typedef struct kiv_slider_draw_data {
+    float value_position; /* 0..1; the high thumb of a range */
+    float overshoot;      /* pixels the track stretches past an end (0 for a range) */
+    float emphasis;       /* 0..1, hovered or dragged */
+    float active;         /* 0..1, dragged (0 for a range) */
+    float focus;          /* focus-ring amount 0..1 */
+    float low_position;   /* range only */
+    uint8_t range;
+    uint8_t low_focused;  /* the range's low thumb is the one the keys move */
+    uint8_t* right_to_left; /* the widget's state: the callback writes the item's direction here */
+} kiv_slider_draw_data;
+
+/* 1 when *value changed (to or from NaN included; a NaN value is taken as min).
+ * max <= min makes the range [min, min + 1]. */
+KIV_API int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                       const kiv_slider_options* options);
+/* Two thumbs on one track; 1 when either value changed. min >= max spans 1. */
+KIV_API int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float min, float max);
+/* A normalised value moved by this frame's arrows (swap: Left grows it), Shift for ten
+ * steps, Home and End; clamped to 0..1. */
+KIV_API float kiv_slider_keys(kiv_ctx* ctx, float value, float step, int swap);
+/* The header row of sliders, ranges and meters: the label's visible part on the left,
+ * the value text (null: none) on the right. Returns the parent depth after the row. */
+KIV_API int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_text);
+/* Draw callback of slider and range tracks, data = kiv_slider_draw_data. */
+KIV_API void kiv_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Segmented control ---- */
+
+/* Looks of kiv_segmented. */
+typedef enum kiv_segmented_style {
+    KIV_SEGMENTED_CONTROL = 0,   /* segments on a tinted track, a raised thumb behind the selected one */
+    KIV_SEGMENTED_UNDERLINE = 1, /* a tab strip with a sliding underline */
+    KIV_SEGMENTED_PILL = 2       /* a tab strip with a sliding pill */
+} kiv_segmented_style;
+
+/* At most this many segments are shown; further entries are ignored. */
+#define KIV_SEGMENTED_MAX 32
+
+/* A segmented control's block in the state map, under the control's id. */
+typedef struct kiv_segmented_state {
+    float thumb_x;    /* thumb left edge relative to the control, logical pixels */
+    float thumb_w;    /* thumb width */
+    kiv_spring left;  /* the thumb's left edge */
+    kiv_spring right; /* the thumb's right edge */
+    uint8_t started;  /* the springs have been placed once */
+    float hover[KIV_SEGMENTED_MAX]; /* per-segment hover amount 0..1 */
+} kiv_segmented_state;
+
+/* A row of mutually exclusive segments over the caller's selected index. labels: count
+ * strings (null entries allowed, the part before "##" shown); icons: count icon-font
+ * strings or null. Writes a clicked segment, or the neighbour the arrow keys reach
+ * under keyboard focus, and clamps *selected into the shown segments. True when
+ * *selected changed; false with nothing built for count <= 0 or a null selected. */
+KIV_API int kiv_segmented(kiv_ctx* ctx, const char* label, const char* const* labels, const char* const* icons,
+                          int32_t count, int32_t* selected, int32_t style, int32_t size, int full_width);
+/* The segmented-control look with the options' size, full width and icons. */
+KIV_API int kiv_segmented_with_options(kiv_ctx* ctx, const char* label, const char* const* labels, int32_t count,
+                                       int32_t* selected, const kiv_segmented_options* options);
+
+/* ---- Toggle group ---- */
+
+/* At most this many segments are built; further entries are ignored. */
+#define KIV_TOGGLE_GROUP_MAX 32
+
+/* A toggle group's block in the state map, under the group's id. */
+typedef struct kiv_toggle_group_state {
+    float highlight[KIV_TOGGLE_GROUP_MAX]; /* 0..1 per segment, follows its on byte */
+    float hover[KIV_TOGGLE_GROUP_MAX];     /* 0..1 per segment */
+    uint8_t initialised;                   /* the highlights were set once without a fade */
+} kiv_toggle_group_state;
+
+/* A bordered bar of toggle buttons over the caller's on bytes (one per segment, 0 or
+ * 1): exclusive (a click turns on the clicked one and every other off) or independent
+ * (a click flips the clicked one). labels: count strings, may be null (the part before
+ * "##" shown, or the tooltip of an icon-only segment). True in the frame a segment was
+ * clicked; false with nothing built for count < 1 or a null on. */
+KIV_API int kiv_toggle_group(kiv_ctx* ctx, const char* name, const char* const* labels, int32_t count, uint8_t* on,
+                             const kiv_toggle_group_options* options);
+
+/* ---- Chips and counted toggle chips ---- */
+
+/* A pill that may be selected: 1 when clicked; a click flips *selected when given. */
+KIV_API int kiv_chip(kiv_ctx* ctx, const char* label, bool* selected, const kiv_chip_options* options);
+
+/* One chip: the widget rewrites count and on. */
+typedef struct kiv_count_chip {
+    const char* icon; /* icon-font text; may be null */
+    int32_t count;
+    uint8_t on;
+} kiv_count_chip;
+
+/* A chip's block in the state map, under the chip's id. */
+typedef struct kiv_count_chip_state {
+    int32_t shown;     /* the count the display rolls to */
+    int32_t previous;  /* the count it rolls from */
+    float roll;        /* 0..1 */
+    int32_t direction; /* +1 the count went up, -1 down */
+    float on_fade;     /* 0..1 */
+    kiv_spring bump;   /* the icon's scale, 1 at rest */
+    uint8_t initialised;
+} kiv_count_chip_state;
+
+/* A row of pill chips with an icon and a count each: turning a chip on adds one to its
+ * count, turning it off takes one away (never below 0). Returns the index of the chip
+ * toggled this frame, or -1; count <= 0 builds an empty row. */
+KIV_API int32_t kiv_count_chips(kiv_ctx* ctx, const char* label, kiv_count_chip* chips, int32_t count);
+
+/* ---- Rating ---- */
+
+/* count stars (0 or less: 5, at most 16) over the caller's rating; clicking the
+ * current rating clears it. 1 in the frame a star is clicked; 0 for a null value. */
+KIV_API int kiv_rating(kiv_ctx* ctx, const char* label, int* value, int count);
+/* Draw callback of a star, data = its frame record. */
+KIV_API void kiv_rating_star_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Signature pad ---- */
+
+/* A pad's strokes, in the state map under the label's id. Points are stored at the
+ * reference width: x from the pad's left edge, y from its top with the signing line
+ * where it was while the pad was that wide. Arrays come from the allocator hooks. */
+typedef struct kiv_signature_pad_state {
+    float* points;          /* x, y pairs */
+    int32_t point_count;
+    int32_t point_capacity; /* 0, then 512, doubling up to 65,536 */
+    float* widths;          /* per point, logical pixels */
+    int32_t* stroke_starts; /* the first point of every stroke after the first */
+    int32_t stroke_count;   /* entries in stroke_starts */
+    int32_t stroke_capacity;
+    uint8_t drawing;        /* a stroke is in progress */
+    double last_time;       /* context time of the last added point, seconds */
+    float reference_width;  /* the pad's width while it was empty */
+} kiv_signature_pad_state;
+
+/* What kiv_signature_pad_draw reads, filled in the frame arena when the pad is built. */
+typedef struct kiv_signature_pad_draw_data {
+    const float* points;
+    const float* widths;
+    const int32_t* stroke_starts;
+    int32_t stroke_count;
+    int32_t point_count;
+    kiv_color ink, line, muted;
+    const char* placeholder;
+    uint8_t empty;
+    float reference_width;
+} kiv_signature_pad_draw_data;
+
+/* A freehand ink area: strokes drawn with the pointer, thinner the faster it moves; a
+ * "Clear" button while it holds points. True in a frame in which a point was added or
+ * the pad was cleared with its button. */
+KIV_API int kiv_signature_pad(kiv_ctx* ctx, const char* label, const kiv_signature_pad_options* options);
+/* The pad's point count. Writes (each pointer may be null) its points (x, y pairs,
+ * valid until the pad next changes) and a boundary list: the stroke starts (at most
+ * 4095) followed, when there are points, by the point count, so stroke k runs from
+ * the boundary before it (0 for the first) to boundary k. The list lives in one
+ * process-wide buffer that the next call overwrites. A missing pad is created empty. */
+KIV_API int32_t kiv_signature_pad_strokes(kiv_ctx* ctx, const char* label, const float** points,
+                                          const int32_t** boundaries, int32_t* boundary_count);
+/* Empties the pad, keeping its arrays; a missing pad is created empty. Null without a
+ * context. */
+KIV_API kiv_signature_pad_state* kiv_signature_pad_clear(kiv_ctx* ctx, const char* label);
+/* Destroy callback of the pad's state entry: frees the arrays and clears the pointers. */
+KIV_API void kiv_signature_pad_free(kiv_ctx* ctx, void* state);
+/* Draw callback of the canvas, data = kiv_signature_pad_draw_data. */
+KIV_API void kiv_signature_pad_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Focus of a control ---- */
+
+/* The id has the focus and keyboard navigation made it visible. */
+KIV_API int kiv_focus_visible_of(const kiv_ctx* ctx, uint32_t id);
+/* Draw callback: the focus ring at full strength (data not read). */
+KIV_API void kiv_focus_ring_cb(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

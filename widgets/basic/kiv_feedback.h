@@ -1,0 +1,78 @@
+/* kiv basic widgets: progress bars and meters, skeletons, alerts and empty states.
+ * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
+#ifndef KIV_FEEDBACK_H
+#define KIV_FEEDBACK_H
+
+#include "../../core/kiv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Progress bars and meters ---- */
+
+/* The bar's draw record, filled when the bar is built. */
+typedef struct kiv_progress_draw_data {
+    float shown;           /* the springing fraction the bar shows, 0..1 */
+    uint8_t indeterminate; /* a sweeping segment instead of a fill */
+    uint8_t dither;        /* drawn as an ordered-dither pattern */
+    kiv_color track;
+    kiv_color fill;
+    double time;        /* context time at build, seconds */
+    float dither_phase; /* cells the determinate pattern has stepped, 0..7 */
+} kiv_progress_draw_data;
+
+/* A bar of the fraction, clamped to 0..1 (not a number: 0), springing toward it, with
+ * an optional header of the label and the percentage. */
+KIV_API void kiv_progress(kiv_ctx* ctx, float fraction, const kiv_progress_options* options);
+/* The label, "value / max unit", and a bar of value / max (0 when max <= 0) that turns
+ * amber above 75 % and red above 90 %. */
+KIV_API void kiv_meter(kiv_ctx* ctx, const char* label, float value, float max, const char* unit);
+/* Draw callback of the bar, data = kiv_progress_draw_data. */
+KIV_API void kiv_progress_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Skeletons ---- */
+
+/* A skeleton group of this frame: a column whose skeletons share one shimmer. */
+typedef struct kiv_skeleton_group kiv_skeleton_group;
+struct kiv_skeleton_group {
+    kiv_skeleton_group* outer; /* the enclosing group, null at the outermost */
+    float x, y, w, h;          /* the column's rectangle, filled when it is drawn */
+    uint8_t dither;
+    float phase;     /* seconds, stepped 20 times a second in a dithered group */
+    float next_step; /* seconds to the next phase step, 0 when it does not step */
+};
+
+/* A skeleton's draw record. */
+typedef struct kiv_skeleton_draw_data {
+    double time;     /* context time at build, seconds */
+    kiv_color base;  /* the block */
+    kiv_color shimmer;
+    kiv_skeleton_group* group; /* null outside a group */
+} kiv_skeleton_draw_data;
+
+/* A grey placeholder block: width fit means grow, height <= 0 means 14. */
+KIV_API void kiv_skeleton(kiv_ctx* ctx, kiv_size_spec width, float height);
+/* Opens a column whose skeletons shimmer together; close it with kiv_skeleton_group_end. */
+KIV_API void kiv_skeleton_group_begin(kiv_ctx* ctx, const kiv_skeleton_group_options* options);
+/* Closes the innermost open group; nothing without one. */
+KIV_API void kiv_skeleton_group_end(kiv_ctx* ctx);
+/* Draw callbacks: a skeleton (data = kiv_skeleton_draw_data) and a group's column,
+ * which records its rectangle (data = kiv_skeleton_group). */
+KIV_API void kiv_skeleton_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_skeleton_group_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Alerts and empty states ---- */
+
+/* A tone-coloured panel with an icon, the title and a description. 1 while shown; 0
+ * once dismissed, from the frame of the dismissing click on. */
+KIV_API int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options);
+/* A centred icon, title and description with an optional action button: 1 when the
+ * action was clicked. */
+KIV_API int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_options* options);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

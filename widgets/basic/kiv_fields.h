@@ -1,0 +1,141 @@
+/* kiv basic widgets: text fields (one-line, multi-line, search), the number field, and
+ * the edit operations and undo that every text widget shares.
+ * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
+#ifndef KIV_FIELDS_H
+#define KIV_FIELDS_H
+
+#include "../../core/kiv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Text fields ---- */
+
+/* Result bits of the text fields. */
+enum {
+    KIV_FIELD_CHANGED = 1,   /* the buffer changed (and every Backspace or Delete press) */
+    KIV_FIELD_SUBMITTED = 2, /* Enter; Ctrl+Enter in a multi-line field */
+    KIV_FIELD_FOCUSED = 4,   /* gained the keyboard focus this frame */
+    KIV_FIELD_BLURRED = 8    /* lost it (Escape, or the focus moved elsewhere) */
+};
+
+/* The draw record of a field's text area, in the frame arena; filled at build time. */
+typedef struct kiv_text_field_draw_data {
+    const char* text; /* arena copy of the buffer */
+    int32_t length;
+    int32_t caret;
+    int32_t anchor;
+    uint8_t focused;
+    uint8_t masked;    /* password shown as bullets */
+    uint8_t multiline;
+    float scroll_x, scroll_y;
+    double blink_time; /* seconds since the caret last moved */
+    int32_t font;
+    float size;
+    const char* placeholder;
+    kiv_color text_color;
+    kiv_color placeholder_color;
+    kiv_color caret_color;
+    kiv_color selection_color;
+    float line_height;
+    int32_t line_count;         /* multi-line only */
+    kiv_text_line* lines;       /* multi-line only, frame arena */
+    const char* composition;    /* IME composition, null when none */
+    int32_t composition_length;
+    int32_t composition_caret;
+} kiv_text_field_draw_data;
+
+/* The editable text field: edits the caller's NUL-terminated UTF-8 buffer in place,
+ * never past capacity. Bare mode leaves the frame (wrapper, label, hint, background,
+ * border, padding, focus ring) to the caller. lead_icon is used when the options give
+ * no icon. Returns KIV_FIELD_* bits; 0 for a null buffer, capacity 0 or id 0. */
+KIV_API int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity,
+                               const kiv_input_options* options, int multiline, int bare, const char* lead_icon);
+/* Single-line, multi-line and search fronts; the label only names the field. */
+KIV_API int32_t kiv_input(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                          const kiv_input_options* options);
+KIV_API int32_t kiv_textarea(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                             const kiv_input_options* options);
+KIV_API int32_t kiv_search(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                           const kiv_input_options* options);
+/* Display lines of a multi-line field at a width (frame arena, in *out); the count. */
+KIV_API int32_t kiv_edit_layout_lines(kiv_ctx* ctx, int32_t font, float size, const char* text, int32_t length,
+                                      float width, int masked, kiv_text_line** out);
+/* Caret offset nearest to x in a one-line run, in the record's font; bullets when masked. */
+KIV_API int32_t kiv_edit_hit_test(kiv_ctx* ctx, const kiv_text_field_draw_data* field, const char* text,
+                                  int32_t length, float x);
+/* Width of the bullets standing for the first length bytes of a text. */
+KIV_API float kiv_edit_masked_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, const char* text,
+                                    int32_t length);
+/* Draw callbacks of the text area; data is the kiv_text_field_draw_data. The scrollable
+ * one also lets the wheel reach a multi-line field that can still scroll. */
+KIV_API void kiv_text_field_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_text_field_draw_scrollable(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Number field ---- */
+
+/* A number field's text block in the state map, under the field's id ^ 0x4E554D. */
+typedef struct kiv_number_text {
+    char text[64];     /* the text being edited, NUL-terminated */
+    double last_value; /* the value the text was last made from or parsed into */
+    uint8_t initialised;
+} kiv_number_text;
+
+/* A text field over the caller's value with decrease and increase buttons in its box:
+ * the text stays as typed while focused and the value follows every whole, finite
+ * number typed; Up and Down step (Shift: ten steps); the value is clamped to
+ * min..max. True when the value differs from its value at the call (NaN counts as
+ * different); false for a null value. */
+KIV_API int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, double max,
+                       const kiv_number_options* options);
+
+/* ---- Edit operations and undo ---- */
+
+/* Per-field edit record: caret, selection and a 48-step undo history. Offsets are
+ * bytes of a NUL-terminated UTF-8 buffer that belongs to the caller. */
+typedef struct kiv_edit_state {
+    int32_t caret;
+    int32_t anchor; /* equal to caret when nothing is selected */
+    float scroll_x;
+    float scroll_y;
+    float preferred_x; /* -1: none */
+    uint8_t dragging;
+    float hover_fade;
+    float focus_fade;
+    char* snapshots[48]; /* from the context's allocator */
+    int32_t snapshot_carets[48];
+    int32_t count;
+    int32_t position;
+    double last_push_time; /* 0 forces a new step */
+    int32_t last_kind;
+    int32_t caret_after;
+    uint8_t was_focused;
+    uint8_t initialised;
+    uint8_t revealed;
+} kiv_edit_state;
+
+/* Undo kinds: typing merges, single deletions merge, everything else stands alone. */
+enum { KIV_EDIT_TYPE = 1, KIV_EDIT_ERASE = 2, KIV_EDIT_REPLACE = 3 };
+
+/* Inserts at offset without passing capacity - 1 bytes or cutting a character; CR is
+ * dropped, and without `multiline` TAB and LF become spaces. Returns bytes inserted. */
+KIV_API int32_t kiv_edit_insert(char* buffer, int32_t* length, int32_t capacity, int32_t offset, const char* text,
+                                int32_t text_len, int multiline);
+KIV_API int32_t kiv_edit_insert_lines(char* buffer, int32_t* length, int32_t capacity, int32_t offset,
+                                      const char* text, int32_t text_len);
+KIV_API void kiv_edit_delete(char* buffer, int32_t* length, int32_t from, int32_t to);
+KIV_API int kiv_edit_is_word_byte(uint8_t byte);
+KIV_API int32_t kiv_edit_word_left(const char* text, int32_t offset);
+KIV_API int32_t kiv_edit_word_right(const char* text, int32_t length, int32_t offset);
+KIV_API void kiv_edit_undo_push(kiv_ctx* ctx, kiv_edit_state* state, const char* text, int32_t kind);
+/* One undo (redo 0) or redo (redo 1) step into the buffer; 0 when there is none. */
+KIV_API int kiv_edit_undo(kiv_ctx* ctx, kiv_edit_state* state, char* buffer, int32_t capacity, int redo);
+KIV_API void kiv_edit_state_init(kiv_ctx* ctx, uint32_t id, kiv_edit_state* state);
+KIV_API void kiv_edit_state_release(kiv_ctx* ctx, void* state);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,29 @@
+// Private declarations of the navigation widgets: the per-frame stacks of the
+// accordion and the tree rows, and the contents anchors' ids.
+#pragma once
+
+#include "kiv_navigation.h"
+
+#include <stdint.h>
+
+// The tables' current frame (widgets/data/table.cpp) shares the block, so that one
+// frame-begin reset empties every open section, row and table.
+struct kiv_table_frame;
+
+// The per-frame stacks of the accordion, the tree rows and the tables, under
+// kiv_id_navigation_stacks; made by the first section, row or table of a frame and
+// emptied by every frame begin.
+struct kiv_navigation_stacks {
+    // One byte per open section, 1 when it was built closing and pushed a disabled
+    // level. A section deeper than the bytes always pushes a level (disabled only when
+    // closing), so every end pops one and the levels stay balanced at any depth.
+    uint8_t accordion[32];
+    int32_t accordion_depth;
+    int32_t tree_depth;      // open tree rows around the current point
+    uint8_t tree_clicked;    // the last tree row built was activated this frame
+    kiv_table_frame* table;  // the innermost open table, in the frame arena
+};
+kiv_navigation_stacks* kiv_navigation_stacks_of(kiv_ctx* ctx, bool create);
+void kiv_navigation_stacks_reset(kiv_ctx* ctx);
+// The id of a contents anchor's name: FNV-1a from 0x816c5d62, finalised.
+uint32_t kiv_toc_anchor_id(const char* name);
