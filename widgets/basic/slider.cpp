@@ -24,7 +24,7 @@ struct range_state {
     uint8_t initialised, right_to_left;
 };
 
-constexpr float kInset = 9.0f;        // pixels from a track end to the centre of a thumb at that end
+constexpr float kSliderInset = 9.0f;        // pixels from a track end to the centre of a thumb at that end
 constexpr float kThumb = 18.0f;       // thumb diameter at rest
 constexpr float kTrackHeight = 22.0f; // the track element's height
 constexpr float kStretch = 22.0f;     // pixels the track reaches past an end at most
@@ -34,12 +34,12 @@ constexpr float kKeyStep = 0.01f;     // arrow step without a slider step, of th
 constexpr float kRangePeriod = 0.22f;
 constexpr const char* kDefaultFormat = "%.0f";
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // NaN gives 0
+float slider_clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // NaN gives 0
 
 kiv_color black(uint32_t alpha) { return alpha << 24; }
 
 kiv_color with_alpha_times(kiv_color c, float k) {
-    const float a = floorf((float)(c >> 24) * clamp01(k) + 0.5f);
+    const float a = floorf((float)(c >> 24) * slider_clamp01(k) + 0.5f);
     return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
 }
 
@@ -56,7 +56,7 @@ bool pointer_on_track(kiv_ctx* ctx, uint32_t track, bool right_to_left, float* u
     if (!kiv_state_rect_valid(ctx, track)) return false;
     const kiv_rect r = kiv_state_rect(ctx, track);
     if (!(r.w > 0.0f)) return false;
-    const float x0 = r.x + kInset, x1 = r.x + r.w - kInset;
+    const float x0 = r.x + kSliderInset, x1 = r.x + r.w - kSliderInset;
     float px = kiv_input_pointer(ctx).x;
     if (right_to_left) px = x0 + x1 - px;
     const float span = x1 - x0;
@@ -134,7 +134,7 @@ float kiv_slider_keys(kiv_ctx* ctx, float value, float step, int swap) {
     if (kiv_input_key_pressed(ctx, more) || kiv_input_key_pressed(ctx, KIV_KEY_UP)) value += step;
     if (kiv_input_key_pressed(ctx, KIV_KEY_HOME)) value = 0.0f;
     if (kiv_input_key_pressed(ctx, KIV_KEY_END)) value = 1.0f;
-    return clamp01(value);
+    return slider_clamp01(value);
 }
 
 int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_text) {
@@ -177,7 +177,7 @@ int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float m
     slider_state* st = state_of<slider_state>(ctx, id, in);
 
     const float old = value ? *value : min;
-    float m = clamp01((old - min) / span); // a NaN value is taken as min
+    float m = slider_clamp01((old - min) / span); // a NaN value is taken as min
     if (!st->initialised) {
         st->position = kiv_spring{m, 0.0f};
         st->initialised = 1;
@@ -194,7 +194,7 @@ int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float m
         }
         const float pull = (1.0f - expf(-fabsf(beyond) / kStretchScale)) * kStretch;
         st->overshoot = kiv_spring{beyond < 0.0f ? -pull : pull, 0.0f};
-        m = clamp01(u);
+        m = slider_clamp01(u);
     } else {
         st->dragging = 0;
     }
@@ -252,8 +252,8 @@ int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float mi
     range_state* st = state_of<range_state>(ctx, id, in);
 
     const float old_low = low ? *low : min, old_high = high ? *high : min;
-    float h = clamp01((old_low - min) / span);
-    float m = clamp01((old_high - min) / span);
+    float h = slider_clamp01((old_low - min) / span);
+    float m = slider_clamp01((old_high - min) / span);
     if (!st->initialised) {
         st->low = kiv_spring{h, 0.0f};
         st->high = kiv_spring{m, 0.0f};
@@ -264,7 +264,7 @@ int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float mi
     bool emphasised = in.hovered || in.active;
     float c, beyond;
     if (dragging_now(ctx, in) && pointer_on_track(ctx, track, st->right_to_left, &c, &beyond)) {
-        c = clamp01(c);
+        c = slider_clamp01(c);
         if (kiv_input_button_pressed(ctx, 0)) st->active_thumb = fabsf(c - m) <= fabsf(c - h) ? 1 : 0;
         if (st->active_thumb == 1)
             m = fmaxf(c, h);
@@ -331,8 +331,8 @@ void kiv_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TRACK), kiv_palette_get(ctx, KIV_PAL_TRACK_HOVER), d.emphasis));
 
     auto centre_of = [&](float position) {
-        const float pos = clamp01(position);
-        float cx = pos * (w - 2.0f * kInset) + x + kInset;
+        const float pos = slider_clamp01(position);
+        float cx = pos * (w - 2.0f * kSliderInset) + x + kSliderInset;
         if ((e > 0.0f && pos >= 1.0f) || (e < 0.0f && pos <= 0.0f)) cx += e;
         return cx;
     };

@@ -12,7 +12,6 @@ static_assert(sizeof(kiv_table_group_state) == 16);
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kRowHeight = 44.0f;        // px
 constexpr float kCompactRowHeight = 36.0f; // px
 constexpr float kRowPad = 8.0f;            // px left and right of a row
@@ -26,11 +25,11 @@ constexpr float kCellPadY = 6.0f;
 constexpr float kCellPadX = 8.0f;
 constexpr float kCellLineHeight = 1.3f;
 
-constexpr kiv_size_spec kGrow = {KIV_SIZE_GROW, 1.0f};
+constexpr kiv_size_spec kRowGrow = {KIV_SIZE_GROW, 1.0f};
 
 kiv_size_spec column_width(const kiv_table_frame* f, int32_t c) {
     const kiv_size_spec w = f->columns[c].width;
-    return w.mode == KIV_SIZE_FIT ? kGrow : w;
+    return w.mode == KIV_SIZE_FIT ? kRowGrow : w;
 }
 
 kiv_color with_alpha_times(kiv_color c, float k) {
@@ -53,7 +52,7 @@ void close_row(kiv_ctx* ctx, kiv_table_frame* f) {
 // The 1-px line above every row and group row but the first.
 void divider(kiv_ctx* ctx, kiv_table_frame* f) {
     if (f->line_counter > 0) {
-        const int32_t index = kiv_item_push_anon_sized(ctx, kGrow, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
+        const int32_t index = kiv_item_push_anon_sized(ctx, kRowGrow, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
         kiv_item_at(ctx, index)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
     }
     f->line_counter++;
@@ -64,7 +63,7 @@ int32_t push_row_item(kiv_ctx* ctx, const kiv_table_frame* f, uint32_t id, kiv_c
     kiv_item* it = kiv_item_at(ctx, index);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
-    it->width = kGrow;
+    it->width = kRowGrow;
     it->min_height = f->compact ? kCompactRowHeight : kRowHeight;
     it->pad_left = it->pad_right = kRowPad;
     it->bg_color = bg;
@@ -158,7 +157,7 @@ int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_o
     kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), foreground, st->hover);
     if (disabled) chevron = with_alpha_times(chevron, kiv_disabled_opacity);
     const float amount = fminf(fmaxf(st->open.position, 0.0f), 1.0f);
-    kiv_chevron_data* d = kiv_chevron(ctx, amount * kPi * 0.5f - kPi * 0.5f, kChevronSize, chevron);
+    kiv_chevron_data* d = kiv_chevron(ctx, amount * kiv_pi * 0.5f - kiv_pi * 0.5f, kChevronSize, chevron);
     d->rtl_out = &st->right_to_left;
     f->first_cell_open = 1;
     return changed ? 1 : 0;

@@ -212,7 +212,7 @@ float unwrapped_width(kiv_ctx* ctx, const kiv_md_inline* content, const kiv_md_t
 }
 
 // A colour's alpha times k, rounded and clamped.
-kiv_color with_alpha(kiv_color c, float k) {
+kiv_color text_with_alpha(kiv_color c, float k) {
     float a = roundf((float)(c >> 24) * k);
     if (a > 255.0f) a = 255.0f;
     if (a < 0.0f) a = 0.0f;
@@ -377,7 +377,7 @@ void kiv_md_draw_text(kiv_ctx* ctx, const kiv_item* item, void* data) {
             const float hover = d->link_hover[f.link];
             const float k = d->custom_color ? 0.8f + 0.2f * hover : 0.35f + 0.65f * hover;
             kiv_draw_rect(ctx, kiv_rect{x, baseline + fmaxf(1.5f, 0.14f * font.size), f.width, rule}, nullptr,
-                          with_alpha(link_color, k));
+                          text_with_alpha(link_color, k));
             const float focus = d->link_focus[f.link];
             if (focus > 0.01f) {
                 const float radii[4] = {4.0f, 4.0f, 4.0f, 4.0f};
