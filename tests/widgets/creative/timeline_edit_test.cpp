@@ -637,7 +637,7 @@ struct Moved {
     int32_t anchor, current;
 };
 
-Moved move(std::vector<MoveTrack> in, float delta, bool snap, int32_t anchor_track = -1, int32_t anchor_key = -1,
+Moved move_keys(std::vector<MoveTrack> in, float delta, bool snap, int32_t anchor_track = -1, int32_t anchor_key = -1,
            float anchor_time = NAN, int32_t current_track = -1, int32_t current_key = -1) {
     std::vector<std::vector<kiv_curve_key>> keys;
     std::vector<kiv_timeline_track> tracks;
@@ -670,35 +670,35 @@ Moved move(std::vector<MoveTrack> in, float delta, bool snap, int32_t anchor_tra
 
 TEST(TimelineGroupMove, ClampsSnapsAnchorsAndResorts) {
     // Clamped at the start as a group: the spacing is kept, the anchor is not forced.
-    Moved m = move({{{1, 2, 3}, {1, 1, 1}}}, -5, false, 0, 1, -4);
+    Moved m = move_keys({{{1, 2, 3}, {1, 1, 1}}}, -5, false, 0, 1, -4);
     EXPECT_EQ(m.moved, 1);
     EXPECT_EQ(m.x[0], (std::vector<float>{0, 1, 2}));
     // Past the end of the track's keys: re-sorted with the flags, indices following.
-    m = move({{{1, 2, 3}, {1, 0, 0}}}, 1.5f, false, 0, 0, 2.5f, 0, 0);
+    m = move_keys({{{1, 2, 3}, {1, 0, 0}}}, 1.5f, false, 0, 0, 2.5f, 0, 0);
     EXPECT_EQ(m.x[0], (std::vector<float>{2, 2.5f, 3}));
     EXPECT_EQ(m.flags[0], (std::vector<uint8_t>{0, 1, 0}));
     EXPECT_EQ(m.anchor, 1);
     EXPECT_EQ(m.current, 1);
     // Held at the range end.
-    m = move({{{8, 9.5f}, {1, 1}}}, 1, false);
+    m = move_keys({{{8, 9.5f}, {1, 1}}}, 1, false);
     EXPECT_EQ(m.x[0], (std::vector<float>{8.5f, 10}));
     // Keys on frames land on frames; keys between frames move by the delta as it is.
-    m = move({{{1, 2.01f}, {1, 1}}}, 0.02f, true);
+    m = move_keys({{{1, 2.01f}, {1, 1}}}, 0.02f, true);
     EXPECT_FLOAT_EQ(m.x[0][0], 31.0f / 30);
     EXPECT_FLOAT_EQ(m.x[0][1], 2.03f);
     // The anchor lands exactly where asked when the range did not hold the group.
-    m = move({{{1, 2}, {1, 1}}}, 0.5f, true, 0, 0, 1.52f);
+    m = move_keys({{{1, 2}, {1, 1}}}, 0.5f, true, 0, 0, 1.52f);
     EXPECT_FLOAT_EQ(m.x[0][0], 1.52f);
     EXPECT_FLOAT_EQ(m.x[0][1], 2.5f);
     // Bounded over every track; a locked track neither moves nor bounds the group; a
     // track without flags is left alone.
-    m = move({{{1}, {1}}, {{0.5f}, {1}}, {{0.2f}, {1}, true}, {{0.1f}, {}}}, -1, false);
+    m = move_keys({{{1}, {1}}, {{0.5f}, {1}}, {{0.2f}, {1}, true}, {{0.1f}, {}}}, -1, false);
     EXPECT_EQ(m.x[0][0], 0.5f);
     EXPECT_EQ(m.x[1][0], 0);
     EXPECT_EQ(m.x[2][0], 0.2f);
     EXPECT_EQ(m.x[3][0], 0.1f);
     // The current key follows on its own track, apart from the anchor's.
-    m = move({{{1, 2}, {1, 0}}, {{1, 2}, {1, 0}}}, 1.5f, false, 0, 0, NAN, 1, 0);
+    m = move_keys({{{1, 2}, {1, 0}}, {{1, 2}, {1, 0}}}, 1.5f, false, 0, 0, NAN, 1, 0);
     EXPECT_EQ(m.anchor, 1);
     EXPECT_EQ(m.current, 1);
     // Refusals.
@@ -716,7 +716,7 @@ TEST(TimelineGroupMove, ClampsSnapsAnchorsAndResorts) {
         {"only locked keys", {{{1, 2}, {1, 1}, true}}, 1},
     };
     for (const Refusal& r : refusals) {
-        m = move(r.tracks, r.delta, true);
+        m = move_keys(r.tracks, r.delta, true);
         EXPECT_EQ(m.moved, 0) << r.what;
         EXPECT_EQ(m.x[0], r.tracks[0].x) << r.what;
     }
