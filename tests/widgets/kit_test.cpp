@@ -3,6 +3,7 @@
 
 #include <stddef.h>
 
+#include <string>
 #include <vector>
 
 using kivtest::Ui;
@@ -155,4 +156,61 @@ TEST(Kit, TakingAKeyEmptiesItsPressesForThisFrame) {
         EXPECT_FALSE(kiv_input_key_pressed(ui.ctx(), KIV_KEY_EQUAL));
         for (int32_t key : {-1, 74, 1000}) EXPECT_EQ(kiv_kit_key_take(ui.ctx(), key), 0) << key;
     });
+}
+
+namespace {
+
+// The interaction's flags as the table in widgets/kit.h spells them.
+std::string flags_of(const kiv_kit_control& c) {
+    std::string s;
+    auto add = [&](bool on, const char* name) {
+        if (!on) return;
+        if (!s.empty()) s += ' ';
+        s += name;
+    };
+    add(c.in.hovered, "hovered");
+    add(c.in.held, "held");
+    add(c.in.active, "active");
+    add(c.in.released, "released");
+    add(c.in.clicked, "clicked");
+    add(c.in.focused, "focused");
+    return s;
+}
+
+} // namespace
+
+TEST(Kit, WhatTheReadReportsThroughAClickInEachPressMode) {
+    // The rows of the frame-by-frame table in widgets/kit.h, with a drag off the widget
+    // before its release at the end.
+    struct Row {
+        const char* frame;
+        void (*input)(Ui&);
+        const char* release_mode;
+        const char* press_mode;
+    };
+    const Row rows[] = {
+        {"pointer arrives", [](Ui& ui) { ui.move(50, 15); }, "hovered", "hovered"},
+        {"button goes down", [](Ui& ui) { ui.press(); }, "hovered held active focused",
+         "hovered held active clicked focused"},
+        {"button stays down", [](Ui&) {}, "hovered held active focused", "hovered held active focused"},
+        {"button comes up over it", [](Ui& ui) { ui.release(); }, "hovered active released clicked focused",
+         "hovered active released focused"},
+        {"next frame", [](Ui&) {}, "hovered focused", "hovered focused"},
+        {"button goes down again", [](Ui& ui) { ui.press(); }, "hovered held active focused",
+         "hovered held active clicked focused"},
+        {"pointer dragged off it", [](Ui& ui) { ui.move(300, 300); }, "active focused", "active focused"},
+        {"button comes up elsewhere", [](Ui& ui) { ui.release(); }, "active released focused",
+         "active released focused"},
+    };
+    for (uint8_t mode : {0, 1}) {
+        Ui ui;
+        kiv_press_mode_set_default(ui.ctx(), mode);
+        chip_frame(ui, chip_spec());
+        for (const Row& row : rows) {
+            row.input(ui);
+            const kiv_kit_control c = chip_frame(ui, chip_spec());
+            EXPECT_EQ(flags_of(c), mode ? row.press_mode : row.release_mode)
+                << "mode " << int(mode) << ": " << row.frame;
+        }
+    }
 }

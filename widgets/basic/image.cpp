@@ -15,7 +15,6 @@ constexpr float kStarSide = 22.0f;    // logical px
 constexpr float kPopVelocity = 6.0f;  // scale units per second given to a clicked star
 constexpr float kPopPeriod = 0.35f;   // seconds
 constexpr float kPopBounce = 0.45f;
-constexpr float kPi = 3.14159265358979f;
 constexpr const char* kSeparatorGlyph = "\xEE\x81\xAF"; // U+E06F
 constexpr float kNavPadLeft = 10.0f;  // the nav items' left padding
 
@@ -154,7 +153,7 @@ void kiv_rating_star_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     kiv_vec2 outline[10];
     fan[0] = kiv_mesh_vertex{cx, cy, color};
     for (int i = 0; i < 10; i++) {
-        const float angle = (-90.0f + 36.0f * (float)i) * kPi / 180.0f;
+        const float angle = (-90.0f + 36.0f * (float)i) * kiv_pi / 180.0f;
         const float r = (i % 2 == 0) ? outer : inner;
         outline[i] = kiv_vec2{cx + r * cosf(angle), cy + r * sinf(angle)};
         fan[i + 1] = kiv_mesh_vertex{outline[i].x, outline[i].y, color};

@@ -20,10 +20,6 @@ constexpr const char* kChevronDown = "\xEE\x81\xAD"; // U+E06D
 constexpr const char* kMenuGlyph = "\xEE\x82\xB6";   // U+E0B6, an icon trigger without an icon
 constexpr const char* kCheckGlyph = "\xEE\x81\xAC";  // U+E06C
 
-kiv_color with_alpha(kiv_color c, float alpha) {
-    const float a = fminf(fmaxf(alpha, 0.0f), 255.0f);
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
 
 // Whether the item shows the highlight: the pointer takes it when it moves (or when
 // no key moved it), but a resting pointer does not steal a keyboard highlight.
@@ -60,10 +56,10 @@ void item_row(kiv_ctx* ctx, int32_t index, const kiv_menu_item_options& o, float
     for (float& r : it->radii) r = radius;
     if (o.danger) {
         const kiv_color danger = kiv_palette_get(ctx, KIV_PAL_DANGER);
-        it->bg_color = with_alpha(danger, roundf(roundf((float)(danger >> 24) * 0.1f) * fade));
+        it->bg_color = kiv_color_scale_alpha(kiv_color_scale_alpha(danger, 0.1f), fade);
     } else {
         const kiv_color pressed = kiv_palette_get(ctx, KIV_PAL_PRESSED);
-        it->bg_color = with_alpha(pressed, roundf((float)(pressed >> 24) * fade));
+        it->bg_color = kiv_color_scale_alpha(pressed, fade);
     }
     it->flags |= KIV_ITEM_HIT;
     it->opacity = inert ? kiv_disabled_opacity : 1.0f;

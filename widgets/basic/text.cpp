@@ -74,7 +74,7 @@ void tooltip_if_cut(kiv_ctx* ctx, int32_t index, const char* text) {
 
 void kiv_text_label_shown(kiv_ctx* ctx, const char* label, int32_t shown, int32_t font, float size, kiv_color color) {
     int32_t index = kiv_item_text_wrap(ctx, label, shown, font, size, color, 0);
-    ctx->layout.items[index].line_height = 1.3f;
+    kiv_item_at(ctx, index)->line_height = 1.3f;
 }
 
 extern "C" {

@@ -19,7 +19,6 @@ constexpr float kMultiDefaultHeight = 96.0f;
 constexpr float kMultiMinHeight = 80.0f;
 constexpr float kMinWidth = 80.0f;
 
-float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Everything one build of a field works on.
 struct Field {
@@ -242,7 +241,7 @@ void scroll_to_caret(Field& f, bool moved) {
         if (y - s->scroll_y < 0.0f) s->scroll_y = y;
         if (y - s->scroll_y > h - lh) s->scroll_y = y - (h - lh);
     }
-    s->scroll_y = clampf(s->scroll_y, 0.0f, fmaxf(0.0f, (float)f.line_count * lh - h));
+    s->scroll_y = kiv_clampf(s->scroll_y, 0.0f, fmaxf(0.0f, (float)f.line_count * lh - h));
 }
 
 void report_ime_rect(Field& f) {
@@ -596,7 +595,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
         if (d != 0.0f) {
             lay_out(f);
             float most = fmaxf(0.0f, (float)f.line_count * f.rec->line_height - f.area.h);
-            s->scroll_y = clampf(s->scroll_y - kWheelStep * d, 0.0f, most);
+            s->scroll_y = kiv_clampf(s->scroll_y - kWheelStep * d, 0.0f, most);
         }
     }
 

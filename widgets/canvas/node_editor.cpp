@@ -207,7 +207,7 @@ void mode_step(kiv_ctx* ctx, kiv_node_editor_frame* f, kiv_node_half* prev) {
                                f->canvas.view->pan_y + p.y - st->last[1]);
             st->last[0] = p.x;
             st->last[1] = p.y;
-            ctx->active_id = f->id;
+            kiv_kit_active_take(ctx, f->id);
             kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
         } else {
             st->mode = KIV_NODE_IDLE;
@@ -254,7 +254,7 @@ void mode_step(kiv_ctx* ctx, kiv_node_editor_frame* f, kiv_node_half* prev) {
     case KIV_NODE_MINIMAP:
         if (left) {
             kiv_canvas_minimap_navigate(&f->canvas, &st->minimap, p.x, p.y);
-            ctx->active_id = f->id ^ kiv_salt_node_editor_minimap;
+            kiv_kit_active_take(ctx, f->id ^ kiv_salt_node_editor_minimap);
         } else {
             st->mode = KIV_NODE_IDLE;
         }
@@ -490,8 +490,8 @@ extern "C" int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas
         mode_step(ctx, f, prev);
         editor_press(ctx, f, prev);
         if (st->mode >= KIV_NODE_PRESSED && st->mode <= KIV_NODE_LINKING && kiv_input_button_down(ctx, 0) &&
-            ctx->active_id == 0)
-            ctx->active_id = f->id;
+            kiv_kit_active(ctx) == 0)
+            kiv_kit_active_take(ctx, f->id);
     }
     f->lift = kiv_anim_spring(ctx, &st->lift, st->mode == KIV_NODE_DRAGGING ? 1.0f : 0.0f, kiv_press_period,
                               kiv_press_bounce);

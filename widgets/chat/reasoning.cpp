@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kArcSpan = 0.6f * kPi;     // radians of a running icon's arc
+constexpr float kArcSpan = 0.6f * kiv_pi;     // radians of a running icon's arc
 constexpr float kArcTurns = 1.1f;          // turns a second
 constexpr double kPhaseWrap = 1000.0;      // seconds: keeps the phase small enough for f32
 constexpr float kRunningRingAlpha = 0.2f;  // the ring under the arc
@@ -69,7 +68,7 @@ void push_reasoning_header(kiv_ctx* ctx, uint32_t id, const kiv_reasoning_option
         kiv_item_at(ctx, text)->line_height = 1.3f;
     }
     const kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), foreground, hover);
-    kiv_chevron(ctx, p * kPi * 0.5f - kPi * 0.5f, 14.0f, chevron);
+    kiv_chevron(ctx, p * kiv_pi * 0.5f - kiv_pi * 0.5f, 14.0f, chevron);
     kiv_item_parent_pop(ctx);
     if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
 }
@@ -125,7 +124,7 @@ void kiv_task_icon_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         break;
     case KIV_TASK_RUNNING: {
         kiv_draw_circle_stroke(ctx, c, ring, 1.5f, kiv_color_scale_alpha(d->color, kRunningRingAlpha));
-        const float a = d->phase * 2.0f * kPi * kArcTurns;
+        const float a = d->phase * 2.0f * kiv_pi * kArcTurns;
         kiv_draw_arc(ctx, c, ring, a, a + kArcSpan, 1.8f, d->color);
         break;
     }

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kFailedBorderAlpha = 0.45f; // of the danger colour
 constexpr float kDarkCardTint = 0.03f;      // the dark card's surface toward the foreground
 constexpr const char kDefaultIcon[] = "\xee\x86\x81"; // U+E181
@@ -71,7 +70,7 @@ void push_header(kiv_ctx* ctx, uint32_t id, const char* name, const kiv_tool_cal
                     KIV_PAL_TEXT_MUTED)
             ->flags |= KIV_ITEM_TABULAR;
     kiv_task_icon(ctx, o.status, 16.0f);
-    if (expandable) kiv_chevron(ctx, p * kPi, 14.0f, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
+    if (expandable) kiv_chevron(ctx, p * kiv_pi, 14.0f, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
     kiv_item_parent_pop(ctx);
     if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
 }

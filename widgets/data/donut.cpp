@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr float kDefaultDiameter = 180.0f; // logical pixels
 constexpr float kLegendMin = 132.0f;
 constexpr float kLegendTextGap = 16.0f; // label to percentage at least
@@ -52,11 +51,11 @@ int32_t hit_slice(kiv_ctx* ctx, uint32_t chart_id, const float* values, int32_t 
     const float d = hypotf(p.x - cx, p.y - cy);
     if (!(d > 0.25f * m && d < 0.5f * m)) return -1;
     // From twelve o'clock, clockwise.
-    float a = atan2f(p.y - cy, p.x - cx) + kPi * 0.5f;
-    if (a < 0.0f) a += 2.0f * kPi;
+    float a = atan2f(p.y - cy, p.x - cx) + kiv_pi * 0.5f;
+    if (a < 0.0f) a += 2.0f * kiv_pi;
     float end = 0.0f;
     for (int32_t i = 0; i < count; i++) {
-        end += 2.0f * kPi * clamped(values[i]) / total;
+        end += 2.0f * kiv_pi * clamped(values[i]) / total;
         if (end >= a) return i;
     }
     return -1;
@@ -220,13 +219,13 @@ void kiv_donut_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_vec2 c = {item->x + item->w * 0.5f, item->y + item->h * 0.5f};
     const float gap = kSliceGap / g.radius;
     const float divisor = d->total > 0.0f ? d->total : 1.0f;
-    const float swept = 2.0f * kPi * fminf(fmaxf(d->sweep, 0.0f), 1.0f);
+    const float swept = 2.0f * kiv_pi * fminf(fmaxf(d->sweep, 0.0f), 1.0f);
     if (!(swept >= kFullSweep)) {
         const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);
         const kiv_color half = (track & 0x00FFFFFFu) | ((uint32_t)((kiv_color_a(track) + 1u) / 2u) << 24);
-        kiv_draw_arc(ctx, c, g.radius, swept - kPi * 0.5f, 4.712389f, g.thickness, half);
+        kiv_draw_arc(ctx, c, g.radius, swept - kiv_pi * 0.5f, 4.712389f, g.thickness, half);
     }
-    float start = -kPi * 0.5f;
+    float start = -kiv_pi * 0.5f;
     for (int32_t i = 0; i < d->count; i++) {
         const float u = d->values[i] / divisor * swept;
         if (u > 0.0f && u - gap > 0.0f) {

@@ -153,10 +153,6 @@ kiv_color lit_color(kiv_ctx* ctx, const kiv_dot_display_options& o) {
     return kiv_widget_color(ctx, o.color, fg);
 }
 
-kiv_color alpha_times(kiv_color c, float k) {
-    const float a = fminf(fmaxf(roundf((float)(c >> 24) * k), 0.0f), 255.0f);
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
 
 void dot(kiv_ctx* ctx, float cx, float cy, float radius, kiv_color color) {
     const float radii[4] = {radius, radius, radius, radius};
@@ -234,7 +230,7 @@ void kiv_dot_display(kiv_ctx* ctx, const char* text, const kiv_dot_display_optio
     d->glyph_count = length > 0 ? kiv_dot_codes(text, length, d->glyphs) : 0;
     d->pitch = p;
     d->lit = lit_color(ctx, o);
-    d->dim = alpha_times(d->lit, kiv_theme_dark(ctx) == 1 ? kDimDark : kDimLight);
+    d->dim = kiv_color_scale_alpha(d->lit, kiv_theme_dark(ctx) == 1 ? kDimDark : kDimLight);
     d->draw_dim = o.no_dim ? 0 : 1;
     d->align = o.align;
 

@@ -19,7 +19,6 @@ constexpr float kWarning = 0.75f, kDanger = 0.9f;
 constexpr float kEmpty = 0.001f;
 constexpr float kTextShare = 0.2f, kTextUp = 0.55f, kCaptionDown = 0.45f;
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // not-a-number gives 0
 
 } // namespace
 
@@ -27,7 +26,7 @@ extern "C" {
 
 void kiv_gauge(kiv_ctx* ctx, const char* label, float value, float size) {
     if (!(size > 0.0f)) size = kDefaultSize;
-    const float v = clamp01(value);
+    const float v = kiv_clamp01(value);
     const uint32_t id = kiv_id_hash(ctx, label ? label : "gauge");
     // The spring block under id ^ 0xa11a11 starts at its first value, so a new gauge
     // shows its value at once instead of sweeping up from 0.
@@ -50,7 +49,7 @@ void kiv_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_vec2 c = {item->x + item->w * 0.5f, item->y + item->h * 0.5f};
     const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);
     kiv_draw_arc(ctx, c, r, kStart, kEnd, t, track);
-    const float l = clamp01(d->value);
+    const float l = kiv_clamp01(d->value);
     const kiv_color color = kiv_palette_get(ctx, l > kDanger ? KIV_PAL_DANGER : l > kWarning ? KIV_PAL_WARNING : KIV_PAL_PRIMARY);
     const bool filled = l > kEmpty;
     if (filled) kiv_draw_arc(ctx, c, r, kStart, kStart + l * kSweep, t, color);

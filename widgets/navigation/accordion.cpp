@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kOpenPeriod = 0.4f;  // seconds of the open spring
 constexpr float kHeaderPad = 14.0f;  // px above and below the title
 constexpr float kChevronSize = 16.0f; // px
@@ -57,7 +56,7 @@ void push_header(kiv_ctx* ctx, uint32_t id, const char* title, const kiv_interac
     t->line_height = 1.35f;
     const kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
                                             kiv_palette_get(ctx, KIV_PAL_FOREGROUND), hover);
-    kiv_chevron(ctx, kPi * g, kChevronSize, chevron);
+    kiv_chevron(ctx, kiv_pi * g, kChevronSize, chevron);
     kiv_item_parent_pop(ctx);
 
     if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);

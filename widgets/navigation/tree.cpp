@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr float kHalfPi = 1.57079632679490f;
 constexpr float kTreeOpenPeriod = 0.32f; // seconds of the open spring
 constexpr float kTreeRowHeight = 30.0f;  // px
 constexpr float kIndentBase = 6.0f;      // px left of a row at depth 0
@@ -89,7 +88,8 @@ int32_t push_tree_row(kiv_ctx* ctx, uint32_t id, const char* label, const kiv_tr
     if (o.leaf)
         kiv_item_spacer(ctx, kTreeChevron);
     else
-        kiv_chevron(ctx, st->open.position * kHalfPi - kHalfPi, kTreeChevron, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
+        kiv_chevron(ctx, st->open.position * kiv_pi * 0.5f - kiv_pi * 0.5f, kTreeChevron,
+                    kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
     const char* icon = o.icon ? o.icon : (o.leaf ? kIconLeaf : (open ? kIconOpenBranch : kIconClosedBranch));
     kiv_icon_glyph(ctx, icon, kTreeIcon, kiv_palette_get(ctx, o.selected ? KIV_PAL_FOREGROUND : KIV_PAL_TEXT_SECONDARY));
     push_line(ctx, label, kiv_label_display_len(label), o.selected ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR,

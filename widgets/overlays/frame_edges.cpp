@@ -47,7 +47,7 @@ void kiv_overlays_render(kiv_ctx* ctx) {
 }
 
 void kiv_widget_stacks_reset(kiv_ctx* ctx) {
-    ctx->input.popup_scope_depth = 0;
+    kiv_kit_popup_scopes_drop(ctx);
     kiv_kit_button_group_nest(ctx, -kiv_kit_button_group_depth(ctx));
     kiv_split_stack_reset(ctx);
     kiv_navigation_stacks_reset(ctx);

@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTurn = 2.0f * kPi;
+constexpr float kTurn = 2.0f * kiv_pi;
 constexpr float kDefaultSize = 248.0f;
 constexpr float kOuterGap = 14.0f;     // between the header and the dial
 constexpr float kHeaderGap = 4.0f;
@@ -75,7 +74,7 @@ void header_button(kiv_ctx* ctx, uint32_t scope, int32_t mode, int32_t value, ki
 // One number of the dial centred on its point on a ring.
 void dial_label(kiv_ctx* ctx, int32_t font, float size, float cx, float cy, float radius, int32_t i, const char* text,
                 kiv_color color) {
-    const float a = (float)i * kPi / 6.0f;
+    const float a = (float)i * kiv_pi / 6.0f;
     const float px = cx + sinf(a) * radius, py = cy - cosf(a) * radius;
     const float w = font == KIV_FONT_MEDIUM ? kiv_text_measure_medium(ctx, size, text, -1, 1)
                                             : kiv_text_measure_regular(ctx, size, text, -1, 1);
@@ -188,10 +187,10 @@ int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* mi
 
     float angle_target, length_target;
     if (st->mode == 1) {
-        angle_target = (float)*minute * kPi / 30.0f;
+        angle_target = (float)*minute * kiv_pi / 30.0f;
         length_target = 1.0f;
     } else {
-        angle_target = (float)(*hour % 12) * kPi / 6.0f;
+        angle_target = (float)(*hour % 12) * kiv_pi / 6.0f;
         length_target = *hour >= 1 && *hour <= 12 ? 1.0f : 0.0f;
     }
     if (!st->initialised) {
