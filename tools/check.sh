@@ -25,6 +25,7 @@ step() { # name, command...
 build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"; }
 
 step "generated files" bash tools/check-generated.sh
+step "context writes" bash tools/check-context-writes.sh
 step "native build" build native
 step "native tests" ctest --preset native -j "$jobs" -LE fuzz
 # Every fuzz target over its committed seeds and regressions, once, without fuzzing

@@ -198,6 +198,15 @@ int32_t kiv_kit_box_open(kiv_ctx* ctx, uint32_t id, const kiv_kit_box_look& look
     return index;
 }
 
+int32_t kiv_kit_text(kiv_ctx* ctx, const char* text, const kiv_kit_text_look& look, int32_t length) {
+    const int32_t index = kiv_item_text_wrap(ctx, text, length, look.font, look.size, look.color, look.wrap);
+    kiv_item* it = kiv_item_at(ctx, index);
+    it->line_height = look.line_height;
+    it->align_self = (uint8_t)look.align_self;
+    it->flags |= look.flags;
+    return index;
+}
+
 // ---- The rest of the shape ----------------------------------------------------------------------
 
 int32_t kiv_kit_last_index(const kiv_ctx* ctx) { return ctx->layout.last_item; }

@@ -215,6 +215,19 @@ int32_t kiv_kit_box(kiv_ctx* ctx, uint32_t id, const kiv_kit_box_look& look);
 // The same, opened as the parent of what follows; kiv_item_parent_pop closes it.
 int32_t kiv_kit_box_open(kiv_ctx* ctx, uint32_t id, const kiv_kit_box_look& look);
 
+// The look of a text item, every field but the size defaulting as kiv_item_text has it.
+struct kiv_kit_text_look {
+    int32_t font = KIV_FONT_REGULAR; // a role or a registered font
+    float size = 0.0f;               // pixels, the text scale applied (kiv_text_scaled)
+    kiv_color color = 0;             // a token resolves
+    float line_height = 1.45f;       // factor of the size
+    uint8_t wrap = 0;                // broken into lines to the width
+    int32_t align_self = KIV_ALIGN_DEFAULT;
+    uint32_t flags = 0; // KIV_ITEM_* bits added (KIV_ITEM_TABULAR, KIV_ITEM_NO_SHRINK...)
+};
+// Pushes a text item (null: empty; `length` < 0: up to the NUL); its index.
+int32_t kiv_kit_text(kiv_ctx* ctx, const char* text, const kiv_kit_text_look& look, int32_t length = -1);
+
 // ---- State blocks ---------------------------------------------------------------------------
 
 // The widget's state block of type T under `id`: zeroed when it is made, kept while the

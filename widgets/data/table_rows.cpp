@@ -35,7 +35,7 @@ void close_row(kiv_ctx* ctx, kiv_table_frame* f) {
     if (!f->row_open) return;
     if (f->current_column > 0) kiv_item_parent_pop(ctx);
     for (; f->current_column < f->column_count; f->current_column++)
-        kiv_item_push_anon_sized(ctx, column_width(f, f->current_column), kiv_size_spec{KIV_SIZE_FIT, 0.0f});
+        kiv_kit_box(ctx, 0, {.width = column_width(f, f->current_column)});
     kiv_item_parent_pop(ctx);
     f->row_open = 0;
     f->first_cell_open = 0;
@@ -137,7 +137,7 @@ int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_o
 
     kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), foreground, st->hover);
     if (disabled) chevron = kiv_color_scale_alpha(chevron, kiv_disabled_opacity);
-    const float amount = fminf(fmaxf(st->open.position, 0.0f), 1.0f);
+    const float amount = kiv_clamp01(st->open.position);
     kiv_chevron_data* d = kiv_chevron(ctx, amount * kiv_pi * 0.5f - kiv_pi * 0.5f, kChevronSize, chevron);
     d->rtl_out = &st->right_to_left;
     f->first_cell_open = 1;
@@ -178,13 +178,11 @@ void kiv_table_cell_text(kiv_ctx* ctx, const char* text) {
         const int32_t c = f->current_column;
         numeric = c >= 1 && c <= f->column_count && f->columns[c - 1].align == KIV_TEXT_RIGHT;
     }
-    const int32_t index =
-        kiv_item_text_font(ctx, text ? text : "", -1, KIV_FONT_REGULAR,
-                           kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
-    kiv_item* it = kiv_item_at(ctx, index);
-    if (!it) return;
-    it->line_height = kCellLineHeight;
-    if (numeric) it->flags |= KIV_ITEM_TABULAR;
+    kiv_kit_text(ctx, text,
+                 {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),
+                  .color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
+                  .line_height = kCellLineHeight,
+                  .flags = numeric ? (uint32_t)KIV_ITEM_TABULAR : 0u});
 }
 
 void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...) {
