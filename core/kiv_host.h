@@ -180,9 +180,17 @@ typedef struct kiv_file_dialog_spec {
  * not fit. Input held before the dialog is released. */
 KIV_API int kiv_app_file_dialog(kiv_app* app, const kiv_file_dialog_spec* request, char* out, int32_t size);
 KIV_API int kiv_win_file_dialog(kiv_app* app, const kiv_file_dialog_spec* request, char* out, int32_t size);
-/* Opens a URL or path with the program the system associates with it; 0 for an empty
- * text or when nothing was started. */
+/* Opens a web or mail link in the program the system associates with it: an absolute
+ * URL of the scheme http or https followed by "//" and a host, or of mailto followed
+ * by ":" (schemes in any case), with no control character, space or quote and at most
+ * 4,095 UTF-16 units. Anything else (a path, a program name, file:, javascript:, any
+ * other scheme, a relative link) gives 0 without the system being asked; so does a
+ * link nothing opened. The call for links taken from content. */
 KIV_API int kiv_app_open_url(const char* url);
+/* Starts whatever the system associates with the text, programs, scripts and shortcuts
+ * included, as the user; 1 when something started. Only for a path the app itself
+ * chose: never give it untrusted text (links from content, documents, messages or
+ * files), which kiv_app_open_url is for. */
 KIV_API int kiv_win_shell_open(const char* path);
 
 /* ---- OpenGL 3.3 renderer ----

@@ -1,10 +1,12 @@
 // Text the host hands to the system, on any bytes: the UTF-8 to UTF-16 conversion at
-// any capacity and back, the dialogs' extension lists, filters and save paths, and
-// locale names. Checks what callers rely on: nothing written past a buffer, every
-// result terminated, a refused result empty, and valid text coming back unchanged.
+// any capacity and back, the dialogs' extension lists, filters and save paths, locale
+// names, and the links it opens. Checks what callers rely on: nothing written past a
+// buffer, every result terminated, a refused result empty, valid text coming back
+// unchanged, and no link handed over that is not a plain web or mail link.
 #include "fuzz_input.h"
 #include "host/app_internal.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -87,6 +89,26 @@ void split_path(const std::string& text) {
     check(std::none_of(name.begin(), name.begin() + (long)k, [](uint16_t u) { return u == '\\' || u == '/'; }));
 }
 
+// A link handed over is the text itself, starts with a web or mail scheme and holds no
+// byte that could end or split the command line the system builds.
+void open_url(const std::string& text) {
+    std::vector<uint16_t> out(KIV_SHELL_PATH_UNITS + kGuardUnits, kGuard);
+    bool ok = kiv_open_url_target(text.c_str(), out.data());
+    check(guard_intact(out, KIV_SHELL_PATH_UNITS));
+    if (!ok) {
+        check(out[0] == 0);
+        return;
+    }
+    std::vector<char> back(KIV_SHELL_PATH_UNITS * 3 + 1);
+    int64_t n = kiv_utf16_to_utf8(out.data(), back.data(), (int64_t)back.size());
+    check(n > 0 && strcmp(back.data(), text.c_str()) == 0);
+    std::string lower(back.data(), (size_t)n);
+    for (char& c : lower) c = (char)tolower((unsigned char)c);
+    check(lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0 || lower.rfind("mailto:", 0) == 0);
+    check(std::none_of(lower.begin(), lower.end(),
+                       [](char c) { return (unsigned char)c <= 0x20 || c == 0x7F || c == '"' || c == '\''; }));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t capacity = (int32_t)(in.u16() % 1100) - 2;
     bool cut = (in.u8() & 1) != 0;
     std::string text((const char*)in.data, in.size); // the rest; an embedded NUL ends it for the calls
+    open_url(text);
     switch (op) {
     case 0: convert(text, capacity, cut); break;
     case 1: pattern(text); break;

@@ -213,6 +213,15 @@ int32_t kiv_dialog_filter(const char* name, const char* extensions, uint16_t* ou
 // follows, possibly nothing. Without separator the whole path is the name.
 void kiv_dialog_split_path(uint16_t* folder, uint16_t* name);
 
+// ---- Opening links (host/open_url.cpp) ---------------------------------------------
+
+// A link the toolkit hands to the system, as the UTF-16 text it hands over, in out
+// (KIV_SHELL_PATH_UNITS): true for an absolute URL of the scheme http or https
+// followed by "//" and a host, or of mailto followed by ":" (schemes in any case),
+// well-formed UTF-8 with no control character, space or quote, that fits. Anything
+// else (paths, program names, other schemes, relative links) gives false, out empty.
+bool kiv_open_url_target(const char* url, uint16_t* out);
+
 // ---- Pacing (host/app_pacing.cpp) -------------------------------------------------
 
 // The step sleeps until input or the context's wake-up.

@@ -1,7 +1,7 @@
 // The common dialogs: a file to open, a file name to save to, or a folder, which
 // needs an apartment-threaded COM thread and gets one of its own when the caller's
-// thread is in a multi-threaded apartment; and opening a path or URL with the program
-// the system associates with it.
+// thread is in a multi-threaded apartment; and opening a path, or a web or mail link,
+// with the program the system associates with it.
 #include "host/win32/internal.h"
 
 #include <commdlg.h>
@@ -92,6 +92,12 @@ bool file_dialog(HWND owner, const kiv_file_dialog_spec& request, const uint16_t
     return chosen;
 }
 
+// Starts what the system associates with `target`: a program as readily as a page.
+bool shell_execute(const uint16_t* target) {
+    HINSTANCE result = ShellExecuteW(nullptr, L"open", (LPCWSTR)target, nullptr, nullptr, SW_SHOWNORMAL);
+    return (INT_PTR)result > 32;
+}
+
 } // namespace
 
 DWORD WINAPI kiv_win_folder_thread(LPVOID parameter) {
@@ -140,13 +146,14 @@ int kiv_app_file_dialog(kiv_app* app, const kiv_file_dialog_spec* request, char*
 int kiv_win_shell_open(const char* path) {
     uint16_t wide[KIV_SHELL_PATH_UNITS];
     if (kiv_utf8_to_utf16(path, wide, KIV_SHELL_PATH_UNITS, false) < 0) return 0;
-    HINSTANCE result = ShellExecuteW(nullptr, L"open", (LPCWSTR)wide, nullptr, nullptr, SW_SHOWNORMAL);
-    return (INT_PTR)result > 32 ? 1 : 0;
+    return shell_execute(wide) ? 1 : 0;
 }
 
 int kiv_app_open_url(const char* url) {
-    if (!url || !url[0]) return 0;
-    return kiv_win_shell_open(url);
+    // The text checked is the text handed over.
+    uint16_t wide[KIV_SHELL_PATH_UNITS];
+    if (!kiv_open_url_target(url, wide)) return 0;
+    return shell_execute(wide) ? 1 : 0;
 }
 
 } // extern "C"
