@@ -318,6 +318,9 @@ bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open
 bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id);
 // Gives the id the focus at once (not at its next registration, as kiv_focus_set does).
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
+// The same with the focus ring hidden, as after a press: a widget that hands its focus
+// to the field it opens (the scrub field, the inline edit).
+void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id);
 // Lets the id's focus go; a text field that held it stops taking the keys.
 void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id);
 // The widget that takes Tab itself while it holds the focus (set each frame).
@@ -328,6 +331,8 @@ void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id);
 
 // The widget that the pointer's presses and drags belong to (0: none).
 inline uint32_t kiv_kit_active(const kiv_ctx* ctx) { return ctx->active_id; }
+// The widget under the pointer by the last frame's rectangles (0: none).
+inline uint32_t kiv_kit_hot(const kiv_ctx* ctx) { return ctx->hot_id; }
 // Makes the id the active widget, as a press on it does: a canvas that pans or drags
 // by its own hit tests keeps the pointer from the widgets under it.
 void kiv_kit_active_take(kiv_ctx* ctx, uint32_t id);
@@ -344,8 +349,14 @@ bool kiv_kit_caret_lit(double t);
 // The select-all request other widgets leave for a field: true once, for the field it
 // names, when that field holds the focus (or just took it).
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused);
+// Leaves that request for the field `id` (it replaces an earlier one).
+void kiv_kit_select_all_request(kiv_ctx* ctx, uint32_t id);
 // The one-shot font the next field uses instead of its own; false when none is set.
 bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size);
+// Sets that font (a role or a registered font, and its size in pixels) for the next field.
+void kiv_kit_field_font_once(kiv_ctx* ctx, int32_t font, float size);
+// Drops the text typed this frame, so no field built later takes it.
+void kiv_kit_typed_text_drop(kiv_ctx* ctx);
 // Whether the pointer moved since the last frame ended.
 bool kiv_kit_pointer_moved(const kiv_ctx* ctx);
 // Clicks of the current run of button-0 presses.
