@@ -104,6 +104,19 @@ void scrub_push_content(kiv_ctx* ctx, const char* label, const char* value_text,
     if (o.suffix) kiv_kit_text(ctx, o.suffix, small);
 }
 
+// The bar's record and the focus ring's strength, for a pill that shows both; the bar
+// comes first, so the record reads as the bar's.
+struct kiv_scrub_ringed_bar {
+    kiv_scrub_draw_data bar;
+    float ring;
+};
+
+void scrub_ringed_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    kiv_scrub_ringed_bar* d = (kiv_scrub_ringed_bar*)data;
+    kiv_scrub_draw(ctx, item, &d->bar);
+    kiv_item_focus_ring_draw(ctx, item, &d->ring);
+}
+
 } // namespace
 
 extern "C" {
@@ -184,18 +197,24 @@ int kiv_scrub(kiv_ctx* ctx, const char* label, float* value, float min, float ma
         kiv_item_set_width(it, kiv_size_spec{KIV_SIZE_FIT, 0.0f}, kScrubPreferredWidth);
         it->align_self = KIV_ALIGN_NATURAL;
     }
-    kiv_scrub_draw_data* bar = kiv_frame_record<kiv_scrub_draw_data>(ctx);
+    // An item has one callback: with the focus shown, one that draws the ring too.
+    kiv_scrub_ringed_bar* ringed = in.focus_visible ? kiv_frame_record<kiv_scrub_ringed_bar>(ctx) : nullptr;
+    kiv_scrub_draw_data* bar = ringed ? &ringed->bar : kiv_frame_record<kiv_scrub_draw_data>(ctx);
     bar->fraction = kiv_clamp01(st->shown_fraction);
     bar->active = st->active;
     bar->fill = kiv_palette_get(ctx, kiv_theme_accent(ctx) == 0 ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_ACCENT);
     bar->line = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    kiv_item_attach_draw(ctx, index, kiv_scrub_draw, bar, false);
+    if (ringed) {
+        ringed->ring = 1.0f;
+        kiv_item_attach_draw(ctx, index, scrub_ringed_bar_draw, ringed, false);
+    } else {
+        kiv_item_attach_draw(ctx, index, kiv_scrub_draw, bar, false);
+    }
     kiv_kit_cursor(ctx, id, disabled, engaged, KIV_CURSOR_SIZE_WE);
 
     scrub_push_content(ctx, label, scrub_value_text(ctx, o.format, *value), o);
     kiv_item_parent_pop(ctx);
 
-    if (in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
     kiv_kit_set_last(ctx, id, index);
     return !(*value == entry);
 }
