@@ -107,6 +107,8 @@ bool recorder_content(kiv_ctx* ctx, const char* label, kiv_chord* chord, const k
         if (!clicked) return false;
         chord->modifiers = 0;
         chord->key = 0;
+        // The caps were built before the click was known: the next frame shows the placeholder.
+        kiv_ctx_request_frame(ctx);
         return true;
     }
     const int32_t t = kiv_kit_text(ctx, o.placeholder ? o.placeholder : kRecorderPlaceholder,
