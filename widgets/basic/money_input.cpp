@@ -37,9 +37,10 @@ int32_t money_fixed_magnitude(char* out, double x, int32_t decimals, bool* nonze
 }
 
 // The amount without separators, as the field shows it while focused: a sign only
-// before a non-zero text, 0 as an empty text, "%g" when the digits would not fit.
-void money_plain_text(kiv_ctx* ctx, double amount, int32_t decimals, char* out) {
-    if (amount == 0.0) {
+// before a non-zero text, "%g" when the digits would not fit; 0 as an empty text when
+// the field takes the focus, so typing starts on a blank.
+void money_plain_text(kiv_ctx* ctx, double amount, int32_t decimals, char* out, bool zero_empty) {
+    if (amount == 0.0 && zero_empty) {
         out[0] = 0;
         return;
     }
@@ -136,7 +137,7 @@ void money_take_typing(kiv_ctx* ctx, kiv_money_input_state* st, double* value, d
         if (money_formattable(typed, decimals))
             *value = typed;
         else
-            money_plain_text(ctx, entry, decimals, st->text);
+            money_plain_text(ctx, entry, decimals, st->text, false);
     }
 }
 
@@ -182,7 +183,7 @@ int kiv_money_input(kiv_ctx* ctx, const char* label, double* value, const kiv_mo
     // inside the field's own call (a click on it, Esc): both are read, before and after.
     const bool before = kiv_kit_has_focus(ctx, id);
     if (before && !st->was_focused) {
-        money_plain_text(ctx, entry, d, st->text);
+        money_plain_text(ctx, entry, d, st->text, true);
         st->edited = 0;
     } else if (!before && !st->was_focused && st->formatted) {
         if (!(entry == st->shown_value)) money_separated_text(ctx, entry, d, st->text);
@@ -202,7 +203,7 @@ int kiv_money_input(kiv_ctx* ctx, const char* label, double* value, const kiv_mo
     const bool after = kiv_kit_has_focus(ctx, id);
 
     if (after && !before) {
-        money_plain_text(ctx, *value, d, st->text);
+        money_plain_text(ctx, *value, d, st->text, true);
         st->edited = 0;
         money_caret_to_end(ctx, id, st->text);
         kiv_ctx_request_frame(ctx);

@@ -132,6 +132,7 @@ int kiv_scrub(kiv_ctx* ctx, const char* label, float* value, float min, float ma
 
     if (st->editing) {
         scrub_edit_frame(ctx, st, id, label, value, min, max, o);
+        kiv_kit_set_last(ctx, id, kiv_kit_last_index(ctx));
         return !(*value == entry);
     }
 

@@ -171,8 +171,10 @@ TEST_F(Money, TypingIsFilteredToDigitsAndOneSeparator) {
         const char* text;
         double amount;
     };
+    const std::string nines(63, '9'); // too long to show with separators
     const Row rows[] = {
         {"12,345.678", 0, "12.34", 12.34},
+        {nines.c_str(), 0, "0.00", 0.0}, // the amount's own text comes back
         {"-5", 0, "5", 5.0},
         {"1 000", 0, "1000", 1000.0},
         {"abc", 0, "", 0.0},
