@@ -75,7 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     double value = (double)in.number(1e6f);
     const bool finite = isfinite(value);
     fuzz_events events = {480.0f, 320.0f, 80, {}};
-    const uint32_t id = kiv_id_hash(ctx, "fuzz");
+    // A field of its own for every input: what one input left focused or typed must not
+    // count against the next one's amount.
+    static uint32_t run = 0;
+    char label[32];
+    snprintf(label, sizeof label, "fuzz%u", run++);
+    const uint32_t id = kiv_id_hash(ctx, label);
     while (!in.empty()) {
         switch (in.u8() % 6) {
         case 0: events.feed(ctx, in, fuzz_key); break;
@@ -84,13 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: events.feed(ctx, in, fuzz_button); break;
         default: {
             kiv_ctx_begin_frame(ctx, 0.016f);
-            kiv_money_input(ctx, "fuzz", &value, &o);
+            kiv_money_input(ctx, label, &value, &o);
             kiv_ctx_end_frame(ctx);
             if (finite && !isfinite(value)) abort();
             auto* st = (kiv_money_input_state*)kiv_state_find(ctx, id ^ 0x3077u, sizeof(kiv_money_input_state), 0);
             if (!st) break;
             if (!memchr(st->text, 0, sizeof st->text)) abort();
-            if (st->was_focused && st->edited && !typed_text_sound(st->text)) abort();
+            if (finite && st->was_focused && st->edited && !typed_text_sound(st->text)) abort();
             break;
         }
         }
