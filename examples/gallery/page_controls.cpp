@@ -165,7 +165,7 @@ void properties_card(kiv_ctx* ctx) {
     open_row(ctx, 8, grow());
     kiv_scrub_options degrees{};
     degrees.step = 1.0f;
-    degrees.suffix = "Â°";
+    degrees.suffix = "\xC2\xB0";
     degrees.width = grow();
     kiv_scrub(ctx, "Rotation", &state.rotation, -180.0f, 180.0f, &degrees);
     kiv_scrub_options percent{};
@@ -183,13 +183,13 @@ void properties_card(kiv_ctx* ctx) {
     kiv_money_input(ctx, "Price##money", &state.price, &price);
     kiv_money_input_options budget{};
     budget.label = "Budget (whole euros)";
-    budget.symbol = "â¬";
+    budget.symbol = "\xE2\x82\xAC";
     budget.decimals = -1;
     kiv_money_input(ctx, "Budget##money", &state.budget, &budget);
     text(ctx, "Shortcuts", 13, KIV_FONT_MEDIUM);
     kiv_shortcut_recorder(ctx, "Save shortcut", &state.save, nullptr);
     open_rtl_row(ctx);
-    text(ctx, "Ø¨Ø­Ø«", 13); // "search", in a right-to-left row
+    text(ctx, "Search", 13);
     kiv_shortcut_recorder_options grown{};
     grown.width = grow();
     kiv_shortcut_recorder_ltr(ctx, "Search shortcut", &state.search, &grown);

@@ -134,6 +134,21 @@ TEST_F(Scrub, AClickOpensTheFieldWithTheWholeValueSelected) {
     EXPECT_EQ(value, 7.0f);
 }
 
+TEST_F(Scrub, APressAndReleaseInOneFrameOpensTheField) {
+    value = 42;
+    frame();
+    frame();
+    const kiv_vec2 c = kivtest::centre_of(ctx, id);
+    ui.move(c.x, c.y);
+    frame();
+    ui.press();
+    ui.release();
+    frame();
+    frame();
+    EXPECT_TRUE(editing());
+    EXPECT_EQ(kiv_focus_id(ctx), edit_id());
+}
+
 TEST_F(Scrub, TypedTextsCommitOnlyAsWholeFiniteNumbersClamped) {
     struct Row {
         const char* typed;
