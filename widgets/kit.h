@@ -434,6 +434,10 @@ void kiv_kit_popup_scopes_drop(kiv_ctx* ctx);
 // locale and on every build ("1.5", "1e+09", "nan", "-inf"). An arena string, or null
 // when the format is refused.
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value);
+// The whole text as one number, read as strtod reads it in the "C" locale, so a typed
+// "2.5" means the same under every locale (an overflow reads as infinite); false when
+// the text is empty or anything is left after the number.
+bool kiv_kit_read_number(const char* text, double* out);
 // Whether a format passes that check and holds its floating conversion, so the text
 // shows the number ("%%" or "abc" alone pass the check but show none).
 bool kiv_kit_format_shows_number(const char* format);

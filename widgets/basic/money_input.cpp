@@ -3,7 +3,6 @@
 // number, filtered as it is typed to digits and one decimal separator. The amount
 // follows every number typed and is rounded to the decimals when the field lets the
 // focus go.
-#include "documents/internal.h" // kiv_doc_json_number_prefix
 #include "widgets/kit.h"
 
 #include <charconv>
@@ -63,12 +62,6 @@ void money_separated_text(kiv_ctx* ctx, double amount, int32_t decimals, char* o
         snprintf(out, (size_t)kMoneyText, "%s", kiv_kit_format_number(ctx, "%g", amount));
 }
 
-// The whole text as one number, read as strtod reads it in the "C" locale.
-bool money_read_whole(const char* text, double* out) {
-    const int32_t n = kiv_kit_text_length(text);
-    return n > 0 && kiv_doc_json_number_prefix(text, text + n, out) == text + n;
-}
-
 // Whether kiv_format_thousands takes the amount.
 bool money_formattable(double amount, int32_t decimals) {
     char scratch[kMoneyThousandsOut];
@@ -118,7 +111,7 @@ void money_settle(kiv_ctx* ctx, kiv_money_input_state* st, double* value, int32_
     double typed = 0.0;
     if (st->text[0] == 0) {
         if (st->edited) *value = 0.0;
-    } else if (money_read_whole(st->text, &typed) && money_formattable(typed, decimals) && (st->edited || typed == *value)) {
+    } else if (kiv_kit_read_number(st->text, &typed) && money_formattable(typed, decimals) && (st->edited || typed == *value)) {
         *value = money_round_to(typed, decimals);
     }
     st->edited = 0;
@@ -133,7 +126,7 @@ void money_take_typing(kiv_ctx* ctx, kiv_money_input_state* st, double* value, d
     double typed = 0.0;
     if (st->text[0] == 0) {
         *value = 0.0;
-    } else if (money_read_whole(st->text, &typed)) {
+    } else if (kiv_kit_read_number(st->text, &typed)) {
         if (money_formattable(typed, decimals))
             *value = typed;
         else

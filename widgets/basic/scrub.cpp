@@ -2,7 +2,6 @@
 // value one step a pixel on the step grid, a click without dragging turns it into a
 // text field for typing a number, and a thin bar along its bottom edge shows where the
 // value lies between min and max.
-#include "documents/internal.h" // kiv_doc_json_number_prefix
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -44,9 +43,8 @@ const char* scrub_value_text(kiv_ctx* ctx, const char* format, float value) {
 // The typed text as a new value: only a whole, finite number read as strtod reads it in
 // the "C" locale counts; anything else leaves the value.
 void scrub_commit_typed(const char* text, float* value, float min, float max) {
-    const int32_t n = kiv_kit_text_length(text);
     double typed = 0.0;
-    if (n <= 0 || kiv_doc_json_number_prefix(text, text + n, &typed) != text + n || !isfinite(typed)) return;
+    if (!kiv_kit_read_number(text, &typed) || !isfinite(typed)) return;
     *value = scrub_clamp(typed, min, max);
 }
 
