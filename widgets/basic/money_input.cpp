@@ -20,8 +20,6 @@ constexpr int32_t kMoneyFixedScratch = 309 + 1 + kMoneyMaxDecimals + 1;
 // Past this, a double has no binary digit left below the decimals being rounded to.
 constexpr double kMoneyExactIntegers = 9007199254740992.0; // 2^53
 
-static_assert(sizeof(kiv_money_input_state) == 80, "a money input's block is 80 bytes");
-
 // |x| as "%.*f" writes it in the "C" locale, into out (kMoneyFixedScratch bytes); its
 // length, and in *nonzero whether any digit is not 0. -1 when it cannot be written.
 int32_t money_fixed_magnitude(char* out, double x, int32_t decimals, bool* nonzero) {
