@@ -124,13 +124,10 @@ extern "C" {
 int kiv_inline_edit(kiv_ctx* ctx, const char* label, char* text, int32_t capacity,
                     const kiv_inline_edit_options* options) {
     if (!text || capacity <= 0) return 0;
-    kiv_inline_edit_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_inline_edit_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t edit_id = id ^ kiv_salt_inline_edit_field;
-    kiv_inline_edit_state* st = kiv_kit_state_of<kiv_inline_edit_state>(ctx, id);
-    kiv_state_set_destructor(ctx, id, kiv_inline_edit_state_free);
+    kiv_inline_edit_state* st = kiv_kit_state_owned<kiv_inline_edit_state>(ctx, id, kiv_inline_edit_state_free);
 
     InlineLook look;
     look.font = o.font != 0 ? o.font : KIV_FONT_MEDIUM;

@@ -162,10 +162,8 @@ int kiv_format_thousands(char* out, double x, int32_t decimals) {
 
 int kiv_money_input(kiv_ctx* ctx, const char* label, double* value, const kiv_money_input_options* options) {
     if (!value) return 0;
-    kiv_money_input_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
-    const int32_t d = o.decimals == 0 ? 2 : (o.decimals < 0 ? 0 : (o.decimals > kMoneyMaxDecimals ? kMoneyMaxDecimals : o.decimals));
+    const kiv_money_input_options o = kiv_kit_options(options);
+    const int32_t d = o.decimals == 0 ? 2 : kiv_clampi(o.decimals, 0, kMoneyMaxDecimals);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_money_input_state* st = kiv_kit_state_of<kiv_money_input_state>(ctx, id ^ kiv_salt_money_state);
     const double entry = *value;

@@ -121,9 +121,7 @@ extern "C" {
 
 int kiv_scrub(kiv_ctx* ctx, const char* label, float* value, float min, float max, const kiv_scrub_options* options) {
     if (!value) return 0;
-    kiv_scrub_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_scrub_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     const float entry = *value;
     kiv_scrub_state* st = kiv_kit_state_of<kiv_scrub_state>(ctx, id);

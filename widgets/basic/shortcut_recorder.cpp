@@ -121,9 +121,7 @@ bool recorder_content(kiv_ctx* ctx, const char* label, kiv_chord* chord, const k
 int recorder(kiv_ctx* ctx, const char* label, kiv_chord* chord, const kiv_shortcut_recorder_options* options,
              bool ltr) {
     if (!chord) return 0;
-    kiv_shortcut_recorder_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_shortcut_recorder_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_shortcut_recorder_state* st = kiv_kit_state_of<kiv_shortcut_recorder_state>(ctx, id);
     kiv_interaction in;

@@ -41,10 +41,8 @@ protected:
         return r;
     }
     uint32_t field() const { return id ^ kInlineFieldSalt; }
-    bool editing() {
-        auto* st = (kiv_inline_edit_state*)kiv_state_find(ctx, id, sizeof(kiv_inline_edit_state), 0);
-        return st && st->editing;
-    }
+    // The last frame built the edit field.
+    bool editing() { return kivtest::item_with_id(ctx, field()) != nullptr; }
     int start() {
         frame();
         frame();
@@ -55,9 +53,9 @@ protected:
         int r = frame();
         ui.release();
         r |= frame();
-        EXPECT_TRUE(editing());
         EXPECT_EQ(kiv_focus_id(ctx), field());
         r |= frame();
+        EXPECT_TRUE(editing());
         return r;
     }
     int key(int32_t k, int32_t mods = 0) {
@@ -136,9 +134,9 @@ TEST_F(InlineEdit, EnterEscAndAClickElsewhere) {
         }
         EXPECT_EQ(result, r.result ? 1 : 0);
         EXPECT_EQ(text(), r.after);
-        EXPECT_FALSE(editing());
         EXPECT_EQ(kiv_focus_id(ctx) == id, r.focus_back);
         EXPECT_FALSE(frame()) << "reported once";
+        EXPECT_FALSE(editing());
     }
 }
 
@@ -148,8 +146,8 @@ TEST_F(InlineEdit, EnterUnderTheKeyboardFocusStartsEditing) {
     key(KIV_KEY_TAB);
     ASSERT_EQ(kiv_focus_id(ctx), id);
     key(KIV_KEY_ENTER);
-    EXPECT_TRUE(editing());
     EXPECT_EQ(kiv_focus_id(ctx), field());
+    frame();
     frame();
     EXPECT_TRUE(editing()) << "the press that started it does not end it";
     // The whole text is selected: typing replaces it.
