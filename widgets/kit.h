@@ -69,8 +69,6 @@ constexpr float kiv_disabled_opacity = 0.45f;
 constexpr float kiv_press_period = 0.26f;
 constexpr float kiv_press_bounce = 0.12f;
 constexpr float kiv_press_scale = 0.97f;
-// Half a turn, in radians, for arcs and rotated glyphs.
-constexpr float kiv_pi = 3.14159265358979f;
 // Whether animations run: the live style's speed factor is positive. Widgets that step
 // by the clock (shimmers, sweeps) stand still and ask for no frames otherwise.
 bool kiv_kit_animations_on(const kiv_ctx* ctx);
