@@ -161,15 +161,30 @@ void grid_keys(kiv_ctx* ctx, kiv_grid_frame* f, kiv_scroll_state* s) {
     if (kiv_input_key_pressed(ctx, KIV_KEY_ESCAPE)) select_all_rows(f, 0);
 }
 
-// Selected rows, counted only as far as the header checkbox needs: 0, all, or some.
-int32_t count_selected(const kiv_grid_frame* f) {
-    const uint8_t* sel = f->options.selected;
-    int32_t on = 0;
-    for (int32_t r = 0; r < f->row_count; r++) {
-        on += sel[r] ? 1 : 0;
-        if (on > 0 && on <= r) return on; // one on and one off seen: some
+// The index of the first non-zero byte (or, with `nonzero` false, of the first zero
+// byte) of n, else n; eight bytes at a time, as the header checkbox of a grid of a
+// million rows reads its selection every frame.
+int32_t first_byte(const uint8_t* bytes, int32_t n, bool nonzero) {
+    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        memcpy(&w, bytes + i, 8);
+        const bool hit = nonzero ? w != 0 : ((w - kLow) & ~w & kHigh) != 0;
+        if (hit) break;
     }
-    return on;
+    for (; i < n; i++)
+        if ((bytes[i] != 0) == nonzero) return i;
+    return n;
+}
+
+// What the header checkbox shows of the selection: none (0), all (the row count), or
+// some (a count between).
+int32_t count_selected(const kiv_grid_frame* f) {
+    const int32_t n = f->row_count;
+    const uint8_t* sel = f->options.selected;
+    if (first_byte(sel, n, true) == n) return 0;
+    return first_byte(sel, n, false) == n ? n : 1;
 }
 
 void push_header_checkbox(kiv_ctx* ctx, kiv_grid_frame* f) {
