@@ -161,21 +161,15 @@ void grid_keys(kiv_ctx* ctx, kiv_grid_frame* f, kiv_scroll_state* s) {
     if (kiv_input_key_pressed(ctx, KIV_KEY_ESCAPE)) select_all_rows(f, 0);
 }
 
-// The index of the first non-zero byte (or, with `nonzero` false, of the first zero
-// byte) of n, else n; eight bytes at a time, as the header checkbox of a grid of a
-// million rows reads its selection every frame.
-int32_t first_byte(const uint8_t* bytes, int32_t n, bool nonzero) {
-    constexpr uint64_t kLow = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        memcpy(&w, bytes + i, 8);
-        const bool hit = nonzero ? w != 0 : ((w - kLow) & ~w & kHigh) != 0;
-        if (hit) break;
+// Whether any of the n bytes is set: the C runtime's block compare against zeros, as
+// the header checkbox of a grid of a million rows reads its selection every frame.
+bool any_row_selected(const uint8_t* bytes, int32_t n) {
+    static const uint8_t kZeros[4096] = {};
+    for (int32_t i = 0; i < n; i += (int32_t)sizeof kZeros) {
+        const size_t m = (size_t)(n - i) < sizeof kZeros ? (size_t)(n - i) : sizeof kZeros;
+        if (memcmp(bytes + i, kZeros, m) != 0) return true;
     }
-    for (; i < n; i++)
-        if ((bytes[i] != 0) == nonzero) return i;
-    return n;
+    return false;
 }
 
 // What the header checkbox shows of the selection: none (0), all (the row count), or
@@ -183,8 +177,8 @@ int32_t first_byte(const uint8_t* bytes, int32_t n, bool nonzero) {
 int32_t count_selected(const kiv_grid_frame* f) {
     const int32_t n = f->row_count;
     const uint8_t* sel = f->options.selected;
-    if (first_byte(sel, n, true) == n) return 0;
-    return first_byte(sel, n, false) == n ? n : 1;
+    if (!any_row_selected(sel, n)) return 0;
+    return memchr(sel, 0, (size_t)n) ? 1 : n;
 }
 
 void push_header_checkbox(kiv_ctx* ctx, kiv_grid_frame* f) {
