@@ -385,7 +385,10 @@ int begin_grid(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, 
                                            .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
                                            .border = 1.0f,
                                            .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
-                                           .radius = m.radius_control});
+                                           .radius = m.radius_control,
+                                           // The border is drawn over the rows and the
+                                           // header that reach the grid's edges.
+                                           .flags = KIV_ITEM_CLIP});
     kiv_item_mark_hit(ctx, grid, 0);
 
     kiv_box_options box;
