@@ -43,10 +43,12 @@ void free_grid_saved(kiv_ctx* ctx, void* block) {
 
 kiv_grid_state* grid_state(kiv_ctx* ctx, uint32_t id, const kiv_grid_column* columns, int32_t count) {
     kiv_grid_state* st = kiv_kit_state_of<kiv_grid_state>(ctx, id);
+    // A width comes from its column once; later changes of a column's width do not
+    // override what the user dragged. A column the grid did not have before (a resized
+    // width is never below 60) takes its width when it first comes.
+    for (int32_t i = 0; i < count; i++)
+        if (!(st->widths[i] > 0.0f)) st->widths[i] = columns[i].width > 0.0f ? columns[i].width : kGridColumnWidth;
     if (st->initialised) return st;
-    // Widths come from the columns once; later changes of a column's width do not
-    // override what the user dragged.
-    for (int32_t i = 0; i < count; i++) st->widths[i] = columns[i].width > 0.0f ? columns[i].width : kGridColumnWidth;
     st->resize_column = st->current = st->anchor = -1;
     st->editing_row = st->editing_column = -1;
     st->initialised = 1;

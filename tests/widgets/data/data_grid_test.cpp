@@ -169,6 +169,19 @@ TEST(DataGrid, Sizes) {
     }
 }
 
+// The grid keeps its widths: a column's changed width is not taken, a column added
+// later takes its own.
+TEST(DataGrid, WidthsAreTakenOnce) {
+    GridUi g;
+    g.frames(2);
+    g.host.columns[0].width = 90;
+    g.host.columns.push_back(column("Added", 70));
+    g.frames(2);
+    kiv_ctx* ctx = g.ctx();
+    EXPECT_EQ(kivtest::item_with_id(ctx, grid_header_cell(g.id, 0))->w, 200.0f);
+    EXPECT_EQ(kivtest::item_with_id(ctx, grid_header_cell(g.id, 3))->w, 70.0f + fmaxf(g.scroll()->view_w - 550.0f, 0.0f));
+}
+
 // Columns with a priority give way, highest first (the later of equals), only while
 // the columns pass the view; the last column standing never hides, and nothing hides
 // before the view's width is known.
