@@ -184,12 +184,6 @@ int32_t count_selected(const kiv_grid_frame* f) {
 }
 
 void push_header_checkbox(kiv_ctx* ctx, kiv_grid_frame* f) {
-    kiv_kit_box_open(ctx, 0,
-                     {.dir = KIV_ROW,
-                      .align = KIV_ALIGN_CENTER,
-                      .justify = KIV_JUSTIFY_CENTER,
-                      .width = kiv_fixed(kiv_grid_check_width),
-                      .height = kiv_grow});
     const uint32_t id = f->id ^ kiv_salt_data_grid_header_check;
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, id);
@@ -200,9 +194,7 @@ void push_header_checkbox(kiv_ctx* ctx, kiv_grid_frame* f) {
         select_all_rows(f, all ? 0 : 1);
         on = all ? 0 : rows;
     }
-    kiv_grid_checkbox(ctx, id, on == rows && rows > 0, on > 0 && on < rows);
-    kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
-    kiv_item_parent_pop(ctx);
+    kiv_grid_check_cell(ctx, id, in.hovered, on == rows && rows > 0, on > 0 && on < rows);
 }
 
 kiv_color grid_mark_color(kiv_ctx* ctx) {

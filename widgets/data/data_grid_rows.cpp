@@ -71,18 +71,6 @@ kiv_color row_background(kiv_ctx* ctx, const kiv_grid_frame* f, int32_t r, float
     return kiv_color_mix(stripe, kiv_palette_get(ctx, KIV_PAL_HOVER), hover);
 }
 
-void push_row_checkbox(kiv_ctx* ctx, uint32_t id, const kiv_interaction& in, bool checked) {
-    kiv_kit_box_open(ctx, 0,
-                     {.dir = KIV_ROW,
-                      .align = KIV_ALIGN_CENTER,
-                      .justify = KIV_JUSTIFY_CENTER,
-                      .width = kiv_fixed(kiv_grid_check_width),
-                      .height = kiv_grow});
-    kiv_grid_checkbox(ctx, id, checked, 0);
-    kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
-    kiv_item_parent_pop(ctx);
-}
-
 // Closes the open cell and opens the next one: a column's cell, a zero-size box for a
 // hidden column, a plain box beyond the columns.
 bool open_grid_cell(kiv_ctx* ctx, kiv_grid_frame* f) {
@@ -204,6 +192,18 @@ bool pointer_in(kiv_ctx* ctx, uint32_t id) {
 
 } // namespace
 
+void kiv_grid_check_cell(kiv_ctx* ctx, uint32_t id, bool hovered, bool checked, bool indeterminate) {
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .justify = KIV_JUSTIFY_CENTER,
+                      .width = kiv_fixed(kiv_grid_check_width),
+                      .height = kiv_grow});
+    kiv_grid_checkbox(ctx, id, checked, indeterminate);
+    kiv_kit_cursor(ctx, id, false, hovered, KIV_CURSOR_HAND);
+    kiv_item_parent_pop(ctx);
+}
+
 extern "C" {
 
 int kiv_data_grid_row(kiv_ctx* ctx, int32_t r) {
@@ -262,7 +262,7 @@ int kiv_data_grid_row(kiv_ctx* ctx, int32_t r) {
     f->open_row = r;
     f->cell_index = 0;
     f->row_open = 1;
-    if (f->checkbox_column) push_row_checkbox(ctx, check, box, selected);
+    if (f->checkbox_column) kiv_grid_check_cell(ctx, check, box.hovered, selected, false);
     return in.clicked ? 1 : 0;
 }
 

@@ -20,6 +20,8 @@ constexpr const char* kiv_icon_sortable = "\xEE\x88\x91";        // U+E211
 // The data grid open in this frame, or null (data_grid.cpp).
 kiv_grid_frame* kiv_grid_current(kiv_ctx* ctx);
 constexpr float kiv_grid_check_width = 44.0f; // px of a grid's checkbox column
+// A checkbox cell of the grid's checkbox column, the hand over the checkbox while hovered.
+void kiv_grid_check_cell(kiv_ctx* ctx, uint32_t id, bool hovered, bool checked, bool indeterminate);
 // Column k's width in the grid's rows, the spare width added to the last visible one.
 inline float kiv_grid_column_width(const kiv_grid_frame* f, int32_t k) {
     return f->state->widths[k] + (k == f->last_visible ? f->extra_width : 0.0f);
