@@ -312,6 +312,10 @@ uint32_t kiv_id_anon_container(kiv_ctx* ctx);
 // it, and Down opens a closed one. Whether the popup was opened or closed.
 bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open);
 
+// When the id's press came this frame, that press already did what the widget's click
+// does: the release that follows reports no click.
+void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id);
+
 // ---- Focus ----------------------------------------------------------------------------------------
 
 // Whether the id holds the keyboard focus.
@@ -423,3 +427,6 @@ void kiv_kit_popup_scopes_drop(kiv_ctx* ctx);
 // locale and on every build ("1.5", "1e+09", "nan", "-inf"). An arena string, or null
 // when the format is refused.
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value);
+// Whether a format passes that check and holds its floating conversion, so the text
+// shows the number ("%%" or "abc" alone pass the check but show none).
+bool kiv_kit_format_shows_number(const char* format);

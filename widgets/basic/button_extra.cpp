@@ -200,6 +200,9 @@ int32_t kiv_split_button(kiv_ctx* ctx, const char* label, const char* const* ite
     b.selected = open;
     const uint32_t chevron_id = icon_button_id(ctx, kIconChevronDown, b.tooltip);
     const int chevron_clicked = kiv_button_with_id(ctx, chevron_id, nullptr, kIconChevronDown, &b);
+    // A press on the chevron of an open menu closes it, as a press outside the card
+    // does; the release that follows must not open it again.
+    if (open) kiv_kit_press_is_click(ctx, chevron_id);
     {
         kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx));
         it->radii[0] = it->radii[3] = 0.0f;

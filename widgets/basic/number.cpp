@@ -149,7 +149,8 @@ int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, doubl
         format_value(ctx, *value, o.decimals, text);
         if (strcmp(text, nt->text) != 0) {
             memcpy(nt->text, text, sizeof text);
-            kiv_edit_state* es = (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state));
+            kiv_edit_state* es =
+                (kiv_edit_state*)kiv_state_get_owned(ctx, id, sizeof(kiv_edit_state), kiv_edit_state_release);
             es->caret = es->anchor = (int32_t)strlen(nt->text);
             es->scroll_x = 0.0f;
             kiv_ctx_request_frame(ctx);

@@ -35,9 +35,8 @@ constexpr char kClearIcon[] = "\xEE\x85\x88"; // U+E148
 int32_t g_boundaries[kBoundaryMax];
 
 kiv_signature_pad_state* pad_state(kiv_ctx* ctx, uint32_t id) {
-    auto* st = (kiv_signature_pad_state*)kiv_state_get(ctx, id, sizeof(kiv_signature_pad_state));
-    kiv_state_set_destructor(ctx, id, kiv_signature_pad_free);
-    return st;
+    return (kiv_signature_pad_state*)kiv_state_get_owned(ctx, id, sizeof(kiv_signature_pad_state),
+                                                         kiv_signature_pad_free);
 }
 
 // Appends a point; false when the pad is full and the point is dropped.

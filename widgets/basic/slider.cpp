@@ -223,8 +223,10 @@ int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float m
     if (kiv_label_display_len(label) > 0 || o.show_value) {
         const char* text = nullptr;
         if (o.show_value) {
-            text = kiv_kit_format_number(ctx, o.format ? o.format : kDefaultFormat, v);
-            if (!text) text = kiv_kit_format_number(ctx, kDefaultFormat, v);
+            // A format that would not show the value (refused, or without a floating
+            // conversion) gives way to the default.
+            const bool shows = kiv_kit_format_shows_number(o.format);
+            text = kiv_kit_format_number(ctx, shows ? o.format : kDefaultFormat, v);
         }
         kiv_label_value_row(ctx, label, text);
     }

@@ -431,9 +431,8 @@ extern "C" int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas
     f->node_item = -1;
     f->content_item = -1;
 
-    kiv_node_editor_state* st =
-        (kiv_node_editor_state*)kiv_state_get(ctx, f->id, sizeof(kiv_node_editor_state));
-    kiv_state_set_destructor(ctx, f->id, kiv_node_editor_state_free);
+    kiv_node_editor_state* st = (kiv_node_editor_state*)kiv_state_get_owned(ctx, f->id, sizeof(kiv_node_editor_state),
+                                                                           kiv_node_editor_state_free);
     f->state = st;
     st->current ^= 1;
     kiv_node_half* cur = &st->half[st->current];
@@ -604,7 +603,8 @@ kiv_node_editor_state* query_state(kiv_ctx* ctx) {
     if (kiv_node_editor_frame* f = kiv_node_editor_current(ctx)) return f->state;
     kiv_node_editor_slot* s = slot(ctx);
     if (s->last_frame != kiv_ctx_frame_number(ctx) || s->last_id == 0) return nullptr;
-    return (kiv_node_editor_state*)kiv_state_find(ctx, s->last_id, sizeof(kiv_node_editor_state), 0);
+    return (kiv_node_editor_state*)kiv_state_find_owned(ctx, s->last_id, sizeof(kiv_node_editor_state),
+                                                        kiv_node_editor_state_free);
 }
 
 } // namespace

@@ -586,14 +586,13 @@ int32_t container(kiv_ctx* ctx, uint32_t id, const kiv_emoji_picker_options& o) 
 }
 
 kiv_emoji_picker_state* state_of(kiv_ctx* ctx, uint32_t id) {
-    kiv_emoji_picker_state* st =
-        (kiv_emoji_picker_state*)kiv_state_find(ctx, id, sizeof(kiv_emoji_picker_state), 0);
+    kiv_emoji_picker_state* st = (kiv_emoji_picker_state*)kiv_state_find_owned(
+        ctx, id, sizeof(kiv_emoji_picker_state), kiv_emoji_picker_state_free);
     if (st) return st;
-    st = (kiv_emoji_picker_state*)kiv_state_get(ctx, id, sizeof(kiv_emoji_picker_state));
-    memset(st, 0, sizeof *st);
+    st = (kiv_emoji_picker_state*)kiv_state_get_owned(ctx, id, sizeof(kiv_emoji_picker_state),
+                                                      kiv_emoji_picker_state_free);
     st->highlight = -1;
     st->pressed_cell = -1;
-    kiv_state_set_destructor(ctx, id, kiv_emoji_picker_state_free);
     return st;
 }
 
