@@ -17,16 +17,16 @@ constexpr float kGridCellPadX = 12.0f;        // px left and right in a cell
 constexpr float kGridCellGap = 8.0f;          // px between a cell's children
 constexpr float kGridCursorBar = 2.0f;        // px of the keyboard cursor's bar
 constexpr float kGridTextLineHeight = 1.3f;
-constexpr float kTreeIndent = 18.0f;          // px a level
-constexpr float kTreeGap = 6.0f;              // px between a tree cell's parts
-constexpr float kTreeBox = 20.0f;             // px of the disclosure box, and of the gap without one
-constexpr float kTreeBoxRadius = 4.0f;        // px
-constexpr float kTreeChevron = 14.0f;         // px
-constexpr float kTreeIcon = 16.0f;            // px
-constexpr float kTreeHoverAlpha = 1.2f;       // the hover tint's alpha, times the hover amount
-constexpr float kTreeHoverPeriod = 0.14f;     // seconds of the disclosure box's hover fade
-constexpr float kTreePeriod = 0.26f;          // seconds of the open spring
-constexpr float kTreeBounce = 0.12f;
+constexpr float kGridTreeIndent = 18.0f;          // px a level
+constexpr float kGridTreeGap = 6.0f;              // px between a tree cell's parts
+constexpr float kGridTreeBox = 20.0f;             // px of the disclosure box, and of the gap without one
+constexpr float kGridTreeBoxRadius = 4.0f;        // px
+constexpr float kGridTreeChevron = 14.0f;         // px
+constexpr float kGridTreeIcon = 16.0f;            // px
+constexpr float kGridTreeHoverAlpha = 1.2f;       // the hover tint's alpha, times the hover amount
+constexpr float kGridTreeHoverPeriod = 0.14f;     // seconds of the disclosure box's hover fade
+constexpr float kGridTreePeriod = 0.26f;          // seconds of the open spring
+constexpr float kGridTreeBounce = 0.12f;
 constexpr int32_t kGridSavedBytes = 255;      // of the edited text kept in the state record
 
 // A tree cell's block, under its label's id ^ 0x7CE1.
@@ -334,19 +334,19 @@ int kiv_data_grid_tree_cell(kiv_ctx* ctx, const char* label, int32_t depth, int 
         st->open.position = target;
         st->initialised = 1;
     }
-    kiv_anim_spring(ctx, &st->open, target, kTreePeriod, kTreeBounce);
+    kiv_anim_spring(ctx, &st->open, target, kGridTreePeriod, kGridTreeBounce);
 
     kiv_kit_box_open(ctx, 0,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
-                      .gap = kTreeGap,
-                      .pad = {.left = kTreeIndent * (float)(depth > 0 ? depth : 0)},
+                      .gap = kGridTreeGap,
+                      .pad = {.left = kGridTreeIndent * (float)(depth > 0 ? depth : 0)},
                       .width = kiv_grow});
     bool toggled = false;
     if (has_children) {
         kiv_interaction in;
         kiv_input_interact_nofocus(&in, ctx, id);
-        kiv_kit_hover_fade(ctx, &st->hover, in.hovered, kTreeHoverPeriod, kTreeHoverPeriod);
+        kiv_kit_hover_fade(ctx, &st->hover, in.hovered, kGridTreeHoverPeriod, kGridTreeHoverPeriod);
         if (in.clicked && open) {
             *open = *open ? 0 : 1;
             toggled = true;
@@ -356,19 +356,19 @@ int kiv_data_grid_tree_cell(kiv_ctx* ctx, const char* label, int32_t depth, int 
             {.dir = KIV_STACK,
              .align = KIV_ALIGN_CENTER,
              .justify = KIV_JUSTIFY_CENTER,
-             .width = kiv_fixed(kTreeBox),
-             .height = kiv_fixed(kTreeBox),
-             .fill = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), kTreeHoverAlpha * st->hover),
-             .radius = kTreeBoxRadius});
+             .width = kiv_fixed(kGridTreeBox),
+             .height = kiv_fixed(kGridTreeBox),
+             .fill = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), kGridTreeHoverAlpha * st->hover),
+             .radius = kGridTreeBoxRadius});
         kiv_item_mark_hit(ctx, box, 0);
         kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
-        kiv_chevron(ctx, st->open.position * kiv_pi * 0.5f - kiv_pi * 0.5f, kTreeChevron,
+        kiv_chevron(ctx, st->open.position * kiv_pi * 0.5f - kiv_pi * 0.5f, kGridTreeChevron,
                     kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
         kiv_item_parent_pop(ctx);
     } else {
-        kiv_kit_box(ctx, 0, {.width = kiv_fixed(kTreeBox)});
+        kiv_kit_box(ctx, 0, {.width = kiv_fixed(kGridTreeBox)});
     }
-    kiv_icon_glyph(ctx, icon, kTreeIcon, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
+    kiv_icon_glyph(ctx, icon, kGridTreeIcon, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
     kiv_kit_text(ctx, label,
                  {.font = has_children ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR,
                   .size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),

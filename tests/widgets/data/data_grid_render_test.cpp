@@ -44,7 +44,7 @@ struct GridPage {
         for (int32_t r = first; r < end; r++) {
             kiv_data_grid_row(ctx, r);
             kiv_data_grid_cell(ctx);
-            char label[32], size[16];
+            char label[48], size[24];
             snprintf(label, sizeof label, r == 0 ? "Sources##%d" : "file-%d.cpp##%d", (int)r, (int)r);
             kiv_data_grid_tree_cell(ctx, label, r == 0 ? 0 : 1, r == 0, r == 0 ? &open : nullptr, nullptr);
             snprintf(size, sizeof size, "%d KB", (int)(97 - r * 7));
