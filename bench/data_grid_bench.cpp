@@ -43,7 +43,8 @@ struct GridBench {
         kiv_data_grid_begin_cols(ctx, "files", kGridBenchColumns, 4, rows, &first, &end, &o);
         for (int32_t r = first; r < end; r++) {
             kiv_data_grid_row(ctx, r);
-            snprintf(name, sizeof name, "file %d.txt", (int)r);
+            // Texts of one length at every size, so only the grid's own work differs.
+            snprintf(name, sizeof name, "file %03d.txt", (int)(r % 1000));
             snprintf(size, sizeof size, "%d KB", (int)(r * 37 % 1000));
             kiv_data_grid_cell_text(ctx, name);
             kiv_data_grid_cell_text(ctx, size);
