@@ -75,12 +75,28 @@ bool kiv_kit_animations_on(const kiv_ctx* ctx);
 
 // ---- Numbers ----------------------------------------------------------------------------------
 
+// Half a turn, in radians, for arcs and rotated glyphs.
 constexpr double kiv_pi_double = 3.14159265358979323846;
 constexpr float kiv_pi = (float)kiv_pi_double;
 // v within lo..hi (lo when v is below it, else hi when above); not-a-number stays.
 constexpr float kiv_clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // v within 0..1; not-a-number gives 0.
 constexpr float kiv_clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+// v, or 0 when it is below 0 or not a number.
+constexpr float kiv_non_negative(float v) { return v > 0.0f ? v : 0.0f; }
+// v within lo..hi, whole numbers.
+constexpr int32_t kiv_clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// ---- Options ------------------------------------------------------------------------------------
+
+// A widget's copy of its caller's options: every field zero where the caller gave none.
+template <typename T>
+inline T kiv_kit_options(const T* options) {
+    T o;
+    memset(&o, 0, sizeof o);
+    if (options) o = *options;
+    return o;
+}
 
 // ---- Reading the interaction ----------------------------------------------------------------
 
@@ -246,6 +262,18 @@ inline T* kiv_kit_state_of(kiv_ctx* ctx, uint32_t id, bool* created) {
 template <typename T>
 inline T* kiv_kit_state_find(kiv_ctx* ctx, uint32_t id, bool create = false) {
     return (T*)kiv_state_find(ctx, id, sizeof(T), create ? 1 : 0);
+}
+// The block of a widget whose block owns memory, which `release` frees: a block the id
+// holds for another kind (another destructor, or a plain block) is let go of and a
+// zeroed one made.
+template <typename T>
+inline T* kiv_kit_state_owned(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn release) {
+    return (T*)kiv_state_get_owned(ctx, id, sizeof(T), release);
+}
+// Its owned block when it has one made with `release`, else null; nothing is made.
+template <typename T>
+inline T* kiv_kit_state_find_owned(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn release) {
+    return (T*)kiv_state_find_owned(ctx, id, sizeof(T), release);
 }
 
 // ---- The rest of the shape --------------------------------------------------------------------

@@ -110,14 +110,14 @@ void draw_chevron_badge(kiv_ctx* ctx, float cx, float cy, float s, float focus) 
 } // namespace
 
 bool kiv_range_header_hidden_take(kiv_ctx* ctx) {
-    auto* flag = (uint8_t*)kiv_state_find(ctx, kiv_id_range_header_once, 1, 0);
+    auto* flag = kiv_kit_state_find<uint8_t>(ctx, kiv_id_range_header_once);
     if (!flag || !*flag) return false;
     *flag = 0;
     return true;
 }
 
 void kiv_range_header_hide_next(kiv_ctx* ctx) {
-    *(uint8_t*)kiv_state_get(ctx, kiv_id_range_header_once, 1) = 1;
+    *kiv_kit_state_of<uint8_t>(ctx, kiv_id_range_header_once) = 1;
 }
 
 extern "C" {
@@ -159,9 +159,7 @@ int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_t
 
 int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
                const kiv_slider_options* options) {
-    kiv_slider_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_slider_options o = kiv_kit_options(options);
     if (!(max > min)) max = min + 1.0f;
     const float span = max - min;
 
@@ -330,7 +328,7 @@ void kiv_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 
     auto centre_of = [&](float position) {
         const float pos = kiv_clamp01(position);
-        float cx = pos * (w - 2.0f * kInset) + x + kInset;
+        float cx = pos * (w - 2.0f * kSliderInset) + x + kSliderInset;
         if ((e > 0.0f && pos >= 1.0f) || (e < 0.0f && pos <= 0.0f)) cx += e;
         return cx;
     };
