@@ -42,7 +42,7 @@ void free_grid_saved(kiv_ctx* ctx, void* block) {
 }
 
 kiv_grid_state* grid_state(kiv_ctx* ctx, uint32_t id, const kiv_grid_column* columns, int32_t count) {
-    kiv_grid_state* st = kiv_kit_state_of<kiv_grid_state>(ctx, id);
+    kiv_grid_state* st = kiv_kit_state_owned<kiv_grid_state>(ctx, id, free_grid_saved);
     // A width comes from its column once; later changes of a column's width do not
     // override what the user dragged. A column the grid did not have before (a resized
     // width is never below 60) takes its width when it first comes.
@@ -52,7 +52,6 @@ kiv_grid_state* grid_state(kiv_ctx* ctx, uint32_t id, const kiv_grid_column* col
     st->resize_column = st->current = st->anchor = -1;
     st->editing_row = st->editing_column = -1;
     st->initialised = 1;
-    kiv_state_set_destructor(ctx, id, free_grid_saved);
     return st;
 }
 
@@ -346,7 +345,7 @@ int begin_grid(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, 
     f->columns = columns;
     f->column_count = count;
     f->row_count = rows > 0 ? rows : 0;
-    if (options) f->options = *options;
+    f->options = kiv_kit_options(options);
     const kiv_grid_options& o = f->options;
     f->row_height = o.row_height > 0.0f ? o.row_height : kGridRowHeight;
     f->open_row = -1;
@@ -354,7 +353,7 @@ int begin_grid(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, 
     kiv_grid_state* st = f->state;
     const bool reveal = take_caller_rows(st, o, f->row_count);
 
-    auto* s = (kiv_scroll_state*)kiv_state_get(ctx, f->scroll_id, sizeof(kiv_scroll_state));
+    kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, f->scroll_id);
     f->checkbox_column = o.selected && !o.hide_checkboxes ? 1 : 0;
     // Without columns this leaves rows as wide as the view (the checkbox column at least).
     lay_out_columns(f, s->view_w);
@@ -385,13 +384,12 @@ int begin_grid(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, 
                                            .flags = KIV_ITEM_CLIP});
     kiv_item_mark_hit(ctx, grid, 0);
 
-    kiv_box_options box;
-    memset(&box, 0, sizeof box);
+    kiv_box_options box = kiv_kit_options<kiv_box_options>(nullptr);
     box.width = kiv_grow;
     box.height = kiv_grow;
     const int32_t body = kiv_scroll_box_begin(ctx, f->scroll_id, &box, 1);
     // The scroll box moved its offset by this frame's wheel and drag.
-    s = (kiv_scroll_state*)kiv_state_get(ctx, f->scroll_id, sizeof(kiv_scroll_state));
+    s = kiv_kit_state_of<kiv_scroll_state>(ctx, f->scroll_id);
 
     const double rh = f->row_height;
     const double above = floor(((double)s->offset_y - kGridHeaderHeight) / rh) - kGridRowsAbove;
@@ -465,8 +463,7 @@ void kiv_data_grid_end(kiv_ctx* ctx) {
 int kiv_data_grid_body_rect(kiv_ctx* ctx, uint32_t grid_id, kiv_rect* body, float* row0_y) {
     if (!kiv_state_rect_valid(ctx, grid_id)) return 0;
     const kiv_rect r = kiv_state_rect(ctx, grid_id);
-    const auto* s = (const kiv_scroll_state*)kiv_state_find(ctx, grid_id ^ kiv_salt_data_grid_scroll,
-                                                            sizeof(kiv_scroll_state), 0);
+    const kiv_scroll_state* s = kiv_kit_state_find<kiv_scroll_state>(ctx, grid_id ^ kiv_salt_data_grid_scroll);
     if (body) *body = kiv_rect{r.x, r.y + kGridHeaderHeight, r.w, fmaxf(r.h - kGridHeaderHeight, 0.0f)};
     if (row0_y) *row0_y = r.y + kGridHeaderHeight - (s ? s->offset_y : 0.0f);
     return 1;

@@ -168,8 +168,7 @@ int edit_in_field(kiv_ctx* ctx, kiv_grid_frame* f, uint32_t field, char* buffer,
         show_cell_text(ctx, buffer, capacity);
         return 0;
     }
-    kiv_input_options io;
-    memset(&io, 0, sizeof io);
+    kiv_input_options io = kiv_kit_options<kiv_input_options>(nullptr);
     io.size = KIV_SIZE_SM;
     const int32_t result = kiv_text_field(ctx, field, buffer, capacity, &io, 0, 0, nullptr);
     if (result & KIV_FIELD_SUBMITTED) {
@@ -285,8 +284,7 @@ void kiv_data_grid_cell_text(kiv_ctx* ctx, const char* text) {
         const int32_t c = f->cell_index;
         numeric = c >= 1 && c <= f->column_count && f->columns[c - 1].align == KIV_TEXT_RIGHT;
     }
-    kiv_text_options t;
-    memset(&t, 0, sizeof t);
+    kiv_text_options t = kiv_kit_options<kiv_text_options>(nullptr);
     t.nowrap = 1;
     t.tabular = numeric ? 1 : 0;
     t.line_height = kGridTextLineHeight;
