@@ -268,7 +268,8 @@ struct grid_model {
     int32_t sizes[kGridRows]; // KB; a folder's is the sum of its files'
     char owners[kGridRows][kOwnerBytes];
     uint8_t open[kGridFolders];
-    uint8_t selected[kGridRows]; // by shown row
+    uint8_t chosen[kGridRows];   // by model row, so a selection follows its rows
+    uint8_t selected[kGridRows]; // by shown row, the grid's bytes for this frame
     int32_t order[kGridRows];    // model rows, folders followed by their files, sorted
     int32_t shown[kGridRows];    // the order without the files of folded folders
     int32_t shown_count = 0;
@@ -289,7 +290,7 @@ struct grid_model {
             }
             open[f] = f < 3 ? 1 : 0;
         }
-        memset(selected, 0, sizeof selected);
+        memset(chosen, 0, sizeof chosen);
     }
     bool before(int32_t a, int32_t b) const {
         const bool by_size = sort.column == 1;
@@ -318,6 +319,10 @@ struct grid_model {
             const int32_t folder = row / (1 + kGridFiles);
             if (row % (1 + kGridFiles) == 0 || open[folder]) shown[shown_count++] = row;
         }
+        for (int32_t r = 0; r < shown_count; r++) selected[r] = chosen[shown[r]];
+    }
+    void keep_selection() {
+        for (int32_t r = 0; r < shown_count; r++) chosen[shown[r]] = selected[r];
     }
 };
 
@@ -358,8 +363,9 @@ void data_grid(kiv_ctx* ctx) {
         kiv_data_grid_cell_text(ctx, folder ? "Folder" : "Text");
     }
     kiv_data_grid_end(ctx);
+    m->keep_selection();
     int32_t count = 0;
-    for (int32_t r = 0; r < m->shown_count; r++) count += m->selected[r];
+    for (int32_t r = 0; r < kGridRows; r++) count += m->chosen[r];
     char line[128];
     snprintf(line, sizeof line, "%d rows shown of %d, %d selected. Double-click an owner to edit it.",
              (int)m->shown_count, (int)kGridRows, (int)count);
