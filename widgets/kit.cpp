@@ -359,8 +359,6 @@ bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused) {
     return true;
 }
 
-void kiv_kit_select_all_request(kiv_ctx* ctx, uint32_t id) { ctx->fields.select_all = id; }
-
 void kiv_kit_field_font_once(kiv_ctx* ctx, int32_t font, float size) {
     ctx->fields.font_once = 1;
     ctx->fields.font_role = font;

@@ -385,8 +385,6 @@ void kiv_kit_select_all_request(kiv_ctx* ctx, uint32_t id);
 // The select-all request other widgets leave for a field: true once, for the field it
 // names, when that field holds the focus (or just took it).
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused);
-// Leaves that request for the field `id` (it replaces an earlier one).
-void kiv_kit_select_all_request(kiv_ctx* ctx, uint32_t id);
 // The one-shot font the next field uses instead of its own; false when none is set.
 bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size);
 // Sets that font (a role or a registered font, and its size in pixels) for the next field.
