@@ -338,6 +338,8 @@ int kiv_range_calendar(kiv_ctx* ctx, const char* label, kiv_date_range* value, i
     int changed = 0;
     int32_t hovered = 0;
     const int32_t view_year = s->view_year, view_month = s->view_month;
+    // December of the last year a 32-bit year holds has no month after it.
+    if (view_year == INT32_MAX && view_month == 12) months = 1;
     for (int32_t i = 0; i < months; i++) {
         int32_t year = view_year, month = view_month;
         if (i > 0) range_step_month(&year, &month, i);

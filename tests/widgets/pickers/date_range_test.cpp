@@ -254,6 +254,33 @@ TEST_F(RangeCalendar, MonthsClampToOneOrTwo) {
     EXPECT_EQ(title(panels()[0]), "March 2024"); // today's month without a start
 }
 
+TEST_F(RangeCalendar, OddValuesShowAMonthAndStayClickable) {
+    struct Case {
+        kiv_date start;
+        const char* title;
+    };
+    const Case cases[] = {
+        {{2024, 13, 40}, "January 2024"},          // a month past December opens on January
+        {{2024, 0, 1}, "January 2024"},
+        {{INT32_MAX, 12, 31}, "December 2147483647"}, // the arrows cannot page past the last year
+        {{-5, 2, 29}, "February -5"},
+    };
+    months = 2;
+    for (const Case& c : cases) {
+        u.reset();
+        u.emplace();
+        value = {c.start, {}};
+        frames(2);
+        EXPECT_EQ(title(panels().at(0)), c.title);
+        EXPECT_EQ(panels().size(), c.start.year == INT32_MAX ? 1u : 2u);
+    }
+    const char* next = "\xEE\x81\xAF";
+    click(arrow_id(next, "Next month"));
+    EXPECT_EQ(title(panels().at(0)), "March -5");
+    EXPECT_EQ(click(day_id({-5, 3, 1})), 1);
+    EXPECT_EQ(days_of(value.start), days_of({-5, 3, 1}));
+}
+
 TEST_F(RangeCalendar, NullValueBuildsNothing) {
     int32_t before = -1, after = -1;
     u->frame([&] {
