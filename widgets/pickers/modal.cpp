@@ -124,9 +124,8 @@ void modal_resize_grips(kiv_ctx* ctx, uint32_t id, kiv_modal_state* st) {
     const uint32_t active = kiv_kit_active(ctx);
     if (!(st->show.position > kModalShown) || !(last.w > 0.0f && last.h > 0.0f)) return;
     if (active != 0 && active != resize_id) return;
-    const kiv_rect shown = {last.x + st->offset_x, last.y + st->offset_y, last.w, last.h};
     const kiv_vec2 p = kiv_input_pointer(ctx);
-    const uint32_t mask = kiv_rect_edge_hit(&shown, p.x, p.y, kModalGrip, kModalGripMargin);
+    const uint32_t mask = kiv_rect_edge_hit(&last, p.x, p.y, kModalGrip, kModalGripMargin);
     const uint32_t hot = ctx->hot_id;
     // Only this modal's scrim, its header or its panel's own surface may lie under the
     // pointer: a widget there, or a modal above, keeps it.
@@ -208,8 +207,11 @@ void modal_drag_and_resize(kiv_ctx* ctx, uint32_t id, kiv_modal_state* st, uint3
 }
 
 // The scrim: the layer's one child, covering the window, dimmed by the show amount,
-// placing the panel in the middle or against its side.
-void modal_push_scrim(kiv_ctx* ctx, uint32_t id, float u, bool is_sheet, int32_t side) {
+// placing the panel in the middle or against its side. A dialog moved off the centre
+// is moved by the scrim's padding rather than by an offset drawn over its place, so
+// its laid-out rectangles are where it shows: a select's list or a tooltip anchored
+// inside it opens beside the widget, not where the widget would be unmoved.
+void modal_push_scrim(kiv_ctx* ctx, uint32_t id, const kiv_modal_state* st, float u, bool is_sheet, int32_t side) {
     kiv_kit_box_look look{.dir = KIV_STACK,
                           .width = kiv_grow,
                           .height = kiv_grow,
@@ -218,6 +220,10 @@ void modal_push_scrim(kiv_ctx* ctx, uint32_t id, float u, bool is_sheet, int32_t
     if (!is_sheet) {
         look.align = KIV_ALIGN_CENTER;
         look.justify = KIV_JUSTIFY_CENTER;
+        look.pad = {.top = fmaxf(0.0f, 2.0f * st->offset_y),
+                    .right = fmaxf(0.0f, -2.0f * st->offset_x),
+                    .bottom = fmaxf(0.0f, -2.0f * st->offset_y),
+                    .left = fmaxf(0.0f, 2.0f * st->offset_x)};
     } else {
         look.pad = kiv_pad_all(kModalSheetInset);
         look.align = side == KIV_SIDE_RIGHT ? KIV_ALIGN_END : KIV_ALIGN_START;
@@ -262,8 +268,7 @@ void modal_push_panel(kiv_ctx* ctx, uint32_t id, const kiv_modal_state* st, floa
         }
         it->opacity = u;
         it->scale = 0.96f + 0.04f * u;
-        it->offset_x = st->offset_x;
-        it->offset_y = st->offset_y + kModalRise * (1.0f - u);
+        it->offset_y = kModalRise * (1.0f - u);
     }
 }
 
@@ -394,7 +399,7 @@ int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t* open, 
     if (allowed && dismissable && scrim.clicked && !scrim.key_activated && st->scrim_pressed) *open = 0;
 
     kiv_item_push_layer(ctx, mid, st->z, 0, KIV_ATTACH_WINDOW, 0.0f);
-    modal_push_scrim(ctx, mid, u, is_sheet != 0, side);
+    modal_push_scrim(ctx, mid, st, u, is_sheet != 0, side);
     modal_push_panel(ctx, mid, st, u, size, is_sheet != 0, side);
     modal_push_levels(ctx, mid, !opening);
     modal_push_header(ctx, mid, title, description, open, !is_sheet && (grab_flags & kModalDraggable), show_close_button);

@@ -228,7 +228,7 @@ TEST_F(DialogTest, ARightEdgeResizeKeepsTheLeftEdge) {
     EXPECT_FLOAT_EQ(state()->offset_x, 50.0f);
     const kiv_rect after = panel();
     EXPECT_FLOAT_EQ(after.w, 540.0f);
-    EXPECT_FLOAT_EQ(after.x + state()->offset_x, before.x) << "the left edge stays";
+    EXPECT_FLOAT_EQ(after.x, before.x) << "the left edge stays";
     EXPECT_EQ(state()->grab_mode, 0);
 }
 
@@ -267,9 +267,8 @@ TEST_F(DialogTest, ResizingStopsAtTheFloorAndTheWindow) {
         fresh.frames(2, frame_body);
         const kiv_rect after = kiv_state_rect(x, dialog_id(x, "Settings") ^ kiv_salt_modal_panel);
         EXPECT_FLOAT_EQ(after.w, c.width) << c.window << " " << c.dx;
-        const kiv_modal_state* st = modal_state(x, dialog_id(x, "Settings"));
-        EXPECT_GE(after.x + st->offset_x, -0.01f) << "inside the window";
-        EXPECT_LE(after.x + st->offset_x + after.w, c.window + 0.01f);
+        EXPECT_GE(after.x, -0.01f) << "inside the window";
+        EXPECT_LE(after.x + after.w, c.window + 0.01f);
     }
 }
 
@@ -295,6 +294,8 @@ TEST_F(DialogTest, DraggedByTheHeaderItStaysInsideTheWindow) {
     frames(2);
     EXPECT_FLOAT_EQ(state()->offset_x, -(800.0f - p.w) * 0.5f) << "held at the window's left edge";
     EXPECT_FLOAT_EQ(state()->offset_y, -(600.0f - p.h) * 0.5f);
+    EXPECT_FLOAT_EQ(panel().x, 0.0f) << "laid out where it shows";
+    EXPECT_FLOAT_EQ(panel().y, 0.0f);
 }
 
 TEST(SheetTest, ALeftSheetSlidesInFromBeyondItsEdge) {
