@@ -314,16 +314,16 @@ KIV_API int kiv_sheet_begin(kiv_ctx* ctx, const char* title, uint8_t* open, cons
 /* Closes a sheet whose begin returned true; nothing when no modal is open. */
 KIV_API void kiv_sheet_end(kiv_ctx* ctx);
 /* The body the dialog and the sheet share, under the caller's modal id: size is a
- * dialog's width or a sheet's extent, side a kiv_sheet_side, grab_flags 1 draggable
- * and 2 resizable (dialogs only). True while shown; a sheet (is_sheet) then ends with
- * kiv_sheet_end, anything else with kiv_dialog_end. */
+ * dialog's width or a sheet's extent, side a kiv_sheet_side (any other value the
+ * right), grab_flags 1 draggable and 2 resizable (dialogs only). True while shown; a
+ * sheet (is_sheet) then ends with kiv_sheet_end, anything else with kiv_dialog_end. */
 KIV_API int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t* open, const char* description,
                             float size, uint8_t persistent, uint8_t show_close_button, uint8_t is_sheet, int32_t side,
                             uint32_t grab_flags);
-/* The edges the point lies within `grip` of, the point at most
- * `margin` outside the rectangle, as bits (1 left, 2 right, 4 top, 8 bottom); of two
- * opposite edges only the nearer one (the right or bottom when strictly nearer). 0
- * farther out, inside away from the edges, or for a null rectangle. */
+/* The edges the point lies within `grip` of, the point at most `margin` outside the
+ * rectangle, as bits (1 left, 2 right, 4 top, 8 bottom); of two opposite edges only
+ * the nearer one (the right or bottom when strictly nearer). 0 farther out, inside
+ * away from the edges, or for a null rectangle. */
 KIV_API uint32_t kiv_rect_edge_hit(const kiv_rect* r, float px, float py, float grip, float margin);
 
 #ifdef __cplusplus

@@ -350,6 +350,8 @@ int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t* open, 
                     uint8_t persistent, uint8_t show_close_button, uint8_t is_sheet, int32_t side,
                     uint32_t grab_flags) {
     const uint32_t mid = (uint32_t)id;
+    // A side the enum does not name would mix the placements of two sides.
+    if (side < KIV_SIDE_RIGHT || side > KIV_SIDE_TOP) side = KIV_SIDE_RIGHT;
     const bool opening = open && *open;
     // A modal that never opened keeps no block.
     kiv_modal_state* st = opening ? kiv_kit_state_of<kiv_modal_state>(ctx, mid)

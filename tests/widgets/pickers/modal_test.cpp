@@ -341,6 +341,7 @@ TEST(SheetTest, EachSideSitsAgainstItsEdge) {
         {KIV_SIDE_LEFT, {8, 8, 400, 584}},
         {KIV_SIDE_BOTTOM, {8, 292, 784, 300}},
         {KIV_SIDE_TOP, {8, 8, 784, 300}},
+        {7, {392, 8, 400, 584}}, // no side: the right
     };
     for (const Case& c : cases) {
         Ui ui;
@@ -349,7 +350,7 @@ TEST(SheetTest, EachSideSitsAgainstItsEdge) {
         kiv_sheet_options o{};
         o.side = c.side;
         o.size = 300;
-        if (c.side == KIV_SIDE_LEFT || c.side == KIV_SIDE_RIGHT) o.size = 0;
+        if (c.side != KIV_SIDE_BOTTOM && c.side != KIV_SIDE_TOP) o.size = 0;
         ui.frames(60, [&] {
             if (kiv_sheet_begin(ctx, "Side", &open, &o)) kiv_sheet_end(ctx);
         });
