@@ -37,16 +37,8 @@ protected:
         ui.key(k);
         frames(1);
     }
-    // A pointer click on an id laid out in the last frame, one frame per step.
-    void click(uint32_t target) {
-        const kiv_vec2 c = kivtest::centre_of(ctx, target);
-        ui.move(c.x, c.y);
-        frames(1);
-        ui.press();
-        frames(1);
-        ui.release();
-        frames(1);
-    }
+    // A pointer click on an id, a frame a step.
+    void click(uint32_t target) { ui.click_through(target, [&] { body(); }); }
     void type(const char* text) {
         kiv_input_text(ctx, text);
         frames(1);
@@ -100,7 +92,6 @@ protected:
         return nullptr;
     }
     void open_by_pointer() {
-        frames(3);
         click(id());
         frames(1);
         ASSERT_TRUE(open());
