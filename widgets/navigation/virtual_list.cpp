@@ -1,5 +1,5 @@
 // The virtual list: a scroll box over a long list of rows of one height that builds
-// only the rows in view and two below and above them. A virtual_spacer stands for the rows
+// only the rows in view and two below and above them. A spacer stands for the rows
 // above the range and one for those below, so the box's content, and its scroll bar,
 // are those of the whole list, while a frame costs what it shows.
 #include "core/upcalls_internal.h" // kiv_scroll_state
@@ -37,12 +37,11 @@ void kiv_virtual_list_begin(kiv_ctx* ctx, const char* label, int32_t count, floa
     // A list that shrank is clamped now, so this frame's range is already right.
     s->content_h = (float)n * h;
     const float view = s->view_h > 0.0f ? s->view_h : kVirtualFirstView;
-    const float most = fmaxf(0.0f, s->content_h - s->view_h);
+    const float most = kiv_non_negative(s->content_h - s->view_h);
     s->offset_y = fminf(s->offset_y, most);
     s->target_y = fminf(s->target_y, most);
 
-    kiv_box_options box;
-    memset(&box, 0, sizeof box);
+    kiv_box_options box{};
     box.width = kiv_grow;
     box.height = height.mode != KIV_SIZE_FIT ? height : kiv_grow;
     const int32_t scroll = kiv_scroll_box_begin(ctx, id, &box, 0);

@@ -19,7 +19,7 @@ constexpr float kModalDialogPeriod = 0.34f; // seconds of the show spring while 
 constexpr float kModalSheetPeriod = 0.42f;
 constexpr float kModalClosePeriod = 0.16f;  // and while closing
 constexpr float kModalGone = 0.01f;         // show amount at which a closing modal is gone
-constexpr float kModalShown = 0.99f;        // show amount from which the modal_resize grips work
+constexpr float kModalShown = 0.99f;        // show amount from which the resize grips work
 
 constexpr float kModalPanelPad = 24.0f;
 constexpr float kModalPanelGap = 16.0f;
@@ -28,7 +28,7 @@ constexpr float kModalSheetTravel = 24.0f;   // px a sheet starts beyond its own
 constexpr float kModalSideRoom = 32.0f; // px a dialog leaves across the window
 constexpr float kModalEndRoom = 48.0f;  // and along it
 constexpr float kModalRise = 10.0f;    // px a dialog rises by while it opens
-constexpr float kModalMinWidth = 240.0f;     // px a modal_resize leaves a dialog at least
+constexpr float kModalMinWidth = 240.0f;     // px a resize leaves a dialog at least
 constexpr float kModalMinHeight = 120.0f;
 constexpr float kModalGrip = 6.0f;           // px inside an edge that grab it
 constexpr float kModalGripMargin = 3.0f;     // and outside it
@@ -117,7 +117,7 @@ int32_t modal_resize_cursor(uint32_t mask) {
 }
 
 // The grips of a fully shown dialog: near an edge of its panel the cursor shows the
-// modal_resize, and a press there starts one, unless another widget holds the pointer.
+// resize, and a press there starts one, unless another widget holds the pointer.
 void modal_resize_grips(kiv_ctx* ctx, uint32_t id, kiv_modal_state* st) {
     const uint32_t resize_id = id ^ kiv_salt_modal_resize;
     const kiv_rect last = kiv_state_rect(ctx, id ^ kiv_salt_modal_panel);
@@ -201,7 +201,7 @@ void modal_drag_and_resize(kiv_ctx* ctx, uint32_t id, kiv_modal_state* st, uint3
     const float panel_w = st->width_override > 0.0f ? st->width_override : fminf(size, modal_max_width(w));
     const float panel_h =
         st->height_override > 0.0f ? st->height_override : kiv_state_rect(ctx, id ^ kiv_salt_modal_panel).h;
-    const float room_x = fmaxf(0.0f, (w - panel_w) * 0.5f), room_y = fmaxf(0.0f, (h - panel_h) * 0.5f);
+    const float room_x = kiv_non_negative((w - panel_w) * 0.5f), room_y = kiv_non_negative((h - panel_h) * 0.5f);
     st->offset_x = kiv_clampf(st->offset_x, -room_x, room_x);
     st->offset_y = kiv_clampf(st->offset_y, -room_y, room_y);
 }
@@ -220,10 +220,10 @@ void modal_push_scrim(kiv_ctx* ctx, uint32_t id, const kiv_modal_state* st, floa
     if (!is_sheet) {
         look.align = KIV_ALIGN_CENTER;
         look.justify = KIV_JUSTIFY_CENTER;
-        look.pad = {.top = fmaxf(0.0f, 2.0f * st->offset_y),
-                    .right = fmaxf(0.0f, -2.0f * st->offset_x),
-                    .bottom = fmaxf(0.0f, -2.0f * st->offset_y),
-                    .left = fmaxf(0.0f, 2.0f * st->offset_x)};
+        look.pad = {.top = kiv_non_negative(2.0f * st->offset_y),
+                    .right = kiv_non_negative(-2.0f * st->offset_x),
+                    .bottom = kiv_non_negative(-2.0f * st->offset_y),
+                    .left = kiv_non_negative(2.0f * st->offset_x)};
     } else {
         look.pad = kiv_pad_all(kModalSheetInset);
         look.align = side == KIV_SIDE_RIGHT ? KIV_ALIGN_END : KIV_ALIGN_START;
@@ -251,17 +251,17 @@ void modal_push_panel(kiv_ctx* ctx, uint32_t id, const kiv_modal_state* st, floa
     it->elevation_strength = 1.0f;
     const float travel = (kModalSheetTravel + size) * (1.0f - u);
     if (is_sheet && (side == KIV_SIDE_LEFT || side == KIV_SIDE_RIGHT)) {
-        it->height = kiv_fixed(fmaxf(0.0f, h - 2.0f * kModalSheetInset));
-        it->width = kiv_fixed(fmaxf(0.0f, fminf(size, w - 2.0f * kModalSheetInset)));
+        it->height = kiv_fixed(kiv_non_negative(h - 2.0f * kModalSheetInset));
+        it->width = kiv_fixed(kiv_non_negative(fminf(size, w - 2.0f * kModalSheetInset)));
         it->offset_x = side == KIV_SIDE_LEFT ? -travel : travel;
     } else if (is_sheet) {
-        it->width = kiv_fixed(fmaxf(0.0f, w - 2.0f * kModalSheetInset));
-        it->height = kiv_fixed(fmaxf(0.0f, fminf(size, h - 2.0f * kModalSheetInset)));
+        it->width = kiv_fixed(kiv_non_negative(w - 2.0f * kModalSheetInset));
+        it->height = kiv_fixed(kiv_non_negative(fminf(size, h - 2.0f * kModalSheetInset)));
         it->offset_y = side == KIV_SIDE_TOP ? -travel : travel;
     } else {
         const float width = st->width_override > 0.0f ? st->width_override : fminf(size, modal_max_width(w));
-        it->width = kiv_fixed(fmaxf(0.0f, width));
-        it->max_height = fmaxf(0.0f, h - kModalEndRoom);
+        it->width = kiv_fixed(kiv_non_negative(width));
+        it->max_height = kiv_non_negative(h - kModalEndRoom);
         if (st->height_override > 0.0f) {
             it->height = kiv_fixed(st->height_override);
             it->flags |= KIV_ITEM_CLIP;
@@ -310,8 +310,7 @@ void modal_push_header(kiv_ctx* ctx, uint32_t id, const char* title, const char*
                       .wrap = 1});
     kiv_item_parent_pop(ctx);
     if (show_close_button) {
-        kiv_button_options b;
-        memset(&b, 0, sizeof b);
+        kiv_button_options b{};
         b.size = KIV_SIZE_SM;
         b.tooltip = kModalCloseTooltip;
         const int clicked = kiv_icon_button(ctx, kModalCloseGlyph, &b);
@@ -406,8 +405,7 @@ int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t* open, 
     modal_push_levels(ctx, mid, !opening);
     modal_push_header(ctx, mid, title, description, open, !is_sheet && (grab_flags & kModalDraggable), show_close_button);
     if (is_sheet) {
-        kiv_box_options body;
-        memset(&body, 0, sizeof body);
+        kiv_box_options body{};
         body.width = kiv_grow;
         body.height = kiv_grow;
         body.gap = kModalPanelGap;
@@ -417,9 +415,7 @@ int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t* open, 
 }
 
 int kiv_dialog_begin(kiv_ctx* ctx, const char* title, uint8_t* open, const kiv_dialog_options* options) {
-    kiv_dialog_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_dialog_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, title) ^ kiv_salt_modal_dialog;
     const uint32_t grab = (o.draggable ? kModalDraggable : 0u) | (o.resizable ? kModalResizable : 0u);
     return kiv_modal_begin(ctx, (int32_t)id, title, open, o.description, o.width > 0.0f ? o.width : kModalDialogWidth,
@@ -447,9 +443,7 @@ void kiv_dialog_footer_begin(kiv_ctx* ctx) {
 void kiv_dialog_footer_end(kiv_ctx* ctx) { kiv_item_parent_pop(ctx); }
 
 int kiv_sheet_begin(kiv_ctx* ctx, const char* title, uint8_t* open, const kiv_sheet_options* options) {
-    kiv_sheet_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_sheet_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, title) ^ kiv_salt_modal_sheet;
     return kiv_modal_begin(ctx, (int32_t)id, title, open, o.description, o.size > 0.0f ? o.size : kModalSheetSize, 0, 1,
                            1, o.side, 0);

@@ -101,8 +101,7 @@ void select_push_popup_content(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_i
     if (o.searchable) {
         if (open && p && p->opened_frame + 1 == kiv_ctx_frame_number(ctx)) kiv_kit_focus_take(ctx, query_id);
         kiv_kit_box_open(ctx, 0, {.pad = {.top = 2.0f, .bottom = 4.0f}});
-        kiv_input_options field;
-        memset(&field, 0, sizeof field);
+        kiv_input_options field{};
         field.placeholder = kSelectSearchPlaceholder;
         field.size = KIV_SIZE_SM;
         field.autofocus = open ? 1 : 0;
@@ -110,8 +109,7 @@ void select_push_popup_content(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_i
         kiv_item_parent_pop(ctx);
     }
 
-    kiv_box_options list;
-    memset(&list, 0, sizeof list);
+    kiv_box_options list{};
     list.width = kiv_grow;
     list.max_height = kSelectListMaxHeight;
     kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, kiv_subid_select_list), &list, 0);
@@ -122,8 +120,7 @@ void select_push_popup_content(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_i
         if (filtering && (!entry[0] || !kiv_text_contains_nocase(entry, st->query))) continue;
         shown++;
         kiv_id_push_int(ctx, i);
-        kiv_menu_item_options row;
-        memset(&row, 0, sizeof row);
+        kiv_menu_item_options row{};
         row.icon = o.icons ? o.icons[i] : nullptr;
         row.checked = i == *current;
         if (kiv_menu_item(ctx, entry, &row)) *current = i;
@@ -145,9 +142,7 @@ extern "C" {
 
 int kiv_select(kiv_ctx* ctx, const char* label, const char** items, int32_t count, int32_t* selected,
                const kiv_select_options* options) {
-    kiv_select_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_select_options o = kiv_kit_options(options);
     if (!items || count < 0) count = 0;
     int32_t own = -1;
     int32_t* current = selected ? selected : &own;
