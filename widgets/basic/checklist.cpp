@@ -47,7 +47,7 @@ void checklist_header(kiv_ctx* ctx, const char* label, int32_t done, int32_t cou
                   .wrap = 1});
     kiv_item_parent_pop(ctx); // the column
     const float value = count > 0 ? (float)done / (float)count : 0.0f;
-    kiv_progress_ring(ctx, kiv_arena_printf(ctx, "##%s-ring", label ? label : ""), value, kChecklistRing);
+    kiv_progress_ring(ctx, kiv_arena_printf(ctx, kiv_subid_checklist_ring, label ? label : ""), value, kChecklistRing);
     kiv_item_parent_pop(ctx); // the header
 }
 

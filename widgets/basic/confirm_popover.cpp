@@ -31,6 +31,7 @@ int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popov
     const uint64_t frame = kiv_ctx_frame_number(ctx);
     const kiv_popup* p = kiv_popup_lookup(ctx, id, 0);
     const bool just_opened = p && p->open && p->opened_frame + 1 >= frame;
+    const bool opened_now = just_opened && p->opened_frame == frame;
 
     kiv_popover_options po;
     memset(&po, 0, sizeof po);
@@ -40,7 +41,7 @@ int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popov
     po.gap = kConfirmGap;
     if (!kiv_popover_begin(ctx, label, &po)) return 0;
     // The Enter that opened it (on the button that asked) must not confirm it too.
-    if (p->open && p->opened_frame == frame) kiv_kit_key_take(ctx, KIV_KEY_ENTER);
+    if (opened_now) kiv_kit_key_take(ctx, KIV_KEY_ENTER);
 
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     if (o.title) confirm_text(ctx, o.title, KIV_FONT_MEDIUM, m.text_body, KIV_PAL_FOREGROUND, 1.4f);
@@ -63,7 +64,9 @@ int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popov
     if (just_opened) kiv_kit_focus_take(ctx, kiv_last_item_id(ctx));
     kiv_item_parent_pop(ctx);
 
-    if (p->open && !kiv_kit_text_field_focused(ctx) && kiv_input_key_pressed(ctx, KIV_KEY_ENTER)) {
+    // Looked up again: the buttons' own popups may have moved the popup records.
+    p = kiv_popup_lookup(ctx, id, 0);
+    if (p && p->open && !kiv_kit_text_field_focused(ctx) && kiv_input_key_pressed(ctx, KIV_KEY_ENTER)) {
         kiv_kit_key_take(ctx, KIV_KEY_ENTER);
         kiv_popup_end(ctx);
         kiv_popup_set_open(ctx, id, 0);

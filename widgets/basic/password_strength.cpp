@@ -49,7 +49,7 @@ int32_t kiv_password_strength(kiv_ctx* ctx, const char* password) {
 
     // Keyed by the items pushed before the meter: the fills restart (at their targets,
     // without moving) when that count changes.
-    const uint32_t place = kiv_sub_id(kiv_id_hash(ctx, "#strength"), kiv_kit_item_count(ctx));
+    const uint32_t place = kiv_sub_id(kiv_id_hash(ctx, kiv_subid_password_strength_id), kiv_kit_item_count(ctx));
 
     kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 4.0f});
     const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);

@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kRingDefaultSize = 96.0f; // logical px
 constexpr float kRingPeriod = 0.4f;       // seconds
-constexpr const char* kRingUnnamed = "#ring";
 constexpr float kRingArcMin = 0.001f;     // below this the arc and its ends are left out
 
 } // namespace
@@ -19,7 +18,7 @@ extern "C" {
 
 void kiv_progress_ring(kiv_ctx* ctx, const char* label, float value, float size) {
     if (!(size > 0.0f)) size = kRingDefaultSize;
-    const uint32_t id = kiv_id_hash(ctx, label ? label : kRingUnnamed);
+    const uint32_t id = kiv_id_hash(ctx, label ? label : kiv_subid_progress_ring_unnamed);
     // The spring's block is the label's id XOR the core spring salt; not a number
     // clamps to 0, so neither the spring nor the arc ever sees it.
     const float shown = kiv_anim_spring_id(ctx, id, kiv_clamp01(value), kRingPeriod, 0.0f);

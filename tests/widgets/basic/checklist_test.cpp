@@ -36,7 +36,7 @@ struct Onboarding : Ui {
     kiv_checklist_item steps[3] = {
         {"Create a project", "Give it a name and pick a template.", "Create", 0},
         {"Invite your team", "Teammates see every project.", "Invite", 0},
-        {"Deploy", "Ship the first version.", "Deploy", 0},
+        {"Go live", "Ship the first version.", "Deploy", 0},
     };
     std::vector<int32_t> reported; // every result other than -1, in order
     int32_t last = -2;
@@ -151,14 +151,16 @@ TEST(Checklist, ChecksMoveTheCurrentStepBothWays) {
     EXPECT_FALSE(ui.open(1));
     EXPECT_EQ(checklist_ring_value(ctx), 0.0f);
 
-    ui.move(-10.0f, -10.0f);
-    ui.key(KIV_KEY_TAB);
-    ui.run(1);
-    EXPECT_EQ(kiv_focus_id(ctx), ui.check(0));
-    ui.key(KIV_KEY_SPACE);
-    ui.run(1);
-    EXPECT_EQ(ui.steps[0].done, 1);
-    const kiv_item* check = kivtest::item_with_id(ctx, ui.check(0));
+    Onboarding keys;
+    ctx = keys.ctx();
+    keys.run(10);
+    keys.key(KIV_KEY_TAB);
+    keys.run(1);
+    EXPECT_EQ(kiv_focus_id(ctx), keys.check(0));
+    keys.key(KIV_KEY_SPACE);
+    keys.run(1);
+    EXPECT_EQ(keys.steps[0].done, 1);
+    const kiv_item* check = kivtest::item_with_id(ctx, keys.check(0));
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->draw, kiv_checklist_check_draw);
     ASSERT_GE(check->first_overlay, 0);
