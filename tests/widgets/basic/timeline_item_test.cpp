@@ -137,4 +137,16 @@ TEST(TimelineItem, TonesTintTheMarker) {
     }
 }
 
+// No title and no options: an empty title, the default icon, a connector below.
+TEST(TimelineItem, WithoutTitleOrOptions) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    ui.frames(2, [&] { kiv_timeline_item(ctx, nullptr, nullptr); });
+    const TimelineParts p = timeline_parts(ctx, 1);
+    ASSERT_NE(p.marker, nullptr);
+    EXPECT_NE(p.connector, nullptr);
+    EXPECT_EQ(text_of(p.icon), "\xEE\x91\x8F");
+    EXPECT_EQ(p.marker->bg_color, slot(ctx, KIV_PAL_SURFACE_MUTED));
+}
+
 } // namespace
