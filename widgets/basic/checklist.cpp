@@ -97,8 +97,7 @@ bool checklist_body(kiv_ctx* ctx, uint32_t body_id, int32_t index, const kiv_che
     if (step.action) {
         kiv_id_push_int(ctx, index);
         kiv_disabled_push(ctx, current ? 0 : 1);
-        kiv_button_options b;
-        memset(&b, 0, sizeof b);
+        kiv_button_options b{};
         b.variant = KIV_BUTTON_PRIMARY;
         b.size = KIV_SIZE_SM;
         b.icon_right = kChecklistActionIcon;
@@ -117,9 +116,7 @@ extern "C" {
 
 int32_t kiv_checklist(kiv_ctx* ctx, const char* label, kiv_checklist_item* items, int32_t count,
                       const kiv_checklist_options* options) {
-    kiv_checklist_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_checklist_options o = kiv_kit_options(options);
     if (!items || count < 0) count = 0;
 
     const uint32_t id = kiv_id_hash(ctx, label);

@@ -23,9 +23,7 @@ void confirm_text(kiv_ctx* ctx, const char* text, int32_t font, float size, int3
 extern "C" {
 
 int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popover_options* options) {
-    kiv_confirm_popover_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_confirm_popover_options o = kiv_kit_options(options);
 
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint64_t frame = kiv_ctx_frame_number(ctx);
@@ -33,8 +31,7 @@ int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popov
     const bool just_opened = p && p->open && p->opened_frame + 1 >= frame;
     const bool opened_now = just_opened && p->opened_frame == frame;
 
-    kiv_popover_options po;
-    memset(&po, 0, sizeof po);
+    kiv_popover_options po{};
     po.placement = o.placement;
     po.width = kConfirmWidth;
     po.pad = kConfirmPad;
@@ -49,13 +46,11 @@ int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popov
 
     kiv_kit_box_open(ctx, 0,
                      {.dir = KIV_ROW, .justify = KIV_JUSTIFY_END, .gap = 8.0f, .pad = {.top = 8.0f}, .width = kiv_grow});
-    kiv_button_options cancel;
-    memset(&cancel, 0, sizeof cancel);
+    kiv_button_options cancel{};
     cancel.variant = KIV_BUTTON_DEFAULT;
     cancel.size = KIV_SIZE_SM;
     if (kiv_button(ctx, o.cancel_label ? o.cancel_label : "Cancel", &cancel)) kiv_popup_set_open(ctx, id, 0);
-    kiv_button_options confirm;
-    memset(&confirm, 0, sizeof confirm);
+    kiv_button_options confirm{};
     confirm.variant = o.danger ? KIV_BUTTON_DANGER : KIV_BUTTON_PRIMARY;
     confirm.size = KIV_SIZE_SM;
     const bool confirmed = kiv_button(ctx, o.confirm_label ? o.confirm_label : "Confirm", &confirm);

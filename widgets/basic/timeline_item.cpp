@@ -14,9 +14,7 @@ constexpr float kTimelineIconSize = 14.0f;
 extern "C" {
 
 void kiv_timeline_item(kiv_ctx* ctx, const char* title, const kiv_timeline_item_options* options) {
-    kiv_timeline_item_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_timeline_item_options o = kiv_kit_options(options);
     const bool dark = kiv_theme_dark(ctx) == 1;
     const bool toned = o.tone != KIV_TONE_NEUTRAL;
     const kiv_color a = toned ? kiv_theme_tone_color(ctx, o.tone) : kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
