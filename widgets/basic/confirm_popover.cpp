@@ -59,7 +59,7 @@ int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popov
     if (just_opened) kiv_kit_focus_take(ctx, kiv_last_item_id(ctx));
     kiv_item_parent_pop(ctx);
 
-    // Looked up again: the buttons' own popups may have moved the popup records.
+    // Looked up again: a popup the buttons opened may have taken over the record's slot.
     p = kiv_popup_lookup(ctx, id, 0);
     if (p && p->open && !kiv_kit_text_field_focused(ctx) && kiv_input_key_pressed(ctx, KIV_KEY_ENTER)) {
         kiv_kit_key_take(ctx, KIV_KEY_ENTER);
