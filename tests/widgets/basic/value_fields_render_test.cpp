@@ -5,6 +5,8 @@
 #include "support/render.h"
 #include "support/ui.h"
 
+#include <math.h>
+
 using kivtest::Ui;
 using kivtest::slot;
 
