@@ -2,7 +2,6 @@
 // buttons inside its box. The text stays as the user types it while the field has the
 // focus, and the value follows every parse of it; the text is made again from the
 // value when editing ends or when the value changes by other means.
-#include "documents/internal.h" // kiv_doc_json_number_prefix
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -27,11 +26,8 @@ void format_value(kiv_ctx* ctx, double value, int32_t decimals, char* out) {
 // The whole text as one finite number, read as strtod reads it in the "C" locale (the
 // formatter writes a point under every locale, so the reader must take one back).
 bool parse_value(const char* text, double* out) {
-    const int32_t n = kiv_kit_text_length(text);
-    if (n <= 0) return false;
     double v = 0.0;
-    if (kiv_doc_json_number_prefix(text, text + n, &v) != text + n) return false;
-    if (!isfinite(v)) return false;
+    if (!kiv_kit_read_number(text, &v) || !isfinite(v)) return false;
     *out = v;
     return true;
 }
@@ -46,8 +42,8 @@ bool step_button(kiv_ctx* ctx, const char* glyph, const char* tooltip, bool disa
     const int clicked = kiv_icon_button(ctx, glyph, &b);
     kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx));
     if (it) {
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, kButtonSide};
-        it->height = kiv_size_spec{KIV_SIZE_FIXED, kButtonSide};
+        it->width = kiv_fixed(kButtonSide);
+        it->height = kiv_fixed(kButtonSide);
     }
     return clicked != 0;
 }
@@ -59,11 +55,9 @@ extern "C" {
 int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, double max,
                const kiv_number_options* options) {
     if (!value) return 0;
-    kiv_number_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_number_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_number_text* nt = (kiv_number_text*)kiv_state_get(ctx, id ^ kiv_salt_number_field_text, sizeof(kiv_number_text));
+    kiv_number_text* nt = kiv_kit_state_of<kiv_number_text>(ctx, id ^ kiv_salt_number_field_text);
     const double step = o.step > 0.0 ? o.step : 1.0;
     const double entry = *value;
     const bool inert = o.disabled || kiv_is_disabled(ctx);
@@ -100,7 +94,7 @@ int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, doubl
         it->dir = KIV_ROW;
         it->gap = 0.0f;
         if (column)
-            it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+            it->width = kiv_grow;
         else if (o.width.mode != KIV_SIZE_FIT)
             it->width = o.width;
         else
@@ -150,7 +144,7 @@ int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, doubl
         if (strcmp(text, nt->text) != 0) {
             memcpy(nt->text, text, sizeof text);
             kiv_edit_state* es =
-                (kiv_edit_state*)kiv_state_get_owned(ctx, id, sizeof(kiv_edit_state), kiv_edit_state_release);
+                kiv_kit_state_owned<kiv_edit_state>(ctx, id, kiv_edit_state_release);
             es->caret = es->anchor = (int32_t)strlen(nt->text);
             es->scroll_x = 0.0f;
             kiv_ctx_request_frame(ctx);

@@ -9,6 +9,7 @@
 #include "widgets/basic/internal.h"      // kiv_split_stack_reset
 #include "widgets/chat/internal.h"       // kiv_chat_stacks_reset
 #include "widgets/navigation/internal.h" // kiv_navigation_stacks_reset
+#include "widgets/pickers/internal.h"    // kiv_modal_stacks_reset
 #include "widgets/shell/internal.h"      // kiv_shell_bars_reset
 #include "widgets/kit.h"
 
@@ -24,7 +25,7 @@ void run_steps(kiv_ctx* ctx) {
 // The marker block exists only once a host ran the steps itself, so a context whose
 // host never does keeps nothing for it.
 kiv_overlay_steps* steps_of(kiv_ctx* ctx, bool create) {
-    return (kiv_overlay_steps*)kiv_state_find(ctx, kiv_id_overlay_steps, sizeof(kiv_overlay_steps), create);
+    return kiv_kit_state_find<kiv_overlay_steps>(ctx, kiv_id_overlay_steps, create);
 }
 
 } // namespace
@@ -47,10 +48,12 @@ void kiv_overlays_render(kiv_ctx* ctx) {
 }
 
 void kiv_widget_stacks_reset(kiv_ctx* ctx) {
-    ctx->input.popup_scope_depth = 0;
+    kiv_kit_popup_scopes_drop(ctx);
     kiv_kit_button_group_nest(ctx, -kiv_kit_button_group_depth(ctx));
     kiv_split_stack_reset(ctx);
     kiv_navigation_stacks_reset(ctx);
+    kiv_modal_stacks_reset(ctx);
+    while (ctx->focus_scopes.count > 0) kiv_focus_scope_pop(ctx);
     kiv_shell_bars_reset(ctx);
     kiv_chat_stacks_reset(ctx);
 }
