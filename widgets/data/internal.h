@@ -48,6 +48,13 @@ void kiv_tree_table_show_menu(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t nod
 // The indent of a depth, cut to whole levels that leave `reserve` + 24 px of the name
 // cell's last width.
 float kiv_tree_table_indent(const kiv_tree_table_frame* f, int32_t depth, float reserve);
+// The drag step of a draggable table's begin: true when hovering expanded a node.
+bool kiv_tree_table_drag(kiv_ctx* ctx, kiv_tree_table_frame* f);
+// The selected nodes in tree order, none under a selected ancestor, into the state's list.
+void kiv_tree_table_drag_list(kiv_ctx* ctx, kiv_tree_table_frame* f);
+// The drop indicator over the open row, and the ghost by the pointer.
+void kiv_tree_table_drag_indicator(kiv_ctx* ctx, const kiv_tree_table_frame* f);
+void kiv_tree_table_drag_ghost(kiv_ctx* ctx, const kiv_tree_table_frame* f);
 // The block's destructor: frees the owned arrays.
 void kiv_tree_table_state_free(kiv_ctx* ctx, void* block);
 

@@ -375,7 +375,11 @@ void kiv_tree_table_begin(kiv_ctx* ctx, const char* label, const kiv_grid_column
     f->name_width = kiv_state_rect_valid(ctx, name_id) ? kiv_state_rect(ctx, name_id).w : 0.0f;
 
     kiv_tree_table_flatten(ctx, f);
-    st->press_pending = st->dragging = 0;
+    if (o.draggable) {
+        if (kiv_tree_table_drag(ctx, f)) kiv_tree_table_flatten(ctx, f);
+    } else {
+        st->press_pending = st->dragging = 0;
+    }
 
     const bool focused = kiv_focus_id(ctx) == f->id;
     if (focused && f->row_count > 0 && !kiv_kit_popup_above(ctx)) {
@@ -428,6 +432,7 @@ kiv_tree_table_result kiv_tree_table_end(kiv_ctx* ctx) {
     kiv_tree_table_frame* f = kiv_tree_table_current_frame(ctx);
     if (!f) return tree_result_defaults();
     kiv_data_grid_end(ctx);
+    if (f->options.draggable) kiv_tree_table_drag_ghost(ctx, f);
     kiv_tree_table_state* st = f->state;
     kiv_tree_node* nodes = f->nodes;
 

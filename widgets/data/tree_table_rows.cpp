@@ -27,6 +27,7 @@ constexpr float kTreeSpinnerLead = 26.0f;     // px before a placeholder's spinn
 constexpr float kTreeSpinnerSize = 14.0f;     // px
 constexpr float kTreeSpinnerGap = 8.0f;       // px between the spinner and "Loading"
 constexpr float kTreeLineHeight = 1.3f;
+constexpr float kTreeDraggedOpacity = 0.45f; // of a dragged row and its subtree
 
 // A chevron's block, under its id.
 struct kiv_tree_chevron_state {
@@ -123,6 +124,22 @@ void tree_chevron(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t node) {
     kiv_item_parent_pop(ctx);
 }
 
+// While dragging: the dragged rows fade, and the row under the indicator draws it.
+void tree_drag_row(kiv_ctx* ctx, const kiv_tree_table_frame* f, int32_t pos) {
+    const int32_t node = f->rows[pos].node;
+    if (node >= 0 && f->dragged) {
+        int32_t n = node;
+        for (int64_t steps = 0; steps <= f->count && (uint32_t)n < (uint32_t)f->count; steps++) {
+            if (f->dragged[n]) {
+                kiv_item_at(ctx, kiv_item_parent_top(ctx))->opacity = kTreeDraggedOpacity;
+                break;
+            }
+            n = f->nodes[n].parent;
+        }
+    }
+    if (f->state->indicator_kind != 0 && f->state->indicator_row == pos) kiv_tree_table_drag_indicator(ctx, f);
+}
+
 } // namespace
 
 extern "C" {
@@ -134,7 +151,19 @@ int32_t kiv_tree_table_row(kiv_ctx* ctx) {
         const int32_t pos = f->next_row++;
         const bool clicked = kiv_data_grid_row(ctx, pos) != 0;
         const int32_t node = f->rows[pos].node;
-        if (kiv_data_grid_row_pressed(ctx, 1)) kiv_tree_table_open_menu(ctx, f, pos);
+        kiv_tree_table_state* st = f->state;
+        if (f->options.draggable && node >= 0 && !st->dragging) {
+            if (kiv_data_grid_row_pressed(ctx, 0)) {
+                st->press_pending = 1;
+                st->pressed_node = node;
+                st->press_x = ctx->input.press_pos.x;
+                st->press_y = ctx->input.press_pos.y;
+            }
+            if (kiv_data_grid_row_pressed(ctx, 1)) kiv_tree_table_open_menu(ctx, f, pos);
+        } else {
+            if (f->options.draggable && st->dragging) tree_drag_row(ctx, f, pos);
+            if (kiv_data_grid_row_pressed(ctx, 1)) kiv_tree_table_open_menu(ctx, f, pos);
+        }
         if (node >= 0) {
             f->current_row = pos;
             if (clicked) {
@@ -160,6 +189,9 @@ void kiv_tree_table_name(kiv_ctx* ctx, const char* text, const char* icon) {
         return;
     }
     const int32_t node = f->rows[f->current_row].node;
+    kiv_tree_table_state* st = f->state;
+    if (st->dragging && st->drag_count > 0 && st->drag_list[0] == node && icon && strlen(icon) < sizeof st->drag_icon)
+        memcpy(st->drag_icon, icon, strlen(icon) + 1);
     const int32_t cell = tree_open_cell(ctx);
     const kiv_item* item = kiv_item_at(ctx, cell);
     if (item->width.mode == KIV_SIZE_FIXED && item->width.value > 0.0f)

@@ -549,3 +549,200 @@ TEST(TreeTable, CallsOutsideAFrame) {
         EXPECT_EQ(kiv_tree_table_menu_begin(ui.ctx(), "never", nullptr), 0);
     });
 }
+
+namespace {
+
+//   0 (open)        rows: 0 n0
+//   +- 1                  1 n1 (depth 1)
+//   2                     2 n2
+//   3 (closed)            3 n3
+//   |  +- 4               4 n5
+//   5 (lazy)
+struct DragUi : TreeUi {
+    DragUi() {
+        host.nodes = tree({-1, 0, -1, -1, 3, -1}, {E, 0, 0, 0, 0, L});
+        host.labels = {"src", "main.c", "README", "docs", "guide.md", "remote"};
+        host.o.draggable = 1;
+        frames(3);
+    }
+    kiv_rect row(int32_t r) { return kiv_state_rect(ctx(), tree_grid_row_id(id, r)); }
+    // Presses on row `from`, moves to (x, y) of the table's rows in a few frames
+    // (fraction of row `to`, `to` past the rows below them), and holds there.
+    void drag_to(int32_t from, int32_t to, float frac, float dt = 1.0f / 60.0f) {
+        const kiv_rect a = row(from);
+        ui.move(a.x + 200.0f, a.y + a.h * 0.5f);
+        frames();
+        ui.press();
+        frames();
+        ui.move(a.x + 200.0f, a.y + a.h * 0.5f + 3.0f);
+        frames();
+        hover(to, frac, dt);
+    }
+    void hover(int32_t to, float frac, float dt = 1.0f / 60.0f) {
+        const kiv_rect a = row(0);
+        ui.move(a.x + 200.0f, a.y + ((float)to + frac) * a.h);
+        frames(2, dt);
+    }
+    void drop() {
+        ui.release();
+        frames();
+    }
+};
+
+} // namespace
+
+TEST(TreeTable, DropZones) {
+    struct Case {
+        const char* name;
+        int32_t row;
+        float frac;
+        int32_t target, place;
+    };
+    const Case cases[] = {
+        {"top quarter of a parent", 3, 0.1f, 3, KIV_TREE_DROP_BEFORE},
+        {"middle of a parent", 3, 0.5f, 3, KIV_TREE_DROP_INSIDE},
+        {"bottom quarter of a closed parent", 3, 0.9f, 3, KIV_TREE_DROP_AFTER},
+        {"bottom quarter of an open parent: before its first child", 0, 0.9f, 1, KIV_TREE_DROP_BEFORE},
+        {"top half of a leaf", 1, 0.3f, 1, KIV_TREE_DROP_BEFORE},
+        {"bottom half of a leaf", 1, 0.7f, 1, KIV_TREE_DROP_AFTER},
+        {"a lazy node takes drops inside", 4, 0.5f, 5, KIV_TREE_DROP_INSIDE},
+        {"below the last row: after the last top-level node", 7, 0.5f, 5, KIV_TREE_DROP_AFTER},
+        {"onto the dragged node itself", 2, 0.5f, -1, -1},
+    };
+    for (const Case& c : cases) {
+        DragUi t;
+        t.drag_to(2, c.row, c.frac);
+        t.drop();
+        EXPECT_EQ(t.host.result.drop_target, c.target) << c.name;
+        EXPECT_EQ(t.host.result.drop_place, c.place) << c.name;
+        const std::vector<int32_t> dropped(t.host.result.dropped, t.host.result.dropped + t.host.result.dropped_count);
+        EXPECT_EQ(dropped, c.target >= 0 ? std::vector<int32_t>{2} : std::vector<int32_t>{}) << c.name;
+        EXPECT_EQ(t.host.selected(), std::vector<int32_t>{2}) << c.name;
+    }
+}
+
+// The indicator: a box around a parent for inside, a line under an open parent at its
+// child's indent for before its first child.
+TEST(TreeTable, DropIndicator) {
+    DragUi t;
+    t.drag_to(2, 3, 0.5f);
+    const kiv_tree_table_state* st =
+        (const kiv_tree_table_state*)kivtest::state_block(t.ctx(), t.id ^ 0x7ee5u, sizeof(kiv_tree_table_state));
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->indicator_kind, 3);
+    EXPECT_EQ(st->indicator_row, 3);
+    EXPECT_EQ(t.ctx()->cursor, KIV_CURSOR_SIZE_ALL);
+    t.hover(0, 0.9f);
+    EXPECT_EQ(st->indicator_kind, 2);
+    EXPECT_EQ(st->indicator_row, 0);
+    EXPECT_EQ(st->indicator_depth, 1);
+    t.hover(7, 0.5f);
+    EXPECT_EQ(st->indicator_kind, 2);
+    EXPECT_EQ(st->indicator_row, 4);
+    EXPECT_EQ(st->indicator_depth, 0);
+    t.hover(2, 0.5f);
+    EXPECT_EQ(st->indicator_kind, 0);
+    EXPECT_EQ(t.ctx()->cursor, KIV_CURSOR_NOT_ALLOWED);
+    // Escape ends the drag without a drop.
+    t.ui.key(KIV_KEY_ESCAPE);
+    t.frames();
+    EXPECT_FALSE(st->dragging);
+    t.drop();
+    EXPECT_EQ(t.host.result.drop_target, -1);
+}
+
+TEST(TreeTable, UnderFourPixelsIsAClick) {
+    DragUi t;
+    t.host.nodes[0].flags |= S;
+    const kiv_rect a = t.row(2);
+    t.ui.move(a.x + 200.0f, a.y + 10.0f);
+    t.frames();
+    t.ui.press();
+    t.frames();
+    t.ui.move(a.x + 202.0f, a.y + 13.0f); // 3.6 px
+    t.frames();
+    t.drop();
+    EXPECT_EQ(t.host.result.drop_target, -1);
+    EXPECT_EQ(t.host.result.dropped_count, 0);
+    EXPECT_EQ(t.host.selected(), std::vector<int32_t>{2});
+    EXPECT_EQ(t.host.current, 2);
+}
+
+TEST(TreeTable, VetoAndOwnSubtree) {
+    DragUi t;
+    t.host.o.can_drop = [](void*, int32_t target, int32_t) { return target == 3 ? 0 : 1; };
+    // Dragging 0 (with its child 1): 0 and 1 are refused, 3 is vetoed, 2 is fine.
+    t.drag_to(0, 1, 0.3f);
+    const kiv_tree_table_state* st =
+        (const kiv_tree_table_state*)kivtest::state_block(t.ctx(), t.id ^ 0x7ee5u, sizeof(kiv_tree_table_state));
+    EXPECT_EQ(st->drop_target, -1);
+    t.hover(3, 0.5f);
+    EXPECT_EQ(st->drop_target, -1);
+    EXPECT_EQ(t.ctx()->cursor, KIV_CURSOR_NOT_ALLOWED);
+    t.hover(2, 0.3f);
+    EXPECT_EQ(st->drop_target, 2);
+    t.hover(3, 0.5f);
+    t.drop();
+    EXPECT_EQ(t.host.result.drop_target, -1);
+    EXPECT_EQ(t.host.result.dropped_count, 0);
+}
+
+TEST(TreeTable, ParentWithChildDragsTheParent) {
+    DragUi t;
+    t.host.nodes[0].flags |= S;
+    t.host.nodes[1].flags |= S;
+    t.host.nodes[4].flags |= S; // under a closed parent: still dragged
+    t.drag_to(0, 4, 0.5f);
+    t.drop();
+    const std::vector<int32_t> dropped(t.host.result.dropped, t.host.result.dropped + t.host.result.dropped_count);
+    EXPECT_EQ(dropped, (std::vector<int32_t>{0, 4}));
+    EXPECT_EQ(t.host.result.drop_target, 5);
+}
+
+TEST(TreeTable, HoverExpandsAfterAPause) {
+    DragUi t;
+    t.drag_to(2, 3, 0.5f, 0.1f);
+    t.frames(2, 0.1f);
+    EXPECT_EQ(t.host.nodes[3].flags & E, 0u);
+    t.hover(4, 0.5f, 0.1f); // another node restarts the wait
+    t.hover(3, 0.5f, 0.1f);
+    t.frames(3, 0.1f);
+    EXPECT_EQ(t.host.nodes[3].flags & E, 0u);
+    t.frames(2, 0.1f);
+    EXPECT_EQ(t.host.nodes[3].flags & E, E);
+    EXPECT_EQ(t.host.handed, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(TreeTable, GhostAndCountPill) {
+    struct Case {
+        const char* name;
+        bool labels;
+        std::vector<int32_t> selected;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"one node with a label", true, {}, {"README"}},
+        {"one node without label_fn: the pill alone", false, {}, {"1"}},
+        {"two nodes: the label and the count", true, {3}, {"README", "2"}},
+    };
+    for (const Case& c : cases) {
+        DragUi t;
+        if (!c.labels) t.host.o.label_fn = nullptr;
+        t.host.nodes[2].flags |= S;
+        for (int32_t n : c.selected) t.host.nodes[(size_t)n].flags |= S;
+        t.drag_to(2, 1, 0.3f);
+        const kiv_item* ghost = kivtest::item_with_id(t.ctx(), t.id ^ 0x6057u);
+        ASSERT_NE(ghost, nullptr) << c.name;
+        EXPECT_EQ(ghost->layer_z, 1900) << c.name;
+        std::vector<std::string> texts;
+        for (const kiv_item* it : kivtest::children(t.ctx(), ghost)) {
+            if (!kivtest::text_of(it).empty()) texts.push_back(kivtest::text_of(it));
+            for (const kiv_item* in : kivtest::children(t.ctx(), it))
+                if (!kivtest::text_of(in).empty()) texts.push_back(kivtest::text_of(in));
+        }
+        EXPECT_EQ(texts, c.texts) << c.name;
+        t.drop();
+        t.frames();
+        EXPECT_EQ(kivtest::item_with_id(t.ctx(), t.id ^ 0x6057u), nullptr) << c.name;
+    }
+}
