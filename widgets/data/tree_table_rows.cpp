@@ -64,7 +64,7 @@ void tree_indent(kiv_ctx* ctx, const kiv_tree_table_frame* f, int32_t cell, int3
         *g = {.levels = (int32_t)lroundf(indent / kTreeLevel),
               .x = kTreeGuideX,
               .step = kTreeLevel,
-              .color = KIV_PAL_BORDER_SUBTLE};
+              .color = KIV_COLOR_TOKEN(KIV_PAL_BORDER_SUBTLE)};
         kiv_item_attach_draw(ctx, cell, kiv_tree_guides_draw, g, false);
     }
     tree_fixed_spacer(ctx, indent);
