@@ -471,7 +471,7 @@ kiv_tree_table_result kiv_tree_table_end(kiv_ctx* ctx) {
 
     if (kiv_popup* p = kiv_popup_lookup(ctx, f->id ^ kiv_salt_tree_table_menu, 0))
         if (p->open && (!kiv_tree_table_menu_enabled(ctx, f) || tree_row_of(f, st->menu_node) < 0 ||
-                        ctx->disabled_depth > 0))
+                        ctx->disabled_levels > 0))
             p->open = 0;
 
     if (f->result.load_count > 0) {

@@ -39,18 +39,7 @@ struct kiv_tree_chevron_state {
 // FNV-1a over the node index's four bytes from the table's basis, then the id hash's
 // finaliser; never 0.
 uint32_t tree_chevron_id(uint32_t table_id, int32_t node) {
-    uint32_t h = table_id ^ kiv_salt_tree_table_node_basis;
-    const uint32_t v = (uint32_t)node;
-    for (int32_t i = 0; i < 4; i++) {
-        h ^= (v >> (8 * i)) & 0xffu;
-        h *= 16777619u;
-    }
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h ? h : 1u;
+    return kiv_id_mix_u32(table_id ^ kiv_salt_tree_table_node_basis, (uint32_t)node);
 }
 
 void tree_fixed_spacer(kiv_ctx* ctx, float width) { kiv_kit_box(ctx, 0, {.width = kiv_fixed(width)}); }
@@ -115,7 +104,7 @@ void tree_chevron(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t node) {
          .justify = KIV_JUSTIFY_CENTER,
          .width = kiv_fixed(kTreeChevronBox),
          .height = kiv_fixed(kTreeChevronBox),
-         .fill = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), kiv_clamp01(kTreeChevronHoverAlpha * fade)),
+         .fill = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), kTreeChevronHoverAlpha * fade),
          .radius = kTreeChevronRadius});
     kiv_item_mark_hit(ctx, box, 0);
     kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
