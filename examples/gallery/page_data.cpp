@@ -492,8 +492,7 @@ void file_tree(kiv_ctx* ctx) {
     kiv_tree_table_begin(ctx, "file tree", columns, 2, m->nodes, m->count, &o);
     for (int32_t n; (n = kiv_tree_table_row(ctx)) >= 0;) {
         const bool is_folder = m->folder[n] != 0;
-        const bool open = (m->nodes[n].flags & KIV_TREE_EXPANDED) != 0;
-        kiv_tree_table_name(ctx, m->names[n], is_folder ? (open ? "\xEE\x83\x98" : "\xEE\x83\x97") : "\xEE\x81\xA5");
+        kiv_tree_table_name(ctx, m->names[n], is_folder ? "\xEE\x83\x97" : nullptr);
         kiv_data_grid_cell_text(ctx, is_folder ? "Folder" : "Text");
     }
     int32_t menu_node = -1;
