@@ -11,6 +11,8 @@ constexpr float kFadeK = 0.22f;        // seconds to 99 % of the fade-in, times 
 constexpr float kRise = 8.0f;          // px a new message starts below its place
 constexpr float kAvatar = 28.0f;       // px
 constexpr float kColumnMax = 480.0f;   // px: the widest a message column grows
+constexpr float kRowGap = 8.0f;        // px between the avatar column and the message
+constexpr float kBubblePadX = 13.0f;   // px on either side of the text
 constexpr float kLargeCorner = 18.0f;  // px
 constexpr float kSmallCorner = 6.0f;   // px: the author's side inside a group
 constexpr float kDarkBubbleTint = 0.08f; // the dark bubble's surface toward the foreground
@@ -63,6 +65,42 @@ kiv_item* push_text(kiv_ctx* ctx, const char* text, int32_t font, float size, ki
     kiv_item* it = kiv_item_at(ctx, index);
     it->line_height = line_height;
     return it;
+}
+
+// A plain body's widest line at the width its bubble can offer, under the message's
+// row id (whose entry also keeps the row's last rectangle): wrapped text is balanced, so
+// its lines end short of the width it wraps at, and a bubble that fits the width rather
+// than the lines leaves a band of empty fill at their end.
+struct chat_wrap {
+    float offered; // the text width the widest line was found for; 0 none yet
+    float widest;  // 0: the text fits on one line
+};
+
+float widest_line(kiv_ctx* ctx, uint32_t row_id, bool mine, const char* text, float size) {
+    const kiv_rect row = kiv_state_rect(ctx, row_id);
+    float column = kColumnMax;
+    if (row.w > 0.0f) {
+        column = kiv_fmin(column, row.w - (mine ? 0.0f : kAvatar + kRowGap));
+    } else {
+        kiv_ctx_request_frame(ctx); // the row's width is known once it is laid out
+    }
+    const float offered = column - 2.0f * kBubblePadX;
+    auto* w = (chat_wrap*)kiv_state_get(ctx, row_id, sizeof(chat_wrap));
+    if (offered <= 0.0f || w->offered == offered) return w->widest;
+    w->offered = offered;
+    w->widest = 0.0f;
+    const int32_t length = (int32_t)strlen(text);
+    kiv_text_line first[16];
+    int32_t count = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text, length, offered, first, 16);
+    kiv_text_line* lines = first;
+    if (count > 16) {
+        lines = (kiv_text_line*)kiv_frame_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)count);
+        if (!lines) return 0.0f;
+        count = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text, length, offered, lines, count);
+    }
+    if (count < 2) return 0.0f;
+    for (int32_t i = 0; i < count; i++) w->widest = kiv_fmax(w->widest, lines[i].width);
+    return w->widest;
 }
 
 void push_header(kiv_ctx* ctx, const kiv_chat_message_options& o) {
@@ -127,13 +165,14 @@ void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_opt
     kiv_anim_smooth(ctx, &st->fade, 1.0f, kFadeK);
     const float fade = st->fade;
 
-    const int32_t row = kiv_item_push_anon(ctx);
+    const uint32_t row_id = id ^ kiv_salt_chat_message_wrap;
+    const int32_t row = kiv_item_push(ctx, row_id);
     kiv_item* r = kiv_item_at(ctx, row);
     r->dir = KIV_ROW;
     r->align = KIV_ALIGN_END;
     r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     r->align_self = KIV_ALIGN_STRETCH;
-    r->gap = 8.0f;
+    r->gap = kRowGap;
     r->justify = o.mine ? KIV_JUSTIFY_END : KIV_JUSTIFY_START;
     r->pad_top = o.grouped ? 2.0f : 10.0f;
     r->opacity = fmaxf(0.001f, fade);
@@ -177,14 +216,18 @@ void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_opt
     kiv_item* b = kiv_item_at(ctx, bubble);
     b->dir = KIV_COLUMN;
     b->pad_top = b->pad_bottom = 8.0f;
-    b->pad_left = b->pad_right = 13.0f;
+    b->pad_left = b->pad_right = kBubblePadX;
     b->bg_color = fill;
     bubble_radii(o, b->radii);
     kiv_item_parent_push(ctx, bubble);
     if (o.markdown)
         push_markdown_body(ctx, text, place, o.mine ? ink : 0, (kiv_markdown_result*)o.markdown_result);
-    else
-        push_text(ctx, text, KIV_FONT_REGULAR, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), ink, 1.45f, 1);
+    else {
+        const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
+        kiv_item* body = push_text(ctx, text, KIV_FONT_REGULAR, size, ink, 1.45f, 1);
+        const float widest = widest_line(ctx, row_id, o.mine != 0, text, size);
+        if (widest > 0.0f) body->max_width = widest;
+    }
     kiv_item_parent_pop(ctx);
 
     if (o.mine && o.status && (o.last_in_group || !o.grouped)) push_status(ctx, o, neutral);
