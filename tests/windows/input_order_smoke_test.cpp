@@ -47,15 +47,20 @@ void order_frame(kiv_ctx* ctx, void* user) {
     }
 }
 
-TEST(InputOrderSmoke, KeysAndCharactersOfOneFrameLandInOrder) {
+// A hidden window drawn continuously until its frame function closes it.
+int run_hidden(const char* title, kiv_frame_fn frame, void* user) {
     kiv_app_config config{};
-    config.title = "kiv order";
+    config.title = title;
     config.width = 320;
     config.height = 240;
     config.continuous = 1;
     config.start_hidden = 1;
+    return kiv_app_run(&config, frame, user);
+}
+
+TEST(InputOrderSmoke, KeysAndCharactersOfOneFrameLandInOrder) {
     OrderRun run;
-    ASSERT_EQ(kiv_app_run(&config, order_frame, &run), 0);
+    ASSERT_EQ(run_hidden("kiv order", order_frame, &run), 0);
     EXPECT_EQ(std::string(run.notes), "\none\ntwo");
 }
 
@@ -99,14 +104,8 @@ void switch_frame(kiv_ctx* ctx, void* user) {
 }
 
 TEST(InputOrderSmoke, TypingThenClickingAnotherFieldKeepsEachPartWhereItWasTyped) {
-    kiv_app_config config{};
-    config.title = "kiv switch";
-    config.width = 320;
-    config.height = 240;
-    config.continuous = 1;
-    config.start_hidden = 1;
     SwitchRun run;
-    ASSERT_EQ(kiv_app_run(&config, switch_frame, &run), 0);
+    ASSERT_EQ(run_hidden("kiv switch", switch_frame, &run), 0);
     EXPECT_EQ(std::string(run.first), "one");
     EXPECT_EQ(std::string(run.second), "two");
 }
