@@ -45,6 +45,7 @@ build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$job
 step "set-up" bash tools/setup.sh
 [ ${#failed[@]} -eq 0 ] || { report; echo "check: set-up failed"; exit 1; }
 step "generated files" bash tools/check-generated.sh
+step "context writes" bash tools/check-context-writes.sh
 step "native build" build native
 # The test programs write their reports here; the closing line counts their tests.
 rm -rf build/native/test-reports build/native32/test-reports

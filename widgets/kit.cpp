@@ -158,6 +158,55 @@ kiv_item* kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& 
     return it;
 }
 
+// ---- Boxes ----------------------------------------------------------------------------------------
+
+kiv_item* kiv_kit_box_apply(kiv_ctx* ctx, int32_t index, const kiv_kit_box_look& look) {
+    kiv_item* it = kiv_item_at(ctx, index);
+    if (!it) return nullptr;
+    it->dir = (uint8_t)look.dir;
+    it->align = (uint8_t)look.align;
+    it->justify = (uint8_t)look.justify;
+    it->align_self = (uint8_t)look.align_self;
+    it->gap = look.gap;
+    it->pad_top = look.pad.top;
+    it->pad_right = look.pad.right;
+    it->pad_bottom = look.pad.bottom;
+    it->pad_left = look.pad.left;
+    it->width = look.width;
+    it->height = look.height;
+    it->min_width = look.min_width;
+    it->min_height = look.min_height;
+    it->max_width = look.max_width;
+    it->bg_color = look.fill;
+    it->border_width = look.border;
+    it->border_color = look.border_color;
+    kiv_kit_set_radii(it, look.radius);
+    it->flags |= look.flags;
+    it->opacity = look.opacity;
+    return it;
+}
+
+int32_t kiv_kit_box(kiv_ctx* ctx, uint32_t id, const kiv_kit_box_look& look) {
+    const int32_t index = kiv_item_push(ctx, id);
+    kiv_kit_box_apply(ctx, index, look);
+    return index;
+}
+
+int32_t kiv_kit_box_open(kiv_ctx* ctx, uint32_t id, const kiv_kit_box_look& look) {
+    const int32_t index = kiv_kit_box(ctx, id, look);
+    kiv_item_parent_push(ctx, index);
+    return index;
+}
+
+int32_t kiv_kit_text(kiv_ctx* ctx, const char* text, const kiv_kit_text_look& look, int32_t length) {
+    const int32_t index = kiv_item_text_wrap(ctx, text, length, look.font, look.size, look.color, look.wrap);
+    kiv_item* it = kiv_item_at(ctx, index);
+    it->line_height = look.line_height;
+    it->align_self = (uint8_t)look.align_self;
+    it->flags |= look.flags;
+    return index;
+}
+
 // ---- The rest of the shape ----------------------------------------------------------------------
 
 int32_t kiv_kit_last_index(const kiv_ctx* ctx) { return ctx->layout.last_item; }
@@ -280,11 +329,20 @@ void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id) { ctx->text_field_focused = i
 
 void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id) { ctx->tab_capture = id; }
 
+void kiv_kit_active_take(kiv_ctx* ctx, uint32_t id) { ctx->active_id = id; }
+
 // ---- Text editing ---------------------------------------------------------------------------------
 
 void kiv_kit_caret_moved(kiv_ctx* ctx) { ctx->caret_blink_start = ctx->time; }
 
 double kiv_kit_caret_time(const kiv_ctx* ctx) { return ctx->time - ctx->caret_blink_start; }
+
+bool kiv_kit_caret_lit(double t) {
+    constexpr double kPeriod = 1.06; // seconds per blink cycle
+    constexpr double kShown = 0.35;  // the caret shows above this phase value
+    constexpr double kSteady = 0.5;  // seconds the caret stays lit after a move
+    return t < kSteady || cos(2.0 * kiv_pi_double * t / kPeriod) * 0.5 + 0.5 > kShown;
+}
 
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused) {
     if (ctx->fields.select_all != id || !focused) return false;
@@ -327,6 +385,30 @@ int32_t kiv_kit_text_length(const char* text) {
     return n > (size_t)INT32_MAX ? INT32_MAX : (int32_t)n;
 }
 
+// ---- A scaled canvas's content ------------------------------------------------------------------
+
+void kiv_kit_pointer_span_begin(kiv_ctx* ctx, kiv_kit_pointer_span* span, kiv_vec2 origin, float scale) {
+    span->pointer = ctx->input.pointer;
+    span->prev_pointer = ctx->input.prev_pointer;
+    span->overrides = 0;
+    // An outer span already shows the canvases the screen pointer.
+    if (!ctx->layout.pointer_override) {
+        ctx->layout.pointer_override = &span->pointer;
+        span->overrides = 1;
+    }
+    auto unscale = [&](kiv_vec2 p) {
+        return kiv_vec2{(p.x - origin.x) / scale + origin.x, (p.y - origin.y) / scale + origin.y};
+    };
+    ctx->input.pointer = unscale(span->pointer);
+    ctx->input.prev_pointer = unscale(span->prev_pointer);
+}
+
+void kiv_kit_pointer_span_end(kiv_ctx* ctx, const kiv_kit_pointer_span* span) {
+    if (span->overrides && ctx->layout.pointer_override == &span->pointer) ctx->layout.pointer_override = nullptr;
+    ctx->input.pointer = span->pointer;
+    ctx->input.prev_pointer = span->prev_pointer;
+}
+
 // ---- The wheel --------------------------------------------------------------------------------
 
 bool kiv_kit_wheel_target(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx->wheel_target == id; }
@@ -344,3 +426,20 @@ int32_t kiv_kit_key_take(kiv_ctx* ctx, int32_t key) {
     ctx->input.key_presses[key] = 0;
     return presses;
 }
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+int32_t kiv_kit_vertex_count(const kiv_ctx* ctx) { return ctx->draw.vertex_count; }
+
+kiv_vertex* kiv_kit_vertices_from(kiv_ctx* ctx, int32_t first, int32_t* count) {
+    const int32_t n = ctx->draw.vertex_count;
+    if (first < 0 || first > n) first = n;
+    *count = n - first;
+    return ctx->draw.vertices + first;
+}
+
+// ---- Context-wide settings ----------------------------------------------------------------
+
+void kiv_kit_date_names_set(kiv_ctx* ctx, const char* const* names) { ctx->date_names = names; }
+
+void kiv_kit_popup_scopes_drop(kiv_ctx* ctx) { ctx->input.popup_scope_depth = 0; }

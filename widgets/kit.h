@@ -1,13 +1,57 @@
-// The widget kit: the steps every widget takes, each one call, so a widget reads as a
-// short recipe and never writes the context record itself (docs/widgets.md walks
-// through the button, the model the others copy):
+// The widget kit: the steps every widget takes, each one call. It is internal to the
+// toolkit (widget authors only, never the public API), and it is the contract between
+// a widget and the context:
 //
-//   options -> id -> kiv_kit_read (interaction, lazy state block, hover, focus and press
-//   amounts) -> kiv_kit_control_item (the control's item) -> content -> draw callbacks
-//   with arena records -> focus ring, kiv_kit_set_last, tooltip -> result.
+// - A widget never writes the context record. Everything it needs of the context
+//   (focus, the active widget, the cursor, the last widget, the caret blink, the wheel,
+//   a key's presses, the pointer inside a scaled canvas) is a kit call here;
+//   tools/check-context-writes.sh fails the check when a file under widgets/ other
+//   than the kit assigns to a field of `ctx` or takes a writable pointer to one.
+// - Reading the context is free, but a kit call that already answers the question
+//   (kiv_kit_metrics, kiv_kit_has_focus, kiv_kit_wheel...) is the one to use.
+// - Items are boxes described by one look record (kiv_kit_box_look), state blocks are
+//   fetched by their type (kiv_kit_state_of), records for draw callbacks live in the
+//   frame arena (kiv_frame_record), so drawing never touches the state map.
 //
-// Besides those steps the kit holds the focus calls, the caret blink, the text-field
-// requests and the few input reads a widget needs, and the id salts (salts.h).
+// Every widget has one of three shapes, each with a model that docs/widgets.md walks
+// through:
+//
+//   control (widgets/basic/button.cpp): options -> id -> kiv_kit_read (interaction,
+//     lazy state block, hover, focus and press amounts) -> kiv_kit_control_item ->
+//     content -> draw callbacks -> focus ring, kiv_kit_set_last, tooltip -> result.
+//   composite display (widgets/chat/message.cpp): options -> id -> kiv_kit_state_of
+//     for what it animates -> nested kiv_kit_box_open levels -> text and child
+//     widgets -> kiv_item_parent_pop for each level.
+//   row widget (widgets/data/table_rows.cpp): the container's frame record (begin
+//     opens it, end closes it) -> each row: sub-id -> interaction -> one
+//     kiv_kit_box_open row -> cells as kiv_kit_box_open columns, closed by the next
+//     cell, row or end.
+//
+// What kiv_kit_read reports in `in`, frame by frame, for a focusable widget through a
+// click and then a press dragged off it (tests/widgets/kit_test.cpp holds the same
+// rows). The press mode is kiv_press_mode: 0, the default, clicks on the release, any
+// other value on the press; a widget with KIV_INTERACT_RELEASE_ONLY clicks on the
+// release in every mode.
+//
+//   frame                      | mode 0 (click on release)    | mode 1 (click on press)
+//   ---------------------------+------------------------------+------------------------------
+//   pointer arrives            | hovered                      | hovered
+//   button goes down           | hovered held active focused  | hovered held active focused
+//                              |                              | clicked
+//   button stays down          | hovered held active focused  | hovered held active focused
+//   button comes up over it    | hovered active released      | hovered active released
+//                              | clicked focused              | focused
+//   next frame                 | hovered focused              | hovered focused
+//   button goes down again     | hovered held active focused  | hovered held active focused
+//                              |                              | clicked
+//   pointer dragged off it     | active focused               | active focused
+//   button comes up elsewhere  | active released focused      | active released focused
+//
+// The amounts follow: `hover` fades toward 1 while hovered, `press` springs toward the
+// spec's `pressed` while held and back to 1 after, `focus` fades toward 1 only while
+// the focus is visible (keyboard focus, never a press). Enter or Space under a visible
+// focus click in either mode (clicked and key_activated, never held). A disabled
+// widget reports nothing but `disabled`.
 #pragma once
 
 #include "core/color_internal.h" // kiv_color_is_token
@@ -25,11 +69,34 @@ constexpr float kiv_disabled_opacity = 0.45f;
 constexpr float kiv_press_period = 0.26f;
 constexpr float kiv_press_bounce = 0.12f;
 constexpr float kiv_press_scale = 0.97f;
-// Half a turn, in radians, for arcs and rotated glyphs.
-constexpr float kiv_pi = 3.14159265358979f;
 // Whether animations run: the live style's speed factor is positive. Widgets that step
 // by the clock (shimmers, sweeps) stand still and ask for no frames otherwise.
 bool kiv_kit_animations_on(const kiv_ctx* ctx);
+
+// ---- Numbers ----------------------------------------------------------------------------------
+
+// Half a turn, in radians, for arcs and rotated glyphs.
+constexpr double kiv_pi_double = 3.14159265358979323846;
+constexpr float kiv_pi = (float)kiv_pi_double;
+// v within lo..hi (lo when v is below it, else hi when above); not-a-number stays.
+constexpr float kiv_clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// v within 0..1; not-a-number gives 0.
+constexpr float kiv_clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+// v, or 0 when it is below 0 or not a number.
+constexpr float kiv_non_negative(float v) { return v > 0.0f ? v : 0.0f; }
+// v within lo..hi, whole numbers.
+constexpr int32_t kiv_clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// ---- Options ------------------------------------------------------------------------------------
+
+// A widget's copy of its caller's options: every field zero where the caller gave none.
+template <typename T>
+inline T kiv_kit_options(const T* options) {
+    T o;
+    memset(&o, 0, sizeof o);
+    if (options) o = *options;
+    return o;
+}
 
 // ---- Reading the interaction ----------------------------------------------------------------
 
@@ -121,6 +188,94 @@ kiv_item* kiv_kit_reveal_begin(kiv_ctx* ctx, uint32_t content_id, float* measure
 kiv_item* kiv_kit_control_item(kiv_ctx* ctx, int32_t index, const kiv_kit_look& look, float hover, bool held,
                                bool disabled);
 
+// ---- Boxes ------------------------------------------------------------------------------------
+
+// A share of the free space, and a fixed size in logical pixels.
+constexpr kiv_size_spec kiv_grow = {KIV_SIZE_GROW, 1.0f};
+constexpr kiv_size_spec kiv_fixed(float px) { return {KIV_SIZE_FIXED, px}; }
+
+// Inner spacing of a box, logical pixels.
+struct kiv_kit_pad {
+    float top = 0.0f, right = 0.0f, bottom = 0.0f, left = 0.0f;
+};
+constexpr kiv_kit_pad kiv_pad_all(float px) { return {px, px, px, px}; }
+constexpr kiv_kit_pad kiv_pad_xy(float x, float y) { return {y, x, y, x}; }
+
+// The look of a box item. Every field starts as a freshly pushed item has it, so a
+// widget names only what differs, with designated initialisers in this order:
+//   kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 4.0f,
+//                             .pad = {.right = 4.0f}});
+struct kiv_kit_box_look {
+    int32_t dir = KIV_COLUMN;            // kiv_layout_dir of the children
+    int32_t align = KIV_ALIGN_DEFAULT;   // kiv_align: the children across the box
+    int32_t justify = KIV_JUSTIFY_START; // kiv_justify: the children along it
+    int32_t align_self = KIV_ALIGN_DEFAULT;
+    float gap = 0.0f; // between children
+    kiv_kit_pad pad = {};
+    kiv_size_spec width = {}, height = {}; // fit the content
+    float min_width = 0.0f, min_height = 0.0f;
+    float max_width = 1e9f; // no limit
+    kiv_color fill = 0;     // resolved colours
+    float border = 0.0f;    // width
+    kiv_color border_color = 0;
+    float radius = 0.0f; // every corner
+    uint32_t flags = 0;  // KIV_ITEM_* bits added (KIV_ITEM_CLIP, KIV_ITEM_WRAP, KIV_ITEM_HIT...)
+    float opacity = 1.0f;
+};
+
+// Gives an item pushed just now the look: every field of the record, defaults
+// included. The item, or null for an index that names none.
+kiv_item* kiv_kit_box_apply(kiv_ctx* ctx, int32_t index, const kiv_kit_box_look& look);
+// Pushes a box under `id` (0: anonymous) with the look; its index.
+int32_t kiv_kit_box(kiv_ctx* ctx, uint32_t id, const kiv_kit_box_look& look);
+// The same, opened as the parent of what follows; kiv_item_parent_pop closes it.
+int32_t kiv_kit_box_open(kiv_ctx* ctx, uint32_t id, const kiv_kit_box_look& look);
+
+// The look of a text item, every field but the size defaulting as kiv_item_text has it.
+struct kiv_kit_text_look {
+    int32_t font = KIV_FONT_REGULAR; // a role or a registered font
+    float size = 0.0f;               // pixels, the text scale applied (kiv_text_scaled)
+    kiv_color color = 0;             // a token resolves
+    float line_height = 1.45f;       // factor of the size
+    uint8_t wrap = 0;                // broken into lines to the width
+    int32_t align_self = KIV_ALIGN_DEFAULT;
+    uint32_t flags = 0; // KIV_ITEM_* bits added (KIV_ITEM_TABULAR, KIV_ITEM_NO_SHRINK...)
+};
+// Pushes a text item (null: empty; `length` < 0: up to the NUL); its index.
+int32_t kiv_kit_text(kiv_ctx* ctx, const char* text, const kiv_kit_text_look& look, int32_t length = -1);
+
+// ---- State blocks ---------------------------------------------------------------------------
+
+// The widget's state block of type T under `id`: zeroed when it is made, kept while the
+// widget is built. `created` (may be null) tells whether it was made now.
+template <typename T>
+inline T* kiv_kit_state_of(kiv_ctx* ctx, uint32_t id) {
+    return (T*)kiv_state_get(ctx, id, sizeof(T));
+}
+template <typename T>
+inline T* kiv_kit_state_of(kiv_ctx* ctx, uint32_t id, bool* created) {
+    T* kept = (T*)kiv_state_find(ctx, id, sizeof(T), 0);
+    *created = kept == nullptr;
+    return kept ? kept : (T*)kiv_state_get(ctx, id, sizeof(T));
+}
+// Its block when it has one, else null (made when `create`).
+template <typename T>
+inline T* kiv_kit_state_find(kiv_ctx* ctx, uint32_t id, bool create = false) {
+    return (T*)kiv_state_find(ctx, id, sizeof(T), create ? 1 : 0);
+}
+// The block of a widget whose block owns memory, which `release` frees: a block the id
+// holds for another kind (another destructor, or a plain block) is let go of and a
+// zeroed one made.
+template <typename T>
+inline T* kiv_kit_state_owned(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn release) {
+    return (T*)kiv_state_get_owned(ctx, id, sizeof(T), release);
+}
+// Its owned block when it has one made with `release`, else null; nothing is made.
+template <typename T>
+inline T* kiv_kit_state_find_owned(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn release) {
+    return (T*)kiv_state_find_owned(ctx, id, sizeof(T), release);
+}
+
 // ---- The rest of the shape --------------------------------------------------------------------
 
 // The frame's cursor: not-allowed while a disabled widget is under the pointer, else
@@ -203,12 +358,21 @@ void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id);
 // method and the caret blink).
 void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id);
 
+// The widget that the pointer's presses and drags belong to (0: none).
+inline uint32_t kiv_kit_active(const kiv_ctx* ctx) { return ctx->active_id; }
+// Makes the id the active widget, as a press on it does: a canvas that pans or drags
+// by its own hit tests keeps the pointer from the widgets under it.
+void kiv_kit_active_take(kiv_ctx* ctx, uint32_t id);
+
 // ---- Text editing ---------------------------------------------------------------------------------
 
 // The caret moved: it stays lit for a while before it blinks again.
 void kiv_kit_caret_moved(kiv_ctx* ctx);
 // Seconds since the caret last moved.
 double kiv_kit_caret_time(const kiv_ctx* ctx);
+// Whether a caret shows `t` seconds after it last moved: lit for half a second, then
+// blinking, 1.06 s a cycle.
+bool kiv_kit_caret_lit(double t);
 // The select-all request other widgets leave for a field: true once, for the field it
 // names, when that field holds the focus (or just took it).
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused);
@@ -226,6 +390,21 @@ const char* kiv_kit_clipboard_get(kiv_ctx* ctx);
 void kiv_kit_ime_rect(kiv_ctx* ctx, const float* xywh);
 // Byte length of a NUL-terminated text, at most INT32_MAX; 0 for null.
 int32_t kiv_kit_text_length(const char* text);
+
+// ---- A scaled canvas's content ------------------------------------------------------------
+
+// The widgets inside a canvas's scaled content see the pointer in their own unscaled
+// space, while the canvas's own pointer reads (kiv_input_canvas_pointer) go on seeing
+// the screen position. The record keeps the screen pointer for the span; it must stay
+// in place (a frame-arena record) until the span ends.
+struct kiv_kit_pointer_span {
+    kiv_vec2 pointer, prev_pointer; // on the screen
+    uint8_t overrides;              // the canvas pointer override is this span's
+};
+// Maps the pointer about `origin` by 1 / `scale` until kiv_kit_pointer_span_end.
+void kiv_kit_pointer_span_begin(kiv_ctx* ctx, kiv_kit_pointer_span* span, kiv_vec2 origin, float scale);
+// Puts the screen pointer back.
+void kiv_kit_pointer_span_end(kiv_ctx* ctx, const kiv_kit_pointer_span* span);
 
 // ---- The wheel --------------------------------------------------------------------------------
 
@@ -246,6 +425,21 @@ void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color);
 // The presses of a key this frame, taken so no later widget acts on them; 0 for a code
 // outside the key table.
 int32_t kiv_kit_key_take(kiv_ctx* ctx, int32_t key);
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+// Vertices in the draw list so far, and the ones from `first` on, for a widget that
+// bends what it just drew (slanted emphasis); *count gets how many.
+int32_t kiv_kit_vertex_count(const kiv_ctx* ctx);
+kiv_vertex* kiv_kit_vertices_from(kiv_ctx* ctx, int32_t first, int32_t* count);
+
+// ---- Context-wide settings ---------------------------------------------------------------
+
+// The host's month and weekday names (null: the built-in English ones).
+void kiv_kit_date_names_set(kiv_ctx* ctx, const char* const* names);
+inline const char* const* kiv_kit_date_names(const kiv_ctx* ctx) { return ctx->date_names; }
+// Forgets the popup scopes a frame left open (the frame begin's reset of the widget stacks).
+void kiv_kit_popup_scopes_drop(kiv_ctx* ctx);
 
 // ---- Number text from a caller's format ---------------------------------------------------
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kTightPad = 8.0f; // side padding of buttons in a squeezed group
 
-kiv_item* item(kiv_ctx* ctx, int32_t index) { return &ctx->layout.items[index]; }
+kiv_item* item(kiv_ctx* ctx, int32_t index) { return kiv_item_at(ctx, index); }
 
 // Natural width of one fit-content button: its padding, its fixed and text children
 // and the gaps between them; -1 when a child is neither.

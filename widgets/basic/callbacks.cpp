@@ -15,8 +15,8 @@ bool derives_from_parent(const kiv_item* parent) {
     return !(parent->flags & (KIV_ITEM_OVERLAY | KIV_ITEM_LAYER | KIV_ITEM_SCROLL_X)) && parent->dir != KIV_GRID;
 }
 
-// Clamped to [lo, hi]; lo wins when the two cross.
-float clampf(float v, float lo, float hi) { return fmaxf(fminf(v, hi), lo); }
+// A width within an item's limits; the minimum wins when the two cross, as in the solver.
+float within_limits(float v, float lo, float hi) { return fmaxf(fminf(v, hi), lo); }
 
 } // namespace
 
@@ -69,14 +69,14 @@ float kiv_item_available_width(kiv_ctx* ctx, const kiv_item* item) {
                 const kiv_item* sib = &ctx->layout.items[s];
                 if (sib == item) continue;
                 if (sib->width.mode == KIV_SIZE_PERCENT)
-                    room -= clampf(sib->width.value * c / 100.0f, sib->min_width, sib->max_width);
+                    room -= within_limits(sib->width.value * c / 100.0f, sib->min_width, sib->max_width);
                 else if (sib->width.mode == KIV_SIZE_GROW)
                     room -= fminf(sib->w, fmaxf(sib->min_content_w, sib->min_width));
                 else
                     room -= sib->w;
             }
         }
-        w = clampf(room, item->min_width, item->max_width);
+        w = within_limits(room, item->min_width, item->max_width);
     }
     w -= item->pad_left + item->pad_right;
     return w > 0.0f ? w : 0.0f;

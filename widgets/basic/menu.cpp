@@ -20,10 +20,6 @@ constexpr const char* kChevronDown = "\xEE\x81\xAD"; // U+E06D
 constexpr const char* kMenuGlyph = "\xEE\x82\xB6";   // U+E0B6, an icon trigger without an icon
 constexpr const char* kCheckGlyph = "\xEE\x81\xAC";  // U+E06C
 
-kiv_color with_alpha(kiv_color c, float alpha) {
-    const float a = fminf(fmaxf(alpha, 0.0f), 255.0f);
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
 
 // Whether the item shows the highlight: the pointer takes it when it moves (or when
 // no key moved it), but a resting pointer does not steal a keyboard highlight.
@@ -39,7 +35,7 @@ bool highlighted(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool hovered) {
 
 // The highlight fade, kept under the item's id only once it was lit.
 float highlight_fade(kiv_ctx* ctx, uint32_t id, bool lit) {
-    float* fade = (float*)kiv_state_find(ctx, id, sizeof(float), lit ? 1 : 0);
+    float* fade = kiv_kit_state_find<float>(ctx, id, lit);
     if (!fade) return 0.0f;
     return kiv_anim_smooth(ctx, fade, lit ? 1.0f : 0.0f, kItemFade);
 }
@@ -60,10 +56,10 @@ void item_row(kiv_ctx* ctx, int32_t index, const kiv_menu_item_options& o, float
     for (float& r : it->radii) r = radius;
     if (o.danger) {
         const kiv_color danger = kiv_palette_get(ctx, KIV_PAL_DANGER);
-        it->bg_color = with_alpha(danger, roundf(roundf((float)(danger >> 24) * 0.1f) * fade));
+        it->bg_color = kiv_color_scale_alpha(kiv_color_scale_alpha(danger, 0.1f), fade);
     } else {
         const kiv_color pressed = kiv_palette_get(ctx, KIV_PAL_PRESSED);
-        it->bg_color = with_alpha(pressed, roundf((float)(pressed >> 24) * fade));
+        it->bg_color = kiv_color_scale_alpha(pressed, fade);
     }
     it->flags |= KIV_ITEM_HIT;
     it->opacity = inert ? kiv_disabled_opacity : 1.0f;
@@ -74,9 +70,7 @@ void item_row(kiv_ctx* ctx, int32_t index, const kiv_menu_item_options& o, float
 extern "C" {
 
 int kiv_popover_begin(kiv_ctx* ctx, const char* label, const kiv_popover_options* options) {
-    kiv_popover_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_popover_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_popup* p = kiv_popup_lookup(ctx, id, 0);
     if (!p) return 0;
@@ -107,9 +101,7 @@ int kiv_context_menu_begin(kiv_ctx* ctx, const char* label) {
 void kiv_context_menu_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 
 int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* options) {
-    kiv_menu_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_menu_popup;
     kiv_popup* p = kiv_popup_lookup(ctx, id, 1);
     const bool open = p && p->open;
@@ -138,9 +130,7 @@ int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* opti
 void kiv_menu_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 
 int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* options) {
-    kiv_menu_item_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_item_options o = kiv_kit_options(options);
 
     uint32_t popup = 0;
     const int32_t index = kiv_popup_scope_next_item(ctx, &popup);

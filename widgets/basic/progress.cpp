@@ -43,7 +43,6 @@ int32_t percent_of(float fraction) {
     return (int32_t)r;
 }
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // not a number gives 0
 
 // A header text of the bar's row: body size, the slot's colour, line height 1.3.
 int32_t header_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t color_slot) {
@@ -142,15 +141,13 @@ kiv_dither_style kiv_dither_clipped(kiv_color color, float cell, kiv_vec2 origin
 extern "C" {
 
 void kiv_progress(kiv_ctx* ctx, float fraction, const kiv_progress_options* options) {
-    kiv_progress_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_progress_options o = kiv_kit_options(options);
 
     // The state's id is positional: two bars of one label keep their own springs while
     // the elements before each stay the same.
     const uint32_t named = kiv_id_hash(ctx, o.label ? o.label : kDefaultLabel);
     const uint32_t id = kiv_sub_id(named, kiv_kit_item_count(ctx));
-    const float target = clamp01(fraction);
+    const float target = kiv_clamp01(fraction);
     const float shown = kiv_anim_spring_id(ctx, id, target, kSpringPeriod, 0.0f);
 
     const bool header = o.label || o.show_value;

@@ -24,7 +24,6 @@ constexpr float kFadeShareY = 0.2f;          // fade height as a share of the bo
 constexpr float kFadeShareX = 0.15f;         // fade width as a share of the box width
 constexpr float kEdgeNear = 2.0f;            // a clip edge this close counts as shared
 
-float scroll_clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 uint8_t scaled_alpha(uint8_t a, float factor) { return (uint8_t)lroundf((float)a * factor); }
 
@@ -98,7 +97,7 @@ void drag_thumb(kiv_ctx* ctx, kiv_scroll_state* s, const kiv_interaction& bar, k
         }
         if (s->dragging && down) {
             float y = (py - box.y - kInset - s->grab) / fmaxf(1.0f, travel) * max_y;
-            s->offset_y = scroll_clampf(y, 0.0f, max_y);
+            s->offset_y = kiv_clampf(y, 0.0f, max_y);
             s->target_y = s->offset_y;
             mark_activity(ctx, s);
         }
@@ -171,8 +170,8 @@ void draw_side_fade(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item* ite
 void draw_vertical_fades(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item* item, float over_y) {
     const float fade = fminf(kFadeMax, kFadeShareY * item->h);
     if (!(fade > 0.0f)) return;
-    const float top_amount = scroll_clampf(s->offset_y / fade, 0.0f, 1.0f);
-    const float bottom_amount = scroll_clampf((over_y - s->offset_y) / fade, 0.0f, 1.0f);
+    const float top_amount = kiv_clampf(s->offset_y / fade, 0.0f, 1.0f);
+    const float bottom_amount = kiv_clampf((over_y - s->offset_y) / fade, 0.0f, 1.0f);
     const uint8_t a = s->fade_color[3];
     if (top_amount > 0.0f) {
         const float radii[4] = {item->radii[0], item->radii[1], 0.0f, 0.0f};
@@ -191,8 +190,8 @@ void draw_horizontal_fades(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_it
     if (!(width > 0.0f)) return;
     float top, bottom;
     fade_extent(ctx, item, &top, &bottom);
-    float left = scroll_clampf(s->offset_x / width, 0.0f, 1.0f);
-    float right = scroll_clampf((over_x - s->offset_x) / width, 0.0f, 1.0f);
+    float left = kiv_clampf(s->offset_x / width, 0.0f, 1.0f);
+    float right = kiv_clampf((over_x - s->offset_x) / width, 0.0f, 1.0f);
     if (item->right_to_left) {
         float t = left;
         left = right;
@@ -219,7 +218,8 @@ void draw_vertical_bar(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item* 
     const float radius = width * 0.5f;
     const float strength = strong ? 0.38f : 0.26f;
     const float length = thumb_length(item->h, s->content_h);
-    const float y = item->y + kInset + (item->h - length - 2.0f * kInset) * scroll_clampf(s->offset_y / over_y, 0.0f, 1.0f);
+    const float y =
+        item->y + kInset + (item->h - length - 2.0f * kInset) * kiv_clampf(s->offset_y / over_y, 0.0f, 1.0f);
     const float radii[4] = {radius, radius, radius, radius};
     kiv_color c = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_FOREGROUND), s->bar_opacity * strength);
     kiv_draw_rect(ctx, kiv_rect{right - width - kInset, y, width, length}, radii, c);
@@ -227,7 +227,7 @@ void draw_vertical_bar(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item* 
 
 void draw_horizontal_bar(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item* item, float over_x) {
     if (!(s->bar_opacity > 0.01f)) return;
-    float p = scroll_clampf(s->offset_x / over_x, 0.0f, 1.0f);
+    float p = kiv_clampf(s->offset_x / over_x, 0.0f, 1.0f);
     if (item->right_to_left) p = 1.0f - p;
     const float length = thumb_length(item->w, s->content_w);
     const float radii[4] = {3.0f, 3.0f, 3.0f, 3.0f};
@@ -241,7 +241,7 @@ void draw_horizontal_bar(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item
 // an id scrolls from a fresh block each frame.
 kiv_scroll_state* scroll_state(kiv_ctx* ctx, uint32_t id) {
     if (id == 0) return (kiv_scroll_state*)kiv_arena_alloc(ctx, sizeof(kiv_scroll_state));
-    return (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
+    return kiv_kit_state_of<kiv_scroll_state>(ctx, id);
 }
 
 } // namespace
@@ -262,8 +262,8 @@ int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* b
     s->hovered = bar.hovered;
     drag_thumb(ctx, s, bar, last, max_y);
 
-    s->target_y = scroll_clampf(s->target_y, 0.0f, max_y);
-    s->target_x = scroll_clampf(s->target_x, 0.0f, max_x);
+    s->target_y = kiv_clampf(s->target_y, 0.0f, max_y);
+    s->target_x = kiv_clampf(s->target_x, 0.0f, max_x);
     smooth_offset(ctx, &s->offset_x, s->target_x);
     smooth_offset(ctx, &s->offset_y, s->target_y);
     fade_bar(ctx, s);
@@ -280,9 +280,7 @@ int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* b
 }
 
 int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options) {
-    kiv_scroll_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_scroll_options o = kiv_kit_options(options);
     uint32_t id = o.id ? kiv_id_hash(ctx, o.id)
                        : kiv_id_hash(ctx, kiv_arena_printf(ctx, kiv_subid_scroll_unnamed, (int)kiv_kit_item_count(ctx)));
 

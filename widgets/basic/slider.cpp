@@ -34,14 +34,9 @@ constexpr float kKeyStep = 0.01f;     // arrow step without a slider step, of th
 constexpr float kRangePeriod = 0.22f;
 constexpr const char* kDefaultFormat = "%.0f";
 
-float slider_clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // NaN gives 0
 
 kiv_color black(uint32_t alpha) { return alpha << 24; }
 
-kiv_color with_alpha_times(kiv_color c, float k) {
-    const float a = floorf((float)(c >> 24) * slider_clamp01(k) + 0.5f);
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
 
 // The block of a slider or range: kept while it is touched.
 template <typename T>
@@ -105,23 +100,24 @@ void draw_thumb(kiv_ctx* ctx, float cx, float cy, float diameter, bool dark) {
 // pointing the way that thumb goes when its value grows.
 void draw_chevron_badge(kiv_ctx* ctx, float cx, float cy, float s, float focus) {
     const float radii[4] = {5.5f, 5.5f, 5.5f, 5.5f};
+    const float k = kiv_clamp01(focus);
     kiv_draw_rect(ctx, kiv_rect{cx - 5.5f, cy - 5.5f, 11.0f, 11.0f}, radii,
-                  with_alpha_times(kiv_palette_get(ctx, KIV_PAL_BACKGROUND), focus));
+                  kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_BACKGROUND), k));
     const kiv_vec2 points[3] = {{cx - s, cy - 3.0f}, {cx + 2.0f * s, cy}, {cx - s, cy + 3.0f}};
-    kiv_draw_polyline(ctx, points, 3, 1.5f, with_alpha_times(kiv_palette_get(ctx, KIV_PAL_FOREGROUND), focus), 0);
+    kiv_draw_polyline(ctx, points, 3, 1.5f, kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_FOREGROUND), k), 0);
 }
 
 } // namespace
 
 bool kiv_range_header_hidden_take(kiv_ctx* ctx) {
-    auto* flag = (uint8_t*)kiv_state_find(ctx, kiv_id_range_header_once, 1, 0);
+    auto* flag = kiv_kit_state_find<uint8_t>(ctx, kiv_id_range_header_once);
     if (!flag || !*flag) return false;
     *flag = 0;
     return true;
 }
 
 void kiv_range_header_hide_next(kiv_ctx* ctx) {
-    *(uint8_t*)kiv_state_get(ctx, kiv_id_range_header_once, 1) = 1;
+    *kiv_kit_state_of<uint8_t>(ctx, kiv_id_range_header_once) = 1;
 }
 
 extern "C" {
@@ -134,7 +130,7 @@ float kiv_slider_keys(kiv_ctx* ctx, float value, float step, int swap) {
     if (kiv_input_key_pressed(ctx, more) || kiv_input_key_pressed(ctx, KIV_KEY_UP)) value += step;
     if (kiv_input_key_pressed(ctx, KIV_KEY_HOME)) value = 0.0f;
     if (kiv_input_key_pressed(ctx, KIV_KEY_END)) value = 1.0f;
-    return slider_clamp01(value);
+    return kiv_clamp01(value);
 }
 
 int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_text) {
@@ -163,9 +159,7 @@ int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_t
 
 int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
                const kiv_slider_options* options) {
-    kiv_slider_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_slider_options o = kiv_kit_options(options);
     if (!(max > min)) max = min + 1.0f;
     const float span = max - min;
 
@@ -177,7 +171,7 @@ int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float m
     slider_state* st = state_of<slider_state>(ctx, id, in);
 
     const float old = value ? *value : min;
-    float m = slider_clamp01((old - min) / span); // a NaN value is taken as min
+    float m = kiv_clamp01((old - min) / span); // a NaN value is taken as min
     if (!st->initialised) {
         st->position = kiv_spring{m, 0.0f};
         st->initialised = 1;
@@ -194,7 +188,7 @@ int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float m
         }
         const float pull = (1.0f - expf(-fabsf(beyond) / kStretchScale)) * kStretch;
         st->overshoot = kiv_spring{beyond < 0.0f ? -pull : pull, 0.0f};
-        m = slider_clamp01(u);
+        m = kiv_clamp01(u);
     } else {
         st->dragging = 0;
     }
@@ -254,8 +248,8 @@ int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float mi
     range_state* st = state_of<range_state>(ctx, id, in);
 
     const float old_low = low ? *low : min, old_high = high ? *high : min;
-    float h = slider_clamp01((old_low - min) / span);
-    float m = slider_clamp01((old_high - min) / span);
+    float h = kiv_clamp01((old_low - min) / span);
+    float m = kiv_clamp01((old_high - min) / span);
     if (!st->initialised) {
         st->low = kiv_spring{h, 0.0f};
         st->high = kiv_spring{m, 0.0f};
@@ -266,7 +260,7 @@ int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float mi
     bool emphasised = in.hovered || in.active;
     float c, beyond;
     if (dragging_now(ctx, in) && pointer_on_track(ctx, track, st->right_to_left, &c, &beyond)) {
-        c = slider_clamp01(c);
+        c = kiv_clamp01(c);
         if (kiv_input_button_pressed(ctx, 0)) st->active_thumb = fabsf(c - m) <= fabsf(c - h) ? 1 : 0;
         if (st->active_thumb == 1)
             m = fmaxf(c, h);
@@ -333,7 +327,7 @@ void kiv_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TRACK), kiv_palette_get(ctx, KIV_PAL_TRACK_HOVER), d.emphasis));
 
     auto centre_of = [&](float position) {
-        const float pos = slider_clamp01(position);
+        const float pos = kiv_clamp01(position);
         float cx = pos * (w - 2.0f * kSliderInset) + x + kSliderInset;
         if ((e > 0.0f && pos >= 1.0f) || (e < 0.0f && pos <= 0.0f)) cx += e;
         return cx;

@@ -88,7 +88,7 @@ void tooltip_if_cut(kiv_ctx* ctx, int32_t index, const char* text) {
 
 void kiv_text_label_shown(kiv_ctx* ctx, const char* label, int32_t shown, int32_t font, float size, kiv_color color) {
     int32_t index = kiv_item_text_wrap(ctx, label, shown, font, size, color, 0);
-    ctx->layout.items[index].line_height = 1.3f;
+    kiv_item_at(ctx, index)->line_height = 1.3f;
 }
 
 extern "C" {
@@ -184,7 +184,7 @@ void kiv_icon(kiv_ctx* ctx, const char* icon, float size, kiv_color color) {
 
 void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size, kiv_color color) {
     if (!icon) return;
-    crossfade_state* st = (crossfade_state*)kiv_state_get(ctx, id, sizeof(crossfade_state));
+    crossfade_state* st = kiv_kit_state_of<crossfade_state>(ctx, id);
     if (strncmp(st->current, icon, kIconBytes) != 0) {
         if (st->current[0]) {
             memcpy(st->previous, st->current, sizeof st->previous);

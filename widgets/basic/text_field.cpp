@@ -19,7 +19,6 @@ constexpr float kMultiDefaultHeight = 96.0f;
 constexpr float kMultiMinHeight = 80.0f;
 constexpr float kMinWidth = 80.0f;
 
-float field_clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Everything one build of a field works on.
 struct Field {
@@ -242,7 +241,7 @@ void scroll_to_caret(Field& f, bool moved) {
         if (y - s->scroll_y < 0.0f) s->scroll_y = y;
         if (y - s->scroll_y > h - lh) s->scroll_y = y - (h - lh);
     }
-    s->scroll_y = field_clampf(s->scroll_y, 0.0f, fmaxf(0.0f, (float)f.line_count * lh - h));
+    s->scroll_y = kiv_clampf(s->scroll_y, 0.0f, fmaxf(0.0f, (float)f.line_count * lh - h));
 }
 
 void report_ime_rect(Field& f) {
@@ -547,7 +546,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
 
     // The block comes before the interaction: a field may take the focus on first use.
     kiv_edit_state* s =
-        (kiv_edit_state*)kiv_state_get_owned(ctx, id, sizeof(kiv_edit_state), kiv_edit_state_release);
+        kiv_kit_state_owned<kiv_edit_state>(ctx, id, kiv_edit_state_release);
     f.s = s;
     f.t = kiv_edit_target{buffer, bounded_length(buffer, capacity), capacity, (uint8_t)f.multiline, s};
     bool took_focus = false;
@@ -597,7 +596,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
         if (d != 0.0f) {
             lay_out(f);
             float most = fmaxf(0.0f, (float)f.line_count * f.rec->line_height - f.area.h);
-            s->scroll_y = field_clampf(s->scroll_y - kWheelStep * d, 0.0f, most);
+            s->scroll_y = kiv_clampf(s->scroll_y - kWheelStep * d, 0.0f, most);
         }
     }
 

@@ -13,10 +13,6 @@ constexpr char kBullet[] = "\xE2\x80\xA2"; // U+2022, what a masked field shows 
 constexpr int32_t kBulletBytes = 3;
 constexpr int32_t kBulletStack = 1024;     // bytes of bullets built on the stack
 constexpr float kCaretWidth = 1.5f;
-constexpr double kBlinkPeriod = 1.06;      // seconds per blink cycle
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kBlinkShown = 0.35;       // the caret shows above this phase value
-constexpr double kBlinkSteady = 0.5;       // seconds the caret stays lit after a move
 constexpr float kSelectionPad = 1.0f;      // single-line selection reaches this past the text
 constexpr float kSelectionRadius = 3.0f;
 constexpr float kLineSelectionRadius = 2.0f;
@@ -89,10 +85,7 @@ float width_between(kiv_ctx* ctx, const kiv_text_field_draw_data* f, int32_t lin
 }
 
 // The caret's alpha: lit for half a second after a move, then blinking.
-kiv_color blink(kiv_color color, double t) {
-    double phase = cos(kTwoPi * t / kBlinkPeriod) * 0.5 + 0.5;
-    return (phase > kBlinkShown || t < kBlinkSteady) ? color : (color & 0x00FFFFFFu);
-}
+kiv_color blink(kiv_color color, double t) { return kiv_kit_caret_lit(t) ? color : (color & 0x00FFFFFFu); }
 
 void draw_caret(kiv_ctx* ctx, float x, float top, float e, kiv_color color) {
     float s = ctx->scale;

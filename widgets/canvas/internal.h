@@ -267,10 +267,8 @@ struct kiv_node_editor_frame {
     // The open content area.
     int32_t content_item;
     float content_origin[2];
-    kiv_vec2 saved_pointer;
-    kiv_vec2 saved_prev_pointer;
+    kiv_kit_pointer_span pointer_span; // the screen pointer while the content is open
     uint8_t content_open;
-    uint8_t content_override; // the raw-pointer override is this content's
     uint32_t content_id;
     float content_h;
     kiv_canvas_layers layers;

@@ -27,7 +27,7 @@ constexpr uint32_t kContentScope = 0x7000;
 bool can_declare(const kiv_node_editor_frame* f) { return f && f->node_open && !f->content_open && f->orphan_nodes == 0; }
 
 // Pushes an id-less item as the current parent, so out-of-order calls keep the stacks balanced.
-void push_neutral(kiv_ctx* ctx) { kiv_item_parent_push(ctx, kiv_item_push_anon(ctx)); }
+void push_neutral(kiv_ctx* ctx) { kiv_kit_box_open(ctx, 0, {}); }
 
 float node_height(float row_cursor, bool has_rows) { return has_rows ? row_cursor + kBottom : kEmptyHeight; }
 
@@ -66,9 +66,7 @@ extern "C" int kiv_node_begin(kiv_ctx* ctx, uint32_t node_id, float* x, float* y
         if (f) f->orphan_nodes++;
         return 0;
     }
-    kiv_node_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_node_options o = kiv_kit_options(options);
     kiv_node_editor_state* st = f->state;
     float z = f->canvas.zoom;
 
@@ -298,21 +296,8 @@ extern "C" void kiv_node_content_begin(kiv_ctx* ctx) {
     f->content_h = h;
     f->content_origin[0] = f->node_screen[0] + left;
     f->content_origin[1] = f->node_screen[1] + top;
-    // The widgets inside see the pointer in their own unscaled space; canvas pointers
-    // read the saved screen position.
-    f->saved_pointer = ctx->input.pointer;
-    f->saved_prev_pointer = ctx->input.prev_pointer;
-    f->content_override = 0;
-    if (!ctx->layout.pointer_override) {
-        ctx->layout.pointer_override = &f->saved_pointer;
-        f->content_override = 1;
-    }
-    auto unscale = [&](kiv_vec2 p) {
-        return kiv_vec2{(p.x - f->content_origin[0]) / z + f->content_origin[0],
-                        (p.y - f->content_origin[1]) / z + f->content_origin[1]};
-    };
-    ctx->input.pointer = unscale(f->saved_pointer);
-    ctx->input.prev_pointer = unscale(f->saved_prev_pointer);
+    // The widgets inside see the pointer in their own unscaled space.
+    kiv_kit_pointer_span_begin(ctx, &f->pointer_span, kiv_vec2{f->content_origin[0], f->content_origin[1]}, z);
     f->content_open = 1;
     kiv_item_parent_push(ctx, f->content_item);
     kiv_id_push_int(ctx, (int32_t)((uint32_t)f->content_counter - 1u + kContentScope));
@@ -333,9 +318,7 @@ extern "C" void kiv_node_content_end(kiv_ctx* ctx) {
     if (!f->content_open) return;
     kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx);
-    if (f->content_override && ctx->layout.pointer_override == &f->saved_pointer) ctx->layout.pointer_override = nullptr;
-    ctx->input.pointer = f->saved_pointer;
-    ctx->input.prev_pointer = f->saved_prev_pointer;
+    kiv_kit_pointer_span_end(ctx, &f->pointer_span);
     f->content_open = 0;
     kiv_node_pin_row* row = kiv_vec_push(ctx, &f->state->pin_rows);
     row->kind = KIV_NODE_ROW_CONTENT;

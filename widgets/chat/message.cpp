@@ -59,12 +59,45 @@ void push_markdown_body(kiv_ctx* ctx, const char* text, const place_bytes& place
     if (result) *result = r;
 }
 
-kiv_item* push_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, float line_height,
-                    int wrap) {
-    const int32_t index = kiv_item_text_wrap(ctx, text, -1, font, size, color, wrap);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->line_height = line_height;
-    return it;
+// A caption line's text: the extra-small size, a tight line.
+kiv_kit_text_look caption(kiv_ctx* ctx, int32_t font, int32_t slot) {
+    return {.font = font,
+            .size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs),
+            .color = kiv_palette_get(ctx, slot),
+            .line_height = 1.3f};
+}
+
+void push_header(kiv_ctx* ctx, const kiv_chat_message_options& o) {
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = 6.0f, .pad = {.left = 4.0f}});
+    if (o.author) kiv_kit_text(ctx, o.author, caption(ctx, KIV_FONT_MEDIUM, KIV_PAL_TEXT_SECONDARY));
+    if (o.time) kiv_kit_text(ctx, o.time, caption(ctx, KIV_FONT_REGULAR, KIV_PAL_TEXT_MUTED));
+    kiv_item_parent_pop(ctx);
+}
+
+// The bubble's fill and ink: the accent (or primary) for the author's own, a muted
+// surface for the others.
+void bubble_colors(kiv_ctx* ctx, bool mine, kiv_color* fill, kiv_color* ink) {
+    const bool neutral = kiv_theme_accent(ctx) == 0;
+    if (mine) {
+        *fill = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY : KIV_PAL_ACCENT);
+        *ink = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_ACCENT_FOREGROUND);
+        return;
+    }
+    *fill = kiv_theme_dark(ctx) ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                                                kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkBubbleTint)
+                                : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
+    *ink = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
+}
+
+// The bubble's corners (top-left, top-right, bottom-right, bottom-left): small on the
+// author's side where the group goes on.
+void bubble_radii(const kiv_chat_message_options& o, float* radii) {
+    const float top = o.grouped ? kSmallCorner : kLargeCorner;
+    const float bottom = o.last_in_group ? kLargeCorner : kSmallCorner;
+    radii[0] = o.mine ? kLargeCorner : top;
+    radii[1] = o.mine ? top : kLargeCorner;
+    radii[2] = o.mine ? bottom : kLargeCorner;
+    radii[3] = o.mine ? kLargeCorner : bottom;
 }
 
 // A plain body's widest line at the width its bubble can offer, under the message's
@@ -85,7 +118,7 @@ float widest_line(kiv_ctx* ctx, uint32_t row_id, bool mine, const char* text, fl
         kiv_ctx_request_frame(ctx); // the row's width is known once it is laid out
     }
     const float offered = column - 2.0f * kBubblePadX;
-    auto* w = (chat_wrap*)kiv_state_get(ctx, row_id, sizeof(chat_wrap));
+    chat_wrap* w = kiv_kit_state_of<chat_wrap>(ctx, row_id);
     if (offered <= 0.0f || w->offered == offered) return w->widest;
     w->offered = offered;
     w->widest = 0.0f;
@@ -103,45 +136,34 @@ float widest_line(kiv_ctx* ctx, uint32_t row_id, bool mine, const char* text, fl
     return w->widest;
 }
 
-void push_header(kiv_ctx* ctx, const kiv_chat_message_options& o) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->pad_left = 4.0f;
-    r->gap = 6.0f;
-    kiv_item_parent_push(ctx, row);
-    const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
-    if (o.author)
-        push_text(ctx, o.author, KIV_FONT_MEDIUM, size, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 1.3f, 0);
-    if (o.time) push_text(ctx, o.time, KIV_FONT_REGULAR, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 1.3f, 0);
+void push_bubble(kiv_ctx* ctx, const char* text, const place_bytes& place, const kiv_chat_message_options& o,
+                 uint32_t row_id) {
+    kiv_color fill, ink;
+    bubble_colors(ctx, o.mine, &fill, &ink);
+    const int32_t bubble = kiv_kit_box_open(ctx, 0, {.pad = kiv_pad_xy(kBubblePadX, 8.0f), .fill = fill});
+    bubble_radii(o, kiv_item_at(ctx, bubble)->radii);
+    if (o.markdown) {
+        push_markdown_body(ctx, text, place, o.mine ? ink : 0, (kiv_markdown_result*)o.markdown_result);
+    } else {
+        const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
+        const int32_t body = kiv_kit_text(ctx, text, {.size = size, .color = ink, .wrap = 1});
+        const float widest = widest_line(ctx, row_id, o.mine != 0, text, size);
+        if (widest > 0.0f) kiv_item_at(ctx, body)->max_width = widest;
+    }
     kiv_item_parent_pop(ctx);
 }
 
-// The bubble's corners (top-left, top-right, bottom-right, bottom-left): small on the
-// author's side where the group goes on.
-void bubble_radii(const kiv_chat_message_options& o, float* radii) {
-    const float top = o.grouped ? kSmallCorner : kLargeCorner;
-    const float bottom = o.last_in_group ? kLargeCorner : kSmallCorner;
-    radii[0] = o.mine ? kLargeCorner : top;
-    radii[1] = o.mine ? top : kLargeCorner;
-    radii[2] = o.mine ? bottom : kLargeCorner;
-    radii[3] = o.mine ? kLargeCorner : bottom;
-}
-
-void push_status(kiv_ctx* ctx, const kiv_chat_message_options& o, bool neutral) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->align = KIV_ALIGN_CENTER;
-    r->gap = 4.0f;
-    r->pad_right = 4.0f;
-    kiv_item_parent_push(ctx, row);
-    kiv_item* glyph = push_text(ctx, kStatusGlyph, KIV_FONT_ICON, 12.0f,
-                                kiv_palette_get(ctx, neutral ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_ACCENT), 1.0f, 0);
-    glyph->align_self = KIV_ALIGN_CENTER;
+void push_status(kiv_ctx* ctx, const kiv_chat_message_options& o) {
+    const bool neutral = kiv_theme_accent(ctx) == 0;
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 4.0f, .pad = {.right = 4.0f}});
+    kiv_kit_text(ctx, kStatusGlyph,
+                 {.font = KIV_FONT_ICON,
+                  .size = 12.0f,
+                  .color = kiv_palette_get(ctx, neutral ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_ACCENT),
+                  .line_height = 1.0f,
+                  .align_self = KIV_ALIGN_CENTER});
     const char* text = o.time ? kiv_arena_printf(ctx, "%s %s", o.status, o.time) : o.status;
-    push_text(ctx, text, KIV_FONT_REGULAR, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs),
-              kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 1.3f, 0);
+    kiv_kit_text(ctx, text, caption(ctx, KIV_FONT_REGULAR, KIV_PAL_TEXT_MUTED));
     kiv_item_parent_pop(ctx);
 }
 
@@ -150,14 +172,12 @@ void push_status(kiv_ctx* ctx, const kiv_chat_message_options& o, bool neutral) 
 extern "C" {
 
 void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_options* options) {
-    kiv_chat_message_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_chat_message_options o = kiv_kit_options(options);
     if (!text) text = "";
     const place_bytes place = message_place(ctx);
     const uint32_t id = message_id(text, place);
 
-    kiv_chat_message_state* st = (kiv_chat_message_state*)kiv_state_get(ctx, id, sizeof(kiv_chat_message_state));
+    kiv_chat_message_state* st = kiv_kit_state_of<kiv_chat_message_state>(ctx, id);
     if (st->started == 0.0f) {
         st->started = 1.0f;
         st->fade = kiv_ctx_frame_number(ctx) < 3 ? 1.0f : 0.0f;
@@ -165,19 +185,18 @@ void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_opt
     kiv_anim_smooth(ctx, &st->fade, 1.0f, kFadeK);
     const float fade = st->fade;
 
+    // The avatar column, then the message's column, sliding up into place as it fades in.
     const uint32_t row_id = id ^ kiv_salt_chat_message_wrap;
-    const int32_t row = kiv_item_push(ctx, row_id);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->align = KIV_ALIGN_END;
-    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    r->align_self = KIV_ALIGN_STRETCH;
-    r->gap = kRowGap;
-    r->justify = o.mine ? KIV_JUSTIFY_END : KIV_JUSTIFY_START;
-    r->pad_top = o.grouped ? 2.0f : 10.0f;
-    r->opacity = fmaxf(0.001f, fade);
-    r->offset_y = (1.0f - fade) * kRise;
-    kiv_item_parent_push(ctx, row);
+    const int32_t row = kiv_kit_box_open(ctx, row_id,
+                                         {.dir = KIV_ROW,
+                                          .align = KIV_ALIGN_END,
+                                          .justify = o.mine ? KIV_JUSTIFY_END : KIV_JUSTIFY_START,
+                                          .align_self = KIV_ALIGN_STRETCH,
+                                          .gap = kRowGap,
+                                          .pad = {.top = o.grouped ? 2.0f : 10.0f},
+                                          .width = kiv_grow,
+                                          .opacity = fmaxf(0.001f, fade)});
+    kiv_item_at(ctx, row)->offset_y = (1.0f - fade) * kRise;
 
     if (!o.mine) {
         if (o.last_in_group) {
@@ -191,69 +210,27 @@ void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_opt
         }
     }
 
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->dir = KIV_COLUMN;
-    c->gap = 3.0f;
-    c->max_width = kColumnMax;
-    c->align = o.mine ? KIV_ALIGN_END : KIV_ALIGN_START;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0,
+                     {.align = o.mine ? KIV_ALIGN_END : KIV_ALIGN_START, .gap = 3.0f, .max_width = kColumnMax});
 
     if (!o.grouped && !o.mine && (o.author || o.time)) push_header(ctx, o);
-
-    const bool neutral = kiv_theme_accent(ctx) == 0;
-    kiv_color fill, ink;
-    if (o.mine) {
-        fill = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY : KIV_PAL_ACCENT);
-        ink = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_ACCENT_FOREGROUND);
-    } else {
-        fill = kiv_theme_dark(ctx) ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE),
-                                                   kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkBubbleTint)
-                                   : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-        ink = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
-    }
-    const int32_t bubble = kiv_item_push_anon(ctx);
-    kiv_item* b = kiv_item_at(ctx, bubble);
-    b->dir = KIV_COLUMN;
-    b->pad_top = b->pad_bottom = 8.0f;
-    b->pad_left = b->pad_right = kBubblePadX;
-    b->bg_color = fill;
-    bubble_radii(o, b->radii);
-    kiv_item_parent_push(ctx, bubble);
-    if (o.markdown)
-        push_markdown_body(ctx, text, place, o.mine ? ink : 0, (kiv_markdown_result*)o.markdown_result);
-    else {
-        const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
-        kiv_item* body = push_text(ctx, text, KIV_FONT_REGULAR, size, ink, 1.45f, 1);
-        const float widest = widest_line(ctx, row_id, o.mine != 0, text, size);
-        if (widest > 0.0f) body->max_width = widest;
-    }
-    kiv_item_parent_pop(ctx);
-
-    if (o.mine && o.status && (o.last_in_group || !o.grouped)) push_status(ctx, o, neutral);
+    push_bubble(ctx, text, place, o, row_id);
+    if (o.mine && o.status && (o.last_in_group || !o.grouped)) push_status(ctx, o);
     kiv_item_parent_pop(ctx);
     kiv_item_parent_pop(ctx);
 }
 
 void kiv_chat_divider(kiv_ctx* ctx, const char* label) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->align = KIV_ALIGN_CENTER;
-    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    r->gap = 12.0f;
-    r->pad_top = 14.0f;
-    r->pad_bottom = 6.0f;
-    kiv_item_parent_push(ctx, row);
-    const kiv_color border = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    for (int side = 0; side < 2; side++) {
-        if (side == 1)
-            push_text(ctx, label, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs),
-                      kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 1.2f, 0);
-        const int32_t rule = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                      kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-        kiv_item_at(ctx, rule)->bg_color = border;
-    }
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 12.0f, .pad = {.top = 14.0f, .bottom = 6.0f},
+                      .width = kiv_grow});
+    const kiv_kit_box_look rule = {
+        .width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)};
+    kiv_kit_text_look text = caption(ctx, KIV_FONT_MEDIUM, KIV_PAL_TEXT_MUTED);
+    text.line_height = 1.2f;
+    kiv_kit_box(ctx, 0, rule);
+    kiv_kit_text(ctx, label, text);
+    kiv_kit_box(ctx, 0, rule);
     kiv_item_parent_pop(ctx);
 }
 

@@ -19,7 +19,6 @@ constexpr float kWarning = 0.75f, kDanger = 0.9f;
 constexpr float kEmpty = 0.001f;
 constexpr float kTextShare = 0.2f, kTextUp = 0.55f, kGaugeCaptionDown = 0.45f;
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; } // not-a-number gives 0
 
 } // namespace
 
@@ -27,18 +26,18 @@ extern "C" {
 
 void kiv_gauge(kiv_ctx* ctx, const char* label, float value, float size) {
     if (!(size > 0.0f)) size = kDefaultSize;
-    const float v = clamp01(value);
+    const float v = kiv_clamp01(value);
     const uint32_t id = kiv_id_hash(ctx, label ? label : "gauge");
     // The spring block under id ^ 0xa11a11 starts at its first value, so a new gauge
     // shows its value at once instead of sweeping up from 0.
     kiv_gauge_data* d = kiv_frame_record<kiv_gauge_data>(ctx);
     d->value = kiv_anim_spring_id(ctx, id, v, kGaugePeriod, 0.0f);
     d->label = kiv_arena_strdup(ctx, label);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, size};
-    const int32_t index = kiv_item_push_anon_sized(ctx, side, side);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->align_self = KIV_ALIGN_START;
-    it->flags |= KIV_ITEM_NO_SHRINK;
+    const int32_t index = kiv_kit_box(ctx, 0,
+                                      {.align_self = KIV_ALIGN_START,
+                                       .width = kiv_fixed(size),
+                                       .height = kiv_fixed(size),
+                                       .flags = KIV_ITEM_NO_SHRINK});
     kiv_item_attach_draw(ctx, index, kiv_gauge_draw, d, false);
 }
 
@@ -50,7 +49,7 @@ void kiv_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_vec2 c = {item->x + item->w * 0.5f, item->y + item->h * 0.5f};
     const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);
     kiv_draw_arc(ctx, c, r, kStart, kEnd, t, track);
-    const float l = clamp01(d->value);
+    const float l = kiv_clamp01(d->value);
     const kiv_color color = kiv_palette_get(ctx, l > kDanger ? KIV_PAL_DANGER : l > kWarning ? KIV_PAL_WARNING : KIV_PAL_PRIMARY);
     const bool filled = l > kEmpty;
     if (filled) kiv_draw_arc(ctx, c, r, kStart, kStart + l * kSweep, t, color);

@@ -25,17 +25,9 @@ constexpr float kCellPadY = 6.0f;
 constexpr float kCellPadX = 8.0f;
 constexpr float kCellLineHeight = 1.3f;
 
-constexpr kiv_size_spec kRowGrow = {KIV_SIZE_GROW, 1.0f};
-
 kiv_size_spec column_width(const kiv_table_frame* f, int32_t c) {
     const kiv_size_spec w = f->columns[c].width;
-    return w.mode == KIV_SIZE_FIT ? kRowGrow : w;
-}
-
-kiv_color with_alpha_times(kiv_color c, float k) {
-    const float a = roundf((float)(c >> 24) * k);
-    const uint32_t alpha = (uint32_t)fminf(fmaxf(a, 0.0f), 255.0f);
-    return (c & 0x00FFFFFFu) | (alpha << 24);
+    return w.mode == KIV_SIZE_FIT ? kiv_grow : w;
 }
 
 // Closes the open cell and pads the row with empty boxes of the missing columns.
@@ -43,7 +35,7 @@ void close_row(kiv_ctx* ctx, kiv_table_frame* f) {
     if (!f->row_open) return;
     if (f->current_column > 0) kiv_item_parent_pop(ctx);
     for (; f->current_column < f->column_count; f->current_column++)
-        kiv_item_push_anon_sized(ctx, column_width(f, f->current_column), kiv_size_spec{KIV_SIZE_FIT, 0.0f});
+        kiv_kit_box(ctx, 0, {.width = column_width(f, f->current_column)});
     kiv_item_parent_pop(ctx);
     f->row_open = 0;
     f->first_cell_open = 0;
@@ -51,28 +43,24 @@ void close_row(kiv_ctx* ctx, kiv_table_frame* f) {
 
 // The 1-px line above every row and group row but the first.
 void divider(kiv_ctx* ctx, kiv_table_frame* f) {
-    if (f->line_counter > 0) {
-        const int32_t index = kiv_item_push_anon_sized(ctx, kRowGrow, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-        kiv_item_at(ctx, index)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
-    }
+    if (f->line_counter > 0)
+        kiv_kit_box(ctx, 0,
+                    {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE)});
     f->line_counter++;
 }
 
-int32_t push_row_item(kiv_ctx* ctx, const kiv_table_frame* f, uint32_t id, kiv_color bg) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kRowGrow;
-    it->min_height = f->compact ? kCompactRowHeight : kRowHeight;
-    it->pad_left = it->pad_right = kRowPad;
-    it->bg_color = bg;
+// Opens the row's item, its cells to follow; a focus ring over it while it holds the
+// visible focus.
+void open_row(kiv_ctx* ctx, kiv_table_frame* f, uint32_t id, const kiv_interaction& in, kiv_color bg) {
+    const int32_t index = kiv_kit_box_open(ctx, id,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .pad = kiv_pad_xy(kRowPad, 0.0f),
+                                            .width = kiv_grow,
+                                            .min_height = f->compact ? kCompactRowHeight : kRowHeight,
+                                            .fill = bg});
     kiv_item_mark_hit(ctx, index, 0);
-    return index;
-}
-
-void open_row(kiv_ctx* ctx, kiv_table_frame* f, int32_t index) {
-    kiv_item_parent_push(ctx, index);
+    if (in.focused && in.focus_visible) kiv_item_attach_draw(ctx, index, kiv_table_focus_ring_draw, nullptr, true);
     f->row_open = 1;
     f->current_column = 0;
 }
@@ -95,13 +83,11 @@ int kiv_table_row(kiv_ctx* ctx, int selected) {
     const float hover = kiv_anim_fade_scaled(ctx, id, in.hovered, kHoverFactor);
 
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
-    const kiv_color stripe = f->striped && (s & 1) ? with_alpha_times(foreground, kStripeAlpha) : 0;
+    const kiv_color stripe = f->striped && (s & 1) ? kiv_color_scale_alpha(foreground, kStripeAlpha) : 0;
     const kiv_color bg = selected ? kiv_palette_get(ctx, KIV_PAL_ACCENT_SUBTLE)
                                   : kiv_color_mix(stripe, kiv_palette_get(ctx, KIV_PAL_HOVER), hover);
-    const int32_t index = push_row_item(ctx, f, id, bg);
-    if (in.focused && in.focus_visible) kiv_item_attach_draw(ctx, index, kiv_table_focus_ring_draw, nullptr, true);
     if (f->selectable) kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
-    open_row(ctx, f, index);
+    open_row(ctx, f, id, in, bg);
     return in.clicked ? 1 : 0;
 }
 
@@ -114,13 +100,10 @@ int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_o
     f->stripe_counter = 0;
 
     const uint32_t id = kiv_id_hash_int(f->id ^ kiv_salt_table_groups, (int32_t)g);
-    const bool disabled = (options && options->disabled) || kiv_is_disabled(ctx);
     kiv_interaction in;
-    kiv_disabled_push(ctx, disabled ? 1 : 0);
-    kiv_input_interact(&in, ctx, id);
-    kiv_disabled_pop(ctx);
+    const bool disabled = kiv_kit_interact(&in, ctx, id, options && options->disabled, KIV_INTERACT_FOCUSABLE);
 
-    kiv_table_group_state* st = (kiv_table_group_state*)kiv_state_get(ctx, id, sizeof(kiv_table_group_state));
+    kiv_table_group_state* st = kiv_kit_state_of<kiv_table_group_state>(ctx, id);
     bool changed = false;
     float target = 1.0f;
     if (open) {
@@ -146,17 +129,15 @@ int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_o
     kiv_kit_hover_fade(ctx, &st->hover, in.hovered, kHoverFactor, kHoverFactor);
 
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
-    const kiv_color bg = kiv_color_mix(with_alpha_times(foreground, kGroupAlpha), kiv_palette_get(ctx, KIV_PAL_PRESSED),
-                                       st->hover);
-    const int32_t index = push_row_item(ctx, f, id, bg);
-    if (in.focused && in.focus_visible) kiv_item_attach_draw(ctx, index, kiv_table_focus_ring_draw, nullptr, true);
+    const kiv_color bg = kiv_color_mix(kiv_color_scale_alpha(foreground, kGroupAlpha),
+                                       kiv_palette_get(ctx, KIV_PAL_PRESSED), st->hover);
     kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
-    open_row(ctx, f, index);
+    open_row(ctx, f, id, in, bg);
     kiv_table_next_cell(ctx, f);
 
     kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), foreground, st->hover);
-    if (disabled) chevron = with_alpha_times(chevron, kiv_disabled_opacity);
-    const float amount = fminf(fmaxf(st->open.position, 0.0f), 1.0f);
+    if (disabled) chevron = kiv_color_scale_alpha(chevron, kiv_disabled_opacity);
+    const float amount = kiv_clamp01(st->open.position);
     kiv_chevron_data* d = kiv_chevron(ctx, amount * kiv_pi * 0.5f - kiv_pi * 0.5f, kChevronSize, chevron);
     d->rtl_out = &st->right_to_left;
     f->first_cell_open = 1;
@@ -168,18 +149,15 @@ int32_t kiv_table_next_cell(kiv_ctx* ctx, kiv_table_frame* f) {
     const int32_t c = f->current_column;
     if (c > 0) kiv_item_parent_pop(ctx);
     f->current_column = c + 1;
-    const int32_t index = kiv_item_push_anon(ctx);
-    if (c < f->column_count) {
-        kiv_item* it = kiv_item_at(ctx, index);
-        it->dir = KIV_ROW;
-        it->align = KIV_ALIGN_CENTER;
-        it->gap = kCellGap;
-        it->pad_top = it->pad_bottom = kCellPadY;
-        it->pad_left = it->pad_right = kCellPadX;
-        it->width = column_width(f, c);
-        it->text_align = (uint8_t)f->columns[c].align;
-    }
-    kiv_item_parent_push(ctx, index);
+    // A cell past the declared columns is a plain box.
+    if (c >= f->column_count) return kiv_kit_box_open(ctx, 0, {});
+    const int32_t index = kiv_kit_box_open(ctx, 0,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .gap = kCellGap,
+                                            .pad = kiv_pad_xy(kCellPadX, kCellPadY),
+                                            .width = column_width(f, c)});
+    kiv_item_at(ctx, index)->text_align = (uint8_t)f->columns[c].align;
     return index;
 }
 
@@ -200,13 +178,11 @@ void kiv_table_cell_text(kiv_ctx* ctx, const char* text) {
         const int32_t c = f->current_column;
         numeric = c >= 1 && c <= f->column_count && f->columns[c - 1].align == KIV_TEXT_RIGHT;
     }
-    const int32_t index =
-        kiv_item_text_font(ctx, text ? text : "", -1, KIV_FONT_REGULAR,
-                           kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
-    kiv_item* it = kiv_item_at(ctx, index);
-    if (!it) return;
-    it->line_height = kCellLineHeight;
-    if (numeric) it->flags |= KIV_ITEM_TABULAR;
+    kiv_kit_text(ctx, text,
+                 {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),
+                  .color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
+                  .line_height = kCellLineHeight,
+                  .flags = numeric ? (uint32_t)KIV_ITEM_TABULAR : 0u});
 }
 
 void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...) {

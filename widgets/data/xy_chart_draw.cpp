@@ -64,7 +64,6 @@ int32_t longest(const kiv_xy_chart_data* d) {
     return k;
 }
 
-float clampf(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // 10^e with e the largest whole number whose power does not pass r (r > 0, finite).
 double decade_below(double r) {
@@ -228,8 +227,8 @@ void draw_band(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, cons
 
 void draw_lines(kiv_ctx* ctx, const kiv_xy_chart_data* d, const kiv_item* item, const geometry& g, int32_t k,
                 float* running) {
-    const float r = clampf(d->entrance, 0.0f, 1.0f);
-    const float yb = g.y_of(clampf(0.0f, g.a.min, g.a.max));
+    const float r = kiv_clampf(d->entrance, 0.0f, 1.0f);
+    const float yb = g.y_of(kiv_clampf(0.0f, g.a.min, g.a.max));
     // The lines are revealed left to right as the entrance rises.
     kiv_draw_push_clip(ctx, kiv_rect{g.x0 - 4.0f, item->y, (g.w + 8.0f) * r, item->h});
     for (int32_t j = 0; j < k; j++) running[j] = 0.0f;
@@ -302,8 +301,8 @@ float bar_width(const kiv_xy_chart_data* d, float step) {
 // bottom when it has none).
 float draw_bars(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, int32_t k) {
     const int32_t n = d->series_count;
-    const float r = clampf(d->entrance, 0.0f, 1.0f);
-    const float yb = g.y_of(clampf(0.0f, g.a.min, g.a.max));
+    const float r = kiv_clampf(d->entrance, 0.0f, 1.0f);
+    const float yb = g.y_of(kiv_clampf(0.0f, g.a.min, g.a.max));
     const float bw = bar_width(d, g.step);
     const float gw = d->options.stacked ? bw : (float)n * bw + (float)(n - 1) * kGroupGap;
     const float q = fminf(kBarRadiusShare * bw, kBarRadiusMax);

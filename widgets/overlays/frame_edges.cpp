@@ -24,7 +24,7 @@ void run_steps(kiv_ctx* ctx) {
 // The marker block exists only once a host ran the steps itself, so a context whose
 // host never does keeps nothing for it.
 kiv_overlay_steps* steps_of(kiv_ctx* ctx, bool create) {
-    return (kiv_overlay_steps*)kiv_state_find(ctx, kiv_id_overlay_steps, sizeof(kiv_overlay_steps), create);
+    return kiv_kit_state_find<kiv_overlay_steps>(ctx, kiv_id_overlay_steps, create);
 }
 
 } // namespace
@@ -47,7 +47,7 @@ void kiv_overlays_render(kiv_ctx* ctx) {
 }
 
 void kiv_widget_stacks_reset(kiv_ctx* ctx) {
-    ctx->input.popup_scope_depth = 0;
+    kiv_kit_popup_scopes_drop(ctx);
     kiv_kit_button_group_nest(ctx, -kiv_kit_button_group_depth(ctx));
     kiv_split_stack_reset(ctx);
     kiv_navigation_stacks_reset(ctx);

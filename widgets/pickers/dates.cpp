@@ -1,9 +1,9 @@
 // Civil dates and date names: day numbers of the proleptic Gregorian calendar,
 // today's date and the UTC offset from the clock seam, the English date words with
 // the host's per-context replacements, and two small clock-text formatters.
-#include "../../core/internal.h"
 #include "dates.h"
 #include "kiv_pickers.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 
@@ -33,7 +33,7 @@ constexpr int64_t kDaysPerEra = 146097; // 400 Gregorian years
 int32_t saturate(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
 
 const char* name_slot(kiv_ctx* ctx, int32_t slot) {
-    const char* const* host = ctx ? ctx->date_names : nullptr;
+    const char* const* host = ctx ? kiv_kit_date_names(ctx) : nullptr;
     return host && host[slot] ? host[slot] : kiv_date_name_table[slot];
 }
 
@@ -91,13 +91,13 @@ int32_t kiv_date_utc_offset(int64_t t) {
 }
 
 void kiv_date_names_set(kiv_ctx* ctx, const kiv_date_names* table) {
-    if (ctx) ctx->date_names = table ? table->names : nullptr;
+    if (ctx) kiv_kit_date_names_set(ctx, table ? table->names : nullptr);
 }
 
 const kiv_date_names* kiv_date_names_get(kiv_ctx* ctx) {
     // The context keeps the table's first member; a pointer to a standard-layout
     // record's first member converts back to the record.
-    return ctx && ctx->date_names ? reinterpret_cast<const kiv_date_names*>(ctx->date_names) : nullptr;
+    return ctx && kiv_kit_date_names(ctx) ? reinterpret_cast<const kiv_date_names*>(kiv_kit_date_names(ctx)) : nullptr;
 }
 
 const char* kiv_date_month_name(kiv_ctx* ctx, int32_t month) { return name_slot(ctx, kMonthBase + fold(month, 12)); }

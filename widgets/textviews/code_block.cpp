@@ -110,9 +110,7 @@ void content_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 extern "C" {
 
 void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, const kiv_code_block_options* options) {
-    kiv_code_block_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_code_block_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const bool dark = kiv_theme_dark(ctx) == 1;

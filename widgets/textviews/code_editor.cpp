@@ -51,8 +51,7 @@ bool finite(float v) { return v == v && v - v == 0.0f; }
 // first (the editor or a request) gives it the history's destroy callback.
 kiv_code_editor_state* state_of(kiv_ctx* ctx, uint32_t id) {
     const uint32_t key = id ^ kiv_salt_code_editor_state;
-    auto* s = (kiv_code_editor_state*)kiv_state_get_owned(ctx, key, sizeof(kiv_code_editor_state),
-                                                          kiv_edit_state_release);
+    auto* s = kiv_kit_state_owned<kiv_code_editor_state>(ctx, key, kiv_edit_state_release);
     kiv_edit_state_init(ctx, key, &s->edit);
     return s;
 }

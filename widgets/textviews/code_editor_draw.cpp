@@ -18,8 +18,6 @@ constexpr float kDrawPad = 6.0f;
 constexpr float kDrawTextInset = 8.0f;
 constexpr float kNumberGap = 10.0f;     // between the line numbers and the gutter's edge
 constexpr float kContentReach = 1.0e6f; // content height that keeps the wheel routed here
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kBlinkPeriod = 1.06, kBlinkSteady = 0.5, kBlinkShown = 0.35;
 
 bool continuation(uint8_t c) { return (c & 0xC0) == 0x80; }
 
@@ -178,9 +176,7 @@ struct Painter {
 
     void caret() const {
         if (!r->focused || r->caret_line < r->first_line || r->caret_line >= r->first_line + r->line_count) return;
-        const double t = r->blink_time;
-        const bool lit = t < kBlinkSteady || cos(kTwoPi * t / kBlinkPeriod) * 0.5 + 0.5 > kBlinkShown;
-        if (!lit) return;
+        if (!kiv_kit_caret_lit(r->blink_time)) return;
         const float s = ctx->scale > 0.0f ? ctx->scale : 1.0f;
         const float cx = roundf(column_x(r->caret_column) * s) / s - 0.75f;
         const float top = y + kDrawPad + (float)((double)r->caret_line * r->line_height - r->scroll_y);
@@ -224,7 +220,7 @@ struct Painter {
 // The wheel goes to the editor, which scrolls itself: the core's routing sees a
 // scrolling rectangle under the wheel id, with room to move while the text can.
 void route_wheel(kiv_ctx* ctx, const kiv_item* item, const kiv_code_editor_draw_data* r) {
-    auto* scroll = (kiv_scroll_state*)kiv_state_get(ctx, r->wheel_id, sizeof(kiv_scroll_state));
+    auto* scroll = kiv_kit_state_of<kiv_scroll_state>(ctx, r->wheel_id);
     scroll->view_w = item->w;
     scroll->view_h = item->h;
     scroll->content_w = r->max_scroll_x + item->w;

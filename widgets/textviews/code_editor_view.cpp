@@ -21,14 +21,8 @@ constexpr int32_t kMarkLookBack = 4096;  // bytes: marks starting this far above
 constexpr double kBarLinger = 0.9;       // seconds the bars stay after scrolling
 constexpr float kBarFadeIn = 0.12f, kBarFadeOut = 0.3f;
 
-float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // The colour with its alpha times k, rounded and clamped.
-kiv_color with_alpha(kiv_color c, float k) {
-    float a = floorf((float)(c >> 24) * k + 0.5f);
-    uint32_t alpha = a <= 0.0f ? 0u : a >= 255.0f ? 255u : (uint32_t)a;
-    return (c & 0x00FFFFFFu) | (alpha << 24);
-}
 
 bool is_open(char c) { return c == '(' || c == '[' || c == '{'; }
 bool is_close(char c) { return c == ')' || c == ']' || c == '}'; }
@@ -111,21 +105,23 @@ void fill_colours(kiv_ctx* ctx, const kiv_code_editor_frame* f, kiv_code_editor_
     const kiv_color focus = accent ? kiv_palette_get(ctx, KIV_PAL_ACCENT) : kiv_color_oklch(0.6f, 0.13f, 250.0f);
     const kiv_color fg = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
-    r->number_color = with_alpha(muted, 0.7f);
+    r->number_color = kiv_color_scale_alpha(muted, 0.7f);
     r->caret_number_color = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
-    r->band_color = with_alpha(fg, dark ? 0.05f : 0.04f);
-    r->selection_color = f->active ? with_alpha(focus, accent ? 0.26f : 0.28f) : with_alpha(fg, dark ? 0.12f : 0.08f);
-    r->find_fill = with_alpha(focus, 0.12f);
-    r->find_border = with_alpha(focus, dark ? 0.55f : 0.45f);
-    r->bracket_fill = with_alpha(fg, dark ? 0.1f : 0.06f);
-    r->bracket_border = with_alpha(muted, 0.55f);
+    r->band_color = kiv_color_scale_alpha(fg, dark ? 0.05f : 0.04f);
+    r->selection_color = f->active ? kiv_color_scale_alpha(focus, accent ? 0.26f : 0.28f)
+                                   : kiv_color_scale_alpha(fg, dark ? 0.12f : 0.08f);
+    r->find_fill = kiv_color_scale_alpha(focus, 0.12f);
+    r->find_border = kiv_color_scale_alpha(focus, dark ? 0.55f : 0.45f);
+    r->bracket_fill = kiv_color_scale_alpha(fg, dark ? 0.1f : 0.06f);
+    r->bracket_border = kiv_color_scale_alpha(muted, 0.55f);
     r->caret_color = accent ? kiv_palette_get(ctx, KIV_PAL_ACCENT) : fg;
     r->placeholder_color = muted;
     r->edge_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
     r->thumb_color = r->caret_color;
     const float k = dark ? 0.34f : 0.26f;
-    r->mark_colors[0] = with_alpha(focus, k);
-    for (int32_t i = 1; i < 7; i++) r->mark_colors[i] = with_alpha(kiv_palette_get(ctx, KIV_PAL_SERIES_1 + i - 1), k);
+    r->mark_colors[0] = kiv_color_scale_alpha(focus, k);
+    for (int32_t i = 1; i < 7; i++)
+        r->mark_colors[i] = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_SERIES_1 + i - 1), k);
     kiv_syntax_palette_init(ctx, &r->palette);
 }
 
@@ -149,7 +145,7 @@ void kiv_code_editor_geometry(kiv_code_editor_frame* f, float x, float y, float 
     f->max_scroll_x = fmaxf(0.0f, fmaxf(most, caret));
     if (!(s->scroll_y >= 0.0)) s->scroll_y = 0.0;
     if (s->scroll_y > f->max_scroll_y) s->scroll_y = f->max_scroll_y;
-    s->scroll_x = clampf(s->scroll_x == s->scroll_x ? s->scroll_x : 0.0f, 0.0f, f->max_scroll_x);
+    s->scroll_x = kiv_clampf(s->scroll_x == s->scroll_x ? s->scroll_x : 0.0f, 0.0f, f->max_scroll_x);
 }
 
 void kiv_code_editor_scroll_into_view(kiv_code_editor_frame* f) {
@@ -175,7 +171,7 @@ void kiv_code_editor_scroll_into_view(kiv_code_editor_frame* f) {
     }
     if (!(s->scroll_y >= 0.0)) s->scroll_y = 0.0;
     if (s->scroll_y > f->max_scroll_y) s->scroll_y = f->max_scroll_y;
-    s->scroll_x = clampf(s->scroll_x, 0.0f, f->max_scroll_x);
+    s->scroll_x = kiv_clampf(s->scroll_x, 0.0f, f->max_scroll_x);
 }
 
 int32_t kiv_code_editor_pointer_line(const kiv_code_editor_frame* f, float pointer_y) {

@@ -212,12 +212,6 @@ float unwrapped_width(kiv_ctx* ctx, const kiv_md_inline* content, const kiv_md_t
 }
 
 // A colour's alpha times k, rounded and clamped.
-kiv_color text_with_alpha(kiv_color c, float k) {
-    float a = roundf((float)(c >> 24) * k);
-    if (a > 255.0f) a = 255.0f;
-    if (a < 0.0f) a = 0.0f;
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
 
 // A link's hover and focus amounts, under its id.
 struct link_state {
@@ -317,7 +311,7 @@ float kiv_md_layout_runs(kiv_md_renderer* renderer, const kiv_md_inline* content
             const kiv_md_link& link = content->links[i];
             kiv_interaction in;
             kiv_input_interact(&in, ctx, ids[i]);
-            link_state* st = (link_state*)kiv_state_get(ctx, ids[i], sizeof(link_state));
+            link_state* st = kiv_kit_state_of<link_state>(ctx, ids[i]);
             hover[i] = kiv_kit_fade(ctx, &st->hover, in.hovered);
             focus[i] = kiv_kit_fade(ctx, &st->focus, in.focus_visible);
             char* target = link.www ? kiv_arena_printf(ctx, "http://%.*s", (int)link.target_length, link.target)
@@ -361,15 +355,14 @@ void kiv_md_draw_text(kiv_ctx* ctx, const kiv_item* item, void* data) {
             kiv_draw_rect(ctx, kiv_rect{x, top + (lh - h) * 0.5f, f.width, h}, radii, d->code_background);
             if (f.code_start) text_x += s.code_padding;
         }
-        const int32_t first_vertex = ctx->draw.vertex_count;
+        const int32_t first_vertex = kiv_kit_vertex_count(ctx);
         kiv_text_draw(ctx, font.font, font.size, text_x, baseline - kiv_text_ascent(ctx, font.font, font.size), color,
                       f.text, f.length, 0);
         if (f.style & KIV_MD_EMPHASIS) {
             const float device_baseline = baseline * ctx->scale * t->scale + t->offset_y;
-            for (int32_t v = first_vertex; v < ctx->draw.vertex_count; v++) {
-                kiv_vertex& vx = ctx->draw.vertices[v];
-                vx.pos[0] += kShear * (device_baseline - vx.pos[1]);
-            }
+            int32_t count;
+            kiv_vertex* drawn = kiv_kit_vertices_from(ctx, first_vertex, &count);
+            for (int32_t v = 0; v < count; v++) drawn[v].pos[0] += kShear * (device_baseline - drawn[v].pos[1]);
         }
         if (f.style & KIV_MD_STRIKE)
             kiv_draw_rect(ctx, kiv_rect{x, baseline - 0.3f * s.size, f.width, rule}, nullptr, color);
@@ -377,7 +370,7 @@ void kiv_md_draw_text(kiv_ctx* ctx, const kiv_item* item, void* data) {
             const float hover = d->link_hover[f.link];
             const float k = d->custom_color ? 0.8f + 0.2f * hover : 0.35f + 0.65f * hover;
             kiv_draw_rect(ctx, kiv_rect{x, baseline + fmaxf(1.5f, 0.14f * font.size), f.width, rule}, nullptr,
-                          text_with_alpha(link_color, k));
+                          kiv_color_scale_alpha(link_color, k));
             const float focus = d->link_focus[f.link];
             if (focus > 0.01f) {
                 const float radii[4] = {4.0f, 4.0f, 4.0f, 4.0f};

@@ -18,11 +18,6 @@ constexpr float kWidthSlack = 0.5f;     // px of width change that re-wraps
 constexpr float kMaxFitWidth = 1000000.0f;
 
 // The colour with its alpha replaced by k times `alpha`, rounded and clamped.
-kiv_color widget_with_alpha(kiv_color color, uint32_t alpha, float k) {
-    const float a = floorf(k * (float)alpha + 0.5f);
-    const uint32_t byte = a <= 0.0f ? 0u : a >= 255.0f ? 255u : (uint32_t)a;
-    return (color & 0x00FFFFFFu) | (byte << 24);
-}
 
 bool is_token(kiv_color c) { return (c & 0xFFFFFF00u) == KIV_COLOR_TOKEN(0); }
 
@@ -41,15 +36,14 @@ void theme_colors(kiv_ctx* ctx, kiv_md_renderer* r) {
 // resolves to transparent black and so hides all seven roles.
 void option_colors(kiv_ctx* ctx, kiv_color option, kiv_md_renderer* r) {
     const kiv_color c = is_token(option) ? kiv_color_resolve(ctx, option) : option;
-    const uint32_t a = c >> 24;
     r->custom_color = 1;
     r->text_color = c;
-    r->secondary_color = widget_with_alpha(c, a, 0.78f);
+    r->secondary_color = kiv_color_scale_alpha(c, 0.78f);
     r->link_color = c;
-    r->code_background = widget_with_alpha(c, a, 0.14f);
-    r->marker_color = widget_with_alpha(c, a, 0.70f);
-    r->rule_color = widget_with_alpha(c, a, 0.22f);
-    r->quote_bar_color = widget_with_alpha(c, a, 0.35f);
+    r->code_background = kiv_color_scale_alpha(c, 0.14f);
+    r->marker_color = kiv_color_scale_alpha(c, 0.70f);
+    r->rule_color = kiv_color_scale_alpha(c, 0.22f);
+    r->quote_bar_color = kiv_color_scale_alpha(c, 0.35f);
 }
 
 float first_frame_width(const kiv_ctx* ctx) { return fminf(kiv_ctx_display_size(ctx).x, kFallbackWidth); }
@@ -63,9 +57,7 @@ extern "C" {
 kiv_markdown_result kiv_markdown(kiv_ctx* ctx, const char* label, const char* text,
                                  const kiv_markdown_options* options) {
     kiv_markdown_result result = {nullptr, nullptr, -1, 0, 0, 0.0f};
-    kiv_markdown_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_markdown_options o = kiv_kit_options(options);
     if (!text) text = "";
     // A length from a document may reach past the text's end: stop at a NUL inside it.
     const size_t n = o.length > 0 ? strnlen(text, (size_t)o.length) : strlen(text);

@@ -40,7 +40,7 @@ void release_state(kiv_ctx* ctx, void* block) {
 }
 
 kiv_regex_tester_state* tester_state_of(kiv_ctx* ctx, uint32_t key) {
-    return (kiv_regex_tester_state*)kiv_state_get_owned(ctx, key, sizeof(kiv_regex_tester_state), release_state);
+    return kiv_kit_state_owned<kiv_regex_tester_state>(ctx, key, release_state);
 }
 
 // The buffer's text length; a buffer without a NUL gets one in its last byte, so the
@@ -284,9 +284,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
                                          char* text, int32_t text_capacity, const kiv_regex_tester_options* options) {
     kiv_regex_tester_result result = {0, 0, nullptr};
     if (!ctx || !pattern || !text || pattern_capacity <= 0 || text_capacity <= 0) return result;
-    kiv_regex_tester_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_regex_tester_options o = kiv_kit_options(options);
 
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t key = id ^ kiv_salt_regex_tester_state;
