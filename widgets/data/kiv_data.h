@@ -331,7 +331,12 @@ typedef struct kiv_grid_checkbox_data {
 } kiv_grid_checkbox_data;
 
 /* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
- * indeterminate; the caller reads a click on the id itself. This frame's amounts. */
+ * indeterminate. This frame's amounts. It only draws and marks the id as a hit target:
+ * the caller reads the click on the same id and keeps the flag, e.g.
+ *     kiv_interaction ia;
+ *     kiv_input_interact(&ia, ctx, id);
+ *     if (ia.clicked) row->done = !row->done;
+ *     kiv_grid_checkbox(ctx, id, row->done, 0); */
 KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
 /* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
 KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
@@ -351,7 +356,9 @@ typedef struct kiv_table_column {
 } kiv_table_column;
 
 /* A table's sort state, owned by the caller (the table options' sort points to one):
- * the sort column's index and its direction. */
+ * the sort column's index and its direction. A click on a sortable header only writes
+ * this record: the table shows rows in the order they are built, so the caller sorts
+ * its rows by the record before it builds them. */
 typedef struct kiv_table_sort {
     int32_t column;
     uint8_t descending;
@@ -416,7 +423,13 @@ KIV_API int32_t kiv_table_next_cell(kiv_ctx* ctx, struct kiv_table_frame* table)
 KIV_API void kiv_table_cell(kiv_ctx* ctx);
 /* Opens the next cell with a text; tabular digits in a right-aligned column. */
 KIV_API void kiv_table_cell_text(kiv_ctx* ctx, const char* text);
-KIV_API void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...);
+KIV_API void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...)
+#if defined(__MINGW32__)
+    __attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
 /* Scrolls the table's body so the row (counted from 0) is in view, once both were laid out. */
 KIV_API void kiv_table_reveal_row(kiv_ctx* ctx, int32_t row);
 /* Closes the open row, the body and the table, and restores the table it was opened in. */
