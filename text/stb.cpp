@@ -88,6 +88,11 @@ uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, i
     return stbi_load_from_memory(data, length, width, height, &found, channels);
 }
 
+uint8_t* kiv_stb_image_decode_file(FILE* file, int* width, int* height, int32_t channels) {
+    int found = 0;
+    return stbi_load_from_file(file, width, height, &found, channels);
+}
+
 void kiv_stb_image_free(uint8_t* pixels) { stbi_image_free(pixels); }
 
 unsigned char* kiv_stb_png_encode(const uint8_t* pixels, int32_t stride, int32_t width, int32_t height,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "stb_truetype.h"
 
@@ -27,6 +28,8 @@ uint32_t kiv_stb_failures(void);
 // `channels` channels (free them with kiv_stb_image_free), or null.
 int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels);
 uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels);
+// The same read from an open file, from its current position (the caller closes it).
+uint8_t* kiv_stb_image_decode_file(FILE* file, int* width, int* height, int32_t channels);
 void kiv_stb_image_free(uint8_t* pixels);
 
 // stb_image_write: an 8-bit PNG of `channels` channels encoded in memory (free it with
