@@ -260,3 +260,30 @@ TEST(WheelPicker, DrawDataHoldsOnlyTheRowsThatCanShow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(WheelPicker, TakesTheWheelFromTheScrollBoxAroundIt) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    const char* rows[] = {"a", "b", "c", "d", "e", "f"};
+    int32_t index = 2;
+    auto body = [&] {
+        kiv_box_options box{};
+        box.height = {KIV_SIZE_FIXED, 300};
+        kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, "page"), &box, 0);
+        kiv_wheel_picker(ctx, "w", rows, 6, &index, nullptr);
+        kiv_item_spacer(ctx, 2000);
+        kiv_item_parent_pop(ctx);
+    };
+    ui.frames(3, body);
+    const kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, "w"));
+    ui.move(c.x, c.y);
+    ui.frames(2, body);
+    kiv_input_wheel(ctx, 0.0f, -1.0f);
+    ui.frames(20, body);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(kivtest::centre_of(ctx, kiv_id_hash(ctx, "w")).y, c.y);
+}
+
+} // namespace
