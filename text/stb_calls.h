@@ -5,7 +5,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <stdio.h>
 
 #include "stb_truetype.h"
 
@@ -25,11 +24,10 @@ void kiv_stb_font_vmetrics(const stbtt_fontinfo* info, int* ascent, int* descent
 uint32_t kiv_stb_failures(void);
 
 // stb_image: a PNG's declared size without decoding it, and the decoded pixels with
-// `channels` channels (free them with kiv_stb_image_free), or null.
+// `channels` channels (free them with kiv_stb_image_free), or null. A JPEG whose
+// Huffman tables name more symbols than a table holds is refused before stb reads it.
 int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels);
 uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels);
-// The same read from an open file, from its current position (the caller closes it).
-uint8_t* kiv_stb_image_decode_file(FILE* file, int* width, int* height, int32_t channels);
 void kiv_stb_image_free(uint8_t* pixels);
 
 // stb_image_write: an 8-bit PNG of `channels` channels encoded in memory (free it with

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int64_t kFileFirstBlock = 64 * 1024; // bytes; doubled while the file goes on
+
 bool accept_separator(char c) { return c == ' ' || c == ',' || c == ';'; }
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
@@ -35,6 +37,29 @@ FILE* open_dropped_path(kiv_ctx* ctx, const char* path) {
     (void)ctx;
 #endif
     return fopen(path, "rb");
+}
+
+// The file's bytes in a block from the allocator hooks, or null when it cannot be read
+// or is too large to decode (1 GiB and up).
+uint8_t* read_whole_file(kiv_ctx* ctx, FILE* f, int32_t* length) {
+    int64_t used = 0, capacity = kFileFirstBlock;
+    auto* bytes = (uint8_t*)kiv_mem_alloc(ctx, (size_t)capacity);
+    for (;;) {
+        used += (int64_t)fread(bytes + used, 1, (size_t)(capacity - used), f);
+        if (used < capacity) break;
+        if (capacity >= INT32_MAX / 2) {
+            kiv_mem_free(ctx, bytes);
+            return nullptr;
+        }
+        capacity *= 2;
+        bytes = (uint8_t*)kiv_mem_realloc(ctx, bytes, (size_t)capacity);
+    }
+    if (ferror(f)) {
+        kiv_mem_free(ctx, bytes);
+        return nullptr;
+    }
+    *length = (int32_t)used;
+    return bytes;
 }
 
 } // namespace
@@ -115,9 +140,13 @@ uint64_t kiv_texture_load_file(kiv_ctx* ctx, const char* path, int32_t* width, i
     if (!ctx || !path) return 0;
     FILE* f = open_dropped_path(ctx, path);
     if (!f) return 0;
-    int w = 0, h = 0;
-    uint8_t* pixels = kiv_stb_image_decode_file(f, &w, &h, 4);
+    int32_t length = 0;
+    uint8_t* bytes = read_whole_file(ctx, f, &length);
     fclose(f);
+    if (!bytes) return 0;
+    int w = 0, h = 0;
+    uint8_t* pixels = kiv_stb_image_decode(bytes, length, &w, &h, 4);
+    kiv_mem_free(ctx, bytes);
     if (!pixels) return 0;
     const uint64_t texture = kiv_texture_create(ctx, w, h, pixels);
     kiv_stb_image_free(pixels);
