@@ -35,7 +35,7 @@ bool highlighted(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool hovered) {
 
 // The highlight fade, kept under the item's id only once it was lit.
 float highlight_fade(kiv_ctx* ctx, uint32_t id, bool lit) {
-    float* fade = (float*)kiv_state_find(ctx, id, sizeof(float), lit ? 1 : 0);
+    float* fade = kiv_kit_state_find<float>(ctx, id, lit);
     if (!fade) return 0.0f;
     return kiv_anim_smooth(ctx, fade, lit ? 1.0f : 0.0f, kItemFade);
 }
@@ -70,9 +70,7 @@ void item_row(kiv_ctx* ctx, int32_t index, const kiv_menu_item_options& o, float
 extern "C" {
 
 int kiv_popover_begin(kiv_ctx* ctx, const char* label, const kiv_popover_options* options) {
-    kiv_popover_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_popover_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_popup* p = kiv_popup_lookup(ctx, id, 0);
     if (!p) return 0;
@@ -103,9 +101,7 @@ int kiv_context_menu_begin(kiv_ctx* ctx, const char* label) {
 void kiv_context_menu_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 
 int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* options) {
-    kiv_menu_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_menu_popup;
     kiv_popup* p = kiv_popup_lookup(ctx, id, 1);
     const bool open = p && p->open;
@@ -134,9 +130,7 @@ int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* opti
 void kiv_menu_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 
 int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* options) {
-    kiv_menu_item_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_item_options o = kiv_kit_options(options);
 
     uint32_t popup = 0;
     const int32_t index = kiv_popup_scope_next_item(ctx, &popup);
@@ -159,7 +153,7 @@ int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* 
     if (o.icon) kiv_item_icon_16(ctx, o.icon, kiv_palette_get(ctx, o.danger ? KIV_PAL_DANGER : KIV_PAL_TEXT_SECONDARY));
     const float size = kiv_text_scaled(ctx, o.text_size > 0.0f ? o.text_size : m.text_body);
     kiv_item* text = kiv_item_at(ctx, kiv_item_text_font(ctx, label, kiv_label_display_len(label), o.font, size, ink));
-    text->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    text->width = kiv_grow;
     text->line_height = kLineHeight;
     if (o.shortcut) {
         kiv_item* keys = kiv_item_at(ctx, kiv_item_text_font(ctx, o.shortcut, -1, KIV_FONT_REGULAR,
@@ -180,26 +174,17 @@ int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* 
 }
 
 void kiv_menu_separator(kiv_ctx* ctx) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* holder = kiv_item_at(ctx, index);
-    holder->pad_top = holder->pad_right = holder->pad_bottom = holder->pad_left = 4.0f;
-    holder->align_self = KIV_ALIGN_STRETCH;
-    kiv_item_parent_push(ctx, index);
-    kiv_item* line = kiv_item_at(ctx, kiv_item_push_anon(ctx));
-    line->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    line->align_self = KIV_ALIGN_STRETCH;
-    line->height = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
-    line->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box_open(ctx, 0, {.align_self = KIV_ALIGN_STRETCH, .pad = kiv_pad_all(4.0f)});
+    kiv_kit_box(ctx, 0,
+                {.align_self = KIV_ALIGN_STRETCH,
+                 .width = kiv_grow,
+                 .height = kiv_fixed(1.0f),
+                 .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
     kiv_item_parent_pop(ctx);
 }
 
 void kiv_menu_heading(kiv_ctx* ctx, const char* text) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* holder = kiv_item_at(ctx, index);
-    holder->pad_top = 8.0f;
-    holder->pad_bottom = 4.0f;
-    holder->pad_left = 10.0f;
-    kiv_item_parent_push(ctx, index);
+    kiv_kit_box_open(ctx, 0, {.pad = {.top = 8.0f, .bottom = 4.0f, .left = 10.0f}});
     kiv_item* it = kiv_item_at(ctx, kiv_item_text_font(ctx, text ? text : "", -1, KIV_FONT_MEDIUM,
                                                         kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
                                                         kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED)));

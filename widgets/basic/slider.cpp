@@ -67,24 +67,20 @@ bool dragging_now(kiv_ctx* ctx, const kiv_interaction& in) {
 // The track element: fills the column's width, 22 px high, hit-tested and drawn by
 // kiv_slider_draw.
 void push_track(kiv_ctx* ctx, uint32_t track, kiv_slider_draw_data* d) {
-    const int32_t index = kiv_item_push(ctx, track);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kTrackHeight};
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+    const int32_t index = kiv_kit_box(ctx, track,
+                                      {.align_self = KIV_ALIGN_STRETCH,
+                                       .width = kiv_grow,
+                                       .height = kiv_fixed(kTrackHeight),
+                                       .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_item_attach_draw(ctx, index, kiv_slider_draw, d, false);
     kiv_kit_set_last(ctx, track, index);
 }
 
 int32_t push_column(kiv_ctx* ctx, uint32_t id, kiv_size_spec width, bool disabled) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->gap = 6.0f;
-    it->width = width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : width;
-    it->opacity = disabled ? kiv_disabled_opacity : 1.0f;
-    kiv_item_parent_push(ctx, index);
-    return index;
+    return kiv_kit_box_open(ctx, id,
+                            {.gap = 6.0f,
+                             .width = width.mode == KIV_SIZE_FIT ? kiv_grow : width,
+                             .opacity = disabled ? kiv_disabled_opacity : 1.0f});
 }
 
 void draw_thumb(kiv_ctx* ctx, float cx, float cy, float diameter, bool dark) {
@@ -110,14 +106,14 @@ void draw_chevron_badge(kiv_ctx* ctx, float cx, float cy, float s, float focus) 
 } // namespace
 
 bool kiv_range_header_hidden_take(kiv_ctx* ctx) {
-    auto* flag = (uint8_t*)kiv_state_find(ctx, kiv_id_range_header_once, 1, 0);
+    auto* flag = kiv_kit_state_find<uint8_t>(ctx, kiv_id_range_header_once);
     if (!flag || !*flag) return false;
     *flag = 0;
     return true;
 }
 
 void kiv_range_header_hide_next(kiv_ctx* ctx) {
-    *(uint8_t*)kiv_state_get(ctx, kiv_id_range_header_once, 1) = 1;
+    *kiv_kit_state_of<uint8_t>(ctx, kiv_id_range_header_once) = 1;
 }
 
 extern "C" {
@@ -136,11 +132,7 @@ float kiv_slider_keys(kiv_ctx* ctx, float value, float step, int swap) {
 int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_text) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const float size = kiv_text_scaled(ctx, m.text_body);
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align_self = KIV_ALIGN_STRETCH;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align_self = KIV_ALIGN_STRETCH});
     const int32_t shown = kiv_label_display_len(label);
     if (shown > 0)
         kiv_item_at(ctx, kiv_item_text_font(ctx, label, shown, KIV_FONT_REGULAR, size,
@@ -159,9 +151,7 @@ int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_t
 
 int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
                const kiv_slider_options* options) {
-    kiv_slider_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_slider_options o = kiv_kit_options(options);
     if (!(max > min)) max = min + 1.0f;
     const float span = max - min;
 
@@ -223,8 +213,10 @@ int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float m
     if (kiv_label_display_len(label) > 0 || o.show_value) {
         const char* text = nullptr;
         if (o.show_value) {
-            text = kiv_kit_format_number(ctx, o.format ? o.format : kDefaultFormat, v);
-            if (!text) text = kiv_kit_format_number(ctx, kDefaultFormat, v);
+            // A format that would not show the value (refused, or without a floating
+            // conversion) gives way to the default.
+            const bool shows = kiv_kit_format_shows_number(o.format);
+            text = kiv_kit_format_number(ctx, shows ? o.format : kDefaultFormat, v);
         }
         kiv_label_value_row(ctx, label, text);
     }

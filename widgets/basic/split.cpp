@@ -46,7 +46,7 @@ struct handle_record {
 };
 
 split_current* current_block(kiv_ctx* ctx) {
-    return (split_current*)kiv_state_get(ctx, kiv_id_current_split, sizeof(split_current));
+    return kiv_kit_state_of<split_current>(ctx, kiv_id_current_split);
 }
 
 split_pending* current_split(kiv_ctx* ctx) {
@@ -64,32 +64,25 @@ float layout_fraction(float f) { return fminf(fmaxf(f, kLayoutMin), kLayoutMax);
 
 // A pane: clipped, growing along the axis by its share with its minimum, and across.
 void open_pane(kiv_ctx* ctx, bool vertical, float share, float min) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->flags |= KIV_ITEM_CLIP;
     const kiv_size_spec along = {KIV_SIZE_GROW, share * kWeightScale};
-    const kiv_size_spec across = {KIV_SIZE_GROW, 1.0f};
-    it->width = vertical ? across : along;
-    it->height = vertical ? along : across;
-    if (vertical)
-        it->min_height = min;
-    else
-        it->min_width = min;
-    kiv_item_parent_push(ctx, index);
+    kiv_kit_box_open(ctx, 0,
+                     {.width = vertical ? kiv_grow : along,
+                      .height = vertical ? along : kiv_grow,
+                      .min_width = vertical ? 0.0f : min,
+                      .min_height = vertical ? min : 0.0f,
+                      .flags = KIV_ITEM_CLIP});
 }
 
 } // namespace
 
 void kiv_split_stack_reset(kiv_ctx* ctx) {
-    if (auto* c = (split_current*)kiv_state_find(ctx, kiv_id_current_split, sizeof(split_current), 0)) c->top = nullptr;
+    if (auto* c = kiv_kit_state_find<split_current>(ctx, kiv_id_current_split)) c->top = nullptr;
 }
 
 extern "C" {
 
 void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv_split_options* options) {
-    kiv_split_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_split_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t divider_id = id ^ kiv_salt_split_divider;
     // Without a caller's fraction the panes share the space evenly and dragging moves nothing.
@@ -124,7 +117,7 @@ void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv
         s->min_second *= k;
     }
 
-    split_divider* d = (split_divider*)kiv_state_get(ctx, divider_id, sizeof(split_divider));
+    split_divider* d = kiv_kit_state_of<split_divider>(ctx, divider_id);
     kiv_interaction ia;
     kiv_input_interact_nofocus_release(&ia, ctx, divider_id);
     if (ia.active && kiv_input_button0_down(ctx) && length > 0.0f) {
@@ -138,12 +131,10 @@ void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv
     if (lit) kiv_kit_cursor(ctx, divider_id, false, true, s->vertical ? KIV_CURSOR_SIZE_NS : KIV_CURSOR_SIZE_WE);
     s->emphasis = kiv_kit_fade(ctx, &d->emphasis, lit);
 
-    s->container = kiv_item_push_sized(ctx, id, width, height);
-    kiv_item* it = kiv_item_at(ctx, s->container);
-    it->dir = s->vertical ? KIV_COLUMN : KIV_ROW;
-    it->align_self = KIV_ALIGN_STRETCH;
+    s->container = kiv_kit_box_open(
+        ctx, id,
+        {.dir = s->vertical ? KIV_COLUMN : KIV_ROW, .align_self = KIV_ALIGN_STRETCH, .width = width, .height = height});
     kiv_item_attach_draw(ctx, s->container, kiv_split_rtl_draw, d, false);
-    kiv_item_parent_push(ctx, s->container);
     open_pane(ctx, s->vertical, layout_fraction(*fraction), s->min_first);
 }
 
@@ -153,10 +144,10 @@ void kiv_split_next(kiv_ctx* ctx) {
     kiv_item_parent_pop(ctx);
 
     const uint32_t line_id = s->id ^ kiv_salt_split_line;
-    const kiv_size_spec thin = {KIV_SIZE_FIXED, 1.0f};
-    const kiv_size_spec full = {KIV_SIZE_GROW, 1.0f};
-    const int32_t line = kiv_item_push_sized(ctx, line_id, s->vertical ? full : thin, s->vertical ? thin : full);
-    kiv_item_at(ctx, line)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box(ctx, line_id,
+                {.width = s->vertical ? kiv_grow : kiv_fixed(1.0f),
+                 .height = s->vertical ? kiv_fixed(1.0f) : kiv_grow,
+                 .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
 
     if (kiv_state_rect_valid(ctx, line_id) && kiv_state_rect_valid(ctx, s->id)) {
         const kiv_rect l = kiv_state_rect(ctx, line_id);

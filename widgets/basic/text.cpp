@@ -8,13 +8,29 @@
 
 namespace {
 
-// The link's block: its hover amount, kept while hovered or showing the focus.
+// The link's block: its hover and focus-ring amounts, kept while hovered or showing
+// the focus.
 constexpr kiv_kit_spec kLinkSpec = {
     .flags = KIV_INTERACT_FOCUSABLE,
     .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_FOCUS_VISIBLE,
-    .size = sizeof(float),
+    .size = 2 * sizeof(float),
     .hover_at = 0,
+    .focus_at = sizeof(float),
 };
+
+// A link's draw record: the underline growing with the hover, and the focus ring a
+// keyboard user follows.
+struct link_look {
+    kiv_underline line;
+    float focus;
+};
+
+void link_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const link_look* look = (const link_look*)data;
+    if (!look) return;
+    kiv_item_underline_draw(ctx, item, (void*)&look->line);
+    kiv_draw_focus_ring(ctx, kiv_rect{item->x, item->y, item->w, item->h}, item->radii, look->focus);
+}
 
 constexpr float kDisplayFaceFrom = 26.0f; // heading metrics from here use the display face
 constexpr float kCrossfadeTime = 0.2f;    // seconds to 99 %, times the animation speed
@@ -168,7 +184,7 @@ void kiv_icon(kiv_ctx* ctx, const char* icon, float size, kiv_color color) {
 
 void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size, kiv_color color) {
     if (!icon) return;
-    crossfade_state* st = (crossfade_state*)kiv_state_get(ctx, id, sizeof(crossfade_state));
+    crossfade_state* st = kiv_kit_state_of<crossfade_state>(ctx, id);
     if (strncmp(st->current, icon, kIconBytes) != 0) {
         if (st->current[0]) {
             memcpy(st->previous, st->current, sizeof st->previous);
@@ -184,14 +200,13 @@ void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size,
         push_icon_item(ctx, icon, size, color);
         return;
     }
-    kiv_size_spec side = {KIV_SIZE_FIXED, size};
-    int32_t stack = kiv_item_push_anon_sized(ctx, side, side);
-    kiv_item* s = kiv_item_at(ctx, stack);
-    s->dir = KIV_STACK;
-    s->align = KIV_ALIGN_CENTER;
-    s->justify = KIV_JUSTIFY_CENTER;
-    s->align_self = KIV_ALIGN_CENTER;
-    kiv_item_parent_push(ctx, stack);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_STACK,
+                      .align = KIV_ALIGN_CENTER,
+                      .justify = KIV_JUSTIFY_CENTER,
+                      .align_self = KIV_ALIGN_CENTER,
+                      .width = kiv_fixed(size),
+                      .height = kiv_fixed(size)});
     // The old glyph leaves 1.6 times faster than the new one arrives; both scale about
     // their centres.
     set_look(ctx, push_icon_item(ctx, st->previous, size, color), 1.0f - 1.6f * d, 1.0f - 0.45f * d);
@@ -200,12 +215,7 @@ void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size,
 }
 
 void kiv_kbd(kiv_ctx* ctx, const char* text) {
-    int32_t row = kiv_item_push(ctx, 0);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = 3.0f;
-    r->align_self = KIV_ALIGN_NATURAL;
-    kiv_item_parent_push(ctx, row);
+    const int32_t row = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align_self = KIV_ALIGN_NATURAL, .gap = 3.0f});
     const kiv_color border = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), 0.5775f);
     const float size = kiv_text_scaled(ctx, metrics(ctx).text_xs);
     for (const char* p = text ? text : ""; *p;) {
@@ -215,19 +225,17 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
         }
         const char* end = p;
         while (*end && *end != ' ') end++;
-        int32_t cap = kiv_item_push(ctx, 0);
-        kiv_item* c = kiv_item_at(ctx, cap);
-        c->dir = KIV_ROW;
-        c->align = KIV_ALIGN_CENTER;
-        c->justify = KIV_JUSTIFY_CENTER;
-        c->height = kiv_size_spec{KIV_SIZE_FIXED, 20.0f};
-        c->min_width = 20.0f;
-        c->pad_left = c->pad_right = 5.0f;
-        c->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-        c->border_width = 1.0f;
-        c->border_color = border;
-        for (float& radius : c->radii) radius = 5.0f;
-        kiv_item_parent_push(ctx, cap);
+        kiv_kit_box_open(ctx, 0,
+                         {.dir = KIV_ROW,
+                          .align = KIV_ALIGN_CENTER,
+                          .justify = KIV_JUSTIFY_CENTER,
+                          .pad = kiv_pad_xy(5.0f, 0.0f),
+                          .height = kiv_fixed(20.0f),
+                          .min_width = 20.0f,
+                          .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                          .border = 1.0f,
+                          .border_color = border,
+                          .radius = 5.0f});
         int32_t word = kiv_item_text_medium(ctx, p, (int32_t)(end - p), size, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
         kiv_item_at(ctx, word)->line_height = 1.2f;
         kiv_item_parent_pop(ctx);
@@ -235,7 +243,7 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
     }
     kiv_item_parent_pop(ctx);
     // Key caps read left to right inside right-to-left layouts too.
-    r = kiv_item_at(ctx, row);
+    kiv_item* r = kiv_item_at(ctx, row);
     if (r->text_direction == KIV_DIRECTION_INHERIT) r->text_direction = KIV_DIRECTION_LTR;
 }
 
@@ -251,10 +259,10 @@ int kiv_link(kiv_ctx* ctx, const char* text) {
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     it->align_self = KIV_ALIGN_NATURAL;
     for (float& radius : it->radii) radius = 4.0f;
-    kiv_underline* line = kiv_frame_record<kiv_underline>(ctx);
-    line->amount = c.hover;
-    line->color = it->text_color;
-    kiv_item_attach_draw(ctx, index, kiv_item_underline_draw, line, true);
+    link_look* look = kiv_frame_record<link_look>(ctx);
+    look->line = kiv_underline{c.hover, it->text_color};
+    look->focus = c.focus;
+    kiv_item_attach_draw(ctx, index, link_draw, look, true);
 
     kiv_kit_cursor(ctx, id, false, c.in.hovered, KIV_CURSOR_HAND);
     kiv_kit_set_last(ctx, id, index);

@@ -21,9 +21,7 @@ extern "C" {
 kiv_canvas_result kiv_canvas(kiv_ctx* ctx, const char* label, kiv_size_spec width, kiv_size_spec height,
                              kiv_canvas_draw_fn draw, const void* user, uint64_t user_size,
                              const kiv_canvas_options* options) {
-    kiv_canvas_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_canvas_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label ? label : "canvas");
     int32_t flags = KIV_INTERACT_RELEASE_ONLY;
     if (o.focusable) {
@@ -36,8 +34,9 @@ kiv_canvas_result kiv_canvas(kiv_ctx* ctx, const char* label, kiv_size_spec widt
     const kiv_rect r = kiv_state_rect_valid(ctx, id) ? kiv_state_rect(ctx, id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
     const kiv_vec2 pointer = kiv_input_pointer(ctx);
 
-    const int32_t index = kiv_item_push_sized(ctx, id, width, height);
-    kiv_item_at(ctx, index)->flags |= KIV_ITEM_HIT | (o.focusable ? kiv_item_clickable : 0u);
+    const int32_t index =
+        kiv_kit_box(ctx, id,
+                    {.width = width, .height = height, .flags = KIV_ITEM_HIT | (o.focusable ? kiv_item_clickable : 0u)});
     if (draw) {
         canvas_binding* b = kiv_frame_record<canvas_binding>(ctx);
         b->draw = draw;

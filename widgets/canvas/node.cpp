@@ -27,7 +27,7 @@ constexpr uint32_t kContentScope = 0x7000;
 bool can_declare(const kiv_node_editor_frame* f) { return f && f->node_open && !f->content_open && f->orphan_nodes == 0; }
 
 // Pushes an id-less item as the current parent, so out-of-order calls keep the stacks balanced.
-void push_neutral(kiv_ctx* ctx) { kiv_item_parent_push(ctx, kiv_item_push_anon(ctx)); }
+void push_neutral(kiv_ctx* ctx) { kiv_kit_box_open(ctx, 0, {}); }
 
 float node_height(float row_cursor, bool has_rows) { return has_rows ? row_cursor + kBottom : kEmptyHeight; }
 
@@ -66,9 +66,7 @@ extern "C" int kiv_node_begin(kiv_ctx* ctx, uint32_t node_id, float* x, float* y
         if (f) f->orphan_nodes++;
         return 0;
     }
-    kiv_node_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_node_options o = kiv_kit_options(options);
     kiv_node_editor_state* st = f->state;
     float z = f->canvas.zoom;
 

@@ -28,8 +28,6 @@ constexpr float kFullSweep = 6.2821856f; // the track is hidden from here on
 constexpr float kThicknessShare = 0.085f, kThicknessMin = 6.0f, kRingInset = 4.0f, kSliceGap = 4.0f;
 constexpr float kFigureShare = 0.19f, kFigureMin = 14.0f, kFigureUp = 0.62f, kCaptionDown = 0.42f;
 
-float clamped(float v) { return fmaxf(v, 0.0f); } // also takes not-a-number to 0
-
 // The ring of a square of side m: its thickness and the radius of its centre line.
 struct ring {
     float thickness, radius;
@@ -55,7 +53,7 @@ int32_t hit_slice(kiv_ctx* ctx, uint32_t chart_id, const float* values, int32_t 
     if (a < 0.0f) a += 2.0f * kiv_pi;
     float end = 0.0f;
     for (int32_t i = 0; i < count; i++) {
-        end += 2.0f * kiv_pi * clamped(values[i]) / total;
+        end += 2.0f * kiv_pi * kiv_non_negative(values[i]) / total;
         if (end >= a) return i;
     }
     return -1;
@@ -70,47 +68,27 @@ kiv_color series_slot(const kiv_ctx* ctx, int32_t i) { return kiv_palette_get(ct
 
 void push_legend(kiv_ctx* ctx, const kiv_donut_data* d, const float* values, const char* const* percents, float n_width,
                  float t) {
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->dir = KIV_COLUMN;
-    c->gap = kLegendRowsGap;
-    c->min_width = n_width;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.gap = kLegendRowsGap, .min_width = n_width});
     float vmax = 0.0f;
     for (int32_t j = 0; j < d->count; j++) vmax = fmaxf(vmax, d->values[j]);
     const float sweep = fminf(fmaxf(d->sweep, 0.0f), 1.0f);
-    const kiv_color secondary = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
-    const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
-    const kiv_size_spec full = {KIV_SIZE_GROW, 1.0f};
+    const kiv_kit_text_look label = {.size = t, .color = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
+                                     .line_height = kLineHeight, .flags = KIV_ITEM_NO_SHRINK};
+    const kiv_kit_text_look pct = {.font = KIV_FONT_MEDIUM, .size = t, .color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
+                                   .line_height = kLineHeight, .flags = KIV_ITEM_TABULAR};
     for (int32_t j = 0; j < d->count; j++) {
-        const int32_t entry = kiv_item_push_anon(ctx);
-        kiv_item* e = kiv_item_at(ctx, entry);
-        e->dir = KIV_COLUMN;
-        e->gap = kEntryGap;
-        e->width = full;
-        e->opacity = d->hovered == -1 || d->hovered == j ? 1.0f : 1.0f - kDimmed * d->hover_fade;
-        kiv_item_parent_push(ctx, entry);
-
-        const int32_t row = kiv_item_push_anon(ctx);
-        kiv_item* r = kiv_item_at(ctx, row);
-        r->dir = KIV_ROW;
-        r->gap = kEntryRowGap;
-        r->width = full;
-        kiv_item_parent_push(ctx, row);
-        kiv_item* label = kiv_item_at(ctx, kiv_item_text(ctx, d->labels[j], KIV_FONT_REGULAR, t, secondary, 0));
-        label->line_height = kLineHeight;
-        label->flags |= KIV_ITEM_NO_SHRINK;
-        kiv_item* spacer = kiv_item_at(ctx, kiv_item_push_anon_sized(ctx, full, kiv_size_spec{KIV_SIZE_FIXED, 1.0f}));
-        spacer->min_width = kLegendTextGap;
-        kiv_item* pct = kiv_item_at(ctx, kiv_item_text(ctx, percents[j], KIV_FONT_MEDIUM, t, foreground, 0));
-        pct->line_height = kLineHeight;
-        pct->flags |= KIV_ITEM_TABULAR;
+        const float opacity = d->hovered == -1 || d->hovered == j ? 1.0f : 1.0f - kDimmed * d->hover_fade;
+        kiv_kit_box_open(ctx, 0, {.gap = kEntryGap, .width = kiv_grow, .opacity = opacity});
+        kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = kEntryRowGap, .width = kiv_grow});
+        kiv_kit_text(ctx, d->labels[j], label);
+        kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .min_width = kLegendTextGap});
+        kiv_kit_text(ctx, percents[j], pct);
         kiv_item_parent_pop(ctx);
 
         kiv_donut_bar* bar = kiv_frame_record<kiv_donut_bar>(ctx);
-        bar->fraction = vmax > 0.0f ? clamped(values[j]) / vmax * sweep : 0.0f;
+        bar->fraction = vmax > 0.0f ? kiv_non_negative(values[j]) / vmax * sweep : 0.0f;
         bar->color = series_slot(ctx, j);
-        const int32_t b = kiv_item_push_anon_sized(ctx, full, kiv_size_spec{KIV_SIZE_FIXED, kLegendBar});
+        const int32_t b = kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(kLegendBar)});
         kiv_item_attach_draw(ctx, b, kiv_donut_legend_bar_draw, bar, false);
         kiv_item_parent_pop(ctx);
     }
@@ -123,18 +101,16 @@ extern "C" {
 
 void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const char* const* labels, int32_t count,
                      const kiv_chart_options* options) {
-    kiv_chart_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_chart_options o = kiv_kit_options(options);
     if (!values || count < 0) count = 0;
 
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_donut_state* st = (kiv_donut_state*)kiv_state_get(ctx, id, sizeof(kiv_donut_state));
+    kiv_donut_state* st = kiv_kit_state_of<kiv_donut_state>(ctx, id);
     const uint32_t chart_id = id ^ kiv_salt_donut_ring;
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, chart_id);
     float total = 0.0f;
-    for (int32_t i = 0; i < count; i++) total += clamped(values[i]);
+    for (int32_t i = 0; i < count; i++) total += kiv_non_negative(values[i]);
 
     const int32_t hit = in.hovered ? hit_slice(ctx, chart_id, values, count, total) : -1;
     kiv_anim_spring_unit(ctx, &st->sweep, kSweepPeriod, 0.0f);
@@ -143,7 +119,7 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
 
     kiv_donut_data* d = kiv_frame_record<kiv_donut_data>(ctx);
     d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(float));
-    for (int32_t i = 0; i < count; i++) d->values[i] = clamped(values[i]);
+    for (int32_t i = 0; i < count; i++) d->values[i] = kiv_non_negative(values[i]);
     d->count = count;
     d->sweep = st->sweep.position;
     d->hovered = st->hover_fade > kShownFade ? st->hovered : -1;
@@ -185,11 +161,11 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
         }
     }
 
-    const int32_t root = kiv_item_push(ctx, id);
+    const int32_t root = kiv_kit_box_open(ctx, id,
+                                          {.dir = row ? KIV_ROW : KIV_COLUMN,
+                                           .align = row ? KIV_ALIGN_CENTER : KIV_ALIGN_START,
+                                           .gap = row ? kRowGap : kColumnGap});
     kiv_item* r = kiv_item_at(ctx, root);
-    r->dir = row ? KIV_ROW : KIV_COLUMN;
-    r->align = row ? KIV_ALIGN_CENTER : KIV_ALIGN_START;
-    r->gap = row ? kRowGap : kColumnGap;
     if (o.width.mode != KIV_SIZE_FIT) {
         r->width = o.width;
     } else {
@@ -198,9 +174,7 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
         r->min_width = legend ? fmaxf(kRowNeeds, n_width) : kSmallRing;
         r->flags |= KIV_ITEM_SHRINK_TO_MIN;
     }
-    kiv_item_parent_push(ctx, root);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, k};
-    const int32_t ring_item = kiv_item_push_sized(ctx, chart_id, side, side);
+    const int32_t ring_item = kiv_item_push_sized(ctx, chart_id, kiv_fixed(k), kiv_fixed(k));
     kiv_item* ri = kiv_item_mark_hit(ctx, ring_item, 0);
     if (in.hovered) ri->flags |= KIV_ITEM_ON_TOP;
     kiv_item_attach_draw(ctx, ring_item, kiv_donut_draw, d, false);

@@ -30,8 +30,6 @@ int32_t shown_length(const char* text) {
     return cut ? (int32_t)(cut - text) : kiv_kit_text_length(text);
 }
 
-float meter_clamped(float v) { return fmaxf(v, 0.0f); } // not-a-number gives 0
-
 kiv_color part_color(const kiv_ctx* ctx, kiv_color c, int32_t index) {
     if (kiv_color_a(c) != 0) return c;
     if ((c & 0xFFFFFF00u) == 0x001DC500u) return kiv_color_resolve(ctx, c);
@@ -85,12 +83,7 @@ void push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, flo
 
 void push_heading(kiv_ctx* ctx, const kiv_pattern_meter_options& o, const kiv_pattern_part* parts, int32_t shown,
                   float sum, float scale) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = kHeadingGap;
-    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = kHeadingGap, .width = kiv_grow});
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
     if (o.label)
         push_text(ctx, o.label, shown_length(o.label), KIV_FONT_MEDIUM, size, kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
@@ -99,7 +92,7 @@ void push_heading(kiv_ctx* ctx, const kiv_pattern_meter_options& o, const kiv_pa
     const char* value;
     if (shown >= 0) {
         const kiv_pattern_part& p = parts[shown];
-        const double pct = scale > 0.0f ? floor(100.0 * (double)meter_clamped(p.value) / (double)scale + 0.5) : 0.0;
+        const double pct = scale > 0.0f ? floor(100.0 * (double)kiv_non_negative(p.value) / (double)scale + 0.5) : 0.0;
         value = kiv_arena_printf(ctx, "%.*s \xC2\xB7 %s \xC2\xB7 %d%%", (int)shown_length(p.name), p.name ? p.name : "",
                                  value_text(ctx, o, p.value), (int)pct);
     } else if (o.total > 0.0f) {
@@ -129,18 +122,16 @@ float kiv_pattern_levels(int32_t index) {
 
 int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_part* parts, int32_t count,
                           const kiv_pattern_meter_options* options) {
-    kiv_pattern_meter_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_pattern_meter_options o = kiv_kit_options(options);
     const int32_t n = !parts || count < 0 ? 0 : count > KIV_PATTERN_MAX_PARTS ? KIV_PATTERN_MAX_PARTS : count;
     const uint32_t k = kiv_id_hash(ctx, label);
-    kiv_pattern_state* st = (kiv_pattern_state*)kiv_state_get(ctx, k, sizeof(kiv_pattern_state));
+    kiv_pattern_state* st = kiv_kit_state_of<kiv_pattern_state>(ctx, k);
     if (!st->initialised) {
         st->initialised = 1;
         st->selected = -1;
     }
     float sum = 0.0f;
-    for (int32_t i = 0; i < n; i++) sum += meter_clamped(parts[i].value);
+    for (int32_t i = 0; i < n; i++) sum += kiv_non_negative(parts[i].value);
     const float scale = o.total > 0.0f ? fmaxf(o.total, sum) : sum;
 
     const uint32_t bar_id = k ^ kiv_salt_pattern_meter_bar;
@@ -158,7 +149,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         const float d = st->rtl ? last.x + last.w - px : px - last.x;
         float before = 0.0f;
         for (int32_t i = 0; i < n; i++) {
-            const float v = meter_clamped(parts[i].value);
+            const float v = kiv_non_negative(parts[i].value);
             if (d >= even_edge(before / scale, last.w) && d < even_edge((before + v) / scale, last.w)) pointed = i;
             before += v;
         }
@@ -175,12 +166,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
 
     const kiv_color background = effective_background(ctx);
     const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);
-    const int32_t root = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, root);
-    r->dir = KIV_COLUMN;
-    r->gap = kMeterColumnGap;
-    r->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, root);
+    kiv_kit_box_open(ctx, 0, {.gap = kMeterColumnGap, .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow});
     push_heading(ctx, o, parts, shown, sum, scale);
 
     kiv_pattern_data* d = kiv_frame_record<kiv_pattern_data>(ctx);
@@ -189,7 +175,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     float before = 0.0f;
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     for (int32_t i = 0; i < n; i++) {
-        const float v = meter_clamped(parts[i].value);
+        const float v = kiv_non_negative(parts[i].value);
         kiv_pattern_segment& s = d->segments[i];
         s.start = scale > 0.0f ? before / scale : 0.0f;
         s.end = scale > 0.0f ? (before + v) / scale : 0.0f;
@@ -203,20 +189,15 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     d->track = track;
     d->background = background;
     d->state = st;
-    const int32_t bar_index = kiv_item_push(ctx, bar_id);
-    kiv_item* b = kiv_item_mark_hit(ctx, bar_index, 0);
-    b->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    b->height = kiv_size_spec{KIV_SIZE_FIXED, o.height > 0.0f ? o.height : kDefaultBar};
-    b->align_self = KIV_ALIGN_STRETCH;
+    const int32_t bar_index = kiv_kit_box(ctx, bar_id,
+                                          {.align_self = KIV_ALIGN_STRETCH,
+                                           .width = kiv_grow,
+                                           .height = kiv_fixed(o.height > 0.0f ? o.height : kDefaultBar),
+                                           .flags = KIV_ITEM_HIT});
     kiv_item_attach_draw(ctx, bar_index, kiv_pattern_meter_draw, d, false);
 
     if (!o.no_legend) {
-        const int32_t legend = kiv_item_push_anon(ctx);
-        kiv_item* l = kiv_item_at(ctx, legend);
-        l->dir = KIV_ROW;
-        l->gap = kMeterLegendGap;
-        l->flags |= KIV_ITEM_WRAP;
-        kiv_item_parent_push(ctx, legend);
+        kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = kMeterLegendGap, .flags = KIV_ITEM_WRAP});
         for (int32_t i = 0; i < n; i++) {
             const kiv_pattern_swatch sw = {d->segments[i].color, background, d->segments[i].level};
             kiv_pattern_legend_item(ctx, part_id(k, i), parts[i].name, value_text(ctx, o, parts[i].value), &sw);
@@ -235,14 +216,12 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
 
 void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name, const char* value,
                              const kiv_pattern_swatch* swatch) {
-    const int32_t index = id ? kiv_item_push(ctx, id) : kiv_item_push_anon(ctx);
-    kiv_item* it = id ? kiv_item_mark_hit(ctx, index, 0) : kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->gap = kMeterEntryGap;
-    kiv_item_parent_push(ctx, index);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, kMeterSwatch};
-    const int32_t sw = kiv_item_push_anon_sized(ctx, side, side);
+    kiv_kit_box_open(ctx, id,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .gap = kMeterEntryGap,
+                      .flags = id ? (uint32_t)KIV_ITEM_HIT : 0u});
+    const int32_t sw = kiv_kit_box(ctx, 0, {.width = kiv_fixed(kMeterSwatch), .height = kiv_fixed(kMeterSwatch)});
     kiv_pattern_swatch* rec = kiv_frame_record<kiv_pattern_swatch>(ctx);
     if (swatch) *rec = *swatch;
     kiv_item_attach_draw(ctx, sw, kiv_pattern_swatch_draw, rec, false);

@@ -30,13 +30,6 @@ constexpr kiv_kit_spec kCycleKit = {
     .focus_at = offsetof(cycle_state, focus),
 };
 
-kiv_toolbar_item item_options_of(const kiv_toolbar_item* item) {
-    kiv_toolbar_item o;
-    memset(&o, 0, sizeof o);
-    if (item) o = *item;
-    return o;
-}
-
 bool inert_of(const kiv_ctx* ctx, const kiv_toolbar_item& o) { return o.disabled || kiv_is_disabled(ctx); }
 
 // Text size of the toolbar's controls: small in a PLAIN toolbar (or none), else body.
@@ -89,7 +82,7 @@ bool take_pending(kiv_toolbar_frame* f, int32_t* sequence) {
 extern "C" {
 
 int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item) {
-    const kiv_toolbar_item o = item_options_of(item);
+    const kiv_toolbar_item o = kiv_kit_options(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     const bool labelled = kiv_label_display_len(o.label) >= 1;
     const bool inert = inert_of(ctx, o);
@@ -130,7 +123,7 @@ int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* i
 }
 
 int kiv_toolbar_primary(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item) {
-    const kiv_toolbar_item o = item_options_of(item);
+    const kiv_toolbar_item o = kiv_kit_options(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     const bool labelled = kiv_label_display_len(o.label) >= 1;
     const bool inert = inert_of(ctx, o);
@@ -187,7 +180,7 @@ int kiv_toolbar_primary(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* 
 int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* options, int32_t count, int32_t* index,
                       const kiv_toolbar_item* item) {
     if (!options || !index || count < 1) return 0;
-    const kiv_toolbar_item o = item_options_of(item);
+    const kiv_toolbar_item o = kiv_kit_options(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     int32_t sequence;
     const bool pending = take_pending(f, &sequence);
@@ -214,21 +207,20 @@ int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* option
         const kiv_kit_control c = kiv_kit_read(ctx, id, cycle);
         clicked = c.in.clicked != 0;
 
-        const int32_t index_item = kiv_item_push(ctx, id);
-        kiv_item* it = kiv_item_at(ctx, index_item);
-        it->dir = KIV_ROW;
-        it->align = KIV_ALIGN_CENTER;
-        it->align_self = KIV_ALIGN_CENTER;
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, w};
-        it->height = kiv_size_spec{KIV_SIZE_FIXED, h};
-        it->pad_left = 10.0f;
-        it->pad_right = 6.0f;
-        it->gap = 4.0f;
-        kiv_kit_set_radii(it, kiv_kit_radius(ctx, h));
-        it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
-        it->bg_color = c.in.held ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
-                                 : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), c.hover);
-        it->opacity = c.disabled ? kiv_disabled_opacity : 1.0f;
+        const int32_t index_item =
+            kiv_kit_box(ctx, id,
+                        {.dir = KIV_ROW,
+                         .align = KIV_ALIGN_CENTER,
+                         .align_self = KIV_ALIGN_CENTER,
+                         .gap = 4.0f,
+                         .pad = {.right = 6.0f, .left = 10.0f},
+                         .width = kiv_fixed(w),
+                         .height = kiv_fixed(h),
+                         .fill = c.in.held ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
+                                           : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), c.hover),
+                         .radius = kiv_kit_radius(ctx, h),
+                         .flags = KIV_ITEM_HIT | kiv_item_clickable,
+                         .opacity = c.disabled ? kiv_disabled_opacity : 1.0f});
         kiv_kit_cursor(ctx, id, c.disabled, c.in.hovered, KIV_CURSOR_HAND);
         kiv_item_focus_ring(ctx, index_item, c.focus);
 

@@ -51,7 +51,7 @@ bool finite(float v) { return v == v && v - v == 0.0f; }
 // first (the editor or a request) gives it the history's destroy callback.
 kiv_code_editor_state* state_of(kiv_ctx* ctx, uint32_t id) {
     const uint32_t key = id ^ kiv_salt_code_editor_state;
-    auto* s = (kiv_code_editor_state*)kiv_state_get(ctx, key, sizeof(kiv_code_editor_state));
+    auto* s = kiv_kit_state_owned<kiv_code_editor_state>(ctx, key, kiv_edit_state_release);
     kiv_edit_state_init(ctx, key, &s->edit);
     return s;
 }
@@ -293,20 +293,16 @@ kiv_color box_fill(kiv_ctx* ctx, bool dark) {
 
 int32_t push_box(Editor& e) {
     kiv_ctx* ctx = e.ctx;
-    const int32_t box = kiv_item_push(ctx, e.f.id);
-    kiv_item* it = kiv_item_at(ctx, box);
-    it->dir = KIV_COLUMN;
-    it->width = e.o.width.mode != KIV_SIZE_FIT ? e.o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = e.grow_tall ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : kiv_size_spec{KIV_SIZE_FIXED, e.box_height};
-    it->min_height = kMinHeight;
-    const float radius = kiv_kit_metrics(ctx).radius_control;
-    for (float& r : it->radii) r = radius;
-    it->bg_color = box_fill(ctx, e.f.dark);
     const kiv_color focus = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TEXT_SECONDARY);
-    it->border_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), focus, 0.7f * e.s->focus_amount);
-    it->border_width = 1.0f;
-    it->flags |= KIV_ITEM_CLIP;
-    return box;
+    return kiv_kit_box(ctx, e.f.id,
+                       {.width = e.o.width.mode != KIV_SIZE_FIT ? e.o.width : kiv_grow,
+                        .height = e.grow_tall ? kiv_grow : kiv_fixed(e.box_height),
+                        .min_height = kMinHeight,
+                        .fill = box_fill(ctx, e.f.dark),
+                        .border = 1.0f,
+                        .border_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), focus, 0.7f * e.s->focus_amount),
+                        .radius = kiv_kit_metrics(ctx).radius_control,
+                        .flags = KIV_ITEM_CLIP});
 }
 
 // The caret's rectangle for the host's input method.
@@ -415,10 +411,12 @@ kiv_code_editor_result kiv_code_editor(kiv_ctx* ctx, const char* label, char* bu
     // 6. Bar keys, 7-9. mouse and wheel, 10. keys.
     const auto bar_focused = [&] { return kiv_kit_has_focus(ctx, f.find_id) || kiv_kit_has_focus(ctx, f.goto_id); };
     if (kiv_kit_has_focus(ctx, f.focus_id) || bar_focused()) kiv_code_editor_bar_keys(&f);
-    const bool typing = !b->read_only && !s->escape;
+    // An editable editor's focus record is a text input's even while the escape flag
+    // holds: the flag only stops the request below, and a record without the text flag
+    // would let the frame end take the focus away.
     kiv_kit_interact(&e.ia, ctx, f.focus_id, false,
                      KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS |
-                         (typing ? KIV_INTERACT_TEXT : 0));
+                         (b->read_only ? 0 : KIV_INTERACT_TEXT));
     f.hovered = e.ia.hovered;
     const int32_t caret = s->edit.caret, anchor = s->edit.anchor;
     mouse(e);

@@ -16,12 +16,12 @@ constexpr int32_t kMaxMatches = 2000;
 constexpr int32_t kFirstEntries = 64; // array entries, doubled as they fill
 constexpr int32_t kShownRows = 6;
 constexpr int32_t kPreviewBytes = 40;
-// Steps all the engine calls of one search share, and every unit a single-character
-// loop consumes counts as one. One call alone may spend the engine's whole budget and
-// test about 2 * 10^9 bytes in its loops, and a search makes up to 2,000 calls; so
-// limited, a whole search stays within a few frames' time at worst.
+// Steps all the engine calls of one search share, and every byte a single-character
+// loop walks counts as one. One call alone may spend the engine's whole budget, and a
+// search makes up to 2,000 calls; so limited, a whole search stays within a few
+// frames' time at worst.
 constexpr int32_t kSearchBudget = 2000000;
-constexpr int32_t kSearchUnitsPerStep = 1;
+constexpr int32_t kSearchBytesPerStep = 1;
 constexpr float kDefaultEditorHeight = 180.0f;
 constexpr float kPatternMinWidth = 260.0f;
 constexpr float kNumberWidth = 22.0f;
@@ -40,9 +40,7 @@ void release_state(kiv_ctx* ctx, void* block) {
 }
 
 kiv_regex_tester_state* tester_state_of(kiv_ctx* ctx, uint32_t key) {
-    auto* st = (kiv_regex_tester_state*)kiv_state_get(ctx, key, sizeof(kiv_regex_tester_state));
-    kiv_state_set_destructor(ctx, key, release_state);
-    return st;
+    return kiv_kit_state_owned<kiv_regex_tester_state>(ctx, key, release_state);
 }
 
 // The buffer's text length; a buffer without a NUL gets one in its last byte, so the
@@ -119,7 +117,7 @@ void search(kiv_ctx* ctx, kiv_regex_tester_state* st, int32_t flags, const char*
         kiv_regex_result r;
         const char* error = nullptr;
         const int32_t found = kiv_regex_match_budget(pattern, flags, text, text_length, at, &r, &error, &budget,
-                                                     kSearchUnitsPerStep);
+                                                     kSearchBytesPerStep);
         if (found < 0) {
             st->status = found;
             st->message = found == -2 ? kTesterTooComplex : error;
@@ -203,16 +201,14 @@ void preview(kiv_ctx* ctx, const char* text, int32_t start, int32_t end, int32_t
         kiv_item_text(ctx, "(empty)", KIV_FONT_REGULAR, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
         return;
     }
-    const int32_t chip = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, chip);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->pad_top = it->pad_bottom = 1.0f;
-    it->pad_left = it->pad_right = 5.0f;
-    it->text_direction = KIV_DIRECTION_LTR;
-    kiv_kit_set_radii(it, 4.0f);
-    it->bg_color = kiv_color_scale_alpha(kind_color(ctx, kind), kiv_theme_dark(ctx) ? 0.34f : 0.26f);
-    kiv_item_parent_push(ctx, chip);
+    const int32_t chip = kiv_kit_box_open(
+        ctx, 0,
+        {.dir = KIV_ROW,
+         .align = KIV_ALIGN_CENTER,
+         .pad = kiv_pad_xy(5.0f, 1.0f),
+         .fill = kiv_color_scale_alpha(kind_color(ctx, kind), kiv_theme_dark(ctx) ? 0.34f : 0.26f),
+         .radius = 4.0f});
+    kiv_item_at(ctx, chip)->text_direction = KIV_DIRECTION_LTR;
     kiv_item_text_font(ctx, buffer, length, KIV_FONT_MONO, size, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
     kiv_item_parent_pop(ctx);
 }
@@ -286,9 +282,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
                                          char* text, int32_t text_capacity, const kiv_regex_tester_options* options) {
     kiv_regex_tester_result result = {0, 0, nullptr};
     if (!ctx || !pattern || !text || pattern_capacity <= 0 || text_capacity <= 0) return result;
-    kiv_regex_tester_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_regex_tester_options o = kiv_kit_options(options);
 
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t key = id ^ kiv_salt_regex_tester_state;
@@ -302,14 +296,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
     };
 
     rerun();
-    const int32_t column = kiv_item_push(ctx, id);
-    {
-        kiv_item* it = kiv_item_at(ctx, column);
-        it->dir = KIV_COLUMN;
-        it->gap = 10.0f;
-        it->width = o.width.mode != 0 ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    }
-    kiv_item_parent_push(ctx, column);
+    const int32_t column = kiv_kit_box_open(ctx, id, {.gap = 10.0f, .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow});
     kiv_id_push(ctx, label);
 
     open_wrapping_row(ctx, 8.0f, KIV_ALIGN_START);
