@@ -72,9 +72,7 @@ extern "C" {
 
 int32_t kiv_dropzone(kiv_ctx* ctx, const char* label, const kiv_dropzone_options* options) {
     if (!ctx) return 0;
-    kiv_dropzone_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_dropzone_options o = kiv_kit_options(options);
     const bool compact = o.compact != 0;
     const uint32_t id = kiv_id_hash(ctx, label);
     auto* st = kiv_kit_state_of<kiv_dropzone_state>(ctx, id);

@@ -17,10 +17,11 @@ constexpr float kHistogramStub = 1.5f;        // the least bar height
 constexpr float kHistogramBarRadius = 2.0f;
 constexpr float kHistogramTrackTuck = -6.0f;  // the range's track moved up under the bars
 
-// The caller's format when the checked formatter takes it, else the plain one.
+// The caller's format when the checked formatter takes it and it shows the number,
+// else the plain one.
 const char* histogram_text(kiv_ctx* ctx, const char* format, float v) {
-    const char* text = format ? kiv_kit_format_number(ctx, format, v) : nullptr;
-    return text ? text : kiv_kit_format_number(ctx, kHistogramDefaultFormat, v);
+    const bool usable = format && kiv_kit_format_shows_number(format);
+    return kiv_kit_format_number(ctx, usable ? format : kHistogramDefaultFormat, v);
 }
 
 void histogram_header(kiv_ctx* ctx, const char* label, const char* format, float low, float high) {
@@ -51,9 +52,7 @@ extern "C" {
 int kiv_histogram_slider(kiv_ctx* ctx, const char* label, const float* samples, int32_t count, float* low,
                          float* high, float min, float max, const kiv_histogram_slider_options* options) {
     if (!ctx) return 0;
-    kiv_histogram_slider_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_histogram_slider_options o = kiv_kit_options(options);
     if (!samples || count < 0) count = 0;
     const float top = max > min ? max : min + 1.0f;
     const uint32_t id = kiv_id_hash(ctx, label);
@@ -67,7 +66,8 @@ int kiv_histogram_slider(kiv_ctx* ctx, const char* label, const float* samples, 
         if (samples[i] > peak) peak = samples[i];
 
     auto* st = kiv_kit_state_of<kiv_histogram_slider_state>(ctx, id ^ kiv_salt_histogram_slider_state);
-    const float span = top - min;
+    // Past 2^24 adding 1 changes nothing: the fractions still never divide by zero.
+    const float span = top - min > 0.0f ? top - min : 1.0f;
     const float lo = (lo_value - min) / span, hi = (hi_value - min) / span;
     if (st->shown_low == 0.0f && st->shown_high == 0.0f) {
         st->shown_low = lo;

@@ -32,7 +32,7 @@ struct ruler_setup {
     const char* format;
 };
 
-ruler_setup ruler_setup_of(kiv_ctx* ctx, const kiv_ruler_slider_options& o, float min, float max) {
+ruler_setup ruler_setup_of(const kiv_ruler_slider_options& o, float min, float max) {
     ruler_setup r;
     r.min = min;
     r.max = max > min ? max : (double)min + 1.0;
@@ -40,8 +40,9 @@ ruler_setup ruler_setup_of(kiv_ctx* ctx, const kiv_ruler_slider_options& o, floa
     r.spacing = o.spacing > 0.0f ? fmaxf(o.spacing, kRulerLeastSpacing) : kRulerDefaultSpacing;
     if (!isfinite(r.spacing)) r.spacing = kRulerDefaultSpacing;
     r.major = o.major_every > 0 ? o.major_every : kRulerDefaultMajor;
-    // A format the checked formatter refuses falls back to the plain one.
-    r.format = o.format && kiv_kit_format_number(ctx, o.format, 0.0) ? o.format : kRulerDefaultFormat;
+    // A format the checked formatter refuses, or one that shows no number, falls back
+    // to the plain one.
+    r.format = o.format && kiv_kit_format_shows_number(o.format) ? o.format : kRulerDefaultFormat;
     return r;
 }
 
@@ -61,10 +62,8 @@ extern "C" {
 int kiv_ruler_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
                      const kiv_ruler_slider_options* options) {
     if (!ctx || !value) return 0;
-    kiv_ruler_slider_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
-    const ruler_setup r = ruler_setup_of(ctx, o, min, max);
+    const kiv_ruler_slider_options o = kiv_kit_options(options);
+    const ruler_setup r = ruler_setup_of(o, min, max);
     const float entry = *value;
     // A value that is not a number is taken as min.
     double v = entry == entry ? entry : r.min;

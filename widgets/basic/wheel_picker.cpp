@@ -67,13 +67,11 @@ extern "C" {
 int kiv_wheel_picker(kiv_ctx* ctx, const char* label, const char* const* rows, int32_t count, int32_t* index,
                      const kiv_wheel_picker_options* options) {
     if (!ctx || !rows || count < 1 || !index) return 0;
-    kiv_wheel_picker_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
-    const int32_t visible = o.rows > 0 ? (o.rows < kWheelMostRows ? o.rows : kWheelMostRows) | 1 : kWheelDefaultRows;
+    const kiv_wheel_picker_options o = kiv_kit_options(options);
+    const int32_t visible = o.rows > 0 ? kiv_clampi(o.rows, 1, kWheelMostRows) | 1 : kWheelDefaultRows;
     const bool loop = o.loop != 0;
     const int32_t entry = *index;
-    *index = entry < 0 ? 0 : (entry > count - 1 ? count - 1 : entry);
+    *index = kiv_clampi(entry, 0, count - 1);
 
     const uint32_t id = kiv_id_hash(ctx, label);
     auto* st = kiv_kit_state_of<kiv_wheel_picker_state>(ctx, id);

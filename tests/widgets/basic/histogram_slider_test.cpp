@@ -67,6 +67,7 @@ TEST(HistogramSlider, HeaderShowsTheRangeInTheFormat) {
         {"$%.2f", 10.0f, 80.5f, "$10.00 \xE2\x80\x93 $80.50"},
         {"%s", 10.0f, 80.0f, "10 \xE2\x80\x93 80"},
         {"%d%n", 1.0f, 2.0f, "1 \xE2\x80\x93 2"},
+        {"no number", 1.0f, 2.0f, "1 \xE2\x80\x93 2"},
     };
     for (const Case& c : cases) {
         Histogram h;

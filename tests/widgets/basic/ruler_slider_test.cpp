@@ -174,7 +174,7 @@ TEST(RulerSlider, ShowsTheValueInItsFormatWithTheUnit) {
     struct Case {
         const char* format;
         const char* text;
-    } cases[] = {{nullptr, "42"}, {"%.1f", "42.0"}, {"%s", "42"}, {"%d", "42"}};
+    } cases[] = {{nullptr, "42"}, {"%.1f", "42.0"}, {"%s", "42"}, {"%d", "42"}, {"abc", "42"}};
     for (const Case& c : cases) {
         Ruler r(42.0f);
         r.options.format = c.format;
