@@ -182,7 +182,7 @@ void kiv_avatar(kiv_ctx* ctx, const char* name, const kiv_avatar_options* option
     kiv_avatar_options o = kiv_kit_options(options);
     const float s = o.size > 0.0f ? o.size : kAvatarDefault;
 
-    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, s}, kiv_size_spec{KIV_SIZE_FIXED, s});
+    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_fixed(s), kiv_fixed(s));
     push_stack(ctx, index, o.square ? kSquareRadius * s : 0.5f * s, 0);
     kiv_item_at(ctx, index)->align_self = KIV_ALIGN_CENTER;
     kiv_item_parent_push(ctx, index);
@@ -234,7 +234,7 @@ void kiv_avatar_group(kiv_ctx* ctx, const char* const* names, int32_t count, int
     if (rest > 0) {
         open_ring(ctx, (float)shown * (s - d), s);
         const int32_t chip =
-            kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, s}, kiv_size_spec{KIV_SIZE_FIXED, s});
+            kiv_item_push_anon_sized(ctx, kiv_fixed(s), kiv_fixed(s));
         push_stack(ctx, chip, s * 0.5f, kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED));
         kiv_item_parent_push(ctx, chip);
         char text[16];

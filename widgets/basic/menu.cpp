@@ -46,10 +46,10 @@ void item_row(kiv_ctx* ctx, int32_t index, const kiv_menu_item_options& o, float
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->align_self = KIV_ALIGN_STRETCH;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    it->width = kiv_grow;
     float height = kItemHeight;
     if (o.text_size > 0.0f) height = fmaxf(kItemHeight, roundf(o.text_size * text_scale) + 20.0f);
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, height};
+    it->height = kiv_fixed(height);
     it->pad_left = it->pad_right = 10.0f;
     it->gap = 10.0f;
     const float radius = fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f);

@@ -283,7 +283,7 @@ int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float mi
     kiv_kit_fade(ctx, &st->focus, in.focus_visible);
     kiv_kit_cursor(ctx, track, disabled, in.hovered || in.active, KIV_CURSOR_HAND);
 
-    push_column(ctx, id, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, false);
+    push_column(ctx, id, kiv_grow, false);
     if (!kiv_range_header_hidden_take(ctx)) {
         const char* from = kiv_kit_format_number(ctx, kDefaultFormat, h * span + min);
         const char* to = kiv_kit_format_number(ctx, kDefaultFormat, m * span + min);

@@ -100,8 +100,8 @@ void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv
     s->enclosing = current_split(ctx);
     set_current(ctx, s);
 
-    const kiv_size_spec width = o.width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.width;
-    const kiv_size_spec height = o.height.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.height;
+    const kiv_size_spec width = o.width.mode == KIV_SIZE_FIT ? kiv_grow : o.width;
+    const kiv_size_spec height = o.height.mode == KIV_SIZE_FIT ? kiv_grow : o.height;
     const kiv_size_spec axis = s->vertical ? height : width;
     const bool known = kiv_state_rect_valid(ctx, id) != 0;
     const kiv_rect r = known ? kiv_state_rect(ctx, id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};

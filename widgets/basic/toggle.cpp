@@ -29,12 +29,6 @@ constexpr kiv_color kBlack = 0x00000000u;
 
 kiv_color toggle_black(uint32_t alpha) { return kBlack | (alpha << 24); }
 
-// The colour with its alpha multiplied by k (0..1).
-kiv_color fade(kiv_color c, float k) {
-    const float a = floorf((float)(c >> 24) * fminf(fmaxf(k, 0.0f), 1.0f) + 0.5f);
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
-
 // The on spring's period and bounce: a switch glides; a checkbox or radio pops when
 // clicked on, settles without bounce when turned off or worked from the keyboard.
 void on_motion(int32_t kind, bool keyboard, float target, float* period, float* bounce) {
@@ -119,7 +113,7 @@ void draw_box(kiv_ctx* ctx, const kiv_item* item, const kiv_toggle_draw_data& d,
             kiv_draw_circle(ctx, kiv_vec2{r.x + w * 0.5f, r.y + h * 0.5f}, 3.5f * d.on_position, ink);
     } else if (d.indeterminate) {
         const float dash_radii[4] = {0.9f, 0.9f, 0.9f, 0.9f};
-        kiv_draw_rect(ctx, kiv_rect{r.x + 4.5f, r.y + h * 0.5f - 0.9f, w - 9.0f, 1.8f}, dash_radii, fade(ink, p));
+        kiv_draw_rect(ctx, kiv_rect{r.x + 4.5f, r.y + h * 0.5f - 0.9f, w - 9.0f, 1.8f}, dash_radii, kiv_color_scale_alpha(ink, kiv_clamp01(p)));
     } else {
         kiv_draw_checkmark(ctx, r, p, 1.9f, ink);
     }

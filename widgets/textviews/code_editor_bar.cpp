@@ -58,7 +58,7 @@ void find_row(kiv_code_editor_frame* f, bool compact) {
     o.placeholder = "Find";
     o.icon = compact ? nullptr : kSearchGlyph;
     o.size = KIV_SIZE_SM;
-    o.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    o.width = kiv_grow;
     const int32_t bits = kiv_input(ctx, kiv_subid_code_editor_find, s->find_text, sizeof s->find_text, &o);
     const int32_t from = kiv_edit_selection_start(&s->edit);
     const bool selected = s->edit.caret != s->edit.anchor;
@@ -94,7 +94,7 @@ void goto_row(kiv_code_editor_frame* f, bool compact) {
     o.placeholder = compact ? "Go to line" : placeholder;
     o.icon = compact ? nullptr : kGotoGlyph;
     o.size = KIV_SIZE_SM;
-    o.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    o.width = kiv_grow;
     const int32_t bits = kiv_input(ctx, kiv_subid_code_editor_go_to, s->goto_text, sizeof s->goto_text, &o);
     int32_t line = 0, column = 0;
     if ((bits & KIV_FIELD_SUBMITTED) && kiv_code_editor_parse_goto(s->goto_text, &line, &column)) {

@@ -496,7 +496,7 @@ float kiv_md_render_heading(kiv_md_renderer* renderer, float width, kiv_color co
 }
 
 void kiv_md_gap(kiv_ctx* ctx, float height) {
-    kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 1.0f}, kiv_size_spec{KIV_SIZE_FIXED, height});
+    kiv_kit_box(ctx, 0, {.width = kiv_fixed(1.0f), .height = kiv_fixed(height)});
 }
 
 void kiv_md_draw_quote_bar(kiv_ctx* ctx, const kiv_item* item, void* data) {

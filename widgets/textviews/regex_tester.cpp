@@ -185,7 +185,7 @@ void open_wrapping_row(kiv_ctx* ctx, float gap, int32_t align) {
     row.dir = KIV_ROW;
     row.wrap = 1;
     row.gap = gap;
-    row.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    row.width = kiv_grow;
     row.align = align;
     const int32_t index = kiv_item_push_anon(ctx);
     kiv_item_apply_style(ctx, index, &row);
@@ -223,7 +223,7 @@ void match_row(kiv_ctx* ctx, const kiv_regex_tester_state* st, const char* text,
     snprintf(label, sizeof label, "%d", (int)(number + 1));
     const int32_t n = kiv_item_text(ctx, label, KIV_FONT_REGULAR, xs, muted, 0);
     tabular(ctx, n);
-    kiv_item_at(ctx, n)->width = kiv_size_spec{KIV_SIZE_FIXED, kNumberWidth};
+    kiv_item_at(ctx, n)->width = kiv_fixed(kNumberWidth);
     preview(ctx, text, m.start, m.end, 0, xs);
     snprintf(label, sizeof label, "%d\xE2\x80\x93%d", (int)m.start, (int)m.end);
     const int32_t range = kiv_item_text(ctx, label, KIV_FONT_REGULAR, xs, muted, 0);
@@ -306,7 +306,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
         field.placeholder = "Pattern";
         field.prefix = "/";
         field.suffix = "/";
-        field.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        field.width = kiv_grow;
         field.error = st->status < 0 ? st->message : nullptr;
         const int32_t first = kiv_kit_item_count(ctx);
         kiv_input(ctx, "pattern", pattern, pattern_capacity, &field);
