@@ -9,6 +9,7 @@
 // The tables' current frame (widgets/data/table.cpp) shares the block, so that one
 // frame-begin reset empties every open section, row and table.
 struct kiv_table_frame;
+struct kiv_grid_frame;
 
 // The per-frame stacks of the accordion, the tree rows and the tables, under
 // kiv_id_navigation_stacks; made by the first section, row or table of a frame and
@@ -22,6 +23,8 @@ struct kiv_navigation_stacks {
     int32_t tree_depth;      // open tree rows around the current point
     uint8_t tree_clicked;    // the last tree row built was activated this frame
     kiv_table_frame* table;  // the innermost open table, in the frame arena
+    kiv_grid_frame* grid;    // the open data grid, in the frame arena
+    uint64_t grid_frame;     // the frame it was begun in: it is never current in another
 };
 kiv_navigation_stacks* kiv_navigation_stacks_of(kiv_ctx* ctx, bool create);
 void kiv_navigation_stacks_reset(kiv_ctx* ctx);
