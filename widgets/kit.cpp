@@ -333,6 +333,13 @@ void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id) { ctx->tab_capture = id; }
 
 void kiv_kit_active_take(kiv_ctx* ctx, uint32_t id) { ctx->active_id = id; }
 
+bool kiv_kit_modal_raise(kiv_ctx* ctx, uint32_t id, int32_t z) {
+    if (ctx->modal_id != 0 && z <= ctx->modal_z) return false;
+    ctx->modal_id = (int32_t)id;
+    ctx->modal_z = z;
+    return true;
+}
+
 // ---- Text editing ---------------------------------------------------------------------------------
 
 void kiv_kit_caret_moved(kiv_ctx* ctx) { ctx->caret_blink_start = ctx->time; }

@@ -364,6 +364,11 @@ void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id);
 // method and the caret blink).
 void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id);
 
+// The frame's topmost modal so far becomes this one when there is none yet or its z
+// order lies higher; whether it did. Tab and typed text stay inside the last frame's
+// topmost modal.
+bool kiv_kit_modal_raise(kiv_ctx* ctx, uint32_t id, int32_t z);
+
 // The widget that the pointer's presses and drags belong to (0: none).
 inline uint32_t kiv_kit_active(const kiv_ctx* ctx) { return ctx->active_id; }
 // Makes the id the active widget, as a press on it does: a canvas that pans or drags

@@ -349,9 +349,10 @@
     X(current_split, 0x5b117c0eu)        /* the innermost split open this frame */ \
     X(comment_threads, 0x7ead5eedu) \
     X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */ \
-    X(navigation_stacks, 0x4a7c0d15u)    /* accordion stack, tree depth, current table and data grid of the frame */ \
+    X(navigation_stacks, 0x4a7c0d15u)    /* accordion stack, tree depth, virtual lists, current table and data grid of the frame */ \
     X(shell_bars, 0x5e11ba25u)           /* the title bar and status bar open now */ \
-    X(chat_stacks, 0xc4a75e11u)          /* the reasoning blocks open now */
+    X(chat_stacks, 0xc4a75e11u)          /* the reasoning blocks open now */ \
+    X(modal_stacks, 0x3d0a15e7u)         /* the dialogs and sheets open now */
 
 // Texts hashed in a widget's scope as the ids of its fixed parts: X(family, use, text).
 #define KIV_SUB_IDS(X) \

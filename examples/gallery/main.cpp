@@ -30,6 +30,8 @@ constexpr GalleryPage kPages[] = {
     {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown schedule cron",
      page_pickers},
     {"overlays", "Toasts and tooltips", "toasts notifications tooltips hints overlays", page_overlays},
+    {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search",
+     page_dialogs},
     {"navigation", "Navigation", "accordion sections tree folders files list items contents scroll spy",
      page_navigation},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
