@@ -170,12 +170,15 @@ TEST(WeekCalendarLayout, OverlapsSideBySideOrCascaded) {
 TEST(WeekCalendarLayout, HiddenEventsGetNoBox) {
     Week w;
     w.events = {event(7, 9.0f, 10.0f), event(-1, 9.0f, 10.0f), event(0, 5.0f, 7.0f), event(0, 21.0f, 22.0f),
-                event(0, NAN, 10.0f), event(0, 20.5f, 23.0f)};
+                event(0, NAN, 10.0f), event(0, 20.5f, 23.0f), event(6, -1e9f, 1e9f)};
     w.frames(2);
     for (int32_t k = 0; k < 5; k++) EXPECT_EQ(kivtest::item_with_id(w.ctx(), w.event_id(k)), nullptr) << k;
     // One that only begins before the end hour is shown, cut at the grid's end.
     EXPECT_NE(kivtest::item_with_id(w.ctx(), w.event_id(5)), nullptr);
     EXPECT_FLOAT_EQ(w.box(5).h, 0.5f * 52.0f - 2.0f);
+    // One of a billion hours either way fills the day's column.
+    EXPECT_FLOAT_EQ(w.box(6).y, w.grid().y + 1.0f);
+    EXPECT_FLOAT_EQ(w.box(6).h, 14.0f * 52.0f - 2.0f);
 }
 
 TEST(WeekCalendarDrag, MovesStayInsideTheHoursAndKeepTheDuration) {
