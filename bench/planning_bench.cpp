@@ -32,46 +32,44 @@ std::vector<kiv_week_event> week_events(int32_t n) {
     return events;
 }
 
-void per_item(benchmark::State& state, int64_t n) {
-    state.counters["per_item"] =
-        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// Whole frames of `build` in the benchmark's loop, reported per item.
+template <typename Build>
+void frames_per_item(benchmark::State& state, Build build) {
+    BenchContext b;
+    for (auto _ : state) {
+        kiv_ctx_begin_frame(b.ctx, 1.0f / 60.0f);
+        build(b.ctx);
+        kiv_ctx_end_frame(b.ctx);
+    }
+    state.counters["per_item"] = benchmark::Counter((double)state.range(0),
+                                                    benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_WeekCalendarFrame(benchmark::State& state) {
-    BenchContext b;
     std::vector<kiv_week_event> events = week_events((int32_t)state.range(0));
     kiv_week_calendar_options o{};
     o.start_hour = 6.0f;
     o.end_hour = 22.0f;
-    for (auto _ : state) {
-        kiv_ctx_begin_frame(b.ctx, 1.0f / 60.0f);
-        benchmark::DoNotOptimize(
-            kiv_week_calendar(b.ctx, "week", &kBenchMonday, events.data(), (int32_t)events.size(), &o));
-        kiv_ctx_end_frame(b.ctx);
-    }
-    per_item(state, state.range(0));
+    frames_per_item(state, [&](kiv_ctx* ctx) {
+        benchmark::DoNotOptimize(kiv_week_calendar(ctx, "week", &kBenchMonday, events.data(), (int32_t)events.size(), &o));
+    });
 }
 BENCHMARK(BM_WeekCalendarFrame)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // The peer: a box with two lines of text per event, no placement or drag.
 void BM_WeekPeerBoxes(benchmark::State& state) {
-    BenchContext b;
     const int32_t n = (int32_t)state.range(0);
-    for (auto _ : state) {
-        kiv_ctx_begin_frame(b.ctx, 1.0f / 60.0f);
+    frames_per_item(state, [&](kiv_ctx* ctx) {
         kiv_box_options column{};
-        kiv_column_begin(b.ctx, &column);
+        kiv_column_begin(ctx, &column);
         for (int32_t i = 0; i < n; i++) {
-            const int32_t box = kiv_item_push(b.ctx, kiv_id_hash_int(7u, i));
-            kiv_item_parent_push(b.ctx, box);
-            kiv_item_text(b.ctx, "Event", KIV_FONT_MEDIUM, 12.5f, KIV_COLOR_TOKEN(5), 0);
-            kiv_item_text(b.ctx, "9:00 \xe2\x80\x93 10:00", KIV_FONT_REGULAR, 12.0f, KIV_COLOR_TOKEN(6), 0);
-            kiv_item_parent_pop(b.ctx);
+            kiv_item_parent_push(ctx, kiv_item_push(ctx, kiv_id_hash_int(7u, i)));
+            kiv_item_text(ctx, "Event", KIV_FONT_MEDIUM, 12.5f, KIV_COLOR_TOKEN(5), 0);
+            kiv_item_text(ctx, "9:00 \xe2\x80\x93 10:00", KIV_FONT_REGULAR, 12.0f, KIV_COLOR_TOKEN(6), 0);
+            kiv_item_parent_pop(ctx);
         }
-        kiv_item_parent_pop(b.ctx);
-        kiv_ctx_end_frame(b.ctx);
-    }
-    per_item(state, n);
+        kiv_item_parent_pop(ctx);
+    });
 }
 BENCHMARK(BM_WeekPeerBoxes)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
@@ -93,43 +91,33 @@ std::vector<kiv_gantt_task> gantt_tasks(int32_t n, int32_t days) {
 }
 
 void BM_GanttFrame(benchmark::State& state) {
-    BenchContext b;
     constexpr int32_t kDays = 60;
     std::vector<kiv_gantt_task> tasks = gantt_tasks((int32_t)state.range(0), kDays);
     kiv_gantt_options o{};
     o.today = 12;
-    for (auto _ : state) {
-        kiv_ctx_begin_frame(b.ctx, 1.0f / 60.0f);
-        benchmark::DoNotOptimize(kiv_gantt(b.ctx, "plan", tasks.data(), (int32_t)tasks.size(), &kBenchMonday, kDays, &o));
-        kiv_ctx_end_frame(b.ctx);
-    }
-    per_item(state, state.range(0));
+    frames_per_item(state, [&](kiv_ctx* ctx) {
+        benchmark::DoNotOptimize(kiv_gantt(ctx, "plan", tasks.data(), (int32_t)tasks.size(), &kBenchMonday, kDays, &o));
+    });
 }
 BENCHMARK(BM_GanttFrame)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 // The peer: a list row (dot and name) and a bar box with a title per task.
 void BM_GanttPeerRows(benchmark::State& state) {
-    BenchContext b;
     const int32_t n = (int32_t)state.range(0);
-    for (auto _ : state) {
-        kiv_ctx_begin_frame(b.ctx, 1.0f / 60.0f);
+    frames_per_item(state, [&](kiv_ctx* ctx) {
         kiv_box_options column{};
-        kiv_column_begin(b.ctx, &column);
+        kiv_column_begin(ctx, &column);
         for (int32_t i = 0; i < n; i++) {
-            const int32_t row = kiv_item_push_anon(b.ctx);
-            kiv_item_parent_push(b.ctx, row);
-            kiv_item_push_anon(b.ctx);
-            kiv_item_text(b.ctx, "Task", KIV_FONT_REGULAR, 13.0f, KIV_COLOR_TOKEN(5), 0);
-            kiv_item_parent_pop(b.ctx);
-            const int32_t bar = kiv_item_push(b.ctx, kiv_id_hash_int(9u, i));
-            kiv_item_parent_push(b.ctx, bar);
-            kiv_item_text(b.ctx, "Task", KIV_FONT_MEDIUM, 12.0f, KIV_COLOR_TOKEN(5), 0);
-            kiv_item_parent_pop(b.ctx);
+            kiv_item_parent_push(ctx, kiv_item_push_anon(ctx));
+            kiv_item_push_anon(ctx);
+            kiv_item_text(ctx, "Task", KIV_FONT_REGULAR, 13.0f, KIV_COLOR_TOKEN(5), 0);
+            kiv_item_parent_pop(ctx);
+            kiv_item_parent_push(ctx, kiv_item_push(ctx, kiv_id_hash_int(9u, i)));
+            kiv_item_text(ctx, "Task", KIV_FONT_MEDIUM, 12.0f, KIV_COLOR_TOKEN(5), 0);
+            kiv_item_parent_pop(ctx);
         }
-        kiv_item_parent_pop(b.ctx);
-        kiv_ctx_end_frame(b.ctx);
-    }
-    per_item(state, n);
+        kiv_item_parent_pop(ctx);
+    });
 }
 BENCHMARK(BM_GanttPeerRows)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,7 @@
 // with bars dragged by their middle or either end, moved and resized with the keys,
 // clicked and activated. Its drawing is in gantt_draw.cpp.
 #include "internal.h"
-#include "widgets/kit.h"
+#include "planning.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -47,26 +47,10 @@ int64_t gantt_day_steps(float dx, float dw) {
 // days once it has moved more than 3 px, and a release that stayed put is a click.
 int32_t gantt_drag_update(kiv_ctx* ctx, uint32_t id, kiv_gantt_drag_state* st, kiv_gantt_task* tasks, int32_t count,
                           const gantt_view& v) {
-    if (st->dragged < 1) {
-        st->count = count;
-        return -1;
-    }
-    if (count < st->count || kiv_is_disabled(ctx) || (uint8_t)v.read_only != st->read_only) {
-        st->dragged = 0;
-        st->count = count;
-        return -1;
-    }
-    st->count = count;
     const float px = kiv_input_pointer(ctx).x;
-    const bool far = fabsf(px - st->press_x) > kGanttClickSlop;
-    if (!kiv_input_button_down(ctx, 0)) {
-        if (far) st->moved = 1;
-        const int32_t result = st->moved ? -1 : st->dragged - 1;
-        st->dragged = 0;
+    int32_t result;
+    if (!kiv_item_drag_held(ctx, id, st, count, v.read_only, fabsf(px - st->press_x) > kGanttClickSlop, &result))
         return result;
-    }
-    if (far) st->moved = 1;
-    kiv_kit_active_take(ctx, id);
     kiv_kit_cursor(ctx, id, false, true, st->mode == 1 ? KIV_CURSOR_SIZE_ALL : KIV_CURSOR_SIZE_WE);
     if (!st->moved || v.read_only) return -1;
 
@@ -336,17 +320,7 @@ int32_t gantt_body(kiv_ctx* ctx, uint32_t id, kiv_gantt_task* tasks, int32_t cou
     const kiv_rect last = kiv_state_rect(ctx, id);
     const bool compact = kiv_state_rect_valid(ctx, id) && last.w > 0.0f && last.w < kGanttCompactWidth;
 
-    const int32_t root = kiv_kit_box_open(ctx, id,
-                                          {.dir = KIV_ROW,
-                                           .align = KIV_ALIGN_STRETCH,
-                                           .width = kiv_grow,
-                                           .fill = o.plain ? 0 : kiv_palette_get(ctx, KIV_PAL_SURFACE),
-                                           .border = o.plain ? 0.0f : 1.0f,
-                                           .border_color = o.plain ? 0 : kiv_palette_get(ctx, KIV_PAL_BORDER),
-                                           .radius = o.plain ? 0.0f : kiv_kit_metrics(ctx).radius_panel});
-    kiv_item* r = kiv_item_at(ctx, root);
-    // Time runs left to right in every script.
-    if (r->text_direction == KIV_DIRECTION_INHERIT) r->text_direction = KIV_DIRECTION_LTR;
+    const int32_t root = kiv_planning_root_open(ctx, id, KIV_ROW, KIV_ALIGN_STRETCH, o.plain != 0);
 
     kiv_color* colors = (kiv_color*)kiv_arena_alloc(ctx, sizeof(kiv_color) * (size_t)(count > 0 ? count : 1));
     for (int32_t k = 0; k < count; k++) colors[k] = kiv_gantt_task_color(ctx, &tasks[k], o.today);

@@ -3,7 +3,7 @@
 // dragged, resized, moved with the keys and clicked.
 #include "dates.h"
 #include "internal.h"
-#include "widgets/kit.h"
+#include "planning.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -67,26 +67,10 @@ struct week_view {
 // follows the pointer once it has moved, and a release that stayed put is a click.
 int32_t week_drag_update(kiv_ctx* ctx, uint32_t id, kiv_week_drag_state* st, kiv_week_event* events,
                          int32_t count, const week_view& v) {
-    if (st->dragged < 1) {
-        st->count = count;
-        return -1;
-    }
-    if (count < st->count || kiv_is_disabled(ctx) || (uint8_t)v.read_only != st->read_only) {
-        st->dragged = 0;
-        st->count = count;
-        return -1;
-    }
-    st->count = count;
     const kiv_vec2 p = kiv_input_pointer(ctx);
     const bool far = fabsf(p.x - st->press_x) + fabsf(p.y - st->press_y) > kWeekClickSlop;
-    if (!kiv_input_button_down(ctx, 0)) {
-        if (far) st->moved = 1;
-        const int32_t result = st->moved ? -1 : st->dragged - 1;
-        st->dragged = 0;
-        return result;
-    }
-    if (far) st->moved = 1;
-    kiv_kit_active_take(ctx, id);
+    int32_t result;
+    if (!kiv_item_drag_held(ctx, id, st, count, v.read_only, far, &result)) return result;
     const int32_t cursor = st->mode == 2 ? KIV_CURSOR_SIZE_NS : KIV_CURSOR_SIZE_ALL;
     if (!v.read_only) kiv_kit_cursor(ctx, id, false, true, cursor);
     if (!st->moved || !v.grid_known || v.read_only) return -1;
@@ -417,15 +401,7 @@ int32_t week_calendar_body(kiv_ctx* ctx, uint32_t id, const kiv_date* start, kiv
 
     const int32_t result = week_drag_update(ctx, id, st, events, count, v);
 
-    const int32_t root = kiv_kit_box_open(ctx, id,
-                                          {.width = kiv_grow,
-                                           .fill = o.plain ? 0 : kiv_palette_get(ctx, KIV_PAL_SURFACE),
-                                           .border = o.plain ? 0.0f : 1.0f,
-                                           .border_color = o.plain ? 0 : kiv_palette_get(ctx, KIV_PAL_BORDER),
-                                           .radius = o.plain ? 0.0f : kiv_kit_metrics(ctx).radius_panel});
-    kiv_item* r = kiv_item_at(ctx, root);
-    // The week runs left to right in every script.
-    if (r->text_direction == KIV_DIRECTION_INHERIT) r->text_direction = KIV_DIRECTION_LTR;
+    const int32_t root = kiv_planning_root_open(ctx, id, KIV_COLUMN, KIV_ALIGN_DEFAULT, o.plain != 0);
 
     kiv_box_options across;
     memset(&across, 0, sizeof across);

@@ -28,6 +28,28 @@ class PlanningPicture : public testing::TestWithParam<int> {
 protected:
     void SetUp() override { kiv_clock_set(&kPlanningClock); }
     void TearDown() override { kiv_clock_set(nullptr); }
+    // A few frames of the widget on a page, the pointer out of the way; the last one
+    // rasterised and written as `stem` and the theme's name.
+    template <typename Widget>
+    kivtest::Image shoot(Ui& ui, Widget widget, const std::string& stem) {
+        kiv_ctx* ctx = ui.ctx();
+        auto body = [&] {
+            const kiv_box_options page = kivtest::page_box(16);
+            kiv_column_begin(ctx, &page);
+            widget();
+            kiv_item_parent_pop(ctx);
+        };
+        ui.move(1, 1);
+        const kiv_draw_data* dd = nullptr;
+        for (int i = 0; i < 6; i++) dd = ui.frame(body);
+        kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+        name = stem + (GetParam() ? "_dark.png" : "_light.png");
+        if (image.width > 0) {
+            EXPECT_TRUE(kivtest::write_png(image, name));
+        }
+        return image;
+    }
+    std::string name;
 };
 
 TEST_P(PlanningPicture, Week) {
@@ -49,19 +71,8 @@ TEST_P(PlanningPicture, Week) {
     opts.end_hour = 16.0f;
     opts.hour_height = 48.0f;
     opts.height = {KIV_SIZE_FIXED, 360.0f};
-    auto body = [&] {
-        const kiv_box_options page = kivtest::page_box(16);
-        kiv_column_begin(ctx, &page);
-        kiv_week_calendar(ctx, "week", &start, events, 6, &opts);
-        kiv_item_parent_pop(ctx);
-    };
-    ui.move(1, 1);
-    const kiv_draw_data* dd = nullptr;
-    for (int i = 0; i < 6; i++) dd = ui.frame(body);
-    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    const kivtest::Image image = shoot(ui, [&] { kiv_week_calendar(ctx, "week", &start, events, 6, &opts); }, "week_calendar");
     ASSERT_GT(image.width, 0);
-    const std::string name = GetParam() ? "week_calendar_dark.png" : "week_calendar_light.png";
-    EXPECT_TRUE(kivtest::write_png(image, name));
 
     const uint32_t id = kiv_id_hash(ctx, "week");
     const kiv_rect grid = kiv_state_rect(ctx, id ^ 0x6e1du);
@@ -95,19 +106,8 @@ TEST_P(PlanningPicture, Gantt) {
     kiv_gantt_options opts{};
     opts.day_width = 28.0f;
     opts.today = 6;
-    auto body = [&] {
-        const kiv_box_options page = kivtest::page_box(16);
-        kiv_column_begin(ctx, &page);
-        kiv_gantt(ctx, "plan", tasks, 4, &start, 16, &opts);
-        kiv_item_parent_pop(ctx);
-    };
-    ui.move(1, 1);
-    const kiv_draw_data* dd = nullptr;
-    for (int i = 0; i < 6; i++) dd = ui.frame(body);
-    const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    const kivtest::Image image = shoot(ui, [&] { kiv_gantt(ctx, "plan", tasks, 4, &start, 16, &opts); }, "gantt");
     ASSERT_GT(image.width, 0);
-    const std::string name = GetParam() ? "gantt_dark.png" : "gantt_light.png";
-    EXPECT_TRUE(kivtest::write_png(image, name));
 
     const uint32_t id = kiv_id_hash(ctx, "plan");
     const kiv_color surface = slot(ctx, KIV_PAL_SURFACE);
