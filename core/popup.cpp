@@ -6,10 +6,10 @@
 namespace {
 
 constexpr float kFadedOut = 0.001f;    // open-spring position of a popup that is gone
-constexpr uint64_t kIdleFrames = 2;    // unbuilt frames beyond which a slot may be reused
+constexpr uint64_t kPopupIdleFrames = 2;    // unbuilt frames beyond which a slot may be reused
 
 bool recyclable(const kiv_ctx* ctx, const kiv_popup& p) {
-    return !p.open && p.open_spring.position <= kFadedOut && ctx->frame > p.last_built_frame + kIdleFrames;
+    return !p.open && p.open_spring.position <= kFadedOut && ctx->frame > p.last_built_frame + kPopupIdleFrames;
 }
 
 kiv_popup* fresh(kiv_popup* p, int32_t id) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int32_t first_capacity = 8; // node arrays start here and double
+constexpr int32_t node_first_capacity = 8; // node arrays start here and double
 
 constexpr const char* msg_empty = "空输入";
 constexpr const char* msg_not_object = "节点必须是 JSON 对象";
@@ -107,7 +107,7 @@ int32_t enum_from_text(const kiv_enum_item* table, const char* text) {
 char* own_copy(kiv_doc_node* node, const char* text) {
     char* copy = kiv_doc_strdup(text);
     if (!copy) return nullptr;
-    if (!kiv_doc_reserve_one(&node->owned_strings, node->owned_count, &node->owned_capacity, first_capacity)) {
+    if (!kiv_doc_reserve_one(&node->owned_strings, node->owned_count, &node->owned_capacity, node_first_capacity)) {
         free(copy);
         return nullptr;
     }
@@ -173,7 +173,7 @@ bool fill_node(kiv_doc_node* node, const kiv_doc_json_value* object, const char*
     for (int32_t i = 0; children && i < children->item_count; i++) {
         kiv_doc_node* child = kiv_doc_node_from_json(children->items[i], error, error_size);
         if (!child) return false;
-        if (!kiv_doc_reserve_one(&node->children, node->child_count, &node->child_capacity, first_capacity)) {
+        if (!kiv_doc_reserve_one(&node->children, node->child_count, &node->child_capacity, node_first_capacity)) {
             kiv_doc_node_free(child);
             write_message(error, error_size, msg_no_memory);
             return false;
@@ -334,7 +334,7 @@ int32_t kiv_doc_node_set_number(kiv_doc_node* node, const char* name, double val
     }
     char* copy = kiv_doc_strdup(name);
     if (!copy) return 0;
-    if (!kiv_doc_reserve_one(&node->numbers, node->number_count, &node->number_capacity, first_capacity)) {
+    if (!kiv_doc_reserve_one(&node->numbers, node->number_count, &node->number_capacity, node_first_capacity)) {
         free(copy);
         return 0;
     }

@@ -244,7 +244,7 @@ kiv_gl_texture* live_entry(kiv_gl_renderer* r, uint64_t id) {
 // below stays inside 64 bits and its results clamp to 32.
 constexpr double kClipLimit = 1073741824.0;
 double clip_edge(double v) { return v < -kClipLimit ? -kClipLimit : v > kClipLimit ? kClipLimit : v; }
-int32_t clamp_i32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
+int32_t gl_clamp_i32(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (int32_t)v; }
 
 // Swaps n bytes between two rows through a small buffer on the stack, so turning a
 // frame upright never needs an allocation that could fail.
@@ -416,8 +416,8 @@ void kiv_gl_render(kiv_gl_renderer* r, const kiv_draw_data* dd, int clear) {
         double y1 = clip_edge(ceil((double)cmd->clip[1] + cmd->clip[3]));
         if (!(x0 < x1) || !(y0 < y1)) continue;
         // GL counts scissor rows from the bottom.
-        r->glScissor((int32_t)x0, clamp_i32((int64_t)dd->height - (int64_t)y1), clamp_i32((int64_t)(x1 - x0)),
-                     clamp_i32((int64_t)(y1 - y0)));
+        r->glScissor((int32_t)x0, gl_clamp_i32((int64_t)dd->height - (int64_t)y1), gl_clamp_i32((int64_t)(x1 - x0)),
+                     gl_clamp_i32((int64_t)(y1 - y0)));
         const kiv_gl_texture* t = live_entry(r, cmd->texture ? cmd->texture : dd->default_texture);
         uint32_t name = t ? t->name : 0;
         if (!drawn || name != bound) r->glBindTexture(KIV_GL_TEXTURE_2D, name);

@@ -261,7 +261,7 @@ int32_t take_home(kiv_workers* w, const Call& c, int32_t t, bool owner) {
     }
 }
 
-void run_job(kiv_workers* w, const Call& c, int32_t job, int32_t self) {
+void worker_run_job(kiv_workers* w, const Call& c, int32_t job, int32_t self) {
     c.fn(c.arg, job, self);
     if (w->left.fetch_sub(1, std::memory_order_acq_rel) == 1) wake_post(&w->done);
 }
@@ -275,11 +275,11 @@ void run_jobs(kiv_workers* w, const Call& c, int32_t self) {
         if ((uint32_t)(seen >> 32) != c.number || (int64_t)(uint32_t)seen >= c.homed_from) break;
         if (!w->next.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
-        run_job(w, c, (int32_t)(uint32_t)seen, self);
+        worker_run_job(w, c, (int32_t)(uint32_t)seen, self);
         seen = w->next.load(std::memory_order_acquire);
     }
     if (c.homed_from >= c.count) return;
-    for (int32_t job; (job = take_home(w, c, self, true)) >= 0;) run_job(w, c, job, self);
+    for (int32_t job; (job = take_home(w, c, self, true)) >= 0;) worker_run_job(w, c, job, self);
     for (;;) {
         int32_t fullest = -1;
         uint32_t most = 0;
@@ -293,7 +293,7 @@ void run_jobs(kiv_workers* w, const Call& c, int32_t self) {
         }
         if (fullest < 0) return;
         const int32_t job = take_home(w, c, fullest, false);
-        if (job >= 0) run_job(w, c, job, self);
+        if (job >= 0) worker_run_job(w, c, job, self);
     }
 }
 

@@ -188,7 +188,7 @@ bool open_outlines(kiv_ctx* ctx, kiv_emoji_font* s) {
 }
 
 // Attaches the font source to a closed state and parses it; closes it again on failure.
-int attach(kiv_ctx* ctx, kiv_emoji_font* s) {
+int emoji_attach(kiv_ctx* ctx, kiv_emoji_font* s) {
     if (!kiv_emoji_font_parse(ctx, s)) {
         kiv_emoji_font_close(ctx, s);
         return 0;
@@ -276,7 +276,7 @@ int kiv_emoji_font_open(kiv_ctx* ctx, const char* path) {
     kiv_emoji_font_close(ctx, s);
     s->file = f;
     s->length = (uint64_t)length;
-    return attach(ctx, s);
+    return emoji_attach(ctx, s);
 }
 
 int kiv_emoji_font_open_memory(kiv_ctx* ctx, const void* data, int64_t length, int copy) {
@@ -292,7 +292,7 @@ int kiv_emoji_font_open_memory(kiv_ctx* ctx, const void* data, int64_t length, i
         s->data = (const uint8_t*)data;
     }
     s->length = (uint64_t)length;
-    return attach(ctx, s);
+    return emoji_attach(ctx, s);
 }
 
 int kiv_emoji_font_load_system(kiv_ctx* ctx) {

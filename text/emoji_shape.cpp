@@ -10,14 +10,14 @@ constexpr uint32_t kLookupLigature = 4;
 constexpr uint32_t kLookupExtension = 7;
 
 // Big-endian reads inside a table of `length` bytes; 0 past its end.
-struct table {
+struct font_table {
     const uint8_t* data;
     uint64_t length;
     uint32_t u16(uint64_t at) const { return at + 2 <= length ? kiv_font_be16(data + at) : 0; }
     uint32_t u32(uint64_t at) const { return at + 4 <= length ? kiv_font_be32(data + at) : 0; }
 };
 
-uint32_t cmap_format12(const table& t, uint64_t sub, uint32_t cp) {
+uint32_t cmap_format12(const font_table& t, uint64_t sub, uint32_t cp) {
     uint64_t lo = 0, hi = t.u32(sub + 12);
     while (lo < hi) {
         uint64_t mid = lo + (hi - lo) / 2;
@@ -35,7 +35,7 @@ uint32_t cmap_format12(const table& t, uint64_t sub, uint32_t cp) {
     return 0;
 }
 
-uint32_t cmap_format4(const table& t, uint64_t sub, uint32_t cp) {
+uint32_t cmap_format4(const font_table& t, uint64_t sub, uint32_t cp) {
     if (cp > 0xFFFF) return 0;
     uint64_t seg_x2 = t.u16(sub + 6) & ~1u;
     uint64_t segments = seg_x2 / 2;
@@ -62,7 +62,7 @@ uint32_t cmap_format4(const table& t, uint64_t sub, uint32_t cp) {
 
 uint32_t map_code_point(const kiv_emoji_font* s, uint32_t cp) {
     if (!s->cmap) return 0;
-    table t = {s->cmap, s->cmap_length};
+    font_table t = {s->cmap, s->cmap_length};
     return s->cmap_format == 12 ? cmap_format12(t, s->cmap_subtable, cp) : cmap_format4(t, s->cmap_subtable, cp);
 }
 
@@ -84,7 +84,7 @@ int32_t decode(const char* text, int32_t length, uint32_t* cps) {
 }
 
 // Index of the glyph in a coverage table, -1 when it is not covered.
-int64_t coverage_index(const table& t, uint64_t cov, uint32_t glyph) {
+int64_t coverage_index(const font_table& t, uint64_t cov, uint32_t glyph) {
     uint32_t format = t.u16(cov);
     uint64_t count = t.u16(cov + 2);
     uint64_t lo = 0, hi = count;
@@ -116,7 +116,7 @@ int64_t coverage_index(const table& t, uint64_t cov, uint32_t glyph) {
 
 // Tries the ligature substitution subtable at glyph position `at`; the number of
 // glyphs taken (the ligature replaces them), 0 when none matches.
-int32_t ligate_at(const table& t, uint64_t sub, uint32_t* glyphs, int32_t count, int32_t at) {
+int32_t ligate_at(const font_table& t, uint64_t sub, uint32_t* glyphs, int32_t count, int32_t at) {
     if (t.u16(sub) != 1) return 0;
     int64_t index = coverage_index(t, sub + t.u16(sub + 2), glyphs[at]);
     if (index < 0 || (uint64_t)index >= t.u16(sub + 4)) return 0;
@@ -136,7 +136,7 @@ int32_t ligate_at(const table& t, uint64_t sub, uint32_t* glyphs, int32_t count,
 }
 
 // Applies one ligature lookup over the run; the new count.
-int32_t apply_lookup(const table& t, uint64_t lookup, uint32_t* glyphs, int32_t count) {
+int32_t apply_lookup(const font_table& t, uint64_t lookup, uint32_t* glyphs, int32_t count) {
     uint32_t type = t.u16(lookup);
     uint64_t subtables = t.u16(lookup + 4);
     for (int32_t at = 0; at < count; at++) {
@@ -168,7 +168,7 @@ uint32_t ligate_run(const kiv_emoji_font* s, uint32_t* glyphs, int32_t count) {
 
 int32_t kiv_emoji_gsub(const uint8_t* gsub, uint32_t gsub_length, uint32_t* glyphs, int32_t count) {
     if (!gsub || count < 2 || gsub_length <= 9) return count;
-    table t = {gsub, gsub_length};
+    font_table t = {gsub, gsub_length};
     uint64_t list = t.u16(8);
     uint64_t lookups = t.u16(list);
     for (uint64_t i = 0; i < lookups && count > 1; i++)

@@ -4,16 +4,25 @@
 # under Wine, and the DLLs' exported names.
 set -u
 cd "$(dirname "$0")/.."
-bash tools/setup.sh || { echo "check: set-up failed"; exit 1; }
 
 # Set-up installed the real emoji fonts: tests that read them fail here if they are gone.
 export KIV_REQUIRE_REAL_FONTS=1
 jobs=$(nproc)
 failed=()
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+timing=$(mktemp)
+trap 'rm -f "$log" "$timing"' EXIT
+summary=()
+# cpu: sets CPU to the user+sys seconds of this shell and of every child it has waited
+# for (the builds, the test runs and everything they waited for in turn). `times` must
+# run in this shell: in a command substitution it would count only the subshell's.
+cpu() {
+  times >"$timing"
+  CPU=$(awk '{ for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } } END { printf "%.1f", s }' "$timing")
+}
 step() { # name, command...
-  local name=$1; shift
+  local name=$1 start=$SECONDS cpu0; shift
+  cpu; cpu0=$CPU
   echo "==== $name"
   if "$@" 2>&1 | tee -a "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
     echo "==== $name: ok"
@@ -21,9 +30,19 @@ step() { # name, command...
     echo "==== $name: FAILED"
     failed+=("$name")
   fi
+  cpu
+  summary+=("$(awk -v n="$name" -v w=$((SECONDS - start)) -v c="$CPU" -v c0="$cpu0" \
+                 'BEGIN { printf "%-22s %6d s wall %8.1f s CPU", n, w, c - c0 }')")
+}
+report() {
+  printf '%s\n' "${summary[@]}"
+  cpu
+  echo "check: $SECONDS s wall, $CPU s CPU (user+sys) on $(nproc) processors"
 }
 build() { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"; }
 
+step "set-up" bash tools/setup.sh
+[ ${#failed[@]} -eq 0 ] || { report; echo "check: set-up failed"; exit 1; }
 step "generated files" bash tools/check-generated.sh
 step "context writes" bash tools/check-context-writes.sh
 step "native build" build native
@@ -41,13 +60,20 @@ step "tarn32 build" build tarn32
 step "exported names" bash tools/check-exports.sh build/tarn64/bin/tarn64.dll build/tarn32/bin/tarn32.dll
 
 . tools/wine-env.sh
-[ -n "${DISPLAY:-}" ] || kiv_start_xvfb
-step "windows smoke tests" ctest --preset tarn64
-kiv_stop_xvfb
+smoke() {
+  local status
+  [ -n "${DISPLAY:-}" ] || kiv_start_xvfb || return 1
+  ctest --preset tarn64
+  status=$?
+  kiv_stop_xvfb
+  return $status
+}
+step "windows smoke tests" smoke
 
 # One closing line over every test run: ctest's own lines give the counts.
 read -r total bad < <(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2 \1/p' "$log" |
   awk '{t+=$1; f+=$2} END {print t+0, f+0}')
+report
 if [ ${#failed[@]} -ne 0 ]; then
   echo "check: FAILED steps: ${failed[*]}"
   echo "total: $((total - bad)) passed, $((bad > 0 ? bad : ${#failed[@]})) failed"

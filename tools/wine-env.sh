@@ -41,5 +41,6 @@ kiv_stop_xvfb() {
     "$(dirname "$WINE_LOADER")/wineserver" -w 2>/dev/null
   fi
   kill "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=""
 }

@@ -25,7 +25,7 @@ using DwmGetFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 using DwmExtendFn = HRESULT(WINAPI*)(HWND, const MARGINS*);
 
 template <typename F>
-F proc_address(HMODULE module, const char* name) {
+F window_proc_address(HMODULE module, const char* name) {
     return (F)(void*)GetProcAddress(module, name);
 }
 
@@ -34,17 +34,17 @@ F proc_address(HMODULE module, const char* name) {
 void make_dpi_aware() {
     SetDpiAwarenessContextFn set_context = nullptr;
     if (HMODULE user32 = GetModuleHandleW(L"user32.dll")) {
-        set_context = proc_address<SetDpiAwarenessContextFn>(user32, "SetProcessDpiAwarenessContext");
-        kiv_win_dpi.get_dpi_for_window = proc_address<decltype(kiv_win_dpi.get_dpi_for_window)>(user32, "GetDpiForWindow");
+        set_context = window_proc_address<SetDpiAwarenessContextFn>(user32, "SetProcessDpiAwarenessContext");
+        kiv_win_dpi.get_dpi_for_window = window_proc_address<decltype(kiv_win_dpi.get_dpi_for_window)>(user32, "GetDpiForWindow");
         kiv_win_dpi.adjust_window_rect_ex_for_dpi =
-            proc_address<decltype(kiv_win_dpi.adjust_window_rect_ex_for_dpi)>(user32, "AdjustWindowRectExForDpi");
+            window_proc_address<decltype(kiv_win_dpi.adjust_window_rect_ex_for_dpi)>(user32, "AdjustWindowRectExForDpi");
         kiv_win_dpi.get_system_metrics_for_dpi =
-            proc_address<decltype(kiv_win_dpi.get_system_metrics_for_dpi)>(user32, "GetSystemMetricsForDpi");
+            window_proc_address<decltype(kiv_win_dpi.get_system_metrics_for_dpi)>(user32, "GetSystemMetricsForDpi");
     }
     if (set_context && set_context((HANDLE)(intptr_t)-4)) return; // per monitor, version 2
     // Only from the system folder, so a planted copy beside the program is never loaded.
     HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    SetDpiAwarenessFn set_awareness = shcore ? proc_address<SetDpiAwarenessFn>(shcore, "SetProcessDpiAwareness") : nullptr;
+    SetDpiAwarenessFn set_awareness = shcore ? window_proc_address<SetDpiAwarenessFn>(shcore, "SetProcessDpiAwareness") : nullptr;
     if (!set_awareness || set_awareness(2) < 0) SetProcessDPIAware();
 }
 
@@ -184,18 +184,18 @@ RECT kiv_win_frame_border(kiv_app* app, HWND hwnd) {
 }
 
 HRESULT kiv_win_dwm_set(HWND hwnd, DWORD attribute, const void* value, DWORD size) {
-    static DwmSetFn set = dwmapi() ? proc_address<DwmSetFn>(dwmapi(), "DwmSetWindowAttribute") : nullptr;
+    static DwmSetFn set = dwmapi() ? window_proc_address<DwmSetFn>(dwmapi(), "DwmSetWindowAttribute") : nullptr;
     return set ? set(hwnd, attribute, value, size) : E_NOTIMPL;
 }
 
 HRESULT kiv_win_dwm_get(HWND hwnd, DWORD attribute, void* value, DWORD size) {
-    static DwmGetFn get = dwmapi() ? proc_address<DwmGetFn>(dwmapi(), "DwmGetWindowAttribute") : nullptr;
+    static DwmGetFn get = dwmapi() ? window_proc_address<DwmGetFn>(dwmapi(), "DwmGetWindowAttribute") : nullptr;
     return get ? get(hwnd, attribute, value, size) : E_NOTIMPL;
 }
 
 HRESULT kiv_win_dwm_extend_frame(HWND hwnd, int margin) {
     static DwmExtendFn extend =
-        dwmapi() ? proc_address<DwmExtendFn>(dwmapi(), "DwmExtendFrameIntoClientArea") : nullptr;
+        dwmapi() ? window_proc_address<DwmExtendFn>(dwmapi(), "DwmExtendFrameIntoClientArea") : nullptr;
     MARGINS m = {margin, margin, margin, margin};
     return extend ? extend(hwnd, &m) : E_NOTIMPL;
 }

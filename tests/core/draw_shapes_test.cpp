@@ -12,7 +12,7 @@ namespace {
 constexpr kiv_color kSlot35 = 0x001DC500u | 35; // no palette token reaches slot 35
 const float kRadii6[4] = {6, 6, 6, 6};
 
-kiv_rect rect(float x, float y, float w, float h) { return kiv_rect{x, y, w, h}; }
+kiv_rect shape_rect(float x, float y, float w, float h) { return kiv_rect{x, y, w, h}; }
 
 kiv_item laid_out_item(float x, float y, float w, float h, float radius) {
     kiv_item item;
@@ -31,7 +31,7 @@ TEST(DrawShapes, RectIsAModeOneBoxInPixels) {
     Harness h;
     kiv_ctx_set_display(h.ctx(), 800, 600, 2.0f);
     h.begin();
-    kiv_draw_rect(h.ctx(), rect(10, 20, 30, 8), kRadii6, 0xFF102030u);
+    kiv_draw_rect(h.ctx(), shape_rect(10, 20, 30, 8), kRadii6, 0xFF102030u);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 4);
     const kiv_vertex& v = dd->vertices[0];
@@ -49,22 +49,22 @@ TEST(DrawShapes, RectIsAModeOneBoxInPixels) {
 TEST(DrawShapes, NothingToDraw) {
     Harness h;
     h.begin();
-    kiv_draw_rect(h.ctx(), rect(0, 0, 10, 10), nullptr, kSlot35);
-    kiv_draw_rect(h.ctx(), rect(0, 0, 10, 10), nullptr, 0x00FFFFFFu);
-    kiv_draw_rect(h.ctx(), rect(0, 0, 0, 10), nullptr, 0xFFFFFFFFu);
-    kiv_draw_rect(h.ctx(), rect(0, 0, 10, -1), nullptr, 0xFFFFFFFFu);
-    kiv_draw_rect_border(h.ctx(), rect(0, 0, 0, 10), nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu, 1);
-    kiv_draw_rect_border(h.ctx(), rect(0, 0, 10, 10), nullptr, 0, 0xFFFFFFFFu, 0);
-    kiv_draw_rect_vgradient(h.ctx(), rect(0, 0, 10, 0), nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu);
-    kiv_draw_shadow(h.ctx(), rect(0, 0, 16, 16), nullptr, 4, -10, 0, 0, 0xFF000000u); // spread eats it
-    kiv_draw_shadow(h.ctx(), rect(0, 0, 16, 16), nullptr, 4, 0, 0, 0, 0x00000000u);
-    kiv_draw_image(h.ctx(), 0, rect(0, 0, 10, 10), 0, 0, 1, 1, nullptr, 0);
-    kiv_draw_image(h.ctx(), 5, rect(0, 0, 0, 10), 0, 0, 1, 1, nullptr, 0);
-    kiv_draw_rim_highlight(h.ctx(), rect(0, 0, 3, 100), nullptr, 1);
-    kiv_draw_rim_highlight(h.ctx(), rect(0, 0, 100, 100), nullptr, 0);
-    kiv_draw_rim_highlight(h.ctx(), rect(0, 0, 100, 100), nullptr, 0.01f); // alpha byte 0
-    kiv_draw_sheen(h.ctx(), rect(0, 0, 100, 1.5f), nullptr, 1);
-    kiv_draw_focus_ring(h.ctx(), rect(0, 0, 100, 30), kRadii6, 0.01f);
+    kiv_draw_rect(h.ctx(), shape_rect(0, 0, 10, 10), nullptr, kSlot35);
+    kiv_draw_rect(h.ctx(), shape_rect(0, 0, 10, 10), nullptr, 0x00FFFFFFu);
+    kiv_draw_rect(h.ctx(), shape_rect(0, 0, 0, 10), nullptr, 0xFFFFFFFFu);
+    kiv_draw_rect(h.ctx(), shape_rect(0, 0, 10, -1), nullptr, 0xFFFFFFFFu);
+    kiv_draw_rect_border(h.ctx(), shape_rect(0, 0, 0, 10), nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu, 1);
+    kiv_draw_rect_border(h.ctx(), shape_rect(0, 0, 10, 10), nullptr, 0, 0xFFFFFFFFu, 0);
+    kiv_draw_rect_vgradient(h.ctx(), shape_rect(0, 0, 10, 0), nullptr, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    kiv_draw_shadow(h.ctx(), shape_rect(0, 0, 16, 16), nullptr, 4, -10, 0, 0, 0xFF000000u); // spread eats it
+    kiv_draw_shadow(h.ctx(), shape_rect(0, 0, 16, 16), nullptr, 4, 0, 0, 0, 0x00000000u);
+    kiv_draw_image(h.ctx(), 0, shape_rect(0, 0, 10, 10), 0, 0, 1, 1, nullptr, 0);
+    kiv_draw_image(h.ctx(), 5, shape_rect(0, 0, 0, 10), 0, 0, 1, 1, nullptr, 0);
+    kiv_draw_rim_highlight(h.ctx(), shape_rect(0, 0, 3, 100), nullptr, 1);
+    kiv_draw_rim_highlight(h.ctx(), shape_rect(0, 0, 100, 100), nullptr, 0);
+    kiv_draw_rim_highlight(h.ctx(), shape_rect(0, 0, 100, 100), nullptr, 0.01f); // alpha byte 0
+    kiv_draw_sheen(h.ctx(), shape_rect(0, 0, 100, 1.5f), nullptr, 1);
+    kiv_draw_focus_ring(h.ctx(), shape_rect(0, 0, 100, 30), kRadii6, 0.01f);
     const kiv_draw_data* dd = h.end();
     EXPECT_EQ(dd->vertex_count, 0);
     EXPECT_EQ(dd->index_count, 0);
@@ -73,7 +73,7 @@ TEST(DrawShapes, NothingToDraw) {
 TEST(DrawShapes, BorderWithAnInvalidFillDrawsTheBorderAlone) {
     Harness h;
     h.begin();
-    kiv_draw_rect_border(h.ctx(), rect(0, 0, 20, 20), nullptr, kSlot35, 0xFF0000FFu, 2);
+    kiv_draw_rect_border(h.ctx(), shape_rect(0, 0, 20, 20), nullptr, kSlot35, 0xFF0000FFu, 2);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 4);
     EXPECT_EQ(dd->vertices[0].color, 0u);
@@ -89,9 +89,9 @@ TEST(DrawShapes, BorderWidthIsAtLeastOnePixel) {
         Harness h;
         kiv_ctx_set_display(h.ctx(), 800, 600, c.scale);
         h.begin();
-        kiv_draw_rect_border(h.ctx(), rect(0, 0, 20, 20), nullptr, 0xFFFFFFFFu, 0xFF000000u, c.width);
-        kiv_draw_rect_stroke(h.ctx(), rect(0, 0, 20, 20), nullptr, 0, 0xFF000000u, c.width);
-        kiv_draw_rect_hairline(h.ctx(), rect(0, 0, 20, 20), nullptr, 0, 0xFF000000u);
+        kiv_draw_rect_border(h.ctx(), shape_rect(0, 0, 20, 20), nullptr, 0xFFFFFFFFu, 0xFF000000u, c.width);
+        kiv_draw_rect_stroke(h.ctx(), shape_rect(0, 0, 20, 20), nullptr, 0, 0xFF000000u, c.width);
+        kiv_draw_rect_hairline(h.ctx(), shape_rect(0, 0, 20, 20), nullptr, 0, 0xFF000000u);
         const kiv_draw_data* dd = h.end();
         ASSERT_EQ(dd->vertex_count, 12);
         EXPECT_EQ(dd->vertices[0].param, c.want) << c.scale << " " << c.width;
@@ -103,7 +103,7 @@ TEST(DrawShapes, BorderWidthIsAtLeastOnePixel) {
 TEST(DrawShapes, VerticalGradientColoursTheCorners) {
     Harness h;
     h.begin();
-    kiv_draw_rect_vgradient(h.ctx(), rect(0, 0, 20, 20), nullptr, 0x00000000u, 0xFF0000FFu);
+    kiv_draw_rect_vgradient(h.ctx(), shape_rect(0, 0, 20, 20), nullptr, 0x00000000u, 0xFF0000FFu);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 4); // a transparent top colour still draws
     const kiv_color want[4] = {0, 0, 0xFF0000FFu, 0xFF0000FFu};
@@ -118,7 +118,7 @@ TEST(DrawShapes, ShadowGeometry) {
         Harness h;
         kiv_ctx_set_display(h.ctx(), 800, 600, c.scale);
         h.begin();
-        kiv_draw_shadow(h.ctx(), rect(100, 100, 40, 20), kRadii6, c.blur, c.spread, 3, 5, 0x40000000u);
+        kiv_draw_shadow(h.ctx(), shape_rect(100, 100, 40, 20), kRadii6, c.blur, c.spread, 3, 5, 0x40000000u);
         const kiv_draw_data* dd = h.end();
         ASSERT_EQ(dd->vertex_count, 4);
         const kiv_vertex& v = dd->vertices[0];
@@ -138,9 +138,9 @@ TEST(DrawShapes, ShadowGeometry) {
 TEST(DrawShapes, ImageTintAndUv) {
     Harness h;
     h.begin();
-    kiv_draw_image(h.ctx(), 7, rect(10, 10, 20, 20), 0.5f, 0, 0.5f, 1, kRadii6, 0);
-    kiv_draw_image(h.ctx(), 7, rect(10, 10, 20, 20), 0, 0, 1, 1, nullptr, kSlot35);
-    kiv_draw_image(h.ctx(), 7, rect(10, 10, 20, 20), 0, 0, 1, 1, nullptr, 0x80FF0000u);
+    kiv_draw_image(h.ctx(), 7, shape_rect(10, 10, 20, 20), 0.5f, 0, 0.5f, 1, kRadii6, 0);
+    kiv_draw_image(h.ctx(), 7, shape_rect(10, 10, 20, 20), 0, 0, 1, 1, nullptr, kSlot35);
+    kiv_draw_image(h.ctx(), 7, shape_rect(10, 10, 20, 20), 0, 0, 1, 1, nullptr, 0x80FF0000u);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 12);
     ASSERT_EQ(dd->command_count, 1);
@@ -159,7 +159,7 @@ TEST(DrawShapes, ImageTintAndUv) {
 TEST(DrawShapes, RimHighlightCoversATopBand) {
     Harness h;
     h.begin();
-    kiv_draw_rim_highlight(h.ctx(), rect(100, 100, 100, 300), nullptr, 1);
+    kiv_draw_rim_highlight(h.ctx(), shape_rect(100, 100, 100, 300), nullptr, 1);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->command_count, 10);
     float band = 0;
@@ -178,7 +178,7 @@ TEST(DrawShapes, RimHighlightCoversATopBand) {
 TEST(DrawShapes, SheenPasses) {
     Harness h;
     h.begin();
-    kiv_draw_sheen(h.ctx(), rect(10, 10, 100, 100), nullptr, 1);
+    kiv_draw_sheen(h.ctx(), shape_rect(10, 10, 100, 100), nullptr, 1);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->command_count, 8);
     EXPECT_EQ(dd->commands[7].clip[3], 43.0f); // 0.42 * 100 + 1
@@ -202,8 +202,8 @@ TEST(DrawShapes, OpacityReachesEveryShape) {
     Harness h;
     h.begin();
     kiv_draw_push_transform(h.ctx(), 1, 0, 0, 0.5f, 0, 0);
-    kiv_draw_rect_border(h.ctx(), rect(0, 0, 20, 20), nullptr, 0xFF0000FFu, 0xFFFFFFFFu, 1);
-    kiv_draw_shadow(h.ctx(), rect(0, 0, 20, 20), nullptr, 4, 0, 0, 0, 0xFF000000u);
+    kiv_draw_rect_border(h.ctx(), shape_rect(0, 0, 20, 20), nullptr, 0xFF0000FFu, 0xFFFFFFFFu, 1);
+    kiv_draw_shadow(h.ctx(), shape_rect(0, 0, 20, 20), nullptr, 4, 0, 0, 0, 0xFF000000u);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 8);
     EXPECT_EQ(dd->vertices[0].color, 0x800000FFu);
@@ -214,7 +214,7 @@ TEST(DrawShapes, OpacityReachesEveryShape) {
 TEST(DrawShapes, FilledRectPixelsMatchTheRectangle) {
     Harness h;
     h.begin();
-    kiv_draw_rect(h.ctx(), rect(10, 10, 20, 10), nullptr, 0xFFFFFFFFu);
+    kiv_draw_rect(h.ctx(), shape_rect(10, 10, 20, 10), nullptr, 0xFFFFFFFFu);
     const kiv_draw_data* dd = h.end();
     for (int x = 8; x < 32; x++) {
         const float a = kivtest::eval_frame(dd, x, 15, nullptr, kivtest::Rgba{0, 0, 0, 0}).a;
@@ -225,7 +225,7 @@ TEST(DrawShapes, FilledRectPixelsMatchTheRectangle) {
 TEST(DrawShapes, FocusRingAroundAButton) {
     Harness h;
     h.begin();
-    kiv_draw_focus_ring(h.ctx(), rect(10, 10, 100, 30), kRadii6, 0.5f);
+    kiv_draw_focus_ring(h.ctx(), shape_rect(10, 10, 100, 30), kRadii6, 0.5f);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 4);
     const kiv_vertex& v = dd->vertices[0];
@@ -260,7 +260,7 @@ TEST(DrawShapes, ElevationDrawsTheStyleLayersOuterFirst) {
         Harness h;
         h.begin();
         const kiv_shadow_layer* layers = h.ctx()->theme.live.elevation[(level > 3 ? 3 : level) - 1];
-        kiv_draw_elevation(h.ctx(), rect(100, 100, 60, 40), kRadii6, level == 4 ? 9 : level, 0.8f);
+        kiv_draw_elevation(h.ctx(), shape_rect(100, 100, 60, 40), kRadii6, level == 4 ? 9 : level, 0.8f);
         const kiv_draw_data* dd = h.end();
         int32_t quad = 0;
         for (int i = 1; i >= 0; i--) {
@@ -284,9 +284,9 @@ TEST(DrawShapes, ElevationDrawsTheStyleLayersOuterFirst) {
 TEST(DrawShapes, ElevationNoneOrNoStrengthDrawsNothing) {
     Harness h;
     h.begin();
-    kiv_draw_elevation(h.ctx(), rect(100, 100, 60, 40), kRadii6, 0, 1);
-    kiv_draw_elevation(h.ctx(), rect(100, 100, 60, 40), kRadii6, 2, 0);
-    kiv_draw_elevation(h.ctx(), rect(100, 100, 60, 40), kRadii6, 2, -1);
+    kiv_draw_elevation(h.ctx(), shape_rect(100, 100, 60, 40), kRadii6, 0, 1);
+    kiv_draw_elevation(h.ctx(), shape_rect(100, 100, 60, 40), kRadii6, 2, 0);
+    kiv_draw_elevation(h.ctx(), shape_rect(100, 100, 60, 40), kRadii6, 2, -1);
     const kiv_draw_data* dd = h.end();
     EXPECT_EQ(dd->vertex_count, 0);
 }
@@ -297,7 +297,7 @@ TEST(DrawShapes, ElevationAlphaSaturatesAboveFullStrength) {
     kiv_shadow_layer* l = h.ctx()->theme.live.elevation[1];
     l[0] = kiv_shadow_layer{2, 4, 0, 0.6f};
     l[1] = kiv_shadow_layer{0, 0, 0, 0};
-    kiv_draw_elevation(h.ctx(), rect(100, 100, 60, 40), nullptr, 2, 2.0f); // 306 would wrap to 50
+    kiv_draw_elevation(h.ctx(), shape_rect(100, 100, 60, 40), nullptr, 2, 2.0f); // 306 would wrap to 50
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 4);
     EXPECT_EQ(dd->vertices[0].color, 0xFF000000u);

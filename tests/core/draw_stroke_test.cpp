@@ -9,7 +9,7 @@ using kivtest::Harness;
 
 namespace {
 
-constexpr kiv_color kWhite = 0xFFFFFFFFu;
+constexpr kiv_color kStrokeWhite = 0xFFFFFFFFu;
 constexpr float kPi = 3.14159265f;
 
 float dist(const kiv_vertex& v, kiv_vec2 p) { return hypotf(v.pos[0] - p.x, v.pos[1] - p.y); }
@@ -30,7 +30,7 @@ TEST(DrawStroke, VertexAndIndexCounts) {
     for (const Case& c : cases) {
         Harness h;
         h.begin();
-        kiv_draw_stroke(h.ctx(), pts, c.points, 2, kWhite, c.closed);
+        kiv_draw_stroke(h.ctx(), pts, c.points, 2, kStrokeWhite, c.closed);
         const kiv_draw_data* dd = h.end();
         EXPECT_EQ(dd->vertex_count, c.vertices) << c.points << (c.closed ? " closed" : " open");
         EXPECT_EQ(dd->index_count, c.indices) << c.points << (c.closed ? " closed" : " open");
@@ -84,9 +84,9 @@ TEST(DrawStroke, RightAngleMiterAndHairpinCollapse) {
     Harness h;
     h.begin();
     const kiv_vec2 corner[3] = {{10, 10}, {40, 10}, {40, 40}};
-    kiv_draw_polyline(h.ctx(), corner, 3, 4, kWhite, 0);
+    kiv_draw_polyline(h.ctx(), corner, 3, 4, kStrokeWhite, 0);
     const kiv_vec2 hairpin[3] = {{10, 60}, {40, 60}, {10, 60}};
-    kiv_draw_polyline(h.ctx(), hairpin, 3, 4, kWhite, 0);
+    kiv_draw_polyline(h.ctx(), hairpin, 3, 4, kStrokeWhite, 0);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 40);
     EXPECT_NEAR(dist(dd->vertices[5], corner[1]), 2.0f * sqrtf(2.0f), 1e-5f);
@@ -104,7 +104,7 @@ TEST(DrawStroke, MitersNeverExceedFiveHalfWidths) {
         const float turn = (float)deg * kPi / 180.0f;
         const kiv_vec2 pts[3] = {{0, 100}, {100, 100}, {100 + 50 * cosf(turn), 100 + 50 * sinf(turn)}};
         const int32_t first = h.ctx()->draw.vertex_count;
-        kiv_draw_stroke(h.ctx(), pts, 3, 4, kWhite, 0);
+        kiv_draw_stroke(h.ctx(), pts, 3, 4, kStrokeWhite, 0);
         const float d = dist(h.ctx()->draw.vertices[first + 5], pts[1]);
         EXPECT_LE(d, 5.0f * 2.0f + 1e-3f) << deg;
         longest = fmaxf(longest, d);
@@ -118,7 +118,7 @@ TEST(DrawStroke, ClosedStrokesWrap) {
     Harness h;
     h.begin();
     const kiv_vec2 sq[4] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
-    kiv_draw_stroke(h.ctx(), sq, 4, 2, kWhite, 1);
+    kiv_draw_stroke(h.ctx(), sq, 4, 2, kStrokeWhite, 1);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->index_count, 72);
     // The last segment joins point 3 to point 0.
@@ -146,16 +146,16 @@ TEST(DrawStroke, NothingToDraw) {
     Harness h;
     h.begin();
     const kiv_vec2 one[1] = {{5, 5}};
-    kiv_draw_polyline(h.ctx(), one, 1, 2, kWhite, 0);
-    kiv_draw_stroke(h.ctx(), one, 1, 2, kWhite, 1);
+    kiv_draw_polyline(h.ctx(), one, 1, 2, kStrokeWhite, 0);
+    kiv_draw_stroke(h.ctx(), one, 1, 2, kStrokeWhite, 1);
     kiv_draw_line(h.ctx(), kiv_vec2{0, 0}, kiv_vec2{10, 10}, 2, 0x00FFFFFFu);
     kiv_draw_line(h.ctx(), kiv_vec2{0, 0}, kiv_vec2{10, 10}, 2, KIV_COLOR_TOKEN(35));
-    kiv_draw_arc(h.ctx(), kiv_vec2{50, 50}, 20, 1.0f, 1.00005f, 2, kWhite);
-    kiv_draw_checkmark(h.ctx(), kiv_rect{0, 0, 20, 20}, 0.001f, 2, kWhite);
-    kiv_draw_circle(h.ctx(), kiv_vec2{50, 50}, 0, kWhite);
+    kiv_draw_arc(h.ctx(), kiv_vec2{50, 50}, 20, 1.0f, 1.00005f, 2, kStrokeWhite);
+    kiv_draw_checkmark(h.ctx(), kiv_rect{0, 0, 20, 20}, 0.001f, 2, kStrokeWhite);
+    kiv_draw_circle(h.ctx(), kiv_vec2{50, 50}, 0, kStrokeWhite);
     kiv_draw_circle(h.ctx(), kiv_vec2{50, 50}, 10, KIV_COLOR_TOKEN(40));
     const kiv_vec2 two[2] = {{0, 0}, {5, 5}};
-    kiv_draw_polygon(h.ctx(), two, 2, kWhite);
+    kiv_draw_polygon(h.ctx(), two, 2, kStrokeWhite);
     const kiv_draw_data* dd = h.end();
     EXPECT_EQ(dd->vertex_count, 0);
     EXPECT_EQ(dd->command_count, 0);
@@ -177,7 +177,7 @@ TEST(DrawStroke, ArcSegmentCounts) {
         Harness h;
         kiv_ctx_set_display(h.ctx(), 800, 600, c.scale);
         h.begin();
-        kiv_draw_arc(h.ctx(), kiv_vec2{200, 150}, c.radius, 0.5f, 0.5f + c.sweep, 2, kWhite);
+        kiv_draw_arc(h.ctx(), kiv_vec2{200, 150}, c.radius, 0.5f, 0.5f + c.sweep, 2, kStrokeWhite);
         const kiv_draw_data* dd = h.end();
         EXPECT_EQ(dd->vertex_count, c.vertices) << c.scale << " " << c.radius << " " << c.sweep;
     }
@@ -186,7 +186,7 @@ TEST(DrawStroke, ArcSegmentCounts) {
 TEST(DrawStroke, ArcPointsRunClockwiseOnScreen) {
     Harness h;
     h.begin();
-    kiv_draw_arc(h.ctx(), kiv_vec2{100, 100}, 30, 0, kPi / 2, 4, kWhite);
+    kiv_draw_arc(h.ctx(), kiv_vec2{100, 100}, 30, 0, kPi / 2, 4, kStrokeWhite);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 4 * 16 + 8); // 47 px of arc: 15 segments
     // The centre line between each point's two edge vertices: first (130, 100), last (100, 130).
@@ -203,7 +203,7 @@ TEST(DrawStroke, ArcPointsRunClockwiseOnScreen) {
 TEST(DrawStroke, CircleStrokeAndFilledCircle) {
     Harness h;
     h.begin();
-    kiv_draw_circle_stroke(h.ctx(), kiv_vec2{100, 100}, 30, 2, kWhite); // 62 segments, closed
+    kiv_draw_circle_stroke(h.ctx(), kiv_vec2{100, 100}, 30, 2, kStrokeWhite); // 62 segments, closed
     kiv_draw_circle(h.ctx(), kiv_vec2{100, 100}, 10, 0xFF0000FFu);
     const kiv_draw_data* dd = h.end();
     ASSERT_EQ(dd->vertex_count, 4 * 62 + 4);
@@ -216,8 +216,8 @@ TEST(DrawStroke, CircleStrokeAndFilledCircle) {
 TEST(DrawStroke, CheckmarkProgress) {
     Harness h;
     h.begin();
-    kiv_draw_checkmark(h.ctx(), kiv_rect{0, 0, 20, 20}, 0.3f, 2, kWhite);
-    kiv_draw_checkmark(h.ctx(), kiv_rect{0, 0, 20, 20}, 5.0f, 2, kWhite);
+    kiv_draw_checkmark(h.ctx(), kiv_rect{0, 0, 20, 20}, 0.3f, 2, kStrokeWhite);
+    kiv_draw_checkmark(h.ctx(), kiv_rect{0, 0, 20, 20}, 5.0f, 2, kStrokeWhite);
     const kiv_draw_data* dd = h.end();
     // Progress 0.3 stays on the first leg: two points; full progress: three.
     ASSERT_EQ(dd->vertex_count, 16 + 20);
@@ -261,8 +261,8 @@ TEST(DrawStroke, PolygonCountsAndWinding) {
 TEST(DrawStroke, TriangleAndQuadCounts) {
     Harness h;
     h.begin();
-    kiv_draw_triangle(h.ctx(), kiv_vec2{0, 0}, kiv_vec2{10, 0}, kiv_vec2{0, 10}, kWhite);
-    kiv_draw_quad(h.ctx(), kiv_vec2{0, 0}, kiv_vec2{10, 0}, kiv_vec2{10, 10}, kiv_vec2{0, 10}, kWhite);
+    kiv_draw_triangle(h.ctx(), kiv_vec2{0, 0}, kiv_vec2{10, 0}, kiv_vec2{0, 10}, kStrokeWhite);
+    kiv_draw_quad(h.ctx(), kiv_vec2{0, 0}, kiv_vec2{10, 0}, kiv_vec2{10, 10}, kiv_vec2{0, 10}, kStrokeWhite);
     const kiv_draw_data* dd = h.end();
     EXPECT_EQ(dd->vertex_count, 14);
     EXPECT_EQ(dd->index_count, 51);
@@ -273,7 +273,7 @@ TEST(DrawStroke, BezierPointsAreAnOpenStroke) {
     for (int i = 0; i < 25; i++) pts[i] = kiv_vec2{(float)(4 * i), (float)(i * i) / 10.0f};
     Harness h;
     h.begin();
-    kiv_draw_bezier_points(h.ctx(), pts, 2, kWhite);
+    kiv_draw_bezier_points(h.ctx(), pts, 2, kStrokeWhite);
     const kiv_draw_data* dd = h.end();
     EXPECT_EQ(dd->vertex_count, 4 * 25 + 8);
     EXPECT_EQ(dd->index_count, 18 * 24 + 36);

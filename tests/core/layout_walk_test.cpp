@@ -15,10 +15,10 @@ using kivtest::Harness;
 
 namespace {
 
-kiv_size_spec fixed(float v) { return kiv_size_spec{KIV_SIZE_FIXED, v}; }
+kiv_size_spec walk_fixed(float v) { return kiv_size_spec{KIV_SIZE_FIXED, v}; }
 
 // What a draw callback saw: its tag, the item's rectangle and the opacity in force.
-struct Seen {
+struct WalkSeen {
     std::string tag;
     kiv_rect rect;
     float opacity;
@@ -26,19 +26,19 @@ struct Seen {
 
 struct Probe {
     std::string tag;
-    std::vector<Seen>* log;
+    std::vector<WalkSeen>* log;
 };
 
 void record(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const Probe* p = (const Probe*)data;
-    p->log->push_back(Seen{p->tag, kiv_rect{item->x, item->y, item->w, item->h}, kiv_draw_top_transform(ctx)->opacity});
+    p->log->push_back(WalkSeen{p->tag, kiv_rect{item->x, item->y, item->w, item->h}, kiv_draw_top_transform(ctx)->opacity});
 }
 
 class Walk : public ::testing::Test {
 protected:
     Harness h;
     kiv_ctx* ctx = h.ctx();
-    std::vector<Seen> log;
+    std::vector<WalkSeen> log;
     std::deque<Probe> probes; // stable addresses for the callbacks' data
 
     void SetUp() override {
@@ -52,13 +52,13 @@ protected:
         it(i)->draw_data = &probes.back();
     }
     int32_t box(uint32_t id, float w, float hgt, const char* tag = nullptr) {
-        int32_t i = kiv_item_push_sized(ctx, id, fixed(w), fixed(hgt));
+        int32_t i = kiv_item_push_sized(ctx, id, walk_fixed(w), walk_fixed(hgt));
         if (tag) watch(i, tag);
         return i;
     }
     std::string order() const {
         std::string s;
-        for (const Seen& e : log) s += e.tag + " ";
+        for (const WalkSeen& e : log) s += e.tag + " ";
         return s;
     }
     const kiv_hit_rect* hit(uint32_t id) const {
@@ -77,8 +77,8 @@ TEST_F(Walk, LayersDrawByZThenPushOrder) {
     } layers[] = {{1, 5, "a5"}, {2, 5, "b5"}, {3, 1, "c1"}, {4, 9, "d9"}, {5, 1, "e1"}};
     for (const auto& l : layers) {
         int32_t i = kiv_item_push_layer(ctx, l.id, l.z, 0, KIV_ATTACH_CENTERED, 0);
-        it(i)->width = fixed(10);
-        it(i)->height = fixed(10);
+        it(i)->width = walk_fixed(10);
+        it(i)->height = walk_fixed(10);
         watch(i, l.tag);
         kiv_item_layer_end(ctx);
     }
@@ -287,8 +287,8 @@ TEST_F(Walk, ItemsWithAnEdgeThatIsNotANumberAreCulled) {
 
 TEST_F(Walk, LayerRootsAreNeverCulled) {
     int32_t l = kiv_item_push_layer(ctx, 44, 0, 0, KIV_ATTACH_ABSOLUTE, 0);
-    it(l)->width = fixed(10);
-    it(l)->height = fixed(10);
+    it(l)->width = walk_fixed(10);
+    it(l)->height = walk_fixed(10);
     watch(l, "layer");
     kiv_item_layer_end(ctx);
     kiv_layout_solve(ctx);
@@ -560,8 +560,8 @@ TEST_F(Walk, HitRectanglesDriveTheNextFramesHotId) {
             it(l)->flags |= KIV_ITEM_HIT_SURFACE;
             it(l)->pos_x = 20;
             it(l)->pos_y = 20;
-            it(l)->width = fixed(100);
-            it(l)->height = fixed(150);
+            it(l)->width = walk_fixed(100);
+            it(l)->height = walk_fixed(150);
             it(box(kInPopup, 100, 40))->flags |= KIV_ITEM_HIT;
             kiv_item_layer_end(ctx);
         }

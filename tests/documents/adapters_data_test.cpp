@@ -17,15 +17,15 @@
 
 namespace {
 
-struct emitted {
+struct data_emitted {
     doctest::tree tree;
     kiv_bind_store* store;
     kivtest::Ui ui;
-    explicit emitted(const std::string& json, bool with_store) : tree(doctest::load(json).node),
+    explicit data_emitted(const std::string& json, bool with_store) : tree(doctest::load(json).node),
         store(with_store ? kiv_bind_store_create() : nullptr) {
         EXPECT_NE(tree, nullptr) << json;
     }
-    ~emitted() { kiv_bind_store_free(store); }
+    ~data_emitted() { kiv_bind_store_free(store); }
     kiv_ctx* ctx() { return ui.ctx(); }
     void frames(int n) {
         for (int i = 0; i < n; i++) ui.frame([&] { kiv_doc_emit(ctx(), tree.get(), store); });
@@ -47,7 +47,7 @@ struct emitted {
 TEST(DocDataKinds, ChartsReserveTheirPlot) {
     for (const char* type : {"line_chart", "bar_chart"}) {
         SCOPED_TRACE(type);
-        emitted e(std::string(R"({"type":")") + type + R"(","id":"sales","height":150})", false);
+        data_emitted e(std::string(R"({"type":")") + type + R"(","id":"sales","height":150})", false);
         e.frames(2);
         const kiv_item* plot = e.drawn_by(kiv_xy_chart_draw);
         ASSERT_NE(plot, nullptr);
@@ -60,7 +60,7 @@ TEST(DocDataKinds, ChartsReserveTheirPlot) {
 TEST(DocDataKinds, DonutSlicesComeFromTheScratchBlock) {
     for (bool with_store : {true, false}) {
         SCOPED_TRACE(with_store);
-        emitted e(R"({"type":"donut_chart","id":"spend","label":"Rent|Food|Fun"})", with_store);
+        data_emitted e(R"({"type":"donut_chart","id":"spend","label":"Rent|Food|Fun"})", with_store);
         e.frames(1);
         if (with_store) {
             float* values = (float*)kiv_bind_scratch(e.store, "spend", 3);
@@ -78,7 +78,7 @@ TEST(DocDataKinds, DonutSlicesComeFromTheScratchBlock) {
 }
 
 TEST(DocDataKinds, GaugeAndMeter) {
-    emitted g(R"({"type":"gauge","text":"CPU","value":0.5,"size":90})", false);
+    data_emitted g(R"({"type":"gauge","text":"CPU","value":0.5,"size":90})", false);
     g.frames(1);
     const kiv_item* gauge = g.drawn_by(kiv_gauge_draw);
     ASSERT_NE(gauge, nullptr);
@@ -86,7 +86,7 @@ TEST(DocDataKinds, GaugeAndMeter) {
     EXPECT_FLOAT_EQ(((const kiv_gauge_data*)gauge->draw_data)->value, 0.5f);
     EXPECT_STREQ(((const kiv_gauge_data*)gauge->draw_data)->label, "CPU");
 
-    emitted m(R"({"type":"pattern_meter","id":"disk","total":8,"unit":"GB"})", true);
+    data_emitted m(R"({"type":"pattern_meter","id":"disk","total":8,"unit":"GB"})", true);
     m.frames(1);
     bool free_entry = false, totals = false;
     for (const kiv_item* it : kivtest::items(m.ctx())) {
@@ -102,7 +102,7 @@ TEST(DocDataKinds, GaugeAndMeter) {
 // its text at the block's pitch. Neither reports an event.
 TEST(DocDataKinds, ReadoutAndDotDisplayShowTheText) {
     {
-        emitted e(R"({"type":"readout","id":"r","label":"42","size":"KIV_SIZE_LG","unit":"%"})", true);
+        data_emitted e(R"({"type":"readout","id":"r","label":"42","size":"KIV_SIZE_LG","unit":"%"})", true);
         EXPECT_EQ(e.frames_events(2), 0);
         std::vector<const kiv_item*> shown;
         bool unit = false;
@@ -116,14 +116,14 @@ TEST(DocDataKinds, ReadoutAndDotDisplayShowTheText) {
         EXPECT_TRUE(unit);
     }
     {
-        emitted e(R"({"type":"readout","id":"r"})", true);
+        data_emitted e(R"({"type":"readout","id":"r"})", true);
         e.frames(1);
         int texts = 0;
         for (const kiv_item* it : kivtest::items(e.ctx())) texts += (it->flags & KIV_ITEM_TEXT) ? 1 : 0;
         EXPECT_EQ(texts, 1) << "only the empty value";
     }
     {
-        emitted e(R"({"type":"dot_display","id":"d","label":"25\u00b0C","pitch":8})", true);
+        data_emitted e(R"({"type":"dot_display","id":"d","label":"25\u00b0C","pitch":8})", true);
         EXPECT_EQ(e.frames_events(2), 0);
         const kiv_item* panel = e.drawn_by(kiv_dot_display_draw);
         ASSERT_NE(panel, nullptr);
@@ -139,7 +139,7 @@ TEST(DocDataKinds, ReadoutAndDotDisplayShowTheText) {
 // Table nodes continue the table the host opened: "checked", else "value", selects a
 // row; a cell text in a right-aligned column takes tabular digits.
 TEST(DocTableKinds, RowsAndCellsContinueTheCurrentTable) {
-    emitted e(R"({"type":"column","children":[)"
+    data_emitted e(R"({"type":"column","children":[)"
               R"({"type":"table_row","checked":1},{"type":"table_cell_text","text":"a"},)"
               R"({"type":"table_cell_text","text":"12"},)"
               R"({"type":"table_row","checked":0,"value":2},{"type":"table_row"},)"
@@ -213,7 +213,7 @@ TEST(DocTableKinds, ADocumentTableEndsWithItsContainer) {
     static const kiv_table_column host_columns[] = {{"H", {KIV_SIZE_FIXED, 300}, KIV_TEXT_START, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        emitted e(c.json, true);
+        data_emitted e(c.json, true);
         kiv_ctx* ctx = e.ctx();
         const uint32_t host = kiv_id_hash(ctx, "h");
         int32_t depth_before = -1, depth_after = -2, events = -1;

@@ -16,7 +16,7 @@
 
 namespace {
 
-struct FakeWindow {
+struct LayerWindow {
     std::vector<std::string> log;
     std::set<uint32_t> failing_attributes;
     bool extend_fails = false;
@@ -35,43 +35,43 @@ struct FakeWindow {
     bool has(const std::string& entry) const { return index_of(entry) < log.size(); }
 };
 
-FakeWindow* fake(void* user) { return (FakeWindow*)user; }
+LayerWindow* layer_window(void* user) { return (LayerWindow*)user; }
 
 bool fake_dwm_set(void* user, uint32_t attribute, uint32_t value) {
-    fake(user)->log.push_back("dwm " + std::to_string(attribute) + "=" + std::to_string(value));
-    return !fake(user)->failing_attributes.count(attribute);
+    layer_window(user)->log.push_back("dwm " + std::to_string(attribute) + "=" + std::to_string(value));
+    return !layer_window(user)->failing_attributes.count(attribute);
 }
 
 bool fake_extend(void* user, bool extended) {
-    fake(user)->log.push_back(extended ? "extend" : "unextend");
-    return !fake(user)->extend_fails;
+    layer_window(user)->log.push_back(extended ? "extend" : "unextend");
+    return !layer_window(user)->extend_fails;
 }
 
 bool fake_accent(void* user, bool on, bool dark) {
-    fake(user)->log.push_back(std::string(on ? "accent on" : "accent off") + (dark ? " dark" : " light"));
-    return !fake(user)->accent_fails;
+    layer_window(user)->log.push_back(std::string(on ? "accent on" : "accent off") + (dark ? " dark" : " light"));
+    return !layer_window(user)->accent_fails;
 }
 
 bool fake_style(void* user, bool layered, bool drop_border) {
-    FakeWindow* w = fake(user);
+    LayerWindow* w = layer_window(user);
     w->log.push_back(std::string("style") + (layered ? " layered" : "") + (drop_border ? " borderless" : ""));
     if (w->style_fails || (w->style_reset_fails && !layered && !drop_border)) return false;
     w->layered = layered;
     return true;
 }
 
-bool fake_layered(void* user) { return fake(user)->layered; }
+bool fake_layered(void* user) { return layer_window(user)->layered; }
 
 bool fake_host_backdrop(void* user, bool on) {
-    fake(user)->log.push_back(on ? "host on" : "host off");
-    return !on || !fake(user)->host_fails;
+    layer_window(user)->log.push_back(on ? "host on" : "host off");
+    return !on || !layer_window(user)->host_fails;
 }
 
-bool fake_attached(void* user) { return fake(user)->attached; }
+bool fake_attached(void* user) { return layer_window(user)->attached; }
 
 bool fake_update(void* user) {
-    fake(user)->log.push_back("update");
-    return !fake(user)->update_fails;
+    layer_window(user)->log.push_back("update");
+    return !layer_window(user)->update_fails;
 }
 
 // Runs frames until the context asks for no more.
@@ -90,13 +90,13 @@ uint32_t fake_hook(kiv_app*, uint32_t type) {
 }
 
 // An app record with a light context, a fake window and its backdrop state.
-struct Rig {
+struct LayerRig {
     kiv_app* app;
-    FakeWindow window;
+    LayerWindow window;
     kiv_backdrop_state state = {-1, 0};
     kiv_backdrop_ops ops;
 
-    explicit Rig(bool presenter = false) : app((kiv_app*)calloc(1, sizeof(kiv_app))) {
+    explicit LayerRig(bool presenter = false) : app((kiv_app*)calloc(1, sizeof(kiv_app))) {
         kiv_ctx_options options;
         memset(&options, 0, sizeof options);
         options.no_builtin_fonts = 1;
@@ -114,7 +114,7 @@ struct Rig {
         ops.host_backdrop_attached = fake_attached;
         ops.update_backdrop = fake_update;
     }
-    ~Rig() {
+    ~LayerRig() {
         kiv_ctx_destroy(app->ctx);
         free(app);
     }
@@ -127,7 +127,7 @@ struct Rig {
 
 TEST(Backdrop, AskingForTheCurrentTypeChangesNothing) {
     for (bool presenter : {false, true}) {
-        Rig r(presenter);
+        LayerRig r(presenter);
         r.app->current_backdrop = KIV_BACKDROP_MICA;
         if (!presenter) {
             EXPECT_EQ(r.apply(KIV_BACKDROP_MICA), (uint32_t)KIV_BACKDROP_MICA);
@@ -152,7 +152,7 @@ TEST(Backdrop, WithoutTheSystemBackdropAttributeOnlyMicaAndTransparentTake) {
         {KIV_BACKDROP_TRANSPARENT, KIV_BACKDROP_TRANSPARENT, false},
     };
     for (const Case& k : cases) {
-        Rig r;
+        LayerRig r;
         r.window.failing_attributes = {KIV_DWM_SYSTEM_BACKDROP_TYPE};
         EXPECT_EQ(r.apply(k.type), k.want) << k.type;
         EXPECT_EQ(r.state.older_mica, k.older_mica ? 1 : 0) << k.type;
@@ -180,20 +180,20 @@ TEST(Backdrop, EachTypeMakesItsCallsInOrder) {
         {KIV_BACKDROP_ACRYLIC_ALT, {"style borderless", "dwm 20=0", "extend", "dwm 38=3"}},
     };
     for (const Case& k : cases) {
-        Rig r;
+        LayerRig r;
         EXPECT_EQ(r.apply(k.type), k.type);
         EXPECT_EQ(r.window.log, k.calls) << k.type;
         EXPECT_EQ(r.state.dark_state, 0);
     }
     // Back to opaque from a system backdrop: the frame is no longer extended.
-    Rig r;
+    LayerRig r;
     r.app->current_backdrop = KIV_BACKDROP_ACRYLIC;
     EXPECT_EQ(r.apply(KIV_BACKDROP_OPAQUE), (uint32_t)KIV_BACKDROP_OPAQUE);
     EXPECT_EQ(r.window.log, (std::vector<std::string>{"style", "dwm 20=0", "unextend", "dwm 38=1"}));
 }
 
 TEST(Backdrop, BlurToMicaTurnsTheAccentOffBeforeMicaIsSet) {
-    Rig r;
+    LayerRig r;
     kiv_theme_set_dark(r.app->ctx, 1);
     r.app->current_backdrop = KIV_BACKDROP_BLUR;
     EXPECT_EQ(r.apply(KIV_BACKDROP_MICA), (uint32_t)KIV_BACKDROP_MICA);
@@ -206,38 +206,38 @@ TEST(Backdrop, FailuresFallBackToAnOpaqueWindow) {
     struct Case {
         const char* what;
         uint32_t type;
-        void (*arrange)(FakeWindow*);
+        void (*arrange)(LayerWindow*);
         uint32_t want;
     };
     const Case cases[] = {
-        {"extension refused", KIV_BACKDROP_ACRYLIC, [](FakeWindow* w) { w->extend_fails = true; }, 0},
+        {"extension refused", KIV_BACKDROP_ACRYLIC, [](LayerWindow* w) { w->extend_fails = true; }, 0},
         // The transparent and blur types do not depend on the extension.
-        {"extension refused", KIV_BACKDROP_TRANSPARENT, [](FakeWindow* w) { w->extend_fails = true; }, 1},
-        {"no accent call", KIV_BACKDROP_BLUR, [](FakeWindow* w) { w->accent_fails = true; }, 0},
+        {"extension refused", KIV_BACKDROP_TRANSPARENT, [](LayerWindow* w) { w->extend_fails = true; }, 1},
+        {"no accent call", KIV_BACKDROP_BLUR, [](LayerWindow* w) { w->accent_fails = true; }, 0},
         {"backdrop type refused", KIV_BACKDROP_BLUR,
-         [](FakeWindow* w) { w->failing_attributes = {KIV_DWM_SYSTEM_BACKDROP_TYPE}; }, 3},
+         [](LayerWindow* w) { w->failing_attributes = {KIV_DWM_SYSTEM_BACKDROP_TYPE}; }, 3},
         // A style that cannot be reset leaves the window layered, and says so.
         {"stuck layered", KIV_BACKDROP_BLUR,
-         [](FakeWindow* w) {
+         [](LayerWindow* w) {
              w->accent_fails = true;
              w->style_reset_fails = true;
          },
          1},
     };
     for (const Case& k : cases) {
-        Rig r;
+        LayerRig r;
         k.arrange(&r.window);
         EXPECT_EQ(r.apply(k.type), k.want) << k.what << " " << k.type;
     }
     // A blur whose accent cannot be set turns it off again before the fallback.
-    Rig r;
+    LayerRig r;
     r.window.accent_fails = true;
     r.apply(KIV_BACKDROP_BLUR);
     EXPECT_LT(r.window.index_of("accent off light"), r.window.index_of("unextend"));
 }
 
 TEST(Backdrop, AStyleSwitchThatFailsKeepsTheCurrentBackdrop) {
-    Rig r;
+    LayerRig r;
     r.app->current_backdrop = KIV_BACKDROP_ACRYLIC;
     r.window.style_fails = true;
     EXPECT_EQ(r.apply(KIV_BACKDROP_TRANSPARENT), (uint32_t)KIV_BACKDROP_ACRYLIC);
@@ -245,7 +245,7 @@ TEST(Backdrop, AStyleSwitchThatFailsKeepsTheCurrentBackdrop) {
 }
 
 TEST(Backdrop, OpenGLWithoutAnAlphaFormatGetsNoBackdrop) {
-    Rig r;
+    LayerRig r;
     r.ops.opaque_only = 1;
     EXPECT_EQ(r.apply(KIV_BACKDROP_MICA), (uint32_t)KIV_BACKDROP_OPAQUE);
     EXPECT_TRUE(r.window.log.empty());
@@ -253,7 +253,7 @@ TEST(Backdrop, OpenGLWithoutAnAlphaFormatGetsNoBackdrop) {
 
 TEST(Backdrop, UnknownTypesMeanNoBackdrop) {
     for (bool presenter : {false, true}) {
-        Rig r(presenter);
+        LayerRig r(presenter);
         r.app->current_backdrop = KIV_BACKDROP_MICA;
         EXPECT_EQ(r.apply(7), (uint32_t)KIV_BACKDROP_OPAQUE) << presenter;
         EXPECT_TRUE(r.window.has("dwm 38=1")) << presenter;
@@ -261,7 +261,7 @@ TEST(Backdrop, UnknownTypesMeanNoBackdrop) {
 }
 
 TEST(Backdrop, OlderMicaIsTurnedOffWhenAnotherBackdropIsSet) {
-    Rig r;
+    LayerRig r;
     r.state.older_mica = 1;
     EXPECT_TRUE(kiv_win_set_system_backdrop(&r.state, &r.ops, KIV_DWMSBT_MAINWINDOW));
     EXPECT_FALSE(r.window.has("dwm 1029=0"));
@@ -271,7 +271,7 @@ TEST(Backdrop, OlderMicaIsTurnedOffWhenAnotherBackdropIsSet) {
     EXPECT_EQ(r.window.log.front(), "dwm 1029=0");
     EXPECT_EQ(r.state.older_mica, 0);
     // Refused, the flag stays: the attribute is still on.
-    Rig refused;
+    LayerRig refused;
     refused.state.older_mica = 1;
     refused.window.failing_attributes = {KIV_DWM_MICA_OLD};
     kiv_win_set_system_backdrop(&refused.state, &refused.ops, KIV_DWMSBT_TRANSIENTWINDOW);
@@ -279,7 +279,7 @@ TEST(Backdrop, OlderMicaIsTurnedOffWhenAnotherBackdropIsSet) {
 }
 
 TEST(Backdrop, DarkModeFollowsTheThemeAndRetintsTheBlur) {
-    Rig r;
+    LayerRig r;
     r.app->current_backdrop = KIV_BACKDROP_BLUR;
     kiv_backdrop_sync_dark(r.app, &r.state, &r.ops);
     EXPECT_EQ(r.window.log, (std::vector<std::string>{"dwm 20=0", "accent on light"}));
@@ -295,7 +295,7 @@ TEST(Backdrop, DarkModeFollowsTheThemeAndRetintsTheBlur) {
     EXPECT_EQ(kiv_backdrop_accent_policy(true, true).gradient, 0x66000000u);
 
     // The presenter's blur is a host backdrop, with no accent to tint.
-    Rig composed(true);
+    LayerRig composed(true);
     composed.app->current_backdrop = KIV_BACKDROP_BLUR;
     kiv_backdrop_sync_dark(composed.app, &composed.state, &composed.ops);
     EXPECT_FALSE(composed.window.has("accent on light"));
@@ -330,19 +330,19 @@ TEST(Backdrop, WithThePresenterOnlyTheSystemBackdropAndTheHostBackdropChange) {
         {KIV_BACKDROP_MICA_ALT, {"host off", "dwm 38=4"}},
     };
     for (const Case& k : cases) {
-        Rig r(true);
+        LayerRig r(true);
         EXPECT_EQ(r.apply(k.type), k.type);
         EXPECT_EQ(r.window.log, k.calls) << k.type;
         EXPECT_EQ(r.state.dark_state, -1);
     }
-    Rig refused(true);
+    LayerRig refused(true);
     refused.window.failing_attributes = {KIV_DWM_SYSTEM_BACKDROP_TYPE};
     EXPECT_EQ(refused.apply(KIV_BACKDROP_MICA), (uint32_t)KIV_BACKDROP_OPAQUE);
     EXPECT_EQ(refused.window.log, (std::vector<std::string>{"host off", "dwm 38=2", "dwm 38=1"}));
 }
 
 TEST(Backdrop, ThePresentersBlurTakesOnceTheHostBackdropIsAttached) {
-    Rig r(true);
+    LayerRig r(true);
     EXPECT_EQ(r.apply(KIV_BACKDROP_BLUR), (uint32_t)KIV_BACKDROP_OPAQUE);
     EXPECT_EQ(r.app->backdrop_reapply, (uint32_t)KIV_BACKDROP_BLUR);
     EXPECT_EQ(r.window.log, (std::vector<std::string>{"dwm 38=1", "host on"}));
@@ -358,13 +358,13 @@ TEST(Backdrop, ThePresentersBlurTakesOnceTheHostBackdropIsAttached) {
     EXPECT_EQ(r.app->force_present, 1);
 
     // Attached at once, the blur answers 3 straight away.
-    Rig now(true);
+    LayerRig now(true);
     now.window.attached = true;
     EXPECT_EQ(now.apply(KIV_BACKDROP_BLUR), (uint32_t)KIV_BACKDROP_BLUR);
     EXPECT_EQ(now.app->backdrop_reapply, 0u);
 
     // A host backdrop that cannot be had leaves the window without one.
-    Rig refused(true);
+    LayerRig refused(true);
     refused.window.host_fails = true;
     EXPECT_EQ(refused.apply(KIV_BACKDROP_BLUR), (uint32_t)KIV_BACKDROP_OPAQUE);
     EXPECT_EQ(refused.window.log, (std::vector<std::string>{"dwm 38=1", "host on", "host off", "dwm 38=1"}));
@@ -374,7 +374,7 @@ TEST(Backdrop, ThePresentersBlurTakesOnceTheHostBackdropIsAttached) {
 TEST(Backdrop, PresentFeedback) {
     // A failed present forces the next one and asks for one more frame, once per run
     // of failures.
-    Rig r(true);
+    LayerRig r(true);
     uint8_t failed = 0;
     settle(r.app->ctx);
     kiv_backdrop_after_present(r.app, &r.ops, false, &failed);
@@ -393,7 +393,7 @@ TEST(Backdrop, PresentFeedback) {
     EXPECT_EQ(r.app->force_present, 0);
 
     // A host backdrop that fell away sends the app back to no backdrop through its hook.
-    Rig lost(true);
+    LayerRig lost(true);
     lost.app->current_backdrop = KIV_BACKDROP_BLUR;
     lost.window.update_fails = true;
     g_hook_type = 99;

@@ -18,7 +18,7 @@ uint32_t edge(uint32_t px) {
     return out | (((px >> 24) * 159 / 255 + 96) << 24);
 }
 
-std::vector<uint8_t> solid(int32_t w, int32_t h, int32_t stride, uint32_t bgra) {
+std::vector<uint8_t> solid_pixels(int32_t w, int32_t h, int32_t stride, uint32_t bgra) {
     std::vector<uint8_t> f((size_t)stride * h, 0xEE);
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++) memcpy(&f[(size_t)y * stride + x * 4], &bgra, 4);
@@ -26,7 +26,7 @@ std::vector<uint8_t> solid(int32_t w, int32_t h, int32_t stride, uint32_t bgra) 
 }
 
 TEST(PresentLayered, ExactFrameKeepsPixelsAndMakesAlphaZeroHitTestable) {
-    std::vector<uint8_t> frame = solid(4, 3, 20, 0x80112233u);
+    std::vector<uint8_t> frame = solid_pixels(4, 3, 20, 0x80112233u);
     memset(&frame[20 + 4], 0, 4); // pixel (1, 1) fully transparent
     std::vector<uint32_t> section(12, 0xDEADBEEFu);
     kiv_present_compose_layered(section.data(), 4, 3, frame.data(), 4, 3, 20, 0, 0, 1, nullptr, 0, kBorder);
@@ -36,7 +36,7 @@ TEST(PresentLayered, ExactFrameKeepsPixelsAndMakesAlphaZeroHitTestable) {
 }
 
 TEST(PresentLayered, OffsetFrameGetsATransparentMargin) {
-    std::vector<uint8_t> frame = solid(4, 2, 16, 0xFF0000FFu);
+    std::vector<uint8_t> frame = solid_pixels(4, 2, 16, 0xFF0000FFu);
     std::vector<uint32_t> section(6 * 4, 0xDEADBEEFu);
     kiv_present_compose_layered(section.data(), 6, 4, frame.data(), 4, 2, 16, 1, 1, 1, nullptr, 0, kBorder);
     for (int32_t y = 0; y < 4; y++)
@@ -45,7 +45,7 @@ TEST(PresentLayered, OffsetFrameGetsATransparentMargin) {
             EXPECT_EQ(section[y * 6 + x], inside ? 0xFF0000FFu : 0u) << x << "," << y;
         }
     // A frame larger than the window is clipped, a negative offset too.
-    std::vector<uint8_t> big = solid(8, 8, 32, 0xFF00FF00u);
+    std::vector<uint8_t> big = solid_pixels(8, 8, 32, 0xFF00FF00u);
     kiv_present_compose_layered(section.data(), 6, 4, big.data(), 8, 8, 32, -1, -2, 1, nullptr, 0, kBorder);
     for (uint32_t px : section) EXPECT_EQ(px, 0xFF00FF00u);
 }
@@ -55,7 +55,7 @@ TEST(PresentLayered, EdgeLineFollowsTheRoundedCorners) {
     // to the middle (columns 3..14 and their mirrors).
     const int32_t W = 30, H = 10;
     const int32_t insets[2] = {3, 1};
-    std::vector<uint8_t> frame = solid(W, H, W * 4, 0xFF808080u);
+    std::vector<uint8_t> frame = solid_pixels(W, H, W * 4, 0xFF808080u);
     std::vector<uint32_t> section((size_t)W * H);
     kiv_present_compose_layered(section.data(), W, H, frame.data(), W, H, W * 4, 0, 0, 0, insets, 2, kBorder);
     const uint32_t plain = 0xFF808080u, lined = edge(plain);
@@ -76,7 +76,7 @@ TEST(PresentLayered, EdgeLineFollowsTheRoundedCorners) {
 
 TEST(PresentLayered, MaximisedWindowHasNoEdgeLine) {
     const int32_t insets[1] = {2};
-    std::vector<uint8_t> frame = solid(5, 3, 20, 0xFF808080u);
+    std::vector<uint8_t> frame = solid_pixels(5, 3, 20, 0xFF808080u);
     std::vector<uint32_t> section(15);
     kiv_present_compose_layered(section.data(), 5, 3, frame.data(), 5, 3, 20, 0, 0, 1, insets, 1, kBorder);
     for (uint32_t px : section) EXPECT_EQ(px, 0xFF808080u);
@@ -85,10 +85,10 @@ TEST(PresentLayered, MaximisedWindowHasNoEdgeLine) {
     EXPECT_EQ(section[2], edge(0xFF808080u));
 }
 
-struct AppRecord {
+struct PacingApp {
     kiv_app* app;
-    AppRecord() : app((kiv_app*)calloc(1, sizeof(kiv_app))) { app->ctx = kiv_ctx_create(nullptr); }
-    ~AppRecord() {
+    PacingApp() : app((kiv_app*)calloc(1, sizeof(kiv_app))) { app->ctx = kiv_ctx_create(nullptr); }
+    ~PacingApp() {
         kiv_ctx_destroy(app->ctx);
         free(app);
     }
@@ -101,7 +101,7 @@ TEST(Pacing, RefreshRatesOutsideTheUsableRangeGiveSixty) {
 }
 
 TEST(Pacing, IdleNeedsAPresentedFrameAndNothingWanted) {
-    AppRecord r;
+    PacingApp r;
     kiv_app* app = r.app;
     kiv_ctx_begin_frame(app->ctx, 0.016f);
     kiv_ctx_end_frame(app->ctx);
@@ -120,7 +120,7 @@ TEST(Pacing, IdleNeedsAPresentedFrameAndNothingWanted) {
 }
 
 TEST(Pacing, SoftwarePeriods) {
-    AppRecord r;
+    PacingApp r;
     struct Case {
         uint8_t vsync_off;
         double rate, period;
@@ -133,7 +133,7 @@ TEST(Pacing, SoftwarePeriods) {
 }
 
 TEST(Pacing, IgnoredSwapIntervalIsFoundAfterTwoFastWindows) {
-    AppRecord r;
+    PacingApp r;
     kiv_app* app = r.app;
     app->gl = (kiv_gl_renderer*)&r; // any non-null renderer: the OpenGL path
     // 300 presents per second on a 60 Hz display.
@@ -151,7 +151,7 @@ TEST(Pacing, IgnoredSwapIntervalIsFoundAfterTwoFastWindows) {
 }
 
 TEST(Pacing, BlockingSwapKeepsTheSwapAsThePace) {
-    AppRecord r;
+    PacingApp r;
     kiv_app* app = r.app;
     app->gl = (kiv_gl_renderer*)&r;
     for (int s = 0; s < 200; s++) {

@@ -25,36 +25,36 @@ constexpr int kCoverage8[8][8] = {
 
 constexpr uint8_t kPixel[4] = {200, 100, 50, 255}; // B, G, R, A, premultiplied
 
-struct Frame {
+struct RulesFrame {
     int32_t w, h;
     int64_t stride;
     std::vector<uint8_t> bytes;
-    Frame(int32_t width, int32_t height, int64_t row_bytes, uint8_t fill)
+    RulesFrame(int32_t width, int32_t height, int64_t row_bytes, uint8_t fill)
         : w(width), h(height), stride(row_bytes), bytes((size_t)(row_bytes * height), fill) {}
     uint8_t* px(int32_t x, int32_t y) { return &bytes[(size_t)(y * stride + x * 4)]; }
 };
 
-Frame solid(int32_t w, int32_t h) {
-    Frame f(w, h, (int64_t)w * 4 + 8, 0xEE); // padded rows: the padding must not be copied
+RulesFrame solid(int32_t w, int32_t h) {
+    RulesFrame f(w, h, (int64_t)w * 4 + 8, 0xEE); // padded rows: the padding must not be copied
     for (int32_t y = 0; y < h; y++)
         for (int32_t x = 0; x < w; x++) memcpy(f.px(x, y), kPixel, 4);
     return f;
 }
 
-Frame upload(Frame& src, int32_t radius, bool round_top) {
-    Frame dst(src.w, src.h, (int64_t)src.w * 4 + 16, 0x11);
+RulesFrame upload(RulesFrame& src, int32_t radius, bool round_top) {
+    RulesFrame dst(src.w, src.h, (int64_t)src.w * 4 + 16, 0x11);
     kiv_present_upload(dst.bytes.data(), dst.stride, src.bytes.data(), src.stride, src.w, src.h, radius, round_top);
     return dst;
 }
 
 // The pixel as the corner mask leaves it for a coverage count.
-void expect_covered(Frame& f, int32_t x, int32_t y, int count) {
+void expect_covered(RulesFrame& f, int32_t x, int32_t y, int count) {
     for (int c = 0; c < 4; c++)
         EXPECT_EQ(f.px(x, y)[c], (kPixel[c] * count + 8) / 16) << x << "," << y << " channel " << c;
 }
 
 template <int R>
-void expect_corners(Frame& f, const int (&coverage)[R][R], bool round_top) {
+void expect_corners(RulesFrame& f, const int (&coverage)[R][R], bool round_top) {
     for (int32_t y = 0; y < f.h; y++)
         for (int32_t x = 0; x < f.w; x++) {
             int32_t k = x < f.w - 1 - x ? x : f.w - 1 - x;
@@ -66,8 +66,8 @@ void expect_corners(Frame& f, const int (&coverage)[R][R], bool round_top) {
 }
 
 TEST(PresenterUpload, RadiusEightOnATenByTenFrameCutsFiveByFiveCorners) {
-    Frame src = solid(10, 10);
-    Frame dst = upload(src, 8, true);
+    RulesFrame src = solid(10, 10);
+    RulesFrame dst = upload(src, 8, true);
     expect_corners(dst, kCoverage5, true);
     // The row padding of the mapped texture is left alone.
     for (int32_t y = 0; y < 10; y++)
@@ -75,8 +75,8 @@ TEST(PresenterUpload, RadiusEightOnATenByTenFrameCutsFiveByFiveCorners) {
 }
 
 TEST(PresenterUpload, CornerSamplesAtRadiusEight) {
-    Frame src = solid(20, 18);
-    Frame dst = upload(src, 8, true);
+    RulesFrame src = solid(20, 18);
+    RulesFrame dst = upload(src, 8, true);
     expect_corners(dst, kCoverage8, true);
     // The corner pixel keeps no sample and turns fully transparent; k = 7, j = 7 keeps all.
     for (int c = 0; c < 4; c++) EXPECT_EQ(dst.px(0, 17)[c], 0);
@@ -84,23 +84,23 @@ TEST(PresenterUpload, CornerSamplesAtRadiusEight) {
 }
 
 TEST(PresenterUpload, WithoutRoundTopOnlyTheBottomCornersChange) {
-    Frame src = solid(10, 10);
-    Frame dst = upload(src, 8, false);
+    RulesFrame src = solid(10, 10);
+    RulesFrame dst = upload(src, 8, false);
     expect_corners(dst, kCoverage5, false);
     for (int32_t x = 0; x < 10; x++) EXPECT_EQ(memcmp(dst.px(x, 0), kPixel, 4), 0) << x;
 }
 
 TEST(PresenterUpload, NoRadiusIsAPlainCopy) {
     for (int32_t radius : {0, -3}) {
-        Frame src = solid(6, 4);
+        RulesFrame src = solid(6, 4);
         src.px(0, 0)[0] = 7; // rows keep their own pixels
-        Frame dst = upload(src, radius, true);
+        RulesFrame dst = upload(src, radius, true);
         for (int32_t y = 0; y < 4; y++)
             EXPECT_EQ(memcmp(dst.px(0, y), src.px(0, y), 24), 0) << radius << " row " << y;
     }
     // A one-pixel-high frame has no room for a corner.
-    Frame thin = solid(40, 1);
-    Frame out = upload(thin, 8, true);
+    RulesFrame thin = solid(40, 1);
+    RulesFrame out = upload(thin, 8, true);
     EXPECT_EQ(memcmp(out.px(0, 0), thin.px(0, 0), 160), 0);
 }
 

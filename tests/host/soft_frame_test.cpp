@@ -18,7 +18,7 @@ namespace {
 
 using Renderer = kivtest::SoftRenderer;
 
-constexpr int32_t kW = 640, kH = 384; // 10 x 6 tiles
+constexpr int32_t kFrameW = 640, kFrameH = 384; // 10 x 6 tiles
 constexpr uint32_t kMarker = 0x01020304; // a pixel value no frame here draws
 
 struct Damage {
@@ -34,19 +34,19 @@ Damage damage(const Renderer& r) {
 
 // A window buffer (BGRA) that the tracked renders keep drawing into.
 struct Window {
-    std::vector<uint8_t> px = std::vector<uint8_t>((size_t)kW * kH * 4, 0xcd);
+    std::vector<uint8_t> px = std::vector<uint8_t>((size_t)kFrameW * kFrameH * 4, 0xcd);
     void render(const Renderer& r, const kiv_draw_data* dd) {
-        kiv_soft_render(r.get(), dd, px.data(), kW, kH, kW * 4, 1);
+        kiv_soft_render(r.get(), dd, px.data(), kFrameW, kFrameH, kFrameW * 4, 1);
     }
     uint32_t get(int32_t x, int32_t y) const {
         uint32_t v;
-        memcpy(&v, &px[((size_t)y * kW + x) * 4], 4);
+        memcpy(&v, &px[((size_t)y * kFrameW + x) * 4], 4);
         return v;
     }
-    void mark(int32_t x, int32_t y) { memcpy(&px[((size_t)y * kW + x) * 4], &kMarker, 4); }
+    void mark(int32_t x, int32_t y) { memcpy(&px[((size_t)y * kFrameW + x) * 4], &kMarker, 4); }
     // Puts back a marked pixel from a full frame.
     void unmark(int32_t x, int32_t y, const std::vector<uint8_t>& full) {
-        memcpy(&px[((size_t)y * kW + x) * 4], &full[((size_t)y * kW + x) * 4], 4);
+        memcpy(&px[((size_t)y * kFrameW + x) * 4], &full[((size_t)y * kFrameW + x) * 4], 4);
     }
 };
 
@@ -60,8 +60,8 @@ std::vector<uint8_t> full_bgra(const Renderer& r, const kiv_draw_data* dd) {
 
 Image as_image(const std::vector<uint8_t>& bgra) {
     Image img;
-    img.width = kW;
-    img.height = kH;
+    img.width = kFrameW;
+    img.height = kFrameH;
     img.rgba = bgra;
     for (size_t i = 0; i < img.rgba.size(); i += 4) std::swap(img.rgba[i], img.rgba[i + 2]);
     return img;
@@ -88,7 +88,7 @@ protected:
         win.render(r, b.data());
     }
     Renderer r = tracking_renderer();
-    DrawBuilder b{kW, kH, 0xff101418};
+    DrawBuilder b{kFrameW, kFrameH, 0xff101418};
     Window win;
 };
 
@@ -99,8 +99,8 @@ TEST_F(SoftDamageScene, FirstFrameIsFullAndAnIdenticalFrameRepaintsNothing) {
     EXPECT_TRUE(d.any);
     EXPECT_EQ(d.x, 0);
     EXPECT_EQ(d.y, 0);
-    EXPECT_EQ(d.w, kW);
-    EXPECT_EQ(d.h, kH);
+    EXPECT_EQ(d.w, kFrameW);
+    EXPECT_EQ(d.h, kFrameH);
     EXPECT_TRUE(win.px == full_bgra(r, b.data()));
 
     // A marker the renderer would wipe if it repainted anything.
@@ -108,10 +108,10 @@ TEST_F(SoftDamageScene, FirstFrameIsFullAndAnIdenticalFrameRepaintsNothing) {
     win.render(r, b.data());
     d = damage(r);
     EXPECT_FALSE(d.any);
-    EXPECT_EQ(d.x, kW); // the empty rectangle: x0 = width, y0 = height, x1 = y1 = 0
-    EXPECT_EQ(d.y, kH);
-    EXPECT_EQ(d.w, -kW);
-    EXPECT_EQ(d.h, -kH);
+    EXPECT_EQ(d.x, kFrameW); // the empty rectangle: x0 = width, y0 = height, x1 = y1 = 0
+    EXPECT_EQ(d.y, kFrameH);
+    EXPECT_EQ(d.w, -kFrameW);
+    EXPECT_EQ(d.h, -kFrameH);
     EXPECT_EQ(win.get(100, 100), kMarker);
     EXPECT_FALSE(kiv_soft_damage_rect(r.get(), nullptr, nullptr, nullptr, nullptr));
 }
@@ -130,11 +130,11 @@ TEST(SoftDamage, ASmallChangeRepaintsOnlyItsTiles) {
     for (const Case& c : cases) {
         auto r = tracking_renderer();
         Window win;
-        DrawBuilder a(kW, kH, 0xff101418);
+        DrawBuilder a(kFrameW, kFrameH, 0xff101418);
         background(a);
         a.rounded(c.x, c.y, c.w, c.h, 3.0f, 0xff0000ff, KIV_VERTEX_MODE_BOX);
         win.render(r, a.data());
-        DrawBuilder b(kW, kH, 0xff101418);
+        DrawBuilder b(kFrameW, kFrameH, 0xff101418);
         background(b);
         b.rounded(c.x, c.y, c.w, c.h, 3.0f, 0xff00ff00, KIV_VERTEX_MODE_BOX);
         win.render(r, b.data());
@@ -162,7 +162,7 @@ TEST(SoftDamage, ChangesRepaintWhereverTheirQuadStartsInTheVertexArray) {
         auto r = tracking_renderer();
         Window win;
         for (int frame = 0; frame < 3; frame++) {
-            DrawBuilder b(kW, kH, 0xff101418);
+            DrawBuilder b(kFrameW, kFrameH, 0xff101418);
             b.vertices.resize((size_t)c.unused);
             if (c.change_unused && frame > 0) b.vertices[0].color = 0xff00ff00;
             background(b);
@@ -198,7 +198,7 @@ TEST(SoftDamage, DirtyRowsMergeOnlyWhenTheyOverlapOrStepLeft) {
         auto r = tracking_renderer();
         Window win;
         auto frame = [&](kiv_color colour) {
-            DrawBuilder b(kW, kH, 0xff101418);
+            DrawBuilder b(kFrameW, kFrameH, 0xff101418);
             b.rounded(330.0f, 10.0f, 110.0f, 30.0f, 0.0f, colour, KIV_VERTEX_MODE_BOX);
             b.rounded(c.row1_x0, 74.0f, c.row1_x1 - c.row1_x0, 36.0f, 0.0f, colour, KIV_VERTEX_MODE_BOX);
             return b;
@@ -225,7 +225,7 @@ TEST(SoftDamage, AChangedAtlasRectangleRepaintsTheGlyphsThatShowIt) {
     std::vector<uint8_t> atlas = kivtest::glyph_atlas_pixels();
     uint64_t atlas_id = kiv_soft_texture_create(r.get(), 256, 256, 1, atlas.data());
     // Glyph A shows texels 0..16 x 0..16 in tile (1, 1); glyph B texels 80..96 in tile (6, 4).
-    DrawBuilder b(kW, kH, 0xff101418);
+    DrawBuilder b(kFrameW, kFrameH, 0xff101418);
     b.set_default_texture(atlas_id);
     b.glyph(70.0f, 70.0f, 86.0f, 86.0f, 0.0f, 0.0f, 16.0f / 256, 16.0f / 256, 0xffffffff);
     b.glyph(400.0f, 270.0f, 416.0f, 286.0f, 80.0f / 256, 80.0f / 256, 96.0f / 256, 96.0f / 256, 0xffffffff);
@@ -271,8 +271,8 @@ TEST_F(SoftDamageScene, TextureChurnAndClearColourRepaintEverything) {
     win.mark(600, 10);
     win.render(r, b.data());
     Damage d = damage(r);
-    EXPECT_EQ(d.w, kW);
-    EXPECT_EQ(d.h, kH);
+    EXPECT_EQ(d.w, kFrameW);
+    EXPECT_EQ(d.h, kFrameH);
     EXPECT_NE(win.get(600, 10), kMarker);
     win.render(r, b.data());
     EXPECT_FALSE(damage(r).any);
@@ -283,8 +283,8 @@ TEST_F(SoftDamageScene, TextureChurnAndClearColourRepaintEverything) {
     d = damage(r);
     EXPECT_EQ(d.x, 0);
     EXPECT_EQ(d.y, 0);
-    EXPECT_EQ(d.w, kW);
-    EXPECT_EQ(d.h, kH);
+    EXPECT_EQ(d.w, kFrameW);
+    EXPECT_EQ(d.h, kFrameH);
     EXPECT_TRUE(win.px == full_bgra(r, b.data()));
 }
 
@@ -294,24 +294,24 @@ TEST_F(SoftDamageScene, AnotherTargetOrTrackingSwitchRepaintsInFull) {
     one.render(r, b.data());
     EXPECT_FALSE(damage(r).any);
     two.render(r, b.data()); // same size, another address
-    EXPECT_EQ(damage(r).w, kW);
+    EXPECT_EQ(damage(r).w, kFrameW);
     two.render(r, b.data());
     EXPECT_FALSE(damage(r).any);
     // Another stride or pixel order of the same buffer.
-    kiv_soft_render(r.get(), b.data(), two.px.data(), kW, kH, kW * 4, 0);
-    EXPECT_EQ(damage(r).w, kW);
-    kiv_soft_render(r.get(), b.data(), two.px.data(), kW, kH - 64, kW * 4, 0);
-    EXPECT_EQ(damage(r).h, kH - 64);
+    kiv_soft_render(r.get(), b.data(), two.px.data(), kFrameW, kFrameH, kFrameW * 4, 0);
+    EXPECT_EQ(damage(r).w, kFrameW);
+    kiv_soft_render(r.get(), b.data(), two.px.data(), kFrameW, kFrameH - 64, kFrameW * 4, 0);
+    EXPECT_EQ(damage(r).h, kFrameH - 64);
 
     kiv_soft_set_damage_tracking(r.get(), 1);
     two.render(r, b.data());
-    EXPECT_EQ(damage(r).w, kW);
+    EXPECT_EQ(damage(r).w, kFrameW);
     // Off: every frame is drawn in full.
     kiv_soft_set_damage_tracking(r.get(), 0);
     two.render(r, b.data());
     two.render(r, b.data());
-    EXPECT_EQ(damage(r).w, kW);
-    EXPECT_EQ(damage(r).h, kH);
+    EXPECT_EQ(damage(r).w, kFrameW);
+    EXPECT_EQ(damage(r).h, kFrameH);
     kiv_soft_set_damage_tracking(nullptr, 1);
 }
 
@@ -324,7 +324,7 @@ TEST(SoftDamage, TrackedFramesEqualFullFrames) {
     Window win;
     kivtest::Random rnd{2024};
     for (int step = 0; step < 8; step++) {
-        DrawBuilder b(kW, kH, 0xff1e1c1a);
+        DrawBuilder b(kFrameW, kFrameH, 0xff1e1c1a);
         b.set_default_texture(atlas_id);
         kivtest::build_busy_frame(b, 120 + step % 3, 77);
         for (int i = 0; i < 3; i++) {
@@ -339,7 +339,7 @@ TEST(SoftDamage, TrackedFramesEqualFullFrames) {
         std::vector<uint8_t> full = full_bgra(r, b.data());
         ASSERT_TRUE(win.px == full) << "step " << step;
         if (step > 0 && step != 5) {
-            EXPECT_LT((int64_t)damage(r).w * damage(r).h, (int64_t)kW * kH) << step;
+            EXPECT_LT((int64_t)damage(r).w * damage(r).h, (int64_t)kFrameW * kFrameH) << step;
         }
         kivtest::keep_png_on_failure(as_image(win.px), "tracked");
     }
@@ -368,7 +368,7 @@ TEST(SoftDamage, ASkewedQuadRepaintsWhatEitherTriangleCovers) {
         auto r = tracking_renderer();
         Window win;
         for (int frame = 0; frame < 2; frame++) {
-            DrawBuilder b(kW, kH, 0xff101418);
+            DrawBuilder b(kFrameW, kFrameH, 0xff101418);
             background(b);
             const uint32_t base = b.reserve(0, 4, 6);
             for (int i = 0; i < 4; i++) {
@@ -400,7 +400,7 @@ TEST(SoftDamage, InPlaceEditsRepaintAlikeOnAnyThreadCount) {
     // their contents tell the frames apart; and the hashing split among threads must
     // find the damage one thread finds. The frame holds enough vertices that its hash
     // splits too: tiny boxes in the bottom-right tile pad it out.
-    DrawBuilder scene(kW, kH, 0xff1e1c1a);
+    DrawBuilder scene(kFrameW, kFrameH, 0xff1e1c1a);
     kivtest::build_busy_frame(scene, 160, 91);
     while ((int64_t)scene.vertices.size() <= kiv_soft_hash_split_vertices)
         scene.rounded(600.0f, 350.0f, 2.0f, 2.0f, 0.0f, 0xff405060, KIV_VERTEX_MODE_SOLID);
@@ -417,7 +417,7 @@ TEST(SoftDamage, InPlaceEditsRepaintAlikeOnAnyThreadCount) {
         win.render(r, dd);
         Damage d = damage(r);
         EXPECT_TRUE(d.any) << threads;
-        EXPECT_LT((int64_t)d.w * d.h, (int64_t)kW * kH) << threads;
+        EXPECT_LT((int64_t)d.w * d.h, (int64_t)kFrameW * kFrameH) << threads;
         EXPECT_TRUE(win.px == full_bgra(r, dd)) << threads;
         found.push_back(d);
         win.mark(5, 5);
@@ -469,7 +469,7 @@ TEST(SoftDamage, VertexEditsAndLayoutChangesRepaintAgainstTheFrameBefore) {
     auto r = tracking_renderer();
     Window win;
     auto frame = [](kiv_color colour, float x, float y, bool extra) {
-        DrawBuilder b(kW, kH, 0xff101418);
+        DrawBuilder b(kFrameW, kFrameH, 0xff101418);
         background(b);
         b.rounded(x, y, 20.0f, 10.0f, 3.0f, colour, KIV_VERTEX_MODE_BOX);
         if (extra) b.rounded(500.0f, 300.0f, 20.0f, 10.0f, 3.0f, 0xffffffff, KIV_VERTEX_MODE_BOX);
@@ -510,7 +510,7 @@ TEST(SoftDamage, ATriangleRepaintsWhenAnyOfItsVerticesMoves) {
         auto r = tracking_renderer();
         Window win;
         for (int frame = 0; frame < 2; frame++) {
-            DrawBuilder b(kW, kH, 0xff101418);
+            DrawBuilder b(kFrameW, kFrameH, 0xff101418);
             b.vertices.resize((size_t)c.pad);
             background(b);
             float xy[3][2] = {{400.0f, 20.0f}, {460.0f, 30.0f}, {420.0f, 50.0f}};

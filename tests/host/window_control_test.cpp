@@ -31,11 +31,11 @@ int fake_frame_hook(kiv_app* app, int on) {
 }
 
 // An app record with a context and fake hooks, made current for its life.
-struct Rig {
+struct ControlRig {
     kiv_app* app;
     kiv_app* previous_current;
 
-    Rig() : app((kiv_app*)calloc(1, sizeof(kiv_app))), previous_current(kiv_current_app) {
+    ControlRig() : app((kiv_app*)calloc(1, sizeof(kiv_app))), previous_current(kiv_current_app) {
         kiv_ctx_options options;
         memset(&options, 0, sizeof options);
         options.no_builtin_fonts = 1;
@@ -50,7 +50,7 @@ struct Rig {
         settle();
         kiv_current_app = app;
     }
-    ~Rig() {
+    ~ControlRig() {
         kiv_current_app = previous_current;
         kiv_ctx_destroy(app->ctx);
         free(app);
@@ -68,7 +68,7 @@ struct Rig {
 };
 
 TEST(WindowControl, BackdropRequests) {
-    Rig r;
+    ControlRig r;
     EXPECT_EQ(kiv_app_set_backdrop(r.app, 7), 0);
     EXPECT_EQ(kiv_app_set_backdrop(r.app, -1), 0);
     EXPECT_TRUE(g_backdrop_calls.empty());
@@ -101,7 +101,7 @@ TEST(WindowControl, BackdropRequests) {
 }
 
 TEST(WindowControl, NotedBackdropAndAlpha) {
-    Rig r;
+    ControlRig r;
     kiv_app_note_backdrop(r.app, KIV_BACKDROP_BLUR);
     EXPECT_EQ(kiv_app_backdrop(nullptr), KIV_BACKDROP_BLUR);
     EXPECT_TRUE(g_backdrop_calls.empty());
@@ -127,7 +127,7 @@ TEST(WindowControl, NotedBackdropAndAlpha) {
 }
 
 TEST(WindowControl, CustomFrameThroughItsHook) {
-    Rig r;
+    ControlRig r;
     EXPECT_EQ(kiv_app_set_custom_frame(nullptr, 1), 1);
     EXPECT_EQ(kiv_app_custom_frame(r.app), 1);
     EXPECT_TRUE(r.redrawn());
@@ -143,7 +143,7 @@ TEST(WindowControl, CustomFrameThroughItsHook) {
 
 TEST(WindowControl, NullAppMeansTheCurrentOne) {
     {
-        Rig r;
+        ControlRig r;
         r.app->software = 1;
         EXPECT_EQ(kiv_app_ctx(nullptr), r.app->ctx);
         EXPECT_EQ(kiv_app_is_software(nullptr), 1);

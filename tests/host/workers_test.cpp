@@ -122,8 +122,8 @@ TEST(Workers, JobsAreTakenInOrder) {
 }
 
 // Homed jobs are dealt as runs, one to each thread of the call, the calling thread the
-// first: with every thread awake and every job as long, each thread draws its own run,
-// and the same thread the same run on the next call.
+// first: with every thread awake, each thread draws its own run, and the same thread the
+// same run on the next call.
 namespace {
 
 constexpr int32_t kRunLength = 3;
@@ -132,6 +132,7 @@ struct Homes {
     int32_t threads;
     std::atomic<int32_t> arrived{0};
     std::atomic<bool> all_awake{true};
+    std::atomic<int32_t> at_last{0}; // threads that took the last job of their own run
     std::thread::id by[64];
     int32_t number[64];
 };
@@ -151,8 +152,15 @@ void homes_job(void* arg, int32_t job, int32_t thread) {
     }
     h->by[job] = std::this_thread::get_id();
     h->number[job] = thread;
-    // Long enough that no thread is done with its run while another starts on its own.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The last job of each run holds its thread until every thread has taken the last
+    // job of its own run: no thread runs out of work while another's run still has jobs
+    // to take, so any job seen on a thread other than its run's owner was dealt there,
+    // however late the system runs a thread. A run that never reaches its last job
+    // (dealt wrong) lets the others go after a while, and the checks then fail.
+    if ((job - h->threads) % kRunLength != kRunLength - 1) return;
+    h->at_last++;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (h->at_last.load() < h->threads && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
 
 } // namespace

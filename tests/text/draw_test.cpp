@@ -15,9 +15,9 @@ namespace {
 
 using kivtest::Harness;
 
-constexpr kiv_color kWhite = 0xFFFFFFFFu;
+constexpr kiv_color kDrawWhite = 0xFFFFFFFFu;
 
-int32_t quads(kiv_ctx* ctx) { return ctx->draw.vertex_count / 4; }
+int32_t draw_quads(kiv_ctx* ctx) { return ctx->draw.vertex_count / 4; }
 
 struct HookCall {
     int32_t byte;
@@ -48,9 +48,9 @@ TEST(TextDraw, ColoursThatDrawNothing) {
     h.begin();
     const kiv_color kNothing[] = {0x00FFFFFFu, KIV_COLOR_TOKEN(0), KIV_COLOR_TOKEN(35)};
     for (kiv_color c : kNothing) kiv_text_draw_n(ctx, 0, 14, 0, 0, c, "abc", -1, 0);
-    EXPECT_EQ(quads(ctx), 0);
+    EXPECT_EQ(draw_quads(ctx), 0);
     kiv_text_draw_n(ctx, 0, 14, 0, 0, KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND), "abc", -1, 0);
-    ASSERT_EQ(quads(ctx), 3);
+    ASSERT_EQ(draw_quads(ctx), 3);
     EXPECT_EQ(ctx->draw.vertices[0].color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
     EXPECT_EQ(ctx->draw.vertices[0].mode, (float)KIV_VERTEX_MODE_GLYPH);
     h.end();
@@ -60,12 +60,12 @@ TEST(TextDraw, LengthsAndTinyText) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
     h.begin();
-    kiv_text_draw(ctx, 0, 14, 0, 0, kWhite, "abc", -1, 0); // negative: nothing here
-    kiv_text_draw(ctx, 0, 0.5f, 0, 0, kWhite, "abc", 3, 0);
-    kiv_text_draw(ctx, 0, 14, 0, 0, kWhite, nullptr, 3, 0);
-    EXPECT_EQ(quads(ctx), 0);
-    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "abc", -1, 0); // negative: up to the NUL
-    EXPECT_EQ(quads(ctx), 3);
+    kiv_text_draw(ctx, 0, 14, 0, 0, kDrawWhite, "abc", -1, 0); // negative: nothing here
+    kiv_text_draw(ctx, 0, 0.5f, 0, 0, kDrawWhite, "abc", 3, 0);
+    kiv_text_draw(ctx, 0, 14, 0, 0, kDrawWhite, nullptr, 3, 0);
+    EXPECT_EQ(draw_quads(ctx), 0);
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kDrawWhite, "abc", -1, 0); // negative: up to the NUL
+    EXPECT_EQ(draw_quads(ctx), 3);
     h.end();
 }
 
@@ -80,16 +80,16 @@ TEST(TextDraw, NonFiniteSizesAndPositionsDrawNothing) {
         kiv_ctx* ctx = h.ctx();
         kiv_ctx_set_display(ctx, 800, 600, 4.0f);
         h.begin();
-        kiv_text_draw_n(ctx, 0, c.size, c.x, c.y, kWhite, "abc", -1, 0);
-        EXPECT_EQ(quads(ctx), 0) << c.size << " " << c.x << " " << c.y;
+        kiv_text_draw_n(ctx, 0, c.size, c.x, c.y, kDrawWhite, "abc", -1, 0);
+        EXPECT_EQ(draw_quads(ctx), 0) << c.size << " " << c.x << " " << c.y;
         h.end();
     }
     // The same sizes reach the drawing through text items.
     for (float size : {inf, nan}) {
         Harness h;
         h.begin();
-        kiv_item_text(h.ctx(), "abc", 0, size, kWhite, 0);
-        kiv_item_text(h.ctx(), "wrapped text", 0, size, kWhite, 1);
+        kiv_item_text(h.ctx(), "abc", 0, size, kDrawWhite, 0);
+        kiv_item_text(h.ctx(), "wrapped text", 0, size, kDrawWhite, 1);
         h.end();
     }
 }
@@ -100,9 +100,9 @@ TEST(TextDraw, NewlineDrawsOnOneLine) {
     HookLog log;
     h.begin();
     set_hook(ctx, &log);
-    kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "ab\ncd", -1, 0);
+    kiv_text_draw_n(ctx, 0, 14, 10, 20, kDrawWhite, "ab\ncd", -1, 0);
     ctx->text.glyph_color_fn = nullptr;
-    EXPECT_EQ(quads(ctx), 4);
+    EXPECT_EQ(draw_quads(ctx), 4);
     ASSERT_EQ(log.calls.size(), 4u);
     kiv_glyph_iter it;
     kiv_glyph_iter_init(&it, ctx, 0, 14, 0, "x", 1);
@@ -171,14 +171,14 @@ TEST(TextDraw, GlyphRunsEqualGlyphByGlyph) {
         HookLog log;
         std::vector<DrawListCopy> ways = both_ways(h, &log, [&] {
             if (c.box_first) {
-                const kiv_color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+                const kiv_color colors[4] = {kDrawWhite, kDrawWhite, kDrawWhite, kDrawWhite};
                 kiv_draw_box(ctx, 20, 20, 10, 10, 1, nullptr, 0, KIV_VERTEX_MODE_IMAGE, colors, 0, 7, nullptr);
             }
             if (c.clip.w > 0) kiv_draw_push_clip(ctx, c.clip);
             if (c.scale != 1) kiv_draw_push_transform(ctx, c.scale, 0, 0, 1, 3, 4);
         }, [&] {
-            kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "Wave of glyphs", -1, 0);
-            kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, c.second, -1, 0);
+            kiv_text_draw_n(ctx, 0, 14, 10, 20, kDrawWhite, "Wave of glyphs", -1, 0);
+            kiv_text_draw_n(ctx, 0, 14, 10, 40, kDrawWhite, c.second, -1, 0);
             if (c.scale != 1) kiv_draw_pop_transform(ctx);
             if (c.clip.w > 0) kiv_draw_pop_clip(ctx);
         });
@@ -208,7 +208,7 @@ TEST(TextDraw, MixedTextRunsEqualGlyphByGlyph) {
         kiv_ctx* ctx = h.ctx();
         HookLog log;
         std::vector<DrawListCopy> ways = both_ways(h, &log, [] {}, [&] {
-            kiv_text_draw_n(ctx, c.font, 15.5f, 10.3f, 20, kWhite, c.text, -1, c.tabular);
+            kiv_text_draw_n(ctx, c.font, 15.5f, 10.3f, 20, kDrawWhite, c.text, -1, c.tabular);
         });
         EXPECT_FALSE(ways[0].vertices.empty());
         EXPECT_TRUE(ways[0] == ways[1]);
@@ -220,7 +220,7 @@ TEST(TextDraw, MixedTextRunsEqualGlyphByGlyph) {
 TEST(TextDraw, HookDrawingOtherSizesLeavesTheRunAsItWas) {
     struct Ways {
         static void draw_other_sizes(kiv_ctx* ctx) {
-            for (int size = 20; size < 32; size++) kiv_text_draw_n(ctx, 0, (float)size, -900, -900, kWhite, "xA", -1, 0);
+            for (int size = 20; size < 32; size++) kiv_text_draw_n(ctx, 0, (float)size, -900, -900, kDrawWhite, "xA", -1, 0);
         }
         static kiv_color hook(kiv_ctx* ctx, void* user, int32_t, float, float, float*, kiv_color color) {
             if (user) {
@@ -238,14 +238,14 @@ TEST(TextDraw, HookDrawingOtherSizesLeavesTheRunAsItWas) {
         kiv_ctx* ctx = h.ctx();
         h.begin(); // every glyph cached first, so the atlas stays as it is below
         Ways::draw_other_sizes(ctx);
-        kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, kText, -1, 0);
+        kiv_text_draw_n(ctx, 0, 14, 10, 20, kDrawWhite, kText, -1, 0);
         h.end();
         h.begin();
         if (way > 0) {
             ctx->text.glyph_color_fn = Ways::hook;
             ctx->text.glyph_color_user = way == 2 ? ctx : nullptr;
         }
-        kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, kText, -1, 0);
+        kiv_text_draw_n(ctx, 0, 14, 10, 20, kDrawWhite, kText, -1, 0);
         ctx->text.glyph_color_fn = nullptr;
         ways.emplace_back(ctx);
         h.end();
@@ -261,7 +261,7 @@ TEST(TextDraw, HookDrawingOtherSizesLeavesTheRunAsItWas) {
 TEST(TextDraw, HookThatDrawsAndStepsAsideKeepsCommandsInOrder) {
     struct Aside {
         static kiv_color hook(kiv_ctx* ctx, void*, int32_t, float, float, float*, kiv_color color) {
-            const kiv_color colors[4] = {kWhite, kWhite, kWhite, kWhite};
+            const kiv_color colors[4] = {kDrawWhite, kDrawWhite, kDrawWhite, kDrawWhite};
             kiv_draw_box(ctx, 200, 200, 10, 10, 1, nullptr, 0, KIV_VERTEX_MODE_IMAGE, colors, 0, 7, nullptr);
             ctx->text.glyph_color_fn = nullptr;
             return color;
@@ -270,9 +270,9 @@ TEST(TextDraw, HookThatDrawsAndStepsAsideKeepsCommandsInOrder) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
     h.begin();
-    kiv_text_draw_n(ctx, 0, 14, 10, 20, kWhite, "first", -1, 0); // the last command takes glyphs
+    kiv_text_draw_n(ctx, 0, 14, 10, 20, kDrawWhite, "first", -1, 0); // the last command takes glyphs
     ctx->text.glyph_color_fn = Aside::hook;
-    kiv_text_draw_n(ctx, 0, 14, 10, 40, kWhite, "Wave of glyphs", -1, 0);
+    kiv_text_draw_n(ctx, 0, 14, 10, 40, kDrawWhite, "Wave of glyphs", -1, 0);
     const kiv_draw_list& d = ctx->draw;
     ASSERT_EQ(d.command_count, 3);
     EXPECT_EQ(d.commands[1].texture, 7u);
@@ -283,7 +283,7 @@ TEST(TextDraw, HookThatDrawsAndStepsAsideKeepsCommandsInOrder) {
         next += d.commands[c].index_count;
     }
     EXPECT_EQ(next, (uint32_t)d.index_count);
-    EXPECT_EQ(quads(ctx), 5 + 1 + 12); // "first", the box, the glyphs of the second run
+    EXPECT_EQ(draw_quads(ctx), 5 + 1 + 12); // "first", the box, the glyphs of the second run
     h.end();
 }
 
@@ -298,7 +298,7 @@ TEST(TextDraw, MeasuredWidthEqualsDrawnAdvance) {
     for (const char* t : kTexts) {
         log.calls.clear();
         std::string s = std::string(t) + "0";
-        kiv_text_draw_n(ctx, 0, 15, 7.25f, 0, kWhite, s.c_str(), -1, 1);
+        kiv_text_draw_n(ctx, 0, 15, 7.25f, 0, kDrawWhite, s.c_str(), -1, 1);
         ASSERT_FALSE(log.calls.empty());
         EXPECT_EQ(log.calls.back().byte, (int32_t)strlen(t));
         EXPECT_FLOAT_EQ(log.calls.back().x, 7.25f + kiv_text_measure(ctx, 0, 15, t, -1, 1)) << t;
@@ -311,7 +311,7 @@ TEST(TextDraw, HookHidesAndLiftsSingleGlyphs) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
     h.begin();
-    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "abcdefgh", -1, 0);
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kDrawWhite, "abcdefgh", -1, 0);
     std::vector<kiv_vertex> plain(ctx->draw.vertices, ctx->draw.vertices + ctx->draw.vertex_count);
     HookLog log;
     log.hide_from = 3;
@@ -319,7 +319,7 @@ TEST(TextDraw, HookHidesAndLiftsSingleGlyphs) {
     set_hook(ctx, &log);
     ctx->text.glyph_color_base = 0;
     int32_t before = ctx->draw.vertex_count;
-    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "abcdefgh", -1, 0);
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kDrawWhite, "abcdefgh", -1, 0);
     ASSERT_EQ((ctx->draw.vertex_count - before) / 4, 5);
     const int32_t kept[] = {0, 1, 2, 6, 7};
     for (int i = 0; i < 5; i++)
@@ -331,7 +331,7 @@ TEST(TextDraw, HookHidesAndLiftsSingleGlyphs) {
     ctx->text.glyph_color_base = 100;
     ctx->text.glyph_color_line_y = 33;
     before = ctx->draw.vertex_count;
-    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "a", -1, 0);
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kDrawWhite, "a", -1, 0);
     EXPECT_FLOAT_EQ(ctx->draw.vertices[before].pos[1], plain[0].pos[1] + 2);
     EXPECT_EQ(log.calls[0].byte, 100);
     EXPECT_EQ(log.calls[0].line_y, 33);
@@ -343,7 +343,7 @@ TEST(TextDraw, IconInALabelSitsOnTheCapHeight) {
     Harness h;
     kiv_ctx* ctx = h.ctx();
     h.begin();
-    kiv_text_draw_n(ctx, 0, 14, 0, 0, kWhite, "H\xEE\x81\xAE", -1, 0);
+    kiv_text_draw_n(ctx, 0, 14, 0, 0, kDrawWhite, "H\xEE\x81\xAE", -1, 0);
     h.end();
     const kiv_glyph_atlas& a = ctx->text.atlas;
     ASSERT_EQ(a.count, 2);
@@ -363,7 +363,7 @@ TEST(TextDraw, AlignedAndIconPlacement) {
     HookLog log;
     h.begin();
     set_hook(ctx, &log);
-    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 2, kWhite, "Wave0", 1);
+    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 2, kDrawWhite, "Wave0", 1);
     float w = kiv_text_measure_cstr(ctx, 0, 14, "Wave0", 1);
     kiv_glyph_iter it;
     kiv_glyph_iter_init(&it, ctx, 0, 14, 1, "0", 1);
@@ -371,15 +371,15 @@ TEST(TextDraw, AlignedAndIconPlacement) {
     EXPECT_FLOAT_EQ(log.calls.back().x + it.advance, 100.0f); // the last advance ends at x
     EXPECT_FLOAT_EQ(log.calls[0].x, 100 - w);
     log.calls.clear();
-    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 1, kWhite, "ab", 0);
+    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 1, kDrawWhite, "ab", 0);
     EXPECT_FLOAT_EQ(log.calls[0].x, 100 - kiv_text_measure_cstr(ctx, 0, 14, "ab", 0) / 2);
     ctx->text.glyph_color_fn = nullptr;
-    int32_t before = quads(ctx);
-    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 0, kWhite, nullptr, 0);
-    kiv_text_draw_icon(ctx, nullptr, kiv_rect{0, 0, 20, 20}, 16, kWhite);
-    EXPECT_EQ(quads(ctx), before);
-    kiv_text_draw_icon(ctx, "\xEE\x81\xAE", kiv_rect{0, 0, 40, 40}, 16, kWhite);
-    EXPECT_EQ(quads(ctx), before + 1);
+    int32_t before = draw_quads(ctx);
+    kiv_text_draw_aligned(ctx, 0, 14, 100, 50, 0, kDrawWhite, nullptr, 0);
+    kiv_text_draw_icon(ctx, nullptr, kiv_rect{0, 0, 20, 20}, 16, kDrawWhite);
+    EXPECT_EQ(draw_quads(ctx), before);
+    kiv_text_draw_icon(ctx, "\xEE\x81\xAE", kiv_rect{0, 0, 40, 40}, 16, kDrawWhite);
+    EXPECT_EQ(draw_quads(ctx), before + 1);
     h.end();
 }
 
@@ -391,8 +391,8 @@ TEST(TextFit, CutsWithAnEllipsis) {
     set_hook(ctx, &log);
     float ell = kiv_text_measure_cstr(ctx, 0, 14, "\xE2\x80\xA6", 0);
     float max = kiv_text_measure_cstr(ctx, 0, 14, "Hello ", 0) + ell + 0.05f;
-    kiv_text_draw_fit(ctx, 0, 14, 10, 0, max, kWhite, "Hello world", -1, 0);
-    EXPECT_EQ(quads(ctx), 6);    // H e l l o and the ellipsis
+    kiv_text_draw_fit(ctx, 0, 14, 10, 0, max, kDrawWhite, "Hello world", -1, 0);
+    EXPECT_EQ(draw_quads(ctx), 6);    // H e l l o and the ellipsis
     EXPECT_EQ(log.calls.size(), 5u); // the hook is off for the ellipsis
     // The ellipsis follows "Hello" without the space.
     kiv_glyph_iter it;
@@ -406,12 +406,12 @@ TEST(TextFit, CutsWithAnEllipsis) {
     EXPECT_FLOAT_EQ(ctx->draw.vertices[20].pos[0], floorf(dx) + e->x0);
     ctx->text.glyph_color_fn = nullptr;
     // Too narrow for the ellipsis: nothing; wide enough: the whole text.
-    kiv_text_draw_fit(ctx, 0, 14, 10, 0, ell - 0.1f, kWhite, "Hello world", -1, 0);
-    EXPECT_EQ(quads(ctx), 6);
-    kiv_text_draw_fit_regular(ctx, 14, 10, 0, 500, kWhite, "Hello world", -1, 0);
-    EXPECT_EQ(quads(ctx), 16);
-    kiv_text_draw_fit_medium(ctx, 14, 10, 0, 500, kWhite, "Hi", 2);
-    EXPECT_EQ(quads(ctx), 18);
+    kiv_text_draw_fit(ctx, 0, 14, 10, 0, ell - 0.1f, kDrawWhite, "Hello world", -1, 0);
+    EXPECT_EQ(draw_quads(ctx), 6);
+    kiv_text_draw_fit_regular(ctx, 14, 10, 0, 500, kDrawWhite, "Hello world", -1, 0);
+    EXPECT_EQ(draw_quads(ctx), 16);
+    kiv_text_draw_fit_medium(ctx, 14, 10, 0, 500, kDrawWhite, "Hi", 2);
+    EXPECT_EQ(draw_quads(ctx), 18);
     h.end();
 }
 

@@ -32,12 +32,12 @@ const char* const kGrid[] = {
 };
 
 // Pixels of the rectangle that are neither the clear colour nor grey.
-struct Ink {
+struct EmojiInk {
     int64_t pixels = 0, coloured = 0;
 };
 
-Ink ink_in(const Image& img, uint32_t clear, kiv_rect r) {
-    Ink k;
+EmojiInk ink_in(const Image& img, uint32_t clear, kiv_rect r) {
+    EmojiInk k;
     for (int32_t y = (int32_t)r.y; y < (int32_t)(r.y + r.h) && y < img.height; y++)
         for (int32_t x = (int32_t)r.x; x < (int32_t)(r.x + r.w) && x < img.width; x++) {
             uint32_t p = img.pixel(x, y);
@@ -92,7 +92,7 @@ protected:
         int32_t colourful = 0;
         for (int32_t index : cells) {
             kiv_rect r = rect_of(index);
-            Ink k = ink_in(img, clear, r);
+            EmojiInk k = ink_in(img, clear, r);
             EXPECT_GT(k.pixels, r.w * r.h / 5) << index;
             if (k.coloured > r.w * r.h / 5) colourful++;
         }
@@ -145,7 +145,7 @@ TEST_P(EmojiRender, InlineAndGridFromTwemoji) {
         grid(&cells);
     };
     Image img = draw(build, "emoji_twemoji");
-    Ink in_line = ink_in(img, clear, rect_of(inline_emoji));
+    EmojiInk in_line = ink_in(img, clear, rect_of(inline_emoji));
     EXPECT_GT(in_line.coloured, 100);
     expect_grid(img, cells);
 }

@@ -21,7 +21,7 @@ using kivtest::Bytes;
 using kivtest::Harness;
 
 // Glyph ids of emoji_colr.ttf (and emoji_unligated.ttf, which has the same order).
-constexpr uint32_t kSmile = 1, kVs16 = 2, kSmileColour = 7, kFamily = 8, kFlag0 = 43, kLongFlag = 50;
+constexpr uint32_t kEmojiSmile = 1, kVs16 = 2, kSmileColour = 7, kFamily = 8, kFlag0 = 43, kLongFlag = 50;
 // Of emoji_plain.ttf.
 constexpr uint32_t kPlainSmile = 1, kPlainHeart = 2;
 
@@ -276,10 +276,10 @@ TEST_P(EmojiShape, GivesOneGlyphOrNone) {
 }
 
 const ShapeCase kShapes[] = {
-    {"SmileAlone", "emoji_colr.ttf", kSmileText, kSmile},
+    {"SmileAlone", "emoji_colr.ttf", kSmileText, kEmojiSmile},
     {"SmileWithSelectorLigated", "emoji_colr.ttf", kSmileVs, kSmileColour},
     {"SmileWithSelectorInACollection", "emoji_colr.ttc", kSmileVs, kSmileColour},
-    {"SmileWithSelectorUnligated", "emoji_unligated.ttf", kSmileVs, kSmile},
+    {"SmileWithSelectorUnligated", "emoji_unligated.ttf", kSmileVs, kEmojiSmile},
     {"SelectorAlone", "emoji_colr.ttf", utf8({0xFE0F}), kVs16},
     {"SelectorAloneWithoutItsGlyph", "emoji_plain.ttf", utf8({0xFE0F}), 0},
     {"FamilyLigated", "emoji_colr.ttf", kFamilyText, kFamily},
@@ -294,7 +294,7 @@ const ShapeCase kShapes[] = {
     {"TwentyThreeCodePoints", "emoji_colr.ttf", long_sequence(0).substr(0, long_sequence(0).size() - 4), 0},
     {"UnmappedCodePoint", "emoji_colr.ttf", kGrinning, 0},
     {"CutInsideTheFirstCodePoint", "emoji_colr.ttf", "\xF0\x9F", 0},
-    {"CutInsideALaterCodePoint", "emoji_colr.ttf", std::string(kSmileVs, 5), kSmile},
+    {"CutInsideALaterCodePoint", "emoji_colr.ttf", std::string(kSmileVs, 5), kEmojiSmile},
     {"Format4Smile", "emoji_plain.ttf", kSmileText, kPlainSmile},
     {"Format4Heart", "emoji_plain.ttf", kHeart, kPlainHeart},
     {"Format4BeyondTheBmp", "emoji_plain.ttf", kGrinning, 0},
@@ -308,14 +308,14 @@ TEST(EmojiShape, LigaturesNeedAGsubAndTwoGlyphs) {
     Harness h;
     ASSERT_TRUE(open_test_font(h.ctx(), "emoji_colr.ttf"));
     const kiv_emoji_font* s = state(h.ctx());
-    uint32_t pair[] = {kSmile, kVs16};
+    uint32_t pair[] = {kEmojiSmile, kVs16};
     EXPECT_EQ(kiv_emoji_gsub(nullptr, 0, pair, 2), 2);
     EXPECT_EQ(kiv_emoji_gsub(s->gsub, s->gsub_length, pair, 1), 1);
-    EXPECT_EQ(pair[0], kSmile);
+    EXPECT_EQ(pair[0], kEmojiSmile);
     EXPECT_EQ(kiv_emoji_gsub(s->gsub, s->gsub_length, pair, 2), 1);
     EXPECT_EQ(pair[0], kSmileColour);
     // Ligatures anywhere in the run, each position once.
-    uint32_t run[] = {kVs16, kSmile, kVs16, 35, 36};
+    uint32_t run[] = {kVs16, kEmojiSmile, kVs16, 35, 36};
     EXPECT_EQ(kiv_emoji_gsub(s->gsub, s->gsub_length, run, 5), 3);
     EXPECT_EQ(run[0], kVs16);
     EXPECT_EQ(run[1], kSmileColour);

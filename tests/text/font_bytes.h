@@ -2,6 +2,8 @@
 // and where a table lies in a plain (not collection) font.
 #pragma once
 
+#include "support/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -29,7 +31,7 @@ inline Bytes read_bytes(const std::string& path) {
 }
 
 // A font made by fonts/make_test_fonts.py.
-inline std::string font_path(const char* name) { return std::string(KIV_TEST_FONTS) + "/" + name; }
+inline std::string font_path(const char* name) { return source_path(std::string(KIV_TEST_FONTS "/") + name); }
 inline Bytes read_font(const char* name) { return read_bytes(font_path(name)); }
 
 inline uint32_t be16(const Bytes& b, size_t at) { return (uint32_t)b.at(at) << 8 | b.at(at + 1); }

@@ -5,6 +5,7 @@
 #include "data/builtin_fonts.h"
 #include "font_bytes.h"
 #include "support/harness.h"
+#include "support/paths.h"
 #include "support/stb_host.h"
 #include "text/internal.h"
 
@@ -256,7 +257,7 @@ TEST(HostileFont, HostAndLibraryEachKeepTheirOwnStb) {
 
 TEST(HostileFont, FuzzFoundFontsAreRefused) {
     // Fonts the fuzzer found crashing stb_truetype before the checks existed.
-    std::string folder = std::string(KIV_FUZZ_REGRESSIONS) + "/font";
+    std::string folder = kivtest::source_path(KIV_FUZZ_REGRESSIONS "/font");
     DIR* dir = opendir(folder.c_str());
     ASSERT_NE(dir, nullptr) << folder;
     std::vector<std::string> names;

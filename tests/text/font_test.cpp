@@ -347,7 +347,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 void rename_table(Bytes* b, const char* tag) { (*b)[entry_of(*b, tag) + 3] ^= 0x20; }
 
-const DamageCase kDamages[] = {
+const DamageCase kFontDamages[] = {
     {"units per em 0", [](Bytes* b) { put16(b, table_of(*b, "head") + 18, 0); }},
     {"no head", [](Bytes* b) { rename_table(b, "head"); }},
     {"no hhea", [](Bytes* b) { rename_table(b, "hhea"); }},
@@ -380,7 +380,7 @@ TEST_P(DamagedFont, IsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DamagedFont, testing::ValuesIn(kDamages));
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedFont, testing::ValuesIn(kFontDamages));
 
 TEST(DamagedFont, EveryTruncationIsSafe) {
     // Exactly sized heap copies, so the sanitizers see any read past the end.

@@ -16,7 +16,7 @@ using kivtest::Image;
 using kivtest::Ink;
 using kivtest::ink_in;
 
-constexpr kiv_color kInk = KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND);
+constexpr kiv_color kRenderInk = KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND);
 
 class TextRender : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
 
     // A label in its own fixed box at (x, y) of the root's column.
     kiv_item* label(const char* text, float size, float w, float h_, uint32_t extra = 0, int wrap = 0) {
-        int32_t i = kiv_item_text(h.ctx(), text, KIV_FONT_REGULAR, size, kInk, wrap);
+        int32_t i = kiv_item_text(h.ctx(), text, KIV_FONT_REGULAR, size, kRenderInk, wrap);
         kiv_item* it = kiv_item_at(h.ctx(), i);
         it->flags |= extra;
         it->width = kiv_size_spec{KIV_SIZE_FIXED, w};
@@ -62,7 +62,7 @@ TEST_F(TextRender, KerningPair) {
     int32_t row = kiv_item_push_anon(ctx);
     kiv_item_at(ctx, row)->dir = KIV_ROW;
     kiv_item_parent_push(ctx, row);
-    for (const char* t : {"A", "V", "A", "V", "A", "V"}) kiv_item_text(ctx, t, KIV_FONT_REGULAR, 40, kInk, 0);
+    for (const char* t : {"A", "V", "A", "V", "A", "V"}) kiv_item_text(ctx, t, KIV_FONT_REGULAR, 40, kRenderInk, 0);
     kiv_item_parent_pop(ctx);
     Image img = finish("text_kerning.png");
     Ink kerned = ink_in(img, clear, 0, 0, 150, 58), apart = ink_in(img, clear, 0, 58, 360, 116);
@@ -98,7 +98,7 @@ TEST_F(TextRender, Icons) {
     kiv_ctx* ctx = h.ctx();
     label("Save \xEE\x81\xAE next \xEE\x81\xB2 done \xEE\x84\xAE", 14, 340, 0);
     label("Big \xEE\x81\xAE \xEE\x81\x88 \xEE\x82\x84", 28, 340, 0);
-    int32_t icon = kiv_item_icon_16(ctx, "\xEE\x81\xAE", kInk);
+    int32_t icon = kiv_item_icon_16(ctx, "\xEE\x81\xAE", kRenderInk);
     Image img = finish("text_icons.png");
     kiv_rect r = rect_of(icon);
     Ink k = ink_in(img, clear, (int32_t)r.x, (int32_t)r.y, (int32_t)(r.x + r.w), (int32_t)(r.y + r.h));

@@ -2,6 +2,7 @@
 // WINDIR, here a scratch folder holding a small colour font under the system font's
 // name, and its glyphs reach the renderer's texture hooks.
 #include "kiv.h"
+#include "tests/support/paths.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -46,7 +47,7 @@ TEST(WindowsSmoke, EmojiFontFromTheWindowsFolder) {
     const std::string fonts = windir + "\\Fonts", font = fonts + "\\seguiemj.ttf";
     ASSERT_TRUE(CreateDirectoryA(windir.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA(fonts.c_str(), nullptr));
-    ASSERT_TRUE(CopyFileA(KIV_TEST_FONTS "\\emoji_colr.ttf", font.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(kivtest::source_path(KIV_TEST_FONTS "/emoji_colr.ttf").c_str(), font.c_str(), FALSE));
     const char* old = getenv("WINDIR");
     const std::string saved = old ? old : "";
     _putenv(("WINDIR=" + windir).c_str());

@@ -18,8 +18,8 @@ constexpr float kStatusFade = 0.22f;     // smoothing of a status change
 constexpr float kBusyOpacity = 0.92f;
 
 // Icon glyphs: warning triangle, check mark, circle with exclamation mark.
-constexpr const char* kIconWarning = "\xEE\x86\x93";
-constexpr const char* kIconCheck = "\xEE\x81\xAC";
+constexpr const char* kMorphIconWarning = "\xEE\x86\x93";
+constexpr const char* kMorphIconCheck = "\xEE\x81\xAC";
 constexpr const char* kIconError = "\xEE\x81\xB7";
 
 int32_t size_index(int32_t size) { return size == KIV_SIZE_SM ? 0 : (size == KIV_SIZE_LG ? 2 : 1); }
@@ -219,7 +219,7 @@ int kiv_confirm_button(kiv_ctx* ctx, const char* label, const kiv_confirm_button
 
     const int32_t variant = o.variant != 0 ? o.variant : KIV_BUTTON_SECONDARY;
     const kiv_button_face_desc a = {o.icon, label, kiv_button_colors_get(ctx, variant, 0)};
-    const kiv_button_face_desc b = {kIconWarning, o.confirm_label ? o.confirm_label : "Click to confirm",
+    const kiv_button_face_desc b = {kMorphIconWarning, o.confirm_label ? o.confirm_label : "Click to confirm",
                                     kiv_button_colors_get(ctx, KIV_BUTTON_DANGER, 0)};
     const float target = st->armed ? 1.0f : 0.0f;
     if (!st->morph_state.initialised) st->morph = kiv_spring{target, 0.0f};
@@ -264,7 +264,7 @@ int kiv_status_button(kiv_ctx* ctx, const char* label, int32_t state, const kiv_
             f.label = busy_label;
             break;
         case KIV_BUTTON_STATE_SUCCESS: {
-            f.icon = kIconCheck;
+            f.icon = kMorphIconCheck;
             f.label = o.success_label ? o.success_label : "Done";
             const kiv_color success = kiv_palette_get(ctx, KIV_PAL_SUCCESS);
             if (v == KIV_BUTTON_PRIMARY) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kIconCheck = "\xEE\x81\xAC"; // U+E06C
+constexpr const char* kChipIconCheck = "\xEE\x81\xAC"; // U+E06C
 
 struct chip_state {
     float hover;
@@ -15,7 +15,7 @@ struct chip_state {
     kiv_spring press;
 };
 
-constexpr kiv_kit_spec kSpec = {
+constexpr kiv_kit_spec kChipSpec = {
     .flags = KIV_INTERACT_FOCUSABLE,
     .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_HELD | KIV_KIT_KEEP_FOCUSED,
     .size = sizeof(chip_state),
@@ -26,8 +26,6 @@ constexpr kiv_kit_spec kSpec = {
 };
 
 constexpr float kHeight = 30.0f;
-
-kiv_color slot(const kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
 
 } // namespace
 
@@ -49,7 +47,7 @@ int kiv_chip(kiv_ctx* ctx, const char* label, bool* selected, const kiv_chip_opt
             st->selected = 1.0f;
         }
     }
-    kiv_kit_spec spec = kSpec;
+    kiv_kit_spec spec = kChipSpec;
     spec.disabled = o.disabled;
     const kiv_kit_control c = kiv_kit_read(ctx, id, spec);
     const bool clicked = c.in.clicked && !c.disabled;
@@ -68,23 +66,23 @@ int kiv_chip(kiv_ctx* ctx, const char* label, bool* selected, const kiv_chip_opt
     it->gap = 6.0f;
     for (float& r : it->radii) r = 0.5f * kHeight;
     it->border_width = 1.0f;
-    it->bg_color = kiv_color_mix(kiv_color_mix(0, slot(ctx, KIV_PAL_HOVER), c.hover), slot(ctx, KIV_PAL_ACCENT_SUBTLE),
+    it->bg_color = kiv_color_mix(kiv_color_mix(0, kiv_palette_get(ctx, KIV_PAL_HOVER), c.hover), kiv_palette_get(ctx, KIV_PAL_ACCENT_SUBTLE),
                                  amount);
     const float edge = 0.35f + 0.65f * fminf(fmaxf(c.hover, 0.0f), 1.0f);
     it->border_color =
-        kiv_color_mix(kiv_color_mix(slot(ctx, KIV_PAL_BORDER), slot(ctx, KIV_PAL_BORDER_STRONG), edge),
-                      kiv_color_mix(slot(ctx, KIV_PAL_ACCENT), slot(ctx, KIV_PAL_BACKGROUND), 0.45f), amount);
+        kiv_color_mix(kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), edge),
+                      kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_ACCENT), kiv_palette_get(ctx, KIV_PAL_BACKGROUND), 0.45f), amount);
     it->scale = c.press;
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     it->opacity = c.disabled ? kiv_disabled_opacity : 1.0f;
     kiv_kit_cursor(ctx, id, c.disabled, c.in.hovered, KIV_CURSOR_HAND);
 
-    const kiv_color content = kiv_color_mix(slot(ctx, KIV_PAL_FOREGROUND), slot(ctx, KIV_PAL_ACCENT_STRONG), amount);
+    const kiv_color content = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kiv_palette_get(ctx, KIV_PAL_ACCENT_STRONG), amount);
     kiv_item_parent_push(ctx, index);
     if (on)
-        kiv_item_icon(ctx, kIconCheck, content);
+        kiv_item_icon(ctx, kChipIconCheck, content);
     else if (o.icon)
-        kiv_item_icon(ctx, o.icon, slot(ctx, KIV_PAL_TEXT_SECONDARY));
+        kiv_item_icon(ctx, o.icon, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
     const int32_t text = kiv_item_text_medium(ctx, label, kiv_label_display_len(label),
                                               kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm + 0.5f), content, 0);
     kiv_item_at(ctx, text)->line_height = 1.3f;

@@ -28,7 +28,7 @@ struct chip_colors {
     kiv_color background, border, icon, count;
 };
 
-chip_colors colors_of(const kiv_ctx* ctx, float on_fade, bool hovered) {
+chip_colors chip_colors_of(const kiv_ctx* ctx, float on_fade, bool hovered) {
     auto slot = [ctx](int32_t n) { return kiv_palette_get(ctx, n); };
     const kiv_color fg = slot(KIV_PAL_FOREGROUND);
     const kiv_color surface = slot(KIV_PAL_SURFACE);
@@ -114,7 +114,7 @@ bool push_chip(kiv_ctx* ctx, uint32_t cid, kiv_count_chip* chip) {
     kiv_anim_smooth(ctx, &st->on_fade, chip->on ? 1.0f : 0.0f, kiv_smooth_select);
     kiv_anim_spring_unit(ctx, &st->bump, kBumpPeriod, kBumpBounce);
 
-    const chip_colors c = colors_of(ctx, st->on_fade, in.hovered != 0);
+    const chip_colors c = chip_colors_of(ctx, st->on_fade, in.hovered != 0);
     const int32_t index = kiv_item_push(ctx, cid);
     kiv_item* it = kiv_item_at(ctx, index);
     it->dir = KIV_ROW;

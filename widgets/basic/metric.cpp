@@ -10,8 +10,6 @@ constexpr const char* kArrowDown = "\xEE\x86\x90"; // U+E190
 constexpr float kValueSize = 28.0f;
 constexpr float kSparkHeight = 36.0f;
 
-kiv_color slot(const kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
-
 int32_t push_line(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, float line_height,
                   bool tabular) {
     const int32_t index = kiv_item_text_wrap(ctx, text, -1, font, size, color, 0);
@@ -34,7 +32,7 @@ int32_t open_row(kiv_ctx* ctx, float gap) {
 // (a rise, or a fall where lower is better; a zero shown by its label is good).
 void push_delta(kiv_ctx* ctx, const kiv_metric_options& o) {
     const bool good = o.lower_is_better ? o.delta <= 0.0f : o.delta >= 0.0f;
-    const kiv_color color = slot(ctx, good ? KIV_PAL_SUCCESS : KIV_PAL_DANGER);
+    const kiv_color color = kiv_palette_get(ctx, good ? KIV_PAL_SUCCESS : KIV_PAL_DANGER);
     const int32_t row = open_row(ctx, 3.0f);
     kiv_item_at(ctx, row)->pad_bottom = 4.0f;
     kiv_icon_glyph(ctx, o.delta < 0.0f ? kArrowDown : kArrowUp, 14.0f, color);
@@ -61,8 +59,8 @@ void kiv_metric(kiv_ctx* ctx, const char* label, const char* value, const kiv_me
     kiv_card_begin(ctx, &card);
 
     open_row(ctx, 8.0f);
-    kiv_icon_glyph(ctx, o.icon, 16.0f, slot(ctx, KIV_PAL_TEXT_SECONDARY));
-    push_line(ctx, label, KIV_FONT_REGULAR, body, slot(ctx, KIV_PAL_TEXT_SECONDARY), 1.3f, false);
+    kiv_icon_glyph(ctx, o.icon, 16.0f, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
+    push_line(ctx, label, KIV_FONT_REGULAR, body, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 1.3f, false);
     kiv_item_parent_pop(ctx);
 
     const int32_t row = open_row(ctx, 10.0f);
@@ -71,7 +69,7 @@ void kiv_metric(kiv_ctx* ctx, const char* label, const char* value, const kiv_me
     r->flags |= KIV_ITEM_WRAP;
     r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     push_line(ctx, value, KIV_FONT_DISPLAY, kiv_text_scaled(ctx, kValueSize),
-              kiv_widget_color(ctx, o.color, slot(ctx, KIV_PAL_FOREGROUND)), 1.1f, true);
+              kiv_widget_color(ctx, o.color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND)), 1.1f, true);
     // Not a number is a change too: it shows, as a bad one.
     if (o.delta != 0.0f || o.delta_label) push_delta(ctx, o);
     kiv_item_parent_pop(ctx);

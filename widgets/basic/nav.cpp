@@ -13,7 +13,7 @@ struct nav_item_state {
     kiv_spring press;
 };
 
-constexpr kiv_kit_spec kSpec = {
+constexpr kiv_kit_spec kNavSpec = {
     .flags = KIV_INTERACT_FOCUSABLE,
     .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_HELD | KIV_KIT_KEEP_FOCUSED,
     .size = sizeof(nav_item_state),
@@ -42,8 +42,6 @@ constexpr float kRowHeight = 32.0f;
 constexpr float kSlidePeriod = 0.42f, kSlideBounce = 0.16f;
 constexpr uint8_t kFramesToForget = 2;
 constexpr float kHighlightRadius = 10.0f;
-
-kiv_color slot(const kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
 
 // The first item of the group this frame starts the group's frame: a group that saw
 // no selected item for two frames in a row forgets its highlight, so the next
@@ -89,7 +87,7 @@ int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* op
     memset(&o, 0, sizeof o);
     if (options) o = *options;
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_nav_item_state;
-    const kiv_kit_control c = kiv_kit_read(ctx, id, kSpec);
+    const kiv_kit_control c = kiv_kit_read(ctx, id, kNavSpec);
 
     nav_group_state* g = (nav_group_state*)kiv_state_get(ctx, kiv_id_hash(ctx, o.group ? o.group : kiv_subid_nav_item_group),
                                                          sizeof(nav_group_state));
@@ -117,7 +115,7 @@ int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* op
     it->pad_left = it->pad_right = 10.0f;
     it->gap = 10.0f;
     for (float& r : it->radii) r = fmaxf(6.0f, m.radius_panel - 6.0f);
-    if (!o.selected) it->bg_color = kiv_color_scale_alpha(slot(ctx, KIV_PAL_HOVER), c.hover);
+    if (!o.selected) it->bg_color = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), c.hover);
     it->scale = c.press;
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     kiv_kit_cursor(ctx, id, false, c.in.hovered, KIV_CURSOR_HAND);
@@ -127,11 +125,11 @@ int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* op
     }
 
     kiv_item_parent_push(ctx, row);
-    kiv_item_icon_16(ctx, o.icon, slot(ctx, o.selected ? KIV_PAL_FOREGROUND : KIV_PAL_TEXT_SECONDARY));
+    kiv_item_icon_16(ctx, o.icon, kiv_palette_get(ctx, o.selected ? KIV_PAL_FOREGROUND : KIV_PAL_TEXT_SECONDARY));
     const float body = kiv_text_scaled(ctx, m.text_body);
-    const kiv_color text_color = o.selected ? slot(ctx, KIV_PAL_FOREGROUND)
-                                            : kiv_color_mix(slot(ctx, KIV_PAL_TEXT_SECONDARY),
-                                                            slot(ctx, KIV_PAL_FOREGROUND), 0.6f * c.hover);
+    const kiv_color text_color = o.selected ? kiv_palette_get(ctx, KIV_PAL_FOREGROUND)
+                                            : kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
+                                                            kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0.6f * c.hover);
     const int32_t text = kiv_item_text_wrap(ctx, label, kiv_label_display_len(label),
                                             o.selected ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR, body, text_color, 0);
     kiv_item* t = kiv_item_at(ctx, text);
@@ -139,7 +137,7 @@ int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* op
     t->line_height = 1.3f;
     if (o.badge) {
         kiv_item* b = kiv_item_at(ctx, kiv_item_text_medium(ctx, o.badge, -1, kiv_text_scaled(ctx, m.text_xs),
-                                                            slot(ctx, KIV_PAL_TEXT_SECONDARY), 0));
+                                                            kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0));
         b->flags |= KIV_ITEM_TABULAR;
         b->line_height = 1.2f;
     }
@@ -157,7 +155,7 @@ void kiv_nav_indicator_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (!(r.w > 0.0f) || !(r.h > 0.0f)) return;
     const float radius = fminf(kHighlightRadius, 0.5f * fminf(r.w, r.h));
     const float radii[4] = {radius, radius, radius, radius};
-    kiv_draw_rect(ctx, r, radii, slot(ctx, KIV_PAL_PRESSED));
+    kiv_draw_rect(ctx, r, radii, kiv_palette_get(ctx, KIV_PAL_PRESSED));
 }
 
 } // extern "C"

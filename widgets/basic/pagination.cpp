@@ -170,7 +170,7 @@ float label_width(kiv_ctx* ctx, const char* label, bool current, float size) {
     return kiv_widget_text_width(ctx, current ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR, size, label ? label : "", -1, 0);
 }
 
-void step(kiv_ctx* ctx, const char* label, int32_t i, int32_t current, bool compact, float size) {
+void page_step(kiv_ctx* ctx, const char* label, int32_t i, int32_t current, bool compact, float size) {
     const int32_t row = kiv_item_push_anon(ctx);
     kiv_item* r = kiv_item_at(ctx, row);
     r->dir = KIV_ROW;
@@ -276,7 +276,7 @@ void kiv_stepper(kiv_ctx* ctx, const char* const* labels, int32_t count, int32_t
     kiv_item_parent_push(ctx, row);
     const float connector_min = compact ? 12.0f : 16.0f;
     for (int32_t i = 0; i < count; i++) {
-        step(ctx, label_of(i), i, current, compact, size);
+        page_step(ctx, label_of(i), i, current, compact, size);
         if (i + 1 == count) break;
         const int32_t line = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
                                                       kiv_size_spec{KIV_SIZE_FIXED, 1.0f});

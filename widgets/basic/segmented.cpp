@@ -20,7 +20,7 @@ constexpr float kUnderlineBar = 2.0f;  // height of the underline, px
 constexpr float kTrackPad = 3.0f;      // the segmented style's padding around the segments
 constexpr float kTabGap = 4.0f;        // between tab segments
 constexpr float kContentGap = 6.0f;    // between a segment's icon and label
-constexpr float kIconSize = 16.0f;
+constexpr float kSegmentIconSize = 16.0f;
 constexpr float kPadTabs = 10.0f, kPadSegmented = 14.0f, kPadCompact = 8.0f;
 constexpr float kTrackAlpha = 0.06f;   // the track's share of the foreground's alpha
 constexpr float kRaisedMix = 0.17f;    // dark theme: the thumb's step from raised surface to foreground
@@ -67,7 +67,7 @@ const char* entry(const char* const* list, int32_t i) { return list ? list[i] : 
 bool square(const char* label) { return kiv_label_display_len(label) <= 0; }
 
 // The width the segments want side by side, with the style's track padding or gaps.
-float natural_width(kiv_ctx* ctx, const geometry& g, int32_t style, const char* const* labels,
+float segmented_natural_width(kiv_ctx* ctx, const geometry& g, int32_t style, const char* const* labels,
                     const char* const* icons, int32_t n) {
     float sum = 0.0f;
     for (int32_t i = 0; i < n; i++) {
@@ -79,7 +79,7 @@ float natural_width(kiv_ctx* ctx, const geometry& g, int32_t style, const char* 
         }
         sum += quarter_up(kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, g.label, label, kiv_label_display_len(label), 0)) +
                2.0f * g.pad;
-        if (icon) sum += quarter_up(kiv_widget_text_width(ctx, KIV_FONT_ICON, kIconSize, icon, -1, 0)) + kContentGap;
+        if (icon) sum += quarter_up(kiv_widget_text_width(ctx, KIV_FONT_ICON, kSegmentIconSize, icon, -1, 0)) + kContentGap;
     }
     if (style == KIV_SEGMENTED_CONTROL) sum += 2.0f * kTrackPad;
     if (style == KIV_SEGMENTED_PILL) sum += (float)(n - 1) * kTabGap;
@@ -197,7 +197,7 @@ void push_segment(kiv_ctx* ctx, kiv_segmented_state* st, int32_t i, uint32_t sid
                                                        kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
                                                        kHoverContentMix * hover);
     kiv_item_parent_push(ctx, index);
-    kiv_icon_glyph(ctx, icon, kIconSize, content);
+    kiv_icon_glyph(ctx, icon, kSegmentIconSize, content);
     if (!square(label)) kiv_text_label(ctx, label, KIV_FONT_MEDIUM, g.label, content);
     kiv_item_parent_pop(ctx);
 }
@@ -254,7 +254,7 @@ int kiv_segmented(kiv_ctx* ctx, const char* label, const char* const* labels, co
         it->align_self = KIV_ALIGN_STRETCH;
         it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     } else if (style != KIV_SEGMENTED_UNDERLINE) {
-        const float natural = natural_width(ctx, g, style, labels, icons, n);
+        const float natural = segmented_natural_width(ctx, g, style, labels, icons, n);
         kiv_item_set_width(it, kiv_size_spec{KIV_SIZE_FIT, 0.0f}, natural);
         it->align_self = KIV_ALIGN_NATURAL;
         // Squeezed below its natural width in the last frame: segments pad less.

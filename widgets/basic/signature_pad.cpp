@@ -71,7 +71,7 @@ struct pad_geometry {
     float scale; // below 1 while the pad is narrower than its reference width
 };
 
-pad_geometry geometry_of(kiv_ctx* ctx, kiv_signature_pad_state* st, uint32_t canvas) {
+pad_geometry pad_geometry_of(kiv_ctx* ctx, kiv_signature_pad_state* st, uint32_t canvas) {
     pad_geometry g = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     if (kiv_state_rect_valid(ctx, canvas)) {
         const kiv_rect r = kiv_state_rect(ctx, canvas);
@@ -113,7 +113,7 @@ bool track_pointer(kiv_ctx* ctx, kiv_signature_pad_state* st, const kiv_interact
 }
 
 // The "Clear" button at the pad's top right; true when it was clicked.
-bool clear_button(kiv_ctx* ctx, const char* label) {
+bool pad_clear_button(kiv_ctx* ctx, const char* label) {
     const int32_t row = kiv_item_push_anon(ctx);
     kiv_item* it = kiv_item_at(ctx, row);
     it->dir = KIV_ROW;
@@ -184,7 +184,7 @@ int kiv_signature_pad(kiv_ctx* ctx, const char* label, const kiv_signature_pad_o
     const uint32_t canvas = id ^ kiv_salt_signature_canvas;
     kiv_interaction in;
     kiv_input_interact_nofocus_release(&in, ctx, canvas);
-    const pad_geometry g = geometry_of(ctx, st, canvas);
+    const pad_geometry g = pad_geometry_of(ctx, st, canvas);
     bool changed = track_pointer(ctx, st, in, g);
 
     const int32_t index = kiv_item_push(ctx, id);
@@ -205,7 +205,7 @@ int kiv_signature_pad(kiv_ctx* ctx, const char* label, const kiv_signature_pad_o
     auto* d = kiv_frame_record<kiv_signature_pad_draw_data>(ctx);
     kiv_item_attach_draw(ctx, canvas_index, kiv_signature_pad_draw, d, false);
 
-    if (st->point_count > 0 && clear_button(ctx, label)) {
+    if (st->point_count > 0 && pad_clear_button(ctx, label)) {
         st->point_count = 0;
         st->stroke_count = 0;
         changed = true;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kDefaultHeight = 14.0f;
+constexpr float kSkeletonDefaultHeight = 14.0f;
 constexpr float kMaxRadius = 8.0f;
 constexpr float kGroupGap = 8.0f;
 constexpr float kShimmerDark = 0.06f, kShimmerLight = 0.05f, kShimmerDither = 0.14f; // foreground alpha factors
@@ -54,7 +54,7 @@ kiv_color shimmer_color(const kiv_ctx* ctx, const kiv_skeleton_group* group) {
 
 // A dithered block and its share of the group's slanted band, cell by cell from the
 // group's top-left.
-void draw_dithered(kiv_ctx* ctx, const kiv_skeleton_draw_data& d, const kiv_rect& r, const float* radii) {
+void skeleton_draw_dithered(kiv_ctx* ctx, const kiv_skeleton_draw_data& d, const kiv_rect& r, const float* radii) {
     const kiv_skeleton_group& g = *d.group;
     kiv_dither_style style = kiv_dither_clipped(d.base, kCell, kiv_vec2{g.x, g.y}, r, radii);
     kiv_draw_dither_ramp(ctx, &style, r, 1.0f, 1.0f, 0);
@@ -102,7 +102,7 @@ void draw_band(kiv_ctx* ctx, const kiv_skeleton_draw_data& d, const kiv_rect& r)
 extern "C" {
 
 void kiv_skeleton(kiv_ctx* ctx, kiv_size_spec width, float height) {
-    const float h = height > 0.0f ? height : kDefaultHeight;
+    const float h = height > 0.0f ? height : kSkeletonDefaultHeight;
     const kiv_size_spec w = width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : width;
     const int32_t index = kiv_item_push_anon_sized(ctx, w, kiv_size_spec{KIV_SIZE_FIXED, h});
     kiv_item* it = kiv_item_at(ctx, index);
@@ -163,7 +163,7 @@ void kiv_skeleton_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_rect r{item->x, item->y, item->w, item->h};
     if (!(r.w > 0.0f) || !(r.h > 0.0f)) return;
     if (d.group && d.group->dither) {
-        draw_dithered(ctx, d, r, item->radii);
+        skeleton_draw_dithered(ctx, d, r, item->radii);
         return;
     }
     kiv_draw_rect(ctx, r, item->radii, d.base);

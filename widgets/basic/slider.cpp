@@ -24,7 +24,7 @@ struct range_state {
     uint8_t initialised, right_to_left;
 };
 
-constexpr float kInset = 9.0f;        // pixels from a track end to the centre of a thumb at that end
+constexpr float kSliderInset = 9.0f;        // pixels from a track end to the centre of a thumb at that end
 constexpr float kThumb = 18.0f;       // thumb diameter at rest
 constexpr float kTrackHeight = 22.0f; // the track element's height
 constexpr float kStretch = 22.0f;     // pixels the track reaches past an end at most
@@ -51,7 +51,7 @@ bool pointer_on_track(kiv_ctx* ctx, uint32_t track, bool right_to_left, float* u
     if (!kiv_state_rect_valid(ctx, track)) return false;
     const kiv_rect r = kiv_state_rect(ctx, track);
     if (!(r.w > 0.0f)) return false;
-    const float x0 = r.x + kInset, x1 = r.x + r.w - kInset;
+    const float x0 = r.x + kSliderInset, x1 = r.x + r.w - kSliderInset;
     float px = kiv_input_pointer(ctx).x;
     if (right_to_left) px = x0 + x1 - px;
     const float span = x1 - x0;
@@ -328,7 +328,7 @@ void kiv_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 
     auto centre_of = [&](float position) {
         const float pos = kiv_clamp01(position);
-        float cx = pos * (w - 2.0f * kInset) + x + kInset;
+        float cx = pos * (w - 2.0f * kSliderInset) + x + kSliderInset;
         if ((e > 0.0f && pos >= 1.0f) || (e < 0.0f && pos <= 0.0f)) cx += e;
         return cx;
     };

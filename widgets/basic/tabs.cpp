@@ -9,7 +9,7 @@
 namespace {
 
 constexpr float kRevealMargin = 24.0f; // px of the neighbouring tab shown past a revealed one
-constexpr float kOverflowMin = 0.5f;   // the strip's content must be wider by more to scroll
+constexpr float kTabsOverflowMin = 0.5f;   // the strip's content must be wider by more to scroll
 
 // Brings a newly selected tab into the strip's view, from the last frame's rectangles;
 // true when the tab has none yet, so the next frame must measure and scroll.
@@ -24,7 +24,7 @@ bool reveal_selected(kiv_ctx* ctx, uint32_t id, uint32_t strip, int32_t count, i
     kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, strip, sizeof(kiv_scroll_state));
     // A tab closer to an edge than the margin lies under that edge's fade, hidden as
     // much as one past the edge: both scroll until the margin shows.
-    if (kiv_state_rect_valid(ctx, strip) && b.w > 0.0f && s->content_w - s->view_w > kOverflowMin) {
+    if (kiv_state_rect_valid(ctx, strip) && b.w > 0.0f && s->content_w - s->view_w > kTabsOverflowMin) {
         if (t.x < b.x + kRevealMargin)
             s->target_x -= b.x - t.x + kRevealMargin;
         else if (t.x + t.w > b.x + b.w - kRevealMargin)

@@ -22,12 +22,10 @@ constexpr int kIconBytes = 7;              // bytes of an icon the cross-fade co
 
 const kiv_metrics& metrics(const kiv_ctx* ctx) { return kiv_kit_metrics(ctx); }
 
-kiv_color slot(const kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
-
 // One text item of a style: unscaled metric, palette slot, wrapping, line height.
 int32_t push_style(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, float metric, int32_t color_slot,
                    bool wrap, float line_height) {
-    int32_t index = kiv_item_text_wrap(ctx, text, length, font, kiv_text_scaled(ctx, metric), slot(ctx, color_slot),
+    int32_t index = kiv_item_text_wrap(ctx, text, length, font, kiv_text_scaled(ctx, metric), kiv_palette_get(ctx, color_slot),
                                        wrap);
     kiv_item_at(ctx, index)->line_height = line_height;
     return index;
@@ -84,7 +82,7 @@ void kiv_text(kiv_ctx* ctx, const char* text, const kiv_text_options* o) {
     memset(&none, 0, sizeof none);
     if (!o) o = &none;
     float size = kiv_text_scaled(ctx, o->size > 0.0f ? o->size : metrics(ctx).text_body);
-    kiv_color color = kiv_widget_color(ctx, o->color, slot(ctx, KIV_PAL_FOREGROUND));
+    kiv_color color = kiv_widget_color(ctx, o->color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
     int32_t index = kiv_item_text(ctx, text, o->font, size, color, !o->nowrap);
     kiv_item* it = kiv_item_at(ctx, index);
     it->text_align = (uint8_t)o->align;
@@ -165,7 +163,7 @@ void kiv_icon_glyph(kiv_ctx* ctx, const char* icon, float size, kiv_color color)
 }
 
 void kiv_icon(kiv_ctx* ctx, const char* icon, float size, kiv_color color) {
-    kiv_icon_glyph(ctx, icon, size > 0.0f ? size : 16.0f, kiv_widget_color(ctx, color, slot(ctx, KIV_PAL_FOREGROUND)));
+    kiv_icon_glyph(ctx, icon, size > 0.0f ? size : 16.0f, kiv_widget_color(ctx, color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND)));
 }
 
 void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size, kiv_color color) {
@@ -208,7 +206,7 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
     r->gap = 3.0f;
     r->align_self = KIV_ALIGN_NATURAL;
     kiv_item_parent_push(ctx, row);
-    const kiv_color border = kiv_color_mix(slot(ctx, KIV_PAL_BORDER), slot(ctx, KIV_PAL_BORDER_STRONG), 0.5775f);
+    const kiv_color border = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), 0.5775f);
     const float size = kiv_text_scaled(ctx, metrics(ctx).text_xs);
     for (const char* p = text ? text : ""; *p;) {
         if (*p == ' ') {
@@ -225,12 +223,12 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
         c->height = kiv_size_spec{KIV_SIZE_FIXED, 20.0f};
         c->min_width = 20.0f;
         c->pad_left = c->pad_right = 5.0f;
-        c->bg_color = slot(ctx, KIV_PAL_SURFACE);
+        c->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
         c->border_width = 1.0f;
         c->border_color = border;
         for (float& radius : c->radii) radius = 5.0f;
         kiv_item_parent_push(ctx, cap);
-        int32_t word = kiv_item_text_medium(ctx, p, (int32_t)(end - p), size, slot(ctx, KIV_PAL_TEXT_SECONDARY), 0);
+        int32_t word = kiv_item_text_medium(ctx, p, (int32_t)(end - p), size, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
         kiv_item_at(ctx, word)->line_height = 1.2f;
         kiv_item_parent_pop(ctx);
         p = end;
@@ -245,7 +243,7 @@ int kiv_link(kiv_ctx* ctx, const char* text) {
     uint32_t id = kiv_id_hash(ctx, text) ^ kiv_salt_text_link;
     const kiv_kit_control c = kiv_kit_read(ctx, id, kLinkSpec);
 
-    kiv_color color = slot(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT_STRONG : KIV_PAL_FOREGROUND);
+    kiv_color color = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT_STRONG : KIV_PAL_FOREGROUND);
     int32_t index = kiv_item_text_medium(ctx, text, kiv_label_display_len(text),
                                          kiv_text_scaled(ctx, metrics(ctx).text_body), color, 0);
     kiv_item* it = kiv_item_at(ctx, index);
@@ -265,17 +263,17 @@ int kiv_link(kiv_ctx* ctx, const char* text) {
 
 kiv_color kiv_control_border_color(kiv_ctx* ctx, float amount) {
     float t = amount < 0.0f ? 0.35f : 0.35f + 0.65f * fminf(amount, 1.0f);
-    if (t >= 1.0f) return slot(ctx, KIV_PAL_BORDER_STRONG);
-    return kiv_color_mix(slot(ctx, KIV_PAL_BORDER), slot(ctx, KIV_PAL_BORDER_STRONG), t);
+    if (t >= 1.0f) return kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
+    return kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), t);
 }
 
 kiv_color kiv_control_stroke_color(kiv_ctx* ctx, float amount) {
-    if (amount < 0.0f) return slot(ctx, KIV_PAL_BORDER_STRONG);
-    return kiv_color_mix(slot(ctx, KIV_PAL_BORDER_STRONG), slot(ctx, KIV_PAL_TEXT_MUTED), 0.5f * fminf(amount, 1.0f));
+    if (amount < 0.0f) return kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
+    return kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0.5f * fminf(amount, 1.0f));
 }
 
 kiv_color kiv_accent_color(kiv_ctx* ctx) {
-    return slot(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TEXT_SECONDARY);
+    return kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TEXT_SECONDARY);
 }
 
 } // extern "C"

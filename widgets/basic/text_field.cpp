@@ -38,9 +38,9 @@ struct Field {
     bool vertical; // the caret moved by lines this frame
 };
 
-bool has_selection(const Field& f) { return f.s->caret != f.s->anchor; }
+bool field_has_selection(const Field& f) { return f.s->caret != f.s->anchor; }
 
-int32_t prev_char(const Field& f, int32_t offset) { return offset > 0 ? kiv_utf8_prev(f.t.text, offset) : 0; }
+int32_t field_prev_char(const Field& f, int32_t offset) { return offset > 0 ? kiv_utf8_prev(f.t.text, offset) : 0; }
 
 void lay_out(Field& f) {
     if (!f.multiline) return;
@@ -66,7 +66,7 @@ int32_t offset_in_line(Field& f, int32_t i, float x) {
     const kiv_text_line& l = f.lines[i];
     int32_t offset = l.start + kiv_edit_hit_test(f.ctx, f.rec, f.t.text + l.start, l.end - l.start, x);
     if (offset == l.end && i + 1 < f.line_count && l.end == f.lines[i + 1].start && l.start < l.end)
-        offset = prev_char(f, offset);
+        offset = field_prev_char(f, offset);
     return offset;
 }
 
@@ -96,7 +96,7 @@ int32_t offset_at_pointer(Field& f, int32_t* under) {
         const char* text = f.t.text + start;
         float w = f.rec->masked ? kiv_edit_masked_width(f.ctx, f.rec, text, offset - start)
                                 : kiv_text_measure(f.ctx, f.rec->font, f.rec->size, text, offset - start, 0);
-        if (x < w) *under = prev_char(f, offset);
+        if (x < w) *under = field_prev_char(f, offset);
     }
     return offset;
 }
@@ -140,7 +140,7 @@ void follow_mouse(Field& f, const kiv_interaction& ia) {
 
 // Copies the selection through the platform hook; a password field never does.
 bool copy_selection(Field& f) {
-    if (f.o.password || !has_selection(f)) return false;
+    if (f.o.password || !field_has_selection(f)) return false;
     const int32_t from = kiv_edit_selection_start(f.s);
     const char* copy = kiv_arena_strndup(f.ctx, f.t.text + from, kiv_edit_selection_end(f.s) - from);
     return kiv_kit_clipboard_set(f.ctx, copy);
@@ -171,13 +171,13 @@ int32_t line_end(Field& f) {
     // On a soft-wrapped line the caret stops before a trailing blank (or bullet), so it
     // stays on the line.
     bool soft = j + 1 < f.line_count && l.end == f.lines[j + 1].start && l.end > l.start;
-    if (soft && (f.rec->masked || f.t.text[end - 1] == ' ')) end = prev_char(f, end);
+    if (soft && (f.rec->masked || f.t.text[end - 1] == ' ')) end = field_prev_char(f, end);
     return end;
 }
 
 // Escape collapses a selection; with none it lets the focus go.
 void escape(Field& f) {
-    if (has_selection(f)) {
+    if (field_has_selection(f)) {
         apply(f, op_of(KIV_EDIT_OP_COLLAPSE));
         return;
     }
@@ -349,7 +349,7 @@ void side_text(Field& f, const char* text) {
 }
 
 // The clear button; a click empties the buffer as one undo step and keeps the focus.
-void clear_button(Field& f, int32_t box) {
+void field_clear_button(Field& f, int32_t box) {
     kiv_ctx* ctx = f.ctx;
     kiv_button_options b{};
     b.size = KIV_SIZE_SM;
@@ -493,7 +493,7 @@ int32_t build_elements(Field& f, const Look& look) {
     }
 
     if (given(o.suffix)) side_text(f, o.suffix);
-    if (o.clearable && f.t.length > 0 && !look.inert && !o.read_only) clear_button(f, box);
+    if (o.clearable && f.t.length > 0 && !look.inert && !o.read_only) field_clear_button(f, box);
     if (o.password) reveal_button(f, box, look.inert);
 
     kiv_item_parent_pop(ctx);

@@ -19,11 +19,11 @@ constexpr float kLineSelectionRadius = 2.0f;
 constexpr float kLineSelectionTail = 4.0f; // a selection running on past a line's end
 constexpr float kWheelOverflow = 0.5f;
 
-bool is_continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+bool field_is_continuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 int32_t code_points(const char* text, int32_t length) {
     int32_t n = 0;
-    for (int32_t i = 0; i < length; i++) n += !is_continuation((uint8_t)text[i]);
+    for (int32_t i = 0; i < length; i++) n += !field_is_continuation((uint8_t)text[i]);
     return n;
 }
 
@@ -238,7 +238,7 @@ int32_t kiv_edit_layout_lines(kiv_ctx* ctx, int32_t font, float size, const char
         if (!lines) return 0;
         int32_t count = 0, start = 0, on_line = 0;
         for (int32_t i = 0; i < length; i++) {
-            if (is_continuation((uint8_t)text[i])) continue;
+            if (field_is_continuation((uint8_t)text[i])) continue;
             if (text[i] == '\n') {
                 lines[count++] = kiv_text_line{start, i, (float)on_line * b};
                 start = i + 1;
@@ -300,7 +300,7 @@ int32_t kiv_edit_hit_test(kiv_ctx* ctx, const kiv_text_field_draw_data* f, const
     // The byte offset after k code points.
     int32_t seen = 0;
     for (int32_t i = 0; i < length; i++) {
-        if (is_continuation((uint8_t)text[i])) continue;
+        if (field_is_continuation((uint8_t)text[i])) continue;
         if (seen == k) return i;
         seen++;
     }

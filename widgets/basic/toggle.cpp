@@ -27,15 +27,13 @@ constexpr kiv_kit_spec kSpec = {
 
 constexpr kiv_color kBlack = 0x00000000u;
 
-kiv_color black(uint32_t alpha) { return kBlack | (alpha << 24); }
+kiv_color toggle_black(uint32_t alpha) { return kBlack | (alpha << 24); }
 
 // The colour with its alpha multiplied by k (0..1).
 kiv_color fade(kiv_color c, float k) {
     const float a = floorf((float)(c >> 24) * fminf(fmaxf(k, 0.0f), 1.0f) + 0.5f);
     return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
 }
-
-kiv_color slot(const kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
 
 // The on spring's period and bounce: a switch glides; a checkbox or radio pops when
 // clicked on, settles without bounce when turned off or worked from the keyboard.
@@ -61,12 +59,12 @@ void push_label(kiv_ctx* ctx, const char* label, const char* description) {
     kiv_item_parent_push(ctx, column);
     kiv_item* text = kiv_item_at(ctx, kiv_item_text_wrap(ctx, label, shown, KIV_FONT_REGULAR,
                                                          kiv_text_scaled(ctx, m.text_body),
-                                                         slot(ctx, KIV_PAL_FOREGROUND), 1));
+                                                         kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1));
     text->line_height = description ? 1.38f : 1.3f;
     if (description) {
         kiv_item* sub = kiv_item_at(ctx, kiv_item_text_wrap(ctx, description, -1, KIV_FONT_REGULAR,
                                                             kiv_text_scaled(ctx, m.text_sm),
-                                                            slot(ctx, KIV_PAL_TEXT_SECONDARY), 1));
+                                                            kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 1));
         sub->line_height = 1.4f;
     }
     kiv_item_parent_pop(ctx);
@@ -77,8 +75,8 @@ void draw_switch(kiv_ctx* ctx, const kiv_item* item, const kiv_toggle_draw_data&
     const float track_radius = r.h * 0.5f;
     const float track_radii[4] = {track_radius, track_radius, track_radius, track_radius};
     const kiv_color track =
-        kiv_color_mix(kiv_color_mix(slot(ctx, KIV_PAL_TRACK), slot(ctx, KIV_PAL_TRACK_HOVER), d.hover),
-                      slot(ctx, KIV_PAL_PRIMARY), p);
+        kiv_color_mix(kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TRACK), kiv_palette_get(ctx, KIV_PAL_TRACK_HOVER), d.hover),
+                      kiv_palette_get(ctx, KIV_PAL_PRIMARY), p);
     kiv_draw_rect(ctx, r, track_radii, track);
     kiv_draw_sheen(ctx, r, track_radii, 0.5f * p);
 
@@ -96,10 +94,10 @@ void draw_switch(kiv_ctx* ctx, const kiv_item* item, const kiv_toggle_draw_data&
     const float knob_radius = d0 * 0.5f;
     const float knob_radii[4] = {knob_radius, knob_radius, knob_radius, knob_radius};
     const bool dark = kiv_theme_dark(ctx) == 1;
-    kiv_draw_shadow(ctx, knob, knob_radii, 2.0f, 0.0f, 0.0f, 1.0f, black(dark ? 0x5a : 0x24));
-    kiv_draw_shadow(ctx, knob, knob_radii, 6.0f, 0.0f, 0.0f, 2.0f, black(dark ? 0x32 : 0x10));
-    kiv_draw_rect_border(ctx, knob, knob_radii, kiv_color_mix(slot(ctx, KIV_PAL_THUMB), slot(ctx, KIV_PAL_THUMB_ON), p),
-                         black(0x12), 0.5f);
+    kiv_draw_shadow(ctx, knob, knob_radii, 2.0f, 0.0f, 0.0f, 1.0f, toggle_black(dark ? 0x5a : 0x24));
+    kiv_draw_shadow(ctx, knob, knob_radii, 6.0f, 0.0f, 0.0f, 2.0f, toggle_black(dark ? 0x32 : 0x10));
+    kiv_draw_rect_border(ctx, knob, knob_radii, kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_THUMB), kiv_palette_get(ctx, KIV_PAL_THUMB_ON), p),
+                         toggle_black(0x12), 0.5f);
     kiv_draw_focus_ring(ctx, r, track_radii, d.focus);
 }
 
@@ -110,10 +108,10 @@ void draw_box(kiv_ctx* ctx, const kiv_item* item, const kiv_toggle_draw_data& d,
     const kiv_rect r{item->x + (item->w - w) * 0.5f, item->y + (item->h - h) * 0.5f, w, h};
     const float hover = fminf(fmaxf(d.hover, 0.0f), 1.0f);
     const kiv_color border = kiv_color_mix(
-        kiv_color_mix(slot(ctx, KIV_PAL_BORDER_STRONG), slot(ctx, KIV_PAL_TEXT_MUTED), 0.5f * hover),
-        slot(ctx, KIV_PAL_PRIMARY), p);
-    const kiv_color fill = kiv_color_mix(slot(ctx, KIV_PAL_SURFACE), slot(ctx, KIV_PAL_PRIMARY), p);
-    const kiv_color ink = slot(ctx, KIV_PAL_PRIMARY_FOREGROUND);
+        kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0.5f * hover),
+        kiv_palette_get(ctx, KIV_PAL_PRIMARY), p);
+    const kiv_color fill = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_palette_get(ctx, KIV_PAL_PRIMARY), p);
+    const kiv_color ink = kiv_palette_get(ctx, KIV_PAL_PRIMARY_FOREGROUND);
     const float radius = d.kind == KIV_TOGGLE_RADIO ? h * 0.5f : 5.0f;
     const float radii[4] = {radius, radius, radius, radius};
     kiv_draw_rect_hairline(ctx, r, radii, fill, border);

@@ -34,7 +34,7 @@ constexpr float kActionHoverMix = 0.07f;    // an action button's step toward th
 constexpr char kPlusIcon[] = "\xEE\x84\xBD"; // U+E13D
 constexpr char kCrossIcon[] = "\xEE\x86\xB2"; // U+E1B2
 
-const char* entry(const char* const* list, int32_t i) { return list ? list[i] : nullptr; }
+const char* group_entry(const char* const* list, int32_t i) { return list ? list[i] : nullptr; }
 
 void set_padding(kiv_item* it, float y, float x) {
     it->pad_top = it->pad_bottom = y;
@@ -67,7 +67,7 @@ struct focus_move {
     uint32_t from = 0, to = 0;
 };
 
-void push_segment(kiv_ctx* ctx, kiv_toggle_group_state* st, int32_t j, uint32_t sid, const kiv_interaction& in,
+void group_push_segment(kiv_ctx* ctx, kiv_toggle_group_state* st, int32_t j, uint32_t sid, const kiv_interaction& in,
                   const char* label, const char* icon, bool icon_only, const group_sizes& g) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const float highlight = st->highlight[j], hover = st->hover[j];
@@ -276,7 +276,7 @@ int kiv_toggle_group(kiv_ctx* ctx, const char* name, const char* const* labels, 
         else
             kiv_anim_smooth(ctx, &st->highlight[j], target, kiv_smooth_select);
         kiv_anim_smooth(ctx, &st->hover[j], in.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
-        push_segment(ctx, st, j, sid, in, entry(labels, j), entry(o.icons, j), o.icon_only != 0, g);
+        group_push_segment(ctx, st, j, sid, in, group_entry(labels, j), group_entry(o.icons, j), o.icon_only != 0, g);
     }
     if (move.from != 0 && kiv_kit_has_focus(ctx, move.from)) {
         kiv_kit_focus_take(ctx, move.to);

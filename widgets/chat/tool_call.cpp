@@ -41,7 +41,7 @@ kiv_item* header_text(kiv_ctx* ctx, const char* text, int32_t font, float size, 
     return it;
 }
 
-void push_header(kiv_ctx* ctx, uint32_t id, const char* name, const kiv_tool_call_options& o, bool expandable,
+void tool_push_header(kiv_ctx* ctx, uint32_t id, const char* name, const kiv_tool_call_options& o, bool expandable,
                  const kiv_interaction& in, float p) {
     const int32_t index = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, index);
@@ -120,7 +120,7 @@ void kiv_tool_call(kiv_ctx* ctx, const char* label, const char* name, const kiv_
                       ? kiv_color_mix(surface, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkCardTint)
                       : surface;
     kiv_item_parent_push(ctx, card);
-    push_header(ctx, id, name, o, expandable, in, p);
+    tool_push_header(ctx, id, name, o, expandable, in, p);
 
     const bool open = st->open != 0;
     if (expandable && kiv_disclosure_body_begin(ctx, id, st, open, 12.0f)) {

@@ -9,15 +9,15 @@
 namespace {
 
 constexpr float kDefaultSize = 140.0f; // logical pixels
-constexpr float kPeriod = 0.4f;        // seconds
+constexpr float kGaugePeriod = 0.4f;        // seconds
 constexpr float kStart = 2.3561945f;   // 3 pi / 4: the lower left, y pointing down
 constexpr float kEnd = 7.0685835f;     // 9 pi / 4
 constexpr float kSweep = 4.712389f;    // 3 pi / 2
 constexpr float kDiagonal = 0.70710677f;
-constexpr float kThicknessShare = 0.09f;
+constexpr float kGaugeThicknessShare = 0.09f;
 constexpr float kWarning = 0.75f, kDanger = 0.9f;
 constexpr float kEmpty = 0.001f;
-constexpr float kTextShare = 0.2f, kTextUp = 0.55f, kCaptionDown = 0.45f;
+constexpr float kTextShare = 0.2f, kTextUp = 0.55f, kGaugeCaptionDown = 0.45f;
 
 
 } // namespace
@@ -31,7 +31,7 @@ void kiv_gauge(kiv_ctx* ctx, const char* label, float value, float size) {
     // The spring block under id ^ 0xa11a11 starts at its first value, so a new gauge
     // shows its value at once instead of sweeping up from 0.
     kiv_gauge_data* d = kiv_frame_record<kiv_gauge_data>(ctx);
-    d->value = kiv_anim_spring_id(ctx, id, v, kPeriod, 0.0f);
+    d->value = kiv_anim_spring_id(ctx, id, v, kGaugePeriod, 0.0f);
     d->label = kiv_arena_strdup(ctx, label);
     const kiv_size_spec side = {KIV_SIZE_FIXED, size};
     const int32_t index = kiv_item_push_anon_sized(ctx, side, side);
@@ -45,7 +45,7 @@ void kiv_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_gauge_data* d = (const kiv_gauge_data*)data;
     if (!d) return;
     const float m = fminf(item->w, item->h);
-    const float t = kThicknessShare * m, r = m * 0.5f - t;
+    const float t = kGaugeThicknessShare * m, r = m * 0.5f - t;
     const kiv_vec2 c = {item->x + item->w * 0.5f, item->y + item->h * 0.5f};
     const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);
     kiv_draw_arc(ctx, c, r, kStart, kEnd, t, track);
@@ -67,7 +67,7 @@ void kiv_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (!d->label) return;
     const float cs = kiv_kit_metrics(ctx).text_sm;
     const float cw = kiv_text_measure(ctx, KIV_FONT_REGULAR, cs, d->label, -1, 0);
-    kiv_text_draw_n(ctx, KIV_FONT_REGULAR, cs, c.x - cw * 0.5f, c.y + kCaptionDown * lh,
+    kiv_text_draw_n(ctx, KIV_FONT_REGULAR, cs, c.x - cw * 0.5f, c.y + kGaugeCaptionDown * lh,
                     kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), d->label, -1, 0);
 }
 

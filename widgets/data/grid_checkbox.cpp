@@ -9,9 +9,9 @@ static_assert(sizeof(kiv_grid_checkbox_data) == 8);
 
 namespace {
 
-constexpr float kBox = 16.0f;          // px
-constexpr float kRadius = 5.0f;        // px
-constexpr float kPeriod = 0.18f;       // seconds to 99 % of a change, times the animation speed
+constexpr float kCheckBox = 16.0f;          // px
+constexpr float kCheckRadius = 5.0f;        // px
+constexpr float kCheckPeriod = 0.18f;       // seconds to 99 % of a change, times the animation speed
 constexpr float kDashInset = 4.0f;     // px from the sides
 constexpr float kDashHalf = 0.8f;      // px, half the dash's thickness
 constexpr float kCheckInset = 3.5f;    // px
@@ -23,11 +23,11 @@ extern "C" {
 
 kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate) {
     auto* st = (kiv_grid_checkbox_data*)kiv_state_get(ctx, id, sizeof(kiv_grid_checkbox_data));
-    kiv_anim_smooth(ctx, &st->check, checked ? 1.0f : 0.0f, kPeriod);
-    kiv_anim_smooth(ctx, &st->dash, indeterminate ? 1.0f : 0.0f, kPeriod);
+    kiv_anim_smooth(ctx, &st->check, checked ? 1.0f : 0.0f, kCheckPeriod);
+    kiv_anim_smooth(ctx, &st->dash, indeterminate ? 1.0f : 0.0f, kCheckPeriod);
 
     const int32_t index =
-        kiv_item_push_sized(ctx, id, kiv_size_spec{KIV_SIZE_FIXED, kBox}, kiv_size_spec{KIV_SIZE_FIXED, kBox});
+        kiv_item_push_sized(ctx, id, kiv_size_spec{KIV_SIZE_FIXED, kCheckBox}, kiv_size_spec{KIV_SIZE_FIXED, kCheckBox});
     kiv_item_at(ctx, index)->align_self = KIV_ALIGN_CENTER;
     kiv_item_mark_hit(ctx, index, 0);
     auto* d = kiv_frame_record<kiv_grid_checkbox_data>(ctx);
@@ -49,7 +49,7 @@ void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     }
     const float x = item->x, y = item->y, w = item->w, h = item->h;
     if (w > 0.0f && h > 0.0f) {
-        const float radii[4] = {kRadius, kRadius, kRadius, kRadius};
+        const float radii[4] = {kCheckRadius, kCheckRadius, kCheckRadius, kCheckRadius};
         const float scale = kiv_ctx_scale(ctx);
         if (border >> 24)
             kiv_draw_rect_border(ctx, kiv_rect{x, y, w, h}, radii, fill, border, fmaxf(scale, 1.0f) / scale);

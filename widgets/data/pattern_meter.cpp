@@ -11,14 +11,14 @@ namespace {
 
 constexpr float kLevels[] = {1.0f, 0.66f, 0.42f, 0.24f, 0.14f, 0.08f}; // by part index, the last for the rest
 constexpr int32_t kLevelCount = (int32_t)(sizeof kLevels / sizeof kLevels[0]);
-constexpr float kColumnGap = 10.0f, kHeadingGap = 8.0f, kLegendGap = 18.0f, kEntryGap = 7.0f;
+constexpr float kMeterColumnGap = 10.0f, kHeadingGap = 8.0f, kMeterLegendGap = 18.0f, kMeterEntryGap = 7.0f;
 constexpr float kDefaultBar = 18.0f; // logical pixels
-constexpr float kSwatch = 14.0f, kSwatchRadius = 3.0f;
+constexpr float kMeterSwatch = 14.0f, kMeterSwatchRadius = 3.0f;
 constexpr float kBarRadius = 6.0f;
 constexpr float kSegmentGap = 2.0f;
 constexpr float kDimColour = 0.45f, kDimDensity = 0.55f;
-constexpr float kLineHeight = 1.3f;
-constexpr float kFadePeriod = 0.14f;
+constexpr float kMeterLineHeight = 1.3f;
+constexpr float kMeterFadePeriod = 0.14f;
 // kiv_sub_id starts its hash from id ^ 0x811c9dc5; the meter's parts start theirs from
 // K ^ 0x811b7b14.
 constexpr uint32_t kSubIdBasis = 0x811c9dc5u;
@@ -30,7 +30,7 @@ int32_t shown_length(const char* text) {
     return cut ? (int32_t)(cut - text) : kiv_kit_text_length(text);
 }
 
-float clamped(float v) { return fmaxf(v, 0.0f); } // not-a-number gives 0
+float meter_clamped(float v) { return fmaxf(v, 0.0f); } // not-a-number gives 0
 
 kiv_color part_color(const kiv_ctx* ctx, kiv_color c, int32_t index) {
     if (kiv_color_a(c) != 0) return c;
@@ -79,7 +79,7 @@ int32_t walk_keys(kiv_ctx* ctx, int32_t selected, int32_t n, bool rtl) {
 
 void push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, float size, kiv_color color, bool tabular) {
     kiv_item* t = kiv_item_at(ctx, kiv_item_text_font(ctx, text, length, font, size, color));
-    t->line_height = kLineHeight;
+    t->line_height = kMeterLineHeight;
     if (tabular) t->flags |= KIV_ITEM_TABULAR;
 }
 
@@ -99,7 +99,7 @@ void push_heading(kiv_ctx* ctx, const kiv_pattern_meter_options& o, const kiv_pa
     const char* value;
     if (shown >= 0) {
         const kiv_pattern_part& p = parts[shown];
-        const double pct = scale > 0.0f ? floor(100.0 * (double)clamped(p.value) / (double)scale + 0.5) : 0.0;
+        const double pct = scale > 0.0f ? floor(100.0 * (double)meter_clamped(p.value) / (double)scale + 0.5) : 0.0;
         value = kiv_arena_printf(ctx, "%.*s \xC2\xB7 %s \xC2\xB7 %d%%", (int)shown_length(p.name), p.name ? p.name : "",
                                  value_text(ctx, o, p.value), (int)pct);
     } else if (o.total > 0.0f) {
@@ -140,7 +140,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         st->selected = -1;
     }
     float sum = 0.0f;
-    for (int32_t i = 0; i < n; i++) sum += clamped(parts[i].value);
+    for (int32_t i = 0; i < n; i++) sum += meter_clamped(parts[i].value);
     const float scale = o.total > 0.0f ? fmaxf(o.total, sum) : sum;
 
     const uint32_t bar_id = k ^ kiv_salt_pattern_meter_bar;
@@ -158,7 +158,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         const float d = st->rtl ? last.x + last.w - px : px - last.x;
         float before = 0.0f;
         for (int32_t i = 0; i < n; i++) {
-            const float v = clamped(parts[i].value);
+            const float v = meter_clamped(parts[i].value);
             if (d >= even_edge(before / scale, last.w) && d < even_edge((before + v) / scale, last.w)) pointed = i;
             before += v;
         }
@@ -171,14 +171,14 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     }
     const int32_t shown = pointed >= 0 ? pointed : bar.focused ? st->selected : -1;
     if (shown >= 0) st->shown = shown;
-    kiv_kit_hover_fade(ctx, &st->hover_fade, shown >= 0, kFadePeriod, kFadePeriod);
+    kiv_kit_hover_fade(ctx, &st->hover_fade, shown >= 0, kMeterFadePeriod, kMeterFadePeriod);
 
     const kiv_color background = effective_background(ctx);
     const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);
     const int32_t root = kiv_item_push_anon(ctx);
     kiv_item* r = kiv_item_at(ctx, root);
     r->dir = KIV_COLUMN;
-    r->gap = kColumnGap;
+    r->gap = kMeterColumnGap;
     r->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     kiv_item_parent_push(ctx, root);
     push_heading(ctx, o, parts, shown, sum, scale);
@@ -189,7 +189,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     float before = 0.0f;
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     for (int32_t i = 0; i < n; i++) {
-        const float v = clamped(parts[i].value);
+        const float v = meter_clamped(parts[i].value);
         kiv_pattern_segment& s = d->segments[i];
         s.start = scale > 0.0f ? before / scale : 0.0f;
         s.end = scale > 0.0f ? (before + v) / scale : 0.0f;
@@ -214,7 +214,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         const int32_t legend = kiv_item_push_anon(ctx);
         kiv_item* l = kiv_item_at(ctx, legend);
         l->dir = KIV_ROW;
-        l->gap = kLegendGap;
+        l->gap = kMeterLegendGap;
         l->flags |= KIV_ITEM_WRAP;
         kiv_item_parent_push(ctx, legend);
         for (int32_t i = 0; i < n; i++) {
@@ -239,9 +239,9 @@ void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name, const 
     kiv_item* it = id ? kiv_item_mark_hit(ctx, index, 0) : kiv_item_at(ctx, index);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
-    it->gap = kEntryGap;
+    it->gap = kMeterEntryGap;
     kiv_item_parent_push(ctx, index);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, kSwatch};
+    const kiv_size_spec side = {KIV_SIZE_FIXED, kMeterSwatch};
     const int32_t sw = kiv_item_push_anon_sized(ctx, side, side);
     kiv_pattern_swatch* rec = kiv_frame_record<kiv_pattern_swatch>(ctx);
     if (swatch) *rec = *swatch;
@@ -257,7 +257,7 @@ void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_pattern_swatch* s = (const kiv_pattern_swatch*)data;
     if (!s) return;
     const kiv_rect r = {item->x, item->y, item->w, item->h};
-    const float radii[4] = {kSwatchRadius, kSwatchRadius, kSwatchRadius, kSwatchRadius};
+    const float radii[4] = {kMeterSwatchRadius, kMeterSwatchRadius, kMeterSwatchRadius, kMeterSwatchRadius};
     if (kiv_color_a(kiv_color_resolve(ctx, s->background)) != 0 && r.w > 0.0f && r.h > 0.0f)
         kiv_draw_rect(ctx, r, radii, s->background);
     if (!(s->level > 0.0f)) return;
@@ -267,7 +267,7 @@ void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     style.origin_x = r.x;
     style.origin_y = r.y;
     style.clip_x = r.x, style.clip_y = r.y, style.clip_w = r.w, style.clip_h = r.h;
-    for (float& c : style.clip_radii) c = kSwatchRadius;
+    for (float& c : style.clip_radii) c = kMeterSwatchRadius;
     dither_rect(ctx, style, r, s->level);
 }
 

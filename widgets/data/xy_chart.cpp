@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr float kGap = 12.0f;            // between legend and plot, logical pixels
-constexpr float kLegendGap = 16.0f;      // between legend entries
-constexpr float kLegendEntryGap = 6.0f;  // between swatch and name
-constexpr float kSwatch = 8.0f;
-constexpr float kSwatchRadius = 2.5f;
-constexpr float kLineHeight = 1.3f;
-constexpr float kDefaultHeight = 220.0f;
+constexpr float kChartGap = 12.0f;            // between legend and plot, logical pixels
+constexpr float kChartLegendGap = 16.0f;      // between legend entries
+constexpr float kChartLegendEntryGap = 6.0f;  // between swatch and name
+constexpr float kChartSwatch = 8.0f;
+constexpr float kChartSwatchRadius = 2.5f;
+constexpr float kChartLineHeight = 1.3f;
+constexpr float kChartDefaultHeight = 220.0f;
 // Before the first draw wrote the plot geometry back, the plot is assumed to start
 // 40 px into the item and to end 2 px before its right edge.
 constexpr float kFallbackOffset = 40.0f;
@@ -24,7 +24,7 @@ constexpr float kEntrancePeriod = 0.9f; // seconds
 constexpr float kFadeIn = 0.12f, kFadeOut = 0.2f;
 constexpr float kCrosshairPeriod = 0.22f;
 constexpr float kCrosshairJumpFade = 0.05f; // below it the crosshair jumps instead of gliding
-constexpr float kShownFade = 0.01f;
+constexpr float kChartShownFade = 0.01f;
 
 int32_t longest_count(const kiv_chart_series* series, int32_t count) {
     int32_t n = 0;
@@ -69,11 +69,11 @@ void fill_record(kiv_ctx* ctx, kiv_xy_chart_data* d, const kiv_chart_options& o,
     d->annotation_count = d->annotations ? o.annotation_count : 0;
 }
 
-void push_legend(kiv_ctx* ctx, const kiv_chart_series* series, int32_t count) {
+void chart_push_legend(kiv_ctx* ctx, const kiv_chart_series* series, int32_t count) {
     const int32_t row = kiv_item_push_anon(ctx);
     kiv_item* r = kiv_item_at(ctx, row);
     r->dir = KIV_ROW;
-    r->gap = kLegendGap;
+    r->gap = kChartLegendGap;
     r->flags |= KIV_ITEM_WRAP;
     kiv_item_parent_push(ctx, row);
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
@@ -82,16 +82,16 @@ void push_legend(kiv_ctx* ctx, const kiv_chart_series* series, int32_t count) {
         const int32_t entry = kiv_item_push_anon(ctx);
         kiv_item* e = kiv_item_at(ctx, entry);
         e->dir = KIV_ROW;
-        e->gap = kLegendEntryGap;
+        e->gap = kChartLegendEntryGap;
         e->align = KIV_ALIGN_CENTER;
         kiv_item_parent_push(ctx, entry);
-        const kiv_size_spec side = {KIV_SIZE_FIXED, kSwatch};
+        const kiv_size_spec side = {KIV_SIZE_FIXED, kChartSwatch};
         kiv_item* swatch = kiv_item_at(ctx, kiv_item_push_anon_sized(ctx, side, side));
-        for (float& radius : swatch->radii) radius = kSwatchRadius;
+        for (float& radius : swatch->radii) radius = kChartSwatchRadius;
         swatch->bg_color = kiv_chart_series_color(ctx, series, i);
         const char* name = series[i].name ? series[i].name : "";
         kiv_item* text = kiv_item_at(ctx, kiv_item_text(ctx, name, KIV_FONT_REGULAR, size, secondary, 0));
-        text->line_height = kLineHeight;
+        text->line_height = kChartLineHeight;
         kiv_item_parent_pop(ctx);
     }
     kiv_item_parent_pop(ctx);
@@ -103,15 +103,15 @@ int32_t push_items(kiv_ctx* ctx, uint32_t id, uint32_t plot_id, const kiv_chart_
     const int32_t outer = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, outer);
     it->dir = KIV_COLUMN;
-    it->gap = kGap;
+    it->gap = kChartGap;
     it->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     kiv_item_parent_push(ctx, outer);
-    if (legend && !o.no_legend && legend_count >= 2) push_legend(ctx, legend, legend_count);
+    if (legend && !o.no_legend && legend_count >= 2) chart_push_legend(ctx, legend, legend_count);
     const int32_t plot = kiv_item_push(ctx, plot_id);
     kiv_item* p = kiv_item_mark_hit(ctx, plot, 0);
     p->align_self = KIV_ALIGN_STRETCH;
     p->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    p->height = kiv_size_spec{KIV_SIZE_FIXED, o.height > 0.0f ? o.height : kDefaultHeight};
+    p->height = kiv_size_spec{KIV_SIZE_FIXED, o.height > 0.0f ? o.height : kChartDefaultHeight};
     // The hovered plot draws after its siblings, so its readout lies on top.
     if (hovered) p->flags |= KIV_ITEM_ON_TOP;
     return plot;
@@ -165,7 +165,7 @@ void kiv_xy_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* serie
     fill_record(ctx, d, o, n);
     d->entrance = st->entrance.position;
     d->fade = st->fade;
-    d->hovered = st->fade > kShownFade ? st->hovered : -1;
+    d->hovered = st->fade > kChartShownFade ? st->hovered : -1;
     d->kind = bars ? 1 : 0;
     d->state = st;
 
@@ -210,7 +210,7 @@ void kiv_xy_chart_doc(kiv_ctx* ctx, const char* label, const kiv_chart_series*, 
     fill_record(ctx, d, o, 0);
     d->entrance = st->entrance.position;
     d->fade = st->fade;
-    d->hovered = st->fade > kShownFade ? st->hovered : -1;
+    d->hovered = st->fade > kChartShownFade ? st->hovered : -1;
     d->kind = kind == 1 ? 1 : 0;
     d->state = st;
     finish(ctx, plot, plot_id, d);

@@ -21,7 +21,7 @@ constexpr float kEdgeOverhang = 4.0f;  // how far the end labels of a line chart
 constexpr float kGridDash = 2.0f, kGridPitch = 6.0f;
 constexpr float kGridDark = 0.09f, kGridLight = 0.11f;
 constexpr float kZeroLine = 0.01f;     // of a step: a tick this close to 0 is the zero line
-constexpr float kLineWidth = 2.0f;
+constexpr float kPlotLineWidth = 2.0f;
 constexpr float kDitherLine = 0.5f, kDitherBase = 0.1f;
 constexpr float kAreaOne[2] = {0.12f, 0.144f};      // light, dark
 constexpr float kAreaSeveral[2] = {0.096f, 0.1152f};
@@ -32,11 +32,11 @@ constexpr float kGroupShare = 0.56f, kGroupGap = 3.0f, kGroupBarMax = 18.0f;
 constexpr float kBarMin = 2.0f;
 constexpr float kBarRadiusShare = 0.3f, kBarRadiusMax = 4.0f;
 constexpr float kColumnDark = 0.04f, kColumnLight = 0.035f;
-constexpr float kShownFade = 0.01f;
+constexpr float kPlotShownFade = 0.01f;
 constexpr float kPillHeight = 24.0f, kPillRadius = 8.0f, kPillPad = 10.0f;
 constexpr float kPillSwatchGap = 10.0f, kPillValueGap = 23.0f;
 constexpr float kPillAbove = 32.0f, kPillOverTop = 10.0f;
-constexpr float kSwatch = 8.0f, kSwatchRadius = 2.5f;
+constexpr float kPlotSwatch = 8.0f, kPlotSwatchRadius = 2.5f;
 constexpr float kCardPad = 10.0f, kCardRow = 18.0f, kCardExtra = 22.0f, kCardRadius = 12.0f;
 constexpr float kCardSwatchWidth = 14.0f, kCardValueGap = 18.0f;
 constexpr float kCardGapX = 14.0f, kCardLeftSlack = 40.0f, kCardSlackY = 8.0f;
@@ -266,13 +266,13 @@ void draw_lines(kiv_ctx* ctx, const kiv_xy_chart_data* d, const kiv_item* item, 
         draw_band(ctx, d, g, p, q, count, i, kiv_chart_series_color(ctx, d->series, i));
     }
     for (int32_t i = 0; i < n; i++)
-        if (counts[i] > 0) kiv_draw_polyline(ctx, lines[i], counts[i], kLineWidth, kiv_chart_series_color(ctx, d->series, i), 0);
+        if (counts[i] > 0) kiv_draw_polyline(ctx, lines[i], counts[i], kPlotLineWidth, kiv_chart_series_color(ctx, d->series, i), 0);
     kiv_draw_pop_clip(ctx);
 }
 
 void draw_line_hover(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g) {
     const int32_t h = d->hovered;
-    if (h < 0 || !(d->fade > kShownFade)) return;
+    if (h < 0 || !(d->fade > kPlotShownFade)) return;
     kiv_draw_rect(ctx, kiv_rect{d->crosshair_x - 0.5f, g.y0, 1.0f, g.h}, nullptr,
                   kiv_color_fade(kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), d->fade));
     const kiv_color halo = kiv_color_fade(kiv_palette_get(ctx, KIV_PAL_SURFACE), d->fade);
@@ -307,7 +307,7 @@ float draw_bars(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, int
     const float gw = d->options.stacked ? bw : (float)n * bw + (float)(n - 1) * kGroupGap;
     const float q = fminf(kBarRadiusShare * bw, kBarRadiusMax);
     const int32_t h = d->hovered;
-    if (h >= 0 && h < k && d->fade > kShownFade) {
+    if (h >= 0 && h < k && d->fade > kPlotShownFade) {
         const float inset = fminf(4.0f, 0.08f * g.step);
         const float cw = g.step - 2.0f * inset;
         const float radius = fminf(8.0f, cw / 4.0f);
@@ -353,7 +353,7 @@ const char* readout_title(kiv_ctx* ctx, const kiv_xy_chart_data* d, int32_t inde
 void draw_bar_readout(kiv_ctx* ctx, const kiv_xy_chart_data* d, const kiv_item* item, const geometry& g, int32_t k,
                       float top) {
     const int32_t h = d->hovered;
-    if (h < 0 || h >= k || !(d->fade > kShownFade)) return;
+    if (h < 0 || h >= k || !(d->fade > kPlotShownFade)) return;
     const float s = kiv_kit_metrics(ctx).text_xs;
     const char* title = readout_title(ctx, d, h);
     const float title_w = kiv_text_measure(ctx, KIV_FONT_MEDIUM, s, title, -1, 0);
@@ -380,11 +380,11 @@ void draw_bar_readout(kiv_ctx* ctx, const kiv_xy_chart_data* d, const kiv_item* 
     const float text_top = py + (kPillHeight - kiv_text_block_height(ctx, KIV_FONT_MEDIUM, s)) * 0.5f;
     kiv_text_draw_n(ctx, KIV_FONT_MEDIUM, s, px + kPillPad, text_top, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), title, -1, 0);
     const kiv_color secondary = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
-    const float radii[4] = {kSwatchRadius, kSwatchRadius, kSwatchRadius, kSwatchRadius};
+    const float radii[4] = {kPlotSwatchRadius, kPlotSwatchRadius, kPlotSwatchRadius, kPlotSwatchRadius};
     float cursor = px + kPillPad + title_w;
     for (int32_t i = 0; i < n; i++) {
         if (h >= d->series[i].count) continue;
-        kiv_draw_rect(ctx, kiv_rect{cursor + kPillSwatchGap, py + 8.0f, kSwatch, kSwatch}, radii,
+        kiv_draw_rect(ctx, kiv_rect{cursor + kPillSwatchGap, py + 8.0f, kPlotSwatch, kPlotSwatch}, radii,
                       kiv_chart_series_color(ctx, d->series, i));
         kiv_text_draw_n(ctx, KIV_FONT_REGULAR, s, cursor + kPillValueGap, text_top, secondary, values[i], -1, 1);
         cursor += kPillValueGap + widths[i];
@@ -453,7 +453,7 @@ void kiv_chart_smooth(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, kiv_v
 
 void kiv_xy_chart_readout(kiv_ctx* ctx, const kiv_xy_chart_data* d, kiv_rect plot, float anchor_x, float centre_y,
                           int32_t index) {
-    if (!d || index < 0 || !(d->fade > kShownFade)) return;
+    if (!d || index < 0 || !(d->fade > kPlotShownFade)) return;
     const float s = kiv_kit_metrics(ctx).text_sm;
     const float t = kiv_text_block_height(ctx, KIV_FONT_MEDIUM, s);
     const char* title = readout_title(ctx, d, index);
@@ -483,12 +483,12 @@ void kiv_xy_chart_readout(kiv_ctx* ctx, const kiv_xy_chart_data* d, kiv_rect plo
     const kiv_color secondary = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
     const float inset = (kCardRow - t) * 0.5f;
     kiv_text_draw_n(ctx, KIV_FONT_MEDIUM, s, x + kCardPad, y + kCardPad + inset, foreground, title, -1, 0);
-    const float radii[4] = {kSwatchRadius, kSwatchRadius, kSwatchRadius, kSwatchRadius};
+    const float radii[4] = {kPlotSwatchRadius, kPlotSwatchRadius, kPlotSwatchRadius, kPlotSwatchRadius};
     float row = y + kCardPad + kCardRow + 2.0f;
     for (int32_t i = 0; i < n; i++) {
         const kiv_chart_series& se = d->series[i];
         if (index >= se.count) continue;
-        kiv_draw_rect(ctx, kiv_rect{x + kCardPad, row + 5.0f, kSwatch, kSwatch}, radii,
+        kiv_draw_rect(ctx, kiv_rect{x + kCardPad, row + 5.0f, kPlotSwatch, kPlotSwatch}, radii,
                       kiv_chart_series_color(ctx, d->series, i));
         kiv_text_draw_n(ctx, KIV_FONT_REGULAR, s, x + kCardPad + kCardSwatchWidth, row + inset, secondary,
                         se.name ? se.name : "", -1, 0);

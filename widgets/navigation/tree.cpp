@@ -30,7 +30,7 @@ kiv_color row_fill(const kiv_ctx* ctx, bool selected, float hover) {
 }
 
 // The row item both widgets share: a hover target with the hand cursor.
-kiv_item* push_row(kiv_ctx* ctx, uint32_t id, const kiv_interaction& in, bool selected, float hover, int32_t* index) {
+kiv_item* tree_push_row(kiv_ctx* ctx, uint32_t id, const kiv_interaction& in, bool selected, float hover, int32_t* index) {
     *index = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, *index);
     it->dir = KIV_ROW;
@@ -78,7 +78,7 @@ bool activate_tree_row(kiv_ctx* ctx, const kiv_interaction& in, uint8_t* open, b
 int32_t push_tree_row(kiv_ctx* ctx, uint32_t id, const char* label, const kiv_tree_options& o, const kiv_interaction& in,
                       const kiv_tree_state* st, bool open, int32_t depth) {
     int32_t index;
-    kiv_item* it = push_row(ctx, id, in, o.selected, st->hover, &index);
+    kiv_item* it = tree_push_row(ctx, id, in, o.selected, st->hover, &index);
     it->height = kiv_size_spec{KIV_SIZE_FIXED, kTreeRowHeight};
     it->gap = 6.0f;
     it->pad_right = 8.0f;
@@ -173,7 +173,7 @@ int kiv_list_item(kiv_ctx* ctx, const char* label, const kiv_list_item_options* 
     const bool two_lines = o.subtitle != nullptr;
 
     int32_t index;
-    kiv_item* it = push_row(ctx, id, in, o.selected, hover, &index);
+    kiv_item* it = tree_push_row(ctx, id, in, o.selected, hover, &index);
     it->gap = 12.0f;
     it->min_height = two_lines ? 52.0f : 38.0f;
     it->pad_left = it->pad_right = 12.0f;

@@ -15,19 +15,19 @@ namespace {
 constexpr int32_t kCapacity = 16;          // toasts queued at most
 constexpr int32_t kStackZ = 2147483392;    // below the tooltip, above every popup
 constexpr float kMargin = 16.0f;           // pixels to the window's right and bottom edges
-constexpr float kMaxWidth = 360.0f;        // pixels of card width at most
+constexpr float kToastMaxWidth = 360.0f;        // pixels of card width at most
 constexpr float kFanGap = 8.0f;            // pixels between fanned-out cards
 constexpr float kPeek = 10.0f;             // pixels each older card peeks above the next
 constexpr float kFirstHeight = 64.0f;      // card height until a layout measured it
 constexpr float kDefaultDuration = 4.0f;   // seconds
 constexpr float kTimerDuration = 6.0f;     // seconds, with the countdown bar shown
-constexpr float kWakeMargin = 0.01f;       // seconds added to a wake-up request
+constexpr float kToastWakeMargin = 0.01f;       // seconds added to a wake-up request
 constexpr float kRise = 24.0f;             // pixels an entering card rises by
 constexpr float kDismissShare = 0.35f;     // of the card width: a drag past it dismisses
 constexpr float kDismissSpeed = 600.0f;    // px/s: a flick faster than this dismisses
 constexpr float kFlyOut = 48.0f;           // pixels past the card width a flung card flies to
 constexpr float kGone = 40.0f;             // pixels past the card width at which it is removed
-constexpr float kHorizon = 3.0f;           // toasts at and beyond this depth hide while collapsed
+constexpr float kToastHorizon = 3.0f;           // toasts at and beyond this depth hide while collapsed
 
 constexpr const char* kIconInfo = "\xEE\x83\xB9";    // U+E0F9
 constexpr const char* kIconSuccess = "\xEE\x88\xA6"; // U+E226
@@ -79,7 +79,7 @@ void run_timers(kiv_ctx* ctx, kiv_toast_queue* q, bool was_hovered, bool hovered
         if (t->elapsed >= t->duration)
             t->closing = 1;
         else if (!hovered)
-            kiv_ctx_request_wake(ctx, t->duration - t->elapsed + kWakeMargin);
+            kiv_ctx_request_wake(ctx, t->duration - t->elapsed + kToastWakeMargin);
     }
 }
 
@@ -125,10 +125,10 @@ void place_cards(kiv_ctx* ctx, kiv_toast_queue* q, float stack_h, float expansio
         // A new toast starts at its place instead of sliding in from the layer's top.
         if (t->stack_y.position == 0.0f && t->stack_y.velocity == 0.0f) t->stack_y.position = target;
         kiv_anim_spring(ctx, &t->stack_y, target, 0.4f, 0.0f);
-        const float s = 1.0f - 0.05f * fminf((float)k, kHorizon);
+        const float s = 1.0f - 0.05f * fminf((float)k, kToastHorizon);
         out[i].depth = k;
         out[i].scale = s + (1.0f - s) * expansion;
-        out[i].shown = ((float)k < kHorizon || expansion > 0.5f) ? 1.0f : 0.0f;
+        out[i].shown = ((float)k < kToastHorizon || expansion > 0.5f) ? 1.0f : 0.0f;
         if (!t->closing) {
             top -= h + kFanGap;
             k++;
@@ -300,7 +300,7 @@ void kiv_toast_render(kiv_ctx* ctx) {
     const float expansion = st->expansion;
     // A window narrower than the margins would give the cards no width or a negative
     // one, which the swipe divides by: they keep one pixel.
-    const float w = fmaxf(fminf(kMaxWidth, kiv_ctx_display_size(ctx).x - 2.0f * kMargin), 1.0f);
+    const float w = fmaxf(fminf(kToastMaxWidth, kiv_ctx_display_size(ctx).x - 2.0f * kMargin), 1.0f);
 
     run_timers(ctx, q, was_hovered, hovered);
     for (int32_t i = 0; i < q->count; i++) {

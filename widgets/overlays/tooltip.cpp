@@ -13,7 +13,7 @@ namespace {
 constexpr double kWidgetDelay = 0.55; // seconds of rest before a widget's tooltip shows
 constexpr double kPartDelay = 0.7;    // the same for a part of a widget
 constexpr double kGrace = 0.4;        // seconds after a card was shown in which the next shows at once
-constexpr double kWakeMargin = 0.01;  // seconds added to a wake-up request
+constexpr double kTooltipWakeMargin = 0.01;  // seconds added to a wake-up request
 
 constexpr int32_t kCardZ = 2147483632; // above the toasts and every popup
 constexpr float kCardGap = 6.0f;       // pixels between the card and its owner
@@ -44,7 +44,7 @@ void offer(kiv_ctx* ctx, uint32_t owner, const char* text, double delay, uint8_t
         st->from_sub_item = sub_item;
         return;
     }
-    kiv_ctx_request_wake(ctx, (float)(delay - rested + kWakeMargin));
+    kiv_ctx_request_wake(ctx, (float)(delay - rested + kTooltipWakeMargin));
 }
 
 // An opaque grey of OKLCH lightness L.
@@ -85,7 +85,7 @@ void push_key_caps(kiv_ctx* ctx, const char* keys, kiv_color text_color) {
     kiv_item_parent_pop(ctx);
 }
 
-void push_card(kiv_ctx* ctx, const kiv_tooltip_state* st) {
+void tooltip_push_card(kiv_ctx* ctx, const kiv_tooltip_state* st) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const bool dark = kiv_theme_dark(ctx) == 1;
     const kiv_color text_color = grey(dark ? 0.18f : 0.98f);
@@ -166,7 +166,7 @@ void kiv_tooltip_render(kiv_ctx* ctx) {
     }
     kiv_anim_spring(ctx, &st->slide_x, 0.0f, 0.32f, 0.08f);
     kiv_anim_spring(ctx, &st->slide_y, 0.0f, 0.32f, 0.08f);
-    push_card(ctx, st);
+    tooltip_push_card(ctx, st);
 }
 
 extern "C" {

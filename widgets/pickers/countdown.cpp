@@ -24,8 +24,6 @@ constexpr float kNameLineHeight = 1.2f;
 
 const char* const kUnitNames[4] = {"Days", "Hours", "Minutes", "Seconds"};
 
-kiv_color pal(const kiv_ctx* ctx, int32_t slot) { return kiv_palette_get(ctx, slot); }
-
 // The sizes of n tiles: the table's, shrunk to the last frame's width when the row
 // was narrower than the natural width (normal form only, never below 52-px tiles).
 countdown_sizes sizes_of(kiv_ctx* ctx, uint32_t id, int32_t n, bool compact) {
@@ -49,7 +47,7 @@ countdown_sizes sizes_of(kiv_ctx* ctx, uint32_t id, int32_t n, bool compact) {
 void digits(kiv_ctx* ctx, uint32_t value, float size, float shift, float opacity) {
     char text[16];
     snprintf(text, sizeof text, "%02u", value);
-    const int32_t t = kiv_item_text(ctx, text, KIV_FONT_DISPLAY, size, pal(ctx, KIV_PAL_FOREGROUND), 0);
+    const int32_t t = kiv_item_text(ctx, text, KIV_FONT_DISPLAY, size, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0);
     kiv_item* it = kiv_item_at(ctx, t);
     it->flags |= KIV_ITEM_TABULAR;
     it->line_height = 1.0f;
@@ -84,9 +82,9 @@ void unit(kiv_ctx* ctx, uint32_t id, int32_t index, uint32_t value, const countd
     t->dir = KIV_STACK;
     t->align = KIV_ALIGN_CENTER;
     t->justify = KIV_JUSTIFY_CENTER;
-    t->bg_color = pal(ctx, KIV_PAL_SURFACE);
+    t->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
     t->border_width = 1.0f;
-    t->border_color = pal(ctx, KIV_PAL_BORDER);
+    t->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
     for (float& r : t->radii) r = s.radius;
     t->flags |= KIV_ITEM_CLIP;
     kiv_item_parent_push(ctx, tile);
@@ -98,7 +96,7 @@ void unit(kiv_ctx* ctx, uint32_t id, int32_t index, uint32_t value, const countd
 
     if (!compact) {
         const int32_t name = kiv_item_text_medium(ctx, kUnitNames[index], -1, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs),
-                                                  pal(ctx, KIV_PAL_TEXT_MUTED), 0);
+                                                  kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
         kiv_item_at(ctx, name)->line_height = kNameLineHeight;
     }
     kiv_item_parent_pop(ctx);
@@ -149,7 +147,7 @@ void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_co
     for (int32_t i = first; i < 4; i++) {
         if (compact && i > first) {
             const float size = kiv_text_scaled(ctx, sz.digits);
-            const int32_t colon = kiv_item_text(ctx, ":", KIV_FONT_DISPLAY, size, pal(ctx, KIV_PAL_TEXT_MUTED), 0);
+            const int32_t colon = kiv_item_text(ctx, ":", KIV_FONT_DISPLAY, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
             kiv_item_at(ctx, colon)->line_height = sz.tile_h / size;
         }
         unit(ctx, id, i, values[i], sz, compact);

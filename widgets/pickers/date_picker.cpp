@@ -34,8 +34,6 @@ constexpr const char* kIconNext = "\xEE\x81\xAF";     // U+E06F
 
 enum calendar_view : int32_t { kViewDays = 0, kViewMonths = 1, kViewYears = 2 };
 
-kiv_color pal(const kiv_ctx* ctx, int32_t slot) { return kiv_palette_get(ctx, slot); }
-
 // Years page and view months move by whole steps; 64-bit sums pinned to the 32-bit
 // range keep a long run of paging from overflowing.
 int32_t pinned(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : (int32_t)v); }
@@ -63,12 +61,12 @@ int32_t first_weekday(int32_t year, int32_t month) {
 // The field's border: border_strong, toward text_muted by half the hover, then the
 // focus colour while the popup is open (text_secondary under the neutral accent).
 kiv_color field_border(const kiv_ctx* ctx, float hover, bool open) {
-    kiv_color border = pal(ctx, KIV_PAL_BORDER_STRONG);
+    kiv_color border = kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
     if (hover >= 0.0f) {
         const float a = (hover < 1.0f ? hover : 1.0f) * 0.5f;
-        if (a > 0.0f) border = kiv_color_mix(border, pal(ctx, KIV_PAL_TEXT_MUTED), a);
+        if (a > 0.0f) border = kiv_color_mix(border, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), a);
     }
-    const kiv_color focus = pal(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TEXT_SECONDARY);
+    const kiv_color focus = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TEXT_SECONDARY);
     return kiv_color_mix(border, focus, open ? 1.0f : 0.0f);
 }
 
@@ -80,7 +78,7 @@ void field_look(kiv_ctx* ctx, int32_t index, uint32_t id, bool hovered, float ho
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->gap = kFieldGap;
-    it->bg_color = pal(ctx, KIV_PAL_SURFACE);
+    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
     it->border_width = 1.0f;
     it->border_color = field_border(ctx, hover, open);
     kiv_kit_set_radii(it, kiv_kit_radius(ctx, m.control_md));
@@ -91,7 +89,7 @@ void field_look(kiv_ctx* ctx, int32_t index, uint32_t id, bool hovered, float ho
 // The hover shade of a calendar button: the hover colour with its alpha scaled by
 // 1.4 x the fade.
 kiv_color hover_shade(const kiv_ctx* ctx, float fade) {
-    return kiv_color_scale_alpha(pal(ctx, KIV_PAL_HOVER), kHoverAlphaGain * fade);
+    return kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), kHoverAlphaGain * fade);
 }
 
 int32_t text_item(kiv_ctx* ctx, const char* text, bool medium, float size, kiv_color color, float line_height,
@@ -105,7 +103,7 @@ int32_t text_item(kiv_ctx* ctx, const char* text, bool medium, float size, kiv_c
 }
 
 int32_t icon_item(kiv_ctx* ctx, const char* glyph, float size) {
-    const int32_t t = kiv_item_text(ctx, glyph, KIV_FONT_ICON, size, pal(ctx, KIV_PAL_TEXT_MUTED), 0);
+    const int32_t t = kiv_item_text(ctx, glyph, KIV_FONT_ICON, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
     kiv_item* it = kiv_item_at(ctx, t);
     it->align_self = KIV_ALIGN_CENTER;
     it->line_height = 1.0f;
@@ -142,15 +140,15 @@ bool calendar_cell(kiv_ctx* ctx, uint32_t id, float height, const char* text, ce
     kiv_item* it = kiv_item_at(ctx, index);
     it->justify = KIV_JUSTIFY_CENTER;
     if (look.selected) {
-        it->bg_color = pal(ctx, KIV_PAL_PRIMARY);
+        it->bg_color = kiv_palette_get(ctx, KIV_PAL_PRIMARY);
     } else if (look.current) {
         it->border_width = 1.0f;
-        it->border_color = pal(ctx, KIV_PAL_BORDER_STRONG);
+        it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
     }
     kiv_item_parent_push(ctx, index);
-    const kiv_color color = look.selected  ? pal(ctx, KIV_PAL_PRIMARY_FOREGROUND)
-                            : look.outside ? pal(ctx, KIV_PAL_TEXT_MUTED)
-                                           : pal(ctx, KIV_PAL_FOREGROUND);
+    const kiv_color color = look.selected  ? kiv_palette_get(ctx, KIV_PAL_PRIMARY_FOREGROUND)
+                            : look.outside ? kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED)
+                                           : kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     text_item(ctx, text, look.selected || look.current, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), color,
               1.0f, true);
     kiv_item_parent_pop(ctx);
@@ -214,7 +212,7 @@ void header(kiv_ctx* ctx, kiv_calendar_popup_state* s) {
     it->pad_right = 4.0f;
     it->gap = 4.0f;
     kiv_item_parent_push(ctx, title);
-    text_item(ctx, t.title, true, kiv_text_scaled(ctx, m.text_body + 1.0f), pal(ctx, KIV_PAL_FOREGROUND), 1.3f, true);
+    text_item(ctx, t.title, true, kiv_text_scaled(ctx, m.text_body + 1.0f), kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1.3f, true);
     icon_item(ctx, t.icon, kTitleIconSize);
     kiv_item_parent_pop(ctx);
     if (in.focus_visible) kiv_item_focus_ring(ctx, title, 1.0f);
@@ -267,7 +265,7 @@ bool days_view(kiv_ctx* ctx, kiv_calendar_popup_state* s, uint32_t scope, float 
     open_grid(ctx, 7, kDayGap);
     for (int32_t w = 0; w < 7; w++) {
         const int32_t head = text_item(ctx, kiv_date_weekday_min_name(ctx, w), false, kiv_text_scaled(ctx, m.text_sm),
-                                       pal(ctx, KIV_PAL_TEXT_MUTED), 2.0f, false);
+                                       kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 2.0f, false);
         kiv_item_at(ctx, head)->text_align = KIV_TEXT_CENTER;
     }
     const int32_t year = s->view_year, month = s->view_month;
@@ -387,7 +385,7 @@ int32_t kiv_picker_label(kiv_ctx* ctx, const char* label, kiv_size_spec width) {
         const char* cut = strstr(label, "##");
         const int32_t length = cut ? (int32_t)(cut - label) : kiv_kit_text_length(label);
         const int32_t t = kiv_item_text_medium(ctx, label, length, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),
-                                               pal(ctx, KIV_PAL_FOREGROUND), 0);
+                                               kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0);
         kiv_item_at(ctx, t)->line_height = kCaptionLineHeight;
     }
     return column;
@@ -447,9 +445,9 @@ int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_
         char shown[64];
         snprintf(shown, sizeof shown, "%s %d, %d", kiv_date_month_short_name(ctx, value->month - 1), value->day,
                  value->year);
-        text = text_item(ctx, shown, false, size, pal(ctx, KIV_PAL_FOREGROUND), 1.3f, false);
+        text = text_item(ctx, shown, false, size, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1.3f, false);
     } else {
-        text = text_item(ctx, o.placeholder ? o.placeholder : "Pick a date", false, size, pal(ctx, KIV_PAL_TEXT_MUTED),
+        text = text_item(ctx, o.placeholder ? o.placeholder : "Pick a date", false, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
                          1.3f, false);
     }
     kiv_item_at(ctx, text)->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};

@@ -276,7 +276,7 @@ void search_row(kiv_ctx* ctx, picker_frame& f, uint32_t search_id) {
     if (in.clicked) f.st->tones_open = 1;
 }
 
-void header(kiv_ctx* ctx, picker_frame& f, uint32_t search_id) {
+void picker_header(kiv_ctx* ctx, picker_frame& f, uint32_t search_id) {
     if (f.o.no_search && f.o.no_tones) return;
     const int32_t row = kiv_item_push_anon(ctx);
     kiv_item* it = kiv_item_at(ctx, row);
@@ -665,7 +665,7 @@ extern "C" const char* kiv_emoji_picker(kiv_ctx* ctx, const char* label, const k
     const uint32_t search_id = kiv_id_hash(ctx, kiv_subid_emoji_picker_search);
     const uint32_t grid_id = kiv_id_hash(ctx, kiv_subid_emoji_picker_grid);
     const int32_t box = container(ctx, id, f.o);
-    header(ctx, f, search_id);
+    picker_header(ctx, f, search_id);
 
     if (f.emoji) {
         const bool changed = !st->valid || strcmp(st->query, st->last_query) != 0 ||

@@ -19,13 +19,13 @@ constexpr float kPlaceholderSide = 0.4f;   // of the pitch
 constexpr float kPlaceholderAlpha = 0.12f; // of the muted colour's alpha
 constexpr float kMaxPixels = 4096.0f;
 
-float heading_of(const kiv_emoji_grid_record* r, int32_t group) {
+float draw_heading_of(const kiv_emoji_grid_record* r, int32_t group) {
     return group == kiv_emoji_group_search ? 0.0f : r->heading;
 }
 
-float section_height(const kiv_emoji_grid_record* r, const kiv_emoji_section& s) {
+float draw_section_height(const kiv_emoji_grid_record* r, const kiv_emoji_section& s) {
     const int32_t rows = (s.count + r->columns - 1) / r->columns;
-    return (float)rows * r->pitch + heading_of(r, s.group);
+    return (float)rows * r->pitch + draw_heading_of(r, s.group);
 }
 
 void message(kiv_ctx* ctx, kiv_rect area, const char* text, kiv_color color) {
@@ -88,13 +88,13 @@ void kiv_emoji_grid_draw(kiv_ctx* ctx, const kiv_item* item, void* record) {
     float sticky_bottom = 0.0f;
     for (int32_t i = 0; i < r->section_count; i++) {
         const kiv_emoji_section& s = r->sections[i];
-        const float height = section_height(r, s);
+        const float height = draw_section_height(r, s);
         const float section_bottom = top + height;
         if (section_bottom <= view.y || top >= bottom) {
             top = section_bottom;
             continue;
         }
-        const float heading = heading_of(r, s.group);
+        const float heading = draw_heading_of(r, s.group);
         if (heading > 0.0f) {
             if (top >= view.y) heading_text(ctx, r, view.x, top, s.group);
             else if (sticky < 0) {

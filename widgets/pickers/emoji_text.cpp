@@ -44,7 +44,7 @@ int32_t sequence_length(uint8_t lead) {
     return 0;
 }
 
-uint8_t fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? (uint8_t)(c + 32) : c; }
+uint8_t emoji_fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? (uint8_t)(c + 32) : c; }
 
 bool word_start(const char* name, int32_t at) {
     if (at == 0) return true;
@@ -57,7 +57,7 @@ bool word_in_name(const char* word, int32_t length, const char* name, int32_t na
     for (int32_t at = 0; at + length <= name_length; at++) {
         if (!word_start(name, at)) continue;
         int32_t i = 0;
-        while (i < length && fold((uint8_t)word[i]) == fold((uint8_t)name[at + i])) i++;
+        while (i < length && emoji_fold((uint8_t)word[i]) == emoji_fold((uint8_t)name[at + i])) i++;
         if (i == length) return true;
     }
     return false;
@@ -66,7 +66,7 @@ bool word_in_name(const char* word, int32_t length, const char* name, int32_t na
 bool name_begins_with(const char* query, int32_t length, const char* name, int32_t name_length) {
     if (length > name_length) return false;
     for (int32_t i = 0; i < length; i++)
-        if (fold((uint8_t)query[i]) != fold((uint8_t)name[i])) return false;
+        if (emoji_fold((uint8_t)query[i]) != emoji_fold((uint8_t)name[i])) return false;
     return true;
 }
 

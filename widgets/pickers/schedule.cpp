@@ -29,8 +29,6 @@ constexpr int32_t kDayListBytes = 32;
 constexpr const char* kIconSchedule = "\xEE\x82\x87"; // U+E087
 constexpr const char* kIconInvalid = "\xEE\x81\xB7";  // U+E077
 
-kiv_color pal(const kiv_ctx* ctx, int32_t slot) { return kiv_palette_get(ctx, slot); }
-
 // A number field's value as the whole number nearest to it, within lo..hi.
 int32_t rounded(double v, int32_t lo, int32_t hi) {
     const double r = v + 0.5;
@@ -131,7 +129,7 @@ void write_text(const kiv_schedule_state* st, char* buffer, size_t size) {
 
 int32_t caption(kiv_ctx* ctx, const char* text) {
     return kiv_item_text(ctx, text, KIV_FONT_REGULAR, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
-                         pal(ctx, KIV_PAL_TEXT_SECONDARY), 0);
+                         kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
 }
 
 // Pushes and opens a row of children centred across it; its index.
@@ -241,18 +239,18 @@ void summary(kiv_ctx* ctx, const char* sentence, bool never, const char* text, b
     const int32_t row = open_row(ctx, kSummaryGap);
     kiv_item_at(ctx, row)->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     const int32_t icon = kiv_item_text(ctx, sentence ? kIconSchedule : kIconInvalid, KIV_FONT_ICON, kIconSize,
-                                       pal(ctx, sentence ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_DANGER), 0);
+                                       kiv_palette_get(ctx, sentence ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_DANGER), 0);
     kiv_item_at(ctx, icon)->line_height = 1.0f;
     const char* shown = !sentence ? "Not a valid schedule"
                                   : (never ? kiv_arena_printf(ctx, "%s (never runs)", sentence) : sentence);
-    const int32_t t = kiv_item_text_medium(ctx, shown, -1, kiv_text_scaled(ctx, m.text_sm), pal(ctx, KIV_PAL_FOREGROUND),
+    const int32_t t = kiv_item_text_medium(ctx, shown, -1, kiv_text_scaled(ctx, m.text_sm), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
                                            1);
     kiv_item* it = kiv_item_at(ctx, t);
     it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
     it->line_height = kSentenceLineHeight;
     if (show_text) {
         const int32_t code = kiv_item_text(ctx, text, KIV_FONT_MONO, kiv_text_scaled(ctx, m.text_xs),
-                                           pal(ctx, KIV_PAL_TEXT_MUTED), 0);
+                                           kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
         kiv_item_at(ctx, code)->text_direction = KIV_DIRECTION_LTR;
     }
     kiv_item_parent_pop(ctx);
@@ -279,7 +277,7 @@ void run_list(kiv_ctx* ctx, const char* text, int64_t first, int32_t offset, int
         snprintf(line, sizeof line, "%s, %s %d \xC2\xB7 %02d:%02d", kiv_date_weekday_short_name(ctx, weekday),
                  kiv_date_month_short_name(ctx, date.month - 1), (int)date.day, (int)(second / 3600),
                  (int)(second / 60 % 60));
-        const int32_t t = kiv_item_text(ctx, line, KIV_FONT_REGULAR, size, pal(ctx, KIV_PAL_TEXT_SECONDARY), 0);
+        const int32_t t = kiv_item_text(ctx, line, KIV_FONT_REGULAR, size, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
         kiv_item* it = kiv_item_at(ctx, t);
         it->flags |= KIV_ITEM_TABULAR;
         it->line_height = kRunLineHeight;

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr float kFieldWidth = 150.0f;
-constexpr float kIconSize = 16.0f;
-constexpr float kPopupPad = 6.0f;
+constexpr float kTimeIconSize = 16.0f;
+constexpr float kTimePopupPad = 6.0f;
 constexpr float kColumnWidth = 58.0f;
 constexpr float kColumnHeight = 216.0f;
 constexpr float kColumnEnds = 92.0f; // top and bottom padding: the end rows reach the middle
@@ -22,18 +22,16 @@ constexpr float kFadeHeight = 34.0f;
 constexpr float kHalfWidth = 50.0f;
 constexpr float kHalfTopAm = 92.0f, kHalfTopPm = 58.0f;
 constexpr float kRowFadeScale = 0.1f;
-constexpr float kHoverAlphaGain = 1.3f;
+constexpr float kTimeHoverAlphaGain = 1.3f;
 constexpr int32_t kDefaultStep = 5;
 constexpr int32_t kCentringFrames = 3;
 constexpr int32_t kAmRow = 169, kPmRow = 168;
 
 constexpr const char* kIconClock = "\xEE\x82\x87"; // U+E087
 
-kiv_color pal(const kiv_ctx* ctx, int32_t slot) { return kiv_palette_get(ctx, slot); }
+int32_t time_clamp_i(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-int32_t clamp_i(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-float row_radius(const kiv_ctx* ctx) {
+float time_row_radius(const kiv_ctx* ctx) {
     const float r = kiv_kit_metrics(ctx).radius_panel - 6.0f;
     return r > 6.0f ? r : 6.0f;
 }
@@ -47,7 +45,7 @@ int32_t push_row(kiv_ctx* ctx, uint32_t id, kiv_size_spec width) {
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->justify = KIV_JUSTIFY_CENTER;
-    kiv_kit_set_radii(it, row_radius(ctx));
+    kiv_kit_set_radii(it, time_row_radius(ctx));
     it->flags |= KIV_ITEM_HIT;
     return index;
 }
@@ -62,12 +60,12 @@ void row_text(kiv_ctx* ctx, int32_t row, const char* text, bool medium, float si
     kiv_item_parent_pop(ctx);
 }
 
-void separator(kiv_ctx* ctx) {
+void column_separator(kiv_ctx* ctx) {
     const int32_t s = kiv_item_push_anon(ctx);
     kiv_item* it = kiv_item_at(ctx, s);
     it->width = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
     it->height = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->bg_color = pal(ctx, KIV_PAL_BORDER);
+    it->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
 }
 
 // The AM/PM column: the current half sits in the middle; the other one moves the hour
@@ -91,13 +89,13 @@ bool halves(kiv_ctx* ctx, uint32_t scope, int32_t* hour) {
         const bool current = (half == 1) == pm;
         kiv_item* it = kiv_item_at(ctx, row);
         if (current) {
-            it->bg_color = pal(ctx, KIV_PAL_PRIMARY);
+            it->bg_color = kiv_palette_get(ctx, KIV_PAL_PRIMARY);
         } else if (in.hovered) {
-            it->bg_color = pal(ctx, KIV_PAL_HOVER);
+            it->bg_color = kiv_palette_get(ctx, KIV_PAL_HOVER);
         }
         kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
         row_text(ctx, row, half == 0 ? "AM" : "PM", true, size,
-                 pal(ctx, current ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_FOREGROUND));
+                 kiv_palette_get(ctx, current ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_FOREGROUND));
         if (in.clicked && !current) {
             *hour = (*hour + 12) % 24;
             moved = true;
@@ -115,7 +113,7 @@ void kiv_time_picker_fades_draw(kiv_ctx* ctx, const kiv_item* item, void*) {
     const float x = item->x + item->pad_left;
     const float w = item->w - item->pad_left - item->pad_right;
     if (!(w > 0.0f)) return;
-    const kiv_color solid = pal(ctx, KIV_PAL_SURFACE_RAISED);
+    const kiv_color solid = kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED);
     const kiv_color clear = solid & 0x00FFFFFFu;
     const float square[4] = {0, 0, 0, 0};
     kiv_draw_rect_vgradient(ctx, kiv_rect{x, item->y + item->pad_top, w, kFadeHeight}, square, solid, clear);
@@ -138,7 +136,7 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
     kiv_scroll_box_begin(ctx, id, &box, 0);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const float size = kiv_text_scaled(ctx, m.text_body);
-    const kiv_color hover = pal(ctx, KIV_PAL_HOVER);
+    const kiv_color hover = kiv_palette_get(ctx, KIV_PAL_HOVER);
     bool clicked = false;
     int32_t selected_at = -1;
     char text[16];
@@ -154,9 +152,9 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
         const int32_t row = push_row(ctx, row_id, kiv_size_spec{KIV_SIZE_GROW, 1.0f});
         kiv_item* it = kiv_item_at(ctx, row);
         if (selected) {
-            it->bg_color = pal(ctx, KIV_PAL_PRIMARY);
+            it->bg_color = kiv_palette_get(ctx, KIV_PAL_PRIMARY);
         } else {
-            it->bg_color = kiv_color_scale_alpha(hover, kHoverAlphaGain * fade);
+            it->bg_color = kiv_color_scale_alpha(hover, kTimeHoverAlphaGain * fade);
         }
         kiv_kit_cursor(ctx, row_id, false, in.hovered, KIV_CURSOR_HAND);
         if (twelve_hour) {
@@ -164,7 +162,7 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
         } else {
             snprintf(text, sizeof text, "%02d", value_here);
         }
-        row_text(ctx, row, text, selected, size, pal(ctx, selected ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_FOREGROUND));
+        row_text(ctx, row, text, selected, size, kiv_palette_get(ctx, selected ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_FOREGROUND));
         if (in.clicked) {
             if (out) *out = value_here;
             clicked = true;
@@ -196,8 +194,8 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
         kiv_picker_field(ctx, (int32_t)id, in.hovered, trigger.hover, trigger.open, o.width, kFieldWidth, column >= 0);
     kiv_item_at(ctx, field)->height = kiv_size_spec{KIV_SIZE_FIXED, m.control_md};
     kiv_item_parent_push(ctx, field);
-    const int32_t h = clamp_i(*hour, 0, 23), mi = clamp_i(*minute, 0, 59);
-    const int32_t icon = kiv_item_text(ctx, kIconClock, KIV_FONT_ICON, kIconSize, pal(ctx, KIV_PAL_TEXT_MUTED), 0);
+    const int32_t h = time_clamp_i(*hour, 0, 23), mi = time_clamp_i(*minute, 0, 59);
+    const int32_t icon = kiv_item_text(ctx, kIconClock, KIV_FONT_ICON, kTimeIconSize, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
     kiv_item_at(ctx, icon)->align_self = KIV_ALIGN_CENTER;
     kiv_item_at(ctx, icon)->line_height = 1.0f;
     char shown[32];
@@ -207,7 +205,7 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
         snprintf(shown, sizeof shown, "%02d:%02d", h, mi);
     }
     const int32_t text = kiv_item_text(ctx, shown, KIV_FONT_REGULAR, kiv_text_scaled(ctx, m.text_body),
-                                       pal(ctx, KIV_PAL_FOREGROUND), 0);
+                                       kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0);
     kiv_item* t = kiv_item_at(ctx, text);
     t->flags |= KIV_ITEM_TABULAR;
     t->line_height = 1.3f;
@@ -217,7 +215,7 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
     if (column >= 0) kiv_item_parent_pop(ctx);
     kiv_kit_set_last(ctx, id, field);
 
-    if (!kiv_popup_begin(ctx, popup_id, id, KIV_PLACE_BOTTOM_START, 0.0f, kPopupPad, 0.0f, 0)) return 0;
+    if (!kiv_popup_begin(ctx, popup_id, id, KIV_PLACE_BOTTOM_START, 0.0f, kTimePopupPad, 0.0f, 0)) return 0;
     const kiv_popup* popup = kiv_popup_lookup(ctx, popup_id, 0);
     const bool scroll = popup && kiv_ctx_frame_number(ctx) - popup->opened_frame < (uint64_t)kCentringFrames;
 
@@ -241,10 +239,10 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
     } else {
         changed |= kiv_time_picker_column(ctx, "#h", 24, h, 1, 0, &new_hour, scroll) != 0;
     }
-    separator(ctx);
+    column_separator(ctx);
     changed |= kiv_time_picker_column(ctx, "#m", 60, mi, step, 0, &new_minute, scroll) != 0;
     if (o.twelve_hour) {
-        separator(ctx);
+        column_separator(ctx);
         changed |= halves(ctx, id, &new_hour);
     }
     kiv_item_parent_pop(ctx);

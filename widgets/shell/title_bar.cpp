@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kHeight = 40.0f;
 constexpr float kButtonWidth = 46.0f;
-constexpr float kIconSize = 16.0f;
+constexpr float kTitleIconSize = 16.0f;
 constexpr float kGlyphSize = 10.0f;   // logical pixels of a caption glyph's box
 constexpr float kRestoreOffset = 2.0f; // logical pixels between the restore glyph's squares
 constexpr int32_t kCaptionTitleBars = 4;
@@ -72,7 +72,7 @@ void kiv_title_bar_begin(kiv_ctx* ctx, const char* label, const kiv_title_bar_op
 
     if (o.icon) {
         const kiv_color ink = kiv_palette_get(ctx, rec->inactive ? KIV_PAL_TEXT_MUTED : KIV_PAL_ACCENT);
-        kiv_item* icon = kiv_item_at(ctx, kiv_item_text_font(ctx, o.icon, -1, KIV_FONT_ICON, kIconSize, ink));
+        kiv_item* icon = kiv_item_at(ctx, kiv_item_text_font(ctx, o.icon, -1, KIV_FONT_ICON, kTitleIconSize, ink));
         icon->line_height = 1.0f;
         icon->align_self = KIV_ALIGN_CENTER;
     }

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr float kUnlimited = 1e9f;
-constexpr float kEdge = 12.0f;       // logical pixels of the row's side padding the budget leaves out
-constexpr float kTolerance = 0.5f;   // needed may exceed the room by this much before items hide
+constexpr float kToolbarEdge = 12.0f;       // logical pixels of the row's side padding the budget leaves out
+constexpr float kToolbarTolerance = 0.5f;   // needed may exceed the room by this much before items hide
 constexpr float kLineShare = 0.55f;  // a separator line's height, of the control height
 constexpr const char* kMoreGlyph = "\xEE\x82\xB6"; // U+E0B6, three dots
 constexpr const char* kMoreTooltip = "More tools";
@@ -204,14 +204,14 @@ kiv_bar_stack* kiv_toolbar_begin(kiv_ctx* ctx, const char* label, const kiv_tool
     if (f->style == KIV_TOOLBAR_PLAIN) {
         f->extent = f->icon_width = m.control_sm;
         if (kiv_state_rect_valid(ctx, id)) {
-            const float room = kiv_state_rect(ctx, id).w - kEdge;
-            if (st->needed > room + kTolerance) f->budget = room - (m.control_sm + 2.0f);
+            const float room = kiv_state_rect(ctx, id).w - kToolbarEdge;
+            if (st->needed > room + kToolbarTolerance) f->budget = room - (m.control_sm + 2.0f);
         }
     } else {
         f->extent = m.control_md;
         f->icon_width = f->style == KIV_TOOLBAR_GROUPED ? 40.0f : m.control_md;
-        const float room = st->available - kEdge;
-        if (st->available > 0.0f && st->needed > room + kTolerance) f->budget = room - (f->icon_width + 6.0f);
+        const float room = st->available - kToolbarEdge;
+        if (st->available > 0.0f && st->needed > room + kToolbarTolerance) f->budget = room - (f->icon_width + 6.0f);
     }
 
     const int32_t index = push_toolbar_item(ctx, id, f, !o.no_border);
@@ -311,8 +311,8 @@ void kiv_toolbar_track_width(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_item* parent = kiv_item_at(ctx, item->parent);
     if (!st || !parent) return;
     const float b = parent->w - parent->pad_left - parent->pad_right;
-    const float threshold = st->needed + kEdge;
-    if (fabsf(b - st->available) > kTolerance && (b < threshold || st->available < threshold))
+    const float threshold = st->needed + kToolbarEdge;
+    if (fabsf(b - st->available) > kToolbarTolerance && (b < threshold || st->available < threshold))
         kiv_ctx_request_frame(ctx);
     st->available = b;
 }

@@ -13,7 +13,7 @@ constexpr const char* kCircleGlyph = "\xEE\x81\xB6";   // U+E076
 constexpr const char* kSparklesGlyph = "\xEE\x90\x92"; // U+E412
 constexpr const char* kChevronDown = "\xEE\x81\xAD";   // U+E06D
 constexpr int32_t kRadioMax = 32;
-constexpr float kLineHeight = 1.3f;
+constexpr float kItemLineHeight = 1.3f;
 constexpr float kFlyoutInset = 5.0f; // logical pixels from the control's corner
 constexpr float kFlyoutSide = 5.0f;
 
@@ -30,7 +30,7 @@ constexpr kiv_kit_spec kCycleKit = {
     .focus_at = offsetof(cycle_state, focus),
 };
 
-kiv_toolbar_item options_of(const kiv_toolbar_item* item) {
+kiv_toolbar_item item_options_of(const kiv_toolbar_item* item) {
     kiv_toolbar_item o;
     memset(&o, 0, sizeof o);
     if (item) o = *item;
@@ -89,7 +89,7 @@ bool take_pending(kiv_toolbar_frame* f, int32_t* sequence) {
 extern "C" {
 
 int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item) {
-    const kiv_toolbar_item o = options_of(item);
+    const kiv_toolbar_item o = item_options_of(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     const bool labelled = kiv_label_display_len(o.label) >= 1;
     const bool inert = inert_of(ctx, o);
@@ -130,7 +130,7 @@ int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* i
 }
 
 int kiv_toolbar_primary(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item) {
-    const kiv_toolbar_item o = options_of(item);
+    const kiv_toolbar_item o = item_options_of(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     const bool labelled = kiv_label_display_len(o.label) >= 1;
     const bool inert = inert_of(ctx, o);
@@ -187,7 +187,7 @@ int kiv_toolbar_primary(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* 
 int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* options, int32_t count, int32_t* index,
                       const kiv_toolbar_item* item) {
     if (!options || !index || count < 1) return 0;
-    const kiv_toolbar_item o = options_of(item);
+    const kiv_toolbar_item o = item_options_of(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     int32_t sequence;
     const bool pending = take_pending(f, &sequence);
@@ -238,7 +238,7 @@ int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* option
         kiv_item_parent_push(ctx, index_item);
         kiv_item* text = kiv_item_at(ctx, kiv_item_text_medium(ctx, shown_text, -1, size, ink, 0));
         text->flags |= KIV_ITEM_TABULAR;
-        text->line_height = kLineHeight;
+        text->line_height = kItemLineHeight;
         kiv_item_icon(ctx, kChevronDown, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
         kiv_item_parent_pop(ctx);
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kDefaultSize = 13.0f;    // font size, pixels
+constexpr float kEditorDefaultSize = 13.0f;    // font size, pixels
 constexpr float kDefaultHeight = 320.0f; // box height, pixels
 constexpr float kMinHeight = 80.0f;
 constexpr float kGuessWidth = 480.0f;    // the text area before it was ever laid out
@@ -100,7 +100,7 @@ struct Editor {
 
 void metrics(Editor& e) {
     kiv_code_editor_frame& f = e.f;
-    const float size = finite(e.o.size) && e.o.size > 0.0f ? e.o.size : kDefaultSize;
+    const float size = finite(e.o.size) && e.o.size > 0.0f ? e.o.size : kEditorDefaultSize;
     f.font_size = kiv_text_scaled(e.ctx, size);
     const float lh = roundf(f.font_size * 1.6f);
     f.line_height = lh >= 1.0f ? lh : 1.0f;

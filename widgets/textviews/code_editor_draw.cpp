@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr float kPad = 6.0f;
-constexpr float kTextInset = 8.0f;
+constexpr float kDrawPad = 6.0f;
+constexpr float kDrawTextInset = 8.0f;
 constexpr float kNumberGap = 10.0f;     // between the line numbers and the gutter's edge
 constexpr float kContentReach = 1.0e6f; // content height that keeps the wheel routed here
 
@@ -166,7 +166,7 @@ struct Painter {
         for (int32_t i = 0; i < r->line_count; i++) {
             const int32_t line = r->first_line + i;
             snprintf(number, sizeof number, "%d", line + 1);
-            const float top = y + kPad + (float)((double)line * r->line_height - r->scroll_y);
+            const float top = y + kDrawPad + (float)((double)line * r->line_height - r->scroll_y);
             const kiv_color c = line == r->caret_line && r->active ? r->caret_number_color : r->number_color;
             kiv_text_draw_aligned(ctx, KIV_FONT_MONO, r->font_size, x + r->gutter - kNumberGap,
                                   top + r->line_height * 0.5f, 2, c, number, 1);
@@ -179,7 +179,7 @@ struct Painter {
         if (!kiv_kit_caret_lit(r->blink_time)) return;
         const float s = ctx->scale > 0.0f ? ctx->scale : 1.0f;
         const float cx = roundf(column_x(r->caret_column) * s) / s - 0.75f;
-        const float top = y + kPad + (float)((double)r->caret_line * r->line_height - r->scroll_y);
+        const float top = y + kDrawPad + (float)((double)r->caret_line * r->line_height - r->scroll_y);
         rect(cx, top + (r->line_height - extent) * 0.5f, 1.5f, extent, 0.75f, r->caret_color);
     }
 
@@ -241,13 +241,13 @@ void kiv_code_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (!r) return;
     route_wheel(ctx, item, r);
     Painter p{ctx, r, item->x, item->y, item->w, item->h, 0.0f, 0.0f, r->tab_size < 1 ? 1 : r->tab_size};
-    p.origin = item->x + r->gutter + kTextInset - r->scroll_x;
+    p.origin = item->x + r->gutter + kDrawTextInset - r->scroll_x;
     p.extent = kiv_text_block_height(ctx, KIV_FONT_MONO, r->font_size);
 
     kiv_draw_push_clip(ctx, kiv_rect{item->x, item->y, item->w, item->h});
     const bool selected = r->caret != r->anchor;
     if (r->active && !selected) {
-        const float top = item->y + kPad + (float)((double)r->caret_line * r->line_height - r->scroll_y);
+        const float top = item->y + kDrawPad + (float)((double)r->caret_line * r->line_height - r->scroll_y);
         p.rect(item->x, top, item->w, r->line_height, 0.0f, r->band_color);
     }
     p.gutter();
@@ -265,7 +265,7 @@ void kiv_code_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         l.text = r->text + r->starts[i];
         l.length = r->starts[i + 1] - 1 - r->starts[i];
         l.index = r->first_line + i;
-        l.top = item->y + kPad + (float)((double)l.index * r->line_height - r->scroll_y);
+        l.top = item->y + kDrawPad + (float)((double)l.index * r->line_height - r->scroll_y);
         l.offset = r->text_offset + r->starts[i];
         p.selection(l);
         p.marks(l);
@@ -274,7 +274,7 @@ void kiv_code_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         state = p.text(l, state, spans);
     }
     if (r->empty && r->placeholder && *r->placeholder)
-        kiv_text_draw(ctx, KIV_FONT_MONO, r->font_size, p.origin, p.text_top(Line{r->text, 0, 0, item->y + kPad, 0}),
+        kiv_text_draw(ctx, KIV_FONT_MONO, r->font_size, p.origin, p.text_top(Line{r->text, 0, 0, item->y + kDrawPad, 0}),
                       r->placeholder_color, r->placeholder, (int32_t)strlen(r->placeholder), 0);
     p.caret();
     kiv_draw_pop_clip(ctx);

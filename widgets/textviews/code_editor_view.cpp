@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr float kPad = 6.0f;             // text area padding above and below the lines
-constexpr float kTextInset = 8.0f;       // from the gutter to column 0
+constexpr float kViewPad = 6.0f;             // text area padding above and below the lines
+constexpr float kViewTextInset = 8.0f;       // from the gutter to column 0
 constexpr float kScrollSlack = 32.0f;    // room right of the longest line
 constexpr float kStrip = 12.0f;          // press strips of the scroll bars
 constexpr float kMinThumb = 28.0f;
@@ -61,8 +61,8 @@ bool match_at(const char* text, const char* needle, int32_t n) {
 void visible_lines(const kiv_code_editor_frame* f, int32_t* first, int32_t* end) {
     const kiv_code_editor_state* s = f->buffer.state;
     const double lh = f->line_height;
-    double a = floor((s->scroll_y - kPad) / lh);
-    double e = ceil((s->scroll_y + f->view_height + 2 * kPad) / lh) + 1;
+    double a = floor((s->scroll_y - kViewPad) / lh);
+    double e = ceil((s->scroll_y + f->view_height + 2 * kViewPad) / lh) + 1;
     const int32_t count = f->buffer.line_count;
     *first = a > 0 ? (a < count ? (int32_t)a : count) : 0;
     *end = e < count ? (e > *first ? (int32_t)e : *first) : count;
@@ -134,8 +134,8 @@ void kiv_code_editor_geometry(kiv_code_editor_frame* f, float x, float y, float 
     f->y = y;
     f->w = w;
     f->h = h;
-    f->text_width = fmaxf(1.0f, w - f->gutter - kTextInset);
-    f->view_height = fmaxf(f->line_height, h - 2 * kPad);
+    f->text_width = fmaxf(1.0f, w - f->gutter - kViewTextInset);
+    f->view_height = fmaxf(f->line_height, h - 2 * kViewPad);
     const double content = (double)b->line_count * f->line_height;
     f->max_scroll_y = content > f->view_height ? content - f->view_height : 0.0;
     const float cw = f->char_width;
@@ -160,7 +160,7 @@ void kiv_code_editor_scroll_into_view(kiv_code_editor_frame* f) {
         else moved = false;
         if (moved && b->centre) {
             const double n = floor((top - f->view_height / 2.0) / lh + 0.5);
-            s->scroll_y = n > 0 ? n * lh + kPad : 0.0;
+            s->scroll_y = n > 0 ? n * lh + kViewPad : 0.0;
         }
         const float tw = f->text_width;
         const float m = fminf(4.0f * f->char_width, 0.25f * tw);
@@ -175,14 +175,14 @@ void kiv_code_editor_scroll_into_view(kiv_code_editor_frame* f) {
 }
 
 int32_t kiv_code_editor_pointer_line(const kiv_code_editor_frame* f, float pointer_y) {
-    const double row = floor(((double)pointer_y - (f->y + kPad - f->buffer.state->scroll_y)) / f->line_height);
+    const double row = floor(((double)pointer_y - (f->y + kViewPad - f->buffer.state->scroll_y)) / f->line_height);
     // Clamped as a double: a pointer far outside never reaches the integer conversion.
     return row < -1.0 ? -1 : row > (double)INT32_MAX / 2 ? INT32_MAX / 2 : (int32_t)row;
 }
 
 float kiv_code_editor_pointer_column(const kiv_code_editor_frame* f, float pointer_x) {
     if (!(f->char_width > 0.0f)) return 0.0f;
-    const float origin = f->x + f->gutter + kTextInset - f->buffer.state->scroll_x;
+    const float origin = f->x + f->gutter + kViewTextInset - f->buffer.state->scroll_x;
     return (pointer_x - origin) / f->char_width;
 }
 
@@ -314,7 +314,7 @@ void kiv_code_editor_layout(kiv_code_editor_frame* f) {
     fill_colours(ctx, f, r);
     if (f->char_width > 0.0f) {
         const double a = floor(s->scroll_x / f->char_width) - 1;
-        const double e = ceil((s->scroll_x + f->text_width + kTextInset) / f->char_width) + 1;
+        const double e = ceil((s->scroll_x + f->text_width + kViewTextInset) / f->char_width) + 1;
         r->first_column = a > 0 ? (int32_t)fmin(a, (double)INT32_MAX / 2) : 0;
         r->last_column = (int32_t)fmin(e, (double)INT32_MAX / 2);
     } else {

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool is_continuation(uint8_t c) { return (c & 0xC0) == 0x80; }
+bool buffer_is_continuation(uint8_t c) { return (c & 0xC0) == 0x80; }
 
 // 0 word, 1 blank, 2 anything else (a newline included).
 int32_t char_class(uint8_t c) {
@@ -22,20 +22,20 @@ int32_t char_class(uint8_t c) {
 
 int32_t tab_size(const kiv_edit_buffer* b) { return b->tab_size < 1 ? 1 : b->tab_size > 16 ? 16 : b->tab_size; }
 
-int32_t clamp_offset(const kiv_edit_buffer* b, int32_t offset) {
+int32_t buffer_clamp_offset(const kiv_edit_buffer* b, int32_t offset) {
     return offset < 0 ? 0 : offset > b->length ? b->length : offset;
 }
 
 // Capacities beyond what an i32 length can use act as the largest one it can.
 int32_t capacity32(const kiv_edit_buffer* b) { return b->capacity > INT32_MAX ? INT32_MAX : (int32_t)b->capacity; }
 
-int32_t line_end(const kiv_edit_buffer* b, int32_t line) { return b->line_starts[line + 1] - 1; }
+int32_t buffer_line_end(const kiv_edit_buffer* b, int32_t line) { return b->line_starts[line + 1] - 1; }
 
-uint8_t fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? (uint8_t)(c + 32) : c; }
+uint8_t buffer_fold(uint8_t c) { return c >= 'A' && c <= 'Z' ? (uint8_t)(c + 32) : c; }
 
 bool matches_at(const char* text, int32_t at, const char* needle, int32_t n) {
     for (int32_t i = 0; i < n; i++)
-        if (fold((uint8_t)text[at + i]) != fold((uint8_t)needle[i])) return false;
+        if (buffer_fold((uint8_t)text[at + i]) != buffer_fold((uint8_t)needle[i])) return false;
     return true;
 }
 
@@ -74,7 +74,7 @@ int32_t home_of(const kiv_edit_buffer* b, int32_t caret) {
     int32_t line = kiv_edit_buffer_line_of(b, caret);
     int32_t start = b->line_starts[line];
     int32_t first = start;
-    while (first < line_end(b, line) && (b->text[first] == ' ' || b->text[first] == '\t')) first++;
+    while (first < buffer_line_end(b, line) && (b->text[first] == ' ' || b->text[first] == '\t')) first++;
     return caret == first ? start : first;
 }
 
@@ -117,13 +117,13 @@ int32_t kiv_edit_buffer_line_of(const kiv_edit_buffer* b, int32_t offset) {
 }
 
 int32_t kiv_edit_buffer_column(const kiv_edit_buffer* b, int32_t offset) {
-    offset = clamp_offset(b, offset);
+    offset = buffer_clamp_offset(b, offset);
     int32_t ts = tab_size(b);
     int32_t column = 0;
     for (int32_t i = b->line_starts[kiv_edit_buffer_line_of(b, offset)]; i < offset; i++) {
         uint8_t c = (uint8_t)b->text[i];
         if (c == '\t') column = (column / ts + 1) * ts;
-        else if (!is_continuation(c)) column++;
+        else if (!buffer_is_continuation(c)) column++;
     }
     return column;
 }
@@ -134,20 +134,20 @@ int32_t kiv_edit_buffer_offset_at(const kiv_edit_buffer* b, int32_t line, float 
     if (!(column == column)) column = 0; // NaN
     int32_t ts = tab_size(b);
     int32_t p = b->line_starts[line];
-    int32_t end = line_end(b, line);
+    int32_t end = buffer_line_end(b, line);
     double d = 0;
     while (p < end) {
         double e = b->text[p] == '\t' ? (floor(d / ts) + 1) * ts : d + 1;
         if ((double)column < (d + e) / 2) break;
         p++;
-        while (p < end && is_continuation((uint8_t)b->text[p])) p++;
+        while (p < end && buffer_is_continuation((uint8_t)b->text[p])) p++;
         d = e;
     }
     return p;
 }
 
 void kiv_edit_buffer_word_at(const kiv_edit_buffer* b, int32_t offset, int32_t* out_start, int32_t* out_end) {
-    int32_t p = clamp_offset(b, offset);
+    int32_t p = buffer_clamp_offset(b, offset);
     const char* t = b->text;
     if (p == b->length || t[p] == '\n') {
         if (p == 0 || t[p - 1] == '\n') {
@@ -160,8 +160,8 @@ void kiv_edit_buffer_word_at(const kiv_edit_buffer* b, int32_t offset, int32_t* 
     int32_t start = p, end = p + 1;
     if (cls == 2) {
         // One code point: back to its lead byte, on over its continuation bytes.
-        while (start > 0 && is_continuation((uint8_t)t[start])) start--;
-        while (end < b->length && is_continuation((uint8_t)t[end])) end++;
+        while (start > 0 && buffer_is_continuation((uint8_t)t[start])) start--;
+        while (end < b->length && buffer_is_continuation((uint8_t)t[end])) end++;
     } else {
         while (start > 0 && char_class((uint8_t)t[start - 1]) == cls) start--;
         while (end < b->length && char_class((uint8_t)t[end]) == cls) end++;
@@ -174,7 +174,7 @@ bool kiv_edit_buffer_find(kiv_edit_buffer* b, int32_t start, int32_t direction) 
     const char* needle = b->state->find_text;
     int32_t n = (int32_t)strnlen(needle, sizeof b->state->find_text - 1);
     if (n == 0 || n > b->length) return false;
-    start = clamp_offset(b, start);
+    start = buffer_clamp_offset(b, start);
     int32_t at;
     if (direction == 1) {
         at = scan(b, needle, n, start, b->length, 1);
@@ -202,8 +202,8 @@ bool kiv_edit_buffer_replace(kiv_edit_buffer* b, int32_t start, int32_t end, con
         start = end;
         end = swap;
     }
-    start = clamp_offset(b, start);
-    end = clamp_offset(b, end);
+    start = buffer_clamp_offset(b, start);
+    end = buffer_clamp_offset(b, end);
     int64_t inserted = 0;
     for (int32_t i = 0; i < length; i++) inserted += text[i] != '\r';
     if ((int64_t)b->length - (end - start) + inserted + 1 > (int64_t)capacity32(b)) {
@@ -275,7 +275,7 @@ void kiv_edit_buffer_move(kiv_code_editor_frame* frame, int32_t* vertical_steps,
         b->scroll_to_caret = 1;
     }
     for (int32_t i = 0; i < in.key_presses[KIV_KEY_END]; i++) {
-        place(s, whole ? b->length : line_end(b, kiv_edit_buffer_line_of(b, s->caret)), shift);
+        place(s, whole ? b->length : buffer_line_end(b, kiv_edit_buffer_line_of(b, s->caret)), shift);
         b->scroll_to_caret = 1;
     }
     if (ctrl && in.key_presses[KIV_KEY_A]) {

@@ -28,7 +28,7 @@ bool is_blank(const kiv_md_line& l) {
 }
 
 // Columns of leading whitespace, and the bytes they take.
-int32_t indent_of(const kiv_md_line& l, int32_t* bytes) {
+int32_t block_indent_of(const kiv_md_line& l, int32_t* bytes) {
     int32_t col = 0, i = 0;
     for (; i < l.length && blank_byte(l.text[i]); i++) col = l.text[i] == '\t' ? col / 4 * 4 + 4 : col + 1;
     if (bytes) *bytes = i;
@@ -74,7 +74,7 @@ bool thematic_break(const kiv_md_line& rest) {
 // 1 for a '=' underline, 2 for '-', else 0.
 int32_t setext_underline(const kiv_md_line& l) {
     int32_t bytes = 0;
-    if (indent_of(l, &bytes) > 3) return 0;
+    if (block_indent_of(l, &bytes) > 3) return 0;
     const kiv_md_line t = trimmed(slice(l, bytes, l.length));
     if (t.length == 0 || (t.text[0] != '=' && t.text[0] != '-')) return 0;
     for (int32_t i = 0; i < t.length; i++)
@@ -84,13 +84,13 @@ int32_t setext_underline(const kiv_md_line& l) {
 
 bool starts_quote(const kiv_md_line& l) {
     int32_t bytes = 0;
-    return indent_of(l, &bytes) <= 3 && bytes < l.length && l.text[bytes] == '>';
+    return block_indent_of(l, &bytes) <= 3 && bytes < l.length && l.text[bytes] == '>';
 }
 
 // A quoted line without its marker and the one blank after it.
 kiv_md_line quoted(const kiv_md_line& l) {
     int32_t bytes = 0;
-    indent_of(l, &bytes);
+    block_indent_of(l, &bytes);
     int32_t from = bytes + 1;
     if (from < l.length && blank_byte(l.text[from])) from++;
     return slice(l, from, l.length);
@@ -164,7 +164,7 @@ struct block_pass {
         int32_t last = i;
         for (int32_t k = i + 1; k < count; k++) {
             if (is_blank(lines[k])) continue;
-            if (indent_of(lines[k], nullptr) <= 3) break;
+            if (block_indent_of(lines[k], nullptr) <= 3) break;
             last = k;
         }
         const int32_t n = last - i + 1;
@@ -181,7 +181,7 @@ struct block_pass {
         int32_t k = i + 1, close = count;
         for (; k < count; k++) {
             int32_t bytes = 0;
-            if (indent_of(lines[k], &bytes) > 3) continue;
+            if (block_indent_of(lines[k], &bytes) > 3) continue;
             int32_t j = bytes, n = 0;
             while (j < lines[k].length && (uint8_t)lines[k].text[j] == fence) {
                 j++;
@@ -306,7 +306,7 @@ struct block_pass {
                 continue;
             }
             int32_t bytes = 0;
-            const int32_t indent = indent_of(l, &bytes);
+            const int32_t indent = block_indent_of(l, &bytes);
             if (indent > 3) {
                 i = indented_code(lines, count, i);
                 continue;
@@ -349,7 +349,7 @@ struct block_pass {
 
 bool kiv_md_is_blank(const kiv_md_line* line) { return is_blank(*line); }
 
-int32_t kiv_md_indent(const kiv_md_line* line, int32_t* bytes) { return indent_of(*line, bytes); }
+int32_t kiv_md_indent(const kiv_md_line* line, int32_t* bytes) { return block_indent_of(*line, bytes); }
 
 kiv_md_line kiv_md_strip_columns(const kiv_md_line* line, int32_t columns) { return strip_columns(*line, columns); }
 
@@ -415,7 +415,7 @@ bool kiv_md_parse_fence(const kiv_md_line* line, uint8_t* fence_char, int32_t* r
 bool kiv_md_line_interrupts(const kiv_md_line* line) {
     if (is_blank(*line)) return false;
     int32_t bytes = 0;
-    if (indent_of(*line, &bytes) > 3) return false;
+    if (block_indent_of(*line, &bytes) > 3) return false;
     const kiv_md_line rest = slice(*line, bytes, line->length);
     uint8_t fence = 0;
     int32_t run = 0, level = 0;

@@ -18,12 +18,12 @@ constexpr int32_t kMaxParenDepth = 32;  // nested '(' in a raw destination
 constexpr int32_t kMinScheme = 2, kMaxScheme = 32;
 constexpr uint32_t kNoLink = UINT32_MAX;
 
-bool is_space(uint8_t c) { return c == 0 || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool inline_is_space(uint8_t c) { return c == 0 || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 bool is_punct(uint8_t c) {
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
 bool is_alpha(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool inline_is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // Whether a bare address may start at i: an 'h' or 'w' at the start or after one of
 // the bytes that may precede an address.
@@ -32,7 +32,7 @@ bool address_start(const char* text, int32_t i) {
     if (c != 'h' && c != 'w') return false;
     if (i == 0) return true;
     const uint8_t b = (uint8_t)text[i - 1];
-    return is_space(b) || b == '"' || b == '\'' || b == '(' || b == '*' || b == '_' || b == '~';
+    return inline_is_space(b) || b == '"' || b == '\'' || b == '(' || b == '*' || b == '_' || b == '~';
 }
 
 bool markup_byte(const char* text, int32_t i) {
@@ -123,12 +123,12 @@ struct parser {
         int32_t j = i + 1;
         if (!is_alpha(at(j))) return 0;
         while (j < length && j - (i + 1) <= kMaxScheme &&
-               (is_alpha(at(j)) || is_digit(at(j)) || at(j) == '+' || at(j) == '-' || at(j) == '.'))
+               (is_alpha(at(j)) || inline_is_digit(at(j)) || at(j) == '+' || at(j) == '-' || at(j) == '.'))
             j++;
         const int32_t scheme = j - (i + 1);
         if (scheme < kMinScheme || scheme > kMaxScheme || at(j) != ':') return 0;
         j++;
-        while (j < length && text[j] != '<' && text[j] != '>' && !is_space((uint8_t)text[j])) j++;
+        while (j < length && text[j] != '<' && text[j] != '>' && !inline_is_space((uint8_t)text[j])) j++;
         return at(j) == '>' ? j + 1 - i : 0;
     }
 
@@ -145,7 +145,7 @@ struct parser {
             prefix = 4;
         if (prefix == 0 || left <= prefix) return 0;
         int32_t end = prefix;
-        while (end < left && !is_space((uint8_t)p[end]) && p[end] != '<') end++;
+        while (end < left && !inline_is_space((uint8_t)p[end]) && p[end] != '<') end++;
         while (end > prefix && strchr("?!.,:*_~'\";", p[end - 1])) end--;
         if (end == prefix) return 0;
         if (p[end - 1] == ')') {
@@ -201,7 +201,7 @@ struct parser {
     // Destination and title after "](" (i at the byte after '('). On success *dest and
     // *dest_len hold the destination and *end the index past ')'.
     dest_result destination(int32_t i, int32_t* dest, int32_t* dest_len, int32_t* end) {
-        while (i < length && is_space((uint8_t)text[i])) i++;
+        while (i < length && inline_is_space((uint8_t)text[i])) i++;
         if (i >= length) return dest_result::cut;
         if (text[i] == '<') {
             const int32_t start = i + 1;
@@ -220,7 +220,7 @@ struct parser {
         } else {
             const int32_t start = i;
             int32_t depth = 0;
-            while (i < length && !is_space((uint8_t)text[i])) {
+            while (i < length && !inline_is_space((uint8_t)text[i])) {
                 const char c = text[i];
                 if (c == '\\') {
                     i += 2;
@@ -234,14 +234,14 @@ struct parser {
             *dest = start;
             *dest_len = i - start;
         }
-        while (i < length && is_space((uint8_t)text[i])) i++;
+        while (i < length && inline_is_space((uint8_t)text[i])) i++;
         if (i >= length) return dest_result::cut;
         const uint8_t c = (uint8_t)text[i];
         if (c == '"' || c == '\'' || c == '(') {
             const int32_t after = title_end(i + 1, c);
             if (after < 0) return dest_result::cut;
             i = after;
-            while (i < length && is_space((uint8_t)text[i])) i++;
+            while (i < length && inline_is_space((uint8_t)text[i])) i++;
             if (i >= length) return dest_result::cut;
         }
         if (text[i] != ')') return dest_result::fail;
@@ -302,8 +302,8 @@ struct parser {
         const uint8_t c = (uint8_t)text[i];
         const uint8_t before = i > 0 ? (uint8_t)text[i - 1] : 0;
         const uint8_t after = at(i + n);
-        const bool left = !is_space(after) && (!is_punct(after) || is_space(before) || is_punct(before));
-        const bool right = !is_space(before) && (!is_punct(before) || is_space(after) || is_punct(after));
+        const bool left = !inline_is_space(after) && (!is_punct(after) || inline_is_space(before) || is_punct(before));
+        const bool right = !inline_is_space(before) && (!is_punct(before) || inline_is_space(after) || is_punct(after));
         bool open = left, close = right;
         if (c == '_') {
             open = left && (!right || is_punct(before));

@@ -22,16 +22,16 @@ constexpr float kCompactGap = 3.0f;
 constexpr int32_t kMaxDigits = 9;
 constexpr int32_t kWideSpacing = 5; // columns after a marker from which the rest is content
 
-bool blank_byte(char c) { return c == ' ' || c == '\t'; }
+bool list_blank_byte(char c) { return c == ' ' || c == '\t'; }
 
-kiv_md_line slice(const kiv_md_line& l, int32_t from, int32_t to) {
+kiv_md_line list_slice(const kiv_md_line& l, int32_t from, int32_t to) {
     return kiv_md_line{l.text + from, to - from, l.offset + from};
 }
 
 // The marker a line carries after `bytes` of indentation. A thematic break is read
 // before a list everywhere, so "* * *" never starts or continues an item.
 bool marker_at(const kiv_md_line& l, int32_t bytes, kiv_md_list_marker* marker) {
-    const kiv_md_line rest = slice(l, bytes, l.length);
+    const kiv_md_line rest = list_slice(l, bytes, l.length);
     return !kiv_md_thematic_break(&rest) && kiv_md_parse_list_marker(rest.text, rest.length, marker);
 }
 
@@ -40,7 +40,7 @@ void start_item(const kiv_md_line& l, int32_t index, int32_t indent, int32_t byt
                 kiv_md_list_item* item) {
     const int32_t after = bytes + m.width;
     int32_t spacing = 0, end = after;
-    for (; end < l.length && blank_byte(l.text[end]); end++)
+    for (; end < l.length && list_blank_byte(l.text[end]); end++)
         spacing = l.text[end] == '\t' ? spacing / 4 * 4 + 4 : spacing + 1;
     item->first_line = index;
     item->end_line = index + 1;
@@ -48,25 +48,25 @@ void start_item(const kiv_md_line& l, int32_t index, int32_t indent, int32_t byt
     item->checked = 0;
     item->task_offset = -1;
     if (end == l.length) {
-        item->first_content = slice(l, l.length, l.length);
+        item->first_content = list_slice(l, l.length, l.length);
         item->content_indent = indent + m.width + 1;
         return;
     }
     kiv_md_line content;
     if (spacing < kWideSpacing) {
-        content = slice(l, end, l.length);
+        content = list_slice(l, end, l.length);
         item->content_indent = indent + m.width + spacing;
     } else {
-        content = slice(l, after + 1, l.length);
+        content = list_slice(l, after + 1, l.length);
         item->content_indent = indent + m.width + 1;
     }
     const char* t = content.text;
     if (content.length >= 3 && t[0] == '[' && (t[1] == 'x' || t[1] == 'X' || t[1] == ' ') && t[2] == ']' &&
-        (content.length == 3 || blank_byte(t[3]))) {
+        (content.length == 3 || list_blank_byte(t[3]))) {
         item->task = 1;
         item->checked = t[1] != ' ';
         item->task_offset = content.offset + 1;
-        content = slice(content, content.length == 3 ? 3 : 4, content.length);
+        content = list_slice(content, content.length == 3 ? 3 : 4, content.length);
     }
     item->first_content = content;
 }
@@ -110,7 +110,7 @@ bool kiv_md_parse_list_marker(const char* text, int32_t length, kiv_md_list_mark
     if (!text || length <= 0) return false;
     const char c = text[0];
     if (c == '-' || c == '+' || c == '*') {
-        if (length > 1 && !blank_byte(text[1])) return false;
+        if (length > 1 && !list_blank_byte(text[1])) return false;
         marker->marker_char = (uint8_t)c;
         marker->width = 1;
         return true;
@@ -122,7 +122,7 @@ bool kiv_md_parse_list_marker(const char* text, int32_t length, kiv_md_list_mark
     if (digits == 0 || digits == length) return false;
     const char delimiter = text[digits];
     if (delimiter != '.' && delimiter != ')') return false;
-    if (digits + 1 < length && !blank_byte(text[digits + 1])) return false;
+    if (digits + 1 < length && !list_blank_byte(text[digits + 1])) return false;
     marker->ordered = 1;
     marker->marker_char = (uint8_t)delimiter;
     marker->number = number;
@@ -185,7 +185,7 @@ kiv_md_line* kiv_md_item_content(kiv_ctx* ctx, const kiv_md_line* lines, const k
     content[0] = item->first_content;
     for (int32_t k = 1; k < n; k++) {
         const kiv_md_line& l = lines[item->first_line + k];
-        content[k] = kiv_md_is_blank(&l) ? slice(l, l.length, l.length) : kiv_md_strip_columns(&l, item->content_indent);
+        content[k] = kiv_md_is_blank(&l) ? list_slice(l, l.length, l.length) : kiv_md_strip_columns(&l, item->content_indent);
     }
     *out_count = n;
     return content;

@@ -21,7 +21,7 @@ constexpr float kMaxColumn = 360.0f;    // px times the scale
 constexpr float kShrinkFloor = 120.0f;  // px times the scale: a column keeps this much
 constexpr int32_t kShrinkRounds = 4;
 
-bool blank_byte(char c) { return c == ' ' || c == '\t'; }
+bool table_blank_byte(char c) { return c == ' ' || c == '\t'; }
 
 bool has_byte(const kiv_md_line& l, char c) { return l.length > 0 && memchr(l.text, c, (size_t)l.length) != nullptr; }
 
@@ -30,8 +30,8 @@ bool reaches(const kiv_md_line& l, int32_t end) { return (int64_t)l.offset + l.l
 
 kiv_md_line trim(const kiv_md_line& l) {
     int32_t a = 0, b = l.length;
-    while (a < b && blank_byte(l.text[a])) a++;
-    while (b > a && blank_byte(l.text[b - 1])) b--;
+    while (a < b && table_blank_byte(l.text[a])) a++;
+    while (b > a && table_blank_byte(l.text[b - 1])) b--;
     return kiv_md_line{l.text + a, b - a, l.offset + a};
 }
 

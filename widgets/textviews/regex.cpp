@@ -25,7 +25,7 @@ constexpr int32_t kCountClamp = 100000; // repeat counts, clamped digit by digit
 
 // Matcher limits.
 constexpr int32_t kStepBudget = 2000000; // node entries and continuation steps per call
-constexpr int32_t kMaxDepth = 2400;      // levels under way before the match gives up
+constexpr int32_t kRegexMaxDepth = 2400;      // levels under way before the match gives up
 constexpr int32_t kLoopLevels = 5;       // levels a single-character loop holds
 constexpr int32_t kLoopUnitsPerStep = 1024;
 constexpr int32_t kUnboundedUnits = 1 << 30;
@@ -92,7 +92,7 @@ bool is_word_byte(uint32_t b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
 }
 bool is_ascii_letter(uint32_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
-bool is_continuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+bool regex_is_continuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
 
 // Adds the set of a class escape letter (d D s S w W); the capitals are complements
 // over all 256 byte values, so bytes from 0x80 up belong to them.
@@ -126,7 +126,7 @@ bool refuse(Program* p, const char* message) {
 }
 
 // The same for the readers that answer a node index.
-int32_t fail(Program* p, const char* message) {
+int32_t regex_fail(Program* p, const char* message) {
     refuse(p, message);
     return -1;
 }
@@ -134,14 +134,14 @@ int32_t fail(Program* p, const char* message) {
 bool more(const Program* p) { return p->at < p->end; }
 
 int32_t new_node(Program* p, uint8_t kind) {
-    if (p->node_count == kMaxNodes) return fail(p, "Pattern is too long");
+    if (p->node_count == kMaxNodes) return regex_fail(p, "Pattern is too long");
     int32_t index = p->node_count++;
     p->nodes[index] = Node{kind, 0, -1, -1, 0, 0, 0, 0, 0};
     return index;
 }
 
 int32_t new_class(Program* p) {
-    if (p->class_count == kMaxClasses) return fail(p, "Too many character classes");
+    if (p->class_count == kMaxClasses) return regex_fail(p, "Too many character classes");
     int32_t index = p->class_count++;
     memset(&p->classes[index], 0, sizeof(ByteSet));
     return index;
@@ -154,7 +154,7 @@ int32_t node_with_pending(Program* p, uint8_t kind, int32_t mark) {
     int32_t node = new_node(p, kind);
     if (node < 0) return -1;
     int32_t count = p->pending_count - mark;
-    if (p->child_ref_count + count > kMaxChildRefs) return fail(p, "Pattern is too long");
+    if (p->child_ref_count + count > kMaxChildRefs) return regex_fail(p, "Pattern is too long");
     Node& n = p->nodes[node];
     n.first_child = p->child_ref_count;
     n.child_count = count;
@@ -251,7 +251,7 @@ int32_t parse_class(Program* p) {
     if (negated) p->at++;
     // The first member is taken even when it is ']'.
     for (bool first = true;; first = false) {
-        if (!more(p)) return fail(p, "Missing ]");
+        if (!more(p)) return regex_fail(p, "Missing ]");
         if (*p->at == ']' && !first) {
             p->at++;
             break;
@@ -270,8 +270,8 @@ int32_t parse_class(Program* p) {
         p->at++;
         Escape hi;
         if (!read_member(p, &hi)) return -1;
-        if (hi.class_letter) return fail(p, "A range cannot end in a class");
-        if (hi.byte < lo.byte) return fail(p, "Range out of order");
+        if (hi.class_letter) return regex_fail(p, "A range cannot end in a class");
+        if (hi.byte < lo.byte) return regex_fail(p, "Range out of order");
         set_add_range(set, lo.byte, hi.byte);
     }
     if (p->flags & KIV_REGEX_IGNORE_CASE) set_fold_case(set);
@@ -291,12 +291,12 @@ int32_t parse_group(Program* p) {
     if (more(p) && *p->at == '?') {
         p->at++;
         uint8_t form = more(p) ? *p->at : 0;
-        if (form != ':' && form != '<' && form != 'P') return fail(p, "Lookaround is not supported");
+        if (form != ':' && form != '<' && form != 'P') return regex_fail(p, "Lookaround is not supported");
         p->at++;
         if (form == ':') {
             capturing = false;
         } else {
-            if (!more(p) || *p->at == '!' || *p->at == '=') return fail(p, "Lookaround is not supported");
+            if (!more(p) || *p->at == '!' || *p->at == '=') return regex_fail(p, "Lookaround is not supported");
             // After "(?P" one byte (normally '<') is skipped unexamined.
             if (form == 'P') p->at++;
             name = p->at;
@@ -304,25 +304,25 @@ int32_t parse_group(Program* p) {
     }
     int32_t group = -1;
     if (capturing) {
-        if (p->group_count == kMaxGroups) return fail(p, "Too many groups");
+        if (p->group_count == kMaxGroups) return regex_fail(p, "Too many groups");
         group = ++p->group_count;
         p->names[group][0] = 0;
     }
     if (name) {
         while (more(p) && *p->at != '>') p->at++;
-        if (!more(p) || p->at == name) return fail(p, "Group name needs a closing >");
+        if (!more(p) || p->at == name) return regex_fail(p, "Group name needs a closing >");
         size_t length = (size_t)(p->at - name);
         if (length > (size_t)kNameBytes - 1) length = (size_t)kNameBytes - 1;
         memcpy(p->names[group], name, length);
         p->names[group][length] = 0;
         p->at++;
     }
-    if (p->open_groups == kMaxOpenGroups) return fail(p, "Pattern is too long");
+    if (p->open_groups == kMaxOpenGroups) return regex_fail(p, "Pattern is too long");
     p->open_groups++;
     int32_t contents = parse_alternation(p);
     p->open_groups--;
     if (contents < 0) return -1;
-    if (!more(p) || *p->at != ')') return fail(p, "Missing )");
+    if (!more(p) || *p->at != ')') return regex_fail(p, "Missing )");
     p->at++;
     int32_t mark = p->pending_count;
     push_pending(p, contents);
@@ -389,8 +389,8 @@ int32_t parse_quantifiers(Program* p, int32_t item) {
             break;
         }
         uint8_t kind = p->nodes[item].kind;
-        if ((kind >= kStartAnchor && kind <= kNotWordBoundary) || kind == kRepeat) return fail(p, "Nothing to repeat");
-        if (max >= 0 && max < min) return fail(p, "Repeat range out of order");
+        if ((kind >= kStartAnchor && kind <= kNotWordBoundary) || kind == kRepeat) return regex_fail(p, "Nothing to repeat");
+        if (max >= 0 && max < min) return regex_fail(p, "Repeat range out of order");
         int32_t mark = p->pending_count;
         push_pending(p, item);
         int32_t repeat = node_with_pending(p, kRepeat, mark);
@@ -401,7 +401,7 @@ int32_t parse_quantifiers(Program* p, int32_t item) {
             p->nodes[repeat].lazy = 1;
             p->at++;
         } else if (more(p) && *p->at == '+') {
-            return fail(p, "Possessive repeats are not supported");
+            return regex_fail(p, "Possessive repeats are not supported");
         }
         item = repeat;
     }
@@ -414,7 +414,7 @@ int32_t parse_item(Program* p) {
     int32_t item;
     switch (c) {
     case '*': case '+': case '?':
-        return fail(p, "Nothing to repeat");
+        return regex_fail(p, "Nothing to repeat");
     case '.':
     case '^':
     case '$':
@@ -459,7 +459,7 @@ int32_t parse_item(Program* p) {
 int32_t parse_sequence(Program* p) {
     int32_t mark = p->pending_count;
     for (int32_t items = 0; more(p) && *p->at != '|' && *p->at != ')'; items++) {
-        if (items == kMaxItems) return fail(p, "Pattern is too long");
+        if (items == kMaxItems) return regex_fail(p, "Pattern is too long");
         int32_t item = parse_item(p);
         if (item < 0) return -1;
         push_pending(p, item);
@@ -471,7 +471,7 @@ int32_t parse_sequence(Program* p) {
 int32_t parse_alternation(Program* p) {
     int32_t mark = p->pending_count;
     for (int32_t alternatives = 0;; alternatives++) {
-        if (alternatives == kMaxAlternatives) return fail(p, "Too many alternatives");
+        if (alternatives == kMaxAlternatives) return regex_fail(p, "Too many alternatives");
         int32_t sequence = parse_sequence(p);
         if (sequence < 0) return -1;
         push_pending(p, sequence);
@@ -495,7 +495,7 @@ int32_t compile(Program* p, const char* pattern, int32_t flags) {
     p->pending_count = 0;
     p->open_groups = 0;
     int32_t root = parse_alternation(p);
-    if (root >= 0 && more(p)) root = fail(p, "Unmatched )");
+    if (root >= 0 && more(p)) root = regex_fail(p, "Unmatched )");
     if (root < 0 && !p->error) p->error = "Invalid pattern";
     return root;
 }
@@ -542,7 +542,7 @@ bool count_step(Matcher* m) {
 // the many calls in tail position into jumps.
 bool open_level(Matcher* m, int32_t depth) {
     if (!count_step(m)) return false;
-    if (depth > kMaxDepth) {
+    if (depth > kRegexMaxDepth) {
         m->too_complex = true;
         return false;
     }
@@ -560,7 +560,7 @@ int32_t unit_length(const Matcher* m, const Node& n, int32_t pos) {
     if (b == '\n' && !(m->flags & KIV_REGEX_DOTALL)) return 0;
     if (b < 0xC0) return 1;
     int32_t end = pos + 1;
-    while (end < m->length && is_continuation(m->text[end])) end++;
+    while (end < m->length && regex_is_continuation(m->text[end])) end++;
     return end - pos;
 }
 
@@ -612,7 +612,7 @@ bool step(Matcher* m, const Continuation* k, int32_t pos, int32_t depth);
             if (!count_step(m) || held <= repeat.min) return false;
             // Give back one whole character, never before where the repeat began.
             if (p > pos) p--;
-            while (p > pos && is_continuation(m->text[p])) p--;
+            while (p > pos && regex_is_continuation(m->text[p])) p--;
             held--;
         }
     }
@@ -745,7 +745,7 @@ int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* t
     m.match_end = 0;
     for (int32_t pos = start < 0 ? 0 : start; pos <= m.length; pos++) {
         // Later start positions inside a multi-byte character are skipped.
-        if (pos > start && pos < m.length && is_continuation(m.text[pos])) continue;
+        if (pos > start && pos < m.length && regex_is_continuation(m.text[pos])) continue;
         for (auto& pair : m.captures) pair[0] = pair[1] = -1;
         if (enter(&m, root, pos, nullptr, 0)) {
             if (result) {

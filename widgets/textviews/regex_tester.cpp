@@ -25,7 +25,7 @@ constexpr int32_t kSearchUnitsPerStep = 1;
 constexpr float kDefaultEditorHeight = 180.0f;
 constexpr float kPatternMinWidth = 260.0f;
 constexpr float kNumberWidth = 22.0f;
-constexpr const char* kTooComplex = "Too complex: the pattern backtracks too much";
+constexpr const char* kTesterTooComplex = "Too complex: the pattern backtracks too much";
 
 // ---- The state block and the search ----------------------------------------------------
 
@@ -39,7 +39,7 @@ void release_state(kiv_ctx* ctx, void* block) {
     st->mark_count = st->mark_capacity = 0;
 }
 
-kiv_regex_tester_state* state_of(kiv_ctx* ctx, uint32_t key) {
+kiv_regex_tester_state* tester_state_of(kiv_ctx* ctx, uint32_t key) {
     auto* st = (kiv_regex_tester_state*)kiv_state_get(ctx, key, sizeof(kiv_regex_tester_state));
     kiv_state_set_destructor(ctx, key, release_state);
     return st;
@@ -60,7 +60,7 @@ uint32_t search_key(int32_t flags, const char* pattern, int32_t pattern_length, 
     return kiv_id_hash_bytes(text, text_length, kiv_id_hash_bytes(pattern, pattern_length, seed));
 }
 
-bool is_continuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+bool tester_is_continuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
 
 int32_t mark_kind(int32_t group) { return (group - 1) % 6 + 1; }
 
@@ -122,7 +122,7 @@ void search(kiv_ctx* ctx, kiv_regex_tester_state* st, int32_t flags, const char*
                                                      kSearchUnitsPerStep);
         if (found < 0) {
             st->status = found;
-            st->message = found == -2 ? kTooComplex : error;
+            st->message = found == -2 ? kTesterTooComplex : error;
             st->match_count = st->mark_count = 0;
             return;
         }
@@ -136,7 +136,7 @@ void search(kiv_ctx* ctx, kiv_regex_tester_state* st, int32_t flags, const char*
         memcpy(st->group_names, r.group_name, sizeof st->group_names);
         push_match(ctx, st, r);
         at = r.end > r.start ? r.end : r.start + 1;
-        while (at < text_length && is_continuation((uint8_t)text[at])) at++;
+        while (at < text_length && tester_is_continuation((uint8_t)text[at])) at++;
     }
     if (st->mark_count > 1)
         qsort(st->marks, (size_t)st->mark_count, sizeof(kiv_code_editor_mark), compare_marks);
@@ -168,7 +168,7 @@ int32_t build_preview(const char* text, int32_t start, int32_t end, char* out) {
         }
         int32_t n = sequence_length(b);
         int32_t whole = 1;
-        while (whole < n && i + whole < end && is_continuation((uint8_t)text[i + whole])) whole++;
+        while (whole < n && i + whole < end && tester_is_continuation((uint8_t)text[i + whole])) whole++;
         if (written + whole > kPreviewBytes) break;
         for (int32_t k = 0; k < whole; k++) out[written++] = b == '\t' ? ' ' : text[i + k];
         i += whole;
@@ -294,11 +294,11 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
     const uint32_t key = id ^ kiv_salt_regex_tester_state;
     // Other widgets' state may be made between the uses below, so the block is looked
     // up again each time rather than kept.
-    auto flags_now = [&]() { return o.flags ? *o.flags : state_of(ctx, key)->own_flags; };
+    auto flags_now = [&]() { return o.flags ? *o.flags : tester_state_of(ctx, key)->own_flags; };
     auto rerun = [&]() {
         const int32_t pattern_length = terminate(pattern, pattern_capacity);
         const int32_t text_length = terminate(text, text_capacity);
-        search(ctx, state_of(ctx, key), flags_now(), pattern, pattern_length, text, text_length);
+        search(ctx, tester_state_of(ctx, key), flags_now(), pattern, pattern_length, text, text_length);
     };
 
     rerun();
@@ -314,7 +314,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
 
     open_wrapping_row(ctx, 8.0f, KIV_ALIGN_START);
     {
-        const kiv_regex_tester_state* st = state_of(ctx, key);
+        const kiv_regex_tester_state* st = tester_state_of(ctx, key);
         kiv_input_options field{};
         field.placeholder = "Pattern";
         field.prefix = "/";
@@ -338,14 +338,14 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
             if (o.flags)
                 *o.flags = changed;
             else
-                state_of(ctx, key)->own_flags = changed;
+                tester_state_of(ctx, key)->own_flags = changed;
         }
     }
     kiv_item_parent_pop(ctx);
     rerun();
 
     {
-        const kiv_regex_tester_state* st = state_of(ctx, key);
+        const kiv_regex_tester_state* st = tester_state_of(ctx, key);
         kiv_code_editor_options editor{};
         editor.lang = "text";
         editor.height = o.height > 0.0f ? o.height : kDefaultEditorHeight;
@@ -357,7 +357,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
     }
     rerun();
 
-    const kiv_regex_tester_state* st = state_of(ctx, key);
+    const kiv_regex_tester_state* st = tester_state_of(ctx, key);
     verdict(ctx, st);
     match_list(ctx, st, text);
 

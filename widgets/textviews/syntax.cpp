@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int32_t kMaxSpans = 256; // spans a line keeps in every path that takes a name
+constexpr int32_t kSyntaxMaxSpans = 256; // spans a line keeps in every path that takes a name
 
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
-bool is_ident(uint8_t c) { return is_letter(c) || is_digit(c) || c == '_' || c >= 0x80; }
+bool syntax_is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool is_ident(uint8_t c) { return is_letter(c) || syntax_is_digit(c) || c == '_' || c >= 0x80; }
 bool is_number_byte(uint8_t c) { return is_ident(c) || c == '.'; }
 bool is_quote(const kiv_syntax_lang& lang, uint8_t c) {
     return c == '"' || c == '\'' || (c == '`' && lang.backtick_strings);
@@ -153,7 +153,7 @@ int32_t kiv_syntax_tokenize(const kiv_syntax_lang* lang_in, int json, const char
                 while (k < length && t[k] == ' ') k++;
                 if (k < length && t[k] == ':') kind = KIV_SYNTAX_FUNCTION;
             }
-        } else if (is_digit(c) || (json && c == '-' && pos + 1 < length && is_digit(t[pos + 1]))) {
+        } else if (syntax_is_digit(c) || (json && c == '-' && pos + 1 < length && syntax_is_digit(t[pos + 1]))) {
             while (end < length && is_number_byte(t[end])) end++;
             kind = KIV_SYNTAX_NUMBER;
         } else if (is_letter(c) || c == '_' || c >= 0x80) {
@@ -181,7 +181,7 @@ int32_t kiv_syntax_highlight(const char* name, const char* text, int32_t length,
                              kiv_syntax_span* spans, int32_t capacity) {
     kiv_syntax_lang lang;
     bool json = lang_from_name(name, &lang);
-    if (capacity > kMaxSpans) capacity = kMaxSpans;
+    if (capacity > kSyntaxMaxSpans) capacity = kSyntaxMaxSpans;
     if (capacity < 1) capacity = 0;
     return kiv_syntax_lang_spans(&lang, json, text, length, state, spans, capacity);
 }
@@ -252,8 +252,8 @@ float kiv_syntax_draw_line(kiv_ctx* ctx, const char* name, const char* text, int
     }
     kiv_syntax_lang lang;
     bool json = lang_from_name(name, &lang);
-    kiv_syntax_span spans[kMaxSpans];
-    int32_t count = kiv_syntax_lang_spans(&lang, json, text, length, state, spans, kMaxSpans);
+    kiv_syntax_span spans[kSyntaxMaxSpans];
+    int32_t count = kiv_syntax_lang_spans(&lang, json, text, length, state, spans, kSyntaxMaxSpans);
     float pen = x;
     int32_t previous_end = 0;
     for (int32_t i = 0; i < count && pen <= max_x; i++) {

@@ -16,10 +16,10 @@ constexpr int32_t kTableSlots = 2048;    // twice the tokens of both texts at mo
 constexpr int64_t kPairWork = 200000;    // units one pair may add to the shared counter
 constexpr int32_t kMaxPublicRanges = 64; // per side, through kiv_diff_words
 
-bool is_word_byte(uint8_t c) {
+bool diff_is_word_byte(uint8_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c >= 0x80;
 }
-bool is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
+bool diff_is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
 
 uint32_t fnv1a(const uint8_t* p, int32_t n) {
     uint32_t h = 2166136261u;
@@ -74,7 +74,7 @@ bool too_different(const token_side* sides) {
     for (int which = 0; which < 2; which++) {
         const token_side* s = &sides[which];
         for (int32_t t = 0; t < s->count; t++) {
-            if (is_blank(s->text[s->bounds[t]])) continue;
+            if (diff_is_blank(s->text[s->bounds[t]])) continue;
             const int32_t length = s->bounds[t + 1] - s->bounds[t];
             total += length;
             if (!s->changed[t]) same += length;
@@ -99,7 +99,7 @@ int32_t side_ranges(const token_side* s, kiv_diff_range* out, int32_t max_ranges
         const int32_t start = s->bounds[i], end = s->bounds[j];
         i = j;
         bool finished = false;
-        if (count > 0 && last.start + last.length == start - 1 && is_blank(s->text[start - 1])) {
+        if (count > 0 && last.start + last.length == start - 1 && diff_is_blank(s->text[start - 1])) {
             last.length = end - last.start;
         } else if (count == max_ranges) {
             last.length = s->length - last.start;
@@ -136,10 +136,10 @@ int32_t kiv_diff_tokenize(const char* text, int32_t length, int32_t* bounds) {
     while (i < length) {
         if (count == kMaxTokens) return -1;
         const uint8_t c = p[i++];
-        if (is_word_byte(c))
-            while (i < length && is_word_byte(p[i])) i++;
-        else if (is_blank(c))
-            while (i < length && is_blank(p[i])) i++;
+        if (diff_is_word_byte(c))
+            while (i < length && diff_is_word_byte(p[i])) i++;
+        else if (diff_is_blank(c))
+            while (i < length && diff_is_blank(p[i])) i++;
         bounds[++count] = i;
     }
     return count;

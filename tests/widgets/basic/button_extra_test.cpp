@@ -200,7 +200,7 @@ TEST(HoldButton, DefaultsToTheDangerLookAndDrawsItsFillUnderTheLabel) {
 
 // ---- Split button --------------------------------------------------------------------
 
-struct Split {
+struct SplitButton {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     const char* items[3] = {"Save as", "Export", "Print"};
@@ -235,7 +235,7 @@ struct Split {
 };
 
 TEST(SplitButton, MainPartGivesZeroAndAMenuItemItsPlace) {
-    Split s;
+    SplitButton s;
     s.run(3);
     EXPECT_EQ(s.results.back(), -1);
     s.click(s.main_part());
@@ -257,7 +257,7 @@ TEST(SplitButton, MainPartGivesZeroAndAMenuItemItsPlace) {
 }
 
 TEST(SplitButton, TheChevronTogglesByClickAndOnlyOpensByKeys) {
-    Split s;
+    SplitButton s;
     s.run(3);
     s.click(s.chevron());
     EXPECT_TRUE(s.open());
@@ -266,7 +266,7 @@ TEST(SplitButton, TheChevronTogglesByClickAndOnlyOpensByKeys) {
 
     for (int32_t key : {KIV_KEY_ENTER, KIV_KEY_SPACE, KIV_KEY_DOWN}) {
         SCOPED_TRACE(kiv_key_name(key));
-        Split k;
+        SplitButton k;
         tab_to(k.ui, k.chevron(), [&] { k.body(); });
         k.ui.key(key);
         k.run();
@@ -282,7 +282,7 @@ TEST(SplitButton, TheChevronTogglesByClickAndOnlyOpensByKeys) {
 }
 
 TEST(SplitButton, WithoutAPopupSlotItIsAPlainButton) {
-    Split s;
+    SplitButton s;
     for (uint32_t i = 1; i <= 32; i++) kiv_popup_set_open(s.ctx, 0x70000000u + i, 1);
     s.run(3);
     ASSERT_EQ(kiv_popup_lookup(s.ctx, s.id() ^ 0x6557u, 1), nullptr);
@@ -294,7 +294,7 @@ TEST(SplitButton, WithoutAPopupSlotItIsAPlainButton) {
 }
 
 TEST(SplitButton, NoItemsOpenAnEmptyCard) {
-    Split s;
+    SplitButton s;
     s.count = 0;
     s.run(3);
     s.click(s.chevron());
@@ -306,7 +306,7 @@ TEST(SplitButton, NoItemsOpenAnEmptyCard) {
 }
 
 TEST(SplitButton, PartsJoinInOneStripWithADivider) {
-    Split s;
+    SplitButton s;
     s.run(3);
     const kiv_item* group = item_with_id(s.ctx, s.id() ^ 0x5b17u);
     ASSERT_NE(group, nullptr);

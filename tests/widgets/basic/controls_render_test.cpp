@@ -10,7 +10,7 @@ using kivtest::slot;
 
 namespace {
 
-constexpr int32_t kWidth = 560, kHeight = 420;
+constexpr int32_t kControlsWidth = 560, kControlsHeight = 420;
 
 struct Values {
     bool on = true, off = false, partial = true, locked = true;
@@ -81,7 +81,7 @@ TEST_P(Controls, LightAndDarkAtRestHoveredAndFocused) {
     o.accent = 2;
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kControlsWidth, kControlsHeight, 1.0f);
     Values v;
     kiv_popup_open(ctx, "menu-card");
     const kiv_draw_data* dd = nullptr;
@@ -93,7 +93,7 @@ TEST_P(Controls, LightAndDarkAtRestHoveredAndFocused) {
     }
     for (int i = 0; i < 40; i++) dd = ui.frame([&] { build(ctx, v); });
     kivtest::Image image = kivtest::picture(ui.h.textures, dd);
-    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.width, kControlsWidth);
     const std::string name = std::string("widgets_controls_") + (c.dark ? "dark" : "light") +
                              (c.touched ? "_touched.png" : ".png");
     EXPECT_TRUE(kivtest::write_png(image, name));

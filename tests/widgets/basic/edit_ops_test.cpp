@@ -61,7 +61,7 @@ struct Editor {
     std::string text() const { return std::string(bytes, (size_t)target.length); }
 };
 
-struct Case {
+struct OpsCase {
     const char* name;
     const char* text;
     int32_t caret, anchor;
@@ -77,7 +77,7 @@ struct Case {
 
 TEST(EditOps, ApplyMovesSelectsAndEdits) {
     const std::string euro_ab = std::string("a") + kEuro + "b";
-    const Case cases[] = {
+    const OpsCase cases[] = {
         {"Left collapses a selection to its start", "hello", 4, 1, 64, false, {op(KIV_EDIT_OP_LEFT)}, "hello", 1, 1, false},
         {"Right collapses it to its end", "hello", 1, 4, 64, false, {op(KIV_EDIT_OP_RIGHT)}, "hello", 4, 4, false},
         {"Shift+Left extends over a whole character", euro_ab.c_str(), 4, 4, 64, false,
@@ -129,7 +129,7 @@ TEST(EditOps, ApplyMovesSelectsAndEdits) {
          {op(KIV_EDIT_OP_LINE_UP), op(KIV_EDIT_OP_COPY), op(KIV_EDIT_OP_SUBMIT), op(KIV_EDIT_OP_ESCAPE)}, "hello", 2,
          2, false},
     };
-    for (const Case& c : cases) {
+    for (const OpsCase& c : cases) {
         Editor e(c.text, c.caret, c.anchor, c.capacity, c.multiline);
         bool changed = false;
         for (const kiv_edit_op& o : c.ops) changed |= e.apply(o);

@@ -10,11 +10,11 @@ using kivtest::slot;
 
 namespace {
 
-constexpr int32_t kWidth = 640, kHeight = 600;
+constexpr int32_t kFeedbackWidth = 640, kFeedbackHeight = 600;
 
 const float kSpark[] = {12, 14, 13, 17, 16, 19, 22, 21, 25};
 
-void build(kiv_ctx* ctx, bool* remote) {
+void feedback_build(kiv_ctx* ctx, bool* remote) {
     const kiv_box_options page = kivtest::page_box(20, 14);
     kiv_column_begin(ctx, &page);
 
@@ -76,10 +76,10 @@ TEST_P(Feedback, LightAndDark) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kFeedbackWidth, kFeedbackHeight, 1.0f);
     bool remote = true;
     const kiv_draw_data* dd = nullptr;
-    for (int i = 0; i < 4; i++) dd = ui.frame([&] { build(ctx, &remote); });
+    for (int i = 0; i < 4; i++) dd = ui.frame([&] { feedback_build(ctx, &remote); });
     const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
     ASSERT_GT(image.width, 0);
     const std::string name = dark ? "feedback_dark.png" : "feedback_light.png";

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kUp = "\xEE\x86\x91";
 constexpr const char* kDown = "\xEE\x86\x90";
-constexpr const char* kCheck = "\xEE\x81\xAC";
+constexpr const char* kFeedbackCheck = "\xEE\x81\xAC";
 
 struct Wide : Ui {
     explicit Wide(const kiv_ctx_options* o = nullptr) : Ui(o) { kiv_ctx_set_display(ctx(), 480.0f, 600.0f, 1.0f); }
@@ -175,7 +175,7 @@ TEST(Chip, ClickFlipsTheFlagBeforeDrawing) {
     EXPECT_TRUE(on);
     const auto parts = children(ctx, item_with_id(ctx, id));
     ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(text_of(parts[0]), kCheck);
+    EXPECT_EQ(text_of(parts[0]), kFeedbackCheck);
     // Settled, the selected look: accent-subtle fill and accent-strong content.
     ui.move(400, 500);
     ui.frames(60, body);

@@ -10,7 +10,7 @@ using kivtest::Ui;
 
 namespace {
 
-struct Drawn {
+struct ImageDrawn {
     int32_t quads = 0;
     kiv_color color = 0;
     uint64_t texture = 0;
@@ -18,8 +18,8 @@ struct Drawn {
 };
 
 // The textured boxes of a frame.
-Drawn images_in(const kiv_draw_data* dd) {
-    Drawn out;
+ImageDrawn images_in(const kiv_draw_data* dd) {
+    ImageDrawn out;
     for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(dd)) {
         if (q.mode != KIV_VERTEX_MODE_IMAGE) continue;
         out.quads++;
@@ -66,7 +66,7 @@ TEST(Image, DrawsItsTextureTintedAndHoldsItsPlaceWithout) {
         ASSERT_NE(img, nullptr) << c.name;
         EXPECT_EQ(img->w, c.w) << c.name;
         EXPECT_EQ(img->h, c.h) << c.name;
-        const Drawn d = images_in(dd);
+        const ImageDrawn d = images_in(dd);
         EXPECT_EQ(d.quads, c.quads) << c.name;
         if (d.quads == 0) continue;
         EXPECT_EQ(d.texture, c.texture) << c.name;
@@ -88,7 +88,7 @@ TEST(Image, AFadedParentFadesTheTint) {
         kiv_image(ctx, 3, &o);
         kiv_item_parent_pop(ctx);
     });
-    const Drawn d = images_in(dd);
+    const ImageDrawn d = images_in(dd);
     ASSERT_EQ(d.quads, 1);
     EXPECT_NEAR((double)(d.color >> 24), 127.5, 1.0);
     EXPECT_EQ(d.color & 0x00FFFFFFu, 0x00204060u);

@@ -28,7 +28,7 @@ void paint(kiv_ctx* ctx, const kiv_rect* r, void*) {
     kiv_draw_rect(ctx, kiv_rect{r->x + 10, r->y + 10, 40, 30}, nullptr, kPaint);
 }
 
-void build(kiv_ctx* ctx, Scene* s) {
+void panes_build(kiv_ctx* ctx, Scene* s) {
     const kiv_box_options page = kivtest::page_box(20, 14);
     kiv_column_begin(ctx, &page);
     kiv_number_options n{};
@@ -76,7 +76,7 @@ TEST_P(Panes, LightAndDark) {
     for (int i = 0; i < 4; i++)
         dd = ui.frame([&] {
             if (!scene.texture) scene.texture = kiv_texture_create(ctx, 2, 2, rgba);
-            build(ctx, &scene);
+            panes_build(ctx, &scene);
         });
     const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
     ASSERT_GT(image.width, 0);

@@ -16,12 +16,12 @@ using kivtest::text_of;
 
 namespace {
 
-constexpr float kWidth = 400.0f;
+constexpr float kProgressWidth = 400.0f;
 
 // A context 400 px wide whose frames last a quarter of a second, so the clock reads
 // exact binary fractions.
 struct Bar : Ui {
-    explicit Bar(const kiv_ctx_options* o = nullptr) : Ui(o) { kiv_ctx_set_display(ctx(), kWidth, 300.0f, 1.0f); }
+    explicit Bar(const kiv_ctx_options* o = nullptr) : Ui(o) { kiv_ctx_set_display(ctx(), kProgressWidth, 300.0f, 1.0f); }
 };
 
 // Options of a context laid out left to right, or right to left.
@@ -32,7 +32,7 @@ kiv_ctx_options directed(int rtl) {
 }
 
 // The items drawn by a callback, in push order.
-std::vector<const kiv_item*> drawn_by(kiv_ctx* ctx, kiv_item_draw_fn fn) {
+std::vector<const kiv_item*> progress_drawn_by(kiv_ctx* ctx, kiv_item_draw_fn fn) {
     std::vector<const kiv_item*> out;
     for (const kiv_item* it : kivtest::items(ctx))
         if (it->draw == fn) out.push_back(it);
@@ -80,7 +80,7 @@ TEST(Progress, FillWidthsAndClamping) {
         const kiv_draw_data* dd = ui.frame([&] { kiv_progress(ctx, c.fraction, nullptr); });
         const auto quads = kivtest::drawn_quads(dd);
         SCOPED_TRACE(c.fraction);
-        ASSERT_NE(kivtest::box_at(quads, 0, 0, kWidth, 6), nullptr) << "the track";
+        ASSERT_NE(kivtest::box_at(quads, 0, 0, kProgressWidth, 6), nullptr) << "the track";
         const auto fills = kivtest::boxes_with_color(quads, slot(ctx, KIV_PAL_PRIMARY));
         if (c.fill == 0) {
             EXPECT_TRUE(fills.empty());
@@ -145,14 +145,14 @@ TEST(Progress, HeaderRowAndBarRules) {
     bare.width = {KIV_SIZE_FIXED, 120};
     bare.dither = 1;
     ui.frames(2, [&] { kiv_progress(ctx, 0.5f, &bare); });
-    const kiv_item* bar = drawn_by(ctx, kiv_progress_draw).at(0);
+    const kiv_item* bar = progress_drawn_by(ctx, kiv_progress_draw).at(0);
     EXPECT_EQ(bar->align_self, KIV_ALIGN_NATURAL);
     EXPECT_FLOAT_EQ(bar->w, 120.0f);
     EXPECT_FLOAT_EQ(bar->h, 8.0f);
     kiv_progress_options tall{};
     tall.height = 12;
     ui.frames(2, [&] { kiv_progress(ctx, 0.5f, &tall); });
-    EXPECT_FLOAT_EQ(drawn_by(ctx, kiv_progress_draw).at(0)->h, 12.0f);
+    EXPECT_FLOAT_EQ(progress_drawn_by(ctx, kiv_progress_draw).at(0)->h, 12.0f);
 }
 
 // Fill colours: a tone's colour, else the primary slot; dithered, the accent when the
@@ -179,7 +179,7 @@ TEST(Progress, FillColours) {
             o.tone = c.tone;
             o.dither = c.dither;
             ui.frame([&] { kiv_progress(ctx, 0.5f, &o); });
-            const kiv_progress_draw_data& d = record_of(drawn_by(ctx, kiv_progress_draw).at(0));
+            const kiv_progress_draw_data& d = record_of(progress_drawn_by(ctx, kiv_progress_draw).at(0));
             EXPECT_EQ(d.fill, c.fill) << "accent " << accent << " tone " << c.tone << " dither " << (int)c.dither;
             EXPECT_EQ(d.track, slot(ctx, KIV_PAL_TRACK));
         }
@@ -195,7 +195,7 @@ TEST(Progress, PositionalSpringsAnimateApart) {
         kiv_progress(ctx, first, nullptr);
         kiv_progress(ctx, second, nullptr);
     };
-    auto shown = [&](int k) { return record_of(drawn_by(ctx, kiv_progress_draw).at((size_t)k)).shown; };
+    auto shown = [&](int k) { return record_of(progress_drawn_by(ctx, kiv_progress_draw).at((size_t)k)).shown; };
     ui.frames(3, body);
     EXPECT_FLOAT_EQ(shown(0), 0.2f);
     EXPECT_FLOAT_EQ(shown(1), 0.8f);
@@ -246,7 +246,7 @@ TEST(Progress, DitheredBarWakesAtTheNextTenth) {
         EXPECT_DOUBLE_EQ(kiv_ctx_time(ctx), 1.28125);
         EXPECT_NEAR(kiv_ctx_wake_delay(ctx), c.wake, 1e-5f);
         EXPECT_FALSE(kiv_ctx_wants_frame(ctx));
-        EXPECT_FLOAT_EQ(record_of(drawn_by(ctx, kiv_progress_draw).at(0)).dither_phase, c.phase);
+        EXPECT_FLOAT_EQ(record_of(progress_drawn_by(ctx, kiv_progress_draw).at(0)).dither_phase, c.phase);
     }
 }
 
@@ -299,10 +299,10 @@ TEST(Progress, IndeterminateSweep) {
         const auto fills = kivtest::boxes_with_color(kivtest::drawn_quads(dd), slot(ctx, KIV_PAL_PRIMARY));
         ASSERT_EQ(fills.size(), 1u);
         const float left = 0.31640625f * 540.0f - 140.0f;
-        EXPECT_NEAR(fills[0].x, rtl ? kWidth - left - 140.0f : left, 0.01f);
+        EXPECT_NEAR(fills[0].x, rtl ? kProgressWidth - left - 140.0f : left, 0.01f);
         EXPECT_NEAR(fills[0].w, 140.0f, 0.01f);
         EXPECT_TRUE(kiv_ctx_wants_frame(ctx));
-        EXPECT_NEAR(dd->commands[dd->command_count - 1].clip[2], kWidth, 0.5f);
+        EXPECT_NEAR(dd->commands[dd->command_count - 1].clip[2], kProgressWidth, 0.5f);
     }
 }
 
@@ -327,7 +327,7 @@ TEST(Meter, HeaderTonesAndEmptyMaximum) {
         SCOPED_TRACE(c.header);
         EXPECT_EQ(texts(ctx), (std::vector<std::string>{"Storage", c.header}));
         const kiv_color fill = c.tone ? kiv_theme_tone_color(ctx, c.tone) : slot(ctx, KIV_PAL_PRIMARY);
-        EXPECT_EQ(record_of(drawn_by(ctx, kiv_progress_draw).at(0)).fill, fill);
+        EXPECT_EQ(record_of(progress_drawn_by(ctx, kiv_progress_draw).at(0)).fill, fill);
         EXPECT_EQ(kivtest::boxes_with_color(kivtest::drawn_quads(dd), fill).empty(), !c.fill);
     }
 }
@@ -344,7 +344,7 @@ TEST(Meter, BarsOfTwoMetersKeepTheirOwnSprings) {
     ui.frames(3, body);
     cpu = 90;
     ui.frame(body);
-    const auto bars = drawn_by(ctx, kiv_progress_draw);
+    const auto bars = progress_drawn_by(ctx, kiv_progress_draw);
     EXPECT_LT(record_of(bars.at(0)).shown, 0.9f);
     EXPECT_FLOAT_EQ(record_of(bars.at(1)).shown, 0.4f);
 }
@@ -371,9 +371,9 @@ TEST(Skeleton, SizesAndRadii) {
         kiv_skeleton(ctx, kiv_size_spec{KIV_SIZE_FIXED, 120}, 40);
         kiv_skeleton(ctx, kiv_size_spec{KIV_SIZE_FIXED, 60}, NAN);
     });
-    const auto blocks = drawn_by(ctx, kiv_skeleton_draw);
+    const auto blocks = progress_drawn_by(ctx, kiv_skeleton_draw);
     ASSERT_EQ(blocks.size(), 3u);
-    EXPECT_FLOAT_EQ(blocks[0]->w, kWidth);
+    EXPECT_FLOAT_EQ(blocks[0]->w, kProgressWidth);
     EXPECT_FLOAT_EQ(blocks[0]->h, 14.0f);
     EXPECT_FLOAT_EQ(blocks[0]->radii[0], 7.0f);
     EXPECT_EQ(blocks[1]->align_self, KIV_ALIGN_NATURAL);
@@ -406,7 +406,7 @@ TEST(Skeleton, GroupSharesOneShimmerAndAloneEachHasItsOwn) {
     EXPECT_NEAR(middles[2], 140.0f, 0.01f);
     EXPECT_TRUE(kiv_ctx_wants_frame(ctx));
     // The group closed: the last block is not in it.
-    const auto blocks = drawn_by(ctx, kiv_skeleton_draw);
+    const auto blocks = progress_drawn_by(ctx, kiv_skeleton_draw);
     const auto* in = (const kiv_skeleton_draw_data*)blocks[0]->draw_data;
     EXPECT_EQ(in->group, ((const kiv_skeleton_draw_data*)blocks[1]->draw_data)->group);
     EXPECT_NE(in->group, nullptr);
@@ -495,7 +495,7 @@ TEST(Skeleton, GroupsNestAndUnbalancedEndsAreHarmless) {
         kiv_skeleton(ctx, kiv_size_spec{KIV_SIZE_FIT, 0}, 0);
         kiv_skeleton_group_end(ctx);
     });
-    auto blocks = drawn_by(ctx, kiv_skeleton_draw);
+    auto blocks = progress_drawn_by(ctx, kiv_skeleton_draw);
     const auto* inner = ((const kiv_skeleton_draw_data*)blocks[0]->draw_data)->group;
     const auto* outer = ((const kiv_skeleton_draw_data*)blocks[1]->draw_data)->group;
     ASSERT_NE(inner, nullptr);
@@ -512,7 +512,7 @@ TEST(Skeleton, GroupsNestAndUnbalancedEndsAreHarmless) {
         kiv_skeleton(ctx, kiv_size_spec{KIV_SIZE_FIT, 0}, 0);
         kiv_item_parent_pop(ctx);
     });
-    blocks = drawn_by(ctx, kiv_skeleton_draw);
+    blocks = progress_drawn_by(ctx, kiv_skeleton_draw);
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(((const kiv_skeleton_draw_data*)blocks[0]->draw_data)->group, nullptr);
     EXPECT_EQ(kiv_item_at(ctx, blocks[0]->parent)->parent, 0) << "the block stays in the caller's column";

@@ -10,7 +10,7 @@ using kivtest::slot;
 
 namespace {
 
-constexpr int32_t kWidth = 520, kHeight = 360;
+constexpr int32_t kRenderWidth = 520, kRenderHeight = 360;
 
 void build_form(kiv_ctx* ctx) {
     const kiv_box_options page = kivtest::page_box(20, 12);
@@ -81,11 +81,11 @@ TEST_P(Form, LightAndDark) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kRenderWidth, kRenderHeight, 1.0f);
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame([&] { build_form(ctx); });
     kivtest::Image image = kivtest::picture(ui.h.textures, dd);
-    ASSERT_EQ(image.width, kWidth);
+    ASSERT_EQ(image.width, kRenderWidth);
     const std::string name = dark ? "widgets_form_dark.png" : "widgets_form_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 
@@ -95,7 +95,7 @@ TEST_P(Form, LightAndDark) {
     kiv_rect del = kiv_state_rect(ctx, kiv_id_hash(ctx, "Delete"));
     ASSERT_GT(save.w, 0);
     auto at = [&](float x, float y) { return kivtest::straight(image.pixel((int)x, (int)y)); };
-    EXPECT_TRUE(kivtest::near(at(kWidth - 4, kHeight - 4), slot(ctx, KIV_PAL_BACKGROUND), 2));
+    EXPECT_TRUE(kivtest::near(at(kRenderWidth - 4, kRenderHeight - 4), slot(ctx, KIV_PAL_BACKGROUND), 2));
     EXPECT_TRUE(kivtest::near(at(save.x + 8, save.y + save.h - 8), slot(ctx, KIV_PAL_ACCENT), 12));
     EXPECT_TRUE(kivtest::near(at(del.x + 8, del.y + del.h - 8), slot(ctx, KIV_PAL_DANGER), 12));
     kivtest::keep_png_on_failure(image, name);

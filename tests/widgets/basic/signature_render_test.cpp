@@ -12,15 +12,15 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 460, kHeight = 240;
+constexpr int32_t kSignatureWidth = 460, kSignatureHeight = 240;
 
-struct Scene {
+struct SignatureScene {
     Ui ui;
     kiv_ctx* ctx;
     float pad_width = 420.0f;
     const kiv_draw_data* dd = nullptr;
 
-    explicit Scene(const kiv_ctx_options* o) : ui(o), ctx(ui.ctx()) { kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f); }
+    explicit SignatureScene(const kiv_ctx_options* o) : ui(o), ctx(ui.ctx()) { kiv_ctx_set_display(ctx, kSignatureWidth, kSignatureHeight, 1.0f); }
     void frame(float dt = 1.0f / 60.0f) {
         dd = ui.frame(
             [&] {
@@ -66,7 +66,7 @@ TEST_P(SignatureRender, SignedPadAtTwoWidths) {
     const int dark = GetParam();
     kiv_ctx_options o{};
     o.dark = dark;
-    Scene s(&o);
+    SignatureScene s(&o);
     s.sign();
     const kiv_color ink = kiv_palette_get(s.ctx, KIV_PAL_FOREGROUND);
     kivtest::SoftRenderer renderer(kivtest::soft_renderer_for(s.ui.h.textures));

@@ -11,13 +11,13 @@ using kivtest::slot;
 
 namespace {
 
-constexpr int32_t kWidth = 560, kHeight = 420;
+constexpr int32_t kTabsWidth = 560, kTabsHeight = 420;
 
-struct Scene {
+struct TabsScene {
     int32_t range = 2, tab = 1, pill = 0;
 };
 
-void build(kiv_ctx* ctx, Scene* s) {
+void tabs_build(kiv_ctx* ctx, TabsScene* s) {
     const kiv_box_options page = kivtest::page_box(20, 14);
     kiv_column_begin(ctx, &page);
     const char* ranges[] = {"Day", "Week", "Month", "Year"};
@@ -83,10 +83,10 @@ TEST_P(Pieces, LightAndDark) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
-    Scene scene;
+    kiv_ctx_set_display(ctx, kTabsWidth, kTabsHeight, 1.0f);
+    TabsScene scene;
     const kiv_draw_data* dd = nullptr;
-    for (int i = 0; i < 4; i++) dd = ui.frame([&] { build(ctx, &scene); });
+    for (int i = 0; i < 4; i++) dd = ui.frame([&] { tabs_build(ctx, &scene); });
     const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
     ASSERT_GT(image.width, 0);
     const std::string name = dark ? "tabs_badges_dark.png" : "tabs_badges_light.png";

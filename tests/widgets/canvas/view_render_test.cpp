@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kWidth = 560, kHeight = 340;
+constexpr float kViewRenderWidth = 560, kViewRenderHeight = 340;
 constexpr uint32_t kCanvas = 0xCA27A5u;
 
 const kiv_canvas_box kBoxes[] = {
@@ -21,14 +21,14 @@ constexpr int32_t kBoxCount = 4;
 // The marquee's corners, canvas units: over boxes 2 and 3.
 constexpr float kMarquee[4] = {380, 135, 230, 240};
 
-struct Scene {
+struct ViewScene {
     kiv_canvas_frame frame;
     kiv_canvas_ids* selection;
     kiv_minimap_map* map;
 };
 
 void draw_scene(kiv_ctx* ctx, const kiv_item* item, void* data) {
-    Scene* s = (Scene*)data;
+    ViewScene* s = (ViewScene*)data;
     kiv_rect r = {item->x, item->y, item->w, item->h};
     kiv_draw_push_clip(ctx, r);
     kiv_canvas_grid_draw(ctx, &s->frame, r);
@@ -64,14 +64,14 @@ TEST_P(CanvasScene, LightAndDark) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     kivtest::Harness h(&o);
     kiv_ctx* ctx = h.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kViewRenderWidth, kViewRenderHeight, 1.0f);
     kiv_canvas_view view{30, 20, 0.8f};
     kiv_canvas_ids selection{};
     kiv_minimap_map map{};
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) {
         h.begin();
-        auto* scene = (Scene*)kiv_arena_alloc(ctx, sizeof(Scene));
+        auto* scene = (ViewScene*)kiv_arena_alloc(ctx, sizeof(ViewScene));
         kiv_canvas_frame_begin(ctx, &scene->frame, &view, kCanvas, 0.25f, 2.0f);
         kiv_canvas_marquee_select(ctx, &selection, nullptr, kBoxes, kBoxCount, kMarquee[0], kMarquee[1], kMarquee[2],
                                   kMarquee[3]);

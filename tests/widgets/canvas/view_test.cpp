@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr uint32_t kCanvas = 0xCA27A5u;
-constexpr uint32_t kRegion = kCanvas ^ kiv_salt_node_editor_wheel;
-constexpr float kLeft = 20, kTop = 30, kWidth = 880, kHeight = 480;
+constexpr uint32_t kViewCanvas = 0xCA27A5u;
+constexpr uint32_t kRegion = kViewCanvas ^ kiv_salt_node_editor_wheel;
+constexpr float kLeft = 20, kTop = 30, kViewWidth = 880, kViewHeight = 480;
 
 void register_region(kiv_ctx* ctx, const kiv_item* item, void*) {
     kiv_canvas_hit_region(ctx, kRegion, kiv_rect{item->x, item->y, item->w, item->h});
@@ -38,7 +38,7 @@ protected:
             kiv_canvas_frame f{};
             float lo, hi;
             kiv_canvas_zoom_limits(KIV_CANVAS_NODE_EDITOR, 0, 0, &lo, &hi);
-            kiv_canvas_frame_begin(ctx, &f, &view, kCanvas, lo, hi);
+            kiv_canvas_frame_begin(ctx, &f, &view, kViewCanvas, lo, hi);
             body(&f);
             kiv_box_options pad{};
             pad.pad_left = kLeft;
@@ -46,7 +46,7 @@ protected:
             pad.width = {KIV_SIZE_GROW, 1};
             pad.height = {KIV_SIZE_GROW, 1};
             kiv_column_begin(ctx, &pad);
-            int32_t index = kiv_item_push_sized(ctx, kCanvas, {KIV_SIZE_FIXED, kWidth}, {KIV_SIZE_FIXED, kHeight});
+            int32_t index = kiv_item_push_sized(ctx, kViewCanvas, {KIV_SIZE_FIXED, kViewWidth}, {KIV_SIZE_FIXED, kViewHeight});
             kiv_item_attach_draw(ctx, index, register_region, nullptr, false);
             kiv_item_parent_pop(ctx);
         });
@@ -217,7 +217,7 @@ TEST_F(CanvasView, WheelOutsideTheRegionIsLeftAlone) {
 
 TEST_F(CanvasView, ViewKeysZoomAboutTheCentre) {
     view = kiv_canvas_view{0, 0, 1};
-    const float cx = kLeft + kWidth / 2, cy = kTop + kHeight / 2;
+    const float cx = kLeft + kViewWidth / 2, cy = kTop + kViewHeight / 2;
     struct Case {
         int32_t key, mods, presses;
         float from, zoom;

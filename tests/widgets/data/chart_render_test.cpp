@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kWidth = 560, kHeight = 300;
 constexpr kiv_rect kPanel = {20.0f, 20.0f, 520.0f, 260.0f};
 
-const char* const kLabels[] = {"Revenue", "Operating costs", "Margin", "Forecast", "Target", "Last year"};
+const char* const kChartLabels[] = {"Revenue", "Operating costs", "Margin", "Forecast", "Target", "Last year"};
 constexpr int32_t kEntries = 6;
 constexpr kiv_color kHeat = 0xFF3A9E4Fu; // a literal green
 
@@ -27,9 +27,9 @@ struct scene {
 void draw_scene(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const scene* s = (const scene*)data;
     const float x = item->x + 16.0f, y = item->y + 16.0f;
-    kiv_chart_legend(ctx, x, y, item->w - 32.0f, kLabels, s->colors, kEntries, -1, 1);
-    const float h = kiv_chart_legend(ctx, x, y + 40.0f, 220.0f, kLabels, s->colors, kEntries, 2, 0);
-    kiv_chart_legend(ctx, x, y + 40.0f, 220.0f, kLabels, s->colors, kEntries, 2, 1);
+    kiv_chart_legend(ctx, x, y, item->w - 32.0f, kChartLabels, s->colors, kEntries, -1, 1);
+    const float h = kiv_chart_legend(ctx, x, y + 40.0f, 220.0f, kChartLabels, s->colors, kEntries, 2, 0);
+    kiv_chart_legend(ctx, x, y + 40.0f, 220.0f, kChartLabels, s->colors, kEntries, 2, 1);
     kiv_chart_scale_legend(ctx, kHeat, item->x + item->w - 16.0f, y + 40.0f + h + 12.0f, 12.0f, x + 240.0f, 1);
     // Too narrow for the labels: the heatmaps then draw the cells alone.
     const float right = item->x + item->w - 16.0f, top = item->y + item->h - 28.0f;
@@ -53,7 +53,7 @@ void build(kiv_ctx* ctx) {
     c.row_count = 3;
     const char* values[] = {"$12,480", "$8,112", "35.0%"};
     for (int32_t i = 0; i < 3; i++) {
-        c.labels[i] = kLabels[i];
+        c.labels[i] = kChartLabels[i];
         c.values[i] = values[i];
         c.swatches[i] = s->colors[i];
     }

@@ -14,7 +14,7 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 720, kHeight = 580;
+constexpr int32_t kTableWidth = 720, kTableHeight = 580;
 
 const kiv_table_column kColumns[] = {
     {"Name", {KIV_SIZE_GROW, 2}, KIV_TEXT_START, 0, 0},
@@ -103,7 +103,7 @@ TEST_P(TableReadoutDots, Pictured) {
     o.dark = GetParam();
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kTableWidth, kTableHeight, 1.0f);
     Page page{ctx};
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 30; i++) dd = ui.frame([&] { page(); });

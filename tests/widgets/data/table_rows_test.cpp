@@ -9,7 +9,7 @@ using kivtest::Ui;
 
 namespace {
 
-const kiv_table_column kColumns[] = {
+const kiv_table_column kRowsColumns[] = {
     {"Name", {KIV_SIZE_FIXED, 160}, KIV_TEXT_START, 0, 0},
     {"Size", {KIV_SIZE_FIXED, 90}, KIV_TEXT_RIGHT, 0, 0},
     {"Kind", {KIV_SIZE_FIT, 0}, KIV_TEXT_END, 0, 0},
@@ -40,7 +40,7 @@ TEST(TableRows, DividersStripesRestartAndSelectionWins) {
     uint8_t open = 1;
     // rows 0..2, a group, rows 3..5 (the last one selected)
     auto body = [&] {
-        kiv_table_begin(ctx, "t", kColumns, 3, &o);
+        kiv_table_begin(ctx, "t", kRowsColumns, 3, &o);
         for (int i = 0; i < 3; i++) kiv_table_row(ctx, 0);
         kiv_table_group_row(ctx, &open, nullptr);
         for (int i = 0; i < 3; i++) kiv_table_row(ctx, i == 2);
@@ -82,7 +82,7 @@ TEST(TableRows, HeightsPaddingAndCells) {
         kiv_table_options o{};
         o.compact = compact;
         ui.frame([&] {
-            kiv_table_begin(ctx, "t", kColumns, 3, &o);
+            kiv_table_begin(ctx, "t", kRowsColumns, 3, &o);
             kiv_table_row(ctx, 0);
             kiv_table_cell_text(ctx, "only one");
             kiv_table_row(ctx, 0);
@@ -131,7 +131,7 @@ TEST(TableRows, ClicksFocusAndHandFollowSelectable) {
         o.selectable = selectable;
         int clicks = 0;
         auto body = [&] {
-            kiv_table_begin(ctx, "t", kColumns, 3, &o);
+            kiv_table_begin(ctx, "t", kRowsColumns, 3, &o);
             kiv_table_row(ctx, 0);
             kiv_table_cell_text(ctx, "a");
             clicks += kiv_table_row(ctx, 0);
@@ -154,7 +154,7 @@ TEST(TableRows, GroupRowsToggleAndTakeArrowsOnlyUnderVisibleFocus) {
     int null_result = 0;
     std::string first_cell;
     auto body = [&] {
-        kiv_table_begin(ctx, "t", kColumns, 3, nullptr);
+        kiv_table_begin(ctx, "t", kRowsColumns, 3, nullptr);
         changes += kiv_table_group_row(ctx, &open, nullptr);
         kiv_table_cell_text(ctx, "Group");
         kiv_table_cell_text(ctx, "2");
@@ -204,7 +204,7 @@ TEST(TableRows, RightToLeftSwapsTheGroupArrows) {
         kiv_box_options b{};
         kiv_column_begin(ctx, &b);
         kiv_item_at(ctx, kiv_item_parent_top(ctx))->text_direction = KIV_DIRECTION_RTL;
-        kiv_table_begin(ctx, "t", kColumns, 3, nullptr);
+        kiv_table_begin(ctx, "t", kRowsColumns, 3, nullptr);
         kiv_table_group_row(ctx, &open, nullptr);
         kiv_table_end(ctx);
         kiv_item_parent_pop(ctx);
@@ -232,11 +232,11 @@ TEST(TableRows, NestedTablesRestoreTheOuterOneAndTheDepth) {
     tall.height = {KIV_SIZE_FIXED, 200};
     ui.frame([&] {
         before = kiv_kit_parent_depth(ctx);
-        kiv_table_begin(ctx, "outer", kColumns, 3, &tall);
+        kiv_table_begin(ctx, "outer", kRowsColumns, 3, &tall);
         outer = kiv_table_current(ctx);
         kiv_table_row(ctx, 0);
         kiv_table_cell(ctx);
-        kiv_table_begin(ctx, "inner", kColumns, 2, nullptr);
+        kiv_table_begin(ctx, "inner", kRowsColumns, 2, nullptr);
         kiv_table_row(ctx, 0);
         kiv_table_cell_text(ctx, "x");
         kiv_table_end(ctx);
@@ -258,7 +258,7 @@ TEST(TableRows, RevealScrollsTheBodyOnceLaidOut) {
     tall.height = {KIV_SIZE_FIXED, 200};
     int32_t reveal = -1;
     auto body = [&] {
-        kiv_table_begin(ctx, "t", kColumns, 3, &tall);
+        kiv_table_begin(ctx, "t", kRowsColumns, 3, &tall);
         for (int i = 0; i < 40; i++) {
             kiv_table_row(ctx, 0);
             kiv_table_cell_textf(ctx, "row %d", i);

@@ -34,7 +34,7 @@ TEST(TableSortClick, FlipsTheSortColumnAndTakesAnotherColumnsDefault) {
     kiv_table_sort_click(nullptr, 0, 1); // nothing to change
 }
 
-const kiv_table_column kColumns[] = {
+const kiv_table_column kTableColumns[] = {
     {"Name", {KIV_SIZE_FIXED, 200}, KIV_TEXT_START, 1, 0},
     {"Size", {KIV_SIZE_FIXED, 200}, KIV_TEXT_END, 1, 1},
     {"Kind", {KIV_SIZE_FIXED, 200}, KIV_TEXT_START, 0, 0},
@@ -46,7 +46,7 @@ TEST(Table, HeaderClicksSortAndOnlyWithASortState) {
     kiv_table_sort sort = {0, 0};
     kiv_table_options o{};
     o.sort = &sort;
-    auto body = [&] { kiv_table_begin(ctx, "files", kColumns, 3, &o); };
+    auto body = [&] { kiv_table_begin(ctx, "files", kTableColumns, 3, &o); };
     const uint32_t id = kiv_id_hash(ctx, "files");
     ui.click_through(header_cell(id, 0), body);
     EXPECT_EQ(sort.column, 0);
@@ -71,7 +71,7 @@ TEST(Table, HeaderClicksSortAndOnlyWithASortState) {
     Ui plain;
     kiv_ctx* pctx = plain.ctx();
     kiv_table_sort untouched = {2, 0};
-    auto unsorted = [&] { kiv_table_begin(pctx, "files", kColumns, 3, nullptr); };
+    auto unsorted = [&] { kiv_table_begin(pctx, "files", kTableColumns, 3, nullptr); };
     plain.click_through(header_cell(id, 0), unsorted);
     EXPECT_EQ(untouched.column, 2);
     const kiv_item* first = kivtest::item_with_id(pctx, header_cell(id, 0));
@@ -85,7 +85,7 @@ TEST(Table, FixedColumnsScrollSidewaysInANarrowWindow) {
     kiv_ctx_set_display(ctx, 400, 300, 1.0f);
     // Ids outside a frame are taken before one leaves the table's scope open.
     const uint32_t scroller = kiv_id_hash(ctx, "wide") ^ kiv_salt_table_scroller;
-    auto body = [&] { kiv_table_begin(ctx, "wide", kColumns, 3, nullptr); };
+    auto body = [&] { kiv_table_begin(ctx, "wide", kTableColumns, 3, nullptr); };
     ui.frames(3, body);
     const auto* s = (const kiv_scroll_state*)kiv_state_find(ctx, scroller, sizeof(kiv_scroll_state), 0);
     ASSERT_NE(s, nullptr);
@@ -124,10 +124,10 @@ TEST(Table, FramesChainAndABodyOpensOnlyWithAHeight) {
     kiv_id_pop(ctx);
     ui.frame([&] {
         depth_before = kiv_kit_parent_depth(ctx);
-        kiv_table_begin(ctx, "outer", kColumns, 3, nullptr);
+        kiv_table_begin(ctx, "outer", kTableColumns, 3, nullptr);
         outer = kiv_table_current(ctx);
         depth_outer = kiv_kit_parent_depth(ctx);
-        kiv_table_begin(ctx, "inner", kColumns, 2, &tall);
+        kiv_table_begin(ctx, "inner", kTableColumns, 2, &tall);
         inner = kiv_table_current(ctx);
         depth_inner = kiv_kit_parent_depth(ctx);
     });
@@ -152,7 +152,7 @@ TEST(Table, BadColumnsCountAsNone) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     ui.frame([&] {
-        EXPECT_EQ(kiv_table_begin(ctx, "a", kColumns, -3, nullptr), 1);
+        EXPECT_EQ(kiv_table_begin(ctx, "a", kTableColumns, -3, nullptr), 1);
         EXPECT_EQ(kiv_table_current(ctx)->column_count, 0);
         EXPECT_EQ(kiv_table_begin(ctx, nullptr, nullptr, 4, nullptr), 1);
         EXPECT_EQ(kiv_table_current(ctx)->column_count, 0);
@@ -170,7 +170,7 @@ TEST(Table, APlainTableFadesIntoTheCardUnderIt) {
         kiv_box_options b{};
         b.bg = card;
         kiv_column_begin(ctx, &b);
-        kiv_table_begin(ctx, "plain", kColumns, 3, &o);
+        kiv_table_begin(ctx, "plain", kTableColumns, 3, &o);
     });
     const kiv_item* t = kivtest::item_with_id(ctx, table);
     EXPECT_EQ(t->border_width, 0.0f);
@@ -191,7 +191,7 @@ TEST(Table, AFocusedHeaderCellDrawsTheInsetOutline) {
     kiv_table_options o{};
     o.sort = &sort;
     const uint32_t cell = header_cell(kiv_id_hash(ctx, "files"), 0);
-    auto body = [&] { kiv_table_begin(ctx, "files", kColumns, 3, &o); };
+    auto body = [&] { kiv_table_begin(ctx, "files", kTableColumns, 3, &o); };
     ui.frames(3, body);
     ui.key(KIV_KEY_TAB);
     const kiv_draw_data* dd = ui.frame(body);

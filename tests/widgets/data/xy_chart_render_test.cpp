@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 900, kHeight = 760;
+constexpr int32_t kXyWidth = 900, kXyHeight = 760;
 constexpr int32_t kMonths = 8;
 const char* const kNames[kMonths] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug"};
 const float kVisits[kMonths] = {62, 70, 66, 81, 88, 79, 92, 97};
@@ -82,7 +82,7 @@ TEST_P(XyChartPicture, ChartsHoveredAndAnnotated) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     kivtest::Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kXyWidth, kXyHeight, 1.0f);
     const kiv_box_options page = kivtest::page_box(20, 24);
     auto body = [&] {
         kiv_column_begin(ctx, &page);

@@ -10,7 +10,6 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 uint32_t header_id(kiv_ctx* ctx, const char* title) { return kiv_id_hash(ctx, title) ^ kiv_salt_accordion_header; }
 
@@ -202,7 +201,7 @@ TEST(Chevron, SpansItsSizeAndTurnsWithItsAngle) {
         float wide, high; // the V's own extent, before the stroke's thickness (px)
     };
     // k = 0.22 x 16: the arms reach 1.6k sideways and 0.8k up and down.
-    const Case cases[] = {{0.0f, 11.264f, 5.632f}, {-kPi / 2, 5.632f, 11.264f}};
+    const Case cases[] = {{0.0f, 11.264f, 5.632f}, {-kiv_pi / 2, 5.632f, 11.264f}};
     for (const Case& c : cases) {
         Ui ui;
         kiv_ctx* ctx = ui.ctx();

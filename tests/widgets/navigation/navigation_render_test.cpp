@@ -15,7 +15,7 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 760, kHeight = 620;
+constexpr int32_t kNavWidth = 760, kNavHeight = 620;
 
 const kiv_table_column kColumns[] = {
     {"Name", {KIV_SIZE_GROW, 2}, KIV_TEXT_START, 1, 0},
@@ -111,7 +111,7 @@ TEST_P(Navigation, Pictured) {
     o.dark = GetParam();
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kNavWidth, kNavHeight, 1.0f);
     Page page{ctx};
     const uint32_t returns = kiv_id_hash(ctx, "Returns") ^ kiv_salt_accordion_header;
     const uint32_t selected_row = [&] {

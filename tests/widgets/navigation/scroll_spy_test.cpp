@@ -22,7 +22,7 @@ uint32_t anchor_oracle(const char* name) { return kivtest::id_oracle(0x816c5d62u
 const kiv_toc_section kSections[] = {{"Introduction", "intro", 0}, {"Usage", "usage", 1}, {"Reference", "ref", 0}};
 
 // A scroll box "page" of three sections (the last `last_height` px tall) beside its spy.
-struct Page {
+struct SpyPage {
     kiv_ctx* ctx;
     float last_height;
     int32_t result = -2;
@@ -69,7 +69,7 @@ TEST(ScrollSpy, FollowsTheSectionBeingRead) {
     for (const Case& c : cases) {
         Ui ui;
         kiv_ctx* ctx = ui.ctx();
-        Page page{ctx, c.last_height};
+        SpyPage page{ctx, c.last_height};
         ui.frames(3, [&] { page(); });
         page.scroll_to = c.offset;
         ui.frames(90, [&] { page(); });
@@ -80,7 +80,7 @@ TEST(ScrollSpy, FollowsTheSectionBeingRead) {
 TEST(ScrollSpy, AClickReturnsItsIndexAndScrollsItsAnchorUnderTheTop) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    Page page{ctx, 400};
+    SpyPage page{ctx, 400};
     std::vector<int32_t> results;
     auto body = [&] {
         page();
@@ -141,7 +141,7 @@ TEST(ScrollSpy, WithoutSectionsItReadsTheFirstOrNoneAtTheEnd) {
 TEST(ScrollSpy, TheMarkerAppearsOnceTheActiveRowIsLaidOutInTheForegroundOfANeutralAccent) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    Page page{ctx, 400};
+    SpyPage page{ctx, 400};
     const uint32_t spy = kiv_id_hash(ctx, "page") ^ kiv_salt_scroll_spy_spy;
     auto rail = [&] {
         const kiv_item* s = kivtest::item_with_id(ctx, spy);

@@ -8,12 +8,12 @@ using kivtest::Ui;
 
 namespace {
 
-kiv_tooltip_state* state_of(kiv_ctx* ctx) {
+kiv_tooltip_state* tooltip_state_of(kiv_ctx* ctx) {
     return (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), 0);
 }
 
 // The floating card of the last frame, or null.
-const kiv_item* card_of(kiv_ctx* ctx) { return kivtest::item_with_id(ctx, kiv_id_tooltip_layer); }
+const kiv_item* tooltip_card_of(kiv_ctx* ctx) { return kivtest::item_with_id(ctx, kiv_id_tooltip_layer); }
 
 // Two buttons, "Tip" and "Next", each with its tooltip; the pointer moves onto one
 // after two frames of layout.
@@ -51,12 +51,12 @@ TEST(Tooltip, ShowsAfterAWidgetsDelayAndAsksToBeWokenForIt) {
     r.frames(1, 0.1f); // the pointer comes to rest here
     r.frames(5, 0.1f); // 0.5 s
     EXPECT_EQ(kivtest::tooltip_text(r.ctx()), "");
-    EXPECT_EQ(card_of(r.ctx()), nullptr);
+    EXPECT_EQ(tooltip_card_of(r.ctx()), nullptr);
     EXPECT_NEAR(kiv_ctx_wake_delay(r.ctx()), 0.05f + 0.01f, 0.002f);
     r.frames(1, 0.05f); // 0.55 s
     EXPECT_EQ(kivtest::tooltip_text(r.ctx()), "Hello");
     EXPECT_EQ(kivtest::tooltip_owner(r.ctx()), kiv_id_hash(r.ctx(), "Tip"));
-    const kiv_item* card = card_of(r.ctx());
+    const kiv_item* card = tooltip_card_of(r.ctx());
     ASSERT_NE(card, nullptr);
     EXPECT_GT(card->opacity, 0.01f);
     EXPECT_LT(card->opacity, 1.0f) << "the card fades in";
@@ -85,7 +85,7 @@ TEST(Tooltip, TheNextWidgetWithinTheGraceShowsAtOnceAndSlidesOver) {
     r.point_at("Next");
     r.frames(1, 1.0f / 60.0f);
     EXPECT_EQ(kivtest::tooltip_text(r.ctx()), "Next tooltip");
-    const kiv_tooltip_state* st = state_of(r.ctx());
+    const kiv_tooltip_state* st = tooltip_state_of(r.ctx());
     EXPECT_LT(st->slide_x.position, -20.0f) << "starts near the old card, to the left";
 
     // Away from both for longer than the grace: the delay applies again.
@@ -113,7 +113,7 @@ TEST(Tooltip, KeepsWholeCharactersOfAtMost255Bytes) {
     for (const cut_case& c : cases) {
         Rest r(c.text);
         r.frames(8, 0.1f);
-        const kiv_tooltip_state* st = state_of(r.ctx());
+        const kiv_tooltip_state* st = tooltip_state_of(r.ctx());
         ASSERT_NE(st, nullptr);
         EXPECT_EQ(std::string(st->text), c.kept) << c.text.size();
     }
@@ -154,7 +154,7 @@ TEST(Tooltip, APartsTooltipWaitsLongerAndNeedsNoHotWidget) {
     // Without a post the card fades out and is gone.
     ui.frames(10, [] {}, 0.1f);
     EXPECT_EQ(kivtest::tooltip_text(ctx), "");
-    EXPECT_EQ(card_of(ctx), nullptr);
+    EXPECT_EQ(tooltip_card_of(ctx), nullptr);
 }
 
 TEST(Tooltip, NullTextAndNoWidgetPostNothing) {
@@ -172,7 +172,7 @@ TEST(Tooltip, NullTextAndNoWidgetPostNothing) {
     ui.move(c.x, c.y);
     ui.frames(10, body, 0.1f);
     EXPECT_EQ(kivtest::tooltip_text(ctx), "");
-    EXPECT_EQ(card_of(ctx), nullptr);
+    EXPECT_EQ(tooltip_card_of(ctx), nullptr);
 }
 
 // ---- The card ---------------------------------------------------------------------------------
@@ -196,7 +196,7 @@ TEST(TooltipCard, PlainTextOrATextAndItsKeyCaps) {
         Rest r(c.text);
         r.frames(10, 0.1f);
         kiv_ctx* ctx = r.ctx();
-        const kiv_item* card = card_of(ctx);
+        const kiv_item* card = tooltip_card_of(ctx);
         ASSERT_NE(card, nullptr) << c.text;
         EXPECT_EQ(card->layer_z, 2147483632);
         EXPECT_EQ(card->attach, KIV_PLACE_TOP);
@@ -255,7 +255,7 @@ TEST_P(TooltipPicture, LightAndDark) {
                                  (dark ? "dark" : "light") + ".png";
         EXPECT_TRUE(kivtest::write_png(image, name));
         // The card's middle is the opaque grey of its theme.
-        const kiv_item* card = card_of(ctx);
+        const kiv_item* card = tooltip_card_of(ctx);
         ASSERT_NE(card, nullptr);
         const kiv_color grey = kiv_color_oklch(dark ? 0.93f : 0.2f, 0.0f, 0.0f);
         EXPECT_TRUE(kivtest::near(image.straight_pixel((int)card->x + 4, (int)(card->y + card->h * 0.5f)), grey, 3))

@@ -11,7 +11,6 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 class ClockPicker : public testing::Test {
 protected:
@@ -33,7 +32,7 @@ protected:
     // The point `radius` px from the dial's centre at `degrees` clockwise from 12.
     kiv_vec2 at(float degrees, float radius) {
         const kiv_rect r = kiv_state_rect(ctx(), dial());
-        const float a = degrees * kPi / 180.0f;
+        const float a = degrees * kiv_pi / 180.0f;
         return kiv_vec2{r.x + r.w / 2 + sinf(a) * radius, r.y + r.h / 2 - cosf(a) * radius};
     }
     // Presses on the dial at a point and holds; true when that frame returned true.
@@ -152,7 +151,7 @@ TEST_F(ClockPicker, DragFollowsThePointerAndReleaseTurnsToTheMinutes) {
     EXPECT_EQ(minute, 30);
     // The hand springs from 6 o'clock to the minute, 30, which is the same place.
     frames(60);
-    EXPECT_NEAR(state()->angle.position, kPi, 1e-3);
+    EXPECT_NEAR(state()->angle.position, kiv_pi, 1e-3);
     EXPECT_NEAR(state()->length.position, 1.0f, 1e-3);
 }
 
@@ -217,7 +216,7 @@ TEST_F(ClockPicker, HandTargets) {
         int32_t hour;
         float angle, length;
     };
-    const Case cases[] = {{0, 0, 0}, {12, 0, 1}, {3, kPi / 2, 1}, {15, kPi / 2, 0}, {23, 11 * kPi / 6, 0}};
+    const Case cases[] = {{0, 0, 0}, {12, 0, 1}, {3, kiv_pi / 2, 1}, {15, kiv_pi / 2, 0}, {23, 11 * kiv_pi / 6, 0}};
     for (const Case& c : cases) {
         Ui fresh;
         int32_t h = c.hour, m = 0;
@@ -237,7 +236,7 @@ TEST_F(ClockPicker, HandTakesTheShortWayRound) {
     click(button(1));
     frames(60);
     const float from = state()->angle.position;
-    EXPECT_NEAR(from, 55 * kPi / 30, 1e-3);
+    EXPECT_NEAR(from, 55 * kiv_pi / 30, 1e-3);
     minute = 5;
     float last = from;
     for (int i = 0; i < 60; i++) {
@@ -246,11 +245,11 @@ TEST_F(ClockPicker, HandTakesTheShortWayRound) {
         EXPECT_GT(a, from - 0.05f) << "frame " << i; // never swings back toward 50, 45 ...
         last = a;
     }
-    EXPECT_NEAR(last, 2 * kPi + 5 * kPi / 30, 1e-3);
+    EXPECT_NEAR(last, 2 * kiv_pi + 5 * kiv_pi / 30, 1e-3);
     // And back from 5 to 55 anticlockwise through 12.
     minute = 55;
     frames(60);
-    EXPECT_NEAR(state()->angle.position, 2 * kPi - 5 * kPi / 30, 1e-3);
+    EXPECT_NEAR(state()->angle.position, 2 * kiv_pi - 5 * kiv_pi / 30, 1e-3);
 }
 
 // A right-to-left page does not mirror the clock.

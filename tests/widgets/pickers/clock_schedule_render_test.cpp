@@ -14,7 +14,6 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 kiv_box_options page_style() {
     return kivtest::page_box(20);
@@ -57,7 +56,7 @@ TEST_P(ClockFace, Pictured) {
     const kiv_rect r = kiv_state_rect(ctx, id ^ 0xfaceu);
     ASSERT_EQ(r.w, 248.0f);
     const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-    const float angle = c.minutes ? 7 * kPi / 30 : kPi / 2;
+    const float angle = c.minutes ? 7 * kiv_pi / 30 : kiv_pi / 2;
     const float length = c.minutes ? 102.0f : 68.0f; // outer ring, inner ring
     const float tx = cx + sinf(angle) * length, ty = cy - cosf(angle) * length;
     const kiv_color hand = slot(ctx, KIV_PAL_ACCENT), hand_text = slot(ctx, KIV_PAL_ACCENT_FOREGROUND);

@@ -4,6 +4,7 @@
 // footer's preview. The pictures stay in the test output folder for a person to look
 // at; the checks are what a reader sees first: the picker's surface, the highlighted
 // cell's focus outline and the recent emoji drawn.
+#include "support/paths.h"
 #include "support/render.h"
 #include "support/ui.h"
 #include "widgets/pickers/internal.h"
@@ -24,7 +25,7 @@ TEST_P(EmojiPickerPicture, Pictured) {
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
-    ASSERT_EQ(kiv_emoji_font_open(ctx, KIV_TEST_FONTS "/emoji_picker.ttf"), 1);
+    ASSERT_EQ(kiv_emoji_font_open(ctx, kivtest::source_path(KIV_TEST_FONTS "/emoji_picker.ttf").c_str()), 1);
     char recent[64] = "\xF0\x9F\x8F\x81";
     kiv_emoji_picker_options opts{};
     opts.recent = recent;

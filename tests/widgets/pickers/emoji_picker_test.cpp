@@ -11,6 +11,7 @@
 //   group 5  soccer ball           group 6  light bulb
 //   group 7  keycap: #, input symbols, A button (blood type)
 //   group 8  chequered flag, flag: Japan
+#include "support/paths.h"
 #include "support/ui.h"
 #include "data/emoji_table.h"
 #include "text/internal.h"
@@ -297,7 +298,7 @@ struct PickerFixture : ::testing::Test {
     uint32_t picker_id = 0, grid_id = 0, search_id = 0;
 
     void SetUp() override {
-        ASSERT_EQ(kiv_emoji_font_open(ui.ctx(), kFont), 1);
+        ASSERT_EQ(kiv_emoji_font_open(ui.ctx(), kivtest::source_path(kFont).c_str()), 1);
         kiv_ctx_set_display(ui.ctx(), 800, 700, 1.0f);
     }
     void run() {

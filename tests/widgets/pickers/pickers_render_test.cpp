@@ -13,16 +13,16 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 420, kHeight = 440;
+constexpr int32_t kPickersWidth = 420, kPickersHeight = 440;
 
-struct May15 {
+struct PickersMay15 {
     static int64_t now() { return 1715774400; }
     static bool fields(int64_t, kiv_clock_time* out) {
         *out = {2024, 5, 15, 135, 12, 0};
         return true;
     }
 };
-const kiv_clock kMay15 = {May15::now, May15::fields, May15::fields};
+const kiv_clock kPickersMay15 = {PickersMay15::now, PickersMay15::fields, PickersMay15::fields};
 
 struct Case {
     int dark;
@@ -31,7 +31,7 @@ struct Case {
 
 class OpenPicker : public testing::TestWithParam<Case> {
 protected:
-    void SetUp() override { kiv_clock_set(&kMay15); }
+    void SetUp() override { kiv_clock_set(&kPickersMay15); }
     void TearDown() override { kiv_clock_set(nullptr); }
 };
 
@@ -42,7 +42,7 @@ TEST_P(OpenPicker, Pictured) {
     o.accent = 2;
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kPickersWidth, kPickersHeight, 1.0f);
     kiv_date value = {2024, 5, 10};
     int32_t hour = 15, minute = 30;
     const bool time = c.view == 3;
@@ -116,7 +116,7 @@ TEST_P(RollingCountdown, Pictured) {
     o.dark = GetParam();
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, 200, 1.0f);
+    kiv_ctx_set_display(ctx, kPickersWidth, 200, 1.0f);
     double seconds = 3600.0 + 10.0;
     auto body = [&] {
         const kiv_box_options page = kivtest::page_box(20, 16);

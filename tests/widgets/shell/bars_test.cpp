@@ -15,7 +15,7 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr float kWidth = 800.0f;
+constexpr float kBarsWidth = 800.0f;
 
 // The host's side of the custom frame: the window state it reports and the commands
 // it received.
@@ -56,7 +56,7 @@ struct Window {
     kiv_title_bar_options options{};
 
     Window() {
-        kiv_ctx_set_display(ctx, kWidth, 600.0f, 1.0f);
+        kiv_ctx_set_display(ctx, kBarsWidth, 600.0f, 1.0f);
         host.install(ctx);
         options.title = "Notes";
     }
@@ -217,7 +217,7 @@ TEST(TitleBar, GlyphsSnapToDevicePixels) {
         SCOPED_TRACE(scale);
         Ui ui;
         kiv_ctx* ctx = ui.ctx();
-        kiv_ctx_set_display(ctx, kWidth, 600.0f, scale);
+        kiv_ctx_set_display(ctx, kBarsWidth, 600.0f, scale);
         std::vector<kiv_vertex> quads;
         ui.frame([&] {
             kiv_item item{};
@@ -252,7 +252,7 @@ struct Menus {
     bool blocker = false;
     int32_t declared = 0;
 
-    Menus() { kiv_ctx_set_display(ctx, kWidth, 600.0f, 1.0f); }
+    Menus() { kiv_ctx_set_display(ctx, kBarsWidth, 600.0f, 1.0f); }
     void build() {
         kiv_button(ctx, "Field", nullptr);
         if (blocker) {
@@ -490,7 +490,7 @@ TEST(StatusBar, CompactCellsKeepTheirIconsOrGo) {
 }
 
 TEST(StatusBar, ProgressCells) {
-    Status s(kWidth);
+    Status s(kBarsWidth);
     kiv_status_progress_options labelled{};
     labelled.label = "Indexing";
     float a = 0.2f, b = 1.5f;

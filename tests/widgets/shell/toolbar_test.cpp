@@ -15,7 +15,7 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr float kWidth = 600.0f;
+constexpr float kToolbarWidth = 600.0f;
 constexpr const char* kCheckGlyph = "\xEE\x81\xAC"; // U+E06C, a menu row's check mark
 
 struct Bar {
@@ -25,7 +25,7 @@ struct Bar {
     kiv_toolbar_frame* open = nullptr; // the record of the frame being built
     kiv_toolbar_frame seen{};          // a copy of it taken just before the end
 
-    explicit Bar(int32_t style = KIV_TOOLBAR_PLAIN, float width = kWidth) {
+    explicit Bar(int32_t style = KIV_TOOLBAR_PLAIN, float width = kToolbarWidth) {
         options.style = style;
         kiv_ctx_set_display(ctx, width, 400.0f, 1.0f);
     }
@@ -178,7 +178,7 @@ TEST(Toolbar, ItemsChargeTheirWidths) {
 TEST(Toolbar, BudgetFollowsTheLastFrameWithItsTolerance) {
     for (int32_t style : {KIV_TOOLBAR_PLAIN, KIV_TOOLBAR_GROUPED, KIV_TOOLBAR_FLOATING}) {
         SCOPED_TRACE(style);
-        const float room = kWidth - 12.0f;
+        const float room = kToolbarWidth - 12.0f;
         for (float over : {0.5f, 0.75f}) {
             Bar bar(style);
             const float reserve = style == KIV_TOOLBAR_PLAIN     ? bar.m().control_sm + 2.0f
@@ -427,7 +427,7 @@ TEST(Toolbar, PrimaryIsTheForegroundSteppingTowardTheBackground) {
 TEST(Toolbar, TheBarStackLivesOneFrame) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, 400.0f, 1.0f);
+    kiv_ctx_set_display(ctx, kToolbarWidth, 400.0f, 1.0f);
     ui.frame([&] { kiv_toolbar_begin(ctx, "left open", nullptr); });
     kiv_bar_stack* stack = nullptr;
     ui.frame([&] {
@@ -482,7 +482,7 @@ TEST(Toolbar, HairlinesAndDividers) {
         SCOPED_TRACE(k.name);
         Ui ui;
         kiv_ctx* ctx = ui.ctx();
-        kiv_ctx_set_display(ctx, kWidth, 400.0f, 2.0f);
+        kiv_ctx_set_display(ctx, kToolbarWidth, 400.0f, 2.0f);
         std::vector<kiv_vertex> quads;
         ui.frame([&] {
             kiv_item item{};

@@ -13,7 +13,7 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 560, kHeight = 320;
+constexpr int32_t kEditorWidth = 560, kEditorHeight = 320;
 constexpr uint32_t kAreaSalt = 0x0ed1b0d1u;
 
 const char kSource[] =
@@ -32,7 +32,7 @@ const char kSource[] =
 struct Scene {
     explicit Scene(int dark) : ui(options(dark)) {
         ctx = ui.ctx();
-        kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+        kiv_ctx_set_display(ctx, kEditorWidth, kEditorHeight, 1.0f);
         memcpy(text, kSource, sizeof kSource);
         // Over the eight blanks before "return", and an empty mark at a line start.
         const int32_t blanks = (int32_t)(strstr(text, "        return") - text);
@@ -40,7 +40,7 @@ struct Scene {
         marks[0] = kiv_code_editor_mark{blanks, blanks + 8, 1};
         marks[1] = kiv_code_editor_mark{main_line, main_line, 3};
         o.lang = "c";
-        o.height = (float)kHeight - 20.0f;
+        o.height = (float)kEditorHeight - 20.0f;
         o.marks = marks;
         o.mark_count = 2;
     }

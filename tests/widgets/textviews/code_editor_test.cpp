@@ -17,7 +17,7 @@ using kivtest::Harness;
 namespace {
 
 constexpr uint32_t kStateSalt = 0xed17c0deu;
-constexpr uint32_t kAreaSalt = 0x0ed1b0d1u;
+constexpr uint32_t kEditorAreaSalt = 0x0ed1b0d1u;
 
 class Editor {
 public:
@@ -50,7 +50,7 @@ public:
     kiv_code_editor_state* state() {
         return (kiv_code_editor_state*)kiv_state_find(ctx, id ^ kStateSalt, sizeof(kiv_code_editor_state), 0);
     }
-    kiv_rect area() { return kiv_state_rect(ctx, id ^ kAreaSalt); }
+    kiv_rect area() { return kiv_state_rect(ctx, id ^ kEditorAreaSalt); }
     float char_width() { return kiv_text_measure_mono(ctx, 13.0f, "0000000000000000", 16, 1) / 16.0f; }
     float line_height() const { return 21.0f; }
     // The middle of a visual column's cell on a line, in the window.
@@ -380,7 +380,7 @@ TEST(CodeEditor, EscapeDropsTheSelectionThenStopsTextInputUntilAnotherKey) {
     e.key(KIV_KEY_ESCAPE);
     EXPECT_EQ(e.state()->bar_mode, 0);
     EXPECT_TRUE(e.res.focused);
-    EXPECT_TRUE(kiv_focus_id(e.ctx) == (e.id ^ kAreaSalt));
+    EXPECT_TRUE(kiv_focus_id(e.ctx) == (e.id ^ kEditorAreaSalt));
 }
 
 TEST(CodeEditor, GoToBar) {
@@ -416,7 +416,7 @@ TEST(CodeEditor, GoToBar) {
         EXPECT_EQ(e.state()->bar_mode, 0) << c.typed;
         EXPECT_EQ(e.res.line, c.line) << c.typed;
         EXPECT_EQ(e.res.column, c.column) << c.typed;
-        EXPECT_TRUE(kiv_focus_id(e.ctx) == (e.id ^ kAreaSalt)) << c.typed;
+        EXPECT_TRUE(kiv_focus_id(e.ctx) == (e.id ^ kEditorAreaSalt)) << c.typed;
     }
 }
 

@@ -2,6 +2,7 @@
 // node links and spans, a differential fixture against Python's json module, and
 // mutated documents under the sanitizers.
 
+#include "support/paths.h"
 #include "widgets/textviews/kiv_textviews.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,7 @@ struct fixture_doc {
 };
 
 std::vector<fixture_doc> load_fixture() {
-    std::ifstream in(std::string(KIV_TEST_TEXT_FIXTURES) + "/json_differential.txt");
+    std::ifstream in(kivtest::source_path(KIV_TEST_TEXT_FIXTURES "/json_differential.txt"));
     std::vector<fixture_doc> docs;
     std::string line;
     while (std::getline(in, line)) {

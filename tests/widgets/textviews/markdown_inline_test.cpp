@@ -2,6 +2,7 @@
 // where {SEXC:text} marks a run's strong, emphasis, strikethrough and code bits, L<n>
 // its link and "/" a line break; plain runs are their bytes.
 #include "markdown_host.h"
+#include "support/paths.h"
 #include "support/ui.h"
 
 #include <string>
@@ -343,7 +344,7 @@ std::string describe_looks(const kiv_md_inline& in) {
 }
 
 TEST(MarkdownInline, AgreesWithTheReferenceOnSharedSyntax) {
-    FILE* f = fopen(KIV_TEST_TEXT_FIXTURES "/markdown_differential.txt", "rb");
+    FILE* f = fopen(kivtest::source_path(KIV_TEST_TEXT_FIXTURES "/markdown_differential.txt").c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char line[1024];
     int checked = 0;

@@ -4,6 +4,7 @@
 // the structure of generated lists against the CommonMark reference's reading, and a
 // picture in light and dark.
 #include "markdown_host.h"
+#include "support/paths.h"
 #include "support/render.h"
 #include "support/ui.h"
 
@@ -116,13 +117,13 @@ TEST(MarkdownListMarkers, FirstContentAndTaskBoxes) {
 // items are split by '|', each opening with its marker (its label, '.' for a bullet,
 // "[ ]" or "[x]" for a task box read from the content colour) and a '~' after the
 // '[' when the list is loose.
-struct Laid {
+struct ListLaid {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     MdFrame f;
     MdOptions o;
     std::string shape;
-    explicit Laid(const std::string& text, MdOptions options = wide()) : o(options) {
+    explicit ListLaid(const std::string& text, MdOptions options = wide()) : o(options) {
         kiv_ctx_set_display(ctx, 2400, 4000, 1.0f);
         lay(text);
     }
@@ -265,7 +266,7 @@ TEST(MarkdownLists, WhatATextGathersInto) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Laid l(c.text);
+        ListLaid l(c.text);
         EXPECT_EQ(l.shape, c.shape);
     }
 }
@@ -313,9 +314,9 @@ TEST(MarkdownLists, MarkerColumnWidths) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        MdOptions o = Laid::wide();
+        MdOptions o = ListLaid::wide();
         o.size = c.size;
-        Laid l(c.text, o);
+        ListLaid l(c.text, o);
         const std::vector<const kiv_item*> cells = l.marker_cells();
         ASSERT_FALSE(cells.empty());
         float expected = c.floor;
@@ -331,9 +332,9 @@ TEST(MarkdownLists, MarkerColumnWidths) {
         }
     }
     // The last label is the widest: '9.' then '1.' shows '9.' and '10.'.
-    Laid l("9. a\n1. b");
+    ListLaid l("9. a\n1. b");
     EXPECT_EQ(l.shape, "[9. T\"a\" | 10. T\"b\"]");
-    Laid far("98. a\n1. b\n1. c");
+    ListLaid far("98. a\n1. b\n1. c");
     EXPECT_EQ(far.shape, "[98. T\"a\" | 99. T\"b\" | 100. T\"c\"]");
 }
 
@@ -349,10 +350,10 @@ TEST(MarkdownLists, GapsBetweenItemsAndAroundTheList) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        MdOptions o = Laid::wide();
+        MdOptions o = ListLaid::wide();
         o.compact = c.compact;
         o.size = c.size;
-        Laid l(c.text, o);
+        ListLaid l(c.text, o);
         const kiv_item* list = kiv_item_at(l.ctx, kiv_item_at(l.ctx, l.f.column)->first_child);
         ASSERT_TRUE(l.is_list(list));
         EXPECT_FLOAT_EQ(list->gap, c.gap);
@@ -371,7 +372,7 @@ TEST(MarkdownLists, GapsBetweenItemsAndAroundTheList) {
     };
     for (const Around& a : around) {
         SCOPED_TRACE(a.text);
-        Laid l(a.text);
+        ListLaid l(a.text);
         std::vector<float> gaps;
         for (const kiv_item* it : kivtest::items(l.ctx))
             if (it->width.mode == KIV_SIZE_FIXED && it->width.value == 1.0f) gaps.push_back(it->height.value);
@@ -390,7 +391,7 @@ TEST(MarkdownLists, BulletsByDepth) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Laid l(c.text);
+        ListLaid l(c.text);
         std::vector<int32_t> depths;
         for (const kiv_item* cell : l.marker_cells())
             depths.push_back(((const kiv_md_marker_data*)cell->draw_data)->depth);
@@ -588,10 +589,10 @@ TEST(MarkdownLists, HostileListsOnASmallStack) {
 // CommonMark reference's reading kept by make_markdown_list_differential.js in the
 // shape this test's describer writes.
 TEST(MarkdownLists, StructureAgreesWithTheReference) {
-    std::ifstream in(KIV_TEST_TEXT_FIXTURES "/markdown_list_differential.txt");
+    std::ifstream in(kivtest::source_path(KIV_TEST_TEXT_FIXTURES "/markdown_list_differential.txt"));
     std::string line, text;
     int32_t documents = 0;
-    Laid l("");
+    ListLaid l("");
     bool in_text = false;
     while (std::getline(in, line)) {
         if (line == "=== text") {

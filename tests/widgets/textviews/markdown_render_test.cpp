@@ -10,7 +10,7 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 560, kHeight = 900;
+constexpr int32_t kMarkdownWidth = 560, kMarkdownHeight = 900;
 
 constexpr const char* kDocument =
     "# Release notes\n"
@@ -43,10 +43,10 @@ TEST_P(MarkdownPicture, LightAndDark) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kMarkdownWidth, kMarkdownHeight, 1.0f);
     kivtest::MdFrame f;
     kivtest::MdOptions md;
-    md.width = kWidth - 32;
+    md.width = kMarkdownWidth - 32;
     auto body = [&] { kivtest::md_page(ctx, kDocument, md, &f); };
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);

@@ -15,7 +15,7 @@ using kivtest::Ui;
 
 namespace {
 
-kiv_md_line line_of(const std::string& s) { return kiv_md_line{s.data(), (int32_t)s.size(), 0}; }
+kiv_md_line table_line_of(const std::string& s) { return kiv_md_line{s.data(), (int32_t)s.size(), 0}; }
 
 TEST(MarkdownTables, SplittingRows) {
     struct Case {
@@ -36,7 +36,7 @@ TEST(MarkdownTables, SplittingRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const kiv_md_line l = line_of(c.line);
+        const kiv_md_line l = table_line_of(c.line);
         kiv_md_line cells[32];
         ASSERT_EQ(kiv_md_split_table_row(&l, cells), c.count);
         for (size_t i = 0; i < c.cells.size(); i++) {
@@ -49,7 +49,7 @@ TEST(MarkdownTables, SplittingRows) {
 TEST(MarkdownTables, FortyCellsAreCountedAndThirtyTwoStored) {
     std::string row = "|";
     for (int i = 0; i < 40; i++) row += " c" + std::to_string(i) + " |";
-    const kiv_md_line l = line_of(row);
+    const kiv_md_line l = table_line_of(row);
     kiv_md_line cells[33];
     cells[32] = kiv_md_line{nullptr, -7, -7};
     EXPECT_EQ(kiv_md_split_table_row(&l, cells), 40);
@@ -86,7 +86,7 @@ TEST(MarkdownTables, DelimiterRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line) + (c.partial ? " (partial)" : ""));
         const std::string s = c.line;
-        const kiv_md_line l = line_of(s);
+        const kiv_md_line l = table_line_of(s);
         int32_t align[32];
         for (int32_t& a : align) a = -1;
         ASSERT_EQ(kiv_md_parse_table_delimiter(&l, align, c.partial), c.count);

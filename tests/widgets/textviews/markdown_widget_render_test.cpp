@@ -12,9 +12,9 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 560, kHeight = 760;
+constexpr int32_t kWidgetWidth = 560, kWidgetHeight = 760;
 
-constexpr const char* kDocument =
+constexpr const char* kWidgetDocument =
     "## Tables and lists\n"
     "| Feature | State | Size |\n"
     "|:--------|:-----:|-----:|\n"
@@ -42,11 +42,11 @@ TEST_P(MarkdownWidgetPicture, LightAndDark) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kWidgetWidth, kWidgetHeight, 1.0f);
     auto body = [&] {
         const kiv_box_options page = kivtest::page_box(16);
         kiv_column_begin(ctx, &page);
-        kiv_markdown(ctx, "md", kDocument, nullptr);
+        kiv_markdown(ctx, "md", kWidgetDocument, nullptr);
         kiv_item_parent_pop(ctx);
     };
     const kiv_draw_data* dd = nullptr;

@@ -16,12 +16,12 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr int32_t kWidth = 620, kHeight = 520;
+constexpr int32_t kTesterWidth = 620, kTesterHeight = 520;
 
-struct Scene {
-    explicit Scene(int dark, const char* p) : ui(options(dark)) {
+struct TesterScene {
+    explicit TesterScene(int dark, const char* p) : ui(options(dark)) {
         ctx = ui.ctx();
-        kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+        kiv_ctx_set_display(ctx, kTesterWidth, kTesterHeight, 1.0f);
         strcpy(pattern, p);
         strcpy(text, "Write to ada@example.org or\nbob@host.net, not to @nobody.\n\tcarol@home.io");
         o.height = 120.0f;
@@ -65,7 +65,7 @@ class RegexTesterPicture : public testing::TestWithParam<int> {};
 
 TEST_P(RegexTesterPicture, LightAndDark) {
     const int dark = GetParam();
-    Scene s(dark, "(?<user>\\w+)@(\\w+)\\.\\w+");
+    TesterScene s(dark, "(?<user>\\w+)@(\\w+)\\.\\w+");
     kivtest::Image image = s.picture();
     const std::string name = dark ? "widgets_regex_tester_dark.png" : "widgets_regex_tester_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Themes, RegexTesterPicture, testing::Values(0, 1));
 
 TEST(RegexTesterPicture, ABrokenPatternSaysSoInTheDangerColour) {
     for (int dark : {0, 1}) {
-        Scene s(dark, "(?<user>\\w+");
+        TesterScene s(dark, "(?<user>\\w+");
         kivtest::Image image = s.picture();
         const std::string name = dark ? "widgets_regex_tester_invalid_dark.png" : "widgets_regex_tester_invalid_light.png";
         EXPECT_TRUE(kivtest::write_png(image, name));

@@ -16,8 +16,8 @@ using kivtest::Ui;
 
 namespace {
 
-constexpr uint32_t kStateSalt = 0x2E6Eu;
-constexpr const char* kTooComplex = "Too complex: the pattern backtracks too much";
+constexpr uint32_t kTesterStateSalt = 0x2E6Eu;
+constexpr const char* kTesterTooComplex = "Too complex: the pattern backtracks too much";
 
 struct Span {
     int32_t start, end;
@@ -50,7 +50,7 @@ struct Tester {
         return r;
     }
     const kiv_regex_tester_state* state() const {
-        return (const kiv_regex_tester_state*)kiv_state_find(ui.ctx(), id ^ kStateSalt, sizeof(kiv_regex_tester_state),
+        return (const kiv_regex_tester_state*)kiv_state_find(ui.ctx(), id ^ kTesterStateSalt, sizeof(kiv_regex_tester_state),
                                                              0);
     }
     std::vector<Span> matches() const {
@@ -88,7 +88,7 @@ struct Tester {
     uint32_t id = 0, editor = 0, flag_group = 0, field = 0;
 };
 
-std::string repeat(const std::string& s, int32_t n) {
+std::string tester_repeat(const std::string& s, int32_t n) {
     std::string out;
     for (int32_t i = 0; i < n; i++) out += s;
     return out;
@@ -140,7 +140,7 @@ TEST(RegexTester, FailuresDropTheMatchesAndShowTheMessage) {
         {"(a", "aaa", -1, "Missing )", "Invalid pattern"},
         {"a{3,2}", "aaa", -1, "Repeat range out of order", "Invalid pattern"},
         // Matches found before the budget ran out are dropped too.
-        {"(a|aa)*c|d", "d d " + repeat("a", 22), -2, kTooComplex, "Too complex to finish"},
+        {"(a|aa)*c|d", "d d " + tester_repeat("a", 22), -2, kTesterTooComplex, "Too complex to finish"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -171,10 +171,10 @@ TEST(RegexTester, TheSearchHasOneBudgetForAllItsCalls) {
         int32_t count; // -1: too complex
     };
     const Case cases[] = {
-        {"dear calls, each of which finishes alone", "(a|aa)*c|d", repeat(repeat("a", 20) + "d", 200), -1},
-        {"a loop that tests 2 * 10^9 bytes in one call", "a{100000}", repeat("a", 99999), -1},
-        {"long loops that fit", "a+|b", repeat(repeat("a", 1000) + "b", 200), 400},
-        {"a loop over the whole text", "[\\s\\S]*", repeat("ab\n", 60000), 2},
+        {"dear calls, each of which finishes alone", "(a|aa)*c|d", tester_repeat(tester_repeat("a", 20) + "d", 200), -1},
+        {"a loop that tests 2 * 10^9 bytes in one call", "a{100000}", tester_repeat("a", 99999), -1},
+        {"long loops that fit", "a+|b", tester_repeat(tester_repeat("a", 1000) + "b", 200), 400},
+        {"a loop over the whole text", "[\\s\\S]*", tester_repeat("ab\n", 60000), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +183,7 @@ TEST(RegexTester, TheSearchHasOneBudgetForAllItsCalls) {
         const kiv_regex_tester_result r = t.frame();
         if (c.count < 0) {
             EXPECT_EQ(r.ok, 0);
-            EXPECT_STREQ(r.error, kTooComplex);
+            EXPECT_STREQ(r.error, kTesterTooComplex);
             EXPECT_EQ(t.verdict(), "Too complex to finish");
         } else {
             EXPECT_EQ(r.ok, 1);
@@ -193,7 +193,7 @@ TEST(RegexTester, TheSearchHasOneBudgetForAllItsCalls) {
     // Alone, the engine finishes the first and gives up on the second only after its
     // own budget.
     kiv_regex_result one;
-    const std::string dear = repeat(repeat("a", 20) + "d", 200);
+    const std::string dear = tester_repeat(tester_repeat("a", 20) + "d", 200);
     EXPECT_EQ(kiv_regex_match("(a|aa)*c|d", 0, dear.c_str(), -1, 0, &one, nullptr), 1);
     EXPECT_EQ(one.start, 20);
 }
@@ -259,7 +259,7 @@ TEST(RegexTester, RowsShowNumbersPreviewsRangesAndGroups) {
         std::string text;
         std::vector<std::string> below; // verdict, rows, tail
     };
-    const std::string fifty = repeat("0123456789", 5);
+    const std::string fifty = tester_repeat("0123456789", 5);
     const Case cases[] = {
         {"empty previews", "a*", "bab",
          {"4 matches", "1", "(empty)", "0\xE2\x80\x93" "0", "2", "a", "1\xE2\x80\x93" "2", "3", "(empty)",
@@ -272,14 +272,14 @@ TEST(RegexTester, RowsShowNumbersPreviewsRangesAndGroups) {
          {"1 match", "1", fifty.substr(0, 40) + "\xE2\x80\xA6", "0\xE2\x80\x93" "50"}},
         {"line feeds and tabs", "a\\sb\\sc", "a\nb\tc", {"1 match", "1", "a\\nb c", "0\xE2\x80\x93" "5"}},
         // A line feed at the 40th place makes 41 bytes; nothing of the span is lost.
-        {"a line feed at the limit", "x{39}\\n", repeat("x", 39) + "\n",
-         {"1 match", "1", repeat("x", 39) + "\\n", "0\xE2\x80\x93" "40"}},
+        {"a line feed at the limit", "x{39}\\n", tester_repeat("x", 39) + "\n",
+         {"1 match", "1", tester_repeat("x", 39) + "\\n", "0\xE2\x80\x93" "40"}},
         // A character the limit cuts is dropped whole.
-        {"a character across the limit", "x{39}\xC3\xA9", repeat("x", 39) + "\xC3\xA9",
-         {"1 match", "1", repeat("x", 39) + "\xE2\x80\xA6", "0\xE2\x80\x93" "41"}},
+        {"a character across the limit", "x{39}\xC3\xA9", tester_repeat("x", 39) + "\xC3\xA9",
+         {"1 match", "1", tester_repeat("x", 39) + "\xE2\x80\xA6", "0\xE2\x80\x93" "41"}},
         // 40 bytes whose line feeds push the last ones out still say that more follows.
-        {"line feeds that crowd the limit out", "\\n{2}x{38}", "\n\n" + repeat("x", 38),
-         {"1 match", "1", "\\n\\n" + repeat("x", 36) + "\xE2\x80\xA6", "0\xE2\x80\x93" "40"}},
+        {"line feeds that crowd the limit out", "\\n{2}x{38}", "\n\n" + tester_repeat("x", 38),
+         {"1 match", "1", "\\n\\n" + tester_repeat("x", 36) + "\xE2\x80\xA6", "0\xE2\x80\x93" "40"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,7 +433,7 @@ TEST(RegexTester, TheDestroyCallbackFreesTheArrays) {
     Tester t;
     t.set("a", "aaa");
     t.frame();
-    kiv_state_entry* e = kiv_state_entry_get(t.ui.ctx(), t.id ^ kStateSalt);
+    kiv_state_entry* e = kiv_state_entry_get(t.ui.ctx(), t.id ^ kTesterStateSalt);
     ASSERT_NE(e, nullptr);
     ASSERT_NE(e->destructor, nullptr);
     auto* st = (kiv_regex_tester_state*)e->block;

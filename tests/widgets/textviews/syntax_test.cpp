@@ -19,7 +19,7 @@ namespace {
 // Spans written as "text|kind" joined by spaces; kinds by their first letters.
 const char* const kKindNames[] = {"plain", "kw", "type", "str", "num", "com", "fn", "pre", "punct", "lit"};
 
-std::string describe(const std::string& line, const kiv_syntax_span* spans, int32_t n) {
+std::string syntax_describe(const std::string& line, const kiv_syntax_span* spans, int32_t n) {
     std::string out;
     for (int32_t i = 0; i < n; i++) {
         if (i) out += ' ';
@@ -33,7 +33,7 @@ std::string describe(const std::string& line, const kiv_syntax_span* spans, int3
 std::string highlight(const char* name, const std::string& line, uint8_t* state) {
     kiv_syntax_span spans[256];
     int32_t n = kiv_syntax_highlight(name, line.data(), (int32_t)line.size(), state, spans, 256);
-    return describe(line, spans, n);
+    return syntax_describe(line, spans, n);
 }
 
 struct LineCase {

@@ -47,7 +47,7 @@ TEST(DiffTokenize, WordsBlankRunsAndSingleBytes) {
     }
 }
 
-std::string ranges_text(const kiv_diff_range* ranges, int32_t count) {
+std::string word_ranges_text(const kiv_diff_range* ranges, int32_t count) {
     std::string s;
     for (int32_t i = 0; i < count; i++) s += "[" + std::to_string(ranges[i].start) + "+" + std::to_string(ranges[i].length) + "]";
     return s;
@@ -102,8 +102,8 @@ TEST(DiffWords, RangesAndRefusals) {
         int r = kiv_diff_words(c.old_text.data(), (int32_t)c.old_text.size(), c.new_text.data(),
                                (int32_t)c.new_text.size(), olds, &oc, news, &nc, c.max_ranges);
         EXPECT_EQ(r, c.result) << c.name;
-        EXPECT_EQ(ranges_text(olds, oc), c.old_ranges) << c.name;
-        EXPECT_EQ(ranges_text(news, nc), c.new_ranges) << c.name;
+        EXPECT_EQ(word_ranges_text(olds, oc), c.old_ranges) << c.name;
+        EXPECT_EQ(word_ranges_text(news, nc), c.new_ranges) << c.name;
     }
 }
 
