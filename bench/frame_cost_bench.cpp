@@ -6,6 +6,8 @@
 //   - the software rasteriser on the 1,000-button frame at 1920 x 1080 on 1, 2, 4 and 8
 //     threads, against a memset of the same frame, and at 2, 4 and 8 threads against one
 //     thread, each side timed once it has drawn frame after frame for a while;
+//   - the same frame without one of the rasteriser's caches against the frame with all
+//     of them (rows of translucent buttons for the caches that pay there);
 //   - damage-tracked frames in which one button changed or nothing did, against a full
 //     frame on the same threads;
 //   - kiv_inflate on the built-in font streams, against zlib.
@@ -18,7 +20,9 @@
 // ends with a table of every ratio. Single-thread scenes are timed in thread CPU time,
 // threaded ones in wall time.
 #include "data/builtin_fonts.h"
+#include "host/soft_internal.h"
 #include "kiv.h"
+#include "support/draw_builder.h"
 #include "text/internal.h"
 
 #include <benchmark/benchmark.h>
@@ -395,6 +399,61 @@ void BM_SoftFullFrame1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftFullFrame1080p)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftFullFrame1080p)->Arg(2)->Arg(4)->Arg(8)->Iterations(kThreadPairs)->Unit(benchmark::kMillisecond);
+
+// ---- What each cache of the rasteriser saves ----------------------------------------------
+
+// Each cache on the frame it pays for: the 1,000-button frame (on 4 threads for the memo
+// handed from band to band), or rows of translucent buttons over a light page.
+struct CacheRow {
+    uint32_t cache;
+    const char* name;
+    bool translucent;
+    int32_t threads;
+};
+constexpr CacheRow kCacheRows[] = {
+    {KIV_SOFT_CACHE_LAST_PIXEL, "the last blended pixel", true, 1},
+    {KIV_SOFT_CACHE_INTERIOR, "interior bounds", true, 1},
+    {KIV_SOFT_CACHE_MIDDLE_ROWS, "middle rows", false, 1},
+    {KIV_SOFT_CACHE_CORNER_ROWS, "corner rows", false, 1},
+    {KIV_SOFT_CACHE_KEPT_BOXES, "kept boxes", false, 1},
+    {KIV_SOFT_CACHE_GLYPH_GROUPS, "glyph groups", false, 1},
+    {KIV_SOFT_CACHE_GLYPH_TABLE, "the glyph table", false, 1},
+    {KIV_SOFT_CACHE_KEPT_GLYPHS, "kept glyphs", false, 1},
+    {KIV_SOFT_CACHE_ACROSS_BANDS, "memos across bands", false, 4},
+};
+
+// The frame without one cache against the frame with every cache, in alternating
+// blocks; a cache pays for itself where the ratio reads 1.05 or more.
+void BM_SoftFrameWithoutCache(benchmark::State& state) {
+    const CacheRow& row = kCacheRows[state.range(0)];
+    RasterScene scene;
+    kivtest::DrawBuilder buttons(kRasterWidth, kRasterHeight, 0xfff4f2f0);
+    kivtest::build_translucent_buttons(buttons);
+    const kiv_draw_data* dd = row.translucent ? buttons.data() : &scene.frames[0].data;
+    kiv_soft_set_threads(scene.renderer, row.threads);
+    auto draw = [&] {
+        kiv_soft_render_region(scene.renderer, dd, scene.window.data(), kRasterWidth, kRasterHeight,
+                               kRasterWidth * 4, 1, 0, 0, kRasterWidth, kRasterHeight);
+        benchmark::ClobberMemory();
+    };
+    auto with = [&] {
+        kiv_soft_set_caches(KIV_SOFT_CACHE_ALL);
+        draw();
+    };
+    auto without = [&] {
+        kiv_soft_set_caches(KIV_SOFT_CACHE_ALL & ~row.cache);
+        draw();
+    };
+    Pairs pairs;
+    for (auto _ : state) pairs.run(Clock::wall, 20, with, without, row.threads > 1 ? kThreadSettleNs : 0.0);
+    kiv_soft_set_caches(KIV_SOFT_CACHE_ALL);
+    record_ratio(state, std::string("software frame without ") + row.name + " (/ with)", median_ratio(pairs),
+                 ">= 1.05");
+}
+BENCHMARK(BM_SoftFrameWithoutCache)
+    ->DenseRange(0, (int64_t)(sizeof kCacheRows / sizeof kCacheRows[0]) - 1)
+    ->Iterations(kThreadPairs)
+    ->Unit(benchmark::kMillisecond);
 
 // Tracked frames on 1 thread and on the renderer's default threads (argument 0),
 // against the full frame on as many threads.

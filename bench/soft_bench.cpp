@@ -6,7 +6,6 @@
 #include "support/draw_builder.h"
 
 #include <benchmark/benchmark.h>
-#include <math.h>
 
 #include <vector>
 
@@ -82,21 +81,11 @@ void BM_SoftTrackedUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftTrackedUnchanged)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Rows of translucent buttons as the widget kit draws them: radius 10, 38 pixels tall
-// with the fringe, widths and left edges on quarter pixels.
+// Rows of translucent buttons as the widget kit draws them.
 void BM_SoftTranslucentButtons(benchmark::State& state) {
     constexpr int32_t w = 1920, h = 1080;
     kivtest::DrawBuilder builder(w, h, 0xfff4f2f0);
-    kivtest::Random rnd{19};
-    for (float y = 8.0f; y + 36.0f <= (float)h; y += 46.0f) {
-        float x = 8.0f;
-        while (true) {
-            const float bw = floorf(rnd.range(42.0f, 62.0f) * 4.0f) / 4.0f;
-            if (x + bw > (float)w - 8.0f) break;
-            builder.rounded(x, y, bw, 36.0f, 10.0f, 0x110b0b0b, KIV_VERTEX_MODE_BOX);
-            x += bw + 8.0f;
-        }
-    }
+    kivtest::build_translucent_buttons(builder);
     kiv_soft_renderer* renderer = kiv_soft_renderer_create();
     kiv_soft_set_threads(renderer, (int32_t)state.range(0));
     std::vector<uint8_t> window((size_t)w * h * 4);

@@ -11,7 +11,6 @@ jobs=$(nproc)
 failed=()
 log=$(mktemp)
 timing=$(mktemp)
-trap 'rm -f "$log" "$timing"' EXIT
 summary=()
 # cpu: sets CPU to the user+sys seconds of this shell and of every child it has waited
 # for (the builds, the test runs and everything they waited for in turn). `times` must
@@ -20,11 +19,13 @@ cpu() {
   times >"$timing"
   CPU=$(awk '{ for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); s += t[1] * 60 + t[2] } } END { printf "%.1f", s }' "$timing")
 }
+steps=$(mktemp -d)
+trap 'rm -rf "$log" "$timing" "$steps"' EXIT
 step() { # name, command...
   local name=$1 start=$SECONDS cpu0; shift
   cpu; cpu0=$CPU
   echo "==== $name"
-  if "$@" 2>&1 | tee -a "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+  if "$@" 2>&1 | tee -a "$log" "$steps/$name"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
     echo "==== $name: ok"
   else
     echo "==== $name: FAILED"
@@ -46,6 +47,8 @@ step "set-up" bash tools/setup.sh
 step "generated files" bash tools/check-generated.sh
 step "context writes" bash tools/check-context-writes.sh
 step "native build" build native
+# The test programs write their reports here; the closing line counts their tests.
+rm -rf build/native/test-reports build/native32/test-reports
 step "native tests" ctest --preset native -j "$jobs" -LE fuzz
 # Every fuzz target over its committed seeds and regressions, once, without fuzzing
 # (tools/fuzz.sh fuzzes), and the JSON reader against Python's json.
@@ -70,9 +73,15 @@ smoke() {
 }
 step "windows smoke tests" smoke
 
-# One closing line over every test run: ctest's own lines give the counts.
-read -r total bad < <(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2 \1/p' "$log" |
-  awk '{t+=$1; f+=$2} END {print t+0, f+0}')
+# One closing line over every test: the reports of the GoogleTest runs, the smoke
+# program's own closing lines, and ctest's count of the corpus replays.
+read -r total bad < <(
+  { cat build/native/test-reports/*.xml build/native32/test-reports/*.xml 2>/dev/null |
+      sed -n 's/.*<testsuites tests="\([0-9]*\)" failures="\([0-9]*\)".*/\1 \2/p'
+    sed -n 's/.*\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1 0/p; s/.*\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below.*/\1 \1/p' \
+      "$steps/windows smoke tests" 2>/dev/null
+    sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\2 \1/p' "$steps/fuzz corpus replay" 2>/dev/null
+  } | awk '{t+=$1; f+=$2} END {print t+0, f+0}')
 report
 if [ ${#failed[@]} -ne 0 ]; then
   echo "check: FAILED steps: ${failed[*]}"

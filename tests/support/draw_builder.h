@@ -235,4 +235,20 @@ inline void build_busy_frame(DrawBuilder& b, int32_t boxes, uint32_t seed) {
     }
 }
 
+// Rows of translucent buttons as the widget kit draws them over a light page: radius
+// 10, 38 pixels tall with the fringe, widths and left edges on quarter pixels.
+inline void build_translucent_buttons(DrawBuilder& b) {
+    Random rnd{19};
+    const float w = (float)b.data()->width, h = (float)b.data()->height;
+    for (float y = 8.0f; y + 36.0f <= h; y += 46.0f) {
+        float x = 8.0f;
+        while (true) {
+            const float bw = floorf(rnd.range(42.0f, 62.0f) * 4.0f) / 4.0f;
+            if (x + bw > w - 8.0f) break;
+            b.rounded(x, y, bw, 36.0f, 10.0f, 0x110b0b0b, KIV_VERTEX_MODE_BOX);
+            x += bw + 8.0f;
+        }
+    }
+}
+
 } // namespace kivtest
