@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float kGroupPad = 3.0f;      // around the segments, inside the border
-constexpr float kGroupGap = 2.0f;      // between segments
+constexpr float kToggleGroupGap = 2.0f;      // between segments
 constexpr float kSegmentPad = 11.0f;   // a labelled segment's left and right padding
 constexpr float kSegmentGap = 6.0f;    // between a segment's icon and label
 constexpr float kHoverContent = 0.6f;  // how far hover brings an idle segment's content to the foreground
@@ -32,7 +32,7 @@ constexpr float kVisible = 0.01f;           // open amount above which the actio
 constexpr float kChipPadX = 10.0f, kChipPadY = 5.0f, kChipRadius = 8.0f, kChipElevation = 0.8f;
 constexpr float kActionHoverMix = 0.07f;    // an action button's step toward the foreground when hovered
 constexpr char kPlusIcon[] = "\xEE\x84\xBD"; // U+E13D
-constexpr char kCrossIcon[] = "\xEE\x86\xB2"; // U+E1B2
+constexpr char kSpeedDialCrossIcon[] = "\xEE\x86\xB2"; // U+E1B2
 
 const char* group_entry(const char* const* list, int32_t i) { return list ? list[i] : nullptr; }
 
@@ -242,7 +242,7 @@ int kiv_toggle_group(kiv_ctx* ctx, const char* name, const char* const* labels, 
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     set_padding(it, kGroupPad, kGroupPad);
-    it->gap = kGroupGap;
+    it->gap = kToggleGroupGap;
     it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
     it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
     it->border_width = 1.0f;
@@ -331,7 +331,7 @@ int32_t kiv_speed_dial(kiv_ctx* ctx, const char* label, const kiv_speed_dial_act
     it->scale = st->press.position;
     kiv_kit_cursor(ctx, id, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
     kiv_item_parent_push(ctx, index);
-    kiv_icon_crossfade(ctx, id ^ kiv_salt_widget_glyph_fade, st->open ? kCrossIcon : (o.icon ? o.icon : kPlusIcon),
+    kiv_icon_crossfade(ctx, id ^ kiv_salt_widget_glyph_fade, st->open ? kSpeedDialCrossIcon : (o.icon ? o.icon : kPlusIcon),
                        kDialIcon, colors.fg);
     kiv_item_parent_pop(ctx);
     if (kiv_focus_visible_of(ctx, id)) kiv_item_focus_ring(ctx, index, 1.0f);
