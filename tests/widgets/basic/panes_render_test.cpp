@@ -13,7 +13,7 @@ using kivtest::slot;
 
 namespace {
 
-constexpr int32_t kWidth = 560, kHeight = 460;
+constexpr int32_t kPanesWidth = 560, kPanesHeight = 460;
 constexpr kiv_color kPaint = 0xFF2266CCu;
 
 struct Scene {
@@ -62,7 +62,7 @@ TEST_P(Panes, LightAndDark) {
     const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kPanesWidth, kPanesHeight, 1.0f);
     Scene scene;
     // A 2 x 2 picture of solid red, stretched over the image.
     uint8_t rgba[16];
