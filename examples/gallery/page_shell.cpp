@@ -209,11 +209,21 @@ void people_card(kiv_ctx* ctx) {
     }
     kiv_link(ctx, "@katherine");
     if (kiv_hover_card_begin(ctx, "katherine-card", nullptr)) {
+        kiv_box_options person{};
+        person.gap = 12;
+        person.align = KIV_ALIGN_START;
+        kiv_row_begin(ctx, &person);
         kiv_avatar_options face{};
         face.size = 40;
         kiv_avatar(ctx, "Katherine Johnson", &face);
+        kiv_box_options lines{};
+        lines.width = grow();
+        lines.gap = 4;
+        kiv_column_begin(ctx, &lines);
         kiv_label(ctx, "Katherine Johnson");
         kiv_secondary(ctx, "Flight paths and orbits. Rest the pointer on the name to see this card.");
+        kiv_container_end(ctx);
+        kiv_container_end(ctx);
         kiv_hover_card_end(ctx);
     }
     kiv_item_close(ctx);
