@@ -40,7 +40,7 @@
  *                                        markdown, regex tester
  *   widgets/devtools/kiv_devtools.h      HTTP vocabulary, URL queries, commit lanes
  *   widgets/chat/kiv_chat.h              chat messages, text effects, reasoning, tool calls
- *   widgets/creative/kiv_creative.h      key curves
+ *   widgets/creative/kiv_creative.h      key curves, timeline tracks and clips, time texts
  *   widgets/canvas/kiv_canvas.h          canvas view, node editor
  *   documents/kiv_documents.h            JSON reader, document nodes, kind registry, bindings */
 #ifndef KIV_H

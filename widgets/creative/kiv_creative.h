@@ -70,6 +70,140 @@ KIV_API void kiv_curve_key_make_free(kiv_curve_key* keys, int32_t count, int32_t
 KIV_API int kiv_curve_key_move(kiv_curve_key* keys, int32_t count, int32_t index, float x_min, float x_max,
                                float y_min, float y_max, float new_x, float new_y);
 
+/* ---- Timeline tracks, clips and time text ----
+ * The caller's tracks for the timeline editor: each carries a key curve whose x is a
+ * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every
+ * operation here is pure over the caller's memory, except the texts, which come from
+ * the frame arena and live until the next frame begins. */
+
+/* Ruler modes of the editor: what the ruler labels and the time texts show. */
+typedef enum kiv_ruler_mode {
+    KIV_RULER_FRAMES = 0,  /* frame numbers; times read "Frame 12" */
+    KIV_RULER_SECONDS = 1, /* "1.5 s"; times read "1.50 s" */
+    KIV_RULER_TIMECODE = 2 /* mm:ss:ff, or h:mm:ss:ff once the range reaches an hour */
+} kiv_ruler_mode;
+
+/* One clip of a track; a track's clips are sorted by start and do not overlap. */
+typedef struct kiv_timeline_clip {
+    float start;       /* seconds */
+    float end;         /* seconds, above start */
+    float offset;      /* seconds into the clip's material that play at start */
+    const char* label; /* may be null; the part from "##" on is never shown */
+    uint8_t selected;
+} kiv_timeline_clip;
+
+/* One track. The editor reads the lowest bit of collapsed, hidden and locked and flips
+ * them by toggling it; store 0 or 1. A track whose next track is deeper is a parent. */
+typedef struct kiv_timeline_track {
+    const char* name;         /* UTF-8, may be null; the part from "##" on is never shown */
+    const char* icon;         /* glyphs of the icon font shown before the name, may be null */
+    int32_t depth;            /* 0 for a root; read clamped to 0..1000 */
+    uint8_t collapsed;        /* a parent's descendants are left out of the rows */
+    uint8_t hidden;           /* shown dimmed, still editable */
+    uint8_t locked;           /* keys and clips cannot be selected, moved, inserted or deleted */
+    uint8_t color;            /* 0 automatic; 1..6 chart series colour 1..6 */
+    kiv_curve_key* keys;      /* sorted by non-decreasing x (seconds), may be null */
+    int32_t key_count;        /* negative reads as 0 */
+    int32_t key_capacity;     /* room in keys; insertion stops there */
+    uint8_t* selected;        /* one flag per key, may be null: then no key can be selected or moved */
+    kiv_timeline_clip* clips; /* may be null */
+    int32_t clip_count;       /* negative reads as 0 */
+} kiv_timeline_track;
+
+/* The visible time span and the rows' vertical scroll (pixels, 0 at the top). */
+typedef struct kiv_timeline_view {
+    float start, end; /* seconds */
+    float scroll;
+} kiv_timeline_view;
+
+/* Returned by value from every call of the editor; flags are 0 or 1, indices -1 for none. */
+typedef struct kiv_timeline_edit_result {
+    uint8_t changed;           /* tracks, keys, clips or the loop region changed */
+    uint8_t time_changed;      /* the time differs from its value at the start of the call */
+    uint8_t scrubbed;          /* a ruler drag set the time */
+    uint8_t play_toggled;      /* Space while the editor had the keyboard */
+    uint8_t selection_changed; /* a selection flag changed */
+    uint8_t view_changed;      /* the view's start, end or scroll changed */
+    uint8_t keys_moved;        /* selected keys were moved */
+    int32_t inserted_track;    /* a key inserted by double-click: its track */
+    int32_t inserted_key;      /* and its index */
+    int32_t deleted_keys;      /* counts of this call */
+    int32_t deleted_clips;
+    int32_t clip_track;        /* the clip moved or resized this call */
+    int32_t clip_index;
+    int32_t toggled_track;     /* whose collapsed, hidden or locked flag was toggled */
+    int32_t selected_track;    /* the current track and key at the end of the call */
+    int32_t selected_key;
+    int32_t hover_track;       /* the key under the pointer */
+    int32_t hover_key;
+} kiv_timeline_edit_result;
+
+/* Header column modes. */
+enum {
+    KIV_TIMELINE_HEADER_FULL = 0,   /* chevrons, names, hide and lock toggles */
+    KIV_TIMELINE_HEADER_NAMES = 1,  /* chevrons and names */
+    KIV_TIMELINE_HEADER_COMPACT = 2 /* a 40-px column: colour swatch and icon or initial */
+};
+
+/* The editor's rectangle split into the ruler (28 px and a 1-px line), the header
+ * column and the body; the time axis keeps 10 px free at both ends of the body. */
+typedef struct kiv_timeline_geometry {
+    float x, y, w, h;
+    int32_t header_mode; /* KIV_TIMELINE_HEADER_* */
+    float header_width;
+    float body_x, body_width;
+    float time_x, time_width; /* x of the view start and the axis width */
+    float body_top, body_height;
+    float row_height;
+} kiv_timeline_geometry;
+
+/* The rows of the tree, in order. rows gets the visible tracks' indices (room for
+ * count), subtree_end each track's index past its last descendant, colors each track's
+ * series colour index 0..5 (own colour, else the root's turn, else the parent's). A
+ * collapsed track hides its descendants; only sixteen ancestors are open at once,
+ * tracks nested deeper count as leaves. Any output may be null. Returns the row count. */
+KIV_API int32_t kiv_timeline_flatten(const kiv_timeline_track* tracks, int32_t count, int32_t* rows,
+                                     int32_t* subtree_end, uint8_t* colors);
+/* Splits the editor's rectangle: the header column from the requested width
+ * (track_width, 0 or less automatic) and the widget's width, full with toggles only
+ * from 160 px on, compact at 40 px. */
+KIV_API kiv_timeline_geometry kiv_timeline_layout(kiv_rect rect, float row_height, float track_width, int toggles);
+/* Keeps the view inside the range with a span of at least min_span (or the whole
+ * range when that is shorter); an empty, reversed or not finite span shows the whole
+ * range. The scroll is left alone. */
+KIV_API void kiv_timeline_clamp_view(kiv_timeline_view* view, float range_start, float range_end, float min_span);
+/* "mm:ss:ff" (minutes not wrapped), or "h:mm:ss:ff" with hours, counting fps rounded
+ * to whole frames a second (at least one); a leading "-" before negative times. A time
+ * that is not finite reads as 0. */
+KIV_API const char* kiv_timeline_format_timecode(kiv_ctx* ctx, double t, float fps, int with_hours);
+/* A ruler label of the mode at time t for ticks `step` seconds apart: the frame number,
+ * seconds with the step's decimals ("1.5 s"), or the timecode (with hours once the
+ * range end reaches 3600 s). */
+KIV_API const char* kiv_timeline_format_tick(kiv_ctx* ctx, int32_t ruler, float fps, float range_end, double t,
+                                             double step);
+/* The key nearest to t within the tolerance (seconds), a selected key winning a tie
+ * with an earlier one; -1 when none. */
+KIV_API int32_t kiv_timeline_hit_key(const kiv_timeline_track* track, float t, float tolerance);
+/* The clip under pointer x (1 px of slack each side) for a time axis starting at
+ * time_x showing view_start at pps pixels per second; *zone (may be null) gets 1 on
+ * the left edge, 2 on the right edge, 0 on the body or on a miss. -1 when none. */
+KIV_API int32_t kiv_timeline_hit_clip(const kiv_timeline_track* track, float time_x, float view_start, double pps,
+                                      float pointer_x, int32_t* zone);
+/* Clears every key flag and clip selection of every track, locked or not; non-zero
+ * when any was set. */
+KIV_API int kiv_timeline_clear_selection(kiv_timeline_track* tracks, int32_t count);
+/* Moves the selected keys of the unlocked tracks by delta seconds as a group held
+ * inside the range; keys that were on frames land on frames when snapping. The anchor
+ * key (anchor_track, *anchor_key) lands exactly on anchor_time when the range did not
+ * hold the group back (NAN for none). Moved tracks are re-sorted, flags travelling
+ * with their keys, and *anchor_key and *current_key (on current_track) follow their
+ * keys; either pointer may be null. 1 when a key moved; 0 for no selection or a delta
+ * that is not finite. */
+KIV_API int kiv_timeline_move_selected_keys(kiv_timeline_track* tracks, int32_t count, float delta, int snap,
+                                            float fps, float range_start, float range_end, int32_t anchor_track,
+                                            int32_t* anchor_key, float anchor_time, int32_t current_track,
+                                            int32_t* current_key);
+
 #ifdef __cplusplus
 }
 #endif

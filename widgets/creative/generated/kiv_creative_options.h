@@ -195,7 +195,7 @@ typedef struct kiv_timeline_editor_options {
     float end;
     float fps;
     int32_t ruler;
-    void* view;
+    struct kiv_timeline_view* view;
     float* loop_in;
     float* loop_out;
     int32_t* selected_track;
