@@ -3,9 +3,11 @@
 # (widgets/kit*) may assign to a field reached through `ctx`, step one, or take a
 # writable reference or pointer to one; every other file asks the kit
 # (widgets/kit.h). Reading through `ctx` and `const` references stay free.
+# Usage: tools/check-context-writes.sh [TREE]: TREE is the checkout whose widgets/ is
+# read, this one when left out.
 set -u
-cd "$(dirname "$0")/.."
-exec python3 - "$@" <<'PY'
+cd "${1:-$(dirname "$0")/..}" || exit 2
+exec python3 - <<'PY'
 import pathlib
 import re
 import sys

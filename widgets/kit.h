@@ -75,6 +75,7 @@ bool kiv_kit_animations_on(const kiv_ctx* ctx);
 
 // ---- Numbers ----------------------------------------------------------------------------------
 
+// Half a turn, in radians, for arcs and rotated glyphs.
 constexpr double kiv_pi_double = 3.14159265358979323846;
 constexpr float kiv_pi = (float)kiv_pi_double;
 // v within lo..hi (lo when v is below it, else hi when above); not-a-number stays.

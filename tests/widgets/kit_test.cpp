@@ -2,6 +2,7 @@
 #include "support/ui.h"
 
 #include <stddef.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -213,4 +214,169 @@ TEST(Kit, WhatTheReadReportsThroughAClickInEachPressMode) {
                 << "mode " << int(mode) << ": " << row.frame;
         }
     }
+}
+
+namespace {
+
+// The item as it stands right after `push` made it, as bytes: the one frame's only item
+// under the root, so its links and place are the same for every push.
+std::vector<unsigned char> kit_box_bytes(int32_t (*push)(kiv_ctx*)) {
+    Ui ui;
+    std::vector<unsigned char> bytes(sizeof(kiv_item));
+    ui.frame([&] { memcpy(bytes.data(), kiv_item_at(ui.ctx(), push(ui.ctx())), sizeof(kiv_item)); });
+    return bytes;
+}
+
+} // namespace
+
+TEST(Kit, ABoxWithTheEmptyLookIsTheItemAsPushed) {
+    const auto pushed = kit_box_bytes([](kiv_ctx* ctx) { return kiv_item_push(ctx, 77); });
+    EXPECT_EQ(kit_box_bytes([](kiv_ctx* ctx) { return kiv_kit_box(ctx, 77, {}); }), pushed);
+    EXPECT_EQ(kit_box_bytes([](kiv_ctx* ctx) {
+                  const int32_t index = kiv_item_push(ctx, 77);
+                  kiv_kit_box_apply(ctx, index, {});
+                  return index;
+              }),
+              pushed);
+}
+
+TEST(Kit, EveryFieldOfTheLookLandsOnItsItemField) {
+    Ui ui;
+    ui.frame([&] {
+        kiv_ctx* ctx = ui.ctx();
+        const int32_t index = kiv_item_push(ctx, 5);
+        kiv_item_mark_hit(ctx, index, 0); // flags the look adds join the item's own
+        const kiv_item* it = kiv_kit_box_apply(ctx, index,
+                                               {.dir = KIV_ROW,
+                                                .align = KIV_ALIGN_CENTER,
+                                                .justify = KIV_JUSTIFY_END,
+                                                .align_self = KIV_ALIGN_STRETCH,
+                                                .gap = 3.0f,
+                                                .pad = {.top = 1.0f, .right = 2.0f, .bottom = 4.0f, .left = 8.0f},
+                                                .width = kiv_grow,
+                                                .height = kiv_fixed(20.0f),
+                                                .min_width = 30.0f,
+                                                .min_height = 10.0f,
+                                                .max_width = 90.0f,
+                                                .fill = 0xff102030u,
+                                                .border = 1.5f,
+                                                .border_color = 0x80405060u,
+                                                .radius = 6.0f,
+                                                .flags = KIV_ITEM_CLIP,
+                                                .opacity = 0.5f});
+        ASSERT_NE(it, nullptr);
+        EXPECT_EQ(it->dir, KIV_ROW);
+        EXPECT_EQ(it->align, KIV_ALIGN_CENTER);
+        EXPECT_EQ(it->justify, KIV_JUSTIFY_END);
+        EXPECT_EQ(it->align_self, KIV_ALIGN_STRETCH);
+        EXPECT_EQ(it->gap, 3.0f);
+        EXPECT_EQ(std::vector<float>({it->pad_top, it->pad_right, it->pad_bottom, it->pad_left}),
+                  std::vector<float>({1.0f, 2.0f, 4.0f, 8.0f}));
+        EXPECT_EQ(it->width.mode, KIV_SIZE_GROW);
+        EXPECT_EQ(it->width.value, 1.0f);
+        EXPECT_EQ(it->height.mode, KIV_SIZE_FIXED);
+        EXPECT_EQ(it->height.value, 20.0f);
+        EXPECT_EQ(it->min_width, 30.0f);
+        EXPECT_EQ(it->min_height, 10.0f);
+        EXPECT_EQ(it->max_width, 90.0f);
+        EXPECT_EQ(it->bg_color, 0xff102030u);
+        EXPECT_EQ(it->border_width, 1.5f);
+        EXPECT_EQ(it->border_color, 0x80405060u);
+        EXPECT_EQ(std::vector<float>(it->radii, it->radii + 4), std::vector<float>(4, 6.0f));
+        EXPECT_EQ(it->flags & (KIV_ITEM_CLIP | KIV_ITEM_HIT), (uint32_t)(KIV_ITEM_CLIP | KIV_ITEM_HIT));
+        EXPECT_EQ(it->opacity, 0.5f);
+        EXPECT_EQ(kiv_kit_box_apply(ctx, -1, {}), nullptr);
+        EXPECT_EQ(kiv_kit_box_apply(ctx, kiv_kit_item_count(ctx), {}), nullptr);
+    });
+}
+
+TEST(Kit, PaddingShorthandsGiveTheSidesInOrder) {
+    const struct {
+        const char* what;
+        kiv_kit_pad pad;
+        float top, right, bottom, left;
+    } cases[] = {
+        {"all", kiv_pad_all(5.0f), 5.0f, 5.0f, 5.0f, 5.0f},
+        {"x then y", kiv_pad_xy(6.0f, 2.0f), 2.0f, 6.0f, 2.0f, 6.0f},
+        {"one side", {.left = 4.0f}, 0.0f, 0.0f, 0.0f, 4.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::vector<float>({c.pad.top, c.pad.right, c.pad.bottom, c.pad.left}),
+                  std::vector<float>({c.top, c.right, c.bottom, c.left}))
+            << c.what;
+    }
+}
+
+TEST(Kit, AnOpenedBoxTakesWhatFollowsUntilItIsPopped) {
+    Ui ui;
+    ui.frame([&] {
+        kiv_ctx* ctx = ui.ctx();
+        const int32_t depth = kiv_kit_parent_depth(ctx);
+        const int32_t box = kiv_kit_box_open(ctx, 9, {.dir = KIV_ROW});
+        EXPECT_EQ(kiv_kit_parent_depth(ctx), depth + 1);
+        const int32_t inside = kiv_kit_box(ctx, 0, {});
+        kiv_item_parent_pop(ctx);
+        const int32_t after = kiv_kit_box(ctx, 0, {});
+        EXPECT_EQ(kiv_item_at(ctx, inside)->parent, box);
+        EXPECT_EQ(kiv_item_at(ctx, after)->parent, kiv_item_at(ctx, box)->parent);
+    });
+}
+
+TEST(Kit, AStateBlockByTypeIsMadeOnceAndFoundAfter) {
+    Ui ui;
+    ui.frame([&] {
+        kiv_ctx* ctx = ui.ctx();
+        EXPECT_EQ(kiv_kit_state_find<Chip>(ctx, kId), nullptr);
+        bool created = false;
+        Chip* made = kiv_kit_state_of<Chip>(ctx, kId, &created);
+        EXPECT_TRUE(created);
+        made->selected = 0.25f;
+        Chip* again = kiv_kit_state_of<Chip>(ctx, kId, &created);
+        EXPECT_FALSE(created);
+        EXPECT_EQ(again, made);
+        EXPECT_EQ(kiv_kit_state_of<Chip>(ctx, kId), made);
+        EXPECT_EQ(kiv_kit_state_find<Chip>(ctx, kId), made);
+        EXPECT_EQ(made->selected, 0.25f);
+        EXPECT_NE(kiv_kit_state_find<Chip>(ctx, kId + 1, true), nullptr);
+    });
+}
+
+TEST(Kit, APointerSpanShowsWidgetsTheUnscaledPointerAndCanvasesTheScreen) {
+    Ui ui;
+    ui.move(140.0f, 120.0f);
+    ui.frame([&] {
+        kiv_ctx* ctx = ui.ctx();
+        const uint32_t canvas = 0xca57;
+        auto at = [](kiv_vec2 p) { return std::vector<float>({p.x, p.y}); };
+        kiv_kit_pointer_span outer, inner;
+        kiv_kit_pointer_span_begin(ctx, &outer, kiv_vec2{100.0f, 100.0f}, 2.0f);
+        EXPECT_EQ(at(kiv_input_pointer(ctx)), at({120.0f, 110.0f}));
+        EXPECT_EQ(at(kiv_input_canvas_pointer(ctx, canvas)), at({140.0f, 120.0f}));
+        // A span inside another maps on from where the outer one left the pointer, and
+        // the canvases go on seeing the screen.
+        kiv_kit_pointer_span_begin(ctx, &inner, kiv_vec2{0.0f, 0.0f}, 0.5f);
+        EXPECT_EQ(at(kiv_input_pointer(ctx)), at({240.0f, 220.0f}));
+        EXPECT_EQ(at(kiv_input_canvas_pointer(ctx, canvas)), at({140.0f, 120.0f}));
+        kiv_kit_pointer_span_end(ctx, &inner);
+        EXPECT_EQ(at(kiv_input_pointer(ctx)), at({120.0f, 110.0f}));
+        EXPECT_EQ(at(kiv_input_canvas_pointer(ctx, canvas)), at({140.0f, 120.0f}));
+        kiv_kit_pointer_span_end(ctx, &outer);
+        EXPECT_EQ(at(kiv_input_pointer(ctx)), at({140.0f, 120.0f}));
+        // After the span the canvases read the pointer itself again.
+        ui.move(10.0f, 20.0f);
+        EXPECT_EQ(at(kiv_input_canvas_pointer(ctx, canvas)), at(kiv_input_pointer(ctx)));
+    });
+}
+
+TEST(Kit, TheCaretStaysLitAfterAMoveThenBlinks) {
+    const struct {
+        double t;
+        bool lit;
+    } cases[] = {
+        {0.0, true},  {0.3, true},  {0.49, true}, // steady after the move
+        {0.5, false}, {0.53, false},              // the first dark half of the cycle
+        {0.95, true}, {1.06, true},               // lit again a period in
+        {1.59, false}, {2.12, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kiv_kit_caret_lit(c.t), c.lit) << "t = " << c.t;
 }

@@ -36,8 +36,9 @@ kiv_canvas_result kiv_canvas(kiv_ctx* ctx, const char* label, kiv_size_spec widt
     const kiv_rect r = kiv_state_rect_valid(ctx, id) ? kiv_state_rect(ctx, id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
     const kiv_vec2 pointer = kiv_input_pointer(ctx);
 
-    const int32_t index = kiv_item_push_sized(ctx, id, width, height);
-    kiv_item_at(ctx, index)->flags |= KIV_ITEM_HIT | (o.focusable ? kiv_item_clickable : 0u);
+    const int32_t index =
+        kiv_kit_box(ctx, id,
+                    {.width = width, .height = height, .flags = KIV_ITEM_HIT | (o.focusable ? kiv_item_clickable : 0u)});
     if (draw) {
         canvas_binding* b = kiv_frame_record<canvas_binding>(ctx);
         b->draw = draw;

@@ -27,7 +27,7 @@ constexpr uint32_t kContentScope = 0x7000;
 bool can_declare(const kiv_node_editor_frame* f) { return f && f->node_open && !f->content_open && f->orphan_nodes == 0; }
 
 // Pushes an id-less item as the current parent, so out-of-order calls keep the stacks balanced.
-void push_neutral(kiv_ctx* ctx) { kiv_item_parent_push(ctx, kiv_item_push_anon(ctx)); }
+void push_neutral(kiv_ctx* ctx) { kiv_kit_box_open(ctx, 0, {}); }
 
 float node_height(float row_cursor, bool has_rows) { return has_rows ? row_cursor + kBottom : kEmptyHeight; }
 

@@ -16,7 +16,7 @@ constexpr float kGap = 8.0f;
 constexpr float kBackgroundMix = 0.45f; // dark theme: background toward surface
 
 kiv_node_editor_slot* slot(kiv_ctx* ctx) {
-    return (kiv_node_editor_slot*)kiv_state_get(ctx, kSlotId, sizeof(kiv_node_editor_slot));
+    return kiv_kit_state_of<kiv_node_editor_slot>(ctx, kSlotId);
 }
 
 // ---- The id index -------------------------------------------------------------------
@@ -431,8 +431,7 @@ extern "C" int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas
     f->node_item = -1;
     f->content_item = -1;
 
-    kiv_node_editor_state* st =
-        (kiv_node_editor_state*)kiv_state_get(ctx, f->id, sizeof(kiv_node_editor_state));
+    kiv_node_editor_state* st = kiv_kit_state_of<kiv_node_editor_state>(ctx, f->id);
     kiv_state_set_destructor(ctx, f->id, kiv_node_editor_state_free);
     f->state = st;
     st->current ^= 1;
@@ -497,26 +496,23 @@ extern "C" int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas
                               kiv_press_bounce);
 
     // The editor item.
-    kiv_size_spec width = o.width.mode == 0 && o.width.value == 0.0f ? kiv_size_spec{KIV_SIZE_GROW, 1} : o.width;
-    kiv_size_spec height =
-        o.height.mode == 0 && o.height.value == 0.0f ? kiv_size_spec{KIV_SIZE_FIXED, kDefaultHeight} : o.height;
-    f->item = kiv_item_push_sized(ctx, f->id, width, height);
-    kiv_item* it = kiv_item_mark_hit(ctx, f->item, 1);
-    if (it) {
-        if (!o.plain) {
-            it->bg_color = kiv_theme_dark(ctx) ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BACKGROUND),
+    const bool framed = !o.plain;
+    const kiv_color fill = kiv_theme_dark(ctx) ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BACKGROUND),
                                                                kiv_palette_get(ctx, KIV_PAL_SURFACE), kBackgroundMix)
                                                : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-            it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-            it->border_width = 1.0f;
-            kiv_kit_set_radii(it, kiv_kit_metrics(ctx).radius_panel);
-        }
-        it->pad_top = it->pad_right = it->pad_bottom = it->pad_left = kPad;
-        it->gap = kGap;
-        it->align = KIV_ALIGN_START;
-        it->flags |= KIV_ITEM_CLIP;
-        kiv_item_attach_draw(ctx, f->item, kiv_node_editor_draw_background, f, false);
-    }
+    f->item = kiv_kit_box(
+        ctx, f->id,
+        {.align = KIV_ALIGN_START,
+         .gap = kGap,
+         .pad = kiv_pad_all(kPad),
+         .width = o.width.mode == KIV_SIZE_FIT && o.width.value == 0.0f ? kiv_grow : o.width,
+         .height = o.height.mode == KIV_SIZE_FIT && o.height.value == 0.0f ? kiv_fixed(kDefaultHeight) : o.height,
+         .fill = framed ? fill : 0,
+         .border = framed ? 1.0f : 0.0f,
+         .border_color = framed ? kiv_palette_get(ctx, KIV_PAL_BORDER) : 0,
+         .radius = framed ? kiv_kit_metrics(ctx).radius_panel : 0.0f,
+         .flags = KIV_ITEM_HIT | kiv_item_clickable | KIV_ITEM_CLIP});
+    kiv_item_attach_draw(ctx, f->item, kiv_node_editor_draw_background, f, false);
     if (!f->disabled && over && st->mode == KIV_NODE_IDLE && space) kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
 
     kiv_item_parent_push(ctx, f->item);
@@ -604,7 +600,7 @@ kiv_node_editor_state* query_state(kiv_ctx* ctx) {
     if (kiv_node_editor_frame* f = kiv_node_editor_current(ctx)) return f->state;
     kiv_node_editor_slot* s = slot(ctx);
     if (s->last_frame != kiv_ctx_frame_number(ctx) || s->last_id == 0) return nullptr;
-    return (kiv_node_editor_state*)kiv_state_find(ctx, s->last_id, sizeof(kiv_node_editor_state), 0);
+    return kiv_kit_state_find<kiv_node_editor_state>(ctx, s->last_id);
 }
 
 } // namespace

@@ -39,17 +39,14 @@ void follow_thinking(kiv_disclosure_state* st, bool thinking) {
 
 void push_reasoning_header(kiv_ctx* ctx, uint32_t id, const kiv_reasoning_options& o, const kiv_interaction& in,
                            float hover, float p) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->gap = 8.0f;
-    it->pad_top = it->pad_bottom = 4.0f;
-    it->pad_right = 8.0f;
-    kiv_kit_set_radii(it, fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f));
-    kiv_item_mark_hit(ctx, index, 1);
+    const int32_t index = kiv_kit_box_open(ctx, id,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .gap = 8.0f,
+                                            .pad = {.top = 4.0f, .right = 8.0f, .bottom = 4.0f},
+                                            .radius = fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f),
+                                            .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
-    kiv_item_parent_push(ctx, index);
 
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     const bool thinking = o.thinking != 0;
@@ -76,7 +73,7 @@ void push_reasoning_header(kiv_ctx* ctx, uint32_t id, const kiv_reasoning_option
 } // namespace
 
 kiv_chat_stacks* kiv_chat_stacks_of(kiv_ctx* ctx, bool create) {
-    return (kiv_chat_stacks*)kiv_state_find(ctx, kiv_id_chat_stacks, sizeof(kiv_chat_stacks), create ? 1 : 0);
+    return kiv_kit_state_find<kiv_chat_stacks>(ctx, kiv_id_chat_stacks, create);
 }
 
 void kiv_chat_stacks_reset(kiv_ctx* ctx) {
@@ -92,9 +89,8 @@ float kiv_disclosure_step(kiv_ctx* ctx, kiv_disclosure_state* st, bool hovered) 
 extern "C" {
 
 int32_t kiv_task_icon(kiv_ctx* ctx, int32_t status, float size) {
-    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, size},
-                                                   kiv_size_spec{KIV_SIZE_FIXED, size});
-    kiv_item_at(ctx, index)->align_self = KIV_ALIGN_CENTER;
+    const int32_t index =
+        kiv_kit_box(ctx, 0, {.align_self = KIV_ALIGN_CENTER, .width = kiv_fixed(size), .height = kiv_fixed(size)});
     const bool neutral = kiv_theme_accent(ctx) == 0;
     kiv_task_icon_data* d = kiv_frame_record<kiv_task_icon_data>(ctx);
     d->status = status;
@@ -171,7 +167,7 @@ int kiv_reasoning_begin(kiv_ctx* ctx, const char* label, const kiv_reasoning_opt
     memset(&o, 0, sizeof o);
     if (options) o = *options;
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_disclosure_state* st = (kiv_disclosure_state*)kiv_state_get(ctx, id, sizeof(kiv_disclosure_state));
+    kiv_disclosure_state* st = kiv_kit_state_of<kiv_disclosure_state>(ctx, id);
     follow_thinking(st, o.thinking != 0);
 
     kiv_interaction in;
@@ -182,11 +178,7 @@ int kiv_reasoning_begin(kiv_ctx* ctx, const char* label, const kiv_reasoning_opt
     }
     const float p = kiv_disclosure_step(ctx, st, in.hovered != 0);
 
-    const int32_t outer = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, outer);
-    it->dir = KIV_COLUMN;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, outer);
+    kiv_kit_box_open(ctx, 0, {.width = kiv_grow});
     push_reasoning_header(ctx, id, o, in, st->hover, p);
 
     const bool open = st->open != 0;

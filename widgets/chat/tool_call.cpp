@@ -17,13 +17,12 @@ const char* time_text(kiv_ctx* ctx, float seconds) {
 }
 
 void push_icon_box(kiv_ctx* ctx, const char* icon) {
-    const int32_t box = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 16.0f},
-                                                 kiv_size_spec{KIV_SIZE_FIXED, 24.0f});
-    kiv_item* b = kiv_item_at(ctx, box);
-    b->dir = KIV_STACK;
-    b->align = KIV_ALIGN_CENTER;
-    b->justify = KIV_JUSTIFY_CENTER;
-    kiv_item_parent_push(ctx, box);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_STACK,
+                      .align = KIV_ALIGN_CENTER,
+                      .justify = KIV_JUSTIFY_CENTER,
+                      .width = kiv_fixed(16.0f),
+                      .height = kiv_fixed(24.0f)});
     const int32_t glyph = kiv_item_text_wrap(ctx, icon ? icon : kDefaultIcon, -1, KIV_FONT_ICON, 14.0f,
                                              kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
     kiv_item* g = kiv_item_at(ctx, glyph);
@@ -43,26 +42,20 @@ kiv_item* header_text(kiv_ctx* ctx, const char* text, int32_t font, float size, 
 
 void tool_push_header(kiv_ctx* ctx, uint32_t id, const char* name, const kiv_tool_call_options& o, bool expandable,
                  const kiv_interaction& in, float p) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->gap = 10.0f;
-    it->pad_top = it->pad_bottom = 9.0f;
-    it->pad_left = it->pad_right = 12.0f;
-    if (expandable) {
-        kiv_item_mark_hit(ctx, index, 1);
-        kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
-    }
-    kiv_item_parent_push(ctx, index);
+    const int32_t index = kiv_kit_box_open(ctx, id,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .gap = 10.0f,
+                                            .pad = kiv_pad_xy(12.0f, 9.0f),
+                                            .width = kiv_grow,
+                                            .flags = expandable ? KIV_ITEM_HIT | kiv_item_clickable : 0u});
+    if (expandable) kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
 
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     push_icon_box(ctx, o.icon);
     header_text(ctx, name, KIV_FONT_MONO, kiv_text_scaled(ctx, m.text_sm - 0.5f), KIV_PAL_FOREGROUND);
     if (o.detail)
-        header_text(ctx, o.detail, KIV_FONT_REGULAR, kiv_text_scaled(ctx, m.text_sm), KIV_PAL_TEXT_MUTED)->width =
-            kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        header_text(ctx, o.detail, KIV_FONT_REGULAR, kiv_text_scaled(ctx, m.text_sm), KIV_PAL_TEXT_MUTED)->width = kiv_grow;
     else
         kiv_item_spacer_flex(ctx);
     if (o.seconds > 0.0f && o.status != KIV_TASK_PENDING)
@@ -92,7 +85,7 @@ void kiv_tool_call(kiv_ctx* ctx, const char* label, const char* name, const kiv_
     memset(&o, 0, sizeof o);
     if (options) o = *options;
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_disclosure_state* st = (kiv_disclosure_state*)kiv_state_get(ctx, id, sizeof(kiv_disclosure_state));
+    kiv_disclosure_state* st = kiv_kit_state_of<kiv_disclosure_state>(ctx, id);
     const bool expandable = o.input || o.output;
 
     kiv_interaction in;
@@ -104,22 +97,19 @@ void kiv_tool_call(kiv_ctx* ctx, const char* label, const char* name, const kiv_
     if (in.clicked && expandable) st->open = st->open ? 0 : 1;
     const float p = kiv_disclosure_step(ctx, st, in.hovered && expandable);
 
-    const int32_t card = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, card);
-    c->dir = KIV_COLUMN;
-    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    c->flags |= KIV_ITEM_CLIP;
-    c->border_width = 1.0f;
-    kiv_kit_set_radii(c, kiv_kit_metrics(ctx).radius_control - 4.0f);
-    c->border_color = o.status == KIV_TASK_FAILED
-                          ? kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_DANGER), kFailedBorderAlpha)
-                          : kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER),
-                                          kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), st->hover);
     const kiv_color surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    c->bg_color = kiv_theme_dark(ctx)
-                      ? kiv_color_mix(surface, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkCardTint)
-                      : surface;
-    kiv_item_parent_push(ctx, card);
+    const int32_t card = kiv_kit_box_open(
+        ctx, 0,
+        {.width = kiv_grow,
+         .fill = kiv_theme_dark(ctx) ? kiv_color_mix(surface, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkCardTint)
+                                     : surface,
+         .border = 1.0f,
+         .border_color = o.status == KIV_TASK_FAILED
+                             ? kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_DANGER), kFailedBorderAlpha)
+                             : kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER),
+                                             kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), st->hover),
+         .radius = kiv_kit_metrics(ctx).radius_control - 4.0f,
+         .flags = KIV_ITEM_CLIP});
     tool_push_header(ctx, id, name, o, expandable, in, p);
 
     const bool open = st->open != 0;

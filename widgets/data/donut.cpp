@@ -70,47 +70,27 @@ kiv_color series_slot(const kiv_ctx* ctx, int32_t i) { return kiv_palette_get(ct
 
 void push_legend(kiv_ctx* ctx, const kiv_donut_data* d, const float* values, const char* const* percents, float n_width,
                  float t) {
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->dir = KIV_COLUMN;
-    c->gap = kLegendRowsGap;
-    c->min_width = n_width;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.gap = kLegendRowsGap, .min_width = n_width});
     float vmax = 0.0f;
     for (int32_t j = 0; j < d->count; j++) vmax = fmaxf(vmax, d->values[j]);
     const float sweep = fminf(fmaxf(d->sweep, 0.0f), 1.0f);
-    const kiv_color secondary = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
-    const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
-    const kiv_size_spec full = {KIV_SIZE_GROW, 1.0f};
+    const kiv_kit_text_look label = {.size = t, .color = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
+                                     .line_height = kLineHeight, .flags = KIV_ITEM_NO_SHRINK};
+    const kiv_kit_text_look pct = {.font = KIV_FONT_MEDIUM, .size = t, .color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
+                                   .line_height = kLineHeight, .flags = KIV_ITEM_TABULAR};
     for (int32_t j = 0; j < d->count; j++) {
-        const int32_t entry = kiv_item_push_anon(ctx);
-        kiv_item* e = kiv_item_at(ctx, entry);
-        e->dir = KIV_COLUMN;
-        e->gap = kEntryGap;
-        e->width = full;
-        e->opacity = d->hovered == -1 || d->hovered == j ? 1.0f : 1.0f - kDimmed * d->hover_fade;
-        kiv_item_parent_push(ctx, entry);
-
-        const int32_t row = kiv_item_push_anon(ctx);
-        kiv_item* r = kiv_item_at(ctx, row);
-        r->dir = KIV_ROW;
-        r->gap = kEntryRowGap;
-        r->width = full;
-        kiv_item_parent_push(ctx, row);
-        kiv_item* label = kiv_item_at(ctx, kiv_item_text(ctx, d->labels[j], KIV_FONT_REGULAR, t, secondary, 0));
-        label->line_height = kLineHeight;
-        label->flags |= KIV_ITEM_NO_SHRINK;
-        kiv_item* spacer = kiv_item_at(ctx, kiv_item_push_anon_sized(ctx, full, kiv_size_spec{KIV_SIZE_FIXED, 1.0f}));
-        spacer->min_width = kLegendTextGap;
-        kiv_item* pct = kiv_item_at(ctx, kiv_item_text(ctx, percents[j], KIV_FONT_MEDIUM, t, foreground, 0));
-        pct->line_height = kLineHeight;
-        pct->flags |= KIV_ITEM_TABULAR;
+        const float opacity = d->hovered == -1 || d->hovered == j ? 1.0f : 1.0f - kDimmed * d->hover_fade;
+        kiv_kit_box_open(ctx, 0, {.gap = kEntryGap, .width = kiv_grow, .opacity = opacity});
+        kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = kEntryRowGap, .width = kiv_grow});
+        kiv_kit_text(ctx, d->labels[j], label);
+        kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .min_width = kLegendTextGap});
+        kiv_kit_text(ctx, percents[j], pct);
         kiv_item_parent_pop(ctx);
 
         kiv_donut_bar* bar = kiv_frame_record<kiv_donut_bar>(ctx);
         bar->fraction = vmax > 0.0f ? clamped(values[j]) / vmax * sweep : 0.0f;
         bar->color = series_slot(ctx, j);
-        const int32_t b = kiv_item_push_anon_sized(ctx, full, kiv_size_spec{KIV_SIZE_FIXED, kLegendBar});
+        const int32_t b = kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(kLegendBar)});
         kiv_item_attach_draw(ctx, b, kiv_donut_legend_bar_draw, bar, false);
         kiv_item_parent_pop(ctx);
     }
@@ -129,7 +109,7 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
     if (!values || count < 0) count = 0;
 
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_donut_state* st = (kiv_donut_state*)kiv_state_get(ctx, id, sizeof(kiv_donut_state));
+    kiv_donut_state* st = kiv_kit_state_of<kiv_donut_state>(ctx, id);
     const uint32_t chart_id = id ^ kiv_salt_donut_ring;
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, chart_id);
@@ -185,11 +165,11 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
         }
     }
 
-    const int32_t root = kiv_item_push(ctx, id);
+    const int32_t root = kiv_kit_box_open(ctx, id,
+                                          {.dir = row ? KIV_ROW : KIV_COLUMN,
+                                           .align = row ? KIV_ALIGN_CENTER : KIV_ALIGN_START,
+                                           .gap = row ? kRowGap : kColumnGap});
     kiv_item* r = kiv_item_at(ctx, root);
-    r->dir = row ? KIV_ROW : KIV_COLUMN;
-    r->align = row ? KIV_ALIGN_CENTER : KIV_ALIGN_START;
-    r->gap = row ? kRowGap : kColumnGap;
     if (o.width.mode != KIV_SIZE_FIT) {
         r->width = o.width;
     } else {
@@ -198,9 +178,7 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
         r->min_width = legend ? fmaxf(kRowNeeds, n_width) : kSmallRing;
         r->flags |= KIV_ITEM_SHRINK_TO_MIN;
     }
-    kiv_item_parent_push(ctx, root);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, k};
-    const int32_t ring_item = kiv_item_push_sized(ctx, chart_id, side, side);
+    const int32_t ring_item = kiv_item_push_sized(ctx, chart_id, kiv_fixed(k), kiv_fixed(k));
     kiv_item* ri = kiv_item_mark_hit(ctx, ring_item, 0);
     if (in.hovered) ri->flags |= KIV_ITEM_ON_TOP;
     kiv_item_attach_draw(ctx, ring_item, kiv_donut_draw, d, false);

@@ -238,9 +238,8 @@ void kiv_dot_display(kiv_ctx* ctx, const char* text, const kiv_dot_display_optio
     const kiv_item* pi = parent >= 0 ? kiv_item_at(ctx, parent) : nullptr;
     const uint32_t id = hash_keys(kIdScope, pi ? (uint32_t)pi->id : 0u, pi ? (uint32_t)pi->child_count : 0u);
     const float natural = d->glyph_count > 0 ? columns(d->glyph_count) * p : p;
-    const int32_t index =
-        kiv_item_push_sized(ctx, id, o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{KIV_SIZE_FIXED, natural},
-                            kiv_size_spec{KIV_SIZE_FIXED, 7.0f * p});
+    const int32_t index = kiv_item_push_sized(ctx, id, o.width.mode != KIV_SIZE_FIT ? o.width : kiv_fixed(natural),
+                                              kiv_fixed(7.0f * p));
     kiv_item_attach_draw(ctx, index, kiv_dot_display_draw, d, false);
 
     d->scroll_offset = -1.0f;

@@ -33,11 +33,11 @@ void kiv_gauge(kiv_ctx* ctx, const char* label, float value, float size) {
     kiv_gauge_data* d = kiv_frame_record<kiv_gauge_data>(ctx);
     d->value = kiv_anim_spring_id(ctx, id, v, kGaugePeriod, 0.0f);
     d->label = kiv_arena_strdup(ctx, label);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, size};
-    const int32_t index = kiv_item_push_anon_sized(ctx, side, side);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->align_self = KIV_ALIGN_START;
-    it->flags |= KIV_ITEM_NO_SHRINK;
+    const int32_t index = kiv_kit_box(ctx, 0,
+                                      {.align_self = KIV_ALIGN_START,
+                                       .width = kiv_fixed(size),
+                                       .height = kiv_fixed(size),
+                                       .flags = KIV_ITEM_NO_SHRINK});
     kiv_item_attach_draw(ctx, index, kiv_gauge_draw, d, false);
 }
 

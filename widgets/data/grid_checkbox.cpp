@@ -22,14 +22,15 @@ constexpr float kCheckThickness = 1.6f;
 extern "C" {
 
 kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate) {
-    auto* st = (kiv_grid_checkbox_data*)kiv_state_get(ctx, id, sizeof(kiv_grid_checkbox_data));
+    auto* st = kiv_kit_state_of<kiv_grid_checkbox_data>(ctx, id);
     kiv_anim_smooth(ctx, &st->check, checked ? 1.0f : 0.0f, kCheckPeriod);
     kiv_anim_smooth(ctx, &st->dash, indeterminate ? 1.0f : 0.0f, kCheckPeriod);
 
-    const int32_t index =
-        kiv_item_push_sized(ctx, id, kiv_size_spec{KIV_SIZE_FIXED, kCheckBox}, kiv_size_spec{KIV_SIZE_FIXED, kCheckBox});
-    kiv_item_at(ctx, index)->align_self = KIV_ALIGN_CENTER;
-    kiv_item_mark_hit(ctx, index, 0);
+    const int32_t index = kiv_kit_box(ctx, id,
+                                      {.align_self = KIV_ALIGN_CENTER,
+                                       .width = kiv_fixed(kCheckBox),
+                                       .height = kiv_fixed(kCheckBox),
+                                       .flags = KIV_ITEM_HIT});
     auto* d = kiv_frame_record<kiv_grid_checkbox_data>(ctx);
     *d = *st;
     kiv_item_attach_draw(ctx, index, kiv_grid_checkbox_draw, d, false);

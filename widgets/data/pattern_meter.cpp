@@ -85,12 +85,7 @@ void push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, flo
 
 void push_heading(kiv_ctx* ctx, const kiv_pattern_meter_options& o, const kiv_pattern_part* parts, int32_t shown,
                   float sum, float scale) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = kHeadingGap;
-    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = kHeadingGap, .width = kiv_grow});
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
     if (o.label)
         push_text(ctx, o.label, shown_length(o.label), KIV_FONT_MEDIUM, size, kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
@@ -134,7 +129,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     if (options) o = *options;
     const int32_t n = !parts || count < 0 ? 0 : count > KIV_PATTERN_MAX_PARTS ? KIV_PATTERN_MAX_PARTS : count;
     const uint32_t k = kiv_id_hash(ctx, label);
-    kiv_pattern_state* st = (kiv_pattern_state*)kiv_state_get(ctx, k, sizeof(kiv_pattern_state));
+    kiv_pattern_state* st = kiv_kit_state_of<kiv_pattern_state>(ctx, k);
     if (!st->initialised) {
         st->initialised = 1;
         st->selected = -1;
@@ -175,12 +170,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
 
     const kiv_color background = effective_background(ctx);
     const kiv_color track = kiv_palette_get(ctx, KIV_PAL_TRACK);
-    const int32_t root = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, root);
-    r->dir = KIV_COLUMN;
-    r->gap = kMeterColumnGap;
-    r->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, root);
+    kiv_kit_box_open(ctx, 0, {.gap = kMeterColumnGap, .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow});
     push_heading(ctx, o, parts, shown, sum, scale);
 
     kiv_pattern_data* d = kiv_frame_record<kiv_pattern_data>(ctx);
@@ -203,20 +193,15 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     d->track = track;
     d->background = background;
     d->state = st;
-    const int32_t bar_index = kiv_item_push(ctx, bar_id);
-    kiv_item* b = kiv_item_mark_hit(ctx, bar_index, 0);
-    b->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    b->height = kiv_size_spec{KIV_SIZE_FIXED, o.height > 0.0f ? o.height : kDefaultBar};
-    b->align_self = KIV_ALIGN_STRETCH;
+    const int32_t bar_index = kiv_kit_box(ctx, bar_id,
+                                          {.align_self = KIV_ALIGN_STRETCH,
+                                           .width = kiv_grow,
+                                           .height = kiv_fixed(o.height > 0.0f ? o.height : kDefaultBar),
+                                           .flags = KIV_ITEM_HIT});
     kiv_item_attach_draw(ctx, bar_index, kiv_pattern_meter_draw, d, false);
 
     if (!o.no_legend) {
-        const int32_t legend = kiv_item_push_anon(ctx);
-        kiv_item* l = kiv_item_at(ctx, legend);
-        l->dir = KIV_ROW;
-        l->gap = kMeterLegendGap;
-        l->flags |= KIV_ITEM_WRAP;
-        kiv_item_parent_push(ctx, legend);
+        kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = kMeterLegendGap, .flags = KIV_ITEM_WRAP});
         for (int32_t i = 0; i < n; i++) {
             const kiv_pattern_swatch sw = {d->segments[i].color, background, d->segments[i].level};
             kiv_pattern_legend_item(ctx, part_id(k, i), parts[i].name, value_text(ctx, o, parts[i].value), &sw);
@@ -235,14 +220,12 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
 
 void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name, const char* value,
                              const kiv_pattern_swatch* swatch) {
-    const int32_t index = id ? kiv_item_push(ctx, id) : kiv_item_push_anon(ctx);
-    kiv_item* it = id ? kiv_item_mark_hit(ctx, index, 0) : kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->gap = kMeterEntryGap;
-    kiv_item_parent_push(ctx, index);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, kMeterSwatch};
-    const int32_t sw = kiv_item_push_anon_sized(ctx, side, side);
+    kiv_kit_box_open(ctx, id,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .gap = kMeterEntryGap,
+                      .flags = id ? (uint32_t)KIV_ITEM_HIT : 0u});
+    const int32_t sw = kiv_kit_box(ctx, 0, {.width = kiv_fixed(kMeterSwatch), .height = kiv_fixed(kMeterSwatch)});
     kiv_pattern_swatch* rec = kiv_frame_record<kiv_pattern_swatch>(ctx);
     if (swatch) *rec = *swatch;
     kiv_item_attach_draw(ctx, sw, kiv_pattern_swatch_draw, rec, false);

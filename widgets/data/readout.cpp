@@ -58,22 +58,14 @@ void kiv_readout(kiv_ctx* ctx, const char* caption, const char* value, const kiv
     const float small = kiv_text_scaled(ctx, m.text_xs);
     const float unit = fmaxf(small, kUnitShare * v);
 
-    const int32_t outer = kiv_item_push_anon(ctx);
-    kiv_item* col = kiv_item_at(ctx, outer);
-    col->dir = KIV_COLUMN;
-    col->align = end ? KIV_ALIGN_END : centre ? KIV_ALIGN_CENTER : KIV_ALIGN_START;
-    col->gap = kGap;
-    if (o.width.mode != KIV_SIZE_FIT) col->width = o.width;
-    kiv_item_parent_push(ctx, outer);
+    kiv_kit_box_open(ctx, 0,
+                     {.align = end ? KIV_ALIGN_END : centre ? KIV_ALIGN_CENTER : KIV_ALIGN_START,
+                      .gap = kGap,
+                      .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{}});
 
     if (has_text(caption)) mono_text(ctx, caption, small, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), kCaptionLineHeight);
 
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->align = KIV_ALIGN_END;
-    r->gap = fmaxf(kGap, kRowGapShare * v);
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_END, .gap = fmaxf(kGap, kRowGapShare * v)});
 
     kiv_color color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     if (o.accent)

@@ -33,10 +33,11 @@ void kiv_sparkline(kiv_ctx* ctx, const float* values, int32_t count, kiv_size_sp
     if (rec->count > 0) memcpy(rec->values, values, (size_t)((uint64_t)rec->count * sizeof(float)));
     rec->color = kiv_widget_color(ctx, color, kiv_palette_get(ctx, KIV_PAL_SERIES_1));
 
-    kiv_size_spec w = width.mode != KIV_SIZE_FIT ? width : kiv_size_spec{KIV_SIZE_FIXED, kDefaultWidth};
-    kiv_size_spec h = {KIV_SIZE_FIXED, height > 0.0f ? height : kDefaultHeight};
-    int32_t index = kiv_item_push_anon_sized(ctx, w, h);
-    if (width.mode == KIV_SIZE_GROW) kiv_item_at(ctx, index)->align_self = KIV_ALIGN_STRETCH;
+    const int32_t index =
+        kiv_kit_box(ctx, 0,
+                    {.align_self = width.mode == KIV_SIZE_GROW ? KIV_ALIGN_STRETCH : KIV_ALIGN_DEFAULT,
+                     .width = width.mode != KIV_SIZE_FIT ? width : kiv_fixed(kDefaultWidth),
+                     .height = kiv_fixed(height > 0.0f ? height : kDefaultHeight)});
     kiv_item_attach_draw(ctx, index, kiv_sparkline_draw, rec, false);
 }
 

@@ -18,7 +18,6 @@ constexpr const char* kIconSortDescending = "\xEE\x81\x82"; // U+E042
 constexpr const char* kIconSortAscending = "\xEE\x81\x8A";  // U+E04A
 constexpr const char* kIconSortable = "\xEE\x88\x91";       // U+E211
 
-constexpr kiv_size_spec kGrow = {KIV_SIZE_GROW, 1.0f};
 
 kiv_table_frame* new_frame(kiv_ctx* ctx, uint32_t id, const kiv_table_column* columns, int32_t count,
                            const kiv_table_options& o) {
@@ -44,20 +43,16 @@ float content_width(const kiv_table_column* columns, int32_t count) {
 }
 
 void open_container(kiv_ctx* ctx, uint32_t id, const kiv_table_options& o) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_COLUMN;
-    it->width = kGrow;
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->flags |= KIV_ITEM_CLIP;
-    if (o.height.mode != KIV_SIZE_FIT) it->height = o.height;
-    if (!o.plain) {
-        it->border_width = 1.0f;
-        it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-        kiv_kit_set_radii(it, kiv_kit_metrics(ctx).radius_control);
-        it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    }
-    kiv_item_parent_push(ctx, index);
+    const bool framed = !o.plain;
+    kiv_kit_box_open(ctx, id,
+                     {.align_self = KIV_ALIGN_STRETCH,
+                      .width = kiv_grow,
+                      .height = o.height.mode != KIV_SIZE_FIT ? o.height : kiv_size_spec{},
+                      .fill = framed ? kiv_palette_get(ctx, KIV_PAL_SURFACE) : 0,
+                      .border = framed ? 1.0f : 0.0f,
+                      .border_color = framed ? kiv_palette_get(ctx, KIV_PAL_BORDER) : 0,
+                      .radius = framed ? kiv_kit_metrics(ctx).radius_control : 0.0f,
+                      .flags = KIV_ITEM_CLIP});
 }
 
 // The sideways scroller: it takes the horizontal wheel (and Shift with the wheel) and
@@ -65,37 +60,31 @@ void open_container(kiv_ctx* ctx, uint32_t id, const kiv_table_options& o) {
 void open_scroller(kiv_ctx* ctx, uint32_t id, bool has_height, kiv_color fade) {
     kiv_box_options box;
     memset(&box, 0, sizeof box);
-    box.width = kGrow;
-    if (has_height) box.height = kGrow;
+    box.width = kiv_grow;
+    if (has_height) box.height = kiv_grow;
     kiv_kit_scroll_fade(ctx, id, fade);
     const int32_t index = kiv_scroll_box_begin(ctx, id, &box, 1);
     kiv_item_at(ctx, index)->flags &= ~(uint32_t)KIV_ITEM_SCROLL_Y;
 }
 
 void open_content_column(kiv_ctx* ctx, float width, bool has_height) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_COLUMN;
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->fit_width = width;
-    if (has_height) it->height = kGrow;
-    kiv_item_parent_push(ctx, index);
+    const int32_t index =
+        kiv_kit_box_open(ctx, 0, {.align_self = KIV_ALIGN_STRETCH, .height = has_height ? kiv_grow : kiv_size_spec{}});
+    kiv_item_at(ctx, index)->fit_width = width;
 }
 
 void open_header_row(kiv_ctx* ctx, bool plain) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kGrow;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kHeaderHeight};
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-    it->pad_left = it->pad_right = 8.0f;
+    const int32_t index = kiv_kit_box_open(ctx, 0,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .pad = kiv_pad_xy(8.0f, 0.0f),
+                                            .width = kiv_grow,
+                                            .height = kiv_fixed(kHeaderHeight),
+                                            .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED)});
     if (!plain) {
-        const float top = fmaxf(0.0f, kiv_kit_metrics(ctx).radius_control - 1.0f);
-        it->radii[0] = it->radii[1] = top;
+        kiv_item* it = kiv_item_at(ctx, index);
+        it->radii[0] = it->radii[1] = fmaxf(0.0f, kiv_kit_metrics(ctx).radius_control - 1.0f);
     }
-    kiv_item_parent_push(ctx, index);
 }
 
 void push_header_cell(kiv_ctx* ctx, uint32_t table_id, int32_t i, const kiv_table_column& col, kiv_table_sort* sort) {
@@ -108,17 +97,16 @@ void push_header_cell(kiv_ctx* ctx, uint32_t table_id, int32_t i, const kiv_tabl
         if (in.clicked) kiv_table_sort_click(sort, i, col.default_descending);
     }
 
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->gap = 4.0f;
-    it->width = col.width.mode == KIV_SIZE_FIT ? kGrow : col.width;
-    it->height = kGrow;
-    it->pad_left = it->pad_right = 8.0f;
-    it->text_align = (uint8_t)col.align;
+    const int32_t index = kiv_kit_box(ctx, id,
+                                      {.dir = KIV_ROW,
+                                       .align = KIV_ALIGN_CENTER,
+                                       .gap = 4.0f,
+                                       .pad = kiv_pad_xy(8.0f, 0.0f),
+                                       .width = col.width.mode == KIV_SIZE_FIT ? kiv_grow : col.width,
+                                       .height = kiv_grow,
+                                       .flags = sorts ? (uint32_t)KIV_ITEM_HIT : 0u});
+    kiv_item_at(ctx, index)->text_align = (uint8_t)col.align;
     if (sorts) {
-        kiv_item_mark_hit(ctx, index, 0);
         kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
         if (in.focused && in.focus_visible) kiv_item_attach_draw(ctx, index, kiv_table_focus_ring_draw, nullptr, true);
     }
@@ -167,16 +155,15 @@ int kiv_table_begin(kiv_ctx* ctx, const char* label, const kiv_table_column* col
     open_header_row(ctx, o.plain);
     for (int32_t i = 0; i < count; i++) push_header_cell(ctx, id, i, columns[i], (kiv_table_sort*)o.sort);
     kiv_item_parent_pop(ctx);
-    const int32_t divider = kiv_item_push_anon_sized(ctx, kGrow, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-    kiv_item_at(ctx, divider)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
 
     f->has_body = has_height ? 1 : 0;
     if (!has_height) return 1;
     f->body_id = kiv_id_hash(ctx, kiv_subid_table_body);
     kiv_box_options body;
     memset(&body, 0, sizeof body);
-    body.width = kGrow;
-    body.height = kGrow;
+    body.width = kiv_grow;
+    body.height = kiv_grow;
     kiv_scroll_box_begin(ctx, f->body_id, &body, 0);
     return 1;
 }

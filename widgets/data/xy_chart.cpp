@@ -70,28 +70,18 @@ void fill_record(kiv_ctx* ctx, kiv_xy_chart_data* d, const kiv_chart_options& o,
 }
 
 void chart_push_legend(kiv_ctx* ctx, const kiv_chart_series* series, int32_t count) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = kChartLegendGap;
-    r->flags |= KIV_ITEM_WRAP;
-    kiv_item_parent_push(ctx, row);
-    const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
-    const kiv_color secondary = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = kChartLegendGap, .flags = KIV_ITEM_WRAP});
+    const kiv_kit_text_look name = {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
+                                    .color = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
+                                    .line_height = kChartLineHeight};
     for (int32_t i = 0; i < count; i++) {
-        const int32_t entry = kiv_item_push_anon(ctx);
-        kiv_item* e = kiv_item_at(ctx, entry);
-        e->dir = KIV_ROW;
-        e->gap = kChartLegendEntryGap;
-        e->align = KIV_ALIGN_CENTER;
-        kiv_item_parent_push(ctx, entry);
-        const kiv_size_spec side = {KIV_SIZE_FIXED, kChartSwatch};
-        kiv_item* swatch = kiv_item_at(ctx, kiv_item_push_anon_sized(ctx, side, side));
-        for (float& radius : swatch->radii) radius = kChartSwatchRadius;
-        swatch->bg_color = kiv_chart_series_color(ctx, series, i);
-        const char* name = series[i].name ? series[i].name : "";
-        kiv_item* text = kiv_item_at(ctx, kiv_item_text(ctx, name, KIV_FONT_REGULAR, size, secondary, 0));
-        text->line_height = kChartLineHeight;
+        kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = kChartLegendEntryGap});
+        kiv_kit_box(ctx, 0,
+                    {.width = kiv_fixed(kChartSwatch),
+                     .height = kiv_fixed(kChartSwatch),
+                     .fill = kiv_chart_series_color(ctx, series, i),
+                     .radius = kChartSwatchRadius});
+        kiv_kit_text(ctx, series[i].name ? series[i].name : "", name);
         kiv_item_parent_pop(ctx);
     }
     kiv_item_parent_pop(ctx);
@@ -100,21 +90,14 @@ void chart_push_legend(kiv_ctx* ctx, const kiv_chart_series* series, int32_t cou
 // The outer column (made the parent) and the plot item; returns the plot's index.
 int32_t push_items(kiv_ctx* ctx, uint32_t id, uint32_t plot_id, const kiv_chart_options& o,
                    const kiv_chart_series* legend, int32_t legend_count, bool hovered) {
-    const int32_t outer = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, outer);
-    it->dir = KIV_COLUMN;
-    it->gap = kChartGap;
-    it->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, outer);
+    kiv_kit_box_open(ctx, id, {.gap = kChartGap, .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow});
     if (legend && !o.no_legend && legend_count >= 2) chart_push_legend(ctx, legend, legend_count);
-    const int32_t plot = kiv_item_push(ctx, plot_id);
-    kiv_item* p = kiv_item_mark_hit(ctx, plot, 0);
-    p->align_self = KIV_ALIGN_STRETCH;
-    p->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    p->height = kiv_size_spec{KIV_SIZE_FIXED, o.height > 0.0f ? o.height : kChartDefaultHeight};
     // The hovered plot draws after its siblings, so its readout lies on top.
-    if (hovered) p->flags |= KIV_ITEM_ON_TOP;
-    return plot;
+    return kiv_kit_box(ctx, plot_id,
+                       {.align_self = KIV_ALIGN_STRETCH,
+                        .width = kiv_grow,
+                        .height = kiv_fixed(o.height > 0.0f ? o.height : kChartDefaultHeight),
+                        .flags = KIV_ITEM_HIT | (hovered ? (uint32_t)KIV_ITEM_ON_TOP : 0u)});
 }
 
 void finish(kiv_ctx* ctx, int32_t plot, uint32_t plot_id, kiv_xy_chart_data* d) {
@@ -136,7 +119,7 @@ void kiv_xy_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* serie
     const bool bars = kind == 1;
 
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_xy_chart_state* st = (kiv_xy_chart_state*)kiv_state_get(ctx, id, sizeof(kiv_xy_chart_state));
+    kiv_xy_chart_state* st = kiv_kit_state_of<kiv_xy_chart_state>(ctx, id);
     const uint32_t plot_id = id ^ kiv_salt_xy_chart_plot;
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, plot_id);
@@ -197,7 +180,7 @@ void kiv_xy_chart_doc(kiv_ctx* ctx, const char* label, const kiv_chart_series*, 
     memset(&o, 0, sizeof o);
     if (options) o = *options;
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_xy_chart_state* st = (kiv_xy_chart_state*)kiv_state_get(ctx, id, sizeof(kiv_xy_chart_state));
+    kiv_xy_chart_state* st = kiv_kit_state_of<kiv_xy_chart_state>(ctx, id);
     const uint32_t plot_id = id ^ kiv_salt_xy_chart_plot;
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, plot_id);

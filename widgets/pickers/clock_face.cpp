@@ -44,12 +44,9 @@ void header_button(kiv_ctx* ctx, uint32_t scope, int32_t mode, int32_t value, ki
     if (in.clicked) st->mode = (uint8_t)mode;
     const bool current = st->mode == mode;
     const bool neutral = kiv_theme_accent(ctx) == 0;
-    const int32_t index = kiv_item_push(ctx, id);
+    const int32_t index =
+        kiv_kit_box(ctx, id, {.pad = kiv_pad_xy(kButtonPadX, kButtonPadY), .radius = kButtonRadius, .flags = KIV_ITEM_HIT});
     kiv_item* it = kiv_item_at(ctx, index);
-    it->pad_top = it->pad_bottom = kButtonPadY;
-    it->pad_left = it->pad_right = kButtonPadX;
-    kiv_kit_set_radii(it, kButtonRadius);
-    it->flags |= KIV_ITEM_HIT;
     kiv_color text;
     if (current) {
         const float amount = kiv_theme_dark(ctx) == 1 ? 0.2f : 0.12f;
@@ -134,21 +131,13 @@ int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* mi
     *minute = clamp_i(*minute, 0, 59);
     kiv_id_push(ctx, label);
 
-    const int32_t outer = kiv_item_push(ctx, id);
+    const int32_t outer =
+        kiv_kit_box_open(ctx, id, {.align = KIV_ALIGN_CENTER, .align_self = KIV_ALIGN_NATURAL, .gap = kOuterGap});
     kiv_item* o = kiv_item_at(ctx, outer);
-    o->align = KIV_ALIGN_CENTER;
-    o->gap = kOuterGap;
-    o->align_self = KIV_ALIGN_NATURAL;
     // The dial's numbers sit where a clock has them, whatever the text direction.
     if (o->text_direction == KIV_DIRECTION_INHERIT) o->text_direction = KIV_DIRECTION_LTR;
-    kiv_item_parent_push(ctx, outer);
 
-    const int32_t header = kiv_item_push_anon(ctx);
-    kiv_item* hd = kiv_item_at(ctx, header);
-    hd->dir = KIV_ROW;
-    hd->align = KIV_ALIGN_CENTER;
-    hd->gap = kHeaderGap;
-    kiv_item_parent_push(ctx, header);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = kHeaderGap});
     header_button(ctx, id, 0, *hour, st);
     const int32_t colon = kiv_item_text(ctx, ":", KIV_FONT_DISPLAY, kiv_text_scaled(ctx, kDigitSize),
                                         pal(ctx, KIV_PAL_TEXT_MUTED), 0);
@@ -203,11 +192,8 @@ int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* mi
     kiv_anim_spring(ctx, &st->angle, angle_target, kSpringPeriod, kAngleBounce);
     kiv_anim_spring(ctx, &st->length, length_target, kSpringPeriod, 0.0f);
 
-    const int32_t face = kiv_item_push(ctx, dial);
-    kiv_item* fi = kiv_item_at(ctx, face);
-    fi->width = kiv_size_spec{KIV_SIZE_FIXED, size};
-    fi->height = kiv_size_spec{KIV_SIZE_FIXED, size};
-    fi->flags |= KIV_ITEM_HIT;
+    const int32_t face =
+        kiv_kit_box(ctx, dial, {.width = kiv_fixed(size), .height = kiv_fixed(size), .flags = KIV_ITEM_HIT});
     kiv_kit_cursor(ctx, dial, false, in.hovered, KIV_CURSOR_HAND);
     const bool neutral = kiv_theme_accent(ctx) == 0;
     kiv_clock_face* f = kiv_frame_record<kiv_clock_face>(ctx);

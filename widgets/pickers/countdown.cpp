@@ -56,14 +56,9 @@ void digits(kiv_ctx* ctx, uint32_t value, float size, float shift, float opacity
 }
 
 void unit(kiv_ctx* ctx, uint32_t id, int32_t index, uint32_t value, const countdown_sizes& s, bool compact) {
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->dir = KIV_COLUMN;
-    c->align = KIV_ALIGN_CENTER;
-    c->gap = kUnitGap;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.align = KIV_ALIGN_CENTER, .gap = kUnitGap});
 
-    auto* d = (kiv_countdown_digit*)kiv_state_get(ctx, kiv_id_hash_int(id, index), sizeof(kiv_countdown_digit));
+    auto* d = kiv_kit_state_of<kiv_countdown_digit>(ctx, kiv_id_hash_int(id, index));
     if (!d->initialised) {
         d->current = d->previous = value;
         d->progress = 1.0f;
@@ -75,19 +70,17 @@ void unit(kiv_ctx* ctx, uint32_t id, int32_t index, uint32_t value, const countd
     }
     const float progress = kiv_anim_smooth(ctx, &d->progress, 1.0f, kRollTime);
 
-    const int32_t tile = kiv_item_push_anon(ctx);
-    kiv_item* t = kiv_item_at(ctx, tile);
-    t->width = kiv_size_spec{KIV_SIZE_FIXED, s.tile_w};
-    t->height = kiv_size_spec{KIV_SIZE_FIXED, s.tile_h};
-    t->dir = KIV_STACK;
-    t->align = KIV_ALIGN_CENTER;
-    t->justify = KIV_JUSTIFY_CENTER;
-    t->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    t->border_width = 1.0f;
-    t->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    for (float& r : t->radii) r = s.radius;
-    t->flags |= KIV_ITEM_CLIP;
-    kiv_item_parent_push(ctx, tile);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_STACK,
+                      .align = KIV_ALIGN_CENTER,
+                      .justify = KIV_JUSTIFY_CENTER,
+                      .width = kiv_fixed(s.tile_w),
+                      .height = kiv_fixed(s.tile_h),
+                      .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                      .border = 1.0f,
+                      .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
+                      .radius = s.radius,
+                      .flags = KIV_ITEM_CLIP});
     const float size = kiv_text_scaled(ctx, s.digits);
     const float travel = kRollDistance * s.tile_h;
     if (progress < 1.0f) digits(ctx, d->previous, size, -travel * progress, fmaxf(1.0f - progress, 0.001f));
@@ -131,19 +124,17 @@ void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_co
     const int32_t n = 4 - first;
     const countdown_sizes sz = sizes_of(ctx, id, n, compact);
 
-    const int32_t row = kiv_item_push(ctx, id);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->align = KIV_ALIGN_START;
-    r->align_self = KIV_ALIGN_NATURAL;
-    r->gap = sz.gap;
+    const int32_t row = kiv_kit_box_open(
+        ctx, id,
+        {.dir = KIV_ROW,
+         .align = KIV_ALIGN_START,
+         .align_self = KIV_ALIGN_NATURAL,
+         .gap = sz.gap,
+         .min_width = compact ? 0.0f : (float)n * kMinTile + (float)(n - 1) * kShrunkGap,
+         .flags = compact ? 0u : (uint32_t)KIV_ITEM_SHRINK_TO_MIN});
     // The units read left to right in every script.
+    kiv_item* r = kiv_item_at(ctx, row);
     if (r->text_direction == KIV_DIRECTION_INHERIT) r->text_direction = KIV_DIRECTION_LTR;
-    if (!compact) {
-        r->min_width = (float)n * kMinTile + (float)(n - 1) * kShrunkGap;
-        r->flags |= KIV_ITEM_SHRINK_TO_MIN;
-    }
-    kiv_item_parent_push(ctx, row);
     for (int32_t i = first; i < 4; i++) {
         if (compact && i > first) {
             const float size = kiv_text_scaled(ctx, sz.digits);

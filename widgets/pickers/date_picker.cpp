@@ -121,14 +121,13 @@ struct cell_look {
 int32_t calendar_button(kiv_ctx* ctx, uint32_t id, float height, float radius, kiv_interaction* in) {
     kiv_input_interact(in, ctx, id);
     const float fade = kiv_anim_fade(ctx, id, in->hovered);
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, height};
-    kiv_kit_set_radii(it, radius);
-    it->bg_color = hover_shade(ctx, fade);
-    it->flags |= KIV_ITEM_HIT;
+    const int32_t index = kiv_kit_box(ctx, id,
+                                      {.dir = KIV_ROW,
+                                       .align = KIV_ALIGN_CENTER,
+                                       .height = kiv_fixed(height),
+                                       .fill = hover_shade(ctx, fade),
+                                       .radius = radius,
+                                       .flags = KIV_ITEM_HIT});
     kiv_kit_cursor(ctx, id, false, in->hovered, KIV_CURSOR_HAND);
     return index;
 }
@@ -197,12 +196,7 @@ void page(kiv_calendar_popup_state* s, int32_t step) {
 void header(kiv_ctx* ctx, kiv_calendar_popup_state* s) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const header_texts t = header_of(ctx, s);
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->align = KIV_ALIGN_CENTER;
-    r->gap = kDayGap;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = kDayGap});
 
     const uint32_t title_id = kiv_id_hash(ctx, kiv_subid_calendar_title);
     kiv_interaction in;
@@ -332,11 +326,7 @@ void months_or_years_view(kiv_ctx* ctx, kiv_calendar_popup_state* s, uint32_t sc
         } else {
             snprintf(text, sizeof text, "%d", year);
         }
-        const int32_t slot = kiv_item_push_anon(ctx);
-        kiv_item* sl = kiv_item_at(ctx, slot);
-        sl->height = kiv_size_spec{KIV_SIZE_FIXED, slot_h};
-        sl->justify = KIV_JUSTIFY_CENTER;
-        kiv_item_parent_push(ctx, slot);
+        kiv_kit_box_open(ctx, 0, {.justify = KIV_JUSTIFY_CENTER, .height = kiv_fixed(slot_h)});
         bool key_click = false;
         const bool clicked = calendar_cell(ctx, id, cell_h, label, look, &key_click);
         kiv_item_parent_pop(ctx);
@@ -375,12 +365,8 @@ extern "C" {
 
 int32_t kiv_picker_label(kiv_ctx* ctx, const char* label, kiv_size_spec width) {
     if (!label) return -1;
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, column);
-    it->dir = KIV_COLUMN;
-    it->gap = kCaptionGap;
-    it->width = width.mode != KIV_SIZE_FIT ? width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, column);
+    const int32_t column =
+        kiv_kit_box_open(ctx, 0, {.gap = kCaptionGap, .width = width.mode != KIV_SIZE_FIT ? width : kiv_grow});
     if (label[0]) {
         const char* cut = strstr(label, "##");
         const int32_t length = cut ? (int32_t)(cut - label) : kiv_kit_text_length(label);
@@ -450,7 +436,7 @@ int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_
         text = text_item(ctx, o.placeholder ? o.placeholder : "Pick a date", false, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
                          1.3f, false);
     }
-    kiv_item_at(ctx, text)->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    kiv_item_at(ctx, text)->width = kiv_grow;
     kiv_item_parent_pop(ctx);
     if (column >= 0) kiv_item_parent_pop(ctx);
     if (in.focus_visible) kiv_item_focus_ring(ctx, field, 1.0f);
@@ -465,7 +451,7 @@ int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_
 
 int kiv_calendar_popup(kiv_ctx* ctx, const char* label, kiv_date* value) {
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_calendar_popup_state* s = (kiv_calendar_popup_state*)kiv_state_get(ctx, id, sizeof(kiv_calendar_popup_state));
+    kiv_calendar_popup_state* s = kiv_kit_state_of<kiv_calendar_popup_state>(ctx, id);
     const kiv_date today = kiv_date_today();
     if (!s->initialised) {
         const bool dated = value && value->year != 0;
@@ -488,15 +474,9 @@ int kiv_calendar_popup(kiv_ctx* ctx, const char* label, kiv_date* value) {
             cell = cell < kCellMin ? kCellMin : (cell > kCellMax ? kCellMax : cell);
         }
     }
-    const int32_t body = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, body);
-    it->dir = KIV_COLUMN;
-    it->gap = kCalendarGap;
-    kiv_item_set_width(it, kiv_size_spec{KIV_SIZE_FIT, 0.0f}, kCalendarWidth);
-    it->min_width = kCalendarMinWidth;
-    it->align_self = KIV_ALIGN_NATURAL;
-    it->flags |= KIV_ITEM_SHRINK_TO_MIN;
-    kiv_item_parent_push(ctx, body);
+    const int32_t body = kiv_kit_box_open(
+        ctx, id, {.gap = kCalendarGap, .min_width = kCalendarMinWidth, .flags = KIV_ITEM_SHRINK_TO_MIN});
+    kiv_item_set_width(kiv_item_at(ctx, body), kiv_size_spec{KIV_SIZE_FIT, 0.0f}, kCalendarWidth);
 
     header(ctx, s);
     bool picked = false;

@@ -256,21 +256,21 @@ void tone_choices(kiv_ctx* ctx, picker_frame& f) {
 // The search field (or its stand-in) and the tone button.
 void search_row(kiv_ctx* ctx, picker_frame& f, uint32_t search_id) {
     if (f.o.no_search) {
-        kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
+        kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f)});
     } else {
         kiv_input_options field;
         memset(&field, 0, sizeof field);
         field.placeholder = f.o.placeholder ? f.o.placeholder : "Search emoji";
         field.clearable = 1;
-        field.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        field.width = kiv_grow;
         kiv_text_field(ctx, search_id, f.st->query, kiv_emoji_query_bytes, &field, 0, 0, kSearchGlyph);
     }
     if (f.o.no_tones) return;
     const uint32_t id = kiv_id_hash(ctx, kiv_subid_emoji_picker_tones);
     kiv_interaction in;
     kiv_input_interact(&in, ctx, id);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, kToneCell};
-    const int32_t index = kiv_emoji_picker_cell(ctx, id, in.focus_visible, side, kToneCell, kToneSamples[*f.tone], 0);
+    const int32_t index =
+        kiv_emoji_picker_cell(ctx, id, in.focus_visible, kiv_fixed(kToneCell), kToneCell, kToneSamples[*f.tone], 0);
     if (in.hovered) kiv_item_at(ctx, index)->bg_color = kiv_palette_get(ctx, KIV_PAL_HOVER);
     kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
     if (in.clicked) f.st->tones_open = 1;
@@ -278,17 +278,12 @@ void search_row(kiv_ctx* ctx, picker_frame& f, uint32_t search_id) {
 
 void picker_header(kiv_ctx* ctx, picker_frame& f, uint32_t search_id) {
     if (f.o.no_search && f.o.no_tones) return;
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->gap = 6.0f;
-    it->pad_top = 10.0f;
-    it->pad_right = 10.0f;
-    it->pad_bottom = 6.0f;
-    it->pad_left = 10.0f;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .gap = 6.0f,
+                      .pad = {.top = 10.0f, .right = 10.0f, .bottom = 6.0f, .left = 10.0f},
+                      .width = kiv_grow});
     if (f.st->tones_open)
         tone_choices(ctx, f);
     else
@@ -404,13 +399,8 @@ int32_t active_group(const kiv_emoji_picker_state* st, const geometry& g) {
 void tabs(kiv_ctx* ctx, picker_frame& f, const geometry& g) {
     kiv_emoji_picker_state* st = f.st;
     const int32_t active = active_group(st, g);
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->justify = KIV_JUSTIFY_BETWEEN;
-    it->pad_left = it->pad_right = 8.0f;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW, .justify = KIV_JUSTIFY_BETWEEN, .pad = kiv_pad_xy(8.0f, 0.0f), .width = kiv_grow});
     const kiv_color underline =
         kiv_palette_get(ctx, kiv_theme_accent(ctx) == 0 ? KIV_PAL_FOREGROUND : KIV_PAL_ACCENT);
     for (int32_t group = 0; group < kGroupCount; group++) {
@@ -420,7 +410,7 @@ void tabs(kiv_ctx* ctx, picker_frame& f, const geometry& g) {
         kiv_id_pop(ctx);
         kiv_interaction in;
         kiv_input_interact(&in, ctx, id);
-        const int32_t index = kiv_emoji_picker_cell(ctx, id, in.focus_visible, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
+        const int32_t index = kiv_emoji_picker_cell(ctx, id, in.focus_visible, kiv_grow,
                                                     kTabHeight, kTabGlyphs[group], group == 0);
         kiv_item_at(ctx, index)->max_width = kTabMaxWidth;
         kiv_emoji_tab_cell* cell = cell_of(ctx, index);
@@ -453,9 +443,8 @@ void tabs(kiv_ctx* ctx, picker_frame& f, const geometry& g) {
 }
 
 void separator(kiv_ctx* ctx) {
-    const int32_t index =
-        kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-    kiv_item_at(ctx, index)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
+    kiv_kit_box(ctx, 0,
+                {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE)});
 }
 
 // The name of a grid index: an entry's, or for a recent word that of the entry whose
@@ -490,14 +479,13 @@ const char* name_of(const picker_frame& f, int32_t grid_index, int32_t* length) 
 
 void footer(kiv_ctx* ctx, picker_frame& f, int32_t hovered) {
     separator(ctx);
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kFooterHeight};
-    it->pad_left = it->pad_right = 12.0f;
-    it->gap = 10.0f;
+    const int32_t row = kiv_kit_box(ctx, 0,
+                                    {.dir = KIV_ROW,
+                                     .align = KIV_ALIGN_CENTER,
+                                     .gap = 10.0f,
+                                     .pad = kiv_pad_xy(12.0f, 0.0f),
+                                     .width = kiv_grow,
+                                     .height = kiv_fixed(kFooterHeight)});
     if (!f.emoji) return;
     kiv_item_parent_push(ctx, row);
     const kiv_emoji_picker_state* st = f.st;
@@ -518,12 +506,11 @@ void footer(kiv_ctx* ctx, picker_frame& f, int32_t hovered) {
                 break;
             }
         }
-        const int32_t text = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                      kiv_size_spec{KIV_SIZE_FIXED, 20.0f});
+        const int32_t text = kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(20.0f)});
         kiv_item_attach_draw(ctx, text, kiv_emoji_label_draw, label, false);
     } else {
         kiv_text_label(ctx, f.o.hint ? f.o.hint : "Pick an emoji", KIV_FONT_REGULAR,
-                       kHintSize * ctx->theme.live.text_scale, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
+                       kiv_text_scaled(ctx, kHintSize), kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
     }
     kiv_item_parent_pop(ctx);
 }
@@ -531,9 +518,9 @@ void footer(kiv_ctx* ctx, picker_frame& f, int32_t hovered) {
 void grid(kiv_ctx* ctx, picker_frame& f, const geometry& g, uint32_t grid_id, int32_t hovered, bool show_highlight,
           float height) {
     const kiv_emoji_picker_state* st = f.st;
-    const int32_t index = kiv_item_push_sized(ctx, grid_id, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                              kiv_size_spec{KIV_SIZE_FIXED, height});
-    kiv_item_at(ctx, index)->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+    const int32_t index =
+        kiv_kit_box(ctx, grid_id,
+                    {.width = kiv_grow, .height = kiv_fixed(height), .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_emoji_grid_record* r = kiv_frame_record<kiv_emoji_grid_record>(ctx);
     memset(r, 0, sizeof *r);
     r->emoji = f.emoji;
@@ -566,30 +553,22 @@ void grid(kiv_ctx* ctx, picker_frame& f, const geometry& g, uint32_t grid_id, in
 
 // The container item under the picker's id, pushed as the parent; its index.
 int32_t container(kiv_ctx* ctx, uint32_t id, const kiv_emoji_picker_options& o) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    if (o.width.mode != KIV_SIZE_FIT) {
-        it->width = o.width;
-    } else {
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-        it->max_width = kMaxWidth;
-    }
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->gap = 0.0f;
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    it->border_width = 1.0f;
-    it->flags |= KIV_ITEM_CLIP;
-    kiv_kit_set_radii(it, kiv_kit_metrics(ctx).radius_panel);
-    kiv_item_parent_push(ctx, index);
-    return index;
+    const bool sized = o.width.mode != KIV_SIZE_FIT;
+    return kiv_kit_box_open(ctx, id,
+                            {.align_self = KIV_ALIGN_STRETCH,
+                             .width = sized ? o.width : kiv_grow,
+                             .max_width = sized ? 1e9f : kMaxWidth,
+                             .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                             .border = 1.0f,
+                             .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
+                             .radius = kiv_kit_metrics(ctx).radius_panel,
+                             .flags = KIV_ITEM_CLIP});
 }
 
 kiv_emoji_picker_state* state_of(kiv_ctx* ctx, uint32_t id) {
-    kiv_emoji_picker_state* st =
-        (kiv_emoji_picker_state*)kiv_state_find(ctx, id, sizeof(kiv_emoji_picker_state), 0);
-    if (st) return st;
-    st = (kiv_emoji_picker_state*)kiv_state_get(ctx, id, sizeof(kiv_emoji_picker_state));
+    bool created;
+    kiv_emoji_picker_state* st = kiv_kit_state_of<kiv_emoji_picker_state>(ctx, id, &created);
+    if (!created) return st;
     memset(st, 0, sizeof *st);
     st->highlight = -1;
     st->pressed_cell = -1;
@@ -608,12 +587,8 @@ void kiv_emoji_picker_state_free(kiv_ctx* ctx, void* block) {
 
 int32_t kiv_emoji_picker_cell(kiv_ctx* ctx, uint32_t id, int focus_visible, kiv_size_spec width, float height,
                               const char* text, int icon) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->width = width;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, height};
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
-    kiv_kit_set_radii(it, 8.0f);
+    const int32_t index = kiv_kit_box(
+        ctx, id, {.width = width, .height = kiv_fixed(height), .radius = 8.0f, .flags = KIV_ITEM_HIT | kiv_item_clickable});
     cell_record* r = kiv_frame_record<cell_record>(ctx);
     memset(r, 0, sizeof *r);
     r->cell.text = text;

@@ -132,17 +132,6 @@ int32_t caption(kiv_ctx* ctx, const char* text) {
                          kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
 }
 
-// Pushes and opens a row of children centred across it; its index.
-int32_t open_row(kiv_ctx* ctx, float gap) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->gap = gap;
-    kiv_item_parent_push(ctx, row);
-    return row;
-}
-
 // The time picker of the Daily, Weekly and Monthly rows: no caption, 24-hour form,
 // the default minute step.
 bool time_of_day(kiv_ctx* ctx, kiv_schedule_state* st) {
@@ -154,7 +143,7 @@ bool time_of_day(kiv_ctx* ctx, kiv_schedule_state* st) {
 
 // "at" and the time picker, in a row of their own so they wrap together.
 bool at_time(kiv_ctx* ctx, kiv_schedule_state* st) {
-    open_row(ctx, kModeRowGap);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = kModeRowGap});
     caption(ctx, "at");
     const bool changed = time_of_day(ctx, st);
     kiv_item_parent_pop(ctx);
@@ -221,11 +210,8 @@ bool mode_controls(kiv_ctx* ctx, kiv_schedule_state* st, char* buffer, uint64_t 
         o.placeholder = "minute hour day month weekday";
         if (!kiv_cron_parse(buffer, &c)) o.error = "Five fields: minute hour day month weekday";
         // Cron fields read left to right in every language.
-        const int32_t wrap = kiv_item_push_anon(ctx);
-        kiv_item* w = kiv_item_at(ctx, wrap);
-        w->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-        w->text_direction = KIV_DIRECTION_LTR;
-        kiv_item_parent_push(ctx, wrap);
+        const int32_t wrap = kiv_kit_box_open(ctx, 0, {.width = kiv_grow});
+        kiv_item_at(ctx, wrap)->text_direction = KIV_DIRECTION_LTR;
         const int32_t capacity = size > (uint64_t)INT32_MAX ? INT32_MAX : (int32_t)size;
         *edited = (kiv_input(ctx, "cron", buffer, capacity, &o) & KIV_FIELD_CHANGED) != 0;
         kiv_item_parent_pop(ctx);
@@ -236,8 +222,7 @@ bool mode_controls(kiv_ctx* ctx, kiv_schedule_state* st, char* buffer, uint64_t 
 
 void summary(kiv_ctx* ctx, const char* sentence, bool never, const char* text, bool show_text) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    const int32_t row = open_row(ctx, kSummaryGap);
-    kiv_item_at(ctx, row)->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = kSummaryGap, .width = kiv_grow});
     const int32_t icon = kiv_item_text(ctx, sentence ? kIconSchedule : kIconInvalid, KIV_FONT_ICON, kIconSize,
                                        kiv_palette_get(ctx, sentence ? KIV_PAL_TEXT_SECONDARY : KIV_PAL_DANGER), 0);
     kiv_item_at(ctx, icon)->line_height = 1.0f;
@@ -258,12 +243,7 @@ void summary(kiv_ctx* ctx, const char* sentence, bool never, const char* text, b
 
 // The next runs from the first one on, in the local time of the search.
 void run_list(kiv_ctx* ctx, const char* text, int64_t first, int32_t offset, int32_t count) {
-    const int32_t list = kiv_item_push_anon(ctx);
-    kiv_item* l = kiv_item_at(ctx, list);
-    l->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    l->pad_left = kRunsIndent;
-    l->gap = kRunsGap;
-    kiv_item_parent_push(ctx, list);
+    kiv_kit_box_open(ctx, 0, {.gap = kRunsGap, .pad = {.left = kRunsIndent}, .width = kiv_grow});
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
     int64_t run = first;
     for (int32_t i = 0; i < count; i++) {
@@ -309,7 +289,7 @@ kiv_schedule_result kiv_schedule_picker(kiv_ctx* ctx, const char* label, char* b
     const size_t size = buffer_size > (uint64_t)SIZE_MAX ? SIZE_MAX : (size_t)buffer_size;
 
     const uint32_t id = kiv_id_hash(ctx, label);
-    auto* st = (kiv_schedule_state*)kiv_state_get(ctx, id ^ kiv_salt_schedule_state, sizeof(kiv_schedule_state));
+    auto* st = kiv_kit_state_of<kiv_schedule_state>(ctx, id ^ kiv_salt_schedule_state);
     const uint32_t hash = kiv_id_hash_str(buffer, kiv_salt_schedule_state);
     if (!st->initialised || st->text_hash != hash) {
         derive(st, buffer);
@@ -317,11 +297,8 @@ kiv_schedule_result kiv_schedule_picker(kiv_ctx* ctx, const char* label, char* b
     }
 
     kiv_id_push(ctx, label);
-    const int32_t column = kiv_item_push(ctx, id);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->gap = kColumnGap;
-    c->width = o.width.mode == 0 ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.width;
-    kiv_item_parent_push(ctx, column);
+    const int32_t column =
+        kiv_kit_box_open(ctx, id, {.gap = kColumnGap, .width = o.width.mode == KIV_SIZE_FIT ? kiv_grow : o.width});
 
     int32_t mode = st->mode;
     bool rewrite = false;
@@ -330,15 +307,13 @@ kiv_schedule_result kiv_schedule_picker(kiv_ctx* ctx, const char* label, char* b
         rewrite = mode != kCustom;
     }
 
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->flags |= KIV_ITEM_WRAP;
-    r->align = KIV_ALIGN_CENTER;
-    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    r->min_height = kModeRowHeight;
-    r->gap = kModeRowGap;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .gap = kModeRowGap,
+                      .width = kiv_grow,
+                      .min_height = kModeRowHeight,
+                      .flags = KIV_ITEM_WRAP});
     bool edited = false;
     rewrite |= mode_controls(ctx, st, buffer, buffer_size, &edited);
     kiv_item_parent_pop(ctx);

@@ -38,16 +38,14 @@ float time_row_radius(const kiv_ctx* ctx) {
 
 // A centred row of fixed size holding one text: the column rows and the AM/PM halves.
 int32_t push_row(kiv_ctx* ctx, uint32_t id, kiv_size_spec width) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->width = width;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kRowHeight};
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    kiv_kit_set_radii(it, time_row_radius(ctx));
-    it->flags |= KIV_ITEM_HIT;
-    return index;
+    return kiv_kit_box(ctx, id,
+                       {.dir = KIV_ROW,
+                        .align = KIV_ALIGN_CENTER,
+                        .justify = KIV_JUSTIFY_CENTER,
+                        .width = width,
+                        .height = kiv_fixed(kRowHeight),
+                        .radius = time_row_radius(ctx),
+                        .flags = KIV_ITEM_HIT});
 }
 
 void row_text(kiv_ctx* ctx, int32_t row, const char* text, bool medium, float size, kiv_color color) {
@@ -61,31 +59,24 @@ void row_text(kiv_ctx* ctx, int32_t row, const char* text, bool medium, float si
 }
 
 void column_separator(kiv_ctx* ctx) {
-    const int32_t s = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, s);
-    it->width = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
-    it->height = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box(ctx, 0, {.width = kiv_fixed(1.0f), .height = kiv_grow, .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
 }
 
 // The AM/PM column: the current half sits in the middle; the other one moves the hour
 // by twelve.
 bool halves(kiv_ctx* ctx, uint32_t scope, int32_t* hour) {
     const bool pm = *hour >= 12;
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->height = kiv_size_spec{KIV_SIZE_FIXED, kColumnHeight};
-    c->pad_top = pm ? kHalfTopPm : kHalfTopAm;
-    c->pad_left = c->pad_right = 4.0f;
-    c->gap = kRowGap;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0,
+                     {.gap = kRowGap,
+                      .pad = {.top = pm ? kHalfTopPm : kHalfTopAm, .right = 4.0f, .left = 4.0f},
+                      .height = kiv_fixed(kColumnHeight)});
     bool moved = false;
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
     for (int32_t half = 0; half < 2; half++) {
         const uint32_t id = kiv_id_hash_int(scope, half == 0 ? kAmRow : kPmRow);
         kiv_interaction in;
         kiv_input_interact_nofocus(&in, ctx, id);
-        const int32_t row = push_row(ctx, id, kiv_size_spec{KIV_SIZE_FIXED, kHalfWidth});
+        const int32_t row = push_row(ctx, id, kiv_fixed(kHalfWidth));
         const bool current = (half == 1) == pm;
         kiv_item* it = kiv_item_at(ctx, row);
         if (current) {
@@ -128,8 +119,8 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_box_options box;
     memset(&box, 0, sizeof box);
-    box.width = kiv_size_spec{KIV_SIZE_FIXED, kColumnWidth};
-    box.height = kiv_size_spec{KIV_SIZE_FIXED, kColumnHeight};
+    box.width = kiv_fixed(kColumnWidth);
+    box.height = kiv_fixed(kColumnHeight);
     box.pad = 4.0f;
     box.pad_top = box.pad_bottom = kColumnEnds;
     box.gap = kRowGap;
@@ -149,7 +140,7 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
         kiv_interaction in;
         kiv_input_interact_nofocus(&in, ctx, row_id);
         const float fade = kiv_anim_fade_scaled(ctx, row_id, in.hovered, kRowFadeScale);
-        const int32_t row = push_row(ctx, row_id, kiv_size_spec{KIV_SIZE_GROW, 1.0f});
+        const int32_t row = push_row(ctx, row_id, kiv_grow);
         kiv_item* it = kiv_item_at(ctx, row);
         if (selected) {
             it->bg_color = kiv_palette_get(ctx, KIV_PAL_PRIMARY);
@@ -170,7 +161,7 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
     }
     kiv_scroll_end(ctx);
     if (scroll_to_value && selected_at >= 0) {
-        kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
+        kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, id);
         s->offset_y = s->target_y = (kRowHeight + kRowGap) * (float)selected_at;
     }
     return clicked;
@@ -192,7 +183,7 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
     const int32_t column = kiv_picker_label(ctx, o.label, o.width);
     const int32_t field =
         kiv_picker_field(ctx, (int32_t)id, in.hovered, trigger.hover, trigger.open, o.width, kFieldWidth, column >= 0);
-    kiv_item_at(ctx, field)->height = kiv_size_spec{KIV_SIZE_FIXED, m.control_md};
+    kiv_item_at(ctx, field)->height = kiv_fixed(m.control_md);
     kiv_item_parent_push(ctx, field);
     const int32_t h = time_clamp_i(*hour, 0, 23), mi = time_clamp_i(*minute, 0, 59);
     const int32_t icon = kiv_item_text(ctx, kIconClock, KIV_FONT_ICON, kTimeIconSize, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
@@ -209,7 +200,7 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
     kiv_item* t = kiv_item_at(ctx, text);
     t->flags |= KIV_ITEM_TABULAR;
     t->line_height = 1.3f;
-    t->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    t->width = kiv_grow;
     kiv_item_parent_pop(ctx);
     if (in.focus_visible) kiv_item_focus_ring(ctx, field, 1.0f);
     if (column >= 0) kiv_item_parent_pop(ctx);
@@ -219,14 +210,8 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
     const kiv_popup* popup = kiv_popup_lookup(ctx, popup_id, 0);
     const bool scroll = popup && kiv_ctx_frame_number(ctx) - popup->opened_frame < (uint64_t)kCentringFrames;
 
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = 4.0f;
-    r->pad_top = r->pad_bottom = 6.0f;
-    r->pad_left = r->pad_right = 4.0f;
+    const int32_t row = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = 4.0f, .pad = kiv_pad_xy(4.0f, 6.0f)});
     kiv_item_attach_draw(ctx, row, kiv_time_picker_fades_draw, nullptr, true);
-    kiv_item_parent_push(ctx, row);
     int32_t new_hour = h, new_minute = mi;
     bool changed = false;
     if (o.twelve_hour) {

@@ -7,15 +7,15 @@ kiv_bar_stack* kiv_bar_stack_get(kiv_ctx* ctx) {
 }
 
 kiv_shell_bars* kiv_shell_bars_get(kiv_ctx* ctx) {
-    return (kiv_shell_bars*)kiv_state_get(ctx, kiv_id_shell_bars, sizeof(kiv_shell_bars));
+    return kiv_kit_state_of<kiv_shell_bars>(ctx, kiv_id_shell_bars);
 }
 
 void kiv_shell_bars_reset(kiv_ctx* ctx) {
-    if (auto* stack = (kiv_bar_stack*)kiv_state_find(ctx, kiv_id_global_block, sizeof(kiv_bar_stack), 0)) {
+    if (auto* stack = kiv_kit_state_find<kiv_bar_stack>(ctx, kiv_id_global_block)) {
         stack->menu_bar = nullptr;
         stack->toolbar = nullptr;
     }
-    if (auto* bars = (kiv_shell_bars*)kiv_state_find(ctx, kiv_id_shell_bars, sizeof(kiv_shell_bars), 0)) {
+    if (auto* bars = kiv_kit_state_find<kiv_shell_bars>(ctx, kiv_id_shell_bars)) {
         bars->title_bar = nullptr;
         bars->status_bar = nullptr;
     }
@@ -29,14 +29,11 @@ void kiv_bar_hairline_attach(kiv_ctx* ctx, int32_t index, bool top) {
 }
 
 int32_t kiv_bar_row_push(kiv_ctx* ctx, uint32_t id, float gap) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->pad_top = it->pad_bottom = 3.0f;
-    it->pad_left = it->pad_right = 6.0f;
-    it->gap = gap;
-    return index;
+    return kiv_kit_box(ctx, id,
+                       {.dir = KIV_ROW,
+                        .align = KIV_ALIGN_CENTER,
+                        .align_self = KIV_ALIGN_STRETCH,
+                        .gap = gap,
+                        .pad = kiv_pad_xy(6.0f, 3.0f),
+                        .width = kiv_grow});
 }

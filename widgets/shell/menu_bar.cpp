@@ -211,7 +211,7 @@ kiv_bar_stack* kiv_menu_bar_begin(kiv_ctx* ctx, const char* label, const kiv_men
     memset(&o, 0, sizeof o);
     if (options) o = *options;
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_menu_bar_state* st = (kiv_menu_bar_state*)kiv_state_get(ctx, id, sizeof(kiv_menu_bar_state));
+    kiv_menu_bar_state* st = kiv_kit_state_of<kiv_menu_bar_state>(ctx, id);
     if (!st->initialised) {
         st->initialised = 1;
         st->open = -1;
@@ -283,18 +283,18 @@ int kiv_menu_bar_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_bar_
     const float focus = kiv_kit_fade(ctx, &ts->focus, lit);
 
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, m.control_sm};
-    it->pad_left = it->pad_right = 10.0f;
-    kiv_kit_set_radii(it, kiv_kit_radius(ctx, m.control_sm));
-    it->flags |= KIV_ITEM_HIT;
-    it->align_self = KIV_ALIGN_NATURAL;
-    it->opacity = disabled ? kiv_disabled_opacity : 1.0f;
-    it->bg_color = i == st->open ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
-                                 : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), hover);
+    const int32_t index = kiv_kit_box(
+        ctx, id,
+        {.dir = KIV_ROW,
+         .align = KIV_ALIGN_CENTER,
+         .align_self = KIV_ALIGN_NATURAL,
+         .pad = kiv_pad_xy(10.0f, 0.0f),
+         .height = kiv_fixed(m.control_sm),
+         .fill = i == st->open ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
+                               : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), hover),
+         .radius = kiv_kit_radius(ctx, m.control_sm),
+         .flags = KIV_ITEM_HIT,
+         .opacity = disabled ? kiv_disabled_opacity : 1.0f});
     if (in.hovered && !disabled) kiv_ctx_set_cursor(ctx, KIV_CURSOR_HAND);
 
     kiv_item_parent_push(ctx, index);

@@ -56,16 +56,14 @@ cell_plan charge_cell(kiv_status_bar_frame* f, bool icon, float text_width) {
 
 // The cell's row: its height, padding, gap and radius.
 int32_t push_cell(kiv_ctx* ctx, uint32_t id) {
-    const int32_t index = id ? kiv_item_push(ctx, id) : kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kCellHeight};
-    it->pad_left = it->pad_right = 6.0f;
-    it->gap = 6.0f;
-    kiv_kit_set_radii(it, 6.0f);
-    it->align_self = KIV_ALIGN_NATURAL;
-    return index;
+    return kiv_kit_box(ctx, id,
+                       {.dir = KIV_ROW,
+                        .align = KIV_ALIGN_CENTER,
+                        .align_self = KIV_ALIGN_NATURAL,
+                        .gap = 6.0f,
+                        .pad = kiv_pad_xy(6.0f, 0.0f),
+                        .height = kiv_fixed(kCellHeight),
+                        .radius = 6.0f});
 }
 
 void push_cell_text(kiv_ctx* ctx, const char* text, int32_t length, kiv_color ink) {
@@ -117,7 +115,7 @@ void kiv_status_bar_begin(kiv_ctx* ctx, const char* label, const kiv_status_bar_
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_status_bar_frame* f = kiv_frame_record<kiv_status_bar_frame>(ctx);
     f->id = (int32_t)id;
-    f->needed = (float*)kiv_state_get(ctx, id ^ kiv_salt_status_bar_needed, sizeof(float));
+    f->needed = kiv_kit_state_of<float>(ctx, id ^ kiv_salt_status_bar_needed);
     f->available = kUnknown;
     if (kiv_state_rect_valid(ctx, id)) {
         const float w = kiv_state_rect(ctx, id).w;
@@ -207,11 +205,8 @@ void kiv_status_bar_progress(kiv_ctx* ctx, float value, const kiv_status_progres
     }
     kiv_item_parent_push(ctx, push_cell(ctx, 0));
     if (label_len > 0) push_cell_text(ctx, o.label, label_len, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
-    const int32_t bar = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, bar);
-    it->width = kiv_size_spec{KIV_SIZE_FIXED, bar_w};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kBarHeight};
-    it->align_self = KIV_ALIGN_CENTER;
+    const int32_t bar = kiv_kit_box(
+        ctx, 0, {.align_self = KIV_ALIGN_CENTER, .width = kiv_fixed(bar_w), .height = kiv_fixed(kBarHeight)});
     // NaN reads as empty; the fraction is clamped to the bar.
     const float target = value > 0.0f ? fminf(value, 1.0f) : 0.0f;
     kiv_status_progress* d = kiv_frame_record<kiv_status_progress>(ctx);

@@ -49,26 +49,22 @@ void kiv_title_bar_begin(kiv_ctx* ctx, const char* label, const kiv_title_bar_op
     kiv_caption_region* region = kiv_caption_region_current(ctx);
     if (region->count < kCaptionTitleBars) region->items[region->count++] = (int32_t)id;
 
-    const int32_t bar = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, bar);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kHeight};
+    const int32_t bar = kiv_kit_box_open(ctx, id,
+                                         {.dir = KIV_ROW,
+                                          .align = KIV_ALIGN_CENTER,
+                                          .align_self = KIV_ALIGN_STRETCH,
+                                          .width = kiv_grow,
+                                          .height = kiv_fixed(kHeight)});
     if (!o.no_border) kiv_bar_hairline_attach(ctx, bar, false);
-    kiv_item_parent_push(ctx, bar);
     kiv_id_push(ctx, label);
 
-    const int32_t group = kiv_item_push_anon(ctx);
-    kiv_item* g = kiv_item_at(ctx, group);
-    g->dir = KIV_ROW;
-    g->align = KIV_ALIGN_CENTER;
-    g->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    g->align_self = KIV_ALIGN_STRETCH;
-    g->pad_left = g->pad_right = 8.0f;
-    g->gap = 6.0f;
-    kiv_item_parent_push(ctx, group);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .align_self = KIV_ALIGN_STRETCH,
+                      .gap = 6.0f,
+                      .pad = kiv_pad_xy(8.0f, 0.0f),
+                      .width = kiv_grow});
 
     if (o.icon) {
         const kiv_color ink = kiv_palette_get(ctx, rec->inactive ? KIV_PAL_TEXT_MUTED : KIV_PAL_ACCENT);
@@ -118,11 +114,9 @@ int kiv_window_button(kiv_ctx* ctx, const char* label, int32_t glyph, int inacti
     const float fade = kiv_anim_fade(ctx, id, in.hovered || in.held);
     const kiv_color ink = kiv_palette_get(ctx, inactive ? KIV_PAL_TEXT_MUTED : KIV_PAL_FOREGROUND);
 
-    const int32_t index = kiv_item_push(ctx, id);
+    const int32_t index =
+        kiv_kit_box(ctx, id, {.width = kiv_fixed(kButtonWidth), .height = kiv_fixed(kHeight), .flags = KIV_ITEM_HIT});
     kiv_item* it = kiv_item_at(ctx, index);
-    it->width = kiv_size_spec{KIV_SIZE_FIXED, kButtonWidth};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kHeight};
-    it->flags |= KIV_ITEM_HIT;
     kiv_window_glyph* look = kiv_frame_record<kiv_window_glyph>(ctx);
     look->glyph = glyph;
     if (glyph == KIV_WINDOW_GLYPH_CLOSE) {

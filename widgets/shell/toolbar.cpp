@@ -51,30 +51,23 @@ void add_separator_entry(kiv_toolbar_frame* f) {
 
 // A separator's padded wrapper, made the parent; the caller pops it.
 void open_wrapper(kiv_ctx* ctx) {
-    const int32_t wrapper = kiv_item_push_anon(ctx);
-    kiv_item* w = kiv_item_at(ctx, wrapper);
-    w->align_self = KIV_ALIGN_CENTER;
-    w->pad_left = w->pad_right = 5.0f;
-    kiv_item_parent_push(ctx, wrapper);
+    kiv_kit_box_open(ctx, 0, {.align_self = KIV_ALIGN_CENTER, .pad = kiv_pad_xy(5.0f, 0.0f)});
 }
 
 // The short coloured line.
 void push_line(kiv_ctx* ctx, float control) {
     open_wrapper(ctx);
-    kiv_item* line = kiv_item_at(ctx, kiv_item_push_anon(ctx));
-    line->width = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
-    line->height = kiv_size_spec{KIV_SIZE_FIXED, roundf(control * kLineShare)};
-    line->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box(ctx, 0,
+                {.width = kiv_fixed(1.0f),
+                 .height = kiv_fixed(roundf(control * kLineShare)),
+                 .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
     kiv_item_parent_pop(ctx);
 }
 
 // The full-height divider of a FLOATING toolbar.
 void push_divider(kiv_ctx* ctx, float extent) {
     open_wrapper(ctx);
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* line = kiv_item_at(ctx, index);
-    line->width = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
-    line->height = kiv_size_spec{KIV_SIZE_FIXED, extent};
+    const int32_t index = kiv_kit_box(ctx, 0, {.width = kiv_fixed(1.0f), .height = kiv_fixed(extent)});
     kiv_color* color = kiv_frame_record<kiv_color>(ctx);
     *color = KIV_COLOR_TOKEN(KIV_PAL_BORDER);
     kiv_item_attach_draw(ctx, index, kiv_toolbar_divider_draw, color, false);
@@ -88,19 +81,18 @@ int32_t push_toolbar_item(kiv_ctx* ctx, uint32_t id, const kiv_toolbar_frame* f,
         if (border) kiv_bar_hairline_attach(ctx, index, false);
         return index;
     }
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
     const bool grouped = f->style == KIV_TOOLBAR_GROUPED;
-    it->align_self = KIV_ALIGN_NATURAL;
-    it->pad_top = it->pad_right = it->pad_bottom = it->pad_left = 5.0f;
-    it->gap = grouped ? 6.0f : 2.0f;
-    it->bg_color = kiv_palette_get(ctx, grouped ? KIV_PAL_SURFACE_MUTED : KIV_PAL_SURFACE);
-    it->border_width = 1.0f;
-    it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    kiv_kit_set_radii(it, grouped ? m.radius_surface : m.radius_panel);
+    const int32_t index = kiv_kit_box(ctx, id,
+                                      {.dir = KIV_ROW,
+                                       .align = KIV_ALIGN_CENTER,
+                                       .align_self = KIV_ALIGN_NATURAL,
+                                       .gap = grouped ? 6.0f : 2.0f,
+                                       .pad = kiv_pad_all(5.0f),
+                                       .fill = kiv_palette_get(ctx, grouped ? KIV_PAL_SURFACE_MUTED : KIV_PAL_SURFACE),
+                                       .border = 1.0f,
+                                       .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
+                                       .radius = grouped ? m.radius_surface : m.radius_panel});
     kiv_item_attach_draw(ctx, index, kiv_toolbar_track_width, f->state, false);
     return index;
 }
@@ -197,7 +189,7 @@ kiv_bar_stack* kiv_toolbar_begin(kiv_ctx* ctx, const char* label, const kiv_tool
     kiv_toolbar_frame* f = kiv_frame_record<kiv_toolbar_frame>(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);
     f->id = (int32_t)id;
-    f->state = (kiv_toolbar_state*)kiv_state_get(ctx, id, sizeof(kiv_toolbar_state));
+    f->state = kiv_kit_state_of<kiv_toolbar_state>(ctx, id);
     f->style = o.style == KIV_TOOLBAR_GROUPED || o.style == KIV_TOOLBAR_FLOATING ? o.style : KIV_TOOLBAR_PLAIN;
     f->budget = kUnlimited;
     const kiv_toolbar_state* st = f->state;
@@ -275,17 +267,16 @@ void kiv_toolbar_group_begin(kiv_ctx* ctx) {
         return;
     }
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->pad_top = it->pad_right = it->pad_bottom = it->pad_left = 3.0f;
-    it->gap = 2.0f;
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    it->border_width = 1.0f;
-    it->border_color = kiv_palette_get(ctx, kiv_theme_dark(ctx) == 1 ? KIV_PAL_BORDER_SUBTLE : KIV_PAL_BORDER);
-    kiv_kit_set_radii(it, fmaxf(0.0f, m.radius_surface - 5.0f));
-    kiv_item_parent_push(ctx, index);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .gap = 2.0f,
+                      .pad = kiv_pad_all(3.0f),
+                      .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                      .border = 1.0f,
+                      .border_color =
+                          kiv_palette_get(ctx, kiv_theme_dark(ctx) == 1 ? KIV_PAL_BORDER_SUBTLE : KIV_PAL_BORDER),
+                      .radius = fmaxf(0.0f, m.radius_surface - 5.0f)});
     f->group_framed = 1;
 }
 

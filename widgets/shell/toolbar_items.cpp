@@ -214,21 +214,20 @@ int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* option
         const kiv_kit_control c = kiv_kit_read(ctx, id, cycle);
         clicked = c.in.clicked != 0;
 
-        const int32_t index_item = kiv_item_push(ctx, id);
-        kiv_item* it = kiv_item_at(ctx, index_item);
-        it->dir = KIV_ROW;
-        it->align = KIV_ALIGN_CENTER;
-        it->align_self = KIV_ALIGN_CENTER;
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, w};
-        it->height = kiv_size_spec{KIV_SIZE_FIXED, h};
-        it->pad_left = 10.0f;
-        it->pad_right = 6.0f;
-        it->gap = 4.0f;
-        kiv_kit_set_radii(it, kiv_kit_radius(ctx, h));
-        it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
-        it->bg_color = c.in.held ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
-                                 : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), c.hover);
-        it->opacity = c.disabled ? kiv_disabled_opacity : 1.0f;
+        const int32_t index_item =
+            kiv_kit_box(ctx, id,
+                        {.dir = KIV_ROW,
+                         .align = KIV_ALIGN_CENTER,
+                         .align_self = KIV_ALIGN_CENTER,
+                         .gap = 4.0f,
+                         .pad = {.right = 6.0f, .left = 10.0f},
+                         .width = kiv_fixed(w),
+                         .height = kiv_fixed(h),
+                         .fill = c.in.held ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
+                                           : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), c.hover),
+                         .radius = kiv_kit_radius(ctx, h),
+                         .flags = KIV_ITEM_HIT | kiv_item_clickable,
+                         .opacity = c.disabled ? kiv_disabled_opacity : 1.0f});
         kiv_kit_cursor(ctx, id, c.disabled, c.in.hovered, KIV_CURSOR_HAND);
         kiv_item_focus_ring(ctx, index_item, c.focus);
 
