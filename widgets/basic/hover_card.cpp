@@ -17,7 +17,7 @@ constexpr float kHoverCardWidth = 300.0f;
 constexpr float kHoverCardPad = 16.0f, kHoverCardGap = 10.0f;
 
 // A card's block, under its id ^ the state salt.
-struct kiv_hover_card_state {
+struct alignas(8) kiv_hover_card_state {
     double hover_start; // context time the pointer began resting on the anchor, 0 not resting
     double leave_time;  // context time the pointer left anchor and card of an open card, 0 not leaving
     uint8_t suppressed; // closed by a press: no reopening before the pointer leaves the anchor
