@@ -33,20 +33,44 @@ std::string document_of_5000_nodes() {
     return text;
 }
 
-void BM_LoadAndFree5000Nodes(benchmark::State& state) {
-    const std::string text = document_of_5000_nodes();
+// Loads and frees the document once an iteration; false when it did not load.
+bool load_and_free(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         kiv_doc_node* document = kiv_doc_load(text.data(), text.size(), nullptr, 0);
         if (!document) {
             state.SkipWithError("the document did not load");
-            break;
+            return false;
         }
         kiv_doc_free(document);
     }
+    return true;
+}
+
+void BM_LoadAndFree5000Nodes(benchmark::State& state) {
+    const std::string text = document_of_5000_nodes();
+    if (!load_and_free(state, text)) return;
     state.SetItemsProcessed(state.iterations() * 5001);
     state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(BM_LoadAndFree5000Nodes)->Unit(benchmark::kMillisecond);
+
+// One column of n buttons, the shape that grows the longest arrays: the column's
+// children and the reader's element array. The time per node stays flat from 1,000
+// to 100,000 nodes when the arrays grow by doubling and only when full (with a
+// reallocation per appended child it grows with n, and under the sanitizers, whose
+// realloc always copies, 16,000 buttons took half a minute).
+void BM_LoadSiblings(benchmark::State& state) {
+    const int32_t n = (int32_t)state.range(0);
+    std::string text = "{\"type\":\"column\",\"children\":[";
+    for (int32_t i = 0; i < n; i++) text += std::string(i ? "," : "") + "{\"type\":\"button\",\"text\":\"Save\"}";
+    text += "]}";
+    if (!load_and_free(state, text)) return;
+    state.SetItemsProcessed(state.iterations() * (n + 1));
+    state.counters["ns_per_node"] =
+        benchmark::Counter((double)(n + 1) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LoadSiblings)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // 200 ids bound to host variables (ints, bools and texts), then one frame's lookups:
 // each id fetched the way its adapter fetches it.

@@ -1,6 +1,6 @@
 // The regular-expression engine: searching 1 MB of text (a literal, a class loop, an
 // alternation), the budget cases that end in "too complex" (each spends the whole
-// budget of one call), the worst case of the single-character loop's accounting,
+// budget of one call), the worst cases of the single-character loop's accounting,
 // searches for 2,000 successive matches the way the regex tester runs them (cheap ones
 // and dear ones), and the stack the deepest match takes.
 #include "widgets/textviews/kiv_textviews.h"
@@ -112,13 +112,22 @@ void BM_RegexBudgetDotStar(benchmark::State& state) {
 }
 BENCHMARK(BM_RegexBudgetDotStar)->Arg(1000)->Arg(1200)->Unit(benchmark::kMillisecond);
 
-// The dearest call the accounting allows: every start position runs the loop to the
-// end of the text, and only every 1,024th unit counts a step, so about 2 * 10^9 bytes
-// are tested before the budget runs out.
+// The dearest calls the loop accounting allows, to set beside the dearest call in
+// steps (BM_RegexBudgetAlternationLoop/22): a loop that reaches its minimum at every
+// start position and fails after it, walking 4 bytes a step until the budget is
+// spent (a literal, a class and "any", which walks whole characters); and a minimum
+// out of reach, which fails at once at every start position.
 void BM_RegexBudgetLongLoop(benchmark::State& state) {
-    budget_case(state, "a{100000}", repeat("a", 99999), -2);
+    const char* const patterns[] = {"a{50000}b", "\\w{50000}b", ".{50000}b"};
+    budget_case(state, patterns[state.range(0)], repeat("a", 99999), -2);
 }
-BENCHMARK(BM_RegexBudgetLongLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_RegexBudgetLongLoop)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_RegexLoopMinimumOutOfReach(benchmark::State& state) {
+    const char* const patterns[] = {"a{100000}", "\\w{100000}"};
+    budget_case(state, patterns[state.range(0)], repeat("a", 99999), 0);
+}
+BENCHMARK(BM_RegexLoopMinimumOutOfReach)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The tester's search for its first 2,000 matches, each call compiling the pattern.
 void search_2000(benchmark::State& state, const char* pattern, const std::string& text) {

@@ -270,6 +270,7 @@ void kiv_ctx_end_frame(kiv_ctx* ctx) {
     ctx->layout.parent_overflow = 0;
     kiv_layout_solve(ctx);
     kiv_render_walk(ctx);
+    kiv_state_release_retired(ctx);
     schedule_caret_blink(ctx);
     kiv_input_clear_frame(ctx);
     kiv_input_take_queued(ctx);

@@ -48,6 +48,9 @@ void pointer_press(kiv_ctx* ctx, uint32_t id, int32_t flags, bool click_on_press
     } else if (!(flags & KIV_INTERACT_KEEP_FOCUS)) {
         ctx->focus_id = 0;
     }
+    // The press decides where the keys go: a text-input request that a widget holding
+    // the focus made earlier in the frame must not take the focus back at frame end.
+    if (ctx->text_input_request != ctx->focus_id) ctx->text_input_request = 0;
     out->double_clicked = ctx->input.click_count > 1;
     if (click_on_press) {
         out->clicked = 1;

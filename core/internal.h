@@ -73,8 +73,18 @@ struct kiv_arena {
     uint64_t overflow_left;
 };
 
+// A block the map let go of during a frame: widgets built earlier in the frame may
+// still point at it from their draw records, so it is destroyed once the frame is drawn.
+struct kiv_state_retired {
+    void* block;
+    kiv_state_dtor_fn destructor; // run on the block first, or null
+};
+
 struct kiv_state_map {
     kiv_state_entry* entries;
+    // Per slot: 1 when the block was made by kiv_state_get_owned, so it owns memory
+    // that only widgets giving the same destructor may read (sized like `entries`).
+    uint8_t* owned;
     int32_t count; // used slots, live and free
     int32_t capacity;
     int32_t* buckets; // entry indices, -1 empty
@@ -86,6 +96,7 @@ struct kiv_state_map {
     // counts only while its entry still holds the item's id.
     int32_t* item_slots;
     int32_t item_slot_capacity;
+    kiv_vec<kiv_state_retired> retired;
 };
 
 void kiv_arena_free(kiv_ctx* ctx);
@@ -94,6 +105,17 @@ void kiv_arena_free(kiv_ctx* ctx);
 void* kiv_arena_alloc_unfilled(kiv_ctx* ctx, uint64_t n);
 void kiv_state_evict(kiv_ctx* ctx);
 void kiv_state_free_all(kiv_ctx* ctx);
+// Destroys the blocks let go of since the last call (frame end, after the render walk).
+void kiv_state_release_retired(kiv_ctx* ctx);
+// The id's block made with `destructor`, for a widget whose block owns memory. One kind
+// of widget shares its block with others of its kind; a block the id holds that was
+// made with another destructor, or by a plain kiv_state_get, belongs to another kind
+// under the same id: it is let go of (destroyed once the frame is drawn) and a fresh
+// zero-filled block made. Plain gets and finds never hand such a block out either.
+void* kiv_state_get_owned(kiv_ctx* ctx, uint32_t id, uint64_t size, kiv_state_dtor_fn destructor);
+// kiv_state_find for a block made by kiv_state_get_owned with `destructor`: null when
+// the id holds no such block of at least size bytes; nothing is created.
+void* kiv_state_find_owned(kiv_ctx* ctx, uint32_t id, uint64_t size, kiv_state_dtor_fn destructor);
 // kiv_state_entry_get that also remembers the slot for the item index.
 kiv_state_entry* kiv_state_entry_remember(kiv_ctx* ctx, int32_t index, uint32_t id);
 

@@ -39,6 +39,41 @@ void release_block(kiv_ctx* ctx, kiv_state_entry* e) {
     kiv_mem_free(ctx, e->block);
 }
 
+uint8_t* owned_flag(kiv_state_map* m, const kiv_state_entry* e) { return &m->owned[e - m->entries]; }
+
+// Lets go of the entry's block, to be destroyed (with `destructor` when not null)
+// once the frame is drawn.
+void retire_block(kiv_ctx* ctx, kiv_state_entry* e, kiv_state_dtor_fn destructor) {
+    if (e->block) *kiv_vec_push(ctx, &ctx->state.retired) = kiv_state_retired{e->block, destructor};
+    e->block = nullptr;
+    e->block_size = 0;
+}
+
+// The entry's block grown to at least size bytes, zero-filled past what it held. A
+// grown block moves, and the old one stays readable until the frame is drawn.
+void* block_of_size(kiv_ctx* ctx, kiv_state_entry* e, uint64_t size) {
+    if (e->block_size >= size) return e->block;
+    if (size > (uint64_t)SIZE_MAX) kiv_mem_oom_abort();
+    uint8_t* grown = (uint8_t*)kiv_mem_alloc(ctx, (size_t)size);
+    const uint64_t kept = e->block_size;
+    if (kept) memcpy(grown, e->block, (size_t)kept);
+    memset(grown + kept, 0, (size_t)(size - kept));
+    retire_block(ctx, e, nullptr);
+    e->block = grown;
+    e->block_size = size;
+    return grown;
+}
+
+// A block made by kiv_state_get_owned, asked for without its destructor: another
+// kind's, let go of so the caller starts afresh.
+void drop_owned_block(kiv_ctx* ctx, kiv_state_entry* e) {
+    uint8_t* owned = owned_flag(&ctx->state, e);
+    if (!e->block || !*owned) return;
+    retire_block(ctx, e, e->destructor);
+    e->destructor = nullptr;
+    *owned = 0;
+}
+
 // Compaction: only when more than three quarters of a large array are free slots.
 void compact(kiv_ctx* ctx) {
     kiv_state_map* m = &ctx->state;
@@ -48,11 +83,17 @@ void compact(kiv_ctx* ctx) {
     if (m->count <= 2048 || m->count <= 4 * live) return;
     int32_t cap = 2 * live > 256 ? 2 * live : 256;
     kiv_state_entry* fresh = (kiv_state_entry*)kiv_mem_alloc(ctx, (size_t)cap * sizeof(kiv_state_entry));
+    uint8_t* fresh_owned = (uint8_t*)kiv_mem_alloc(ctx, (size_t)cap);
     int32_t n = 0;
     for (int32_t i = 0; i < m->count; i++)
-        if (m->entries[i].id) fresh[n++] = m->entries[i];
+        if (m->entries[i].id) {
+            fresh_owned[n] = m->owned[i];
+            fresh[n++] = m->entries[i];
+        }
     kiv_mem_free(ctx, m->entries);
+    kiv_mem_free(ctx, m->owned);
     m->entries = fresh;
+    m->owned = fresh_owned;
     m->count = live;
     m->capacity = cap;
     m->free_head = -1;
@@ -73,6 +114,7 @@ void kiv_state_evict(kiv_ctx* ctx) {
         unlink(m, i);
         release_block(ctx, e);
         memset((void*)e, 0, sizeof *e);
+        m->owned[i] = 0;
         e->next = m->free_head;
         m->free_head = i;
     }
@@ -81,12 +123,43 @@ void kiv_state_evict(kiv_ctx* ctx) {
 
 void kiv_state_free_all(kiv_ctx* ctx) {
     kiv_state_map* m = &ctx->state;
+    kiv_state_release_retired(ctx);
     for (int32_t i = 0; i < m->count; i++)
         if (m->entries[i].id) release_block(ctx, &m->entries[i]);
     kiv_mem_free(ctx, m->entries);
+    kiv_mem_free(ctx, m->owned);
     kiv_mem_free(ctx, m->buckets);
     kiv_mem_free(ctx, m->item_slots);
+    kiv_vec_free(ctx, &m->retired);
     memset(m, 0, sizeof *m);
+}
+
+void kiv_state_release_retired(kiv_ctx* ctx) {
+    kiv_vec<kiv_state_retired>* retired = &ctx->state.retired;
+    for (int32_t i = 0; i < retired->count; i++) {
+        const kiv_state_retired r = retired->data[i];
+        if (r.destructor) r.destructor(ctx, r.block);
+        kiv_mem_free(ctx, r.block);
+    }
+    retired->count = 0;
+}
+
+void* kiv_state_get_owned(kiv_ctx* ctx, uint32_t id, uint64_t size, kiv_state_dtor_fn destructor) {
+    if (!destructor) return kiv_state_get(ctx, id, size);
+    kiv_state_entry* e = kiv_state_entry_get(ctx, id);
+    uint8_t* owned = owned_flag(&ctx->state, e);
+    if (e->block && (e->destructor != destructor || !*owned)) retire_block(ctx, e, e->destructor);
+    e->destructor = destructor;
+    *owned = 1;
+    return block_of_size(ctx, e, size);
+}
+
+void* kiv_state_find_owned(kiv_ctx* ctx, uint32_t id, uint64_t size, kiv_state_dtor_fn destructor) {
+    kiv_state_entry* e = lookup(ctx, id);
+    if (!e || !e->block || e->block_size < size || !*owned_flag(&ctx->state, e) || e->destructor != destructor)
+        return nullptr;
+    e->last_frame = ctx->frame;
+    return e->block;
 }
 
 kiv_state_entry* kiv_state_entry_remember(kiv_ctx* ctx, int32_t index, uint32_t id) {
@@ -117,9 +190,11 @@ kiv_state_entry* kiv_state_entry_get(kiv_ctx* ctx, uint32_t id) {
         slot = m->free_head;
         m->free_head = m->entries[slot].next;
     } else {
-        if (m->count >= m->capacity)
+        if (m->count >= m->capacity) {
             m->entries = (kiv_state_entry*)kiv_grow_array(ctx, m->entries, &m->capacity, m->count + 1, 64,
                                                           sizeof(kiv_state_entry));
+            m->owned = (uint8_t*)kiv_mem_realloc(ctx, m->owned, (size_t)m->capacity);
+        }
         slot = m->count++;
         memset((void*)&m->entries[slot], 0, sizeof(kiv_state_entry));
         // Keep the load at about one entry per bucket.
@@ -127,6 +202,7 @@ kiv_state_entry* kiv_state_entry_get(kiv_ctx* ctx, uint32_t id) {
     }
     kiv_state_entry* e = &m->entries[slot];
     memset((void*)e, 0, sizeof *e);
+    m->owned[slot] = 0;
     e->id = id;
     e->last_frame = ctx->frame;
     int32_t* head = bucket_of(m, id);
@@ -137,20 +213,14 @@ kiv_state_entry* kiv_state_entry_get(kiv_ctx* ctx, uint32_t id) {
 
 void* kiv_state_get(kiv_ctx* ctx, uint32_t id, uint64_t size) {
     kiv_state_entry* e = kiv_state_entry_get(ctx, id);
-    if (e->block_size < size) {
-        if (size > (uint64_t)SIZE_MAX) kiv_mem_oom_abort();
-        uint8_t* grown = (uint8_t*)kiv_mem_realloc(ctx, e->block, (size_t)size);
-        memset(grown + e->block_size, 0, (size_t)(size - e->block_size));
-        e->block = grown;
-        e->block_size = size;
-    }
-    return e->block;
+    drop_owned_block(ctx, e);
+    return block_of_size(ctx, e, size);
 }
 
 void* kiv_state_find(kiv_ctx* ctx, uint32_t id, uint64_t size, int create) {
     if (create) return kiv_state_get(ctx, id, size);
     kiv_state_entry* e = lookup(ctx, id);
-    if (!e || !e->block || e->block_size < size) return nullptr;
+    if (!e || !e->block || e->block_size < size || *owned_flag(&ctx->state, e)) return nullptr;
     e->last_frame = ctx->frame;
     return e->block;
 }
@@ -159,6 +229,12 @@ void* kiv_state_get_global(kiv_ctx* ctx, uint64_t size) { return kiv_state_get(c
 
 kiv_state_entry* kiv_state_set_destructor(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn destructor) {
     kiv_state_entry* e = kiv_state_entry_get(ctx, id);
+    // A block made plain takes the destructor (a caller sets it after its first get);
+    // one made with another destructor is another kind's: its owner destroys it.
+    if (e->block && e->destructor && e->destructor != destructor) {
+        retire_block(ctx, e, e->destructor);
+        *owned_flag(&ctx->state, e) = 0;
+    }
     e->destructor = destructor;
     return e;
 }

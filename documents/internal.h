@@ -92,6 +92,7 @@ bool kiv_doc_resize_array(T** array, int32_t capacity) {
 // Makes room for one more entry after count; false (array untouched) when it cannot.
 template <typename T>
 bool kiv_doc_reserve_one(T** array, int32_t count, int32_t* capacity, int32_t first) {
+    if (count < *capacity) return true;
     int32_t grown = kiv_doc_capacity_for_one_more(count, *capacity, first);
     if (!grown || !kiv_doc_resize_array(array, grown)) return false;
     *capacity = grown;

@@ -288,11 +288,13 @@ kiv_doc_json_value* parse_object(kiv_doc_json_reader* r) {
             free(key);
             break;
         }
-        // Keys and values grow together; one that grew alone stays valid and larger.
+        // Keys and values grow together, only when full; one that grew alone stays
+        // valid and larger.
         int32_t capacity =
             kiv_doc_capacity_for_one_more(object->member_count, object->member_capacity, first_capacity);
-        if (!capacity || !kiv_doc_resize_array(&object->keys, capacity) ||
-            !kiv_doc_resize_array(&object->values, capacity)) {
+        const bool full = object->member_count == object->member_capacity;
+        if (!capacity || (full && (!kiv_doc_resize_array(&object->keys, capacity) ||
+                                   !kiv_doc_resize_array(&object->values, capacity)))) {
             free(key);
             kiv_doc_json_free(value);
             break;

@@ -10,6 +10,7 @@
 
 #include "internal.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -54,6 +55,12 @@ bool is_label_key(const char* name) { return named(name, "text") || named(name, 
 // fallback tells a known name from an unknown one.
 bool is_token_reference(const char* text) { return text[0] == '@' && kiv_token_is_known(text + 1); }
 
+// A number a float can hold. NaN, the infinities and magnitudes beyond the float range
+// are values the loader cannot use, like a string where a number belongs: a float or
+// size takes its zero and no numeric property is made, so no layout meets an
+// infinite gap or width.
+bool fits_float(double v) { return std::isfinite(v) && std::fabs(v) <= FLT_MAX; }
+
 // Truncated toward zero. NaN and values beyond the i32 range have no truncation, so
 // they give 0 and the nearest end of the range instead of an undefined conversion.
 int32_t to_i32(double v) {
@@ -91,7 +98,7 @@ kiv_size_spec size_from_text(const char* text) {
     if (named(text, "fill") || named(text, "grow")) return {KIV_SIZE_GROW, 1.0f};
     if (named(text, "fit") || named(text, "auto")) return {KIV_SIZE_FIT, 0.0f};
     double number = 0;
-    bool converted = kiv_doc_json_number_prefix(text, text + strlen(text), &number) != text;
+    bool converted = kiv_doc_json_number_prefix(text, text + strlen(text), &number) != text && fits_float(number);
     if (strchr(text, '%')) return {KIV_SIZE_PERCENT, converted ? (float)number : 0.0f};
     if (converted) return {KIV_SIZE_FIXED, (float)number};
     return {KIV_SIZE_FIT, 0.0f};
@@ -125,7 +132,9 @@ const kiv_prop_desc* find_prop(const kiv_kind* kind, const char* name) {
 // field in the block and the label. False for lack of memory.
 bool take_member(kiv_doc_node* node, const char* name, const kiv_doc_json_value* value) {
     bool is_string = value->type == KIV_JSON_STRING;
-    if (value->type == KIV_JSON_NUMBER && !kiv_doc_node_set_number(node, name, value->number)) return false;
+    if (value->type == KIV_JSON_NUMBER && fits_float(value->number) &&
+        !kiv_doc_node_set_number(node, name, value->number))
+        return false;
     if (is_string && is_token_reference(value->string) &&
         !kiv_doc_node_set_number(node, name, kiv_token_value(value->string + 1, 0.0f)))
         return false;
@@ -234,6 +243,7 @@ bool kiv_doc_decode_prop(kiv_doc_node* node, const kiv_prop_desc* desc, const ki
     if (!node || !node->props || !desc || !value) return false;
     void* field = (char*)node->props + desc->offset;
     bool is_number = value->type == KIV_JSON_NUMBER;
+    bool is_float = is_number && fits_float(value->number);
     bool is_string = value->type == KIV_JSON_STRING;
     bool is_token = is_string && value->string[0] == '@';
     switch (desc->type) {
@@ -244,7 +254,7 @@ bool kiv_doc_decode_prop(kiv_doc_node* node, const kiv_prop_desc* desc, const ki
         break;
     }
     case KIV_PROP_FLOAT: {
-        float f = is_number ? (float)value->number : is_token ? kiv_token_value(value->string + 1, 0.0f) : 0.0f;
+        float f = is_float ? (float)value->number : is_token ? kiv_token_value(value->string + 1, 0.0f) : 0.0f;
         memcpy(field, &f, sizeof f);
         break;
     }
@@ -261,7 +271,7 @@ bool kiv_doc_decode_prop(kiv_doc_node* node, const kiv_prop_desc* desc, const ki
     }
     case KIV_PROP_SIZE: {
         kiv_size_spec size = {KIV_SIZE_FIT, 0.0f};
-        if (is_number)
+        if (is_float)
             size = {KIV_SIZE_FIXED, (float)value->number};
         else if (is_string)
             size = size_from_text(value->string);

@@ -310,6 +310,10 @@ bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open
     return false;
 }
 
+void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id) {
+    if (id != 0 && ctx->active_id == id && ctx->input.button_pressed[0]) ctx->held_clicked = 1;
+}
+
 // ---- Focus ----------------------------------------------------------------------------------------
 
 bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx->focus_id == id; }

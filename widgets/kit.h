@@ -82,6 +82,21 @@ constexpr float kiv_pi = (float)kiv_pi_double;
 constexpr float kiv_clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // v within 0..1; not-a-number gives 0.
 constexpr float kiv_clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+// v, or 0 when it is below 0 or not a number.
+constexpr float kiv_non_negative(float v) { return v > 0.0f ? v : 0.0f; }
+// v within lo..hi, whole numbers.
+constexpr int32_t kiv_clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// ---- Options ------------------------------------------------------------------------------------
+
+// A widget's copy of its caller's options: every field zero where the caller gave none.
+template <typename T>
+inline T kiv_kit_options(const T* options) {
+    T o;
+    memset(&o, 0, sizeof o);
+    if (options) o = *options;
+    return o;
+}
 
 // ---- Reading the interaction ----------------------------------------------------------------
 
@@ -248,6 +263,18 @@ template <typename T>
 inline T* kiv_kit_state_find(kiv_ctx* ctx, uint32_t id, bool create = false) {
     return (T*)kiv_state_find(ctx, id, sizeof(T), create ? 1 : 0);
 }
+// The block of a widget whose block owns memory, which `release` frees: a block the id
+// holds for another kind (another destructor, or a plain block) is let go of and a
+// zeroed one made.
+template <typename T>
+inline T* kiv_kit_state_owned(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn release) {
+    return (T*)kiv_state_get_owned(ctx, id, sizeof(T), release);
+}
+// Its owned block when it has one made with `release`, else null; nothing is made.
+template <typename T>
+inline T* kiv_kit_state_find_owned(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn release) {
+    return (T*)kiv_state_find_owned(ctx, id, sizeof(T), release);
+}
 
 // ---- The rest of the shape --------------------------------------------------------------------
 
@@ -312,6 +339,10 @@ uint32_t kiv_id_anon_container(kiv_ctx* ctx);
 // a click toggles the popup, but with visible keyboard focus Enter or Space only open
 // it, and Down opens a closed one. Whether the popup was opened or closed.
 bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open);
+
+// When the id's press came this frame, that press already did what the widget's click
+// does: the release that follows reports no click.
+void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id);
 
 // ---- Focus ----------------------------------------------------------------------------------------
 
@@ -420,3 +451,6 @@ void kiv_kit_popup_scopes_drop(kiv_ctx* ctx);
 // locale and on every build ("1.5", "1e+09", "nan", "-inf"). An arena string, or null
 // when the format is refused.
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value);
+// Whether a format passes that check and holds its floating conversion, so the text
+// shows the number ("%%" or "abc" alone pass the check but show none).
+bool kiv_kit_format_shows_number(const char* format);

@@ -179,6 +179,11 @@ int32_t copy_literal(char* out, const char* f, int32_t from, int32_t to) {
 
 } // namespace
 
+bool kiv_kit_format_shows_number(const char* format) {
+    number_conversion c;
+    return format && parse_format(format, &c) && c.start >= 0;
+}
+
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value) {
     number_conversion c;
     if (!format || !parse_format(format, &c)) return nullptr;

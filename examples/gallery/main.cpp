@@ -1,5 +1,6 @@
 // The gallery: a window that shows every widget that exists, one page per subsystem,
-// chosen in a sidebar whose search field filters the page list.
+// chosen in a sidebar whose search field filters the page list (Enter opens the page
+// when one alone is left).
 #include "gallery.h"
 
 #include <windows.h>
@@ -9,7 +10,7 @@ namespace {
 // The page list: a subsystem's page joins it with one row.
 constexpr GalleryPage kPages[] = {
     {"core", "Layout and drawing", "rows columns boxes grow elevation cards shadows vector shapes strokes", page_core},
-    {"text", "Text and fonts", "faces glyphs icons sizes wrapping ellipsis code editor regex tester", page_text},
+    {"text", "Text and fonts", "faces glyphs icons sizes wrapping ellipsis cjk chinese japanese korean", page_text},
     {"basic", "Basic widgets",
      "text styles headings labels buttons groups links key caps fields password scroll segmented tabs badges "
      "avatars cards",
@@ -31,7 +32,10 @@ constexpr GalleryPage kPages[] = {
      page_navigation},
     {"documents", "Layout documents", "json document kinds adapters bindings events tooltips", page_documents},
     {"ink", "Signature and toggles", "signature pad ink toggle group speed dial actions reactions chips", page_ink},
-    {"code", "Code views", "code block syntax highlighting languages line numbers copy", page_code},
+    {"code", "Code, regex and markdown",
+     "code editor find go to line code block syntax highlighting languages line numbers copy regex tester pattern "
+     "markdown headings lists tables tasks streaming",
+     page_code},
     {"panes", "Values, panes and navigation",
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
@@ -86,15 +90,18 @@ void sidebar(kiv_ctx* ctx, Gallery* g) {
     kiv_item_spacer(ctx, 8);
     kiv_input_options search{};
     search.placeholder = "Find a page";
-    kiv_search(ctx, "page-filter", g->filter, (int32_t)sizeof g->filter, &search);
+    const int32_t typed = kiv_search(ctx, "page-filter", g->filter, (int32_t)sizeof g->filter, &search);
     kiv_item_spacer(ctx, 4);
-    int32_t shown = 0;
+    int32_t shown = 0, last_shown = -1;
     for (int32_t p = 0; p < kPageCount; p++) {
         if (!matches(kPages[p], g->filter)) continue;
         page_entry(ctx, g, p);
         shown++;
+        last_shown = p;
     }
     if (shown == 0) caption(ctx, "No page matches.");
+    // Enter in the search field opens the page the filter left alone.
+    if ((typed & KIV_FIELD_SUBMITTED) && shown == 1) g->page = last_shown;
     kiv_scroll_end(ctx);
 }
 

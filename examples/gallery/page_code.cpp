@@ -1,9 +1,12 @@
-// Code views: code blocks in several languages, with line numbers, a band over the
-// lines that matter, a header with the language and a copy button, and a scroll area
-// past a maximum height.
+// Code views: the code editor and the regex tester built on it; code blocks in several
+// languages, with line numbers, a band over the lines that matter, a header with the
+// language and a copy button, and a scroll area past a maximum height; markdown with
+// every construct, live task boxes, a reply streaming in and the compact form.
 #include "gallery.h"
 
 #include "widgets/textviews/kiv_textviews.h"
+
+#include <string.h>
 
 namespace {
 
@@ -49,9 +52,129 @@ constexpr const char* kSql =
     "WHERE o.placed_at >= '2026-01-01'\n"
     "GROUP BY name ORDER BY orders DESC LIMIT 10;\n";
 
+
+// The code editor: C with coloured marks and the find bar, a read-only view with the
+// go-to bar, and an empty one showing its placeholder.
+void code_editor_card(kiv_ctx* ctx) {
+    static char source[4096] =
+        "#include <stdio.h>\n"
+        "\n"
+        "/* Sums the squares of the first n numbers. */\n"
+        "static long squares(int n) {\n"
+        "    long total = 0;\n"
+        "    for (int i = 1; i <= n; i++) total += (long)i * i;\n"
+        "    return total;\n"
+        "}\n"
+        "\n"
+        "int main(void) {\n"
+        "    printf(\"%ld\\n\", squares(10));\n"
+        "    return 0;\n"
+        "}\n";
+    static char shown[] = "def greet(name):\n    return \"Hello, \" + name\n\nprint(greet(\"kiv\"))\n";
+    static char scratch[256] = "";
+    static bool bars_opened = false;
+    // Marks over the first "squares", "long" and "printf", found again every frame so
+    // they follow the words while the text is edited, and sorted by start.
+    kiv_code_editor_mark marks[3];
+    const char* words[] = {"squares", "long", "printf"};
+    int32_t mark_count = 0;
+    for (int32_t i = 0; i < 3; i++) {
+        const char* at = strstr(source, words[i]);
+        if (!at) continue;
+        const int32_t start = (int32_t)(at - source);
+        int32_t k = mark_count++;
+        for (; k > 0 && marks[k - 1].start > start; k--) marks[k] = marks[k - 1];
+        marks[k] = kiv_code_editor_mark{start, start + (int32_t)strlen(words[i]), i * 2};
+    }
+    if (!bars_opened) {
+        kiv_code_editor_find(ctx, "gallery-code", "total");
+        kiv_code_editor_goto(ctx, "gallery-read-only", 2, 5)->bar_mode = 2;
+        bars_opened = true;
+    }
+    open_card(ctx, "Code editor", grow());
+    kiv_code_editor_options c{};
+    c.lang = "c";
+    c.height = 300;
+    c.marks = marks;
+    c.mark_count = mark_count;
+    kiv_code_editor_ltr(ctx, "gallery-code", source, sizeof source, &c);
+    open_row(ctx, 12);
+    kiv_code_editor_options r{};
+    r.lang = "python";
+    r.height = 140;
+    r.read_only = 1;
+    kiv_code_editor_ltr(ctx, "gallery-read-only", shown, sizeof shown, &r);
+    kiv_code_editor_options p{};
+    p.height = 140;
+    p.placeholder = "Type some code";
+    kiv_code_editor_ltr(ctx, "gallery-empty", scratch, sizeof scratch, &p);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+// The regex tester: a pattern with a named and a numbered group over a few addresses,
+// its flags kept by the tester itself.
+void regex_tester_card(kiv_ctx* ctx) {
+    static char pattern[128] = "(?<user>[\\w.]+)@(\\w+)\\.\\w+";
+    static char sample[1024] = "Write to ada@example.org or bob@host.net,\nbut not to @nobody.\ncarol.c@home.io";
+    open_card(ctx, "Regex tester", grow());
+    kiv_regex_tester_options o{};
+    o.height = 120;
+    kiv_regex_tester(ctx, "gallery-regex", pattern, sizeof pattern, sample, sizeof sample, &o);
+    kiv_item_close(ctx);
+}
+
+// Every construct, with task boxes that rewrite the text when clicked.
+void markdown_card(kiv_ctx* ctx) {
+    static char document[] =
+        "## Release notes\n"
+        "Version **2.4** brings *emphasis*, ~~struck text~~, `inline code` and a "
+        "[link](https://example.org), plus www.example.org.\n\n"
+        "- [x] Pipe tables\n- [ ] Streaming replies\n  1. nested, ordered\n  2. second step\n\n"
+        "| Feature | State | Size |\n|:--------|:-----:|-----:|\n"
+        "| Tables | **done** | 1,024 |\n| Lists | `mdlists` | 96 |\n| Escaped \\| pipe | ok | 3 |\n\n"
+        "> A quote with a *lazy*\ncontinuation line.\n\n"
+        "```js\nconst answer = 42;\n```\n\n---\n###### Level six in the secondary colour\n";
+    open_card(ctx, "Markdown", grow());
+    const kiv_markdown_result r = kiv_markdown(ctx, "gallery-markdown", document, nullptr);
+    kiv_markdown_apply_task(document, &r);
+    caption(ctx, r.hovered ? r.hovered : "Hover a link; click a task box to rewrite the text");
+    kiv_item_close(ctx);
+}
+
+// A reply arriving a few bytes a frame, shown without its unfinished markup, beside the
+// same reply in the compact form.
+void markdown_stream_card(kiv_ctx* ctx) {
+    static const char reply[] = "Here is the **plan** for `kiv_markdown`:\n\n"
+                                "| Step | Owner |\n| :--- | ---: |\n| Parse the *rows* | tables |\n"
+                                "| Lay out the widget | widget |\n\n"
+                                "- first point\n- second point with a [link](https://example.org)\n\n"
+                                "Done.";
+    static int32_t shown = 0;
+    constexpr int32_t kTotal = (int32_t)sizeof reply - 1;
+    shown = shown >= kTotal + 120 ? 0 : shown + 1; // stay complete for two seconds, then again
+    open_card(ctx, "Streaming and compact", grow());
+    kiv_markdown_options o{};
+    o.streaming = shown < kTotal;
+    o.length = shown < kTotal ? (shown > 0 ? shown : 1) : 0;
+    kiv_markdown(ctx, "gallery-stream", shown > 0 ? reply : "", &o);
+    kiv_item_separator(ctx);
+    kiv_markdown_options compact{};
+    compact.compact = 1;
+    kiv_markdown(ctx, "gallery-compact", reply, &compact);
+    kiv_item_close(ctx);
+    kiv_ctx_request_wake(ctx, 1.0f / 30.0f);
+}
+
 } // namespace
 
 void page_code(kiv_ctx* ctx, Gallery*) {
+    open_cards(ctx);
+    code_editor_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    regex_tester_card(ctx);
+    kiv_item_close(ctx);
     open_cards(ctx, KIV_COLUMN);
     open_card(ctx, "C, numbered, lines 4 to 8 banded", grow());
     kiv_code_block_options c{};
@@ -85,5 +208,9 @@ void page_code(kiv_ctx* ctx, Gallery*) {
     kiv_code_block_ltr(ctx, "sql", kSql, &sql);
     caption(ctx, "Past its maximum height the block scrolls; the copy button takes the whole text.");
     kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    markdown_card(ctx);
+    markdown_stream_card(ctx);
     kiv_item_close(ctx);
 }

@@ -252,3 +252,94 @@ TEST(State, IdZeroNeverTakesAFreeSlot) {
     EXPECT_NE(zero, b);
     h.end();
 }
+
+namespace {
+
+// Two kinds of widget whose blocks own memory, and a plain one: each keeps a pointer
+// to memory of its own in its block, and its destructor frees it.
+struct Owner {
+    char* name;
+    int32_t kind;
+};
+
+int64_t owner_frees[3];
+template <int Kind>
+void free_owner(kiv_ctx* ctx, void* block) {
+    auto* o = (Owner*)block;
+    EXPECT_EQ(o->kind, Kind) << "a block destroyed as another kind's";
+    kiv_mem_free(ctx, o->name);
+    owner_frees[Kind]++;
+}
+
+template <int Kind>
+Owner* owner_block(kiv_ctx* ctx, uint32_t id) {
+    auto* o = (Owner*)kiv_state_get_owned(ctx, id, sizeof(Owner), free_owner<Kind>);
+    if (!o->name) {
+        o->name = (char*)kiv_mem_alloc(ctx, 8);
+        o->kind = Kind;
+    }
+    EXPECT_EQ(o->kind, Kind) << "a block read as another kind's";
+    return o;
+}
+
+} // namespace
+
+// Widgets of different kinds under one id: a block that owns memory is never read or
+// destroyed as another kind's, and one taken from a widget built earlier in the frame
+// stays readable until the frame is drawn.
+TEST(State, KindsUnderOneIdNeverShareABlockThatOwnsMemory) {
+    kivtest::CountingAllocator counts;
+    kiv_ctx_options options = kivtest::counting_options(&counts);
+    {
+        Harness h(&options);
+        kiv_ctx* ctx = h.ctx();
+        memset(owner_frees, 0, sizeof owner_frees);
+        for (int frame = 0; frame < 3; frame++) {
+            h.begin();
+            Owner* first = owner_block<1>(ctx, 7);
+            owner_block<2>(ctx, 7);
+            EXPECT_EQ(first->kind, 1); // let go of, not yet freed
+            auto* plain = (uint8_t*)kiv_state_get(ctx, 7, 64);
+            memset(plain, 0xFF, 64);
+            EXPECT_EQ(kiv_state_find_owned(ctx, 7, sizeof(Owner), free_owner<1>), nullptr);
+            owner_block<1>(ctx, 7);
+            EXPECT_EQ(kiv_state_find(ctx, 7, 8, 0), nullptr) << "a plain find never sees an owned block";
+            h.end();
+        }
+        EXPECT_EQ(owner_frees[1], 3);
+        EXPECT_EQ(owner_frees[2], 3);
+        // Widgets of one kind keep sharing their block.
+        h.begin();
+        Owner* a = owner_block<1>(ctx, 7);
+        EXPECT_EQ(owner_block<1>(ctx, 7), a);
+        h.end();
+        EXPECT_EQ(owner_frees[1], 3);
+        h.frames(400); // evicted with its destructor
+        EXPECT_EQ(owner_frees[1], 4);
+    }
+    EXPECT_EQ(counts.live, 0);
+}
+
+// A caller that sets its destructor after a plain get, every frame, keeps its block; a
+// destructor set on another kind's block destroys that block once the frame is drawn.
+TEST(State, ADestructorSetAfterAPlainGetKeepsTheBlock) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    destroyed = 0;
+    void* first = nullptr;
+    for (int frame = 0; frame < 3; frame++) {
+        h.begin();
+        void* block = kiv_state_get(ctx, 9, 16);
+        kiv_state_set_destructor(ctx, 9, count_destroy);
+        if (frame == 0) first = block;
+        EXPECT_EQ(block, first);
+        h.end();
+    }
+    EXPECT_EQ(destroyed, 0);
+    h.begin();
+    memset(owner_frees, 0, sizeof owner_frees);
+    kiv_state_set_destructor(ctx, 9, free_owner<1>);
+    EXPECT_EQ(destroyed, 0);
+    h.end();
+    EXPECT_EQ(destroyed, 1);
+}

@@ -24,6 +24,9 @@ namespace {
 
 int64_t countdown = -1; // allocations left before the one that fails; -1: none fails
 bool failed = false;    // the armed failure has happened
+// Bytes asked of realloc for blocks that exist already: each such call may copy the
+// block (under the sanitizers it always does).
+uint64_t regrown_bytes = 0;
 
 bool allowed() {
     if (countdown < 0) return true;
@@ -47,7 +50,10 @@ bool disarm() {
 extern "C" {
 void* __wrap_malloc(size_t size) { return allowed() ? __real_malloc(size) : nullptr; }
 void* __wrap_calloc(size_t count, size_t size) { return allowed() ? __real_calloc(count, size) : nullptr; }
-void* __wrap_realloc(void* block, size_t size) { return allowed() ? __real_realloc(block, size) : nullptr; }
+void* __wrap_realloc(void* block, size_t size) {
+    if (block) regrown_bytes += size;
+    return allowed() ? __real_realloc(block, size) : nullptr;
+}
 }
 
 namespace {
@@ -101,17 +107,37 @@ TEST(DocAllocFail, EveryFailedAllocationFailsTheWholeLoad) {
     EXPECT_TRUE(messages.count("内存不足")) << "the loader's own copies never failed";
 }
 
+// The arrays of children, elements and members grow by doubling and only when full:
+// the bytes they move while a document loads stay within a fixed amount per node,
+// however many siblings the node has.
+TEST(DocAllocFail, LoadingMovesAFixedAmountPerNode) {
+    for (int32_t siblings : {1000, 16000}) {
+        std::string text = "{\"type\":\"column\",\"children\":[";
+        for (int32_t i = 0; i < siblings; i++) text += std::string(i ? "," : "") + "{\"type\":\"button\",\"text\":\"Save\"}";
+        text += "]}";
+        regrown_bytes = 0;
+        kiv_doc_node* node = kiv_doc_load(text.data(), text.size(), nullptr, 0);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->child_count, siblings);
+        kiv_doc_free(node);
+        EXPECT_LE(regrown_bytes, 64u * (uint64_t)siblings) << siblings << " siblings";
+    }
+}
+
 TEST(DocAllocFail, ANumberThatCannotBeStoredLeavesTheNodeAsItWas) {
-    kiv_doc_node* node = kiv_doc_load("{\"type\":\"row\",\"a\":1}", 0, nullptr, 0);
+    // Eight numbers fill the array: a ninth needs its name copied and the array grown.
+    kiv_doc_node* node =
+        kiv_doc_load("{\"type\":\"row\",\"a\":1,\"b\":1,\"c\":1,\"d\":1,\"e\":1,\"f\":1,\"g\":1,\"h\":1}", 0, nullptr, 0);
     ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->number_count, 8);
     for (int64_t k = 0; k < 2; k++) {
         fail_allocation(k);
-        EXPECT_EQ(kiv_doc_node_set_number(node, "b", 2), 0);
+        EXPECT_EQ(kiv_doc_node_set_number(node, "i", 2), 0);
         EXPECT_TRUE(disarm());
     }
-    EXPECT_EQ(node->number_count, 1);
-    EXPECT_EQ(kiv_doc_node_set_number(node, "b", 2), 1);
-    EXPECT_EQ(node->number_count, 2);
+    EXPECT_EQ(node->number_count, 8);
+    EXPECT_EQ(kiv_doc_node_set_number(node, "i", 2), 1);
+    EXPECT_EQ(node->number_count, 9);
     kiv_doc_free(node);
 }
 

@@ -29,7 +29,7 @@ struct Document {
     kiv_code_editor_state* state(const char* label) {
         uint32_t id = 0;
         ui.frame([&] { id = kiv_id_hash(ctx(), label); });
-        return (kiv_code_editor_state*)kiv_state_find(ctx(), id ^ kStateSalt, sizeof(kiv_code_editor_state), 0);
+        return (kiv_code_editor_state*)kivtest::state_block(ctx(), id ^ kStateSalt, sizeof(kiv_code_editor_state));
     }
 };
 

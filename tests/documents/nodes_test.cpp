@@ -2,6 +2,7 @@
 // the decoding of every property type.
 
 #include "doc_test_support.h"
+#include "support/harness.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,36 @@ TEST(DocLoad, NumbersAreNumericPropertiesAndTheLastOfANameWins) {
     for (int i = 0; i < 40; i++) EXPECT_EQ(number_of(node, ("n" + std::to_string(i)).c_str()), i);
 }
 
+// A number beyond the float range becomes no numeric property, and a column whose gap
+// the document wrote as 1e999 lays all its children out where the window shows them.
+TEST(DocLoad, NumbersBeyondTheFloatRangeAreLeftOut) {
+    doctest::loaded l = load("{\"type\":\"column\",\"gap\":1e999,\"pad\":-1e39,\"size\":12,"
+                             "\"children\":[{\"type\":\"label\",\"text\":\"one\"},{\"type\":\"label\",\"text\":\"two\"}]}");
+    ASSERT_NE(l.node, nullptr) << l.message;
+    EXPECT_FALSE(has_number(l.node.get(), "gap"));
+    EXPECT_FALSE(has_number(l.node.get(), "pad"));
+    EXPECT_EQ(number_of(l.node.get(), "size"), 12);
+    EXPECT_EQ(kiv_doc_node_number(l.node.get(), "gap"), 0.0f);
+
+    kivtest::Harness h;
+    kiv_bind_store* store = kiv_bind_store_create();
+    for (int i = 0; i < 3; i++) {
+        h.begin();
+        kiv_doc_emit(h.ctx(), l.node.get(), store);
+        h.end();
+    }
+    kiv_bind_store_free(store);
+    float bottom = 0.0f;
+    int32_t labels = 0;
+    for (int32_t i = 0; const kiv_item* it = kiv_item_at(h.ctx(), i); i++) {
+        if (!(it->flags & KIV_ITEM_TEXT)) continue;
+        labels++;
+        EXPECT_TRUE(std::isfinite(it->y) && it->y >= bottom && it->y + it->h <= 600.0f) << it->y;
+        bottom = it->y + it->h;
+    }
+    EXPECT_EQ(labels, 2);
+}
+
 TEST_F(DocDensity, TokenReferencesTakeTheirValueAtLoadTime) {
     ASSERT_EQ(kiv_density_set(nullptr, KIV_DENSITY_COMPACT), 1);
     const float md = kiv_token_value("md", -1);
@@ -300,6 +331,9 @@ TEST_F(DocDensity, SizesDecodeEveryForm) {
         {"\"grow\"", KIV_SIZE_GROW, 1},         {"\"Fill\"", KIV_SIZE_FIT, 0},    {"\"fit\"", KIV_SIZE_FIT, 0},
         {"\"auto\"", KIV_SIZE_FIT, 0},          {"\"@md\"", KIV_SIZE_FIXED, md},  {"\"@nope\"", KIV_SIZE_FIXED, 0},
         {"true", KIV_SIZE_FIT, 0},              {"null", KIV_SIZE_FIT, 0},        {"[200]", KIV_SIZE_FIT, 0},
+        // Numbers a float cannot hold are values the loader cannot use.
+        {"1e999", KIV_SIZE_FIT, 0},             {"-1e39", KIV_SIZE_FIT, 0},       {"NaN", KIV_SIZE_FIT, 0},
+        {"\"1e999\"", KIV_SIZE_FIT, 0},         {"\"1e999%\"", KIV_SIZE_PERCENT, 0},
     };
     for (const size_case& c : cases) {
         doctest::loaded l = load(std::string("{\"type\":\"box\",\"width\":") + c.json + "}");
@@ -347,6 +381,10 @@ TEST_F(DocDensity, ScalarsDecodeEveryForm) {
         {"box", "gap", "\"@nope\"", 0},
         {"box", "gap", "\"3\"", 0},
         {"box", "gap", "true", 0},
+        {"box", "gap", "1e999", 0}, // beyond the float range, as a value the loader cannot use
+        {"box", "gap", "-1e39", 0},
+        {"box", "gap", "3e38", 3e38f},
+        {"box", "gap", "NaN", 0},
         // int: truncated toward zero, NaN 0, clamped to the i32 range
         {"box", "columns", "2.9", 2},
         {"box", "columns", "-2.9", -2},

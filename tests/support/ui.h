@@ -115,6 +115,15 @@ inline kiv_vec2 centre_of(kiv_ctx* ctx, uint32_t id) {
     return kiv_vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
 }
 
+// The block an id holds in the state map, whatever kind of widget made it (a widget's
+// own finds refuse another kind's block), or null; nothing is created or kept alive.
+inline void* state_block(kiv_ctx* ctx, uint32_t id, uint64_t size) {
+    const kiv_state_map& m = ctx->state;
+    for (int32_t i = 0; i < m.count; i++)
+        if (m.entries[i].id == id && m.entries[i].block && m.entries[i].block_size >= size) return m.entries[i].block;
+    return nullptr;
+}
+
 inline kiv_color slot(kiv_ctx* ctx, int32_t n) { return kiv_palette_get(ctx, n); }
 
 // The text of the tooltip card the last frame drew, "" when it drew none.

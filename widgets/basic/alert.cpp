@@ -45,12 +45,10 @@ int32_t push_text(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, 
 extern "C" {
 
 int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options) {
-    kiv_alert_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_alert_options o = kiv_kit_options(options);
 
     const uint32_t id = kiv_id_hash(ctx, title) ^ kiv_salt_alert_state;
-    const alert_state* kept = (const alert_state*)kiv_state_find(ctx, id, sizeof(alert_state), 0);
+    const alert_state* kept = kiv_kit_state_find<alert_state>(ctx, id);
     if (kept && kept->dismissed) return 0;
 
     const bool dark = kiv_theme_dark(ctx) == 1;
@@ -104,7 +102,7 @@ int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options)
         b.size = KIV_SIZE_SM;
         b.tooltip = "Dismiss";
         if (kiv_icon_button(ctx, kIconDismiss, &b)) {
-            ((alert_state*)kiv_state_get(ctx, id, sizeof(alert_state)))->dismissed = 1;
+            kiv_kit_state_of<alert_state>(ctx, id)->dismissed = 1;
             shown = 0;
         }
         kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx));
@@ -119,9 +117,7 @@ int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options)
 }
 
 int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_options* options) {
-    kiv_empty_state_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_empty_state_options o = kiv_kit_options(options);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
 
     const int32_t column = kiv_item_push_anon(ctx);

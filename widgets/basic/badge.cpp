@@ -134,9 +134,7 @@ void open_ring(kiv_ctx* ctx, float x, float s) {
 extern "C" {
 
 void kiv_badge(kiv_ctx* ctx, const char* text, const kiv_badge_options* options) {
-    kiv_badge_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_badge_options o = kiv_kit_options(options);
     const badge_size bs = badge_size_of(o.size);
     const badge_colors c = badge_colors_of(ctx, o);
 
@@ -188,9 +186,7 @@ int32_t kiv_avatar_initials(const char* name, char* out) {
 }
 
 void kiv_avatar(kiv_ctx* ctx, const char* name, const kiv_avatar_options* options) {
-    kiv_avatar_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_avatar_options o = kiv_kit_options(options);
     const float s = o.size > 0.0f ? o.size : kAvatarDefault;
 
     const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, s}, kiv_size_spec{KIV_SIZE_FIXED, s});

@@ -6,9 +6,7 @@
 namespace {
 
 uint32_t begin_with_dir(kiv_ctx* ctx, const kiv_box_options* options, int32_t dir) {
-    kiv_box_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_box_options o = kiv_kit_options(options);
     o.dir = dir;
     // Null options still get the all-zero style, which draws nothing.
     return kiv_box_begin(ctx, &o);

@@ -34,7 +34,7 @@ uint32_t icon_button_id(kiv_ctx* ctx, const char* icon, const char* tooltip) {
 
 // Seconds since the label's last copy, negative when it never copied.
 double copy_age(kiv_ctx* ctx, uint32_t state_id) {
-    const double* at = (const double*)kiv_state_find(ctx, state_id, sizeof(double), 0);
+    const double* at = kiv_kit_state_find<double>(ctx, state_id);
     return at && *at > 0.0 ? kiv_ctx_time(ctx) - *at : -1.0;
 }
 
@@ -69,7 +69,7 @@ int kiv_copy_button(kiv_ctx* ctx, const char* label, const char* text) {
         // Only a copy the clipboard took shows the check mark; a null text has nothing
         // to copy and shows it at once.
         if (!text || kiv_kit_clipboard_set(ctx, text)) {
-            *(double*)kiv_state_get(ctx, state_id, sizeof(double)) = kiv_ctx_time(ctx);
+            *kiv_kit_state_of<double>(ctx, state_id) = kiv_ctx_time(ctx);
             kiv_ctx_request_wake(ctx, (float)kCopiedFor + 0.01f);
         }
     }
@@ -77,13 +77,10 @@ int kiv_copy_button(kiv_ctx* ctx, const char* label, const char* text) {
 }
 
 int kiv_hold_button(kiv_ctx* ctx, const char* label, const kiv_hold_button_options* options) {
-    kiv_hold_button_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_hold_button_options o = kiv_kit_options(options);
     const float duration = o.duration > 0.0f ? o.duration : kHoldDuration;
     const uint32_t id = kiv_id_hash(ctx, label);
-    auto* st = (kiv_hold_button_state*)kiv_state_get(ctx, id ^ kiv_salt_button_extra_hold,
-                                                    sizeof(kiv_hold_button_state));
+    auto* st = kiv_kit_state_of<kiv_hold_button_state>(ctx, id ^ kiv_salt_button_extra_hold);
 
     const bool by_pointer = ctx->active_id == id && ctx->hot_id == id && kiv_input_button_down(ctx, 0);
     const bool by_key = kiv_kit_has_focus(ctx, id) && kiv_focus_visible_of(ctx, id) &&
@@ -142,9 +139,7 @@ void kiv_hold_button_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 
 int32_t kiv_split_button(kiv_ctx* ctx, const char* label, const char* const* items, int32_t count,
                          const kiv_split_button_options* options) {
-    kiv_split_button_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_split_button_options o = kiv_kit_options(options);
     if (!items || count < 0) count = 0;
     const int32_t v = o.variant != 0 ? o.variant : KIV_BUTTON_PRIMARY;
     const bool solid = v == KIV_BUTTON_PRIMARY || v == KIV_BUTTON_DANGER;
@@ -200,6 +195,9 @@ int32_t kiv_split_button(kiv_ctx* ctx, const char* label, const char* const* ite
     b.selected = open;
     const uint32_t chevron_id = icon_button_id(ctx, kIconChevronDown, b.tooltip);
     const int chevron_clicked = kiv_button_with_id(ctx, chevron_id, nullptr, kIconChevronDown, &b);
+    // A press on the chevron of an open menu closes it, as a press outside the card
+    // does; the release that follows must not open it again.
+    if (open) kiv_kit_press_is_click(ctx, chevron_id);
     {
         kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx));
         it->radii[0] = it->radii[3] = 0.0f;

@@ -183,13 +183,10 @@ void kiv_button_morph_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 }
 
 int kiv_confirm_button(kiv_ctx* ctx, const char* label, const kiv_confirm_button_options* options) {
-    kiv_confirm_button_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_confirm_button_options o = kiv_kit_options(options);
     const float timeout = o.timeout > 0.0f ? o.timeout : kConfirmTimeout;
     const uint32_t id = kiv_id_hash(ctx, label);
-    auto* st = (kiv_confirm_button_state*)kiv_state_get(ctx, id ^ kiv_salt_button_morph_confirm,
-                                                        sizeof(kiv_confirm_button_state));
+    auto* st = kiv_kit_state_of<kiv_confirm_button_state>(ctx, id ^ kiv_salt_button_morph_confirm);
     kiv_interaction in;
     kiv_input_interact(&in, ctx, id);
     const bool disabled = kiv_is_disabled(ctx) != 0;
@@ -233,12 +230,9 @@ int kiv_confirm_button(kiv_ctx* ctx, const char* label, const kiv_confirm_button
 }
 
 int kiv_status_button(kiv_ctx* ctx, const char* label, int32_t state, const kiv_status_button_options* options) {
-    kiv_status_button_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_status_button_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
-    auto* st = (kiv_status_button_state*)kiv_state_get(ctx, id ^ kiv_salt_button_morph_status,
-                                                      sizeof(kiv_status_button_state));
+    auto* st = kiv_kit_state_of<kiv_status_button_state>(ctx, id ^ kiv_salt_button_morph_status);
     // A block the morph never drew is new: it starts on the caller's state, with no change to show.
     if (!st->morph_state.initialised) {
         st->current = st->previous = state;

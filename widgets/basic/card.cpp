@@ -33,9 +33,7 @@ uint32_t card_id(kiv_ctx* ctx, const kiv_card_options& o) {
 extern "C" {
 
 int kiv_card_begin(kiv_ctx* ctx, const kiv_card_options* options) {
-    kiv_card_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_card_options o = kiv_kit_options(options);
     const uint32_t id = card_id(ctx, o);
 
     kiv_interaction in;
@@ -43,7 +41,7 @@ int kiv_card_begin(kiv_ctx* ctx, const kiv_card_options* options) {
     float hover = 0.0f, lift = 0.0f;
     if (o.hoverable) {
         kiv_input_interact_ex(&in, ctx, id, KIV_INTERACT_FOCUSABLE);
-        card_state* st = (card_state*)kiv_state_get(ctx, id, sizeof(card_state));
+        card_state* st = kiv_kit_state_of<card_state>(ctx, id);
         hover = kiv_kit_fade(ctx, &st->hover, in.hovered);
         lift = kiv_anim_spring(ctx, &st->lift, in.hovered ? kLift : 0.0f, kLiftPeriod, kLiftBounce);
     }

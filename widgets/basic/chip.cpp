@@ -32,9 +32,7 @@ constexpr float kHeight = 30.0f;
 extern "C" {
 
 int kiv_chip(kiv_ctx* ctx, const char* label, bool* selected, const kiv_chip_options* options) {
-    kiv_chip_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_chip_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_chip_state;
 
     // A selected chip keeps its block, so its look stays selected while it rests; one

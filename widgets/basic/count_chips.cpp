@@ -93,7 +93,7 @@ void push_count(kiv_ctx* ctx, const kiv_count_chip_state* st, kiv_color color) {
 
 // One chip; true when it was toggled.
 bool push_chip(kiv_ctx* ctx, uint32_t cid, kiv_count_chip* chip) {
-    kiv_count_chip_state* st = (kiv_count_chip_state*)kiv_state_get(ctx, cid, sizeof(kiv_count_chip_state));
+    kiv_count_chip_state* st = kiv_kit_state_of<kiv_count_chip_state>(ctx, cid);
     if (!st->initialised) {
         st->shown = st->previous = chip->count;
         st->roll = 1.0f;

@@ -60,9 +60,7 @@ bool crumb(kiv_ctx* ctx, const char* label) {
 extern "C" {
 
 void kiv_image(kiv_ctx* ctx, uint64_t texture, const kiv_image_options* options) {
-    kiv_image_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_image_options o = kiv_kit_options(options);
     if (o.width.mode == KIV_SIZE_FIT) o.width = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
     if (o.height.mode == KIV_SIZE_FIT) o.height = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
     const int32_t index = kiv_item_push_anon_sized(ctx, o.width, o.height);
@@ -93,7 +91,7 @@ int kiv_rating(kiv_ctx* ctx, const char* label, int* value, int count) {
     if (!value) return 0;
     const int32_t n = count <= 0 ? kDefaultStars : (count > kMaxStars ? kMaxStars : count);
     const uint32_t id = kiv_id_hash(ctx, label);
-    rating_state* st = (rating_state*)kiv_state_get(ctx, id, sizeof(rating_state));
+    rating_state* st = kiv_kit_state_of<rating_state>(ctx, id);
     const int32_t row = kiv_item_push(ctx, id);
     {
         kiv_item* it = kiv_item_at(ctx, row);

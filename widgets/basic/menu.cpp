@@ -35,7 +35,7 @@ bool highlighted(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool hovered) {
 
 // The highlight fade, kept under the item's id only once it was lit.
 float highlight_fade(kiv_ctx* ctx, uint32_t id, bool lit) {
-    float* fade = (float*)kiv_state_find(ctx, id, sizeof(float), lit ? 1 : 0);
+    float* fade = kiv_kit_state_find<float>(ctx, id, lit);
     if (!fade) return 0.0f;
     return kiv_anim_smooth(ctx, fade, lit ? 1.0f : 0.0f, kItemFade);
 }
@@ -70,9 +70,7 @@ void item_row(kiv_ctx* ctx, int32_t index, const kiv_menu_item_options& o, float
 extern "C" {
 
 int kiv_popover_begin(kiv_ctx* ctx, const char* label, const kiv_popover_options* options) {
-    kiv_popover_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_popover_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_popup* p = kiv_popup_lookup(ctx, id, 0);
     if (!p) return 0;
@@ -103,9 +101,7 @@ int kiv_context_menu_begin(kiv_ctx* ctx, const char* label) {
 void kiv_context_menu_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 
 int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* options) {
-    kiv_menu_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_menu_popup;
     kiv_popup* p = kiv_popup_lookup(ctx, id, 1);
     const bool open = p && p->open;
@@ -134,9 +130,7 @@ int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* opti
 void kiv_menu_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 
 int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* options) {
-    kiv_menu_item_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_item_options o = kiv_kit_options(options);
 
     uint32_t popup = 0;
     const int32_t index = kiv_popup_scope_next_item(ctx, &popup);

@@ -46,9 +46,7 @@ void push_delta(kiv_ctx* ctx, const kiv_metric_options& o) {
 extern "C" {
 
 void kiv_metric(kiv_ctx* ctx, const char* label, const char* value, const kiv_metric_options* options) {
-    kiv_metric_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_metric_options o = kiv_kit_options(options);
     const float body = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
 
     kiv_card_options card;

@@ -83,14 +83,12 @@ void push_indicator(kiv_ctx* ctx, nav_group_state* g, int32_t first) {
 extern "C" {
 
 int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* options) {
-    kiv_nav_item_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_nav_item_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_nav_item_state;
     const kiv_kit_control c = kiv_kit_read(ctx, id, kNavSpec);
 
-    nav_group_state* g = (nav_group_state*)kiv_state_get(ctx, kiv_id_hash(ctx, o.group ? o.group : kiv_subid_nav_item_group),
-                                                         sizeof(nav_group_state));
+    const uint32_t group = kiv_id_hash(ctx, o.group ? o.group : kiv_subid_nav_item_group);
+    nav_group_state* g = kiv_kit_state_of<nav_group_state>(ctx, group);
     const bool first = g->frame != kiv_ctx_frame_number(ctx);
     if (first) start_frame(g, kiv_ctx_frame_number(ctx), id);
     if (o.selected) {

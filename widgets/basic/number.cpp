@@ -59,11 +59,9 @@ extern "C" {
 int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, double max,
                const kiv_number_options* options) {
     if (!value) return 0;
-    kiv_number_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_number_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_number_text* nt = (kiv_number_text*)kiv_state_get(ctx, id ^ kiv_salt_number_field_text, sizeof(kiv_number_text));
+    kiv_number_text* nt = kiv_kit_state_of<kiv_number_text>(ctx, id ^ kiv_salt_number_field_text);
     const double step = o.step > 0.0 ? o.step : 1.0;
     const double entry = *value;
     const bool inert = o.disabled || kiv_is_disabled(ctx);
@@ -149,7 +147,8 @@ int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, doubl
         format_value(ctx, *value, o.decimals, text);
         if (strcmp(text, nt->text) != 0) {
             memcpy(nt->text, text, sizeof text);
-            kiv_edit_state* es = (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state));
+            kiv_edit_state* es =
+                kiv_kit_state_owned<kiv_edit_state>(ctx, id, kiv_edit_state_release);
             es->caret = es->anchor = (int32_t)strlen(nt->text);
             es->scroll_x = 0.0f;
             kiv_ctx_request_frame(ctx);

@@ -136,7 +136,7 @@ bool page_button(kiv_ctx* ctx, uint32_t base, int32_t k, bool current) {
 // Whether the pagination row is narrow, from its width in the last frame, or before
 // one is known from the display's.
 bool compact_row(kiv_ctx* ctx, int32_t row) {
-    kiv_breakpoint* bp = (kiv_breakpoint*)kiv_state_get(ctx, kiv_id_hash(ctx, kiv_subid_pagination_width), sizeof(kiv_breakpoint));
+    kiv_breakpoint* bp = kiv_kit_state_of<kiv_breakpoint>(ctx, kiv_id_hash(ctx, kiv_subid_pagination_width));
     if (!bp->measured) bp->available_width = kiv_ctx_display_size(ctx).x - kDisplayMargin;
     kiv_item_attach_draw(ctx, row, kiv_breakpoint_draw, bp, false);
     return bp->available_width < kCompactWidth;

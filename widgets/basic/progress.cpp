@@ -141,9 +141,7 @@ kiv_dither_style kiv_dither_clipped(kiv_color color, float cell, kiv_vec2 origin
 extern "C" {
 
 void kiv_progress(kiv_ctx* ctx, float fraction, const kiv_progress_options* options) {
-    kiv_progress_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_progress_options o = kiv_kit_options(options);
 
     // The state's id is positional: two bars of one label keep their own springs while
     // the elements before each stay the same.

@@ -241,7 +241,7 @@ void draw_horizontal_bar(kiv_ctx* ctx, const kiv_scroll_state* s, const kiv_item
 // an id scrolls from a fresh block each frame.
 kiv_scroll_state* scroll_state(kiv_ctx* ctx, uint32_t id) {
     if (id == 0) return (kiv_scroll_state*)kiv_arena_alloc(ctx, sizeof(kiv_scroll_state));
-    return (kiv_scroll_state*)kiv_state_get(ctx, id, sizeof(kiv_scroll_state));
+    return kiv_kit_state_of<kiv_scroll_state>(ctx, id);
 }
 
 } // namespace
@@ -280,9 +280,7 @@ int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* b
 }
 
 int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options) {
-    kiv_scroll_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_scroll_options o = kiv_kit_options(options);
     uint32_t id = o.id ? kiv_id_hash(ctx, o.id)
                        : kiv_id_hash(ctx, kiv_arena_printf(ctx, kiv_subid_scroll_unnamed, (int)kiv_kit_item_count(ctx)));
 

@@ -228,7 +228,7 @@ int kiv_segmented(kiv_ctx* ctx, const char* label, const char* const* labels, co
     if (style != KIV_SEGMENTED_UNDERLINE && style != KIV_SEGMENTED_PILL) style = KIV_SEGMENTED_CONTROL;
     const int32_t n = count < KIV_SEGMENTED_MAX ? count : KIV_SEGMENTED_MAX;
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_segmented_state* st = (kiv_segmented_state*)kiv_state_get(ctx, id, sizeof(kiv_segmented_state));
+    kiv_segmented_state* st = kiv_kit_state_of<kiv_segmented_state>(ctx, id);
     const int32_t old = *selected;
 
     uint32_t ids[KIV_SEGMENTED_MAX];
@@ -280,9 +280,7 @@ int kiv_segmented(kiv_ctx* ctx, const char* label, const char* const* labels, co
 
 int kiv_segmented_with_options(kiv_ctx* ctx, const char* label, const char* const* labels, int32_t count,
                                int32_t* selected, const kiv_segmented_options* options) {
-    kiv_segmented_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_segmented_options o = kiv_kit_options(options);
     if (count <= 0) return 0;
     return kiv_segmented(ctx, label, labels, o.icons, count, selected, KIV_SEGMENTED_CONTROL, o.size, o.full_width);
 }

@@ -35,9 +35,7 @@ constexpr char kClearIcon[] = "\xEE\x85\x88"; // U+E148
 int32_t g_boundaries[kBoundaryMax];
 
 kiv_signature_pad_state* pad_state(kiv_ctx* ctx, uint32_t id) {
-    auto* st = (kiv_signature_pad_state*)kiv_state_get(ctx, id, sizeof(kiv_signature_pad_state));
-    kiv_state_set_destructor(ctx, id, kiv_signature_pad_free);
-    return st;
+    return kiv_kit_state_owned<kiv_signature_pad_state>(ctx, id, kiv_signature_pad_free);
 }
 
 // Appends a point; false when the pad is full and the point is dropped.
@@ -176,9 +174,7 @@ extern "C" {
 
 int kiv_signature_pad(kiv_ctx* ctx, const char* label, const kiv_signature_pad_options* options) {
     if (!ctx) return 0;
-    kiv_signature_pad_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_signature_pad_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_signature_pad_state* st = pad_state(ctx, id);
     const uint32_t canvas = id ^ kiv_salt_signature_canvas;

@@ -37,12 +37,12 @@ struct current_group {
 };
 
 kiv_skeleton_group* group_now(kiv_ctx* ctx) {
-    const current_group* c = (const current_group*)kiv_state_find(ctx, kiv_id_skeleton_group, sizeof(current_group), 0);
+    const current_group* c = kiv_kit_state_find<current_group>(ctx, kiv_id_skeleton_group);
     return c && c->frame == kiv_ctx_frame_number(ctx) ? c->group : nullptr;
 }
 
 void set_group(kiv_ctx* ctx, kiv_skeleton_group* group) {
-    current_group* c = (current_group*)kiv_state_get(ctx, kiv_id_skeleton_group, sizeof(current_group));
+    current_group* c = kiv_kit_state_of<current_group>(ctx, kiv_id_skeleton_group);
     c->frame = kiv_ctx_frame_number(ctx);
     c->group = group;
 }
@@ -118,9 +118,7 @@ void kiv_skeleton(kiv_ctx* ctx, kiv_size_spec width, float height) {
 }
 
 void kiv_skeleton_group_begin(kiv_ctx* ctx, const kiv_skeleton_group_options* options) {
-    kiv_skeleton_group_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_skeleton_group_options o = kiv_kit_options(options);
 
     kiv_skeleton_group* g = kiv_frame_record<kiv_skeleton_group>(ctx);
     g->outer = group_now(ctx);

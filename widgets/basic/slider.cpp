@@ -110,14 +110,14 @@ void draw_chevron_badge(kiv_ctx* ctx, float cx, float cy, float s, float focus) 
 } // namespace
 
 bool kiv_range_header_hidden_take(kiv_ctx* ctx) {
-    auto* flag = (uint8_t*)kiv_state_find(ctx, kiv_id_range_header_once, 1, 0);
+    auto* flag = kiv_kit_state_find<uint8_t>(ctx, kiv_id_range_header_once);
     if (!flag || !*flag) return false;
     *flag = 0;
     return true;
 }
 
 void kiv_range_header_hide_next(kiv_ctx* ctx) {
-    *(uint8_t*)kiv_state_get(ctx, kiv_id_range_header_once, 1) = 1;
+    *kiv_kit_state_of<uint8_t>(ctx, kiv_id_range_header_once) = 1;
 }
 
 extern "C" {
@@ -159,9 +159,7 @@ int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_t
 
 int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
                const kiv_slider_options* options) {
-    kiv_slider_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_slider_options o = kiv_kit_options(options);
     if (!(max > min)) max = min + 1.0f;
     const float span = max - min;
 
@@ -223,8 +221,10 @@ int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float m
     if (kiv_label_display_len(label) > 0 || o.show_value) {
         const char* text = nullptr;
         if (o.show_value) {
-            text = kiv_kit_format_number(ctx, o.format ? o.format : kDefaultFormat, v);
-            if (!text) text = kiv_kit_format_number(ctx, kDefaultFormat, v);
+            // A format that would not show the value (refused, or without a floating
+            // conversion) gives way to the default.
+            const bool shows = kiv_kit_format_shows_number(o.format);
+            text = kiv_kit_format_number(ctx, shows ? o.format : kDefaultFormat, v);
         }
         kiv_label_value_row(ctx, label, text);
     }

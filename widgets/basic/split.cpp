@@ -46,7 +46,7 @@ struct handle_record {
 };
 
 split_current* current_block(kiv_ctx* ctx) {
-    return (split_current*)kiv_state_get(ctx, kiv_id_current_split, sizeof(split_current));
+    return kiv_kit_state_of<split_current>(ctx, kiv_id_current_split);
 }
 
 split_pending* current_split(kiv_ctx* ctx) {
@@ -81,15 +81,13 @@ void open_pane(kiv_ctx* ctx, bool vertical, float share, float min) {
 } // namespace
 
 void kiv_split_stack_reset(kiv_ctx* ctx) {
-    if (auto* c = (split_current*)kiv_state_find(ctx, kiv_id_current_split, sizeof(split_current), 0)) c->top = nullptr;
+    if (auto* c = kiv_kit_state_find<split_current>(ctx, kiv_id_current_split)) c->top = nullptr;
 }
 
 extern "C" {
 
 void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv_split_options* options) {
-    kiv_split_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_split_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t divider_id = id ^ kiv_salt_split_divider;
     // Without a caller's fraction the panes share the space evenly and dragging moves nothing.
@@ -124,7 +122,7 @@ void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv
         s->min_second *= k;
     }
 
-    split_divider* d = (split_divider*)kiv_state_get(ctx, divider_id, sizeof(split_divider));
+    split_divider* d = kiv_kit_state_of<split_divider>(ctx, divider_id);
     kiv_interaction ia;
     kiv_input_interact_nofocus_release(&ia, ctx, divider_id);
     if (ia.active && kiv_input_button0_down(ctx) && length > 0.0f) {

@@ -15,13 +15,13 @@ constexpr float kTabsOverflowMin = 0.5f;   // the strip's content must be wider 
 // true when the tab has none yet, so the next frame must measure and scroll.
 bool reveal_selected(kiv_ctx* ctx, uint32_t id, uint32_t strip, int32_t count, int32_t selected) {
     if (selected < 0 || selected >= count) return false;
-    int32_t* remembered = (int32_t*)kiv_state_get(ctx, id ^ kiv_salt_tabs_scrolled, sizeof(int32_t));
+    int32_t* remembered = kiv_kit_state_of<int32_t>(ctx, id ^ kiv_salt_tabs_scrolled);
     if (*remembered == selected + 1) return false;
     const uint32_t tab = kiv_sub_id(id, selected);
     const kiv_rect t = kiv_state_rect(ctx, tab);
     if (!kiv_state_rect_valid(ctx, tab) || !(t.w > 0.0f)) return true;
     const kiv_rect b = kiv_state_rect(ctx, strip);
-    kiv_scroll_state* s = (kiv_scroll_state*)kiv_state_get(ctx, strip, sizeof(kiv_scroll_state));
+    kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, strip);
     // A tab closer to an edge than the margin lies under that edge's fade, hidden as
     // much as one past the edge: both scroll until the margin shows.
     if (kiv_state_rect_valid(ctx, strip) && b.w > 0.0f && s->content_w - s->view_w > kTabsOverflowMin) {
@@ -40,9 +40,7 @@ extern "C" {
 
 int kiv_tabs(kiv_ctx* ctx, const char* name, const char* const* labels, int32_t count, int32_t* selected,
              const kiv_tabs_options* options) {
-    kiv_tabs_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_tabs_options o = kiv_kit_options(options);
     if (!ctx || count <= 0 || !selected) return 0;
     const bool pill = o.variant == KIV_TABS_PILL;
     if (pill && o.full_width)
@@ -54,7 +52,7 @@ int kiv_tabs(kiv_ctx* ctx, const char* name, const char* const* labels, int32_t 
 
     // The fade takes the colour behind the strip, so cut-off tabs melt into it.
     const kiv_color fade = kiv_parent_background(ctx);
-    kiv_scroll_state* scroll = (kiv_scroll_state*)kiv_state_get(ctx, strip, sizeof(kiv_scroll_state));
+    kiv_scroll_state* scroll = kiv_kit_state_of<kiv_scroll_state>(ctx, strip);
     memcpy(scroll->fade_color, &fade, sizeof scroll->fade_color); // a colour's bytes are R, G, B, A
     kiv_box_options box;
     memset(&box, 0, sizeof box);

@@ -8,13 +8,29 @@
 
 namespace {
 
-// The link's block: its hover amount, kept while hovered or showing the focus.
+// The link's block: its hover and focus-ring amounts, kept while hovered or showing
+// the focus.
 constexpr kiv_kit_spec kLinkSpec = {
     .flags = KIV_INTERACT_FOCUSABLE,
     .keep = KIV_KIT_KEEP_HOVERED | KIV_KIT_KEEP_FOCUS_VISIBLE,
-    .size = sizeof(float),
+    .size = 2 * sizeof(float),
     .hover_at = 0,
+    .focus_at = sizeof(float),
 };
+
+// A link's draw record: the underline growing with the hover, and the focus ring a
+// keyboard user follows.
+struct link_look {
+    kiv_underline line;
+    float focus;
+};
+
+void link_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const link_look* look = (const link_look*)data;
+    if (!look) return;
+    kiv_item_underline_draw(ctx, item, (void*)&look->line);
+    kiv_draw_focus_ring(ctx, kiv_rect{item->x, item->y, item->w, item->h}, item->radii, look->focus);
+}
 
 constexpr float kDisplayFaceFrom = 26.0f; // heading metrics from here use the display face
 constexpr float kCrossfadeTime = 0.2f;    // seconds to 99 %, times the animation speed
@@ -168,7 +184,7 @@ void kiv_icon(kiv_ctx* ctx, const char* icon, float size, kiv_color color) {
 
 void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size, kiv_color color) {
     if (!icon) return;
-    crossfade_state* st = (crossfade_state*)kiv_state_get(ctx, id, sizeof(crossfade_state));
+    crossfade_state* st = kiv_kit_state_of<crossfade_state>(ctx, id);
     if (strncmp(st->current, icon, kIconBytes) != 0) {
         if (st->current[0]) {
             memcpy(st->previous, st->current, sizeof st->previous);
@@ -251,10 +267,10 @@ int kiv_link(kiv_ctx* ctx, const char* text) {
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     it->align_self = KIV_ALIGN_NATURAL;
     for (float& radius : it->radii) radius = 4.0f;
-    kiv_underline* line = kiv_frame_record<kiv_underline>(ctx);
-    line->amount = c.hover;
-    line->color = it->text_color;
-    kiv_item_attach_draw(ctx, index, kiv_item_underline_draw, line, true);
+    link_look* look = kiv_frame_record<link_look>(ctx);
+    look->line = kiv_underline{c.hover, it->text_color};
+    look->focus = c.focus;
+    kiv_item_attach_draw(ctx, index, link_draw, look, true);
 
     kiv_kit_cursor(ctx, id, false, c.in.hovered, KIV_CURSOR_HAND);
     kiv_kit_set_last(ctx, id, index);

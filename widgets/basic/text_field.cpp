@@ -545,7 +545,8 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
     const uint32_t area_id = id ^ kiv_salt_text_field_area;
 
     // The block comes before the interaction: a field may take the focus on first use.
-    kiv_edit_state* s = (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state));
+    kiv_edit_state* s =
+        kiv_kit_state_owned<kiv_edit_state>(ctx, id, kiv_edit_state_release);
     f.s = s;
     f.t = kiv_edit_target{buffer, bounded_length(buffer, capacity), capacity, (uint8_t)f.multiline, s};
     bool took_focus = false;

@@ -149,9 +149,7 @@ extern "C" {
 
 kiv_interaction kiv_toggle_core(kiv_ctx* ctx, uint32_t id, int32_t kind, int on, const char* label,
                                 const kiv_toggle_options* options, int* disabled) {
-    kiv_toggle_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_toggle_options o = kiv_kit_options(options);
 
     kiv_kit_spec spec = kSpec;
     spec.disabled = o.disabled;

@@ -228,12 +228,10 @@ extern "C" {
 int kiv_toggle_group(kiv_ctx* ctx, const char* name, const char* const* labels, int32_t count, uint8_t* on,
                      const kiv_toggle_group_options* options) {
     if (!ctx || count < 1 || !on) return 0;
-    kiv_toggle_group_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_toggle_group_options o = kiv_kit_options(options);
     const int32_t n = count < KIV_TOGGLE_GROUP_MAX ? count : KIV_TOGGLE_GROUP_MAX;
     const uint32_t id = kiv_id_hash(ctx, name);
-    kiv_toggle_group_state* st = (kiv_toggle_group_state*)kiv_state_get(ctx, id, sizeof(kiv_toggle_group_state));
+    kiv_toggle_group_state* st = kiv_kit_state_of<kiv_toggle_group_state>(ctx, id);
     const group_sizes g = group_sizes_of(ctx, o.size);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
 
@@ -292,12 +290,10 @@ int kiv_toggle_group(kiv_ctx* ctx, const char* name, const char* const* labels, 
 int32_t kiv_speed_dial(kiv_ctx* ctx, const char* label, const kiv_speed_dial_action* actions, int32_t count,
                        const kiv_speed_dial_options* options) {
     if (!ctx) return -1;
-    kiv_speed_dial_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_speed_dial_options o = kiv_kit_options(options);
     const int32_t n = !actions || count < 0 ? 0 : (count < KIV_SPEED_DIAL_MAX ? count : KIV_SPEED_DIAL_MAX);
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_speed_dial_state* st = (kiv_speed_dial_state*)kiv_state_get(ctx, id, sizeof(kiv_speed_dial_state));
+    kiv_speed_dial_state* st = kiv_kit_state_of<kiv_speed_dial_state>(ctx, id);
 
     kiv_interaction in;
     kiv_input_interact(&in, ctx, id);

@@ -21,9 +21,7 @@ extern "C" {
 kiv_canvas_result kiv_canvas(kiv_ctx* ctx, const char* label, kiv_size_spec width, kiv_size_spec height,
                              kiv_canvas_draw_fn draw, const void* user, uint64_t user_size,
                              const kiv_canvas_options* options) {
-    kiv_canvas_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_canvas_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label ? label : "canvas");
     int32_t flags = KIV_INTERACT_RELEASE_ONLY;
     if (o.focusable) {

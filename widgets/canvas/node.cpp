@@ -66,9 +66,7 @@ extern "C" int kiv_node_begin(kiv_ctx* ctx, uint32_t node_id, float* x, float* y
         if (f) f->orphan_nodes++;
         return 0;
     }
-    kiv_node_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_node_options o = kiv_kit_options(options);
     kiv_node_editor_state* st = f->state;
     float z = f->canvas.zoom;
 

@@ -414,9 +414,7 @@ kiv_node_editor_frame* kiv_node_editor_current(kiv_ctx* ctx) {
 extern "C" int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas_view* view,
                                      const kiv_node_editor_options* options) {
     if (!ctx || !view || kiv_node_editor_current(ctx)) return 0;
-    kiv_node_editor_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_node_editor_options o = kiv_kit_options(options);
     if (!label) label = "node-editor";
 
     kiv_node_editor_frame* f = kiv_frame_record<kiv_node_editor_frame>(ctx);
@@ -431,8 +429,7 @@ extern "C" int kiv_node_editor_begin(kiv_ctx* ctx, const char* label, kiv_canvas
     f->node_item = -1;
     f->content_item = -1;
 
-    kiv_node_editor_state* st = kiv_kit_state_of<kiv_node_editor_state>(ctx, f->id);
-    kiv_state_set_destructor(ctx, f->id, kiv_node_editor_state_free);
+    kiv_node_editor_state* st = kiv_kit_state_owned<kiv_node_editor_state>(ctx, f->id, kiv_node_editor_state_free);
     f->state = st;
     st->current ^= 1;
     kiv_node_half* cur = &st->half[st->current];
@@ -600,7 +597,7 @@ kiv_node_editor_state* query_state(kiv_ctx* ctx) {
     if (kiv_node_editor_frame* f = kiv_node_editor_current(ctx)) return f->state;
     kiv_node_editor_slot* s = slot(ctx);
     if (s->last_frame != kiv_ctx_frame_number(ctx) || s->last_id == 0) return nullptr;
-    return kiv_kit_state_find<kiv_node_editor_state>(ctx, s->last_id);
+    return kiv_kit_state_find_owned<kiv_node_editor_state>(ctx, s->last_id, kiv_node_editor_state_free);
 }
 
 } // namespace

@@ -130,9 +130,7 @@ void push_status(kiv_ctx* ctx, const kiv_chat_message_options& o) {
 extern "C" {
 
 void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_options* options) {
-    kiv_chat_message_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_chat_message_options o = kiv_kit_options(options);
     if (!text) text = "";
     const place_bytes place = message_place(ctx);
     const uint32_t id = message_id(text, place);

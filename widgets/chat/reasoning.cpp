@@ -163,9 +163,7 @@ int kiv_disclosure_body_begin(kiv_ctx* ctx, uint32_t id, kiv_disclosure_state* s
 }
 
 int kiv_reasoning_begin(kiv_ctx* ctx, const char* label, const kiv_reasoning_options* options) {
-    kiv_reasoning_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_reasoning_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_disclosure_state* st = kiv_kit_state_of<kiv_disclosure_state>(ctx, id);
     follow_thinking(st, o.thinking != 0);

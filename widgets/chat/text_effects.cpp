@@ -38,9 +38,7 @@ kiv_color accent_or_foreground(const kiv_ctx* ctx) {
 extern "C" {
 
 void kiv_shimmer_text(kiv_ctx* ctx, const char* text, const kiv_text_effect_options* options) {
-    kiv_text_effect_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_text_effect_options o = kiv_kit_options(options);
     const kiv_color base = kiv_widget_color(ctx, o.color, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
     const float size = effect_size(ctx, o.size);
     const int32_t index = push_effect_text(ctx, text, o.font, size, base, o.nowrap != 0, o.width);
@@ -75,9 +73,7 @@ kiv_color kiv_shimmer_glyph(kiv_ctx* ctx, void* data, int32_t, float glyph_x, fl
 }
 
 void kiv_gradient_text(kiv_ctx* ctx, const char* text, const kiv_gradient_text_options* options) {
-    kiv_gradient_text_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_gradient_text_options o = kiv_kit_options(options);
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     const int32_t index = push_effect_text(ctx, text, o.font, effect_size(ctx, o.size), foreground, false, o.width);
     kiv_gradient_glyph_data* d = kiv_frame_record<kiv_gradient_glyph_data>(ctx);

@@ -81,9 +81,7 @@ bool looks_like_json(const char* text) {
 extern "C" {
 
 void kiv_tool_call(kiv_ctx* ctx, const char* label, const char* name, const kiv_tool_call_options* options) {
-    kiv_tool_call_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_tool_call_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_disclosure_state* st = kiv_kit_state_of<kiv_disclosure_state>(ctx, id);
     const bool expandable = o.input || o.output;

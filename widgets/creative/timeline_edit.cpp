@@ -25,8 +25,6 @@ constexpr float kTimelineHideCell = 22.0f;
 
 constexpr uint32_t kTimelineAdditive = KIV_MOD_SHIFT | KIV_MOD_CTRL;
 
-float timeline_clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 bool timeline_has_children(const kiv_timeline_frame* f, int32_t t) {
     return f->subtree_end && f->subtree_end[t] > t + 1;
 }
@@ -104,7 +102,7 @@ void timeline_press_ruler(kiv_timeline_frame* f) {
 void timeline_insert_key(kiv_timeline_frame* f, int32_t t, float time) {
     kiv_timeline_track& track = f->tracks[t];
     float at = f->free_drag ? time : kiv_timeline_snap(time, f->range.fps);
-    at = timeline_clamp(at, f->range.start, f->range.end);
+    at = kiv_clampf(at, f->range.start, f->range.end);
     if (!track.keys || track.key_capacity <= 0 || !isfinite(at)) return;
     int32_t n = kiv_timeline_key_count(track);
     int32_t lo = kiv_timeline_first_key_at(track.keys, n, at);
@@ -163,7 +161,7 @@ bool timeline_press_select(kiv_timeline_frame* f, uint8_t* flag) {
 void timeline_scrub(kiv_timeline_frame* f, float l, bool snap) {
     float lo = fmaxf(f->range.start, f->view->start), hi = fminf(f->range.end, f->view->end);
     float t = l < lo ? lo : fminf(l, hi);
-    if (snap) t = timeline_clamp(kiv_timeline_snap(t, f->range.fps), f->range.start, f->range.end);
+    if (snap) t = kiv_clampf(kiv_timeline_snap(t, f->range.fps), f->range.start, f->range.end);
     *f->time = t;
     f->result->scrubbed = 1;
     f->cursor = KIV_CURSOR_SIZE_WE;
@@ -312,7 +310,7 @@ bool timeline_movable(const kiv_timeline_track& t) {
 } // namespace
 
 kiv_timeline_state* kiv_timeline_state_get(kiv_ctx* ctx, uint32_t widget_id) {
-    auto* s = (kiv_timeline_state*)kiv_state_get(ctx, widget_id ^ kiv_salt_timeline_state, sizeof(kiv_timeline_state));
+    auto* s = kiv_kit_state_of<kiv_timeline_state>(ctx, widget_id ^ kiv_salt_timeline_state);
     if (!s->initialised) {
         s->own_selected_track = -1;
         s->own_selected_key = -1;
@@ -535,7 +533,7 @@ extern "C" int kiv_timeline_move_selected_keys(kiv_timeline_track* tracks, int32
                 to = anchor_time;
             else if (snap && timeline_on_frame(x, fps))
                 to = kiv_timeline_snap(to, fps);
-            to = timeline_clamp(to, range_start, range_end);
+            to = kiv_clampf(to, range_start, range_end);
             if (to != x) {
                 track.keys[i].x = to;
                 moved = true;

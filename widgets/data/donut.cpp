@@ -28,8 +28,6 @@ constexpr float kFullSweep = 6.2821856f; // the track is hidden from here on
 constexpr float kThicknessShare = 0.085f, kThicknessMin = 6.0f, kRingInset = 4.0f, kSliceGap = 4.0f;
 constexpr float kFigureShare = 0.19f, kFigureMin = 14.0f, kFigureUp = 0.62f, kCaptionDown = 0.42f;
 
-float clamped(float v) { return fmaxf(v, 0.0f); } // also takes not-a-number to 0
-
 // The ring of a square of side m: its thickness and the radius of its centre line.
 struct ring {
     float thickness, radius;
@@ -55,7 +53,7 @@ int32_t hit_slice(kiv_ctx* ctx, uint32_t chart_id, const float* values, int32_t 
     if (a < 0.0f) a += 2.0f * kiv_pi;
     float end = 0.0f;
     for (int32_t i = 0; i < count; i++) {
-        end += 2.0f * kiv_pi * clamped(values[i]) / total;
+        end += 2.0f * kiv_pi * kiv_non_negative(values[i]) / total;
         if (end >= a) return i;
     }
     return -1;
@@ -88,7 +86,7 @@ void push_legend(kiv_ctx* ctx, const kiv_donut_data* d, const float* values, con
         kiv_item_parent_pop(ctx);
 
         kiv_donut_bar* bar = kiv_frame_record<kiv_donut_bar>(ctx);
-        bar->fraction = vmax > 0.0f ? clamped(values[j]) / vmax * sweep : 0.0f;
+        bar->fraction = vmax > 0.0f ? kiv_non_negative(values[j]) / vmax * sweep : 0.0f;
         bar->color = series_slot(ctx, j);
         const int32_t b = kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(kLegendBar)});
         kiv_item_attach_draw(ctx, b, kiv_donut_legend_bar_draw, bar, false);
@@ -103,9 +101,7 @@ extern "C" {
 
 void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const char* const* labels, int32_t count,
                      const kiv_chart_options* options) {
-    kiv_chart_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_chart_options o = kiv_kit_options(options);
     if (!values || count < 0) count = 0;
 
     const uint32_t id = kiv_id_hash(ctx, label);
@@ -114,7 +110,7 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, chart_id);
     float total = 0.0f;
-    for (int32_t i = 0; i < count; i++) total += clamped(values[i]);
+    for (int32_t i = 0; i < count; i++) total += kiv_non_negative(values[i]);
 
     const int32_t hit = in.hovered ? hit_slice(ctx, chart_id, values, count, total) : -1;
     kiv_anim_spring_unit(ctx, &st->sweep, kSweepPeriod, 0.0f);
@@ -123,7 +119,7 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
 
     kiv_donut_data* d = kiv_frame_record<kiv_donut_data>(ctx);
     d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(float));
-    for (int32_t i = 0; i < count; i++) d->values[i] = clamped(values[i]);
+    for (int32_t i = 0; i < count; i++) d->values[i] = kiv_non_negative(values[i]);
     d->count = count;
     d->sweep = st->sweep.position;
     d->hovered = st->hover_fade > kShownFade ? st->hovered : -1;

@@ -217,9 +217,7 @@ int32_t kiv_dot_codes(const char* text, int32_t length, uint8_t* out) {
 extern "C" {
 
 void kiv_dot_display(kiv_ctx* ctx, const char* text, const kiv_dot_display_options* options) {
-    kiv_dot_display_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_dot_display_options o = kiv_kit_options(options);
     // A NaN pitch counts as none.
     const float p = !(o.pitch > 0.0f) ? kDefaultPitch : fminf(fmaxf(o.pitch, kMinPitch), kMaxPitch);
 

@@ -30,8 +30,6 @@ int32_t shown_length(const char* text) {
     return cut ? (int32_t)(cut - text) : kiv_kit_text_length(text);
 }
 
-float meter_clamped(float v) { return fmaxf(v, 0.0f); } // not-a-number gives 0
-
 kiv_color part_color(const kiv_ctx* ctx, kiv_color c, int32_t index) {
     if (kiv_color_a(c) != 0) return c;
     if ((c & 0xFFFFFF00u) == 0x001DC500u) return kiv_color_resolve(ctx, c);
@@ -94,7 +92,7 @@ void push_heading(kiv_ctx* ctx, const kiv_pattern_meter_options& o, const kiv_pa
     const char* value;
     if (shown >= 0) {
         const kiv_pattern_part& p = parts[shown];
-        const double pct = scale > 0.0f ? floor(100.0 * (double)meter_clamped(p.value) / (double)scale + 0.5) : 0.0;
+        const double pct = scale > 0.0f ? floor(100.0 * (double)kiv_non_negative(p.value) / (double)scale + 0.5) : 0.0;
         value = kiv_arena_printf(ctx, "%.*s \xC2\xB7 %s \xC2\xB7 %d%%", (int)shown_length(p.name), p.name ? p.name : "",
                                  value_text(ctx, o, p.value), (int)pct);
     } else if (o.total > 0.0f) {
@@ -124,9 +122,7 @@ float kiv_pattern_levels(int32_t index) {
 
 int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_part* parts, int32_t count,
                           const kiv_pattern_meter_options* options) {
-    kiv_pattern_meter_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_pattern_meter_options o = kiv_kit_options(options);
     const int32_t n = !parts || count < 0 ? 0 : count > KIV_PATTERN_MAX_PARTS ? KIV_PATTERN_MAX_PARTS : count;
     const uint32_t k = kiv_id_hash(ctx, label);
     kiv_pattern_state* st = kiv_kit_state_of<kiv_pattern_state>(ctx, k);
@@ -135,7 +131,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         st->selected = -1;
     }
     float sum = 0.0f;
-    for (int32_t i = 0; i < n; i++) sum += meter_clamped(parts[i].value);
+    for (int32_t i = 0; i < n; i++) sum += kiv_non_negative(parts[i].value);
     const float scale = o.total > 0.0f ? fmaxf(o.total, sum) : sum;
 
     const uint32_t bar_id = k ^ kiv_salt_pattern_meter_bar;
@@ -153,7 +149,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         const float d = st->rtl ? last.x + last.w - px : px - last.x;
         float before = 0.0f;
         for (int32_t i = 0; i < n; i++) {
-            const float v = meter_clamped(parts[i].value);
+            const float v = kiv_non_negative(parts[i].value);
             if (d >= even_edge(before / scale, last.w) && d < even_edge((before + v) / scale, last.w)) pointed = i;
             before += v;
         }
@@ -179,7 +175,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     float before = 0.0f;
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     for (int32_t i = 0; i < n; i++) {
-        const float v = meter_clamped(parts[i].value);
+        const float v = kiv_non_negative(parts[i].value);
         kiv_pattern_segment& s = d->segments[i];
         s.start = scale > 0.0f ? before / scale : 0.0f;
         s.end = scale > 0.0f ? (before + v) / scale : 0.0f;

@@ -48,9 +48,7 @@ int32_t mono_text(kiv_ctx* ctx, const char* text, float size, kiv_color color, f
 extern "C" {
 
 void kiv_readout(kiv_ctx* ctx, const char* caption, const char* value, const kiv_readout_options* options) {
-    kiv_readout_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_readout_options o = kiv_kit_options(options);
     const bool end = o.align == KIV_TEXT_RIGHT || o.align == KIV_TEXT_END;
     const bool centre = o.align == KIV_TEXT_CENTER;
     const kiv_metrics& m = kiv_kit_metrics(ctx);

@@ -135,9 +135,7 @@ extern "C" {
 
 int kiv_table_begin(kiv_ctx* ctx, const char* label, const kiv_table_column* columns, int32_t count,
                     const kiv_table_options* options) {
-    kiv_table_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_table_options o = kiv_kit_options(options);
     if (!columns || count < 0) count = 0;
     if (!label) label = "";
     const uint32_t id = kiv_id_hash(ctx, label);

@@ -112,9 +112,7 @@ extern "C" {
 
 void kiv_xy_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* series, int32_t count,
                   const kiv_chart_options* options, uint8_t kind) {
-    kiv_chart_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_chart_options o = kiv_kit_options(options);
     if (!series || count < 0) count = 0;
     const bool bars = kind == 1;
 
@@ -176,9 +174,7 @@ void kiv_bar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* seri
 
 void kiv_xy_chart_doc(kiv_ctx* ctx, const char* label, const kiv_chart_series*, const kiv_chart_options* options,
                       uint8_t kind) {
-    kiv_chart_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_chart_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_xy_chart_state* st = kiv_kit_state_of<kiv_xy_chart_state>(ctx, id);
     const uint32_t plot_id = id ^ kiv_salt_xy_chart_plot;

@@ -15,7 +15,7 @@ constexpr float kChevronSize = 16.0f; // px
 constexpr int32_t kStackBytes = 32;
 
 kiv_accordion_state* section_state(kiv_ctx* ctx, uint32_t id) {
-    return (kiv_accordion_state*)kiv_state_get(ctx, id, sizeof(kiv_accordion_state));
+    return kiv_kit_state_of<kiv_accordion_state>(ctx, id);
 }
 
 // The outer column of a section, with the divider when the parent already holds
@@ -23,36 +23,28 @@ kiv_accordion_state* section_state(kiv_ctx* ctx, uint32_t id) {
 void open_outer_column(kiv_ctx* ctx) {
     const kiv_item* parent = kiv_item_at(ctx, kiv_item_parent_top(ctx));
     const bool follows = parent && parent->child_count > 0;
-    const int32_t outer = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, outer);
-    it->dir = KIV_COLUMN;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->align_self = KIV_ALIGN_STRETCH;
-    kiv_item_parent_push(ctx, outer);
-    if (follows) {
-        const int32_t line = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-        kiv_item_at(ctx, line)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
-    }
+    kiv_kit_box_open(ctx, 0, {.align_self = KIV_ALIGN_STRETCH, .width = kiv_grow});
+    if (follows)
+        kiv_kit_box(ctx, 0,
+                    {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE)});
 }
 
 void push_header(kiv_ctx* ctx, uint32_t id, const char* title, const kiv_interaction& in, float hover, float g) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->pad_top = it->pad_bottom = kHeaderPad;
-    it->gap = 12.0f;
-    kiv_kit_set_radii(it, fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f));
-    kiv_item_mark_hit(ctx, index, 0);
+    const int32_t index = kiv_kit_box_open(ctx, id,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .gap = 12.0f,
+                                            .pad = kiv_pad_xy(0.0f, kHeaderPad),
+                                            .width = kiv_grow,
+                                            .radius = fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f),
+                                            .flags = KIV_ITEM_HIT});
     kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
 
-    kiv_item_parent_push(ctx, index);
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body + 1.0f);
     const int32_t text = kiv_item_text_wrap(ctx, title, kiv_label_display_len(title), KIV_FONT_MEDIUM, size,
                                             kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1);
     kiv_item* t = kiv_item_at(ctx, text);
-    t->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    t->width = kiv_grow;
     t->line_height = 1.35f;
     const kiv_color chevron = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
                                             kiv_palette_get(ctx, KIV_PAL_FOREGROUND), hover);
@@ -66,8 +58,7 @@ void push_header(kiv_ctx* ctx, uint32_t id, const char* title, const kiv_interac
 } // namespace
 
 kiv_navigation_stacks* kiv_navigation_stacks_of(kiv_ctx* ctx, bool create) {
-    return (kiv_navigation_stacks*)kiv_state_find(ctx, kiv_id_navigation_stacks, sizeof(kiv_navigation_stacks),
-                                                  create ? 1 : 0);
+    return kiv_kit_state_find<kiv_navigation_stacks>(ctx, kiv_id_navigation_stacks, create);
 }
 
 void kiv_navigation_stacks_reset(kiv_ctx* ctx) {
@@ -132,12 +123,10 @@ void kiv_accordion_end(kiv_ctx* ctx) {
 }
 
 kiv_chevron_data* kiv_chevron(kiv_ctx* ctx, float angle, float size, kiv_color color) {
-    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, size},
-                                                   kiv_size_spec{KIV_SIZE_FIXED, size});
+    const int32_t index =
+        kiv_kit_box(ctx, 0, {.align_self = KIV_ALIGN_CENTER, .width = kiv_fixed(size), .height = kiv_fixed(size)});
     kiv_chevron_data* d = kiv_frame_record<kiv_chevron_data>(ctx);
     *d = kiv_chevron_data{angle, color, size, nullptr};
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->align_self = KIV_ALIGN_CENTER;
     kiv_item_attach_draw(ctx, index, kiv_chevron_draw, d, false);
     return d;
 }

@@ -33,7 +33,7 @@ struct watched_box {
 watched_box read_box(kiv_ctx* ctx, uint32_t id) {
     watched_box b;
     memset(&b, 0, sizeof b);
-    b.state = (kiv_scroll_state*)kiv_state_find(ctx, id, sizeof(kiv_scroll_state), 0);
+    b.state = kiv_kit_state_find<kiv_scroll_state>(ctx, id);
     if (b.state) {
         b.offset = b.state->offset_y;
         b.content = b.state->content_h;
@@ -68,10 +68,8 @@ uint32_t kiv_toc_anchor_id(const char* name) {
 extern "C" {
 
 int32_t kiv_toc_anchor(kiv_ctx* ctx, const char* name) {
-    const int32_t index = kiv_item_push_sized(ctx, kiv_toc_anchor_id(name), kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                              kiv_size_spec{KIV_SIZE_FIXED, 0.0f});
-    kiv_item_at(ctx, index)->align_self = KIV_ALIGN_STRETCH;
-    return index;
+    return kiv_kit_box(ctx, kiv_toc_anchor_id(name),
+                       {.align_self = KIV_ALIGN_STRETCH, .width = kiv_grow, .height = kiv_fixed(0.0f)});
 }
 
 int32_t kiv_scroll_spy(kiv_ctx* ctx, const char* label, const kiv_toc_section* sections, int32_t count) {
@@ -85,22 +83,12 @@ int32_t kiv_scroll_spy(kiv_ctx* ctx, const char* label, const kiv_toc_section* s
     if (d > 1.0f && box.offset / d >= 0.0f) p = fminf(box.offset / d, 1.0f);
     const int32_t active = active_section(ctx, box, sections, n, d, p);
 
-    kiv_scroll_spy_state* st = (kiv_scroll_spy_state*)kiv_state_get(ctx, spy_id, sizeof(kiv_scroll_spy_state));
+    kiv_scroll_spy_state* st = kiv_kit_state_of<kiv_scroll_spy_state>(ctx, spy_id);
     kiv_anim_smooth(ctx, &st->progress, p, kProgressSmoothing);
 
-    const int32_t spy = kiv_item_push(ctx, spy_id);
-    kiv_item* it = kiv_item_at(ctx, spy);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_STRETCH;
-    it->gap = 14.0f;
-    kiv_item_parent_push(ctx, spy);
-    const int32_t rail = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 1.0f}, kiv_size_spec{KIV_SIZE_GROW, 1.0f});
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* col = kiv_item_at(ctx, column);
-    col->dir = KIV_COLUMN;
-    col->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    col->gap = 2.0f;
-    kiv_item_parent_push(ctx, column);
+    const int32_t spy = kiv_kit_box_open(ctx, spy_id, {.dir = KIV_ROW, .align = KIV_ALIGN_STRETCH, .gap = 14.0f});
+    const int32_t rail = kiv_kit_box(ctx, 0, {.width = kiv_fixed(1.0f), .height = kiv_grow});
+    kiv_kit_box_open(ctx, 0, {.gap = 2.0f, .width = kiv_grow});
 
     const kiv_rect spy_rect = kiv_state_rect(ctx, spy_id);
     const bool spy_known = kiv_state_rect_valid(ctx, spy_id) && spy_rect.h > 0.0f;
@@ -117,22 +105,19 @@ int32_t kiv_scroll_spy(kiv_ctx* ctx, const char* label, const kiv_toc_section* s
         const float hover = kiv_anim_smooth(ctx, &st->hover[j], in.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
         kiv_kit_cursor(ctx, row_id, false, in.hovered, KIV_CURSOR_HAND);
 
-        const int32_t row = kiv_item_push(ctx, row_id);
-        kiv_item* r = kiv_item_at(ctx, row);
-        r->dir = KIV_ROW;
-        r->align = KIV_ALIGN_CENTER;
-        r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-        r->pad_top = r->pad_bottom = 5.0f;
-        r->pad_left = level_inset(sections[j].level);
-        kiv_item_mark_hit(ctx, row, 0);
-        kiv_item_parent_push(ctx, row);
+        const int32_t row = kiv_kit_box_open(ctx, row_id,
+                                             {.dir = KIV_ROW,
+                                              .align = KIV_ALIGN_CENTER,
+                                              .pad = {.top = 5.0f, .bottom = 5.0f, .left = level_inset(sections[j].level)},
+                                              .width = kiv_grow,
+                                              .flags = KIV_ITEM_HIT});
         const bool is_active = j == active;
         const char* title = sections[j].title ? sections[j].title : "";
         const int32_t text = kiv_item_text_wrap(ctx, title, -1, is_active ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR,
                                                 kiv_text_scaled(ctx, m.text_sm),
                                                 is_active ? fg : kiv_color_mix(secondary, fg, 0.7f * hover), 1);
         kiv_item* t = kiv_item_at(ctx, text);
-        t->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        t->width = kiv_grow;
         t->line_height = 1.4f;
         kiv_item_parent_pop(ctx);
         if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, row, 1.0f);

@@ -24,22 +24,19 @@ float row_radius(const kiv_ctx* ctx) { return fmaxf(6.0f, kiv_kit_metrics(ctx).r
 // A row's background: the selected fill, else the hover tint scaled by the amount.
 kiv_color row_fill(const kiv_ctx* ctx, bool selected, float hover) {
     if (selected) return kiv_palette_get(ctx, KIV_PAL_PRESSED);
-    const kiv_color tint = kiv_palette_get(ctx, KIV_PAL_HOVER);
-    const float a = floorf((float)(tint >> 24) * fminf(fmaxf(hover, 0.0f), 1.0f) + 0.5f);
-    return (tint & 0x00FFFFFFu) | ((uint32_t)a << 24);
+    return kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), kiv_clamp01(hover));
 }
 
 // The row item both widgets share: a hover target with the hand cursor.
 kiv_item* tree_push_row(kiv_ctx* ctx, uint32_t id, const kiv_interaction& in, bool selected, float hover, int32_t* index) {
-    *index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, *index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->align_self = KIV_ALIGN_STRETCH;
-    kiv_kit_set_radii(it, row_radius(ctx));
-    it->bg_color = row_fill(ctx, selected, hover);
-    kiv_item_mark_hit(ctx, *index, 0);
+    *index = kiv_kit_box(ctx, id,
+                         {.dir = KIV_ROW,
+                          .align = KIV_ALIGN_CENTER,
+                          .align_self = KIV_ALIGN_STRETCH,
+                          .width = kiv_grow,
+                          .fill = row_fill(ctx, selected, hover),
+                          .radius = row_radius(ctx),
+                          .flags = KIV_ITEM_HIT});
     kiv_kit_cursor(ctx, id, false, in.hovered, KIV_CURSOR_HAND);
     return kiv_item_at(ctx, *index);
 }
@@ -50,7 +47,7 @@ void push_line(kiv_ctx* ctx, const char* text, int32_t length, int32_t font, flo
     const int32_t index = kiv_item_text_font(ctx, text, length, font, size, color);
     kiv_item* it = kiv_item_at(ctx, index);
     it->line_height = line_height;
-    if (grow) it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    if (grow) it->width = kiv_grow;
 }
 
 // The six activation rules of a tree row; returns the tree-clicked flag.
@@ -105,14 +102,8 @@ int32_t push_tree_row(kiv_ctx* ctx, uint32_t id, const char* label, const kiv_tr
 // The box of an open row's children: it fades in and slides down with the spring.
 void open_children_box(kiv_ctx* ctx, float position) {
     const float p = position < 0.0f ? 0.0f : fminf(position, 1.0f);
-    const int32_t box = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, box);
-    it->dir = KIV_COLUMN;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->gap = 1.0f;
-    it->opacity = 0.3f + 0.7f * p;
-    it->offset_y = -4.0f * (1.0f - p);
-    kiv_item_parent_push(ctx, box);
+    const int32_t box = kiv_kit_box_open(ctx, 0, {.gap = 1.0f, .width = kiv_grow, .opacity = 0.3f + 0.7f * p});
+    kiv_item_at(ctx, box)->offset_y = -4.0f * (1.0f - p);
 }
 
 } // namespace
@@ -120,9 +111,7 @@ void open_children_box(kiv_ctx* ctx, float position) {
 extern "C" {
 
 int kiv_tree_begin(kiv_ctx* ctx, const char* label, uint8_t* open, const kiv_tree_options* options) {
-    kiv_tree_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_tree_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_tree_row;
     kiv_interaction in;
     kiv_kit_interact(&in, ctx, id, false, KIV_INTERACT_FOCUSABLE);
@@ -131,7 +120,7 @@ int kiv_tree_begin(kiv_ctx* ctx, const char* label, uint8_t* open, const kiv_tre
     s->tree_clicked = activate_tree_row(ctx, in, open, o.leaf) ? 1 : 0;
     const bool is_open = open && *open && !o.leaf;
 
-    kiv_tree_state* st = (kiv_tree_state*)kiv_state_get(ctx, id, sizeof(kiv_tree_state));
+    kiv_tree_state* st = kiv_kit_state_of<kiv_tree_state>(ctx, id);
     if (!st->initialised) {
         st->open.position = is_open ? 1.0f : 0.0f;
         st->open.velocity = 0.0f;
@@ -163,9 +152,7 @@ int kiv_tree_clicked(kiv_ctx* ctx) {
 }
 
 int kiv_list_item(kiv_ctx* ctx, const char* label, const kiv_list_item_options* options) {
-    kiv_list_item_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_list_item_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label) ^ kiv_salt_list_item_row;
     kiv_interaction in;
     kiv_kit_interact(&in, ctx, id, false, KIV_INTERACT_FOCUSABLE);
@@ -190,12 +177,7 @@ int kiv_list_item(kiv_ctx* ctx, const char* label, const kiv_list_item_options* 
         kiv_icon_glyph(ctx, o.icon, 16.0f, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
     }
 
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->dir = KIV_COLUMN;
-    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    c->gap = 1.0f;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.gap = 1.0f, .width = kiv_grow});
     push_line(ctx, label, kiv_label_display_len(label), KIV_FONT_MEDIUM, kiv_text_scaled(ctx, m.text_body),
               kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1.35f, false);
     if (two_lines)

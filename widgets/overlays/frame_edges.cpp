@@ -24,7 +24,7 @@ void run_steps(kiv_ctx* ctx) {
 // The marker block exists only once a host ran the steps itself, so a context whose
 // host never does keeps nothing for it.
 kiv_overlay_steps* steps_of(kiv_ctx* ctx, bool create) {
-    return (kiv_overlay_steps*)kiv_state_find(ctx, kiv_id_overlay_steps, sizeof(kiv_overlay_steps), create);
+    return kiv_kit_state_find<kiv_overlay_steps>(ctx, kiv_id_overlay_steps, create);
 }
 
 } // namespace

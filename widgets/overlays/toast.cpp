@@ -36,7 +36,7 @@ constexpr const char* kIconDanger = "\xEE\x81\xB7";  // U+E077
 constexpr const char* kIconClose = "\xEE\x86\xB2";   // U+E1B2
 
 kiv_toast_queue* queue_of(kiv_ctx* ctx, bool create) {
-    return (kiv_toast_queue*)kiv_state_find(ctx, kiv_id_toast_queue, sizeof(kiv_toast_queue), create);
+    return kiv_kit_state_find<kiv_toast_queue>(ctx, kiv_id_toast_queue, create);
 }
 
 void remove_at(kiv_toast_queue* q, int32_t index) {
@@ -190,9 +190,7 @@ const char* tone_icon(int32_t tone) {
 void push_content(kiv_ctx* ctx, kiv_toast* t, float expansion) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     if (const char* icon = tone_icon(t->tone)) {
-        const int32_t box = kiv_item_push_anon(ctx);
-        kiv_item_at(ctx, box)->pad_top = 1.0f;
-        kiv_item_parent_push(ctx, box);
+        kiv_kit_box_open(ctx, 0, {.pad = {.top = 1.0f}});
         const int32_t g = kiv_item_text_font(ctx, icon, -1, KIV_FONT_ICON, 16.0f, kiv_theme_tone_color(ctx, t->tone));
         kiv_item* glyph = kiv_item_at(ctx, g);
         glyph->align_self = KIV_ALIGN_CENTER;
@@ -200,11 +198,7 @@ void push_content(kiv_ctx* ctx, kiv_toast* t, float expansion) {
         kiv_item_parent_pop(ctx);
     }
 
-    const int32_t column = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{});
-    kiv_item* col = kiv_item_at(ctx, column);
-    col->dir = KIV_COLUMN;
-    col->gap = 2.0f;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.gap = 2.0f, .width = kiv_grow});
     const int32_t title = kiv_item_text_wrap(ctx, t->title, -1, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, m.text_body),
                                              kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1);
     kiv_item_at(ctx, title)->line_height = 1.4f;
@@ -291,8 +285,7 @@ void push_card(kiv_ctx* ctx, kiv_toast* t, const placement& p, float w, float ex
 void kiv_toast_render(kiv_ctx* ctx) {
     kiv_toast_queue* q = queue_of(ctx, false);
     if (!q || q->count == 0) return;
-    kiv_toast_stack_state* st =
-        (kiv_toast_stack_state*)kiv_state_get(ctx, kiv_id_toast_stack, sizeof(kiv_toast_stack_state));
+    kiv_toast_stack_state* st = kiv_kit_state_of<kiv_toast_stack_state>(ctx, kiv_id_toast_stack);
     const bool was_hovered = st->hovered != 0;
     const bool hovered = (uint32_t)ctx->hot_layer == kiv_id_toast_stack;
     st->hovered = hovered;
@@ -332,9 +325,7 @@ void kiv_toast_render(kiv_ctx* ctx) {
 extern "C" {
 
 int32_t kiv_toast_push(kiv_ctx* ctx, const char* title, const kiv_toast_options* options) {
-    kiv_toast_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_toast_options o = kiv_kit_options(options);
     kiv_toast_queue* q = queue_of(ctx, true);
     if (q->count == kCapacity) remove_at(q, 0);
     kiv_toast* t = &q->toasts[q->count++];

@@ -24,7 +24,7 @@ constexpr char kKeysSeparator[] = "  \xC2\xB7  "; // two spaces, U+00B7, two spa
 // The block is made by the first post: until then there is no card to build and no
 // timer to clear, and a context without tooltips keeps no entry for them.
 kiv_tooltip_state* tooltip_state(kiv_ctx* ctx, bool create) {
-    return (kiv_tooltip_state*)kiv_state_find(ctx, kiv_id_tooltip_state, sizeof(kiv_tooltip_state), create);
+    return kiv_kit_state_find<kiv_tooltip_state>(ctx, kiv_id_tooltip_state, create);
 }
 
 // Runs the rest timer of the id under the pointer; posts the text once the pointer
@@ -55,25 +55,18 @@ float centre_x(kiv_rect r) { return r.x + r.w * 0.5f; }
 // The keys after the separator, one cap per word; empty words make no cap.
 void push_key_caps(kiv_ctx* ctx, const char* keys, kiv_color text_color) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = 3.0f;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = 3.0f});
     for (const char* word = keys; *word;) {
         const char* end = strchr(word, ' ');
         if (!end) end = word + strlen(word);
         if (end > word) {
-            const int32_t cap = kiv_item_push_anon(ctx);
-            kiv_item* c = kiv_item_at(ctx, cap);
-            c->dir = KIV_ROW;
-            c->justify = KIV_JUSTIFY_CENTER;
-            for (float& radius : c->radii) radius = 4.0f;
-            c->pad_top = c->pad_bottom = 1.0f;
-            c->pad_left = c->pad_right = 5.0f;
-            c->min_width = 18.0f;
-            c->bg_color = kiv_color_scale_alpha(text_color, 0.14f);
-            kiv_item_parent_push(ctx, cap);
+            kiv_kit_box_open(ctx, 0,
+                             {.dir = KIV_ROW,
+                              .justify = KIV_JUSTIFY_CENTER,
+                              .pad = kiv_pad_xy(5.0f, 1.0f),
+                              .min_width = 18.0f,
+                              .fill = kiv_color_scale_alpha(text_color, 0.14f),
+                              .radius = 4.0f});
             const int32_t t = kiv_item_text_font(ctx, word, (int32_t)(end - word), KIV_FONT_MEDIUM,
                                                  kiv_text_scaled(ctx, m.text_xs),
                                                  kiv_color_scale_alpha(text_color, 0.75f));

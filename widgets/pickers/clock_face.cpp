@@ -28,8 +28,6 @@ static_assert(sizeof(kiv_clock_picker_state) <= 32, "clock picker block outgrew 
 
 kiv_color pal(const kiv_ctx* ctx, int32_t slot) { return kiv_palette_get(ctx, slot); }
 
-int32_t clamp_i(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // The nearest of `steps` marks around the dial to angle a (radians clockwise from 12).
 int32_t nearest_mark(float a, int32_t steps) {
     const int32_t k = (int32_t)floorf(a / (kTurn / (float)steps) + 0.5f);
@@ -127,8 +125,8 @@ int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* mi
     const uint32_t id = kiv_id_hash(ctx, label);
     auto* st = (kiv_clock_picker_state*)kiv_state_get(ctx, id, 32);
     const int32_t entry_hour = *hour, entry_minute = *minute;
-    *hour = clamp_i(*hour, 0, 23);
-    *minute = clamp_i(*minute, 0, 59);
+    *hour = kiv_clampi(*hour, 0, 23);
+    *minute = kiv_clampi(*minute, 0, 59);
     kiv_id_push(ctx, label);
 
     const int32_t outer =

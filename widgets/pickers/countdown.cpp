@@ -100,9 +100,7 @@ void unit(kiv_ctx* ctx, uint32_t id, int32_t index, uint32_t value, const countd
 extern "C" {
 
 void kiv_countdown(kiv_ctx* ctx, const char* label, double seconds, const kiv_countdown_options* options) {
-    kiv_countdown_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_countdown_options o = kiv_kit_options(options);
     const bool compact = o.compact != 0;
     const uint32_t id = kiv_id_hash(ctx, label);
 

@@ -399,9 +399,7 @@ int32_t kiv_picker_field(kiv_ctx* ctx, int32_t id, int hovered, float hover, int
 }
 
 int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_date_picker_options* options) {
-    kiv_date_picker_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_date_picker_options o = kiv_kit_options(options);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t popup_id = id ^ kiv_salt_date_picker_popup;

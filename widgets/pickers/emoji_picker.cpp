@@ -566,13 +566,11 @@ int32_t container(kiv_ctx* ctx, uint32_t id, const kiv_emoji_picker_options& o) 
 }
 
 kiv_emoji_picker_state* state_of(kiv_ctx* ctx, uint32_t id) {
-    bool created;
-    kiv_emoji_picker_state* st = kiv_kit_state_of<kiv_emoji_picker_state>(ctx, id, &created);
-    if (!created) return st;
-    memset(st, 0, sizeof *st);
+    kiv_emoji_picker_state* st = kiv_kit_state_find_owned<kiv_emoji_picker_state>(ctx, id, kiv_emoji_picker_state_free);
+    if (st) return st;
+    st = kiv_kit_state_owned<kiv_emoji_picker_state>(ctx, id, kiv_emoji_picker_state_free);
     st->highlight = -1;
     st->pressed_cell = -1;
-    kiv_state_set_destructor(ctx, id, kiv_emoji_picker_state_free);
     return st;
 }
 

@@ -29,8 +29,6 @@ constexpr int32_t kAmRow = 169, kPmRow = 168;
 
 constexpr const char* kIconClock = "\xEE\x82\x87"; // U+E087
 
-int32_t time_clamp_i(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 float time_row_radius(const kiv_ctx* ctx) {
     const float r = kiv_kit_metrics(ctx).radius_panel - 6.0f;
     return r > 6.0f ? r : 6.0f;
@@ -170,9 +168,7 @@ int kiv_time_picker_column(kiv_ctx* ctx, const char* label, int32_t count, int32
 int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* minute,
                     const kiv_time_picker_options* options) {
     if (!hour || !minute) return 0;
-    kiv_time_picker_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_time_picker_options o = kiv_kit_options(options);
     const int32_t step = o.minute_step < 1 ? kDefaultStep : o.minute_step;
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);
@@ -185,7 +181,7 @@ int kiv_time_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* min
         kiv_picker_field(ctx, (int32_t)id, in.hovered, trigger.hover, trigger.open, o.width, kFieldWidth, column >= 0);
     kiv_item_at(ctx, field)->height = kiv_fixed(m.control_md);
     kiv_item_parent_push(ctx, field);
-    const int32_t h = time_clamp_i(*hour, 0, 23), mi = time_clamp_i(*minute, 0, 59);
+    const int32_t h = kiv_clampi(*hour, 0, 23), mi = kiv_clampi(*minute, 0, 59);
     const int32_t icon = kiv_item_text(ctx, kIconClock, KIV_FONT_ICON, kTimeIconSize, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
     kiv_item_at(ctx, icon)->align_self = KIV_ALIGN_CENTER;
     kiv_item_at(ctx, icon)->line_height = 1.0f;

@@ -207,9 +207,7 @@ void menu_closed(kiv_ctx* ctx, kiv_menu_bar_state* st, int32_t i) {
 extern "C" {
 
 kiv_bar_stack* kiv_menu_bar_begin(kiv_ctx* ctx, const char* label, const kiv_menu_bar_options* options) {
-    kiv_menu_bar_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_bar_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_menu_bar_state* st = kiv_kit_state_of<kiv_menu_bar_state>(ctx, id);
     if (!st->initialised) {
@@ -258,9 +256,7 @@ int kiv_menu_bar_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_bar_
     if (!st || !label) return 0;
     const int32_t i = st->counter++;
     if (i >= KIV_MENU_BAR_MAX) return 0;
-    kiv_menu_bar_menu_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_menu_bar_menu_options o = kiv_kit_options(options);
 
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t popup = id ^ kiv_salt_menu_bar_popup;

@@ -78,13 +78,6 @@ void push_cell_icon(kiv_ctx* ctx, const char* icon, kiv_color ink) {
     it->align_self = KIV_ALIGN_CENTER;
 }
 
-kiv_status_item_options options_of(const kiv_status_item_options* options) {
-    kiv_status_item_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
-    return o;
-}
-
 // The key of a progress cell's spring: the bar and the cell's place in it, so two
 // cells shown at once never share one animation. Outside a bar, the id scope and the
 // cell's place under its parent.
@@ -108,9 +101,7 @@ uint32_t spring_key(kiv_ctx* ctx, const kiv_status_bar_frame* f) {
 extern "C" {
 
 void kiv_status_bar_begin(kiv_ctx* ctx, const char* label, const kiv_status_bar_options* options) {
-    kiv_status_bar_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_status_bar_options o = kiv_kit_options(options);
     kiv_shell_bars* bars = kiv_shell_bars_get(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_status_bar_frame* f = kiv_frame_record<kiv_status_bar_frame>(ctx);
@@ -134,7 +125,7 @@ void kiv_status_bar_begin(kiv_ctx* ctx, const char* label, const kiv_status_bar_
 }
 
 void kiv_status_bar_text(kiv_ctx* ctx, const char* text, const kiv_status_item_options* options) {
-    const kiv_status_item_options o = options_of(options);
+    const kiv_status_item_options o = kiv_kit_options(options);
     const int32_t length = kiv_label_display_len(text);
     const cell_plan plan = charge_cell(kiv_shell_bars_get(ctx)->status_bar, o.icon != nullptr,
                                        regular_width(ctx, text, length));
@@ -147,7 +138,7 @@ void kiv_status_bar_text(kiv_ctx* ctx, const char* text, const kiv_status_item_o
 }
 
 int kiv_status_bar_item(kiv_ctx* ctx, const char* label, const kiv_status_item_options* options) {
-    const kiv_status_item_options o = options_of(options);
+    const kiv_status_item_options o = kiv_kit_options(options);
     if (!label) label = "";
     const int32_t length = kiv_label_display_len(label);
     const cell_plan plan = charge_cell(kiv_shell_bars_get(ctx)->status_bar, o.icon != nullptr,
@@ -188,9 +179,7 @@ int kiv_status_bar_item(kiv_ctx* ctx, const char* label, const kiv_status_item_o
 }
 
 void kiv_status_bar_progress(kiv_ctx* ctx, float value, const kiv_status_progress_options* options) {
-    kiv_status_progress_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_status_progress_options o = kiv_kit_options(options);
     kiv_status_bar_frame* f = kiv_shell_bars_get(ctx)->status_bar;
     const float bar_w = o.width > 0.0f ? o.width : kDefaultBarWidth;
     const int32_t label_len = kiv_kit_text_length(o.label);

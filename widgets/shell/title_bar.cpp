@@ -30,9 +30,7 @@ float snap(float v, float s) { return roundf(v * s) / s; }
 extern "C" {
 
 void kiv_title_bar_begin(kiv_ctx* ctx, const char* label, const kiv_title_bar_options* options) {
-    kiv_title_bar_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_title_bar_options o = kiv_kit_options(options);
     kiv_shell_bars* bars = kiv_shell_bars_get(ctx);
     kiv_title_bar_record* rec = kiv_frame_record<kiv_title_bar_record>(ctx);
     uint8_t state[2] = {0, 0};

@@ -180,9 +180,7 @@ kiv_toolbar_entry* kiv_toolbar_entry_add(kiv_toolbar_frame* f) {
 extern "C" {
 
 kiv_bar_stack* kiv_toolbar_begin(kiv_ctx* ctx, const char* label, const kiv_toolbar_options* options) {
-    kiv_toolbar_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_toolbar_options o = kiv_kit_options(options);
     kiv_bar_stack* stack = kiv_bar_stack_get(ctx);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
 

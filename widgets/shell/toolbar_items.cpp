@@ -30,13 +30,6 @@ constexpr kiv_kit_spec kCycleKit = {
     .focus_at = offsetof(cycle_state, focus),
 };
 
-kiv_toolbar_item item_options_of(const kiv_toolbar_item* item) {
-    kiv_toolbar_item o;
-    memset(&o, 0, sizeof o);
-    if (item) o = *item;
-    return o;
-}
-
 bool inert_of(const kiv_ctx* ctx, const kiv_toolbar_item& o) { return o.disabled || kiv_is_disabled(ctx); }
 
 // Text size of the toolbar's controls: small in a PLAIN toolbar (or none), else body.
@@ -89,7 +82,7 @@ bool take_pending(kiv_toolbar_frame* f, int32_t* sequence) {
 extern "C" {
 
 int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item) {
-    const kiv_toolbar_item o = item_options_of(item);
+    const kiv_toolbar_item o = kiv_kit_options(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     const bool labelled = kiv_label_display_len(o.label) >= 1;
     const bool inert = inert_of(ctx, o);
@@ -130,7 +123,7 @@ int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* i
 }
 
 int kiv_toolbar_primary(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* item) {
-    const kiv_toolbar_item o = item_options_of(item);
+    const kiv_toolbar_item o = kiv_kit_options(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     const bool labelled = kiv_label_display_len(o.label) >= 1;
     const bool inert = inert_of(ctx, o);
@@ -187,7 +180,7 @@ int kiv_toolbar_primary(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* 
 int kiv_toolbar_cycle(kiv_ctx* ctx, const char* label, const char* const* options, int32_t count, int32_t* index,
                       const kiv_toolbar_item* item) {
     if (!options || !index || count < 1) return 0;
-    const kiv_toolbar_item o = item_options_of(item);
+    const kiv_toolbar_item o = kiv_kit_options(item);
     kiv_toolbar_frame* f = kiv_toolbar_current(ctx);
     int32_t sequence;
     const bool pending = take_pending(f, &sequence);

@@ -110,9 +110,7 @@ void content_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 extern "C" {
 
 void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, const kiv_code_block_options* options) {
-    kiv_code_block_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_code_block_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const bool dark = kiv_theme_dark(ctx) == 1;
@@ -192,7 +190,10 @@ void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, const kiv
     if (o.max_height > 0.0f && content_h + 2.0f * kPad > o.max_height)
         box.height = kiv_size_spec{KIV_SIZE_FIXED, o.max_height};
     kiv_kit_scroll_fade(ctx, id ^ kiv_salt_code_block_scroll, kiv_parent_background(ctx));
-    kiv_scroll_box_begin(ctx, id ^ kiv_salt_code_block_scroll, &box, 0);
+    // The area scrolls sideways too: the longest line sets the content's width, and a
+    // block narrower than that (a small window) must neither widen its parents past
+    // the window nor cut the line ends off where no one can reach them.
+    kiv_scroll_box_begin(ctx, id ^ kiv_salt_code_block_scroll, &box, 1);
     const int32_t content = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
                                                      kiv_size_spec{KIV_SIZE_FIXED, content_h + 2.0f * kPad});
     kiv_item_at(ctx, content)->min_width = size.widest + d->gutter + 40.0f;

@@ -51,7 +51,7 @@ bool finite(float v) { return v == v && v - v == 0.0f; }
 // first (the editor or a request) gives it the history's destroy callback.
 kiv_code_editor_state* state_of(kiv_ctx* ctx, uint32_t id) {
     const uint32_t key = id ^ kiv_salt_code_editor_state;
-    auto* s = (kiv_code_editor_state*)kiv_state_get(ctx, key, sizeof(kiv_code_editor_state));
+    auto* s = kiv_kit_state_owned<kiv_code_editor_state>(ctx, key, kiv_edit_state_release);
     kiv_edit_state_init(ctx, key, &s->edit);
     return s;
 }
@@ -415,10 +415,12 @@ kiv_code_editor_result kiv_code_editor(kiv_ctx* ctx, const char* label, char* bu
     // 6. Bar keys, 7-9. mouse and wheel, 10. keys.
     const auto bar_focused = [&] { return kiv_kit_has_focus(ctx, f.find_id) || kiv_kit_has_focus(ctx, f.goto_id); };
     if (kiv_kit_has_focus(ctx, f.focus_id) || bar_focused()) kiv_code_editor_bar_keys(&f);
-    const bool typing = !b->read_only && !s->escape;
+    // An editable editor's focus record is a text input's even while the escape flag
+    // holds: the flag only stops the request below, and a record without the text flag
+    // would let the frame end take the focus away.
     kiv_kit_interact(&e.ia, ctx, f.focus_id, false,
                      KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_NO_KEYS |
-                         (typing ? KIV_INTERACT_TEXT : 0));
+                         (b->read_only ? 0 : KIV_INTERACT_TEXT));
     f.hovered = e.ia.hovered;
     const int32_t caret = s->edit.caret, anchor = s->edit.anchor;
     mouse(e);

@@ -220,7 +220,7 @@ struct Painter {
 // The wheel goes to the editor, which scrolls itself: the core's routing sees a
 // scrolling rectangle under the wheel id, with room to move while the text can.
 void route_wheel(kiv_ctx* ctx, const kiv_item* item, const kiv_code_editor_draw_data* r) {
-    auto* scroll = (kiv_scroll_state*)kiv_state_get(ctx, r->wheel_id, sizeof(kiv_scroll_state));
+    auto* scroll = kiv_kit_state_of<kiv_scroll_state>(ctx, r->wheel_id);
     scroll->view_w = item->w;
     scroll->view_h = item->h;
     scroll->content_w = r->max_scroll_x + item->w;

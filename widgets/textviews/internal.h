@@ -8,11 +8,11 @@
 // kiv_regex_match counting its steps against *budget (at most the call's own budget
 // of 2,000,000 is used) and taking what it spent off *budget, so that successive calls
 // share one budget; a call that runs out returns -2 and takes all it was allowed. A
-// single-character loop counts one step per units_per_step units (1..1,024; the
-// public call's 1,024 lets one call test about 2 * 10^9 bytes).
+// single-character loop counts one step per bytes_per_step bytes it walks (1..4; the
+// public call's 4 makes a step of loop work cost about what any other step costs).
 int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
                                kiv_regex_result* result, const char** error, int32_t* budget,
-                               int32_t units_per_step);
+                               int32_t bytes_per_step);
 
 // ---- Diff memory ------------------------------------------------------------------
 //

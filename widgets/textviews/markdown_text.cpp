@@ -311,7 +311,7 @@ float kiv_md_layout_runs(kiv_md_renderer* renderer, const kiv_md_inline* content
             const kiv_md_link& link = content->links[i];
             kiv_interaction in;
             kiv_input_interact(&in, ctx, ids[i]);
-            link_state* st = (link_state*)kiv_state_get(ctx, ids[i], sizeof(link_state));
+            link_state* st = kiv_kit_state_of<link_state>(ctx, ids[i]);
             hover[i] = kiv_kit_fade(ctx, &st->hover, in.hovered);
             focus[i] = kiv_kit_fade(ctx, &st->focus, in.focus_visible);
             char* target = link.www ? kiv_arena_printf(ctx, "http://%.*s", (int)link.target_length, link.target)

@@ -57,9 +57,7 @@ extern "C" {
 kiv_markdown_result kiv_markdown(kiv_ctx* ctx, const char* label, const char* text,
                                  const kiv_markdown_options* options) {
     kiv_markdown_result result = {nullptr, nullptr, -1, 0, 0, 0.0f};
-    kiv_markdown_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_markdown_options o = kiv_kit_options(options);
     if (!text) text = "";
     // A length from a document may reach past the text's end: stop at a NUL inside it.
     const size_t n = o.length > 0 ? strnlen(text, (size_t)o.length) : strlen(text);

@@ -27,7 +27,11 @@ constexpr int32_t kCountClamp = 100000; // repeat counts, clamped digit by digit
 constexpr int32_t kStepBudget = 2000000; // node entries and continuation steps per call
 constexpr int32_t kRegexMaxDepth = 2400;      // levels under way before the match gives up
 constexpr int32_t kLoopLevels = 5;       // levels a single-character loop holds
-constexpr int32_t kLoopUnitsPerStep = 1024;
+// Bytes a single-character loop walks (taking or giving back) for one step: about what
+// a step costs, so a call that spends its budget in loops takes no longer than one that
+// spends it in steps.
+constexpr int32_t kLoopBytesPerStep = 4;
+constexpr int32_t kLongestCharacter = 4; // bytes of the longest well-formed UTF-8 character
 constexpr int32_t kUnboundedUnits = 1 << 30;
 
 const char* const kTooComplex = "Too complex: the pattern backtracks too much";
@@ -521,7 +525,8 @@ struct Matcher {
     int32_t captures[kMaxGroups + 1][2]; // start, end; -1 when unset
     int32_t steps;
     int32_t budget;         // steps this call may count
-    int32_t units_per_step; // units a single-character loop consumes for one step
+    int32_t bytes_per_step; // bytes a single-character loop walks for one step
+    int64_t walked;         // bytes walked since the loops last counted a step
     bool too_complex;
     int32_t match_end;
 };
@@ -580,15 +585,36 @@ int32_t consume_units(const Matcher* m, const Node& n, int32_t* pos, int32_t lim
     return taken;
 }
 
-// Consumes up to `wanted` units, counting one step for every m->units_per_step units
-// held; false when the budget ran out on the way.
+// Counts the work of walking `bytes` bytes in a loop: one step for every
+// m->bytes_per_step bytes, the rest carried over; false once the budget is spent.
+bool count_bytes(Matcher* m, int32_t bytes) {
+    if (m->too_complex) return false;
+    m->walked += bytes;
+    if (m->walked < m->bytes_per_step) return true;
+    const int64_t steps = m->walked / m->bytes_per_step;
+    m->walked -= steps * m->bytes_per_step;
+    if (steps > (int64_t)m->budget - m->steps) {
+        m->steps = m->budget;
+        m->too_complex = true;
+        return false;
+    }
+    m->steps += (int32_t)steps;
+    return true;
+}
+
+// A unit of "any" over a run of stray continuation bytes is one character however
+// long the run; walking a run longer than any real character counts as work.
+bool count_long_unit(Matcher* m, int32_t len) { return len <= kLongestCharacter || count_bytes(m, len); }
+
+// Consumes up to `wanted` units, counting the bytes walked as it goes; false when the
+// budget ran out on the way.
 bool consume_counted(Matcher* m, const Node& n, int32_t* pos, int32_t* held, int32_t wanted) {
     while (*held < wanted) {
-        int32_t chunk = m->units_per_step - *held % m->units_per_step;
-        if (chunk > wanted - *held) chunk = wanted - *held;
-        int32_t taken = consume_units(m, n, pos, chunk);
+        const int32_t chunk = wanted - *held < m->bytes_per_step ? wanted - *held : m->bytes_per_step;
+        const int32_t from = *pos;
+        const int32_t taken = consume_units(m, n, pos, chunk);
         *held += taken;
-        if (taken == chunk && *held % m->units_per_step == 0 && !count_step(m)) return false;
+        if (!count_bytes(m, *pos - from)) return false;
         if (taken < chunk) break;
     }
     return true;
@@ -600,6 +626,8 @@ bool step(Matcher* m, const Continuation* k, int32_t pos, int32_t depth);
 // recursion per unit; depth already includes the loop's own levels.
 [[gnu::noinline]] bool single_char_loop(Matcher* m, const Node& repeat, int32_t pos, const Continuation* k,
                                         int32_t depth) {
+    // Every unit is a byte or more: a minimum beyond the bytes left is never reached.
+    if (repeat.min > m->length - pos) return false;
     const Program* prog = m->program;
     const Node& unit = prog->nodes[prog->children[repeat.first_child]];
     int32_t max = repeat.max < 0 ? kUnboundedUnits : repeat.max;
@@ -610,10 +638,15 @@ bool step(Matcher* m, const Continuation* k, int32_t pos, int32_t depth);
         for (;;) {
             if (step(m, k, p, depth)) return true;
             if (!count_step(m) || held <= repeat.min) return false;
-            // Give back one whole character, never before where the repeat began.
-            if (p > pos) p--;
-            while (p > pos && regex_is_continuation(m->text[p])) p--;
-            held--;
+            // Give back one whole character, never before where the repeat began. A
+            // literal or class unit is a byte, so a character of several bytes gives
+            // back as many units; one that would leave fewer than the minimum is kept.
+            int32_t back = p - 1;
+            while (back > pos && regex_is_continuation(m->text[back])) back--;
+            const int32_t units = unit.kind == kAny ? 1 : p - back;
+            if (held - units < repeat.min || !count_bytes(m, p - back)) return false;
+            held -= units;
+            p = back;
         }
     }
     if (!consume_counted(m, unit, &p, &held, repeat.min) || held < repeat.min) return false;
@@ -621,7 +654,7 @@ bool step(Matcher* m, const Continuation* k, int32_t pos, int32_t depth);
         if (step(m, k, p, depth)) return true;
         if (held >= max || !count_step(m)) return false;
         int32_t len = unit_length(m, unit, p);
-        if (len == 0) return false;
+        if (len == 0 || !count_long_unit(m, len)) return false;
         p += len;
         held++;
     }
@@ -647,7 +680,7 @@ bool enter(Matcher* m, int32_t index, int32_t pos, const Continuation* k, int32_
     case kAny:
     case kClass: {
         int32_t len = unit_length(m, n, pos);
-        return len > 0 && step(m, k, pos + len, depth + 1);
+        return len > 0 && count_long_unit(m, len) && step(m, k, pos + len, depth + 1);
     }
     case kStartAnchor:
     case kEndAnchor:
@@ -721,7 +754,7 @@ int32_t text_length(const char* text) {
 
 int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
                                kiv_regex_result* result, const char** error, int32_t* budget,
-                               int32_t units_per_step) {
+                               int32_t bytes_per_step) {
     if (error) *error = nullptr;
     if (result) memset(result, 0, sizeof *result);
     if (!pattern || !text) return 0;
@@ -740,7 +773,8 @@ int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* t
     m.flags = flags;
     m.steps = 0;
     m.budget = *budget < 0 ? 0 : *budget < kStepBudget ? *budget : kStepBudget;
-    m.units_per_step = units_per_step < 1 ? 1 : units_per_step < kLoopUnitsPerStep ? units_per_step : kLoopUnitsPerStep;
+    m.bytes_per_step = bytes_per_step < 1 ? 1 : bytes_per_step < kLoopBytesPerStep ? bytes_per_step : kLoopBytesPerStep;
+    m.walked = 0;
     m.too_complex = false;
     m.match_end = 0;
     for (int32_t pos = start < 0 ? 0 : start; pos <= m.length; pos++) {
@@ -778,5 +812,5 @@ int32_t kiv_regex_match_budget(const char* pattern, int32_t flags, const char* t
 int32_t kiv_regex_match(const char* pattern, int32_t flags, const char* text, int32_t length, int32_t start,
                         kiv_regex_result* result, const char** error) {
     int32_t budget = kStepBudget;
-    return kiv_regex_match_budget(pattern, flags, text, length, start, result, error, &budget, kLoopUnitsPerStep);
+    return kiv_regex_match_budget(pattern, flags, text, length, start, result, error, &budget, kLoopBytesPerStep);
 }

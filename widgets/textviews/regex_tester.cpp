@@ -16,12 +16,12 @@ constexpr int32_t kMaxMatches = 2000;
 constexpr int32_t kFirstEntries = 64; // array entries, doubled as they fill
 constexpr int32_t kShownRows = 6;
 constexpr int32_t kPreviewBytes = 40;
-// Steps all the engine calls of one search share, and every unit a single-character
-// loop consumes counts as one. One call alone may spend the engine's whole budget and
-// test about 2 * 10^9 bytes in its loops, and a search makes up to 2,000 calls; so
-// limited, a whole search stays within a few frames' time at worst.
+// Steps all the engine calls of one search share, and every byte a single-character
+// loop walks counts as one. One call alone may spend the engine's whole budget, and a
+// search makes up to 2,000 calls; so limited, a whole search stays within a few
+// frames' time at worst.
 constexpr int32_t kSearchBudget = 2000000;
-constexpr int32_t kSearchUnitsPerStep = 1;
+constexpr int32_t kSearchBytesPerStep = 1;
 constexpr float kDefaultEditorHeight = 180.0f;
 constexpr float kPatternMinWidth = 260.0f;
 constexpr float kNumberWidth = 22.0f;
@@ -40,9 +40,7 @@ void release_state(kiv_ctx* ctx, void* block) {
 }
 
 kiv_regex_tester_state* tester_state_of(kiv_ctx* ctx, uint32_t key) {
-    auto* st = (kiv_regex_tester_state*)kiv_state_get(ctx, key, sizeof(kiv_regex_tester_state));
-    kiv_state_set_destructor(ctx, key, release_state);
-    return st;
+    return kiv_kit_state_owned<kiv_regex_tester_state>(ctx, key, release_state);
 }
 
 // The buffer's text length; a buffer without a NUL gets one in its last byte, so the
@@ -119,7 +117,7 @@ void search(kiv_ctx* ctx, kiv_regex_tester_state* st, int32_t flags, const char*
         kiv_regex_result r;
         const char* error = nullptr;
         const int32_t found = kiv_regex_match_budget(pattern, flags, text, text_length, at, &r, &error, &budget,
-                                                     kSearchUnitsPerStep);
+                                                     kSearchBytesPerStep);
         if (found < 0) {
             st->status = found;
             st->message = found == -2 ? kTesterTooComplex : error;
@@ -286,9 +284,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
                                          char* text, int32_t text_capacity, const kiv_regex_tester_options* options) {
     kiv_regex_tester_result result = {0, 0, nullptr};
     if (!ctx || !pattern || !text || pattern_capacity <= 0 || text_capacity <= 0) return result;
-    kiv_regex_tester_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    kiv_regex_tester_options o = kiv_kit_options(options);
 
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t key = id ^ kiv_salt_regex_tester_state;

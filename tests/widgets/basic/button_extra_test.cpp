@@ -281,6 +281,26 @@ TEST(SplitButton, TheChevronTogglesByClickAndOnlyOpensByKeys) {
     }
 }
 
+// A mouse click arrives as a press in one frame and a release in a later one.
+TEST(SplitButton, TheChevronClickedTwiceClosesItsMenu) {
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(mode ? "click on press" : "click on release");
+        SplitButton s;
+        kiv_press_mode_set_default(s.ctx, mode);
+        s.run(3);
+        const kiv_vec2 at = kivtest::centre_of(s.ctx, s.chevron());
+        s.ui.move(at.x, at.y);
+        for (bool opens : {true, false}) {
+            s.run();
+            s.ui.press();
+            s.run();
+            s.ui.release();
+            s.run(3);
+            EXPECT_EQ(s.open(), opens);
+        }
+    }
+}
+
 TEST(SplitButton, WithoutAPopupSlotItIsAPlainButton) {
     SplitButton s;
     for (uint32_t i = 1; i <= 32; i++) kiv_popup_set_open(s.ctx, 0x70000000u + i, 1);

@@ -156,7 +156,7 @@ TEST_F(Number, DecimalsShowOnceEditingEndsAndTheValueFollowsTheTyping) {
     EXPECT_FALSE(key(KIV_KEY_ENTER));
     EXPECT_EQ(text(), "3.10");
     // The caret follows the new text to its end.
-    auto* es = (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state));
+    auto* es = (kiv_edit_state*)kivtest::state_block(ctx, id, sizeof(kiv_edit_state));
     EXPECT_EQ(es->caret, 4);
     EXPECT_EQ(es->anchor, 4);
 }

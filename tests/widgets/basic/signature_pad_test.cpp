@@ -42,8 +42,8 @@ struct Pad {
         ui.move(r.x + x, r.y + y);
     }
     const kiv_signature_pad_state* state() {
-        return (const kiv_signature_pad_state*)kiv_state_find(ctx, kiv_id_hash(ctx, "sig"),
-                                                              sizeof(kiv_signature_pad_state), 0);
+        return (const kiv_signature_pad_state*)kivtest::state_block(ctx, kiv_id_hash(ctx, "sig"),
+                                                                    sizeof(kiv_signature_pad_state));
     }
     // A stroke of n points, one frame each, moving `step` px right per frame.
     void stroke(int n, float x = 40.0f, float y = 60.0f, float step = 10.0f) {
@@ -166,7 +166,7 @@ TEST(SignaturePad, StrokesReadBackWithBoundaries) {
     EXPECT_EQ(kiv_signature_pad_strokes(p.ctx, "other", &points, &list, &n), 0);
     EXPECT_EQ(points, nullptr);
     EXPECT_EQ(n, 0);
-    EXPECT_NE(kiv_state_find(p.ctx, kiv_id_hash(p.ctx, "other"), sizeof(kiv_signature_pad_state), 0), nullptr);
+    EXPECT_NE(kivtest::state_block(p.ctx, kiv_id_hash(p.ctx, "other"), sizeof(kiv_signature_pad_state)), nullptr);
     EXPECT_EQ(kiv_signature_pad_strokes(nullptr, "sig", &points, &list, &n), 0);
     EXPECT_EQ(list, nullptr);
 }

@@ -169,6 +169,10 @@ TEST(Slider, FormatsFromDocumentsAreChecked) {
         {"%d", 42.0f, "42"},
         {"%f and %f", 42.0f, "42"},
         {"%*f", 42.0f, "42"},
+        // Formats that would show no number at all.
+        {"%%", 42.0f, "42"},
+        {"abc", 42.0f, "42"},
+        {"", 42.0f, "42"},
     };
     for (const Case& c : cases) {
         Slider s(c.value);

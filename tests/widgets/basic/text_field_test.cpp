@@ -42,7 +42,9 @@ protected:
         h.end();
         return r;
     }
-    kiv_edit_state* state() { return (kiv_edit_state*)kiv_state_get(ctx, id, sizeof(kiv_edit_state)); }
+    kiv_edit_state* state() {
+        return (kiv_edit_state*)kiv_state_get_owned(ctx, id, sizeof(kiv_edit_state), kiv_edit_state_release);
+    }
     kiv_rect area() { return kiv_state_rect(ctx, id ^ 0xED17u); }
     float font_size() const { return ctx->theme.live.metrics.text_body * ctx->theme.live.text_scale; }
     // x of a byte offset of the text, in the window.

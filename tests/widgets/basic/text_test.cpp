@@ -334,7 +334,6 @@ TEST(Link, UnderlinesOnHoverAndClicks) {
     ASSERT_NE(it, nullptr);
     EXPECT_EQ(text_of(it), "Docs");
     EXPECT_TRUE(it->flags & KIV_ITEM_HIT);
-    EXPECT_EQ(it->draw, &kiv_item_underline_draw);
     EXPECT_TRUE(it->flags & KIV_ITEM_DRAW_LATE);
     EXPECT_FLOAT_EQ(((const kiv_underline*)it->draw_data)->amount, 0);
     EXPECT_EQ(kiv_state_find(ctx, id, sizeof(float), 0), nullptr) << "idle links keep no state";
@@ -351,6 +350,31 @@ TEST(Link, UnderlinesOnHoverAndClicks) {
     ui.release();
     ui.frame(body);
     EXPECT_EQ(clicks, 1);
+}
+
+// Reached with Tab, a link shows the focus ring around its text, as a button does.
+TEST(Link, KeyboardFocusDrawsTheFocusRing) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    ctx->layout.text_fns = &layouttest::kFakeText;
+    auto body = [&] { kiv_link(ctx, "Docs"); };
+    const uint32_t id = kiv_id_hash(ctx, "Docs") ^ 0x11ac0009u;
+    const auto rings = [&](const kiv_draw_data* dd) {
+        const kiv_rect r = kiv_state_rect(ctx, id);
+        const kiv_color ring = slot(ctx, KIV_PAL_FOCUS_RING) & 0x00FFFFFFu;
+        int32_t n = 0;
+        for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(dd))
+            if (q.mode == KIV_VERTEX_MODE_BOX && (q.border & 0x00FFFFFFu) == ring && (q.border >> 24) > 0 &&
+                q.x < r.x && q.y < r.y && q.x + q.w > r.x + r.w && q.y + q.h > r.y + r.h)
+                n++;
+        return n;
+    };
+    ui.frames(2, body);
+    EXPECT_EQ(rings(ui.frame(body)), 0);
+    ui.key(KIV_KEY_TAB);
+    ui.frames(20, body);
+    EXPECT_EQ(kiv_focus_id(ctx), id);
+    EXPECT_EQ(rings(ui.frame(body)), 1);
 }
 
 TEST(Link, ColourFollowsTheAccent) {

@@ -118,7 +118,7 @@ protected:
     }
     void click_node(uint32_t n) { click(header(n).x, header(n).y); }
     kiv_node_editor_state* state() {
-        return (kiv_node_editor_state*)kiv_state_find(ui.ctx(), editor_id(), sizeof(kiv_node_editor_state), 0);
+        return (kiv_node_editor_state*)kivtest::state_block(ui.ctx(), editor_id(), sizeof(kiv_node_editor_state));
     }
 
     Ui ui;

@@ -312,7 +312,7 @@ struct PickerFixture : ::testing::Test {
         });
     }
     kiv_emoji_picker_state* state() {
-        return (kiv_emoji_picker_state*)kiv_state_find(ui.ctx(), picker_id, sizeof(kiv_emoji_picker_state), 0);
+        return (kiv_emoji_picker_state*)kivtest::state_block(ui.ctx(), picker_id, sizeof(kiv_emoji_picker_state));
     }
     const kiv_emoji_grid_record* grid_record() {
         const kiv_item* it = kivtest::item_with_id(ui.ctx(), grid_id);

@@ -120,6 +120,37 @@ TEST(CodeBlock, MaxHeightScrollsOnlyTallerContent) {
     EXPECT_EQ(exact.scroll()->height.mode, KIV_SIZE_FIT);
 }
 
+// In a window narrower than its longest line the block stays inside the window, its
+// header whole, and the code scrolls sideways to the line ends.
+TEST(CodeBlock, ANarrowWindowKeepsTheBlockInsideAndScrollsSideways) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    kiv_ctx_set_display(ctx, 320, 600, 1.0f);
+    const std::string text = "int main(void) { return " + std::string(200, '1') + "; }\nshort\n";
+    kiv_code_block_options o{};
+    o.lang = "c";
+    o.title = "main.c";
+    const auto body = [&] { kiv_code_block(ctx, "code", text.c_str(), &o); };
+    ui.frames(3, body);
+    const uint32_t id = kiv_id_hash(ctx, "code");
+    const kiv_item* outer = item_with_id(ctx, id);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_LE(outer->x + outer->w, 320.5f);
+    const kiv_item* header = children(ctx, outer)[0];
+    for (const kiv_item* part : children(ctx, header)) EXPECT_LE(part->x + part->w, 320.5f) << text_of(part);
+    const kiv_item* scroll = item_with_id(ctx, id ^ kScrollSalt);
+    const kiv_item* content = children(ctx, scroll)[0];
+    EXPECT_GT(content->w, scroll->w) << "the long line keeps its width inside the scroll area";
+    const float left = content->x;
+    const kiv_vec2 over = kivtest::centre_of(ctx, id ^ kScrollSalt);
+    ui.move(over.x, over.y);
+    ui.frame(body);
+    kiv_input_key(ctx, 0, 0, KIV_MOD_SHIFT);
+    kiv_input_wheel(ctx, 0.0f, -3.0f);
+    ui.frames(30, body);
+    EXPECT_LT(children(ctx, item_with_id(ctx, id ^ kScrollSalt))[0]->x, left - 50.0f);
+}
+
 TEST(CodeBlock, TabsEstimateThreeSpacesMoreAndDrawAsFour) {
     Block plain("ab");
     Block tabbed("\tab");

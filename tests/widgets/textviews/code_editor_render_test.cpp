@@ -64,8 +64,8 @@ struct Scene {
         return kivtest::rasterize(renderer.get(), dd);
     }
     kiv_code_editor_state* state() {
-        return (kiv_code_editor_state*)kiv_state_find(ctx, kiv_id_hash(ctx, "code") ^ 0xed17c0deu,
-                                                      sizeof(kiv_code_editor_state), 0);
+        return (kiv_code_editor_state*)kivtest::state_block(ctx, kiv_id_hash(ctx, "code") ^ 0xed17c0deu,
+                                                            sizeof(kiv_code_editor_state));
     }
     kiv_rect area() { return kiv_state_rect(ctx, kiv_id_hash(ctx, "code") ^ kAreaSalt); }
 

@@ -48,7 +48,7 @@ public:
         for (int i = 0; i < n; i++) frame();
     }
     kiv_code_editor_state* state() {
-        return (kiv_code_editor_state*)kiv_state_find(ctx, id ^ kStateSalt, sizeof(kiv_code_editor_state), 0);
+        return (kiv_code_editor_state*)kivtest::state_block(ctx, id ^ kStateSalt, sizeof(kiv_code_editor_state));
     }
     kiv_rect area() { return kiv_state_rect(ctx, id ^ kEditorAreaSalt); }
     float char_width() { return kiv_text_measure_mono(ctx, 13.0f, "0000000000000000", 16, 1) / 16.0f; }
@@ -682,6 +682,70 @@ int64_t live_after_eviction(bool request_first) {
 
 TEST(CodeEditor, ARequestBeforeTheEditorFreesItsHistoryWhenEvicted) {
     EXPECT_EQ(live_after_eviction(true), live_after_eviction(false));
+}
+
+// A plain input and an editable editor in one window, the input built before or after
+// the editor: once the caret has been in the editor, a click on the input takes the
+// keys, and what is typed next (Ctrl+A too) goes into the input alone.
+TEST(CodeEditor, AClickOnAnotherFieldTakesTheKeys) {
+    for (bool input_first : {true, false}) {
+        SCOPED_TRACE(input_first ? "input built first" : "editor built first");
+        kivtest::Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        kiv_ctx_set_display(ctx, 800, 600, 1);
+        std::vector<char> code(256, 0), name(64, 0);
+        strcpy(code.data(), "int x;");
+        const auto body = [&] {
+            if (input_first) kiv_input(ctx, "name", name.data(), (int32_t)name.size(), nullptr);
+            kiv_code_editor(ctx, "ed", code.data(), code.size(), nullptr);
+            if (!input_first) kiv_input(ctx, "name", name.data(), (int32_t)name.size(), nullptr);
+        };
+        const auto click = [&](uint32_t id) {
+            const kiv_vec2 at = kivtest::centre_of(ctx, id);
+            ui.move(at.x, at.y);
+            ui.frame(body);
+            ui.press();
+            ui.frame(body);
+            ui.release();
+            ui.frame(body);
+        };
+        const auto type = [&](const char* text) {
+            kiv_input_text(ctx, text);
+            ui.frame(body);
+        };
+        ui.frames(3, body);
+        const uint32_t area = kiv_id_hash(ctx, "ed") ^ kAreaSalt;
+        click(area);
+        type("a");
+        ASSERT_EQ(std::string(code.data()), "int x;a");
+        click(kiv_id_hash(ctx, "name"));
+        type("b");
+        ui.key(KIV_KEY_A, KIV_MOD_CTRL);
+        ui.frame(body);
+        kiv_input_key(ctx, 0, 0, 0);
+        type("c");
+        ui.frames(2, body);
+        EXPECT_EQ(std::string(name.data()), "c");
+        EXPECT_EQ(std::string(code.data()), "int x;a");
+        EXPECT_EQ(kiv_focus_id(ctx), kiv_id_hash(ctx, "name"));
+    }
+}
+
+// Esc with nothing selected keeps the keyboard focus: the next frames leave it with the
+// editor, and the next key typed goes in (and clears the flag).
+TEST(CodeEditor, EscapeKeepsTheFocusForTheNextKey) {
+    Editor e;
+    e.set("hello");
+    e.focus();
+    e.place(5, 5);
+    e.key(KIV_KEY_ESCAPE);
+    ASSERT_TRUE(e.state()->escape);
+    e.frames(3);
+    EXPECT_EQ(kiv_focus_id(e.ctx), e.id ^ kAreaSalt);
+    EXPECT_TRUE(e.res.focused);
+    e.type("!");
+    EXPECT_EQ(e.text(), "hello!");
+    EXPECT_FALSE(e.state()->escape);
 }
 
 } // namespace

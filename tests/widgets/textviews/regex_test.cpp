@@ -100,6 +100,12 @@ TEST(RegexMatch, Cases) {
         {".*\\xA9", 0, "\xC3\xA9", 0, 0, {}},                 // the loop gives back whole characters
         {"[\\x80-\\xFF]*\\xA9", 0, "\xC3\xA9", 0, 0, {}},     // even when its units are bytes
         {"a[\\x80-\\xBF]*a", 0, "a\xA9\xA9", 0, 0, {}},         // and never before where it began
+        // Giving back a whole character never leaves a byte loop below its minimum.
+        {"(\\W+)\xC3\xA9", 0, "\xC3\xA9", 0, 0, {}},
+        {"(\\W{3,})\xC3\xA9", 0, "\xC3\xA9\xC3\xA9", 0, 0, {}},
+        {"(\\W{2,})\xC3\xA9", 0, "\xC3\xA9\xC3\xA9\xC3\xA9", 0, 1, {0, 6, 0, 4}},
+        {"(\\W+)\xC3\xA9", 0, "!\xC3\xA9", 0, 1, {0, 3, 0, 1}},
+        {"(\\W*)\xC3\xA9", 0, "\xC3\xA9", 0, 1, {0, 2, 0, 0}},
         {"\\\xC3\xA9", 0, "\xC3\xA9", 0, 1, {0, 2}},
         {"\\0", 0, std::string("a\0b", 3), 0, 1, {1, 2}},
         {"\\t\\n\\r\\f\\v", 0, "\t\n\r\f\v", 0, 1, {0, 5}},
@@ -404,12 +410,19 @@ TEST(RegexBudget, BacktrackingRunsOutAcrossTheWholeCall) {
         {"(?:ab)*", repeat("ab", 266), -2}, // nine levels an iteration
         {"a.*b", repeat("a", 1000), 0},
         {"a.*b", repeat("a", 1200), -2}, // the budget covers all start positions
-        // A single-character loop counts one step per 1,024 units. Each 'y' and 'b'
-        // position costs 3 steps (sequence, its first step, the failing 'x'), the end
-        // 3, and each 'x' 6 (one of them the loop's, for its 1,024 'b'): 3m + 3078 * 600
-        // + 3 steps, which passes 2,000,000 between m = 50,900 and m = 51,100.
-        {"xb{1025}", repeat("y", 50900) + repeat("x" + repeat("b", 1024), 600), 0},
-        {"xb{1025}", repeat("y", 51100) + repeat("x" + repeat("b", 1024), 600), -2},
+        // A single-character loop counts one step per 4 bytes it walks. Each 'y' and
+        // 'b' position costs 3 steps (sequence, its first step, the failing 'x') and
+        // each 'x' 261 (5, and 256 for the 1,024 'b' its loop walks; the last one's
+        // loop cannot reach its minimum and walks none): 3m + 3333 * 500 - 248 steps,
+        // which pass 2,000,000 between m = 110,000 and m = 112,500.
+        {"xb{1025}", repeat("y", 110000) + repeat("x" + repeat("b", 1024), 500), 0},
+        {"xb{1025}", repeat("y", 112500) + repeat("x" + repeat("b", 1024), 500), -2},
+        // A loop that reaches its minimum at every start walks 20,000 bytes there: the
+        // bytes run the budget out long before the start positions do.
+        {"a{20000}b", repeat("a", 39999), -2},
+        // One that cannot reach its minimum in the bytes left walks none.
+        {"a{50000}", repeat("a", 49999), 0},
+        {"\\w{100000}", repeat("a", 99999), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " on " + std::to_string(c.text.size()) + " bytes");

@@ -50,8 +50,8 @@ struct Tester {
         return r;
     }
     const kiv_regex_tester_state* state() const {
-        return (const kiv_regex_tester_state*)kiv_state_find(ui.ctx(), id ^ kTesterStateSalt, sizeof(kiv_regex_tester_state),
-                                                             0);
+        return (const kiv_regex_tester_state*)kivtest::state_block(ui.ctx(), id ^ kTesterStateSalt,
+                                                                   sizeof(kiv_regex_tester_state));
     }
     std::vector<Span> matches() const {
         std::vector<Span> out;
@@ -161,8 +161,8 @@ TEST(RegexTester, FailuresDropTheMatchesAndShowTheMessage) {
 }
 
 // One call may spend the engine's whole budget, and a single-character loop counts a
-// step per 1,024 bytes there; the search's calls share one budget in which every byte
-// a loop takes counts, so no search takes much longer than a frame or two.
+// step per 4 bytes it walks there; the search's calls share one budget in which every
+// byte a loop walks counts, so no search takes much longer than a frame or two.
 TEST(RegexTester, TheSearchHasOneBudgetForAllItsCalls) {
     struct Case {
         const char* name;
@@ -172,7 +172,8 @@ TEST(RegexTester, TheSearchHasOneBudgetForAllItsCalls) {
     };
     const Case cases[] = {
         {"dear calls, each of which finishes alone", "(a|aa)*c|d", tester_repeat(tester_repeat("a", 20) + "d", 200), -1},
-        {"a loop that tests 2 * 10^9 bytes in one call", "a{100000}", tester_repeat("a", 99999), -1},
+        {"a loop that walks 50,000 bytes at every start", "a{50000}b", tester_repeat("a", 99999), -1},
+        {"a loop whose minimum is out of reach", "a{100000}", tester_repeat("a", 99999), 0},
         {"long loops that fit", "a+|b", tester_repeat(tester_repeat("a", 1000) + "b", 200), 400},
         {"a loop over the whole text", "[\\s\\S]*", tester_repeat("ab\n", 60000), 2},
     };
