@@ -1,5 +1,6 @@
 // Reorder list frame cost while a row is dragged, per row, against its peer: the same
-// rows built as plain bordered boxes with the same label, no list around them. Each
+// rows built as plain bordered boxes with the same grip glyph and label, no list
+// around them. Each
 // frame builds, lays out and draws the whole list; the pointer moves a pixel a frame,
 // so the drag's target is found again and the passed rows' slides keep moving.
 #include "kiv.h"
@@ -51,6 +52,7 @@ void build_plain(kiv_ctx* ctx, const uint32_t* keys, int32_t rows) {
     row.border_color = KIV_COLOR_TOKEN(KIV_PAL_BORDER);
     for (int32_t i = 0; i < rows; i++) {
         kiv_row_begin(ctx, &row);
+        kiv_icon(ctx, "\xEE\x83\xAB", 16, KIV_COLOR_TOKEN(KIV_PAL_TEXT_MUTED));
         kiv_label(ctx, reorder_names().text[keys[i]]);
         kiv_container_end(ctx);
     }
