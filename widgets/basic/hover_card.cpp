@@ -6,7 +6,6 @@
 #include "widgets/kit.h"
 
 #include <math.h>
-#include <string.h>
 
 namespace {
 
@@ -31,9 +30,7 @@ void hover_card_wake(kiv_ctx* ctx, double seconds) { kiv_ctx_request_wake(ctx, (
 extern "C" {
 
 int kiv_hover_card_begin(kiv_ctx* ctx, const char* label, const kiv_hover_card_options* options) {
-    kiv_hover_card_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_hover_card_options o = kiv_kit_options(options);
     const double delay = o.delay > 0.0f ? o.delay : kHoverCardDelay;
     const double now = kiv_ctx_time(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);

@@ -234,7 +234,7 @@ void kiv_reorder_item_begin(kiv_ctx* ctx, int32_t index) {
                                            .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
                                            .border = 1.0f,
                                            .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
-                                           .radius = fmaxf(0.0f, m.radius_control - 4.0f),
+                                           .radius = kiv_non_negative(m.radius_control - 4.0f),
                                            .flags = KIV_ITEM_HIT});
     kiv_item* it = kiv_item_at(ctx, item);
     it->offset_y = slide;

@@ -129,7 +129,7 @@ void kiv_swipe_item_actions(kiv_ctx* ctx, uint32_t swipe_id, const kiv_swipe_act
     kiv_kit_box_open(ctx, 0,
                      {.dir = KIV_ROW,
                       .justify = left_side ? KIV_JUSTIFY_START : KIV_JUSTIFY_END,
-                      .width = kiv_fixed(fmaxf(0.0f, revealed)),
+                      .width = kiv_fixed(kiv_non_negative(revealed)),
                       .height = kiv_grow,
                       .flags = KIV_ITEM_CLIP});
     const float radius = fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f);
@@ -235,8 +235,8 @@ void kiv_swipe_item_begin(kiv_ctx* ctx, const char* label, const kiv_swipe_actio
     f->item = kiv_kit_box_open(
         ctx, id, {.dir = KIV_STACK, .align_self = KIV_ALIGN_STRETCH, .width = kiv_grow, .radius = radius, .flags = KIV_ITEM_CLIP});
     kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .justify = KIV_JUSTIFY_BETWEEN, .width = kiv_grow, .height = kiv_grow});
-    kiv_swipe_item_actions(ctx, id, left, left_count, 1, fmaxf(0.0f, s->offset), &f->result);
-    kiv_swipe_item_actions(ctx, id, right, right_count, 0, fmaxf(0.0f, -s->offset), &f->result);
+    kiv_swipe_item_actions(ctx, id, left, left_count, 1, kiv_non_negative(s->offset), &f->result);
+    kiv_swipe_item_actions(ctx, id, right, right_count, 0, kiv_non_negative(-s->offset), &f->result);
     kiv_item_parent_pop(ctx);
     if (f->result >= 0) s->target = 0.0f;
 

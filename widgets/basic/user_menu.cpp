@@ -47,9 +47,7 @@ void user_menu_header(kiv_ctx* ctx, const char* name, const kiv_user_menu_option
 extern "C" {
 
 int kiv_user_menu_begin(kiv_ctx* ctx, const char* label, const kiv_user_menu_options* options) {
-    kiv_user_menu_options o;
-    memset(&o, 0, sizeof o);
-    if (options) o = *options;
+    const kiv_user_menu_options o = kiv_kit_options(options);
     if (!label) label = "";
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t popup = id ^ kiv_salt_user_menu_popup;
