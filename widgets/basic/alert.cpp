@@ -56,35 +56,24 @@ int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options)
     const kiv_color t = toned ? kiv_theme_tone_color(ctx, o.tone) : slot(ctx, KIV_PAL_TEXT_SECONDARY);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
 
-    const int32_t panel = kiv_item_push(ctx, id);
-    kiv_item* p = kiv_item_at(ctx, panel);
-    p->dir = KIV_ROW;
-    p->align = KIV_ALIGN_START;
-    p->pad_top = p->pad_right = p->pad_bottom = 14.0f;
-    p->pad_left = 16.0f;
-    p->gap = 12.0f;
-    kiv_kit_set_radii(p, m.radius_control);
-    p->border_width = 1.0f;
-    if (toned) {
-        p->bg_color = kiv_color_mix(slot(ctx, KIV_PAL_SURFACE), t, dark ? 0.12f : 0.07f);
-        p->border_color = kiv_color_mix(slot(ctx, KIV_PAL_BORDER), t, dark ? 0.2f : 0.12f);
-    } else {
-        p->bg_color = slot(ctx, KIV_PAL_SURFACE_MUTED);
-        p->border_color = slot(ctx, KIV_PAL_BORDER);
-    }
-    kiv_item_parent_push(ctx, panel);
+    kiv_kit_box_open(
+        ctx, id,
+        {.dir = KIV_ROW,
+         .align = KIV_ALIGN_START,
+         .gap = 12.0f,
+         .pad = {.top = 14.0f, .right = 14.0f, .bottom = 14.0f, .left = 16.0f},
+         .fill = toned ? kiv_color_mix(slot(ctx, KIV_PAL_SURFACE), t, dark ? 0.12f : 0.07f)
+                       : slot(ctx, KIV_PAL_SURFACE_MUTED),
+         .border = 1.0f,
+         .border_color = toned ? kiv_color_mix(slot(ctx, KIV_PAL_BORDER), t, dark ? 0.2f : 0.12f)
+                               : slot(ctx, KIV_PAL_BORDER),
+         .radius = m.radius_control});
 
-    const int32_t icon_column = kiv_item_push_anon(ctx);
-    kiv_item_at(ctx, icon_column)->pad_top = 1.0f;
-    kiv_item_parent_push(ctx, icon_column);
+    kiv_kit_box_open(ctx, 0, {.pad = {.top = 1.0f}});
     kiv_icon_glyph(ctx, o.icon ? o.icon : default_icon(o.tone), kAlertIcon, t);
     kiv_item_parent_pop(ctx);
 
-    const int32_t text_column = kiv_item_push_anon(ctx);
-    kiv_item* tc = kiv_item_at(ctx, text_column);
-    tc->gap = 3.0f;
-    tc->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    kiv_item_parent_push(ctx, text_column);
+    kiv_kit_box_open(ctx, 0, {.gap = 3.0f, .width = kiv_grow});
     const float body = kiv_text_scaled(ctx, m.text_body);
     push_text(ctx, title, kiv_label_display_len(title), KIV_FONT_MEDIUM, body, slot(ctx, KIV_PAL_FOREGROUND), 1.4f);
     if (o.description) {
@@ -107,8 +96,8 @@ int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options)
         }
         kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx));
         if (button) {
-            button->width = kiv_size_spec{KIV_SIZE_FIXED, kDismissSide};
-            button->height = kiv_size_spec{KIV_SIZE_FIXED, kDismissSide};
+            button->width = kiv_fixed(kDismissSide);
+            button->height = kiv_fixed(kDismissSide);
         }
         kiv_id_pop(ctx);
     }
@@ -120,23 +109,15 @@ int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_optio
     kiv_empty_state_options o = kiv_kit_options(options);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
 
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* c = kiv_item_at(ctx, column);
-    c->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    c->align = KIV_ALIGN_CENTER;
-    c->pad_top = c->pad_bottom = 40.0f;
-    c->pad_left = c->pad_right = 24.0f;
-    c->gap = 6.0f;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.align = KIV_ALIGN_CENTER, .gap = 6.0f, .pad = kiv_pad_xy(24.0f, 40.0f), .width = kiv_grow});
 
     if (o.icon) {
-        const int32_t box = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 32.0f},
-                                                     kiv_size_spec{KIV_SIZE_FIXED, 32.0f});
-        kiv_item* b = kiv_item_at(ctx, box);
-        b->dir = KIV_STACK;
-        b->align = KIV_ALIGN_CENTER;
-        b->justify = KIV_JUSTIFY_CENTER;
-        kiv_item_parent_push(ctx, box);
+        kiv_kit_box_open(ctx, 0,
+                         {.dir = KIV_STACK,
+                          .align = KIV_ALIGN_CENTER,
+                          .justify = KIV_JUSTIFY_CENTER,
+                          .width = kiv_fixed(32.0f),
+                          .height = kiv_fixed(32.0f)});
         kiv_icon_glyph(ctx, o.icon, 28.0f, slot(ctx, KIV_PAL_TEXT_MUTED));
         kiv_item_parent_pop(ctx);
         kiv_item_spacer(ctx, 8.0f);

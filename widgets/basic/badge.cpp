@@ -138,25 +138,18 @@ void kiv_badge(kiv_ctx* ctx, const char* text, const kiv_badge_options* options)
     const badge_size bs = badge_size_of(o.size);
     const badge_colors c = badge_colors_of(ctx, o);
 
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->gap = kBadgeGap;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, bs.height};
-    it->align_self = KIV_ALIGN_NATURAL;
-    kiv_kit_set_radii(it, bs.radius);
-    it->pad_left = it->pad_right = bs.pad;
-    it->bg_color = c.fill;
-
-    kiv_item_parent_push(ctx, index);
-    if (o.dot) {
-        const int32_t dot = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, kBadgeDot},
-                                                     kiv_size_spec{KIV_SIZE_FIXED, kBadgeDot});
-        kiv_item* d = kiv_item_at(ctx, dot);
-        kiv_kit_set_radii(d, kBadgeDot * 0.5f);
-        d->bg_color = c.dot;
-    }
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .align_self = KIV_ALIGN_NATURAL,
+                      .gap = kBadgeGap,
+                      .pad = kiv_pad_xy(bs.pad, 0.0f),
+                      .height = kiv_fixed(bs.height),
+                      .fill = c.fill,
+                      .radius = bs.radius});
+    if (o.dot)
+        kiv_kit_box(ctx, 0,
+                    {.width = kiv_fixed(kBadgeDot), .height = kiv_fixed(kBadgeDot), .fill = c.dot, .radius = kBadgeDot * 0.5f});
     kiv_icon_glyph(ctx, o.icon, kBadgeIcon, c.content);
     const int32_t label =
         kiv_item_text(ctx, text, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm), c.content, 0);
@@ -189,7 +182,7 @@ void kiv_avatar(kiv_ctx* ctx, const char* name, const kiv_avatar_options* option
     kiv_avatar_options o = kiv_kit_options(options);
     const float s = o.size > 0.0f ? o.size : kAvatarDefault;
 
-    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, s}, kiv_size_spec{KIV_SIZE_FIXED, s});
+    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_fixed(s), kiv_fixed(s));
     push_stack(ctx, index, o.square ? kSquareRadius * s : 0.5f * s, 0);
     kiv_item_at(ctx, index)->align_self = KIV_ALIGN_CENTER;
     kiv_item_parent_push(ctx, index);
@@ -229,10 +222,7 @@ void kiv_avatar_group(kiv_ctx* ctx, const char* const* names, int32_t count, int
     const int32_t slots = rest > 0 ? shown + 1 : shown;
     const float width = slots > 0 ? (float)slots * s - (float)(slots - 1) * d : 0.0f;
 
-    const int32_t group = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, width},
-                                                   kiv_size_spec{KIV_SIZE_FIXED, s});
-    kiv_item_at(ctx, group)->align_self = KIV_ALIGN_NATURAL;
-    kiv_item_parent_push(ctx, group);
+    kiv_kit_box_open(ctx, 0, {.align_self = KIV_ALIGN_NATURAL, .width = kiv_fixed(width), .height = kiv_fixed(s)});
     kiv_avatar_options o;
     memset(&o, 0, sizeof o);
     o.size = s;
@@ -244,7 +234,7 @@ void kiv_avatar_group(kiv_ctx* ctx, const char* const* names, int32_t count, int
     if (rest > 0) {
         open_ring(ctx, (float)shown * (s - d), s);
         const int32_t chip =
-            kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, s}, kiv_size_spec{KIV_SIZE_FIXED, s});
+            kiv_item_push_anon_sized(ctx, kiv_fixed(s), kiv_fixed(s));
         push_stack(ctx, chip, s * 0.5f, kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED));
         kiv_item_parent_push(ctx, chip);
         char text[16];

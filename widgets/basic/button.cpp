@@ -168,9 +168,9 @@ int button(kiv_ctx* ctx, uint32_t id, const char* label, int32_t shown, const ch
     it->align = KIV_ALIGN_CENTER;
     it->justify = KIV_JUSTIFY_CENTER;
     it->gap = 6.0f;
-    if (icon) it->width = kiv_size_spec{KIV_SIZE_FIXED, sc.height};
+    if (icon) it->width = kiv_fixed(sc.height);
     if (o.full_width) {
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        it->width = kiv_grow;
         it->align_self = KIV_ALIGN_STRETCH;
     } else if (o.width.mode != KIV_SIZE_FIT) {
         it->width = o.width;

@@ -203,7 +203,7 @@ int32_t kiv_split_button(kiv_ctx* ctx, const char* label, const char* const* ite
         it->radii[0] = it->radii[3] = 0.0f;
         it->border_width = 0.0f;
         it->scale = 1.0f;
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, h - 4.0f};
+        it->width = kiv_fixed(h - 4.0f);
         if (open && shows_open) it->bg_color = colors.bg_active;
     }
     kiv_id_pop(ctx);

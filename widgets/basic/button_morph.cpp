@@ -60,22 +60,19 @@ float kiv_button_width(kiv_ctx* ctx, const kiv_button_face_desc* face, int32_t s
 void kiv_button_face(kiv_ctx* ctx, const kiv_button_face_desc* face, int32_t size, kiv_color color, float opacity,
                      float offset_y) {
     const int32_t k = size_index(size);
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    it->gap = 6.0f;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->opacity = fmaxf(opacity, 0.001f);
-    it->offset_y = offset_y;
-    kiv_item_parent_push(ctx, index);
+    const int32_t index = kiv_kit_box_open(ctx, 0,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .justify = KIV_JUSTIFY_CENTER,
+                                            .gap = 6.0f,
+                                            .width = kiv_grow,
+                                            .height = kiv_grow,
+                                            .opacity = fmaxf(opacity, 0.001f)});
+    kiv_item_at(ctx, index)->offset_y = offset_y;
     const char* icon = face ? face->icon : nullptr;
     if (is_spinner(icon)) {
         constexpr float spinner[3] = {12.0f, 14.0f, 16.0f};
-        const int32_t s = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, spinner[k]},
-                                                   kiv_size_spec{KIV_SIZE_FIXED, spinner[k]});
+        const int32_t s = kiv_kit_box(ctx, 0, {.width = kiv_fixed(spinner[k]), .height = kiv_fixed(spinner[k])});
         kiv_color* record = kiv_frame_record<kiv_color>(ctx);
         *record = color;
         kiv_item_attach_draw(ctx, s, kiv_button_face_spinner_draw, record, false);

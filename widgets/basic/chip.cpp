@@ -56,7 +56,7 @@ int kiv_chip(kiv_ctx* ctx, const char* label, bool* selected, const kiv_chip_opt
 
     const int32_t index = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, index);
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kHeight};
+    it->height = kiv_fixed(kHeight);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->align_self = KIV_ALIGN_NATURAL;

@@ -77,14 +77,13 @@ void push_count(kiv_ctx* ctx, const kiv_count_chip_state* st, kiv_color color) {
     const bool rolling = st->roll < 1.0f;
     float width = number_width(ctx, st->shown, size);
     if (rolling) width = fmaxf(width, number_width(ctx, st->previous, size));
-    const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, width},
-                                                   kiv_size_spec{KIV_SIZE_FIXED, kCountHeight});
-    kiv_item* box = kiv_item_at(ctx, index);
-    box->dir = KIV_STACK;
-    box->align = KIV_ALIGN_CENTER;
-    box->justify = KIV_JUSTIFY_CENTER;
-    box->flags |= KIV_ITEM_CLIP;
-    kiv_item_parent_push(ctx, index);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_STACK,
+                      .align = KIV_ALIGN_CENTER,
+                      .justify = KIV_JUSTIFY_CENTER,
+                      .width = kiv_fixed(width),
+                      .height = kiv_fixed(kCountHeight),
+                      .flags = KIV_ITEM_CLIP});
     const float dir = (float)st->direction;
     if (rolling) push_number(ctx, st->previous, size, color, -kRollTravel * dir * st->roll, 1.0f - st->roll);
     push_number(ctx, st->shown, size, color, kRollTravel * dir * (1.0f - st->roll), st->roll);
@@ -115,19 +114,17 @@ bool push_chip(kiv_ctx* ctx, uint32_t cid, kiv_count_chip* chip) {
     kiv_anim_spring_unit(ctx, &st->bump, kBumpPeriod, kBumpBounce);
 
     const chip_colors c = chip_colors_of(ctx, st->on_fade, in.hovered != 0);
-    const int32_t index = kiv_item_push(ctx, cid);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kChipHeight};
-    it->pad_left = kChipPadLeft;
-    it->pad_right = kChipPadRight;
-    it->gap = kChipGap;
-    for (float& r : it->radii) r = kChipRadius;
-    it->bg_color = c.background;
-    it->border_color = c.border;
-    it->border_width = 1.0f;
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+    const int32_t index = kiv_kit_box(ctx, cid,
+                                      {.dir = KIV_ROW,
+                                       .align = KIV_ALIGN_CENTER,
+                                       .gap = kChipGap,
+                                       .pad = {.right = kChipPadRight, .left = kChipPadLeft},
+                                       .height = kiv_fixed(kChipHeight),
+                                       .fill = c.background,
+                                       .border = 1.0f,
+                                       .border_color = c.border,
+                                       .radius = kChipRadius,
+                                       .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_kit_cursor(ctx, cid, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
 
     kiv_item_parent_push(ctx, index);
@@ -152,12 +149,7 @@ int32_t kiv_count_chips(kiv_ctx* ctx, const char* label, kiv_count_chip* chips, 
     if (!ctx) return -1;
     const int32_t n = chips && count > 0 ? count : 0;
     const uint32_t id = kiv_id_hash(ctx, label);
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* row = kiv_item_at(ctx, index);
-    row->dir = KIV_ROW;
-    row->align_self = KIV_ALIGN_NATURAL;
-    row->gap = kRowGap;
-    kiv_item_parent_push(ctx, index);
+    const int32_t index = kiv_kit_box_open(ctx, id, {.dir = KIV_ROW, .align_self = KIV_ALIGN_NATURAL, .gap = kRowGap});
     int32_t toggled = -1;
     for (int32_t i = 0; i < n; i++)
         if (push_chip(ctx, kiv_id_hash_int(id, i), &chips[i])) toggled = i;

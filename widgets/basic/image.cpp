@@ -61,12 +61,11 @@ extern "C" {
 
 void kiv_image(kiv_ctx* ctx, uint64_t texture, const kiv_image_options* options) {
     kiv_image_options o = kiv_kit_options(options);
-    if (o.width.mode == KIV_SIZE_FIT) o.width = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
-    if (o.height.mode == KIV_SIZE_FIT) o.height = kiv_size_spec{KIV_SIZE_FIXED, kImageSide};
-    const int32_t index = kiv_item_push_anon_sized(ctx, o.width, o.height);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->align_self = KIV_ALIGN_NATURAL;
-    for (float& r : it->radii) r = o.radius;
+    const int32_t index = kiv_kit_box(ctx, 0,
+                                      {.align_self = KIV_ALIGN_NATURAL,
+                                       .width = o.width.mode == KIV_SIZE_FIT ? kiv_fixed(kImageSide) : o.width,
+                                       .height = o.height.mode == KIV_SIZE_FIT ? kiv_fixed(kImageSide) : o.height,
+                                       .radius = o.radius});
     image_record* record = kiv_frame_record<image_record>(ctx);
     record->texture = texture;
     record->tint = kiv_widget_color(ctx, o.tint, kOpaqueWhite);
@@ -92,14 +91,7 @@ int kiv_rating(kiv_ctx* ctx, const char* label, int* value, int count) {
     const int32_t n = count <= 0 ? kDefaultStars : (count > kMaxStars ? kMaxStars : count);
     const uint32_t id = kiv_id_hash(ctx, label);
     rating_state* st = kiv_kit_state_of<rating_state>(ctx, id);
-    const int32_t row = kiv_item_push(ctx, id);
-    {
-        kiv_item* it = kiv_item_at(ctx, row);
-        it->dir = KIV_ROW;
-        it->gap = 2.0f;
-        it->align_self = KIV_ALIGN_NATURAL;
-    }
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, id, {.dir = KIV_ROW, .align_self = KIV_ALIGN_NATURAL, .gap = 2.0f});
 
     int result = 0;
     int32_t hover = -1;
@@ -121,9 +113,8 @@ int kiv_rating(kiv_ctx* ctx, const char* label, int* value, int count) {
         if (spring->position == 0.0f && spring->velocity == 0.0f) spring->position = 1.0f;
         const float scale = kiv_anim_spring_unit(ctx, spring, kPopPeriod, kPopBounce);
         const uint32_t star = kiv_sub_id(id, i);
-        const int32_t index = kiv_item_push_sized(ctx, star, kiv_size_spec{KIV_SIZE_FIXED, kStarSide},
-                                                  kiv_size_spec{KIV_SIZE_FIXED, kStarSide});
-        kiv_item_at(ctx, index)->flags |= KIV_ITEM_HIT;
+        const int32_t index =
+            kiv_kit_box(ctx, star, {.width = kiv_fixed(kStarSide), .height = kiv_fixed(kStarSide), .flags = KIV_ITEM_HIT});
         star_record* record = kiv_frame_record<star_record>(ctx);
         record->filled = i < *value ? 1.0f : 0.0f;
         record->preview = i <= hover ? 1.0f : 0.0f;
@@ -167,14 +158,7 @@ void kiv_rating_star_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 }
 
 int kiv_breadcrumb(kiv_ctx* ctx, const char* const* labels, int count) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    {
-        kiv_item* it = kiv_item_at(ctx, row);
-        it->dir = KIV_ROW;
-        it->gap = 6.0f;
-        it->align_self = KIV_ALIGN_NATURAL;
-    }
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align_self = KIV_ALIGN_NATURAL, .gap = 6.0f});
     int result = -1;
     if (labels && count > 0) {
         for (int i = 0; i + 1 < count; i++) {
@@ -196,12 +180,7 @@ int kiv_breadcrumb(kiv_ctx* ctx, const char* const* labels, int count) {
 }
 
 void kiv_section_heading(kiv_ctx* ctx, const char* text) {
-    const int32_t box = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, box);
-    it->pad_top = 14.0f;
-    it->pad_bottom = 4.0f;
-    it->pad_left = kNavPadLeft;
-    kiv_item_parent_push(ctx, box);
+    kiv_kit_box_open(ctx, 0, {.pad = {.top = 14.0f, .bottom = 4.0f, .left = kNavPadLeft}});
     const int32_t t = kiv_item_text_medium(ctx, text ? text : "", -1, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
                                            kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
     kiv_item_at(ctx, t)->line_height = 1.3f;

@@ -46,10 +46,10 @@ void item_row(kiv_ctx* ctx, int32_t index, const kiv_menu_item_options& o, float
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->align_self = KIV_ALIGN_STRETCH;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    it->width = kiv_grow;
     float height = kItemHeight;
     if (o.text_size > 0.0f) height = fmaxf(kItemHeight, roundf(o.text_size * text_scale) + 20.0f);
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, height};
+    it->height = kiv_fixed(height);
     it->pad_left = it->pad_right = 10.0f;
     it->gap = 10.0f;
     const float radius = fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f);
@@ -153,7 +153,7 @@ int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* 
     if (o.icon) kiv_item_icon_16(ctx, o.icon, kiv_palette_get(ctx, o.danger ? KIV_PAL_DANGER : KIV_PAL_TEXT_SECONDARY));
     const float size = kiv_text_scaled(ctx, o.text_size > 0.0f ? o.text_size : m.text_body);
     kiv_item* text = kiv_item_at(ctx, kiv_item_text_font(ctx, label, kiv_label_display_len(label), o.font, size, ink));
-    text->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    text->width = kiv_grow;
     text->line_height = kLineHeight;
     if (o.shortcut) {
         kiv_item* keys = kiv_item_at(ctx, kiv_item_text_font(ctx, o.shortcut, -1, KIV_FONT_REGULAR,
@@ -174,26 +174,17 @@ int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* 
 }
 
 void kiv_menu_separator(kiv_ctx* ctx) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* holder = kiv_item_at(ctx, index);
-    holder->pad_top = holder->pad_right = holder->pad_bottom = holder->pad_left = 4.0f;
-    holder->align_self = KIV_ALIGN_STRETCH;
-    kiv_item_parent_push(ctx, index);
-    kiv_item* line = kiv_item_at(ctx, kiv_item_push_anon(ctx));
-    line->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    line->align_self = KIV_ALIGN_STRETCH;
-    line->height = kiv_size_spec{KIV_SIZE_FIXED, 1.0f};
-    line->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box_open(ctx, 0, {.align_self = KIV_ALIGN_STRETCH, .pad = kiv_pad_all(4.0f)});
+    kiv_kit_box(ctx, 0,
+                {.align_self = KIV_ALIGN_STRETCH,
+                 .width = kiv_grow,
+                 .height = kiv_fixed(1.0f),
+                 .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
     kiv_item_parent_pop(ctx);
 }
 
 void kiv_menu_heading(kiv_ctx* ctx, const char* text) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* holder = kiv_item_at(ctx, index);
-    holder->pad_top = 8.0f;
-    holder->pad_bottom = 4.0f;
-    holder->pad_left = 10.0f;
-    kiv_item_parent_push(ctx, index);
+    kiv_kit_box_open(ctx, 0, {.pad = {.top = 8.0f, .bottom = 4.0f, .left = 10.0f}});
     kiv_item* it = kiv_item_at(ctx, kiv_item_text_font(ctx, text ? text : "", -1, KIV_FONT_MEDIUM,
                                                         kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
                                                         kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED)));

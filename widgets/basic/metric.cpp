@@ -19,21 +19,12 @@ int32_t push_line(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_
     return index;
 }
 
-int32_t open_row(kiv_ctx* ctx, float gap) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = gap;
-    kiv_item_parent_push(ctx, row);
-    return row;
-}
-
 // The change beside the value: up or down, in the success colour when it is good
 // (a rise, or a fall where lower is better; a zero shown by its label is good).
 void push_delta(kiv_ctx* ctx, const kiv_metric_options& o) {
     const bool good = o.lower_is_better ? o.delta <= 0.0f : o.delta >= 0.0f;
     const kiv_color color = kiv_palette_get(ctx, good ? KIV_PAL_SUCCESS : KIV_PAL_DANGER);
-    const int32_t row = open_row(ctx, 3.0f);
+    const int32_t row = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = 3.0f});
     kiv_item_at(ctx, row)->pad_bottom = 4.0f;
     kiv_icon_glyph(ctx, o.delta < 0.0f ? kArrowDown : kArrowUp, 14.0f, color);
     const char* text = o.delta_label ? o.delta_label : kiv_kit_format_number(ctx, "%+.1f%%", o.delta);
@@ -53,19 +44,19 @@ void kiv_metric(kiv_ctx* ctx, const char* label, const char* value, const kiv_me
     memset(&card, 0, sizeof card);
     card.pad = 20.0f;
     card.gap = 10.0f;
-    card.width = o.width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.width;
+    card.width = o.width.mode == KIV_SIZE_FIT ? kiv_grow : o.width;
     kiv_card_begin(ctx, &card);
 
-    open_row(ctx, 8.0f);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = 8.0f});
     kiv_icon_glyph(ctx, o.icon, 16.0f, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
     push_line(ctx, label, KIV_FONT_REGULAR, body, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 1.3f, false);
     kiv_item_parent_pop(ctx);
 
-    const int32_t row = open_row(ctx, 10.0f);
+    const int32_t row = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = 10.0f});
     kiv_item* r = kiv_item_at(ctx, row);
     r->align = KIV_ALIGN_END;
     r->flags |= KIV_ITEM_WRAP;
-    r->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    r->width = kiv_grow;
     push_line(ctx, value, KIV_FONT_DISPLAY, kiv_text_scaled(ctx, kValueSize),
               kiv_widget_color(ctx, o.color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND)), 1.1f, true);
     // Not a number is a change too: it shows, as a bad one.
@@ -75,7 +66,7 @@ void kiv_metric(kiv_ctx* ctx, const char* label, const char* value, const kiv_me
     if (o.spark && o.spark_count > 1) {
         const bool bad_trend = o.lower_is_better ? o.delta > 0.0f : o.delta < 0.0f;
         kiv_item_spacer(ctx, 2.0f);
-        kiv_sparkline(ctx, o.spark, o.spark_count, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kSparkHeight,
+        kiv_sparkline(ctx, o.spark, o.spark_count, kiv_grow, kSparkHeight,
                       KIV_COLOR_TOKEN(bad_trend ? KIV_PAL_DANGER : KIV_PAL_SERIES_1));
     }
     kiv_item_parent_pop(ctx);

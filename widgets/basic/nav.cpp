@@ -105,8 +105,8 @@ int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* op
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const int32_t row = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, row);
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kRowHeight};
+    it->width = kiv_grow;
+    it->height = kiv_fixed(kRowHeight);
     it->dir = KIV_ROW;
     it->align = KIV_ALIGN_CENTER;
     it->align_self = KIV_ALIGN_STRETCH;
@@ -131,7 +131,7 @@ int kiv_nav_item(kiv_ctx* ctx, const char* label, const kiv_nav_item_options* op
     const int32_t text = kiv_item_text_wrap(ctx, label, kiv_label_display_len(label),
                                             o.selected ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR, body, text_color, 0);
     kiv_item* t = kiv_item_at(ctx, text);
-    t->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    t->width = kiv_grow;
     t->line_height = 1.3f;
     if (o.badge) {
         kiv_item* b = kiv_item_at(ctx, kiv_item_text_medium(ctx, o.badge, -1, kiv_text_scaled(ctx, m.text_xs),

@@ -46,8 +46,8 @@ bool step_button(kiv_ctx* ctx, const char* glyph, const char* tooltip, bool disa
     const int clicked = kiv_icon_button(ctx, glyph, &b);
     kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx));
     if (it) {
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, kButtonSide};
-        it->height = kiv_size_spec{KIV_SIZE_FIXED, kButtonSide};
+        it->width = kiv_fixed(kButtonSide);
+        it->height = kiv_fixed(kButtonSide);
     }
     return clicked != 0;
 }
@@ -98,7 +98,7 @@ int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, doubl
         it->dir = KIV_ROW;
         it->gap = 0.0f;
         if (column)
-            it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+            it->width = kiv_grow;
         else if (o.width.mode != KIV_SIZE_FIT)
             it->width = o.width;
         else

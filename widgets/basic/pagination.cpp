@@ -84,13 +84,12 @@ bool arrow_button(kiv_ctx* ctx, const char* glyph, const char* tooltip, bool dis
 }
 
 void ellipsis(kiv_ctx* ctx) {
-    const int32_t row = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, kEllipsisWidth}, kiv_size_spec{});
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    it->align_self = KIV_ALIGN_CENTER;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .justify = KIV_JUSTIFY_CENTER,
+                      .align_self = KIV_ALIGN_CENTER,
+                      .width = kiv_fixed(kEllipsisWidth)});
     const int32_t icon = kiv_item_icon(ctx, kEllipsisGlyph, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
     if (kiv_item* g = kiv_item_at(ctx, icon)) {
         g->line_height = 1.0f;
@@ -105,18 +104,18 @@ bool page_button(kiv_ctx* ctx, uint32_t base, int32_t k, bool current) {
     kiv_interaction ia;
     kiv_kit_interact(&ia, ctx, id, false, KIV_INTERACT_FOCUSABLE);
     const float hover = kiv_anim_fade(ctx, id, ia.hovered);
-    const int32_t index = kiv_item_push_sized(ctx, id, kiv_size_spec{KIV_SIZE_FIXED, kPageSide},
-                                              kiv_size_spec{KIV_SIZE_FIXED, kPageSide});
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->min_width = kPageSide;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    const float radius = fminf(kiv_kit_metrics(ctx).radius_control, 16.0f);
-    for (float& r : it->radii) r = radius;
-    it->bg_color = current ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
-                           : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), hover);
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+    const int32_t index =
+        kiv_kit_box(ctx, id,
+                    {.dir = KIV_ROW,
+                     .align = KIV_ALIGN_CENTER,
+                     .justify = KIV_JUSTIFY_CENTER,
+                     .width = kiv_fixed(kPageSide),
+                     .height = kiv_fixed(kPageSide),
+                     .min_width = kPageSide,
+                     .fill = current ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
+                                     : kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), hover),
+                     .radius = fminf(kiv_kit_metrics(ctx).radius_control, 16.0f),
+                     .flags = KIV_ITEM_HIT | kiv_item_clickable});
     if (ia.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
     kiv_kit_cursor(ctx, id, false, ia.hovered, KIV_CURSOR_HAND);
 
@@ -171,20 +170,15 @@ float label_width(kiv_ctx* ctx, const char* label, bool current, float size) {
 }
 
 void page_step(kiv_ctx* ctx, const char* label, int32_t i, int32_t current, bool compact, float size) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = kStepGap;
-    r->align = KIV_ALIGN_CENTER;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = kStepGap});
 
     const int32_t state = i < current ? kStepDone : (i == current ? kStepCurrent : kStepPending);
-    const int32_t circle = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, kCircle},
-                                                    kiv_size_spec{KIV_SIZE_FIXED, kCircle});
-    kiv_item* c = kiv_item_at(ctx, circle);
-    c->dir = KIV_STACK;
-    c->align = KIV_ALIGN_CENTER;
-    c->justify = KIV_JUSTIFY_CENTER;
+    const int32_t circle = kiv_kit_box(ctx, 0,
+                                       {.dir = KIV_STACK,
+                                        .align = KIV_ALIGN_CENTER,
+                                        .justify = KIV_JUSTIFY_CENTER,
+                                        .width = kiv_fixed(kCircle),
+                                        .height = kiv_fixed(kCircle)});
     int32_t* record = kiv_frame_record<int32_t>(ctx);
     *record = state;
     kiv_item_attach_draw(ctx, circle, kiv_stepper_draw_marker, record, false);
@@ -217,13 +211,7 @@ int kiv_pagination(kiv_ctx* ctx, const char* label, int* page, int count) {
     kiv_id_push(ctx, label);
 
     const bool has_parent = kiv_item_parent_top(ctx) >= 0;
-    const int32_t row = kiv_item_push_anon(ctx);
-    {
-        kiv_item* it = kiv_item_at(ctx, row);
-        it->dir = KIV_ROW;
-        it->gap = 2.0f;
-        it->align_self = KIV_ALIGN_NATURAL;
-    }
+    const int32_t row = kiv_kit_box(ctx, 0, {.dir = KIV_ROW, .align_self = KIV_ALIGN_NATURAL, .gap = 2.0f});
     const bool compact = n > kFullListPages && has_parent && compact_row(ctx, row);
     kiv_item_parent_push(ctx, row);
 
@@ -250,11 +238,7 @@ void kiv_stepper(kiv_ctx* ctx, const char* const* labels, int32_t count, int32_t
     const uint32_t id = stepper_id(ctx);
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
     if (count <= 0) {
-        const int32_t row = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{});
-        kiv_item* it = kiv_item_at(ctx, row);
-        it->dir = KIV_ROW;
-        it->align_self = KIV_ALIGN_STRETCH;
-        it->gap = 10.0f;
+        kiv_kit_box(ctx, 0, {.dir = KIV_ROW, .align_self = KIV_ALIGN_STRETCH, .gap = 10.0f, .width = kiv_grow});
         return;
     }
     auto label_of = [&](int32_t i) { return labels && labels[i] ? labels[i] : ""; };
@@ -265,24 +249,21 @@ void kiv_stepper(kiv_ctx* ctx, const char* const* labels, int32_t count, int32_t
                    (i + 1 < count ? kConnectorRoom : 0.0f);
     const bool compact = available > 0.0f && natural > available + 0.5f;
 
-    const int32_t row = kiv_item_push_sized(ctx, id, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{});
-    {
-        kiv_item* it = kiv_item_at(ctx, row);
-        it->dir = KIV_ROW;
-        it->align = KIV_ALIGN_CENTER;
-        it->align_self = KIV_ALIGN_STRETCH;
-        it->gap = compact ? 6.0f : 10.0f;
-    }
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, id,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .align_self = KIV_ALIGN_STRETCH,
+                      .gap = compact ? 6.0f : 10.0f,
+                      .width = kiv_grow});
     const float connector_min = compact ? 12.0f : 16.0f;
     for (int32_t i = 0; i < count; i++) {
         page_step(ctx, label_of(i), i, current, compact, size);
         if (i + 1 == count) break;
-        const int32_t line = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                      kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-        kiv_item* it = kiv_item_at(ctx, line);
-        it->min_width = connector_min;
-        it->bg_color = kiv_palette_get(ctx, i < current ? KIV_PAL_PRIMARY : KIV_PAL_BORDER);
+        kiv_kit_box(ctx, 0,
+                    {.width = kiv_grow,
+                     .height = kiv_fixed(1.0f),
+                     .min_width = connector_min,
+                     .fill = kiv_palette_get(ctx, i < current ? KIV_PAL_PRIMARY : KIV_PAL_BORDER)});
     }
     kiv_item_parent_pop(ctx);
 }

@@ -152,14 +152,8 @@ void kiv_progress(kiv_ctx* ctx, float fraction, const kiv_progress_options* opti
 
     const bool header = o.label || o.show_value;
     if (header) {
-        const int32_t column = kiv_item_push_anon(ctx);
-        kiv_item* col = kiv_item_at(ctx, column);
-        col->width = o.width;
-        col->gap = kHeaderGap;
-        kiv_item_parent_push(ctx, column);
-        const int32_t row = kiv_item_push_anon(ctx);
-        kiv_item_at(ctx, row)->dir = KIV_ROW;
-        kiv_item_parent_push(ctx, row);
+        kiv_kit_box_open(ctx, 0, {.gap = kHeaderGap, .width = o.width});
+        kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW});
         if (o.label) header_text(ctx, o.label, kiv_label_display_len(o.label), KIV_PAL_FOREGROUND);
         kiv_item_spacer_flex(ctx);
         if (o.show_value && !o.indeterminate) {
@@ -170,14 +164,11 @@ void kiv_progress(kiv_ctx* ctx, float fraction, const kiv_progress_options* opti
     }
 
     const float height = o.height > 0.0f ? o.height : (o.dither ? kHeightDither : kHeightPlain);
-    const int32_t bar = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                 kiv_size_spec{KIV_SIZE_FIXED, height});
-    kiv_item* it = kiv_item_at(ctx, bar);
-    it->align_self = KIV_ALIGN_STRETCH;
-    if (!header && o.width.mode != KIV_SIZE_FIT) {
-        it->width = o.width;
-        it->align_self = KIV_ALIGN_NATURAL;
-    }
+    const bool own_width = !header && o.width.mode != KIV_SIZE_FIT;
+    const int32_t bar = kiv_kit_box(ctx, 0,
+                                    {.align_self = own_width ? KIV_ALIGN_NATURAL : KIV_ALIGN_STRETCH,
+                                     .width = own_width ? o.width : kiv_grow,
+                                     .height = kiv_fixed(height)});
 
     kiv_progress_draw_data* d = kiv_frame_record<kiv_progress_draw_data>(ctx);
     d->shown = shown;
@@ -193,14 +184,8 @@ void kiv_progress(kiv_ctx* ctx, float fraction, const kiv_progress_options* opti
 }
 
 void kiv_meter(kiv_ctx* ctx, const char* label, float value, float max, const char* unit) {
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item_at(ctx, column)->gap = kHeaderGap;
-    kiv_item_parent_push(ctx, column);
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = 6.0f;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.gap = kHeaderGap});
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .gap = 6.0f});
     header_text(ctx, label, kiv_label_display_len(label), KIV_PAL_FOREGROUND);
     kiv_item_spacer_flex(ctx);
     // The numbers are written by the toolkit, so the header reads the same under every locale.

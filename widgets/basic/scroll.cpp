@@ -287,7 +287,7 @@ int32_t kiv_scroll_begin(kiv_ctx* ctx, const kiv_scroll_options* options) {
     kiv_box_options box;
     memset(&box, 0, sizeof box);
     box.width = o.width;
-    box.height = o.height.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.height;
+    box.height = o.height.mode == KIV_SIZE_FIT ? kiv_grow : o.height;
     box.pad = o.pad;
     box.gap = o.gap;
 

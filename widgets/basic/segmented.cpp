@@ -168,23 +168,21 @@ void push_thumb(kiv_ctx* ctx, const kiv_segmented_state* st, const geometry& g, 
 void push_segment(kiv_ctx* ctx, kiv_segmented_state* st, int32_t i, uint32_t sid, const kiv_interaction& in,
                   bool selected, const char* label, const char* icon, const geometry& g, int32_t style, bool full) {
     const float hover = kiv_kit_fade(ctx, &st->hover[i], in.hovered);
-    const int32_t index = kiv_item_push(ctx, sid);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, g.s};
-    it->gap = kContentGap;
-    if (square(label)) {
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, g.s};
-    } else {
-        it->pad_left = it->pad_right = g.pad;
-        if (full) it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    }
-    for (float& r : it->radii) r = g.radius;
-    if (style == KIV_SEGMENTED_PILL && !selected)
-        it->bg_color = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), hover);
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+    const bool icon_only = square(label);
+    const int32_t index = kiv_kit_box(
+        ctx, sid,
+        {.dir = KIV_ROW,
+         .align = KIV_ALIGN_CENTER,
+         .justify = KIV_JUSTIFY_CENTER,
+         .gap = kContentGap,
+         .pad = kiv_pad_xy(icon_only ? 0.0f : g.pad, 0.0f),
+         .width = icon_only ? kiv_fixed(g.s) : full ? kiv_grow : kiv_size_spec{},
+         .height = kiv_fixed(g.s),
+         .fill = style == KIV_SEGMENTED_PILL && !selected
+                     ? kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), hover)
+                     : 0,
+         .radius = g.radius,
+         .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_kit_cursor(ctx, sid, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
     if (kiv_focus_visible_of(ctx, sid)) {
         float* strength = kiv_frame_record<float>(ctx);
@@ -252,7 +250,7 @@ int kiv_segmented(kiv_ctx* ctx, const char* label, const char* const* labels, co
     it->align = KIV_ALIGN_CENTER;
     if (full) {
         it->align_self = KIV_ALIGN_STRETCH;
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        it->width = kiv_grow;
     } else if (style != KIV_SEGMENTED_UNDERLINE) {
         const float natural = segmented_natural_width(ctx, g, style, labels, icons, n);
         kiv_item_set_width(it, kiv_size_spec{KIV_SIZE_FIT, 0.0f}, natural);

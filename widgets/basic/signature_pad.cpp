@@ -112,14 +112,8 @@ bool track_pointer(kiv_ctx* ctx, kiv_signature_pad_state* st, const kiv_interact
 
 // The "Clear" button at the pad's top right; true when it was clicked.
 bool pad_clear_button(kiv_ctx* ctx, const char* label) {
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->justify = KIV_JUSTIFY_END;
-    it->pad_top = kClearPad;
-    it->pad_right = kClearPad;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW, .justify = KIV_JUSTIFY_END, .pad = {.top = kClearPad, .right = kClearPad}, .width = kiv_grow});
     kiv_id_push(ctx, label);
     kiv_button_options o;
     memset(&o, 0, sizeof o);
@@ -183,20 +177,17 @@ int kiv_signature_pad(kiv_ctx* ctx, const char* label, const kiv_signature_pad_o
     const pad_geometry g = pad_geometry_of(ctx, st, canvas);
     bool changed = track_pointer(ctx, st, in, g);
 
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_STACK;
-    it->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, o.height > 0.0f ? o.height : kDefaultHeight};
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    it->border_color = kiv_palette_get(ctx, in.hovered || st->drawing ? KIV_PAL_BORDER_STRONG : KIV_PAL_BORDER);
-    it->border_width = 1.0f;
-    for (float& r : it->radii) r = kiv_kit_metrics(ctx).radius_control - 2.0f;
-    kiv_item_parent_push(ctx, index);
+    const int32_t index = kiv_kit_box_open(
+        ctx, id,
+        {.dir = KIV_STACK,
+         .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow,
+         .height = kiv_fixed(o.height > 0.0f ? o.height : kDefaultHeight),
+         .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
+         .border = 1.0f,
+         .border_color = kiv_palette_get(ctx, in.hovered || st->drawing ? KIV_PAL_BORDER_STRONG : KIV_PAL_BORDER),
+         .radius = kiv_kit_metrics(ctx).radius_control - 2.0f});
 
-    const int32_t canvas_index =
-        kiv_item_push_sized(ctx, canvas, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_GROW, 1.0f});
-    kiv_item_at(ctx, canvas_index)->flags |= KIV_ITEM_HIT;
+    const int32_t canvas_index = kiv_kit_box(ctx, canvas, {.width = kiv_grow, .height = kiv_grow, .flags = KIV_ITEM_HIT});
     kiv_kit_cursor(ctx, canvas, false, in.hovered, KIV_CURSOR_ARROW);
     auto* d = kiv_frame_record<kiv_signature_pad_draw_data>(ctx);
     kiv_item_attach_draw(ctx, canvas_index, kiv_signature_pad_draw, d, false);

@@ -103,11 +103,12 @@ extern "C" {
 
 void kiv_skeleton(kiv_ctx* ctx, kiv_size_spec width, float height) {
     const float h = height > 0.0f ? height : kSkeletonDefaultHeight;
-    const kiv_size_spec w = width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : width;
-    const int32_t index = kiv_item_push_anon_sized(ctx, w, kiv_size_spec{KIV_SIZE_FIXED, h});
-    kiv_item* it = kiv_item_at(ctx, index);
-    for (float& radius : it->radii) radius = fminf(kMaxRadius, h * 0.5f);
-    if (w.mode != KIV_SIZE_GROW) it->align_self = KIV_ALIGN_NATURAL;
+    const kiv_size_spec w = width.mode == KIV_SIZE_FIT ? kiv_grow : width;
+    const int32_t index = kiv_kit_box(ctx, 0,
+                                      {.align_self = w.mode != KIV_SIZE_GROW ? KIV_ALIGN_NATURAL : KIV_ALIGN_DEFAULT,
+                                       .width = w,
+                                       .height = kiv_fixed(h),
+                                       .radius = fminf(kMaxRadius, h * 0.5f)});
 
     kiv_skeleton_draw_data* d = kiv_frame_record<kiv_skeleton_draw_data>(ctx);
     d->time = kiv_ctx_time(ctx);
@@ -130,10 +131,8 @@ void kiv_skeleton_group_begin(kiv_ctx* ctx, const kiv_skeleton_group_options* op
         g->next_step = (float)((step + 1.0) / kDitherSteps - t);
     }
 
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, column);
-    it->width = o.width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.width;
-    it->gap = o.gap > 0.0f ? o.gap : kGroupGap;
+    const int32_t column =
+        kiv_kit_box(ctx, 0, {.gap = o.gap > 0.0f ? o.gap : kGroupGap, .width = o.width.mode == KIV_SIZE_FIT ? kiv_grow : o.width});
     kiv_item_attach_draw(ctx, column, kiv_skeleton_group_draw, g, false);
     set_group(ctx, g);
     kiv_item_parent_push(ctx, column);

@@ -67,24 +67,20 @@ bool dragging_now(kiv_ctx* ctx, const kiv_interaction& in) {
 // The track element: fills the column's width, 22 px high, hit-tested and drawn by
 // kiv_slider_draw.
 void push_track(kiv_ctx* ctx, uint32_t track, kiv_slider_draw_data* d) {
-    const int32_t index = kiv_item_push(ctx, track);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kTrackHeight};
-    it->align_self = KIV_ALIGN_STRETCH;
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
+    const int32_t index = kiv_kit_box(ctx, track,
+                                      {.align_self = KIV_ALIGN_STRETCH,
+                                       .width = kiv_grow,
+                                       .height = kiv_fixed(kTrackHeight),
+                                       .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_item_attach_draw(ctx, index, kiv_slider_draw, d, false);
     kiv_kit_set_last(ctx, track, index);
 }
 
 int32_t push_column(kiv_ctx* ctx, uint32_t id, kiv_size_spec width, bool disabled) {
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->gap = 6.0f;
-    it->width = width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : width;
-    it->opacity = disabled ? kiv_disabled_opacity : 1.0f;
-    kiv_item_parent_push(ctx, index);
-    return index;
+    return kiv_kit_box_open(ctx, id,
+                            {.gap = 6.0f,
+                             .width = width.mode == KIV_SIZE_FIT ? kiv_grow : width,
+                             .opacity = disabled ? kiv_disabled_opacity : 1.0f});
 }
 
 void draw_thumb(kiv_ctx* ctx, float cx, float cy, float diameter, bool dark) {
@@ -136,11 +132,7 @@ float kiv_slider_keys(kiv_ctx* ctx, float value, float step, int swap) {
 int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_text) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const float size = kiv_text_scaled(ctx, m.text_body);
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align_self = KIV_ALIGN_STRETCH;
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align_self = KIV_ALIGN_STRETCH});
     const int32_t shown = kiv_label_display_len(label);
     if (shown > 0)
         kiv_item_at(ctx, kiv_item_text_font(ctx, label, shown, KIV_FONT_REGULAR, size,
@@ -291,7 +283,7 @@ int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float mi
     kiv_kit_fade(ctx, &st->focus, in.focus_visible);
     kiv_kit_cursor(ctx, track, disabled, in.hovered || in.active, KIV_CURSOR_HAND);
 
-    push_column(ctx, id, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, false);
+    push_column(ctx, id, kiv_grow, false);
     if (!kiv_range_header_hidden_take(ctx)) {
         const char* from = kiv_kit_format_number(ctx, kDefaultFormat, h * span + min);
         const char* to = kiv_kit_format_number(ctx, kDefaultFormat, m * span + min);

@@ -64,18 +64,13 @@ float layout_fraction(float f) { return fminf(fmaxf(f, kLayoutMin), kLayoutMax);
 
 // A pane: clipped, growing along the axis by its share with its minimum, and across.
 void open_pane(kiv_ctx* ctx, bool vertical, float share, float min) {
-    const int32_t index = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->flags |= KIV_ITEM_CLIP;
     const kiv_size_spec along = {KIV_SIZE_GROW, share * kWeightScale};
-    const kiv_size_spec across = {KIV_SIZE_GROW, 1.0f};
-    it->width = vertical ? across : along;
-    it->height = vertical ? along : across;
-    if (vertical)
-        it->min_height = min;
-    else
-        it->min_width = min;
-    kiv_item_parent_push(ctx, index);
+    kiv_kit_box_open(ctx, 0,
+                     {.width = vertical ? kiv_grow : along,
+                      .height = vertical ? along : kiv_grow,
+                      .min_width = vertical ? 0.0f : min,
+                      .min_height = vertical ? min : 0.0f,
+                      .flags = KIV_ITEM_CLIP});
 }
 
 } // namespace
@@ -105,8 +100,8 @@ void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv
     s->enclosing = current_split(ctx);
     set_current(ctx, s);
 
-    const kiv_size_spec width = o.width.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.width;
-    const kiv_size_spec height = o.height.mode == KIV_SIZE_FIT ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : o.height;
+    const kiv_size_spec width = o.width.mode == KIV_SIZE_FIT ? kiv_grow : o.width;
+    const kiv_size_spec height = o.height.mode == KIV_SIZE_FIT ? kiv_grow : o.height;
     const kiv_size_spec axis = s->vertical ? height : width;
     const bool known = kiv_state_rect_valid(ctx, id) != 0;
     const kiv_rect r = known ? kiv_state_rect(ctx, id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
@@ -136,12 +131,10 @@ void kiv_split_begin(kiv_ctx* ctx, const char* label, float* fraction, const kiv
     if (lit) kiv_kit_cursor(ctx, divider_id, false, true, s->vertical ? KIV_CURSOR_SIZE_NS : KIV_CURSOR_SIZE_WE);
     s->emphasis = kiv_kit_fade(ctx, &d->emphasis, lit);
 
-    s->container = kiv_item_push_sized(ctx, id, width, height);
-    kiv_item* it = kiv_item_at(ctx, s->container);
-    it->dir = s->vertical ? KIV_COLUMN : KIV_ROW;
-    it->align_self = KIV_ALIGN_STRETCH;
+    s->container = kiv_kit_box_open(
+        ctx, id,
+        {.dir = s->vertical ? KIV_COLUMN : KIV_ROW, .align_self = KIV_ALIGN_STRETCH, .width = width, .height = height});
     kiv_item_attach_draw(ctx, s->container, kiv_split_rtl_draw, d, false);
-    kiv_item_parent_push(ctx, s->container);
     open_pane(ctx, s->vertical, layout_fraction(*fraction), s->min_first);
 }
 
@@ -151,10 +144,10 @@ void kiv_split_next(kiv_ctx* ctx) {
     kiv_item_parent_pop(ctx);
 
     const uint32_t line_id = s->id ^ kiv_salt_split_line;
-    const kiv_size_spec thin = {KIV_SIZE_FIXED, 1.0f};
-    const kiv_size_spec full = {KIV_SIZE_GROW, 1.0f};
-    const int32_t line = kiv_item_push_sized(ctx, line_id, s->vertical ? full : thin, s->vertical ? thin : full);
-    kiv_item_at(ctx, line)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box(ctx, line_id,
+                {.width = s->vertical ? kiv_grow : kiv_fixed(1.0f),
+                 .height = s->vertical ? kiv_fixed(1.0f) : kiv_grow,
+                 .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
 
     if (kiv_state_rect_valid(ctx, line_id) && kiv_state_rect_valid(ctx, s->id)) {
         const kiv_rect l = kiv_state_rect(ctx, line_id);

@@ -56,7 +56,7 @@ int kiv_tabs(kiv_ctx* ctx, const char* name, const char* const* labels, int32_t 
     memcpy(scroll->fade_color, &fade, sizeof scroll->fade_color); // a colour's bytes are R, G, B, A
     kiv_box_options box;
     memset(&box, 0, sizeof box);
-    box.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    box.width = kiv_grow;
     const int32_t index = kiv_scroll_box_begin(ctx, strip, &box, 1);
     kiv_item* it = kiv_item_at(ctx, index);
     it->flags &= ~(uint32_t)KIV_ITEM_SCROLL_Y;

@@ -200,14 +200,13 @@ void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size,
         push_icon_item(ctx, icon, size, color);
         return;
     }
-    kiv_size_spec side = {KIV_SIZE_FIXED, size};
-    int32_t stack = kiv_item_push_anon_sized(ctx, side, side);
-    kiv_item* s = kiv_item_at(ctx, stack);
-    s->dir = KIV_STACK;
-    s->align = KIV_ALIGN_CENTER;
-    s->justify = KIV_JUSTIFY_CENTER;
-    s->align_self = KIV_ALIGN_CENTER;
-    kiv_item_parent_push(ctx, stack);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_STACK,
+                      .align = KIV_ALIGN_CENTER,
+                      .justify = KIV_JUSTIFY_CENTER,
+                      .align_self = KIV_ALIGN_CENTER,
+                      .width = kiv_fixed(size),
+                      .height = kiv_fixed(size)});
     // The old glyph leaves 1.6 times faster than the new one arrives; both scale about
     // their centres.
     set_look(ctx, push_icon_item(ctx, st->previous, size, color), 1.0f - 1.6f * d, 1.0f - 0.45f * d);
@@ -216,12 +215,7 @@ void kiv_icon_crossfade(kiv_ctx* ctx, uint32_t id, const char* icon, float size,
 }
 
 void kiv_kbd(kiv_ctx* ctx, const char* text) {
-    int32_t row = kiv_item_push(ctx, 0);
-    kiv_item* r = kiv_item_at(ctx, row);
-    r->dir = KIV_ROW;
-    r->gap = 3.0f;
-    r->align_self = KIV_ALIGN_NATURAL;
-    kiv_item_parent_push(ctx, row);
+    const int32_t row = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align_self = KIV_ALIGN_NATURAL, .gap = 3.0f});
     const kiv_color border = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG), 0.5775f);
     const float size = kiv_text_scaled(ctx, metrics(ctx).text_xs);
     for (const char* p = text ? text : ""; *p;) {
@@ -231,19 +225,17 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
         }
         const char* end = p;
         while (*end && *end != ' ') end++;
-        int32_t cap = kiv_item_push(ctx, 0);
-        kiv_item* c = kiv_item_at(ctx, cap);
-        c->dir = KIV_ROW;
-        c->align = KIV_ALIGN_CENTER;
-        c->justify = KIV_JUSTIFY_CENTER;
-        c->height = kiv_size_spec{KIV_SIZE_FIXED, 20.0f};
-        c->min_width = 20.0f;
-        c->pad_left = c->pad_right = 5.0f;
-        c->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-        c->border_width = 1.0f;
-        c->border_color = border;
-        for (float& radius : c->radii) radius = 5.0f;
-        kiv_item_parent_push(ctx, cap);
+        kiv_kit_box_open(ctx, 0,
+                         {.dir = KIV_ROW,
+                          .align = KIV_ALIGN_CENTER,
+                          .justify = KIV_JUSTIFY_CENTER,
+                          .pad = kiv_pad_xy(5.0f, 0.0f),
+                          .height = kiv_fixed(20.0f),
+                          .min_width = 20.0f,
+                          .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                          .border = 1.0f,
+                          .border_color = border,
+                          .radius = 5.0f});
         int32_t word = kiv_item_text_medium(ctx, p, (int32_t)(end - p), size, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
         kiv_item_at(ctx, word)->line_height = 1.2f;
         kiv_item_parent_pop(ctx);
@@ -251,7 +243,7 @@ void kiv_kbd(kiv_ctx* ctx, const char* text) {
     }
     kiv_item_parent_pop(ctx);
     // Key caps read left to right inside right-to-left layouts too.
-    r = kiv_item_at(ctx, row);
+    kiv_item* r = kiv_item_at(ctx, row);
     if (r->text_direction == KIV_DIRECTION_INHERIT) r->text_direction = KIV_DIRECTION_LTR;
 }
 

@@ -297,7 +297,7 @@ void field_colors(kiv_ctx* ctx, kiv_text_field_draw_data* rec) {
     if (neutral)
         rec->selection_color = (kiv_color_oklch(0.6f, 0.13f, 250.0f) & 0x00FFFFFFu) | (71u << 24);
     else
-        rec->selection_color = (accent & 0x00FFFFFFu) | ((kiv_color)floorf(kiv_color_a(accent) * 0.26f + 0.5f) << 24);
+        rec->selection_color = kiv_color_scale_alpha(accent, 0.26f);
 }
 
 void fill_record(Field& f) {
@@ -408,13 +408,10 @@ int32_t build_elements(Field& f, const Look& look) {
     const bool grow_tall = f.multiline && o.height < 0.0f;
 
     if (wrapper) {
-        int32_t w = kiv_item_push_anon(ctx);
-        kiv_item* it = kiv_item_at(ctx, w);
-        it->dir = KIV_COLUMN;
-        it->gap = 6.0f;
-        it->width = o.width.mode != KIV_SIZE_FIT ? o.width : spec(KIV_SIZE_GROW, 1.0f);
-        if (grow_tall) it->height = spec(KIV_SIZE_GROW, 1.0f);
-        kiv_item_parent_push(ctx, w);
+        kiv_kit_box_open(ctx, 0,
+                         {.gap = 6.0f,
+                          .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow,
+                          .height = grow_tall ? kiv_grow : kiv_size_spec{}});
         int32_t shown = kiv_label_display_len(o.label);
         if (shown > 0) {
             int32_t t = kiv_item_text_medium(ctx, o.label, shown, kiv_text_scaled(ctx, m.text_body),
@@ -475,9 +472,7 @@ int32_t build_elements(Field& f, const Look& look) {
         kiv_item_at(ctx, box)->gap = 4.0f;
     }
     if (look.icon) {
-        int32_t holder = kiv_item_push_anon(ctx);
-        if (f.multiline) kiv_item_at(ctx, holder)->pad_top = (f.rec->line_height - 16.0f) * 0.5f;
-        kiv_item_parent_push(ctx, holder);
+        kiv_kit_box_open(ctx, 0, {.pad = {.top = f.multiline ? (f.rec->line_height - 16.0f) * 0.5f : 0.0f}});
         kiv_item_icon_16(ctx, look.icon, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
         kiv_item_parent_pop(ctx);
     }

@@ -29,12 +29,6 @@ constexpr kiv_color kBlack = 0x00000000u;
 
 kiv_color toggle_black(uint32_t alpha) { return kBlack | (alpha << 24); }
 
-// The colour with its alpha multiplied by k (0..1).
-kiv_color fade(kiv_color c, float k) {
-    const float a = floorf((float)(c >> 24) * fminf(fmaxf(k, 0.0f), 1.0f) + 0.5f);
-    return (c & 0x00FFFFFFu) | ((uint32_t)a << 24);
-}
-
 // The on spring's period and bounce: a switch glides; a checkbox or radio pops when
 // clicked on, settles without bounce when turned off or worked from the keyboard.
 void on_motion(int32_t kind, bool keyboard, float target, float* period, float* bounce) {
@@ -54,9 +48,7 @@ void push_label(kiv_ctx* ctx, const char* label, const char* description) {
     const int32_t shown = kiv_label_display_len(label);
     if (shown <= 0) return;
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item_at(ctx, column)->gap = 2.0f;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.gap = 2.0f});
     kiv_item* text = kiv_item_at(ctx, kiv_item_text_wrap(ctx, label, shown, KIV_FONT_REGULAR,
                                                          kiv_text_scaled(ctx, m.text_body),
                                                          kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1));
@@ -121,7 +113,7 @@ void draw_box(kiv_ctx* ctx, const kiv_item* item, const kiv_toggle_draw_data& d,
             kiv_draw_circle(ctx, kiv_vec2{r.x + w * 0.5f, r.y + h * 0.5f}, 3.5f * d.on_position, ink);
     } else if (d.indeterminate) {
         const float dash_radii[4] = {0.9f, 0.9f, 0.9f, 0.9f};
-        kiv_draw_rect(ctx, kiv_rect{r.x + 4.5f, r.y + h * 0.5f - 0.9f, w - 9.0f, 1.8f}, dash_radii, fade(ink, p));
+        kiv_draw_rect(ctx, kiv_rect{r.x + 4.5f, r.y + h * 0.5f - 0.9f, w - 9.0f, 1.8f}, dash_radii, kiv_color_scale_alpha(ink, kiv_clamp01(p)));
     } else {
         kiv_draw_checkmark(ctx, r, p, 1.9f, ink);
     }
@@ -173,21 +165,20 @@ kiv_interaction kiv_toggle_core(kiv_ctx* ctx, uint32_t id, int32_t kind, int on,
     kiv_anim_spring(ctx, &st->press, c.in.held ? 1.0f : 0.0f, kiv_press_period, kiv_press_bounce);
 
     const bool described = o.description != nullptr;
-    const int32_t row = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align = described ? KIV_ALIGN_START : KIV_ALIGN_CENTER;
-    it->align_self = KIV_ALIGN_NATURAL;
-    it->gap = kind == KIV_TOGGLE_SWITCH ? 12.0f : 10.0f;
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
-    it->opacity = c.disabled ? kiv_disabled_opacity : 1.0f;
+    const int32_t row = kiv_kit_box_open(ctx, id,
+                                         {.dir = KIV_ROW,
+                                          .align = described ? KIV_ALIGN_START : KIV_ALIGN_CENTER,
+                                          .align_self = KIV_ALIGN_NATURAL,
+                                          .gap = kind == KIV_TOGGLE_SWITCH ? 12.0f : 10.0f,
+                                          .flags = KIV_ITEM_HIT | kiv_item_clickable,
+                                          .opacity = c.disabled ? kiv_disabled_opacity : 1.0f});
     kiv_kit_cursor(ctx, id, c.disabled, c.in.hovered, KIV_CURSOR_HAND);
-    kiv_item_parent_push(ctx, row);
 
     const bool is_switch = kind == KIV_TOGGLE_SWITCH;
-    const int32_t control = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, is_switch ? 36.0f : 18.0f},
-                                                     kiv_size_spec{KIV_SIZE_FIXED, is_switch ? 20.0f : 18.0f});
-    if (described) kiv_item_at(ctx, control)->align_self = KIV_ALIGN_NATURAL;
+    const int32_t control = kiv_kit_box(ctx, 0,
+                                        {.align_self = described ? KIV_ALIGN_NATURAL : KIV_ALIGN_DEFAULT,
+                                         .width = kiv_fixed(is_switch ? 36.0f : 18.0f),
+                                         .height = kiv_fixed(is_switch ? 20.0f : 18.0f)});
     kiv_toggle_draw_data* d = kiv_frame_record<kiv_toggle_draw_data>(ctx);
     *d = kiv_toggle_draw_data{st->on.position, st->on.velocity, c.hover, st->press.position, c.focus,
                               o.indeterminate, kind};
@@ -230,9 +221,7 @@ int kiv_radio(kiv_ctx* ctx, const char* label, int32_t* selected, int32_t option
 
 int kiv_radio_group(kiv_ctx* ctx, const char* label, const char* const* labels, int32_t count, int32_t* selected) {
     kiv_id_push(ctx, label);
-    const int32_t column = kiv_item_push_anon(ctx);
-    kiv_item_at(ctx, column)->gap = 10.0f;
-    kiv_item_parent_push(ctx, column);
+    kiv_kit_box_open(ctx, 0, {.gap = 10.0f});
     int changed = 0;
     for (int32_t i = 0; labels && i < count; i++)
         if (kiv_radio(ctx, labels[i], selected, i, nullptr)) changed = 1;

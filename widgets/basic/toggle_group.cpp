@@ -36,11 +36,6 @@ constexpr char kSpeedDialCrossIcon[] = "\xEE\x86\xB2"; // U+E1B2
 
 const char* group_entry(const char* const* list, int32_t i) { return list ? list[i] : nullptr; }
 
-void set_padding(kiv_item* it, float y, float x) {
-    it->pad_top = it->pad_bottom = y;
-    it->pad_left = it->pad_right = x;
-}
-
 // The palette hover tint with its alpha scaled by the hover amount.
 kiv_color hover_tint(const kiv_ctx* ctx, float hover) {
     return kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_HOVER), hover);
@@ -74,20 +69,18 @@ void group_push_segment(kiv_ctx* ctx, kiv_toggle_group_state* st, int32_t j, uin
     const bool square = icon_only && icon;
     const bool has_label = kiv_label_display_len(label) > 0;
 
-    const int32_t index = kiv_item_push(ctx, sid);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, g.inner};
-    it->gap = kSegmentGap;
-    if (square)
-        it->width = kiv_size_spec{KIV_SIZE_FIXED, g.inner};
-    else
-        it->pad_left = it->pad_right = kSegmentPad;
-    kiv_kit_set_radii(it, fminf(m.radius_control - kGroupPad, g.inner * 0.5f));
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
-    it->bg_color = kiv_color_mix(hover_tint(ctx, hover), kiv_palette_get(ctx, kSelectedSlot), highlight);
+    const int32_t index =
+        kiv_kit_box(ctx, sid,
+                    {.dir = KIV_ROW,
+                     .align = KIV_ALIGN_CENTER,
+                     .justify = KIV_JUSTIFY_CENTER,
+                     .gap = kSegmentGap,
+                     .pad = kiv_pad_xy(square ? 0.0f : kSegmentPad, 0.0f),
+                     .width = square ? kiv_fixed(g.inner) : kiv_size_spec{},
+                     .height = kiv_fixed(g.inner),
+                     .fill = kiv_color_mix(hover_tint(ctx, hover), kiv_palette_get(ctx, kSelectedSlot), highlight),
+                     .radius = fminf(m.radius_control - kGroupPad, g.inner * 0.5f),
+                     .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_kit_cursor(ctx, sid, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
 
     const kiv_color fg = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
@@ -126,16 +119,15 @@ void dismiss(kiv_ctx* ctx, kiv_speed_dial_state* st, uint32_t id) {
 }
 
 void push_action_chip(kiv_ctx* ctx, const char* label) {
-    const int32_t index = kiv_item_push_anon(ctx);
+    const int32_t index = kiv_kit_box_open(ctx, 0,
+                                           {.pad = kiv_pad_xy(kChipPadX, kChipPadY),
+                                            .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED),
+                                            .border = 1.0f,
+                                            .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
+                                            .radius = kChipRadius});
     kiv_item* it = kiv_item_at(ctx, index);
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED);
-    set_padding(it, kChipPadY, kChipPadX);
-    it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    it->border_width = 1.0f;
     it->elevation = KIV_ELEVATION_RAISED;
     it->elevation_strength = kChipElevation;
-    kiv_kit_set_radii(it, kChipRadius);
-    kiv_item_parent_push(ctx, index);
     const int32_t text = kiv_item_text_medium(ctx, label, -1, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
                                               kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 0);
     kiv_item_at(ctx, text)->line_height = 1.3f;
@@ -143,20 +135,21 @@ void push_action_chip(kiv_ctx* ctx, const char* label) {
 }
 
 void push_action_button(kiv_ctx* ctx, const char* icon, float hover, bool focused) {
-    const kiv_size_spec side = {KIV_SIZE_FIXED, kActionSize};
-    const int32_t index = kiv_item_push_anon_sized(ctx, side, side);
+    const int32_t index = kiv_kit_box_open(ctx, 0,
+                                           {.dir = KIV_STACK,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .justify = KIV_JUSTIFY_CENTER,
+                                            .width = kiv_fixed(kActionSize),
+                                            .height = kiv_fixed(kActionSize),
+                                            .fill = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED),
+                                                                  kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
+                                                                  kActionHoverMix * hover),
+                                            .border = 1.0f,
+                                            .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
+                                            .radius = kActionSize * 0.5f});
     kiv_item* it = kiv_item_at(ctx, index);
-    kiv_kit_set_radii(it, kActionSize * 0.5f);
-    it->bg_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE_RAISED), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
-                                 kActionHoverMix * hover);
-    it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    it->border_width = 1.0f;
     it->elevation = KIV_ELEVATION_RAISED;
     it->elevation_strength = 1.0f;
-    it->dir = KIV_STACK;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    kiv_item_parent_push(ctx, index);
     kiv_icon_glyph(ctx, icon, kActionIcon, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
     kiv_item_parent_pop(ctx);
     if (focused) kiv_item_focus_ring(ctx, index, 1.0f);
@@ -172,15 +165,15 @@ bool push_action(kiv_ctx* ctx, uint32_t id, int32_t i, const kiv_speed_dial_acti
     kiv_input_interact(&in, ctx, aid);
     kiv_anim_smooth(ctx, hover, in.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
 
-    const int32_t index = kiv_item_push(ctx, aid);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->gap = kActionGap;
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     const float shown = fminf(u, 1.0f);
+    const int32_t index = kiv_kit_box(ctx, aid,
+                                      {.dir = KIV_ROW,
+                                       .align = KIV_ALIGN_CENTER,
+                                       .gap = kActionGap,
+                                       .flags = KIV_ITEM_HIT | kiv_item_clickable,
+                                       .opacity = fmaxf(0.001f, shown)});
+    kiv_item* it = kiv_item_at(ctx, index);
     it->offset_y = (1.0f - u) * slide;
-    it->opacity = fmaxf(0.001f, shown);
     it->scale = 0.85f + 0.15f * shown;
     kiv_kit_cursor(ctx, aid, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
     kiv_item_parent_push(ctx, index);
@@ -235,18 +228,16 @@ int kiv_toggle_group(kiv_ctx* ctx, const char* name, const char* const* labels, 
     const group_sizes g = group_sizes_of(ctx, o.size);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
 
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    set_padding(it, kGroupPad, kGroupPad);
-    it->gap = kToggleGroupGap;
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    it->border_width = 1.0f;
-    it->align_self = KIV_ALIGN_NATURAL;
-    kiv_kit_set_radii(it, fminf(m.radius_control, g.height * 0.5f));
-    kiv_item_parent_push(ctx, index);
+    const int32_t index = kiv_kit_box_open(ctx, id,
+                                           {.dir = KIV_ROW,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .align_self = KIV_ALIGN_NATURAL,
+                                            .gap = kToggleGroupGap,
+                                            .pad = kiv_pad_all(kGroupPad),
+                                            .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                                            .border = 1.0f,
+                                            .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
+                                            .radius = fminf(m.radius_control, g.height * 0.5f)});
 
     bool changed = false;
     focus_move move;
@@ -312,21 +303,21 @@ int32_t kiv_speed_dial(kiv_ctx* ctx, const char* label, const kiv_speed_dial_act
     kiv_anim_smooth(ctx, &st->hover, in.hovered ? 1.0f : 0.0f, kiv_smooth_hover);
 
     const kiv_button_colors colors = kiv_button_colors_get(ctx, KIV_BUTTON_PRIMARY, 0);
-    const kiv_size_spec side = {KIV_SIZE_FIXED, kDialSize};
-    const int32_t index = kiv_item_push_sized(ctx, id, side, side);
+    const int32_t index = kiv_kit_box_open(ctx, id,
+                                           {.dir = KIV_STACK,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .justify = KIV_JUSTIFY_CENTER,
+                                            .align_self = KIV_ALIGN_NATURAL,
+                                            .width = kiv_fixed(kDialSize),
+                                            .height = kiv_fixed(kDialSize),
+                                            .fill = kiv_color_mix(colors.bg, colors.bg_hover, st->hover),
+                                            .radius = kDialSize * 0.5f,
+                                            .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_item* it = kiv_item_at(ctx, index);
-    kiv_kit_set_radii(it, kDialSize * 0.5f);
-    it->bg_color = kiv_color_mix(colors.bg, colors.bg_hover, st->hover);
     it->elevation = KIV_ELEVATION_RAISED;
     it->elevation_strength = 1.0f;
-    it->dir = KIV_STACK;
-    it->align = KIV_ALIGN_CENTER;
-    it->justify = KIV_JUSTIFY_CENTER;
-    it->align_self = KIV_ALIGN_NATURAL;
-    it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     it->scale = st->press.position;
     kiv_kit_cursor(ctx, id, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
-    kiv_item_parent_push(ctx, index);
     kiv_icon_crossfade(ctx, id ^ kiv_salt_widget_glyph_fade, st->open ? kSpeedDialCrossIcon : (o.icon ? o.icon : kPlusIcon),
                        kDialIcon, colors.fg);
     kiv_item_parent_pop(ctx);

@@ -37,7 +37,7 @@ void fit_node(kiv_ctx* ctx, kiv_node_editor_frame* f) {
     int32_t rows = f->state->pin_rows.count - f->node_first_row;
     f->node_rec->row_count = rows;
     float h = node_height(f->row_cursor, rows > 0);
-    if (kiv_item* it = kiv_item_at(ctx, f->node_item)) it->height = kiv_size_spec{KIV_SIZE_FIXED, h * f->canvas.zoom};
+    if (kiv_item* it = kiv_item_at(ctx, f->node_item)) it->height = kiv_fixed(h * f->canvas.zoom);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ int32_t push_tree_row(kiv_ctx* ctx, uint32_t id, const char* label, const kiv_tr
                       const kiv_tree_state* st, bool open, int32_t depth) {
     int32_t index;
     kiv_item* it = tree_push_row(ctx, id, in, o.selected, st->hover, &index);
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, kTreeRowHeight};
+    it->height = kiv_fixed(kTreeRowHeight);
     it->gap = 6.0f;
     it->pad_right = 8.0f;
     it->pad_left = kIndentBase + kIndentStep * (float)depth;

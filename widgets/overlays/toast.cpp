@@ -218,7 +218,7 @@ void push_content(kiv_ctx* ctx, kiv_toast* t, float expansion) {
     b.color = KIV_COLOR_TOKEN(KIV_PAL_TEXT_MUTED);
     if (kiv_icon_button(ctx, kIconClose, &b)) t->closing = 1;
     kiv_item* close = kiv_item_at(ctx, kiv_kit_last_index(ctx));
-    close->width = close->height = kiv_size_spec{KIV_SIZE_FIXED, 24.0f};
+    close->width = close->height = kiv_fixed(24.0f);
     close->opacity = 0.35f + 0.65f * expansion;
 }
 
@@ -247,7 +247,7 @@ void push_card(kiv_ctx* ctx, kiv_toast* t, const placement& p, float w, float ex
     style.elevation = KIV_ELEVATION_FLOATING;
     kiv_item_apply_style(ctx, card, &style);
     kiv_item* it = kiv_item_at(ctx, card);
-    it->width = kiv_size_spec{KIV_SIZE_FIXED, w};
+    it->width = kiv_fixed(w);
     it->height = kiv_size_spec{KIV_SIZE_FIT, 0.0f};
     it->flags |= KIV_ITEM_HIT;
     it->elevation_strength = 0.8f;
@@ -311,8 +311,8 @@ void kiv_toast_render(kiv_ctx* ctx) {
     const int32_t layer = kiv_item_push_layer(ctx, kiv_id_toast_stack, kStackZ, 0, KIV_ATTACH_ABSOLUTE, 0.0f);
     kiv_item* it = kiv_item_at(ctx, layer);
     it->flags |= KIV_ITEM_HIT_SURFACE;
-    it->width = kiv_size_spec{KIV_SIZE_FIXED, w};
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, h};
+    it->width = kiv_fixed(w);
+    it->height = kiv_fixed(h);
     it->pos_x = display.x - w - kMargin;
     it->pos_y = display.y - kMargin - h;
 

@@ -384,7 +384,7 @@ int32_t kiv_picker_field(kiv_ctx* ctx, int32_t id, int hovered, float hover, int
     kiv_item* it = kiv_item_at(ctx, index);
     it->min_height = kiv_kit_metrics(ctx).control_md;
     if (fill) {
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        it->width = kiv_grow;
     } else if (width.mode != KIV_SIZE_FIT) {
         it->width = width;
     } else {
@@ -410,9 +410,9 @@ int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_
     const int32_t field = kiv_item_push(ctx, id);
     field_look(ctx, field, id, in.hovered != 0, trigger.hover, trigger.open);
     kiv_item* it = kiv_item_at(ctx, field);
-    it->height = kiv_size_spec{KIV_SIZE_FIXED, m.control_md};
+    it->height = kiv_fixed(m.control_md);
     if (column >= 0) {
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        it->width = kiv_grow;
     } else if (o.width.mode != KIV_SIZE_FIT) {
         it->width = o.width;
     } else {

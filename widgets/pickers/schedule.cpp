@@ -137,7 +137,7 @@ int32_t caption(kiv_ctx* ctx, const char* text) {
 bool time_of_day(kiv_ctx* ctx, kiv_schedule_state* st) {
     kiv_time_picker_options o;
     memset(&o, 0, sizeof o);
-    o.width = kiv_size_spec{KIV_SIZE_FIXED, kTimeWidth};
+    o.width = kiv_fixed(kTimeWidth);
     return kiv_time_picker(ctx, "time", &st->hour, &st->minute, &o) != 0;
 }
 
@@ -156,7 +156,7 @@ bool number_field(kiv_ctx* ctx, const char* name, int32_t* value, int32_t lo, in
     kiv_number_options o;
     memset(&o, 0, sizeof o);
     o.step = 1.0;
-    if (width > 0.0f) o.width = kiv_size_spec{KIV_SIZE_FIXED, width};
+    if (width > 0.0f) o.width = kiv_fixed(width);
     o.suffix = suffix;
     double v = *value;
     if (!kiv_number(ctx, name, &v, lo, hi, &o)) return false;
@@ -206,7 +206,7 @@ bool mode_controls(kiv_ctx* ctx, kiv_schedule_state* st, char* buffer, uint64_t 
         kiv_cron c;
         kiv_input_options o;
         memset(&o, 0, sizeof o);
-        o.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        o.width = kiv_grow;
         o.placeholder = "minute hour day month weekday";
         if (!kiv_cron_parse(buffer, &c)) o.error = "Five fields: minute hour day month weekday";
         // Cron fields read left to right in every language.
@@ -231,7 +231,7 @@ void summary(kiv_ctx* ctx, const char* sentence, bool never, const char* text, b
     const int32_t t = kiv_item_text_medium(ctx, shown, -1, kiv_text_scaled(ctx, m.text_sm), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
                                            1);
     kiv_item* it = kiv_item_at(ctx, t);
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    it->width = kiv_grow;
     it->line_height = kSentenceLineHeight;
     if (show_text) {
         const int32_t code = kiv_item_text(ctx, text, KIV_FONT_MONO, kiv_text_scaled(ctx, m.text_xs),

@@ -131,7 +131,7 @@ void overflow_menu(kiv_ctx* ctx, const kiv_toolbar_frame* f) {
     b.size = f->style == KIV_TOOLBAR_PLAIN ? KIV_SIZE_SM : KIV_SIZE_MD;
     b.selected = open;
     b.tooltip = kMoreTooltip;
-    if (f->icon_width != f->extent) b.width = kiv_size_spec{KIV_SIZE_FIXED, f->icon_width};
+    if (f->icon_width != f->extent) b.width = kiv_fixed(f->icon_width);
     const int clicked = kiv_icon_button(ctx, kMoreGlyph, &b);
     // The button shows the menu's state; it does not shrink while pressed.
     if (kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx))) it->scale = 1.0f;

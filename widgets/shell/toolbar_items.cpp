@@ -112,7 +112,7 @@ int kiv_toolbar_button(kiv_ctx* ctx, const char* icon, const kiv_toolbar_item* i
             clicked = kiv_button(ctx, o.label, &b) != 0;
         } else {
             if (!b.tooltip) b.tooltip = o.label;
-            if (f && f->icon_width != f->extent) b.width = kiv_size_spec{KIV_SIZE_FIXED, f->icon_width};
+            if (f && f->icon_width != f->extent) b.width = kiv_fixed(f->icon_width);
             clicked = kiv_icon_button(ctx, icon ? icon : kCircleGlyph, &b) != 0;
         }
         if (o.flyout) kiv_toolbar_flyout_mark(ctx);

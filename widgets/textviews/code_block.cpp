@@ -136,38 +136,31 @@ void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, const kiv
     if (d->line_numbers)
         d->gutter = kiv_text_measure_mono(ctx, d->font_size, size.lines > 99 ? "000" : "00", -1, 0) + 20.0f;
 
-    const int32_t outer = kiv_item_push(ctx, id);
-    {
-        kiv_item* it = kiv_item_at(ctx, outer);
-        it->dir = KIV_COLUMN;
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-        for (float& r : it->radii) r = m.radius_control;
-        it->bg_color = dark ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE),
-                                            kiv_palette_get(ctx, KIV_PAL_BACKGROUND), 0.4f)
-                            : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-        it->border_width = 1.0f;
-        it->border_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    }
-    kiv_item_parent_push(ctx, outer);
+    const int32_t outer = kiv_kit_box_open(
+        ctx, id,
+        {.width = kiv_grow,
+         .fill = dark ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_palette_get(ctx, KIV_PAL_BACKGROUND), 0.4f)
+                      : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED),
+         .border = 1.0f,
+         .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
+         .radius = m.radius_control});
 
     if ((o.title || o.lang) && !o.no_header) {
-        const int32_t header = kiv_item_push_anon(ctx);
+        const int32_t header = kiv_kit_box_open(ctx, 0,
+                                                {.dir = KIV_ROW,
+                                                 .align = KIV_ALIGN_CENTER,
+                                                 .gap = 8.0f,
+                                                 .pad = {.right = 6.0f, .left = 14.0f},
+                                                 .width = kiv_grow,
+                                                 .height = kiv_fixed(kHeaderHeight),
+                                                 .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE)});
         kiv_item* it = kiv_item_at(ctx, header);
-        it->dir = KIV_ROW;
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-        it->height = kiv_size_spec{KIV_SIZE_FIXED, kHeaderHeight};
-        it->align = KIV_ALIGN_CENTER;
-        it->pad_left = 14.0f;
-        it->pad_right = 6.0f;
-        it->gap = 8.0f;
-        it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
         it->radii[0] = it->radii[1] = m.radius_control;
-        kiv_item_parent_push(ctx, header);
         kiv_item_icon(ctx, o.title ? kIconTitled : kIconCode, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
         const char* name = o.title ? o.title : o.lang;
         const int32_t t = kiv_item_text_medium(ctx, name, -1, kiv_text_scaled(ctx, m.text_sm),
                                                kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), 0);
-        kiv_item_at(ctx, t)->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        kiv_item_at(ctx, t)->width = kiv_grow;
         kiv_item_at(ctx, t)->line_height = 1.3f;
         if (o.title && o.lang) {
             kiv_badge_options badge;
@@ -179,24 +172,23 @@ void kiv_code_block(kiv_ctx* ctx, const char* label, const char* text, const kiv
         kiv_copy_button(ctx, "copy", d->text);
         kiv_id_pop(ctx);
         kiv_item_parent_pop(ctx);
-        const int32_t rule = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                      kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-        kiv_item_at(ctx, rule)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+        kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
     }
 
     kiv_box_options box;
     memset(&box, 0, sizeof box);
-    box.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    box.width = kiv_grow;
     if (o.max_height > 0.0f && content_h + 2.0f * kPad > o.max_height)
-        box.height = kiv_size_spec{KIV_SIZE_FIXED, o.max_height};
+        box.height = kiv_fixed(o.max_height);
     kiv_kit_scroll_fade(ctx, id ^ kiv_salt_code_block_scroll, kiv_parent_background(ctx));
     // The area scrolls sideways too: the longest line sets the content's width, and a
     // block narrower than that (a small window) must neither widen its parents past
     // the window nor cut the line ends off where no one can reach them.
     kiv_scroll_box_begin(ctx, id ^ kiv_salt_code_block_scroll, &box, 1);
-    const int32_t content = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                     kiv_size_spec{KIV_SIZE_FIXED, content_h + 2.0f * kPad});
-    kiv_item_at(ctx, content)->min_width = size.widest + d->gutter + 40.0f;
+    const int32_t content = kiv_kit_box(ctx, 0,
+                                        {.width = kiv_grow,
+                                         .height = kiv_fixed(content_h + 2.0f * kPad),
+                                         .min_width = size.widest + d->gutter + 40.0f});
     kiv_item_attach_draw(ctx, content, content_draw, d, false);
     kiv_scroll_end(ctx);
     kiv_item_parent_pop(ctx);

@@ -293,20 +293,16 @@ kiv_color box_fill(kiv_ctx* ctx, bool dark) {
 
 int32_t push_box(Editor& e) {
     kiv_ctx* ctx = e.ctx;
-    const int32_t box = kiv_item_push(ctx, e.f.id);
-    kiv_item* it = kiv_item_at(ctx, box);
-    it->dir = KIV_COLUMN;
-    it->width = e.o.width.mode != KIV_SIZE_FIT ? e.o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->height = e.grow_tall ? kiv_size_spec{KIV_SIZE_GROW, 1.0f} : kiv_size_spec{KIV_SIZE_FIXED, e.box_height};
-    it->min_height = kMinHeight;
-    const float radius = kiv_kit_metrics(ctx).radius_control;
-    for (float& r : it->radii) r = radius;
-    it->bg_color = box_fill(ctx, e.f.dark);
     const kiv_color focus = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TEXT_SECONDARY);
-    it->border_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), focus, 0.7f * e.s->focus_amount);
-    it->border_width = 1.0f;
-    it->flags |= KIV_ITEM_CLIP;
-    return box;
+    return kiv_kit_box(ctx, e.f.id,
+                       {.width = e.o.width.mode != KIV_SIZE_FIT ? e.o.width : kiv_grow,
+                        .height = e.grow_tall ? kiv_grow : kiv_fixed(e.box_height),
+                        .min_height = kMinHeight,
+                        .fill = box_fill(ctx, e.f.dark),
+                        .border = 1.0f,
+                        .border_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), focus, 0.7f * e.s->focus_amount),
+                        .radius = kiv_kit_metrics(ctx).radius_control,
+                        .flags = KIV_ITEM_CLIP});
 }
 
 // The caret's rectangle for the host's input method.

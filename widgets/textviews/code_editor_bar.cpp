@@ -58,7 +58,7 @@ void find_row(kiv_code_editor_frame* f, bool compact) {
     o.placeholder = "Find";
     o.icon = compact ? nullptr : kSearchGlyph;
     o.size = KIV_SIZE_SM;
-    o.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    o.width = kiv_grow;
     const int32_t bits = kiv_input(ctx, kiv_subid_code_editor_find, s->find_text, sizeof s->find_text, &o);
     const int32_t from = kiv_edit_selection_start(&s->edit);
     const bool selected = s->edit.caret != s->edit.anchor;
@@ -94,7 +94,7 @@ void goto_row(kiv_code_editor_frame* f, bool compact) {
     o.placeholder = compact ? "Go to line" : placeholder;
     o.icon = compact ? nullptr : kGotoGlyph;
     o.size = KIV_SIZE_SM;
-    o.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    o.width = kiv_grow;
     const int32_t bits = kiv_input(ctx, kiv_subid_code_editor_go_to, s->goto_text, sizeof s->goto_text, &o);
     int32_t line = 0, column = 0;
     if ((bits & KIV_FIELD_SUBMITTED) && kiv_code_editor_parse_goto(s->goto_text, &line, &column)) {
@@ -169,22 +169,18 @@ void kiv_code_editor_bar(kiv_code_editor_frame* f, const char* label, float edit
     kiv_code_editor_state* s = f->buffer.state;
     if (s->bar_mode != 1 && s->bar_mode != 2) return;
     const bool compact = editor_width > 0.0f && editor_width < kCompactWidth;
-    const int32_t row = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, row);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->pad_top = it->pad_right = it->pad_bottom = it->pad_left = 6.0f;
-    it->gap = 4.0f;
-    it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    it->bg_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-    kiv_item_parent_push(ctx, row);
+    kiv_kit_box_open(ctx, 0,
+                     {.dir = KIV_ROW,
+                      .align = KIV_ALIGN_CENTER,
+                      .gap = 4.0f,
+                      .pad = kiv_pad_all(6.0f),
+                      .width = kiv_grow,
+                      .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE)});
     kiv_id_push(ctx, label);
     if (s->bar_mode == 1) find_row(f, compact);
     else goto_row(f, compact);
     if (icon_button(ctx, kCloseGlyph, "Close", "Esc", false)) close_bar(f);
     kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx);
-    const int32_t divider = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                     kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-    kiv_item_at(ctx, divider)->bg_color = kiv_palette_get(ctx, KIV_PAL_BORDER);
+    kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
 }

@@ -255,8 +255,8 @@ void kiv_code_editor_layout(kiv_code_editor_frame* f) {
     const kiv_edit_buffer* b = &f->buffer;
     kiv_code_editor_state* s = b->state;
 
-    const int32_t area = kiv_item_push_sized(ctx, f->focus_id, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                             kiv_size_spec{KIV_SIZE_GROW, 1.0f});
+    const int32_t area = kiv_item_push_sized(ctx, f->focus_id, kiv_grow,
+                                             kiv_grow);
     kiv_item* it = kiv_item_at(ctx, area);
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     it->align_self = KIV_ALIGN_STRETCH;

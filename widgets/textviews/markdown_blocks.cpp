@@ -234,11 +234,7 @@ struct block_pass {
         gap_before(block_kind::quote);
         kiv_ctx* ctx = r->ctx;
         const float pad = kQuoteIndent * r->scale;
-        const int32_t item = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                      kiv_size_spec{KIV_SIZE_FIT, 0.0f});
-        kiv_item* it = kiv_item_at(ctx, item);
-        it->dir = KIV_COLUMN;
-        it->pad_left = pad;
+        const int32_t item = kiv_kit_box(ctx, 0, {.pad = {.left = pad}, .width = kiv_grow});
         kiv_color* bar = kiv_frame_record<kiv_color>(ctx);
         *bar = r->quote_bar_color;
         kiv_item_attach_draw(ctx, item, kiv_md_draw_quote_bar, bar, false);
@@ -325,9 +321,7 @@ struct block_pass {
                 i++;
             } else if (thematic_break(rest)) {
                 gap_before(block_kind::rule);
-                const int32_t item = kiv_item_push_anon_sized(r->ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                              kiv_size_spec{KIV_SIZE_FIXED, 1.0f});
-                kiv_item_at(r->ctx, item)->bg_color = r->rule_color;
+                kiv_kit_box(r->ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = r->rule_color});
                 i++;
             } else if (rest.length > 0 && rest.text[0] == '>') {
                 i = quote(lines, count, i);
@@ -502,7 +496,7 @@ float kiv_md_render_heading(kiv_md_renderer* renderer, float width, kiv_color co
 }
 
 void kiv_md_gap(kiv_ctx* ctx, float height) {
-    kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, 1.0f}, kiv_size_spec{KIV_SIZE_FIXED, height});
+    kiv_kit_box(ctx, 0, {.width = kiv_fixed(1.0f), .height = kiv_fixed(height)});
 }
 
 void kiv_md_draw_quote_bar(kiv_ctx* ctx, const kiv_item* item, void* data) {

@@ -204,22 +204,14 @@ float kiv_md_render_list(kiv_md_renderer* renderer, const kiv_md_block_ctx* bloc
     }
     if (list->has_task) column = fmaxf(column, kTaskColumn * fmaxf(1.0f, s));
 
-    const int32_t outer =
-        kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_FIT, 0.0f});
-    kiv_item* it = kiv_item_at(ctx, outer);
-    it->dir = KIV_COLUMN;
-    it->gap = (list->loose ? kLooseGap : renderer->compact ? kCompactGap : kTightGap) * s;
-    kiv_item_parent_push(ctx, outer);
+    kiv_kit_box_open(ctx, 0,
+                     {.gap = (list->loose ? kLooseGap : renderer->compact ? kCompactGap : kTightGap) * s,
+                      .width = kiv_grow});
     float widest = 0.0f;
     for (int32_t i = 0; i < list->count; i++) {
         const kiv_md_list_item& item = list->items[i];
-        const int32_t row =
-            kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_FIT, 0.0f});
-        kiv_item_at(ctx, row)->dir = KIV_ROW;
-        kiv_item_at(ctx, row)->align = KIV_ALIGN_START;
-        kiv_item_parent_push(ctx, row);
-        const int32_t cell = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, column},
-                                                      kiv_size_spec{KIV_SIZE_FIXED, style.line_height});
+        kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_START, .width = kiv_grow});
+        const int32_t cell = kiv_kit_box(ctx, 0, {.width = kiv_fixed(column), .height = kiv_fixed(style.line_height)});
         if (!item.task) {
             kiv_md_marker_data* data = kiv_frame_record<kiv_md_marker_data>(ctx);
             data->ordered = list->ordered;
@@ -247,10 +239,7 @@ float kiv_md_render_list(kiv_md_renderer* renderer, const kiv_md_block_ctx* bloc
             }
             kiv_item_parent_pop(ctx);
         }
-        const int32_t content_cell =
-            kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f}, kiv_size_spec{KIV_SIZE_FIT, 0.0f});
-        kiv_item_at(ctx, content_cell)->dir = KIV_COLUMN;
-        kiv_item_parent_push(ctx, content_cell);
+        kiv_kit_box_open(ctx, 0, {.width = kiv_grow});
         int32_t n = 0;
         const kiv_md_line* content = kiv_md_item_content(ctx, lines, &item, &n);
         const kiv_color color = item.task && item.checked ? renderer->secondary_color : block->color;

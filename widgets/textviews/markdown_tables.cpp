@@ -253,7 +253,7 @@ int32_t kiv_md_render_table(kiv_md_renderer* renderer, const kiv_md_block_ctx* b
     kiv_table_column* columns = (kiv_table_column*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(kiv_table_column));
     for (int32_t c = 0; c < n; c++) {
         columns[c].title = plain_title(ctx, cells[c]);
-        columns[c].width = kiv_size_spec{KIV_SIZE_FIXED, widths[c]};
+        columns[c].width = kiv_fixed(widths[c]);
         columns[c].align = align[c];
     }
     char label[24];

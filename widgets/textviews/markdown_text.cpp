@@ -273,8 +273,7 @@ float kiv_md_layout_runs(kiv_md_renderer* renderer, const kiv_md_inline* content
     d->link_hover = hover;
     d->link_focus = focus;
 
-    const int32_t item = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_GROW, 1.0f},
-                                                  kiv_size_spec{KIV_SIZE_FIXED, (float)w.lines * style->line_height});
+    const int32_t item = kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed((float)w.lines * style->line_height)});
     kiv_item_attach_draw(ctx, item, kiv_md_draw_text, d, false);
 
     if (content->link_count > 0) {

@@ -108,7 +108,7 @@ kiv_markdown_result kiv_markdown(kiv_ctx* ctx, const char* label, const char* te
         it->width = kiv_size_spec{KIV_SIZE_FIT, 0.0f};
         it->align_self = KIV_ALIGN_NATURAL;
     } else if (o.width.mode == KIV_SIZE_FIT || (o.width.mode == KIV_SIZE_FIXED && !fixed_width(o.width))) {
-        it->width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        it->width = kiv_grow;
     } else {
         it->width = o.width;
     }

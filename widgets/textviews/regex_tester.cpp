@@ -185,7 +185,7 @@ void open_wrapping_row(kiv_ctx* ctx, float gap, int32_t align) {
     row.dir = KIV_ROW;
     row.wrap = 1;
     row.gap = gap;
-    row.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+    row.width = kiv_grow;
     row.align = align;
     const int32_t index = kiv_item_push_anon(ctx);
     kiv_item_apply_style(ctx, index, &row);
@@ -201,16 +201,14 @@ void preview(kiv_ctx* ctx, const char* text, int32_t start, int32_t end, int32_t
         kiv_item_text(ctx, "(empty)", KIV_FONT_REGULAR, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0);
         return;
     }
-    const int32_t chip = kiv_item_push_anon(ctx);
-    kiv_item* it = kiv_item_at(ctx, chip);
-    it->dir = KIV_ROW;
-    it->align = KIV_ALIGN_CENTER;
-    it->pad_top = it->pad_bottom = 1.0f;
-    it->pad_left = it->pad_right = 5.0f;
-    it->text_direction = KIV_DIRECTION_LTR;
-    kiv_kit_set_radii(it, 4.0f);
-    it->bg_color = kiv_color_scale_alpha(kind_color(ctx, kind), kiv_theme_dark(ctx) ? 0.34f : 0.26f);
-    kiv_item_parent_push(ctx, chip);
+    const int32_t chip = kiv_kit_box_open(
+        ctx, 0,
+        {.dir = KIV_ROW,
+         .align = KIV_ALIGN_CENTER,
+         .pad = kiv_pad_xy(5.0f, 1.0f),
+         .fill = kiv_color_scale_alpha(kind_color(ctx, kind), kiv_theme_dark(ctx) ? 0.34f : 0.26f),
+         .radius = 4.0f});
+    kiv_item_at(ctx, chip)->text_direction = KIV_DIRECTION_LTR;
     kiv_item_text_font(ctx, buffer, length, KIV_FONT_MONO, size, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
     kiv_item_parent_pop(ctx);
 }
@@ -225,7 +223,7 @@ void match_row(kiv_ctx* ctx, const kiv_regex_tester_state* st, const char* text,
     snprintf(label, sizeof label, "%d", (int)(number + 1));
     const int32_t n = kiv_item_text(ctx, label, KIV_FONT_REGULAR, xs, muted, 0);
     tabular(ctx, n);
-    kiv_item_at(ctx, n)->width = kiv_size_spec{KIV_SIZE_FIXED, kNumberWidth};
+    kiv_item_at(ctx, n)->width = kiv_fixed(kNumberWidth);
     preview(ctx, text, m.start, m.end, 0, xs);
     snprintf(label, sizeof label, "%d\xE2\x80\x93%d", (int)m.start, (int)m.end);
     const int32_t range = kiv_item_text(ctx, label, KIV_FONT_REGULAR, xs, muted, 0);
@@ -298,14 +296,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
     };
 
     rerun();
-    const int32_t column = kiv_item_push(ctx, id);
-    {
-        kiv_item* it = kiv_item_at(ctx, column);
-        it->dir = KIV_COLUMN;
-        it->gap = 10.0f;
-        it->width = o.width.mode != 0 ? o.width : kiv_size_spec{KIV_SIZE_GROW, 1.0f};
-    }
-    kiv_item_parent_push(ctx, column);
+    const int32_t column = kiv_kit_box_open(ctx, id, {.gap = 10.0f, .width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow});
     kiv_id_push(ctx, label);
 
     open_wrapping_row(ctx, 8.0f, KIV_ALIGN_START);
@@ -315,7 +306,7 @@ kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label, char* 
         field.placeholder = "Pattern";
         field.prefix = "/";
         field.suffix = "/";
-        field.width = kiv_size_spec{KIV_SIZE_GROW, 1.0f};
+        field.width = kiv_grow;
         field.error = st->status < 0 ? st->message : nullptr;
         const int32_t first = kiv_kit_item_count(ctx);
         kiv_input(ctx, "pattern", pattern, pattern_capacity, &field);
