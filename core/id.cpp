@@ -121,6 +121,13 @@ void kiv_id_push(kiv_ctx* ctx, const char* label) { push_id(ctx, kiv_id_hash(ctx
 
 uint32_t kiv_id_hash_int(uint32_t scope, int32_t n) { return kiv_id_mix_u32(scope ^ kiv_fnv_basis, (uint32_t)n); }
 
+uint32_t kiv_id_hash_ints(uint32_t scope, const int32_t* keys, int32_t count) {
+    uint32_t state = scope ^ kiv_fnv_basis;
+    for (int32_t k = 0; keys && k < count; k++)
+        for (int shift = 0; shift < 32; shift += 8) state = (state ^ (((uint32_t)keys[k] >> shift) & 0xFFu)) * kFnvPrime;
+    return finalise(state);
+}
+
 void kiv_id_push_int(kiv_ctx* ctx, int32_t value) {
     int32_t d = ctx->id_depth;
     push_id(ctx, kiv_id_hash_int(d > 0 ? (uint32_t)ctx->id_stack[d - 1] : kRootScope, value));

@@ -227,6 +227,9 @@ KIV_API void kiv_id_push(kiv_ctx* ctx, const char* label);
 /* Id of a 32-bit integer (its four bytes, low first) in the scope value `scope`;
  * with the id-stack top as scope it is the integer's id in the current scope. Never 0. */
 KIV_API uint32_t kiv_id_hash_int(uint32_t scope, int32_t n);
+/* The same over several integers in turn (count of them; none for a null array or a
+ * count of 0 or less): one id of a tuple of keys. */
+KIV_API uint32_t kiv_id_hash_ints(uint32_t scope, const int32_t* keys, int32_t count);
 KIV_API void kiv_id_push_int(kiv_ctx* ctx, int32_t value);
 KIV_API void kiv_id_pop(kiv_ctx* ctx);
 KIV_API uint32_t kiv_id_hash_str(const char* text, uint32_t seed);

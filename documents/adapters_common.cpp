@@ -5,6 +5,7 @@
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
 #include "text/internal.h"
+#include "widgets/data/kiv_data.h"
 #include "widgets/kit.h"
 
 namespace {
@@ -162,12 +163,8 @@ int32_t kiv_adapt_toast_action_clicked(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_sto
     return kiv_toast_action_clicked(ctx, 0) & 0xFF;
 }
 
-// No data grid is open here, so the cell's text stands alone: one unwrapped line.
+// The open grid's next cell with the text; outside a grid the text alone, one unwrapped line.
 int32_t kiv_adapt_data_grid_cell_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
-    kiv_text_options o;
-    memset(&o, 0, sizeof o);
-    o.line_height = 1.3f;
-    o.nowrap = 1;
-    kiv_text(ctx, kiv_doc_node_text(node), &o);
+    kiv_data_grid_cell_text(ctx, kiv_doc_node_text(node));
     return 0;
 }

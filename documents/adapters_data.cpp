@@ -63,6 +63,34 @@ void kiv_doc_tables_end_to(kiv_ctx* ctx, const void* mark) {
     while (kiv_table_current(ctx) != mark) kiv_table_end(ctx);
 }
 
+// A document grid has no columns and no rows of its own: the header band and "No rows".
+// The bound int takes both visible-row outputs, so it reads the end row. The grid
+// stays open for the nodes after it; the walk ends it.
+int32_t kiv_adapt_data_grid_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t* rows = kiv_doc_bound_int(ctx, store, node);
+    kiv_data_grid_begin(ctx, kiv_doc_node_id(node), kiv_doc_scratch(ctx, store, node, 0), 0, rows, rows,
+                        (const kiv_grid_options*)props);
+    return 0;
+}
+
+// Every row of a document grid is row 0: one id, one stripe phase, one selection entry.
+int32_t kiv_adapt_data_grid_row(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    return kiv_data_grid_row(ctx, 0) ? 1 : 0;
+}
+
+int32_t kiv_adapt_data_grid_cell(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_data_grid_cell(ctx);
+    return 0;
+}
+
+const void* kiv_doc_grid_mark(kiv_ctx* ctx) { return ctx ? kiv_grid_current(ctx) : nullptr; }
+
+void kiv_doc_grids_end_to(kiv_ctx* ctx, const void* mark) {
+    if (!ctx) return;
+    const kiv_grid_frame* f = kiv_grid_current(ctx);
+    if (f && f != mark) kiv_data_grid_end(ctx);
+}
+
 // The rows and cells of the table the last table_begin node opened; without one they
 // do nothing (a cell text still stands where it is).
 int32_t kiv_adapt_table_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {

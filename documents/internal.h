@@ -172,6 +172,9 @@ bool kiv_doc_option_is_shared(const char* option);
 // opened since with the table's own end, so the container's end closes its own level.
 const void* kiv_doc_table_mark(kiv_ctx* ctx);
 void kiv_doc_tables_end_to(kiv_ctx* ctx, const void* mark);
+// The same for a data grid, which a data_grid_begin node leaves open.
+const void* kiv_doc_grid_mark(kiv_ctx* ctx);
+void kiv_doc_grids_end_to(kiv_ctx* ctx, const void* mark);
 
 // ---- Kind registry ----------------------------------------------------------------
 

@@ -61,7 +61,9 @@ int32_t kiv_doc_emit_node(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* stor
         // for its children to go into and none for its end to close.
         if (!kind->begin(ctx, node, store, node->props)) return 0;
         const void* tables = kiv_doc_table_mark(ctx);
+        const void* grids = kiv_doc_grid_mark(ctx);
         int32_t sum = emit_children(ctx, node, store);
+        kiv_doc_grids_end_to(ctx, grids);
         kiv_doc_tables_end_to(ctx, tables);
         kind->end(ctx);
         return sum;
@@ -75,7 +77,9 @@ int32_t kiv_doc_emit_node(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* stor
 int32_t kiv_doc_emit(kiv_ctx* ctx, kiv_doc_node* top, kiv_bind_store* store) {
     kiv_bind_clear_last_event(store);
     const void* tables = kiv_doc_table_mark(ctx);
+    const void* grids = kiv_doc_grid_mark(ctx);
     const int32_t sum = kiv_doc_emit_node(ctx, top, store);
+    kiv_doc_grids_end_to(ctx, grids);
     kiv_doc_tables_end_to(ctx, tables);
     return sum;
 }

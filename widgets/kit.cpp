@@ -320,6 +320,8 @@ bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx-
 
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id) { ctx->focus_id = id; }
 
+bool kiv_kit_popup_above(kiv_ctx* ctx) { return kiv_popup_open_above(ctx, kiv_popup_layer_z(ctx, ctx->layer_id)); }
+
 void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id) {
     if (ctx->focus_id == id) ctx->focus_id = 0;
     if (ctx->text_field_focused == id) ctx->text_field_focused = 0;
@@ -330,6 +332,13 @@ void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id) { ctx->text_field_focused = i
 void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id) { ctx->tab_capture = id; }
 
 void kiv_kit_active_take(kiv_ctx* ctx, uint32_t id) { ctx->active_id = id; }
+
+bool kiv_kit_modal_raise(kiv_ctx* ctx, uint32_t id, int32_t z) {
+    if (ctx->modal_id != 0 && z <= ctx->modal_z) return false;
+    ctx->modal_id = (int32_t)id;
+    ctx->modal_z = z;
+    return true;
+}
 
 // ---- Text editing ---------------------------------------------------------------------------------
 
@@ -343,6 +352,8 @@ bool kiv_kit_caret_lit(double t) {
     constexpr double kSteady = 0.5;  // seconds the caret stays lit after a move
     return t < kSteady || cos(2.0 * kiv_pi_double * t / kPeriod) * 0.5 + 0.5 > kShown;
 }
+
+void kiv_kit_select_all_request(kiv_ctx* ctx, uint32_t id) { ctx->fields.select_all = id; }
 
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused) {
     if (ctx->fields.select_all != id || !focused) return false;

@@ -350,6 +350,8 @@ void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id);
 bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id);
 // Gives the id the focus at once (not at its next registration, as kiv_focus_set does).
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
+// Whether an open popup stands above the layer being built (its widgets get no keys).
+bool kiv_kit_popup_above(kiv_ctx* ctx);
 // Lets the id's focus go; a text field that held it stops taking the keys.
 void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id);
 // The widget that takes Tab itself while it holds the focus (set each frame).
@@ -357,6 +359,11 @@ void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id);
 // The text field that holds the focus this frame (the frame reads it for the input
 // method and the caret blink).
 void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id);
+
+// The frame's topmost modal so far becomes this one when there is none yet or its z
+// order lies higher; whether it did. Tab and typed text stay inside the last frame's
+// topmost modal.
+bool kiv_kit_modal_raise(kiv_ctx* ctx, uint32_t id, int32_t z);
 
 // The widget that the pointer's presses and drags belong to (0: none).
 inline uint32_t kiv_kit_active(const kiv_ctx* ctx) { return ctx->active_id; }
@@ -373,6 +380,8 @@ double kiv_kit_caret_time(const kiv_ctx* ctx);
 // Whether a caret shows `t` seconds after it last moved: lit for half a second, then
 // blinking, 1.06 s a cycle.
 bool kiv_kit_caret_lit(double t);
+// Asks the field with this id to select its whole text when it next runs focused.
+void kiv_kit_select_all_request(kiv_ctx* ctx, uint32_t id);
 // The select-all request other widgets leave for a field: true once, for the field it
 // names, when that field holds the focus (or just took it).
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused);

@@ -137,6 +137,7 @@
     X(data_grid, row_check, 0x00000c4eu) \
     X(data_grid, cell_editor, 0x00000f1du) \
     X(data_grid, tree_cell, 0x00007ce1u) \
+    X(data_grid, cell_key, 0x0000ed17u)  /* third key of an editable cell's id */ \
     X(tree_table, state, 0x00007ee5u) \
     X(tree_table, name_cell, 0x0004a3e5u) \
     X(tree_table, menu, 0x00003e7eu) \
@@ -350,9 +351,10 @@
     X(current_swipe, 0x5e1f0c75u)        /* the swipe item open now */ \
     X(comment_threads, 0x7ead5eedu) \
     X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */ \
-    X(navigation_stacks, 0x4a7c0d15u)    /* accordion stack, tree depth and current table of the frame */ \
+    X(navigation_stacks, 0x4a7c0d15u)    /* accordion stack, tree depth, virtual lists, current table and data grid of the frame */ \
     X(shell_bars, 0x5e11ba25u)           /* the title bar and status bar open now */ \
-    X(chat_stacks, 0xc4a75e11u)          /* the reasoning blocks open now */
+    X(chat_stacks, 0xc4a75e11u)          /* the reasoning blocks open now */ \
+    X(modal_stacks, 0x3d0a15e7u)         /* the dialogs and sheets open now */
 
 // Texts hashed in a widget's scope as the ids of its fixed parts: X(family, use, text).
 #define KIV_SUB_IDS(X) \

@@ -60,6 +60,7 @@ void page_host(kiv_ctx* ctx, Gallery* g);
 void page_controls(kiv_ctx* ctx, Gallery* g);
 void page_pickers(kiv_ctx* ctx, Gallery* g);
 void page_overlays(kiv_ctx* ctx, Gallery* g);
+void page_dialogs(kiv_ctx* ctx, Gallery* g);
 void page_navigation(kiv_ctx* ctx, Gallery* g);
 void page_documents(kiv_ctx* ctx, Gallery* g);
 void page_feedback(kiv_ctx* ctx, Gallery* g);

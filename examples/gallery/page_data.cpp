@@ -1,6 +1,6 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
-// sparklines, a grouped table, a table sorted from its header, readouts, dot displays
-// and button groups.
+// sparklines, a grouped table, a table sorted from its header, a 10,000-row data grid,
+// readouts, dot displays and button groups.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
 
@@ -257,6 +257,122 @@ void sorted_table(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A data grid of 10,000 rows: 1,000 folders of nine files each, as tree cells that
+// fold; sorting by name or size orders the folders and the files inside each; the
+// owner column is edited in place (double click, or Enter on the current row).
+constexpr int32_t kGridFolders = 1000, kGridFiles = 9, kGridRows = kGridFolders * (1 + kGridFiles);
+constexpr int32_t kOwnerBytes = 32;
+
+struct grid_model {
+    char names[kGridRows][24];
+    int32_t sizes[kGridRows]; // KB; a folder's is the sum of its files'
+    char owners[kGridRows][kOwnerBytes];
+    uint8_t open[kGridFolders];
+    uint8_t chosen[kGridRows];   // by model row, so a selection follows its rows
+    uint8_t selected[kGridRows]; // by shown row, the grid's bytes for this frame
+    int32_t order[kGridRows];    // model rows, folders followed by their files, sorted
+    int32_t shown[kGridRows];    // the order without the files of folded folders
+    int32_t shown_count = 0;
+    kiv_grid_sort sort = {0, 0}, sorted = {-1, 0};
+
+    grid_model() {
+        static const char* const people[] = {"ana", "bo", "chen", "dev", "eli", "fay"};
+        for (int32_t f = 0; f < kGridFolders; f++) {
+            const int32_t row = f * (1 + kGridFiles);
+            snprintf(names[row], sizeof names[row], "Folder %04d", (int)((f * 7919) % kGridFolders));
+            sizes[row] = 0;
+            snprintf(owners[row], kOwnerBytes, "%s", people[f % 6]);
+            for (int32_t i = 1; i <= kGridFiles; i++) {
+                snprintf(names[row + i], sizeof names[row + i], "file-%d.txt", (int)((i * 5 + f) % 97));
+                sizes[row + i] = (f * 131 + i * 977) % 4000 + 1;
+                sizes[row] += sizes[row + i];
+                snprintf(owners[row + i], kOwnerBytes, "%s", people[(f + i) % 6]);
+            }
+            open[f] = f < 3 ? 1 : 0;
+        }
+        memset(chosen, 0, sizeof chosen);
+    }
+    bool before(int32_t a, int32_t b) const {
+        const bool by_size = sort.column == 1;
+        const int32_t x = sort.descending ? b : a, y = sort.descending ? a : b;
+        if (by_size && sizes[x] != sizes[y]) return sizes[x] < sizes[y];
+        const int c = strcmp(names[x], names[y]);
+        return c != 0 ? c < 0 : a < b; // ties keep the model's order on every C runtime
+    }
+    void sort_rows() {
+        int32_t folders[kGridFolders];
+        for (int32_t f = 0; f < kGridFolders; f++) folders[f] = f * (1 + kGridFiles);
+        std::sort(folders, folders + kGridFolders, [&](int32_t a, int32_t b) { return before(a, b); });
+        int32_t n = 0;
+        for (int32_t row : folders) {
+            order[n++] = row;
+            int32_t* files = order + n;
+            for (int32_t i = 1; i <= kGridFiles; i++) order[n++] = row + i;
+            std::sort(files, files + kGridFiles, [&](int32_t a, int32_t b) { return before(a, b); });
+        }
+        sorted = sort;
+    }
+    void fold() {
+        shown_count = 0;
+        for (int32_t n = 0; n < kGridRows; n++) {
+            const int32_t row = order[n];
+            const int32_t folder = row / (1 + kGridFiles);
+            if (row % (1 + kGridFiles) == 0 || open[folder]) shown[shown_count++] = row;
+        }
+        for (int32_t r = 0; r < shown_count; r++) selected[r] = chosen[shown[r]];
+    }
+    void keep_selection() {
+        for (int32_t r = 0; r < shown_count; r++) chosen[shown[r]] = selected[r];
+    }
+};
+
+void data_grid(kiv_ctx* ctx) {
+    static grid_model* m = new grid_model();
+    static const kiv_grid_column columns[] = {
+        {"Name", 260, KIV_TEXT_START, 1, 0, 0, 0},
+        {"Size", 120, KIV_TEXT_RIGHT, 1, 0, 0, 1},
+        {"Owner", 160, KIV_TEXT_START, 0, 0, 1, 0},
+        {"Kind", 120, KIV_TEXT_START, 0, 1, 2, 0},
+    };
+    static int32_t current = -1;
+    if (m->sorted.column != m->sort.column || m->sorted.descending != m->sort.descending) m->sort_rows();
+    m->fold();
+
+    open_card(ctx, "Data grid", grow());
+    kiv_grid_options o{};
+    o.height = fixed(420);
+    o.striped = 1;
+    o.selected = m->selected;
+    o.sort = &m->sort;
+    o.current = &current;
+    int32_t first = 0, end = 0;
+    kiv_data_grid_begin_cols(ctx, "files", columns, 4, m->shown_count, &first, &end, &o);
+    for (int32_t r = first; r < end; r++) {
+        const int32_t row = m->shown[r];
+        const bool folder = row % (1 + kGridFiles) == 0;
+        kiv_data_grid_row(ctx, r);
+        kiv_data_grid_cell(ctx);
+        char label[40];
+        snprintf(label, sizeof label, "%s##%d", m->names[row], (int)row);
+        uint8_t* open = folder ? &m->open[row / (1 + kGridFiles)] : nullptr;
+        kiv_data_grid_tree_cell(ctx, label, folder ? 0 : 1, folder, open, folder ? "\xEE\x83\x97" : nullptr);
+        char size[24];
+        snprintf(size, sizeof size, "%d KB", (int)m->sizes[row]);
+        kiv_data_grid_cell_text(ctx, size);
+        kiv_data_grid_cell_edit(ctx, m->owners[row], kOwnerBytes);
+        kiv_data_grid_cell_text(ctx, folder ? "Folder" : "Text");
+    }
+    kiv_data_grid_end(ctx);
+    m->keep_selection();
+    int32_t count = 0;
+    for (int32_t r = 0; r < kGridRows; r++) count += m->chosen[r];
+    char line[128];
+    snprintf(line, sizeof line, "%d rows shown of %d, %d selected. Double-click an owner to edit it.",
+             (int)m->shown_count, (int)kGridRows, (int)count);
+    caption(ctx, line);
+    kiv_item_close(ctx);
+}
+
 void instruments(kiv_ctx* ctx) {
     open_cards(ctx);
     open_card(ctx, "Readouts", grow());
@@ -312,5 +428,6 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     sparklines(ctx);
     files_table(ctx);
     sorted_table(ctx);
+    data_grid(ctx);
     instruments(ctx);
 }

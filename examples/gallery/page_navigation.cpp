@@ -1,7 +1,9 @@
-// Navigation: accordion sections, a file tree, list items, and an article with its
-// contents rail following the scrolled text.
+// Navigation: accordion sections, a file tree, list items, an article with its
+// contents rail following the scrolled text, and a virtual list of 100,000 rows.
 #include "gallery.h"
 #include "widgets/navigation/kiv_navigation.h"
+
+#include <stdio.h>
 
 namespace {
 
@@ -11,6 +13,7 @@ struct Navigation {
     int32_t selected_file = 2;
     int32_t selected_contact = 0;
     int32_t read_section = 0;
+    int32_t picked_row = 41999;
 };
 
 Navigation nav;
@@ -126,6 +129,32 @@ void article_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Only the rows in view (and two beyond each end) are built, whatever the count.
+void virtual_list_card(kiv_ctx* ctx) {
+    open_card(ctx, "Virtual list", grow());
+    caption(ctx, "100,000 rows; a frame builds only those in view.");
+    int32_t first = 0, last = 0;
+    kiv_virtual_list_begin(ctx, "100k rows", 100000, 36, fixed(320), &first, &last);
+    for (int32_t i = first; i < last; i++) {
+        char name[32], trailing[16];
+        snprintf(name, sizeof name, "Row %d", (int)(i + 1));
+        snprintf(trailing, sizeof trailing, "#%05X", (unsigned)(i * 2654435761u) & 0xFFFFFu);
+        kiv_list_item_options o{};
+        o.trailing = trailing;
+        o.selected = nav.picked_row == i;
+        kiv_box_options slot{};
+        slot.width = grow();
+        slot.height = fixed(36); // every row the height the list was given
+        kiv_column_begin(ctx, &slot);
+        kiv_id_push_int(ctx, i);
+        if (kiv_list_item(ctx, name, &o)) nav.picked_row = i;
+        kiv_id_pop(ctx);
+        kiv_container_end(ctx);
+    }
+    kiv_virtual_list_end(ctx);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_navigation(kiv_ctx* ctx, Gallery*) {
@@ -136,5 +165,6 @@ void page_navigation(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     open_cards(ctx);
     article_card(ctx);
+    virtual_list_card(ctx);
     kiv_item_close(ctx);
 }

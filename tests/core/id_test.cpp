@@ -2,6 +2,9 @@
 #include "support/harness.h"
 #include "support/id_oracle.h"
 
+#include <initializer_list>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using kivtest::Harness;
@@ -82,6 +85,22 @@ TEST(Id, HashIntMatchesWorkedValues) {
         {0x811C9DC0u, 5, 1u},
     };
     for (const Case& c : cases) EXPECT_EQ(kiv_id_hash_int(c.scope, c.n), c.id) << c.scope << " " << c.n;
+}
+
+// A tuple of keys hashes each key's four bytes in turn, least significant first, and
+// finalises once: one key gives the single-key id, none gives the empty hash.
+TEST(Id, SeveralIntegerKeysHashTheirBytesInTurn) {
+    auto bytes = [](std::initializer_list<int32_t> keys) {
+        std::string out;
+        for (int32_t k : keys)
+            for (int shift = 0; shift < 32; shift += 8) out.push_back((char)(((uint32_t)k >> shift) & 0xFF));
+        return out;
+    };
+    const int32_t three[] = {7, -1, 0xED17};
+    EXPECT_EQ(kiv_id_hash_ints(0x1234u, three, 3), id_oracle(0x1234u, bytes({7, -1, 0xED17})));
+    EXPECT_EQ(kiv_id_hash_ints(0x20Bu, three, 1), kiv_id_hash_int(0x20Bu, 7));
+    EXPECT_EQ(kiv_id_hash_ints(0x20Bu, nullptr, 3), id_oracle(0x20Bu, ""));
+    EXPECT_EQ(kiv_id_hash_ints(0x20Bu, three, -2), id_oracle(0x20Bu, ""));
 }
 
 TEST(Id, StackOverflowIsCountedAndAbsorbedByPops) {

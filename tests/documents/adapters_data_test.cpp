@@ -255,3 +255,70 @@ TEST(DocTableKinds, ADocumentTableEndsWithItsContainer) {
         }
     }
 }
+
+// A data_grid_begin node opens a grid with no columns and no rows of its own ("No
+// rows"), reports no event and leaves its bound int at the end row, 0; the nodes after
+// it fill it, every data_grid_row being row 0 with one id, and the end of the
+// container it stands in (or of the walk) ends it, so the levels stay balanced.
+TEST(DocGridKinds, ADocumentGridFillsFromTheNodesAfterIt) {
+    const struct {
+        const char* name;
+        const char* json;
+    } cases[] = {
+        {"in a column",
+         R"({"type":"column","children":[{"type":"column","children":[)"
+         R"({"type":"data_grid_begin","id":"g","striped":1,"height":{"mode":"fixed","value":300}},)"
+         R"({"type":"data_grid_row"},{"type":"data_grid_cell_text","text":"a"},)"
+         R"({"type":"data_grid_row"},{"type":"data_grid_cell"},{"type":"muted","text":"b"}]},)"
+         R"({"type":"muted","text":"after"}]})"},
+        {"the walk's top node",
+         R"({"type":"data_grid_begin","id":"g","children":[{"type":"data_grid_row"},)"
+         R"({"type":"data_grid_cell_text","text":"a"},{"type":"data_grid_row"},{"type":"data_grid_cell"},)"
+         R"({"type":"muted","text":"b"}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        data_emitted e(c.json, true);
+        kiv_ctx* ctx = e.ctx();
+        int32_t bound = 77;
+        kiv_bind_int(e.store, "g", &bound);
+        int32_t depth_before = -1, depth_after = -2, events = -1;
+        for (int i = 0; i < 3; i++)
+            e.ui.frame([&] {
+                depth_before = kiv_item_parent_top(ctx);
+                events = kiv_doc_emit(ctx, e.tree.get(), e.store);
+                depth_after = kiv_item_parent_top(ctx);
+            });
+        EXPECT_EQ(depth_after, depth_before);
+        EXPECT_EQ(events, 0);
+        EXPECT_EQ(bound, 0);
+        const uint32_t grid = kiv_id_hash(ctx, "g");
+        const uint32_t row = kiv_id_hash_int(grid ^ kiv_salt_table_rows, 0);
+        int rows = 0;
+        for (const kiv_item* it : kivtest::items(ctx)) rows += (uint32_t)it->id == row ? 1 : 0;
+        EXPECT_EQ(rows, 2) << "both rows are row 0";
+        ASSERT_TRUE(with_text(ctx, "a") && with_text(ctx, "b") && with_text(ctx, "No rows"));
+        EXPECT_TRUE(under(ctx, with_text(ctx, "a"), row));
+        EXPECT_TRUE(under(ctx, with_text(ctx, "b"), row));
+        EXPECT_TRUE(under(ctx, with_text(ctx, "No rows"), grid));
+        if (const kiv_item* after = with_text(ctx, "after")) {
+            EXPECT_FALSE(under(ctx, after, grid));
+        }
+    }
+}
+
+// A click on a document grid's row is its node's event.
+TEST(DocGridKinds, ARowClickIsAnEvent) {
+    data_emitted e(R"({"type":"data_grid_begin","id":"g","children":[{"type":"data_grid_row","id":"r"},)"
+                   R"({"type":"data_grid_cell_text","text":"a"}]})",
+                   true);
+    e.frames(3);
+    const kiv_vec2 p = kivtest::centre_of(e.ctx(), kiv_id_hash_int(kiv_id_hash(e.ctx(), "g") ^ kiv_salt_table_rows, 0));
+    e.ui.move(p.x, p.y);
+    e.frames(1);
+    e.ui.press();
+    e.frames(1);
+    e.ui.release();
+    EXPECT_EQ(e.frames_events(1), 1);
+    EXPECT_STREQ(kiv_bind_last_event(e.store), "r");
+}

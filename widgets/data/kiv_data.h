@@ -23,6 +23,13 @@ typedef struct kiv_chart_annotation {
     kiv_color color;    /* literal, palette token, or 0 for the default */
 } kiv_chart_annotation;
 
+/* A data grid's sort state, owned by the caller (the grid options' sort points to
+ * one): the sort column's index and its direction. */
+typedef struct kiv_grid_sort {
+    int32_t column;
+    uint8_t descending;
+} kiv_grid_sort;
+
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_data_options.h"
 
@@ -409,6 +416,99 @@ KIV_API void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...);
 KIV_API void kiv_table_reveal_row(kiv_ctx* ctx, int32_t row);
 /* Closes the open row, the body and the table, and restores the table it was opened in. */
 KIV_API void kiv_table_end(kiv_ctx* ctx);
+
+/* ---- Data grid ---- */
+
+/* One column of a data grid, owned by the caller (up to 32 are used). */
+typedef struct kiv_grid_column {
+    const char* title;        /* null = empty */
+    float width;              /* px; 0 or less = 150. Read once: the grid keeps its widths */
+    int32_t align;            /* kiv_text_align of the header cell and the column's cells */
+    uint8_t sortable;         /* the header sorts on a click (with a sort state) */
+    uint8_t fixed;            /* no resize handle */
+    int32_t hide_priority;    /* above 0: hidden when the grid is narrow, highest first */
+    uint8_t descending_first; /* the direction taken when sorting switches to this column */
+} kiv_grid_column;
+
+/* A grid's block in the state map, under its id. */
+typedef struct kiv_grid_state {
+    float widths[32];      /* px of each column */
+    uint8_t initialised;
+    int32_t resize_column; /* -1: none is being resized */
+    float resize_press_x;  /* pointer x when the resize began */
+    float resize_start_width;
+    int32_t current;       /* the current row, -1 none */
+    int32_t anchor;        /* the selection anchor, -1 none */
+    int32_t editing_row;   /* the cell being edited, -1 none */
+    int32_t editing_column;
+    char saved[256];       /* the edited text as it was, cut to 255 bytes */
+    char* saved_full;      /* the whole of it (allocator hooks; freed with the block) */
+    int32_t saved_length;  /* bytes of saved_full */
+} kiv_grid_state;
+
+/* The open grid, in the frame arena, from its begin to its end. */
+typedef struct kiv_grid_frame {
+    uint32_t id;
+    uint32_t scroll_id;             /* the body's scroll box: id ^ 0x5C011 */
+    const kiv_grid_column* columns; /* the document form keeps its data pointer here */
+    int32_t column_count;           /* 0..32 */
+    int32_t row_count;              /* 0 or more */
+    kiv_grid_options options;
+    kiv_grid_state* state;
+    float row_height;
+    float row_width;   /* of every row and of the header */
+    float extra_width; /* the spare width the last visible column takes */
+    int32_t first_row, end_row; /* the rows to emit, end exclusive */
+    uint8_t hidden[32];
+    int32_t last_visible;       /* -1: none */
+    uint8_t checkbox_column;
+    int32_t open_row;           /* -1 before the first row */
+    int32_t cell_index;         /* cells opened in the open row */
+    uint8_t row_open;
+    uint8_t double_click;       /* of the open row, this frame */
+    uint8_t primary_press;
+    uint8_t secondary_press;
+    uint8_t focused;            /* the grid holds the keyboard focus */
+} kiv_grid_frame;
+
+/* Opens a grid: a 40-px header that stays at the top (sortable, resizable columns;
+ * columns with a hide priority give way when the grid is narrow) over a scrolling body.
+ * *first_row and *end_row get the rows to emit (end exclusive) with kiv_data_grid_row;
+ * kiv_data_grid_end closes it. Always true. Grids do not nest. */
+KIV_API int kiv_data_grid_begin_cols(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, int32_t count,
+                                     int32_t rows, int32_t* first_row, int32_t* end_row,
+                                     const kiv_grid_options* options);
+/* The same frame without columns (the layout documents' form); data is kept in the frame. */
+KIV_API int kiv_data_grid_begin(kiv_ctx* ctx, const char* label, void* data, int32_t rows, int32_t* first_row,
+                                int32_t* end_row, const kiv_grid_options* options);
+/* Closes the open row, the body and the grid; "No rows" when it has none. */
+KIV_API void kiv_data_grid_end(kiv_ctx* ctx);
+/* From the grid's last-frame rectangle: its body below the header and the screen y of
+ * row 0's top; false, writing nothing, before the grid was laid out. */
+KIV_API int kiv_data_grid_body_rect(kiv_ctx* ctx, uint32_t grid_id, kiv_rect* body, float* row0_y);
+
+/* Starts row r of the open grid, closing the open one: clicks select (Shift a range
+ * from the anchor, Ctrl toggles) and make it current. True when clicked. */
+KIV_API int kiv_data_grid_row(kiv_ctx* ctx, int32_t row);
+/* Closes the open row of the frame, padding the columns it did not fill. */
+KIV_API void kiv_data_grid_row_close(kiv_ctx* ctx, kiv_grid_frame* grid);
+/* Opens the row's next cell (a hidden column's is a zero-size box). */
+KIV_API void kiv_data_grid_cell(kiv_ctx* ctx);
+/* The next cell with one line of text; tabular digits in a right-aligned column.
+ * Outside a grid the text alone. */
+KIV_API void kiv_data_grid_cell_text(kiv_ctx* ctx, const char* text);
+/* The next cell, edited in place on a double click or Enter on the current row:
+ * 1 when an edit was committed with a changed text. */
+KIV_API int kiv_data_grid_cell_edit(kiv_ctx* ctx, char* buffer, int32_t capacity);
+/* The same for the cell just opened. */
+KIV_API int kiv_data_grid_edit_text(kiv_ctx* ctx, char* buffer, int32_t capacity);
+/* A tree-style label in the open cell: indented 18 px a level, a disclosure box that
+ * flips *open (a 20-px gap without children), an icon. True when toggled. */
+KIV_API int kiv_data_grid_tree_cell(kiv_ctx* ctx, const char* label, int32_t depth, int has_children, uint8_t* open,
+                                    const char* icon);
+/* Whether the grid's most recent row was pressed this frame: button 1 the secondary
+ * button, any other value the left one; false outside a grid or before its first row. */
+KIV_API int kiv_data_grid_row_pressed(kiv_ctx* ctx, int32_t button);
 
 #ifdef __cplusplus
 }

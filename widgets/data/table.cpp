@@ -14,11 +14,6 @@ constexpr float kUnsizedColumn = 96.0f;  // px a column without a fixed width co
 constexpr float kHeaderHeight = 38.0f;   // px
 constexpr float kSortMark = 12.0f;       // px
 
-constexpr const char* kIconSortDescending = "\xEE\x81\x82"; // U+E042
-constexpr const char* kIconSortAscending = "\xEE\x81\x8A";  // U+E04A
-constexpr const char* kIconSortable = "\xEE\x88\x91";       // U+E211
-
-
 kiv_table_frame* new_frame(kiv_ctx* ctx, uint32_t id, const kiv_table_column* columns, int32_t count,
                            const kiv_table_options& o) {
     kiv_table_frame* f = kiv_frame_record<kiv_table_frame>(ctx);
@@ -118,7 +113,7 @@ void push_header_cell(kiv_ctx* ctx, uint32_t table_id, int32_t i, const kiv_tabl
         kiv_palette_get(ctx, in.hovered || sort_column ? KIV_PAL_FOREGROUND : KIV_PAL_TEXT_SECONDARY));
     kiv_item_at(ctx, title)->line_height = 1.3f;
     if (sorts) {
-        const char* mark = sort_column ? (sort->descending ? kIconSortDescending : kIconSortAscending) : kIconSortable;
+        const char* mark = sort_column ? (sort->descending ? kiv_icon_sort_descending : kiv_icon_sort_ascending) : kiv_icon_sortable;
         kiv_icon_glyph(ctx, mark, kSortMark, kiv_palette_get(ctx, sort_column ? KIV_PAL_FOREGROUND : KIV_PAL_TEXT_MUTED));
     }
     kiv_item_parent_pop(ctx);

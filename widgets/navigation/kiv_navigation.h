@@ -1,5 +1,5 @@
-/* kiv navigation: accordion sections and the chevron, tree rows and list items, and
- * contents anchors with the scroll spy. Valid C99 and C++. */
+/* kiv navigation: accordion sections and the chevron, tree rows and list items, the
+ * virtual list, and contents anchors with the scroll spy. Valid C99 and C++. */
 #ifndef KIV_NAVIGATION_H
 #define KIV_NAVIGATION_H
 
@@ -64,6 +64,18 @@ KIV_API int kiv_tree_clicked(kiv_ctx* ctx);
 /* A selectable row with an avatar or icon, the title (up to "##"), an optional
  * subtitle and trailing text. True when clicked, or activated by Enter or Space. */
 KIV_API int kiv_list_item(kiv_ctx* ctx, const char* label, const kiv_list_item_options* options);
+
+/* ---- Virtual list ---- */
+
+/* A scroll box (width grow; height mode 0 grows) over count rows of row_height px
+ * (0 or less: 36) that writes the half-open range [*first, *last) of the rows to build
+ * this frame: those in view and two beyond each end. The caller then builds exactly
+ * those rows, each row_height tall, and calls kiv_virtual_list_end. Spacers stand for
+ * the rows not built. A negative count is 0; first and last may be null. */
+KIV_API void kiv_virtual_list_begin(kiv_ctx* ctx, const char* label, int32_t count, float row_height,
+                                    kiv_size_spec height, int32_t* first, int32_t* last);
+/* Closes the innermost virtual list; nothing when none is open. */
+KIV_API void kiv_virtual_list_end(kiv_ctx* ctx);
 
 /* ---- Scroll spy and contents anchors ---- */
 

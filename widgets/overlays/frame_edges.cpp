@@ -9,6 +9,7 @@
 #include "widgets/basic/internal.h"      // kiv_split_stack_reset, kiv_reorder_stack_reset...
 #include "widgets/chat/internal.h"       // kiv_chat_stacks_reset
 #include "widgets/navigation/internal.h" // kiv_navigation_stacks_reset
+#include "widgets/pickers/internal.h"    // kiv_modal_stacks_reset
 #include "widgets/shell/internal.h"      // kiv_shell_bars_reset
 #include "widgets/kit.h"
 
@@ -53,6 +54,8 @@ void kiv_widget_stacks_reset(kiv_ctx* ctx) {
     kiv_reorder_stack_reset(ctx);
     kiv_swipe_stack_reset(ctx);
     kiv_navigation_stacks_reset(ctx);
+    kiv_modal_stacks_reset(ctx);
+    while (ctx->focus_scopes.count > 0) kiv_focus_scope_pop(ctx);
     kiv_shell_bars_reset(ctx);
     kiv_chat_stacks_reset(ctx);
 }

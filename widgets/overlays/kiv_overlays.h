@@ -40,8 +40,8 @@ KIV_API void kiv_toast_dismiss(kiv_ctx* ctx, int32_t sequence);
  * Outside a frame it does nothing. */
 KIV_API void kiv_overlays_render(kiv_ctx* ctx);
 /* The frame begin's reset of the widget stacks: popup scopes, the button-group
- * depth, the accordion stack, the tree depth, the current table and the open
- * reasoning blocks. */
+ * depth, the accordion stack, the tree depth, the virtual lists, the modals and the
+ * focus scopes, the current table and split, and the open reasoning blocks. */
 KIV_API void kiv_widget_stacks_reset(kiv_ctx* ctx);
 
 #ifdef __cplusplus

@@ -17,6 +17,23 @@ struct kiv_picker_trigger {
 };
 kiv_picker_trigger kiv_picker_trigger_read(kiv_ctx* ctx, uint32_t id, uint32_t popup_id);
 
+// ---- Dialogs and sheets (modal.cpp) -----------------------------------------------------------
+
+// The modals open now, under kiv_id_modal_stacks: made by the first modal a frame builds
+// and emptied by every frame begin. Eight are recorded; a modal deeper than that counts
+// in `overflow` and always pushes a disabled level (disabling only while it closes), so
+// each end pops what its begin pushed at any depth.
+struct kiv_modal_entry {
+    int32_t id;
+    uint8_t closing; // pushed a disabled level: its content is inert while it fades out
+};
+struct kiv_modal_stacks {
+    kiv_modal_entry modals[8];
+    int32_t depth;
+    int32_t overflow;
+};
+void kiv_modal_stacks_reset(kiv_ctx* ctx);
+
 // ---- Emoji picker (emoji_picker.cpp, emoji_picker_draw.cpp) ------------------------------
 
 struct kiv_emoji_font;

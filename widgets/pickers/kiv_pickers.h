@@ -247,6 +247,85 @@ typedef struct kiv_schedule_result {
 KIV_API kiv_schedule_result kiv_schedule_picker(kiv_ctx* ctx, const char* label, char* buffer, uint64_t buffer_size,
                                                 const kiv_schedule_options* options);
 
+/* ---- Select --------------------------------------------------------------------- */
+
+/* The select's block, under its id. */
+typedef struct kiv_select_state {
+    float hover;    /* 0..1, smoothed */
+    char query[96]; /* the search text, NUL-terminated */
+} kiv_select_state;
+
+/* A field showing items[*selected] (or the placeholder, "Select" when null, while
+ * *selected is outside 0..count-1) with a chevron; a click, Enter or Space, or Down and
+ * Up under the keyboard focus open a menu of the entries below it, with the current one
+ * highlighted, and a click on the open field closes it. Searchable: a search field
+ * above the rows keeps the entries holding its text (letters A to Z in either case),
+ * "No results" when none does. A chosen row is written to *selected; true when
+ * *selected changed during the call. Disabled: drawn at 45 % opacity, never opens. */
+KIV_API int kiv_select(kiv_ctx* ctx, const char* label, const char** items, int32_t count, int32_t* selected,
+                       const kiv_select_options* options);
+
+/* ---- Dialogs, sheets and the modal layer ------------------------------------------- */
+
+/* The edge a sheet slides in from. */
+typedef enum kiv_sheet_side {
+    KIV_SIDE_RIGHT = 0,
+    KIV_SIDE_LEFT = 1,
+    KIV_SIDE_BOTTOM = 2,
+    KIV_SIDE_TOP = 3
+} kiv_sheet_side;
+
+/* A modal's block, under its modal id (a dialog's title id ^ 0xd1a106, a sheet's
+ * ^ 0x5ee7). Offsets and sizes are logical pixels. */
+typedef struct kiv_modal_state {
+    kiv_spring show;      /* 0 hidden .. 1 shown */
+    uint64_t opened_frame;
+    uint8_t open;         /* the open flag seen by the previous build */
+    int32_t z;            /* stacking order, from the popups' counter when it opened */
+    int32_t restore_focus; /* the id that held the keyboard focus when it opened */
+    float offset_x, offset_y;               /* a dialog's displacement from the centre */
+    float width_override, height_override;  /* a dialog's size set by resizing; 0 none */
+    int32_t grab_mode;    /* 0 none, 16 dragging, else the edges being resized: 1 left, 2 right, 4 top, 8 bottom */
+    float grab_pointer_x, grab_pointer_y;   /* the pointer when the grab began */
+    float grab_offset_x, grab_offset_y;     /* the offsets when the grab began */
+    float grab_width, grab_height;          /* the panel's size when the resize began */
+    uint8_t scrim_pressed; /* the press on the scrim came while a click there could close it */
+} kiv_modal_state;
+
+/* A centred card over a scrim that dims the window: the title (up to "##", also its
+ * id) and description above the caller's body, a close button unless asked not to.
+ * Esc or a click on the scrim close it (*open = 0) unless persistent, and only while
+ * it is the topmost modal and no popup is open; Esc not while a text field has the
+ * focus. It keeps the keyboard focus inside and gives it back when it closes.
+ * Draggable by its header, resizable by its edges, always inside the window. True
+ * while it shows (also while it fades out, its content then inert): the caller builds
+ * the body and calls kiv_dialog_end. A null open flag lets a closing dialog finish. */
+KIV_API int kiv_dialog_begin(kiv_ctx* ctx, const char* title, uint8_t* open, const kiv_dialog_options* options);
+/* Closes a dialog whose begin returned true; nothing when no modal is open. */
+KIV_API void kiv_dialog_end(kiv_ctx* ctx);
+/* A row for a dialog's buttons, at its end; pushed to the bottom of a dialog whose
+ * height was set by resizing. Closed by kiv_dialog_footer_end. */
+KIV_API void kiv_dialog_footer_begin(kiv_ctx* ctx);
+KIV_API void kiv_dialog_footer_end(kiv_ctx* ctx);
+/* A panel sliding in from a side of the window over a scrim, as the dialog behaves,
+ * with a scrolling body ("#sheet-body") that the caller fills and closes with
+ * kiv_sheet_end. */
+KIV_API int kiv_sheet_begin(kiv_ctx* ctx, const char* title, uint8_t* open, const kiv_sheet_options* options);
+/* Closes a sheet whose begin returned true; nothing when no modal is open. */
+KIV_API void kiv_sheet_end(kiv_ctx* ctx);
+/* The body the dialog and the sheet share, under the caller's modal id: size is a
+ * dialog's width or a sheet's extent, side a kiv_sheet_side (any other value the
+ * right), grab_flags 1 draggable and 2 resizable (dialogs only). True while shown; a
+ * sheet (is_sheet) then ends with kiv_sheet_end, anything else with kiv_dialog_end. */
+KIV_API int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t* open, const char* description,
+                            float size, uint8_t persistent, uint8_t show_close_button, uint8_t is_sheet, int32_t side,
+                            uint32_t grab_flags);
+/* The edges the point lies within `grip` of, the point at most `margin` outside the
+ * rectangle, as bits (1 left, 2 right, 4 top, 8 bottom); of two opposite edges only
+ * the nearer one (the right or bottom when strictly nearer). 0 farther out, inside
+ * away from the edges, or for a null rectangle. */
+KIV_API uint32_t kiv_rect_edge_hit(const kiv_rect* r, float px, float py, float grip, float margin);
+
 #ifdef __cplusplus
 }
 #endif

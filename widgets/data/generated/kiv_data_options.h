@@ -74,7 +74,7 @@ typedef struct kiv_grid_options {
     kiv_size_spec height;
     float row_height;
     uint8_t* selected;
-    void* sort;
+    struct kiv_grid_sort* sort;
     uint8_t striped;
     int32_t* current;
     uint8_t hide_checkboxes;
