@@ -1,4 +1,5 @@
-// Pickers: date pickers with and without a caption, time pickers in the 24- and
+// Pickers: date pickers with and without a caption, date range pickers with a caption
+// and presets and without presets, time pickers in the 24- and
 // 12-hour forms, with a caption and with a 15-minute step, the clock-face picker, and
 // countdowns (normal, hours only, compact) running down from the moment the page first
 // showed; a schedule picker under a field holding the same cron text.
@@ -12,6 +13,8 @@ namespace {
 struct Pickers {
     kiv_date due = {2024, 3, 5};
     kiv_date start = {0, 0, 0};
+    kiv_date_range stay = {{2024, 3, 4}, {2024, 3, 10}};
+    kiv_date_range trip = {{0, 0, 0}, {0, 0, 0}};
     int32_t alarm_hour = 7, alarm_minute = 30;
     int32_t meeting_hour = 14, meeting_minute = 0;
     int32_t slot_hour = 9, slot_minute = 45;
@@ -31,6 +34,18 @@ void dates_card(kiv_ctx* ctx) {
     start.placeholder = "Start date";
     kiv_date_picker(ctx, "start", &state.start, &start);
     kiv_date_picker(ctx, "browse only", nullptr, nullptr);
+    kiv_item_close(ctx);
+}
+
+void ranges_card(kiv_ctx* ctx) {
+    open_card(ctx, "Date range pickers", grow());
+    kiv_date_range_picker_options stay{};
+    stay.label = "Stay";
+    kiv_date_range_picker(ctx, "stay", &state.stay, &stay);
+    kiv_date_range_picker_options trip{};
+    trip.placeholder = "Trip dates (no presets)";
+    trip.no_presets = 1;
+    kiv_date_range_picker(ctx, "trip", &state.trip, &trip);
     kiv_item_close(ctx);
 }
 
@@ -90,6 +105,7 @@ void countdowns_card(kiv_ctx* ctx) {
 void page_pickers(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     dates_card(ctx);
+    ranges_card(ctx);
     times_card(ctx);
     countdowns_card(ctx);
     kiv_item_close(ctx);

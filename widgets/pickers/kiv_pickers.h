@@ -116,6 +116,59 @@ KIV_API int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, co
  * a day was clicked and written into value (never with a null value). */
 KIV_API int kiv_calendar_popup(kiv_ctx* ctx, const char* label, kiv_date* value);
 
+/* ---- Date ranges ------------------------------------------------------------------ */
+
+/* A range of days; a year of 0 means the end is not set. */
+typedef struct kiv_date_range {
+    kiv_date start;
+    kiv_date end;
+} kiv_date_range;
+
+/* The range calendar's block under its id: the first month shown, and the picking
+ * between the first and the second click. */
+typedef struct kiv_range_calendar_state {
+    int32_t view_year;
+    int32_t view_month; /* 1..12 */
+    uint8_t initialised;
+    uint8_t picking;     /* 1 after the first click until the second */
+    int32_t hovered_day; /* day number of the day under the pointer last frame, 0 none */
+} kiv_range_calendar_state;
+
+/* What one day cell draws, in the frame arena. */
+typedef struct kiv_range_day_cell {
+    uint8_t in_range;  /* the band is drawn */
+    uint8_t left_cap;  /* the band's left end is round */
+    uint8_t right_cap; /* the band's right end is round */
+    uint8_t endpoint;  /* the start or the other end: a filled circle */
+    uint8_t today;     /* a ring */
+    float hover;       /* the hover fade x 1.4 */
+    kiv_color band_color, endpoint_color, hover_color, today_color;
+} kiv_range_day_cell;
+
+/* One or two months (months clamped to 1..2) side by side, Monday first. The first
+ * click sets the start and clears the end, the range then follows the pointer until
+ * the second click sets the end (the two swapped when it lies before the start). The
+ * arrows page the months. True when a click changed the value; a null value builds
+ * nothing and returns false. */
+KIV_API int kiv_range_calendar(kiv_ctx* ctx, const char* label, kiv_date_range* value, int32_t months);
+/* One month panel of the calendar `calendar_id` (its day cells' scope): sets *changed
+ * on a click and writes the day number of a hovered day into *hovered. The arrows show
+ * as asked; today is a day number. */
+KIV_API void kiv_range_month(kiv_ctx* ctx, uint32_t calendar_id, kiv_range_calendar_state* state, int32_t year,
+                             int32_t month, kiv_date_range* value, int* changed, int show_previous, int show_next,
+                             int32_t today, int32_t* hovered);
+/* Draw callback of a day cell: the band, the endpoint circle, the hover shade and
+ * today's ring (data: a kiv_range_day_cell). */
+KIV_API void kiv_range_day_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A field showing the range ("Mar 4 – Mar 10, 2024") or the placeholder ("Pick a date
+ * range"); a click opens the preset ranges and the range calendar, laid out by the
+ * window's width. The popup stays open across the first calendar click and closes
+ * after the second or a preset. True when a preset or a calendar click changed the
+ * value; a null value builds nothing and returns false. */
+KIV_API int kiv_date_range_picker(kiv_ctx* ctx, const char* label, kiv_date_range* value,
+                                  const kiv_date_range_picker_options* options);
+
 /* A field showing the hour and minute ("09:30", or "9:30 AM" twelve-hour) of the two
  * caller integers, clamped to 0..23 and 0..59; a click opens a popup of scrolling hour
  * and minute columns (and AM/PM). While the popup shows the clamped values are written
