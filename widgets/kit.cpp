@@ -329,6 +329,11 @@ void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id) {
 
 void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id) { ctx->text_field_focused = id; }
 
+bool kiv_kit_text_field_focused(const kiv_ctx* ctx) {
+    if (ctx->focus_id == 0) return false;
+    return ctx->text_field_focused == ctx->focus_id || ctx->text_input_wanted != 0;
+}
+
 void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id) { ctx->tab_capture = id; }
 
 void kiv_kit_active_take(kiv_ctx* ctx, uint32_t id) { ctx->active_id = id; }

@@ -359,6 +359,9 @@ void kiv_kit_take_tab(kiv_ctx* ctx, uint32_t id);
 // The text field that holds the focus this frame (the frame reads it for the input
 // method and the caret blink).
 void kiv_kit_focus_text(kiv_ctx* ctx, uint32_t id);
+// Whether a text field holds the keyboard focus: one built so far this frame, or one
+// that held it when the last frame ended (its keys are its own).
+bool kiv_kit_text_field_focused(const kiv_ctx* ctx);
 
 // The frame's topmost modal so far becomes this one when there is none yet or its z
 // order lies higher; whether it did. Tab and typed text stay inside the last frame's

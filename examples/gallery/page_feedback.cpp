@@ -1,5 +1,6 @@
-// Feedback and navigation: progress bars and meters, skeleton groups, alerts of each
-// tone, chips, a navigation sidebar, an empty state and metric cards.
+// Feedback and navigation: progress bars, rings and meters, skeleton groups, alerts of
+// each tone, chips, a navigation sidebar, an empty state, metric cards, a password
+// meter, a timeline, an onboarding checklist and a confirm popover.
 #include "gallery.h"
 
 #include <initializer_list>
@@ -14,6 +15,15 @@ struct FeedbackDemo {
     int32_t workspace = 0; // of the second group
     int32_t created = 0;   // clicks of the empty state's action
     int32_t picks = 0;     // clicks of the chip without a flag
+    char password[64] = "hunter2";
+    kiv_checklist_item steps[4] = {
+        {"Create a project", "Give it a name and pick a template.", "Create project", 1},
+        {"Invite your team", "Teammates see every project you share with them.", "Invite people", 0},
+        {"Connect a repository", "Deploys start on every push.", "Connect", 0},
+        {"Go live", "Point your domain at the first deploy.", "Add domain", 0},
+    };
+    int32_t step_actions = 0; // clicks of the current step's action
+    int32_t deleted = 0;      // confirmations of the delete popover
 };
 
 FeedbackDemo demo;
@@ -234,6 +244,85 @@ void metrics_row(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+void password_card(kiv_ctx* ctx) {
+    open_card(ctx, "Password strength", grow());
+    kiv_input_options o{};
+    o.label = "New password";
+    o.password = 1;
+    o.placeholder = "At least 12 characters";
+    kiv_input(ctx, "##new-password", demo.password, (int32_t)sizeof demo.password, &o);
+    kiv_password_strength(ctx, demo.password);
+    caption(ctx, "Mix cases, digits and symbols; twelve bytes or more scores best.");
+    kiv_item_close(ctx);
+}
+
+void rings_card(kiv_ctx* ctx) {
+    open_card(ctx, "Progress rings", grow());
+    open_row(ctx, 16);
+    kiv_progress_ring(ctx, "Queued", 0.0f, 0.0f);
+    kiv_progress_ring(ctx, "Synced", 0.37f, 0.0f);
+    kiv_progress_ring(ctx, "##done", 1.0f, 72.0f);
+    kiv_item_close(ctx);
+    caption(ctx, "The upload's ring follows the bar above:");
+    kiv_progress_ring(ctx, "Upload", demo.upload, 120.0f);
+    kiv_item_close(ctx);
+}
+
+void timeline_card(kiv_ctx* ctx) {
+    open_card(ctx, "Timeline", grow());
+    struct Entry {
+        const char* title;
+        const char* time;
+        const char* description;
+        const char* icon;
+        int32_t tone;
+    };
+    const Entry entries[] = {
+        {"Deployed to production", "2 min ago", "Build 1482 passed every check.", nullptr, KIV_TONE_SUCCESS},
+        {"Review requested", "1 h ago", "Ana asked for a second look at the cache change.", kIconUsers, KIV_TONE_ACCENT},
+        {"Build failed", "Yesterday", "A test timed out on the 32-bit runner.", nullptr, KIV_TONE_DANGER},
+        {"Branch created", "Mon", nullptr, kIconCalendar, KIV_TONE_NEUTRAL},
+    };
+    const int32_t n = (int32_t)(sizeof entries / sizeof entries[0]);
+    for (int32_t i = 0; i < n; i++) {
+        kiv_timeline_item_options o{};
+        o.time = entries[i].time;
+        o.description = entries[i].description;
+        o.icon = entries[i].icon;
+        o.tone = entries[i].tone;
+        o.last = i == n - 1;
+        kiv_timeline_item(ctx, entries[i].title, &o);
+    }
+    kiv_item_close(ctx);
+}
+
+// The checklist is a card of its own.
+void checklist_card(kiv_ctx* ctx) {
+    kiv_box_options column{};
+    column.gap = 8;
+    column.width = grow();
+    open_box(ctx, 0, column);
+    if (kiv_checklist(ctx, "Onboarding", demo.steps, 4, nullptr) >= 0) demo.step_actions++;
+    if (demo.step_actions > 0) kiv_textf(ctx, "Step actions clicked %d times", (int)demo.step_actions);
+    kiv_item_close(ctx);
+}
+
+void confirm_card(kiv_ctx* ctx) {
+    open_card(ctx, "Confirm popover", grow());
+    caption(ctx, "Enter confirms, Escape or Cancel keeps the file.");
+    kiv_button_options danger{};
+    danger.variant = KIV_BUTTON_DANGER;
+    if (kiv_button(ctx, "Delete file", &danger)) kiv_popup_toggle(ctx, "Delete report?");
+    kiv_confirm_popover_options o{};
+    o.title = "Delete report.pdf?";
+    o.description = "The file goes to the bin for 30 days, then it is gone.";
+    o.confirm_label = "Delete";
+    o.danger = 1;
+    if (kiv_confirm_popover(ctx, "Delete report?", &o)) demo.deleted++;
+    if (demo.deleted > 0) kiv_textf(ctx, "Deleted %d times", (int)demo.deleted);
+    kiv_item_close(ctx);
+}
+
 // Cards side by side that move to the next line in a narrow window.
 void open_section(kiv_ctx* ctx) {
     kiv_box_options row{};
@@ -265,5 +354,14 @@ void page_feedback(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     open_cards(ctx);
     nav_card(ctx);
+    kiv_item_close(ctx);
+    open_section(ctx);
+    open_cards(ctx, KIV_COLUMN);
+    password_card(ctx);
+    rings_card(ctx);
+    confirm_card(ctx);
+    kiv_item_close(ctx);
+    timeline_card(ctx);
+    checklist_card(ctx);
     kiv_item_close(ctx);
 }

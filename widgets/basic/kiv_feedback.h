@@ -1,4 +1,5 @@
-/* kiv basic widgets: progress bars and meters, skeletons, alerts and empty states.
+/* kiv basic widgets: progress bars, rings and meters, the password strength meter,
+ * skeletons, alerts and empty states, timeline items and the onboarding checklist.
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_FEEDBACK_H
 #define KIV_FEEDBACK_H
@@ -30,6 +31,25 @@ KIV_API void kiv_progress(kiv_ctx* ctx, float fraction, const kiv_progress_optio
 KIV_API void kiv_meter(kiv_ctx* ctx, const char* label, float value, float max, const char* unit);
 /* Draw callback of the bar, data = kiv_progress_draw_data. */
 KIV_API void kiv_progress_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Progress ring and password strength ---- */
+
+/* The ring's draw record, filled when the ring is built. */
+typedef struct kiv_progress_ring_frame {
+    float value;         /* the springing value, 0..1 */
+    const char* caption; /* the label before "##" (frame arena), null when that is empty */
+} kiv_progress_ring_frame;
+
+/* A ring of the value, clamped to 0..1 (not a number: 0) and springing toward it,
+ * with the percentage in the middle and the label's text before "##" as a caption.
+ * A size of 0 or less means 96. */
+KIV_API void kiv_progress_ring(kiv_ctx* ctx, const char* label, float value, float size);
+/* Draw callback of the ring, data = kiv_progress_ring_frame. */
+KIV_API void kiv_progress_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* The password's score 0..4 from its byte classes and length, shown as four segments
+ * and the verdict ("Too short" to "Strong"); null or empty scores 0 and shows no
+ * verdict. */
+KIV_API int32_t kiv_password_strength(kiv_ctx* ctx, const char* password);
 
 /* ---- Skeletons ---- */
 
@@ -70,6 +90,36 @@ KIV_API int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* 
 /* A centred icon, title and description with an optional action button: 1 when the
  * action was clicked. */
 KIV_API int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_options* options);
+
+/* ---- Timeline items and the onboarding checklist ---- */
+
+/* One entry of a vertical timeline: a marker on a rail that runs down to the next
+ * entry (none below the last), the title with its time, and a description. */
+KIV_API void kiv_timeline_item(kiv_ctx* ctx, const char* title, const kiv_timeline_item_options* options);
+
+/* One step of a checklist, in the caller's array. */
+typedef struct kiv_checklist_item {
+    const char* label;
+    const char* description; /* null: none */
+    const char* action;      /* the action button's label, null: none */
+    uint8_t done;            /* toggled by the step's check button */
+} kiv_checklist_item;
+
+/* A check button's draw record. */
+typedef struct kiv_checklist_check_frame {
+    float done;  /* 0..1, fading toward the step's flag */
+    float hover; /* 0..1 */
+    kiv_color fill, ring, check;
+} kiv_checklist_check_frame;
+
+/* A card of steps with a progress line and ring; the current step (the first not
+ * done) is open with its description and action. Returns the current step's index in
+ * the frame its action was clicked, else -1 (always -1 with a null array or a count of
+ * 0 or less, which shows the header only). */
+KIV_API int32_t kiv_checklist(kiv_ctx* ctx, const char* label, kiv_checklist_item* items, int32_t count,
+                              const kiv_checklist_options* options);
+/* Draw callback of the check buttons, data = kiv_checklist_check_frame. */
+KIV_API void kiv_checklist_check_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 #ifdef __cplusplus
 }

@@ -16,6 +16,10 @@ extern "C" {
  * opened just now, it anchors to the widget built before it. */
 KIV_API int kiv_popover_begin(kiv_ctx* ctx, const char* label, const kiv_popover_options* options);
 KIV_API void kiv_popover_end(kiv_ctx* ctx);
+/* A popover of the label asking to confirm (open it like any popover): true in the
+ * frame the user confirms, by its Confirm button or by Enter outside a text field,
+ * and it closes; Cancel closes it. The Enter of the frame that opened it is ignored. */
+KIV_API int kiv_confirm_popover(kiv_ctx* ctx, const char* label, const kiv_confirm_popover_options* options);
 /* A trigger button and its dropdown menu; true while the menu's content is built. */
 KIV_API int kiv_menu_begin(kiv_ctx* ctx, const char* label, const kiv_menu_options* options);
 KIV_API void kiv_menu_end(kiv_ctx* ctx);
