@@ -320,6 +320,11 @@ bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx-
 
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id) { ctx->focus_id = id; }
 
+void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id) {
+    ctx->focus_id = id;
+    ctx->focus_visible = 0;
+}
+
 bool kiv_kit_popup_above(kiv_ctx* ctx) { return kiv_popup_open_above(ctx, kiv_popup_layer_z(ctx, ctx->layer_id)); }
 
 void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id) {
@@ -364,6 +369,17 @@ bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused) {
     if (ctx->fields.select_all != id || !focused) return false;
     ctx->fields.select_all = 0;
     return true;
+}
+
+void kiv_kit_field_font_once(kiv_ctx* ctx, int32_t font, float size) {
+    ctx->fields.font_once = 1;
+    ctx->fields.font_role = font;
+    ctx->fields.font_size = size;
+}
+
+void kiv_kit_typed_text_drop(kiv_ctx* ctx) {
+    ctx->input.text[0] = 0;
+    ctx->input.text_len = 0;
 }
 
 bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size) {

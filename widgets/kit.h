@@ -350,6 +350,9 @@ void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id);
 bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id);
 // Gives the id the focus at once (not at its next registration, as kiv_focus_set does).
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
+// The same with the focus ring hidden, as after a press: a widget that hands its focus
+// to the field it opens (the scrub field, the inline edit).
+void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id);
 // Whether an open popup stands above the layer being built (its widgets get no keys).
 bool kiv_kit_popup_above(kiv_ctx* ctx);
 // Lets the id's focus go; a text field that held it stops taking the keys.
@@ -370,6 +373,8 @@ bool kiv_kit_modal_raise(kiv_ctx* ctx, uint32_t id, int32_t z);
 
 // The widget that the pointer's presses and drags belong to (0: none).
 inline uint32_t kiv_kit_active(const kiv_ctx* ctx) { return ctx->active_id; }
+// The widget under the pointer by the last frame's rectangles (0: none).
+inline uint32_t kiv_kit_hot(const kiv_ctx* ctx) { return ctx->hot_id; }
 // Makes the id the active widget, as a press on it does: a canvas that pans or drags
 // by its own hit tests keeps the pointer from the widgets under it.
 void kiv_kit_active_take(kiv_ctx* ctx, uint32_t id);
@@ -390,6 +395,10 @@ void kiv_kit_select_all_request(kiv_ctx* ctx, uint32_t id);
 bool kiv_kit_take_select_all(kiv_ctx* ctx, uint32_t id, bool focused);
 // The one-shot font the next field uses instead of its own; false when none is set.
 bool kiv_kit_take_field_font(kiv_ctx* ctx, int32_t* font, float* size);
+// Sets that font (a role or a registered font, and its size in pixels) for the next field.
+void kiv_kit_field_font_once(kiv_ctx* ctx, int32_t font, float size);
+// Drops the text typed this frame, so no field built later takes it.
+void kiv_kit_typed_text_drop(kiv_ctx* ctx);
 // Whether the pointer moved since the last frame ended.
 bool kiv_kit_pointer_moved(const kiv_ctx* ctx);
 // Clicks of the current run of button-0 presses.
@@ -463,6 +472,10 @@ void kiv_kit_popup_scopes_drop(kiv_ctx* ctx);
 // locale and on every build ("1.5", "1e+09", "nan", "-inf"). An arena string, or null
 // when the format is refused.
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value);
+// The whole text as one number, read as strtod reads it in the "C" locale, so a typed
+// "2.5" means the same under every locale (an overflow reads as infinite); false when
+// the text is empty or anything is left after the number.
+bool kiv_kit_read_number(const char* text, double* out);
 // Whether a format passes that check and holds its floating conversion, so the text
 // shows the number ("%%" or "abc" alone pass the check but show none).
 bool kiv_kit_format_shows_number(const char* format);

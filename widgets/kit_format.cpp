@@ -6,6 +6,8 @@
 // and exponents read the same on glibc and on the Windows C runtimes.
 #include "kit.h"
 
+#include "documents/internal.h" // kiv_doc_json_number_prefix
+
 #include <charconv>
 #include <stdlib.h>
 #include <math.h>
@@ -203,4 +205,12 @@ char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value) {
     memcpy(out + head, conversion, (size_t)middle);
     copy_literal(out + head + middle, format, c.end, length);
     return out;
+}
+
+bool kiv_kit_read_number(const char* text, double* out) {
+    const int32_t n = kiv_kit_text_length(text);
+    double v = 0.0;
+    if (n <= 0 || kiv_doc_json_number_prefix(text, text + n, &v) != text + n) return false;
+    *out = v;
+    return true;
 }

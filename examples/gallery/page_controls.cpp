@@ -1,5 +1,7 @@
 // Controls and menus: checkboxes, switches and radios in every state, sliders and a
-// range, a popover, menus with label and icon triggers and a submenu, a context menu.
+// range, a popover, menus with label and icon triggers and a submenu, a context menu,
+// and a property panel of scrub fields, money inputs, inline titles and a shortcut
+// recorder.
 #include "gallery.h"
 
 #include <initializer_list>
@@ -15,6 +17,13 @@ struct Controls {
     float low = 20.0f, high = 80.0f;
     bool word_wrap = true;
     const char* last_action = "nothing yet";
+    // The property panel.
+    float x = 120.0f, y = 48.0f, rotation = 15.0f, layer_opacity = 80.0f, corner = 8.0f;
+    double price = 1234567.5, budget = 25000.0;
+    char board[64] = "Launch plan";
+    char layer[64] = "";
+    kiv_chord save = {KIV_MOD_CTRL, KIV_KEY_S};
+    kiv_chord search = {KIV_MOD_CTRL | KIV_MOD_SHIFT, KIV_KEY_F};
 };
 
 Controls state;
@@ -127,6 +136,68 @@ void popups_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A right-to-left row: the recorder's caps still read left to right.
+void open_rtl_row(kiv_ctx* ctx) {
+    const int32_t row = kiv_item_push(ctx, 0);
+    kiv_item* it = kiv_item_at(ctx, row);
+    it->dir = KIV_ROW;
+    it->align = KIV_ALIGN_CENTER;
+    it->gap = 8.0f;
+    it->width = grow();
+    it->text_direction = KIV_DIRECTION_RTL;
+    kiv_item_parent_push(ctx, row);
+}
+
+void properties_card(kiv_ctx* ctx) {
+    open_card(ctx, "Property panel", grow());
+    kiv_inline_edit(ctx, "Board title", state.board, sizeof state.board, nullptr);
+    kiv_inline_edit_options small{};
+    small.size = 12.0f;
+    small.placeholder = "Unnamed layer";
+    kiv_inline_edit(ctx, "Layer title", state.layer, sizeof state.layer, &small);
+    open_row(ctx, 8, grow());
+    kiv_scrub_options px{};
+    px.suffix = "px";
+    px.width = grow();
+    kiv_scrub(ctx, "X", &state.x, 0.0f, 1920.0f, &px);
+    kiv_scrub(ctx, "Y", &state.y, 0.0f, 1080.0f, &px);
+    kiv_item_close(ctx);
+    open_row(ctx, 8, grow());
+    kiv_scrub_options degrees{};
+    degrees.step = 1.0f;
+    degrees.suffix = "\xC2\xB0";
+    degrees.width = grow();
+    kiv_scrub(ctx, "Rotation", &state.rotation, -180.0f, 180.0f, &degrees);
+    kiv_scrub_options percent{};
+    percent.format = "%.0f%%";
+    percent.width = grow();
+    kiv_scrub(ctx, "Opacity##layer", &state.layer_opacity, 0.0f, 100.0f, &percent);
+    kiv_item_close(ctx);
+    kiv_scrub_options radius{};
+    radius.step = 0.5f;
+    radius.format = "%.1f";
+    kiv_scrub(ctx, "Corner radius", &state.corner, 0.0f, 32.0f, &radius);
+    kiv_money_input_options price{};
+    price.label = "Price";
+    price.code = "USD";
+    kiv_money_input(ctx, "Price##money", &state.price, &price);
+    kiv_money_input_options budget{};
+    budget.label = "Budget (whole euros)";
+    budget.symbol = "\xE2\x82\xAC";
+    budget.decimals = -1;
+    kiv_money_input(ctx, "Budget##money", &state.budget, &budget);
+    text(ctx, "Shortcuts", 13, KIV_FONT_MEDIUM);
+    kiv_shortcut_recorder(ctx, "Save shortcut", &state.save, nullptr);
+    open_rtl_row(ctx);
+    text(ctx, "Search", 13);
+    kiv_shortcut_recorder_options grown{};
+    grown.width = grow();
+    kiv_shortcut_recorder_ltr(ctx, "Search shortcut", &state.search, &grown);
+    kiv_item_close(ctx);
+    caption(ctx, "Drag a value sideways, or click it to type. Shift drags in tenths.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_controls(kiv_ctx* ctx, Gallery*) {
@@ -134,5 +205,6 @@ void page_controls(kiv_ctx* ctx, Gallery*) {
     toggles_card(ctx);
     sliders_card(ctx);
     popups_card(ctx);
+    properties_card(ctx);
     kiv_item_close(ctx);
 }

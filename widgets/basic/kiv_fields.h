@@ -1,5 +1,6 @@
-/* kiv basic widgets: text fields (one-line, multi-line, search), the number field, and
- * the edit operations and undo that every text widget shares.
+/* kiv basic widgets: text fields (one-line, multi-line, search), the number field, the
+ * value fields (scrub field, money input, inline edit, shortcut recorder) and the edit
+ * operations and undo that every text widget shares.
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_FIELDS_H
 #define KIV_FIELDS_H
@@ -89,6 +90,114 @@ typedef struct kiv_number_text {
  * different); false for a null value. */
 KIV_API int kiv_number(kiv_ctx* ctx, const char* label, double* value, double min, double max,
                        const kiv_number_options* options);
+
+/* ---- Value fields: scrub field, money input, inline edit, shortcut recorder ---- */
+
+/* A scrub field's block in the state map, under the label's id. */
+typedef struct kiv_scrub_state {
+    uint8_t editing;        /* the pill is a text field */
+    uint8_t moved;          /* the current press has dragged more than 3 px */
+    char text[48];          /* the edit buffer */
+    float active;           /* fade of hovered-or-dragging, 0..1 */
+    float drag_start_x;     /* pointer x at the press */
+    float drag_start_value; /* value at the press */
+    float shown_fraction;   /* the bottom bar's animated position, 0..1 */
+    uint8_t initialised;
+} kiv_scrub_state;
+
+/* What kiv_scrub_draw reads, in the frame arena (16 bytes). */
+typedef struct kiv_scrub_draw_data {
+    float fraction;  /* 0..1 of the bar drawn in the fill colour */
+    float active;    /* 0..1 */
+    kiv_color fill;  /* a token resolves */
+    kiv_color line;
+} kiv_scrub_draw_data;
+
+/* A compact numeric pill: its label (or icon), value and suffix, with a bar along the
+ * bottom edge between min and max. Dragging sideways moves the value one step a pixel
+ * on the step grid (Shift: a tenth of a step); a click without dragging turns it into
+ * a text field (id: the label's id ^ 0x5c2b) that commits on Enter or when it loses
+ * the focus; arrows step it under the keyboard focus (Shift: ten steps). True when
+ * *value changed (a NaN value counts as changed); false for a null value. */
+KIV_API int kiv_scrub(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                      const kiv_scrub_options* options);
+/* Draw callback of the pill's bottom bar, data = kiv_scrub_draw_data. */
+KIV_API void kiv_scrub_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A money input's block in the state map, under the label's id ^ 0x3077. */
+typedef struct kiv_money_input_state {
+    char text[64];       /* the field's buffer: what is shown */
+    uint8_t was_focused; /* the field held the focus at the end of the last frame */
+    uint8_t formatted;   /* the display text has been made at least once */
+    uint8_t edited;      /* the text was typed into since the field took the focus */
+    double shown_value;  /* the amount the text showed at the end of the last frame */
+} kiv_money_input_state;
+
+/* x with `decimals` digits after the point (a negative count: 6, as "%.*f" takes it)
+ * and ',' between groups of three integer digits, into out (64 bytes, NUL-terminated);
+ * '-' only before a non-zero amount. The same under every C locale. False, with out
+ * unspecified, for an infinite or NaN x or a text of 64 bytes or more. */
+KIV_API int kiv_format_thousands(char* out, double x, int32_t decimals);
+/* A text field over the caller's amount: 1,234.50 while it does not have the focus,
+ * the plain number while it does; typing keeps digits and one decimal separator, and
+ * the amount follows every number typed, rounded to the decimals when the field lets
+ * the focus go. True when *value changed (NaN compares as changed); false for a null
+ * value. */
+KIV_API int kiv_money_input(kiv_ctx* ctx, const char* label, double* value, const kiv_money_input_options* options);
+
+/* An inline edit's block in the state map, under the label's id; its saved copy is
+ * the context's, freed with the block. */
+typedef struct kiv_inline_edit_state {
+    uint8_t editing;
+    char* saved;           /* the text as editing began, NUL-terminated, or null */
+    int32_t saved_capacity; /* bytes of saved */
+    float hover;           /* fade of the pencil icon, 0..1 */
+} kiv_inline_edit_state;
+
+/* Text that reads as a label until it is clicked (or Enter is pressed on it under the
+ * keyboard focus): then a borderless field (id: the label's id ^ 0x1d17) edits the
+ * caller's NUL-terminated buffer of capacity bytes in place. Enter or leaving the
+ * field commits, Esc restores the whole text from before editing. True in the frame
+ * an edit is committed with a text that differs from the one it began with. */
+KIV_API int kiv_inline_edit(kiv_ctx* ctx, const char* label, char* text, int32_t capacity,
+                            const kiv_inline_edit_options* options);
+
+/* A keyboard shortcut: 8 bytes, which read as one little-endian u64 are the chord
+ * ((uint64_t)key << 32) | modifiers. */
+typedef struct kiv_chord {
+    uint32_t modifiers; /* kiv_mods bits */
+    uint32_t key;       /* kiv_key 1..73; 0: no shortcut */
+} kiv_chord;
+
+/* A shortcut recorder's block in the state map, under the label's id. */
+typedef struct kiv_shortcut_recorder_state {
+    uint8_t recording;
+    float hover;          /* 0..1 */
+    float recording_fade; /* 0..1 */
+} kiv_shortcut_recorder_state;
+
+/* What kiv_shortcut_recorder_dot_draw reads, in the frame arena. */
+typedef struct kiv_shortcut_recorder_dot_data {
+    float fade;      /* 0..1 */
+    double time;     /* context seconds when it was built: the halo's pulse */
+    kiv_color color; /* a token resolves */
+} kiv_shortcut_recorder_dot_data;
+
+/* The chord as text in the frame arena: "Ctrl ", "Win ", "Alt ", "Shift " for its
+ * modifier bits, in that order, then the key's name (empty for a key above 73); ""
+ * when the chord has no key (below 2^32). */
+KIV_API const char* kiv_chord_text(kiv_ctx* ctx, uint64_t chord);
+/* A field that records a shortcut into *chord: click it (or press Enter or Space under
+ * the keyboard focus), then press a key with any modifiers. Esc or Tab alone cancel,
+ * Backspace or Delete alone clear; its Clear button clears too. True when *chord
+ * changed in this frame; false for a null chord. */
+KIV_API int kiv_shortcut_recorder(kiv_ctx* ctx, const char* label, kiv_chord* chord,
+                                  const kiv_shortcut_recorder_options* options);
+/* The same, its key caps reading left to right inside right-to-left layouts. */
+KIV_API int kiv_shortcut_recorder_ltr(kiv_ctx* ctx, const char* label, kiv_chord* chord,
+                                      const kiv_shortcut_recorder_options* options);
+/* Draw callback of the recording dot, data = kiv_shortcut_recorder_dot_data. */
+KIV_API void kiv_shortcut_recorder_dot_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Edit operations and undo ---- */
 

@@ -2,7 +2,6 @@
 // buttons inside its box. The text stays as the user types it while the field has the
 // focus, and the value follows every parse of it; the text is made again from the
 // value when editing ends or when the value changes by other means.
-#include "documents/internal.h" // kiv_doc_json_number_prefix
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -27,11 +26,8 @@ void format_value(kiv_ctx* ctx, double value, int32_t decimals, char* out) {
 // The whole text as one finite number, read as strtod reads it in the "C" locale (the
 // formatter writes a point under every locale, so the reader must take one back).
 bool parse_value(const char* text, double* out) {
-    const int32_t n = kiv_kit_text_length(text);
-    if (n <= 0) return false;
     double v = 0.0;
-    if (kiv_doc_json_number_prefix(text, text + n, &v) != text + n) return false;
-    if (!isfinite(v)) return false;
+    if (!kiv_kit_read_number(text, &v) || !isfinite(v)) return false;
     *out = v;
     return true;
 }
