@@ -21,8 +21,10 @@
  *   widgets/basic/kiv_buttons.h        buttons, button groups, copy, hold, split and theme
  *                                      buttons, morphing confirm and status buttons, speed dial
  *   widgets/basic/kiv_controls.h       checkbox, switch, radio, slider, range, segmented
- *                                      control, toggle group, chips, rating, signature pad
- *   widgets/basic/kiv_fields.h         text fields, number field, edit operations and undo
+ *                                      control, toggle group, chips, rating, signature pad,
+ *                                      wheel picker, ruler and histogram sliders
+ *   widgets/basic/kiv_fields.h         text fields, number field, dropzone, image input and
+ *                                      dropped files, edit operations and undo
  *   widgets/basic/kiv_tabs.h           tab strips, navigation items, section headings,
  *                                      breadcrumbs, pagination, steppers
  *   widgets/basic/kiv_feedback.h       progress bars, meters, skeletons, alerts, empty states

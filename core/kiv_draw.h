@@ -139,6 +139,16 @@ KIV_API void kiv_draw_stroke(kiv_ctx* ctx, const kiv_vec2* points, int32_t count
 KIV_API void kiv_draw_polyline(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float thickness,
                                kiv_color color, int closed);
 KIV_API void kiv_draw_line(kiv_ctx* ctx, kiv_vec2 from, kiv_vec2 to, float thickness, kiv_color color);
+/* A dashed line: dashes of `dash` and gaps of `gap` logical pixels. `phase` (may be null:
+ * 0) is how far into the pattern the line starts, and is moved on by the line's length,
+ * so runs drawn one after another continue one pattern. No dash or a negative gap draws
+ * nothing; no gap, or a pattern too fine to tell (over 8,192 pieces), a solid line. */
+KIV_API void kiv_draw_line_dashed(kiv_ctx* ctx, kiv_vec2 from, kiv_vec2 to, float thickness, kiv_color color,
+                                  float dash, float gap, float* phase);
+/* A dashed outline of a rounded rectangle, inset by half the line width: one pattern
+ * from the end of the top-left corner clockwise round the whole path. */
+KIV_API void kiv_draw_rect_dashed(kiv_ctx* ctx, kiv_rect rect, float radius, kiv_color color, float thickness,
+                                  float dash, float gap);
 /* A check mark over the box, drawn up to progress 0..1 of its length. */
 KIV_API void kiv_draw_checkmark(kiv_ctx* ctx, kiv_rect box, float progress, float thickness, kiv_color color);
 KIV_API void kiv_draw_arc(kiv_ctx* ctx, kiv_vec2 centre, float radius, float start, float end, float thickness,

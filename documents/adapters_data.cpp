@@ -85,11 +85,42 @@ int32_t kiv_adapt_data_grid_cell(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, v
 
 const void* kiv_doc_grid_mark(kiv_ctx* ctx) { return ctx ? kiv_grid_current(ctx) : nullptr; }
 
+// A tree table open over the grid ends with it, so its rows and menu stop with the grid.
 void kiv_doc_grids_end_to(kiv_ctx* ctx, const void* mark) {
     if (!ctx) return;
     const kiv_grid_frame* f = kiv_grid_current(ctx);
-    if (f && f != mark) kiv_data_grid_end(ctx);
+    if (!f || f == mark) return;
+    if (kiv_tree_table_current_frame(ctx)) kiv_tree_table_end(ctx);
+    else kiv_data_grid_end(ctx);
 }
+
+// A document holds no nodes: the tree table is its grid's header band over "No rows",
+// the scratch block standing in for both arrays. The walk ends it with its grid.
+int32_t kiv_adapt_tree_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    void* scratch = kiv_doc_scratch(ctx, store, node, 0);
+    kiv_tree_table_begin(ctx, kiv_doc_node_id(node), (const kiv_grid_column*)scratch, 0, (kiv_tree_node*)scratch, 0,
+                         (const kiv_tree_table_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_tree_table_row(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_tree_table_row(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_tree_table_name(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    const char* text = kiv_doc_node_text(node);
+    kiv_tree_table_name(ctx, text, text);
+    return 0;
+}
+
+// The row menu of the tree table whose id is the node's: shown while the table opened
+// it, the node it opened on written to the bound int.
+int32_t kiv_adapt_tree_table_menu_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void*) {
+    return kiv_tree_table_menu_begin(ctx, kiv_doc_node_id(node), kiv_doc_bound_int(ctx, store, node)) ? 1 : 0;
+}
+
+void kiv_adapt_tree_table_menu_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 
 // The rows and cells of the table the last table_begin node opened; without one they
 // do nothing (a cell text still stands where it is).

@@ -5,6 +5,8 @@
 // Value types are the KIV_JSON_* kinds of the strict JSON parser: the same six types
 // with the same numbers, so one file may use both readers.
 #include "widgets/textviews/kiv_textviews.h"
+// The data options hold the tree table's callback types, declared in the folder's header.
+#include "widgets/data/kiv_data.h"
 
 #include <cstddef>
 #include <cstdint>

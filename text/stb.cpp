@@ -83,7 +83,52 @@ int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* hei
     return stbi_info_from_memory(data, length, width, height, channels);
 }
 
+namespace {
+
+constexpr int32_t kJpegMostSymbols = 256; // the symbols one Huffman table can hold
+
+// Whether every Huffman table of a JPEG names at most 256 symbols. stb_image 2.27 fills
+// a 257-entry array from the counts without checking their sum, so a file whose counts
+// add up to more writes past its decoder's records: such a file is refused before it
+// gets there. The walk follows the marker segments and, between them, skips entropy-
+// coded data (where 0xFF is followed by 0x00 or a restart marker).
+bool jpeg_tables_sound(const uint8_t* data, int32_t length) {
+    if (length < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;
+    int32_t at = 2;
+    while (at + 1 < length) {
+        if (data[at] != 0xFF) {
+            at++;
+            continue;
+        }
+        const uint8_t marker = data[at + 1];
+        // Fill bytes, stuffed zeros, restarts and markers without a segment.
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        if (at + 3 >= length) return true;
+        const int32_t segment = (data[at + 2] << 8) | data[at + 3];
+        const int32_t end = at + 2 + segment;
+        if (marker == 0xC4) {
+            // Tables run to the segment's declared end; stb reads bytes past the file's
+            // end as zeros, so counts cut off by it count as 0.
+            for (int32_t p = at + 4; p < end && p < length;) {
+                int32_t symbols = 0;
+                for (int32_t i = 1; i <= 16 && p + i < length; i++) symbols += data[p + i];
+                if (symbols > kJpegMostSymbols) return false;
+                p += 17 + symbols;
+            }
+        }
+        if (segment < 2) return true; // stb refuses it itself
+        at = end;
+    }
+    return true;
+}
+
+} // namespace
+
 uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels) {
+    if (!jpeg_tables_sound(data, length)) return nullptr;
     int found = 0;
     return stbi_load_from_memory(data, length, width, height, &found, channels);
 }

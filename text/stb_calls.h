@@ -24,7 +24,8 @@ void kiv_stb_font_vmetrics(const stbtt_fontinfo* info, int* ascent, int* descent
 uint32_t kiv_stb_failures(void);
 
 // stb_image: a PNG's declared size without decoding it, and the decoded pixels with
-// `channels` channels (free them with kiv_stb_image_free), or null.
+// `channels` channels (free them with kiv_stb_image_free), or null. A JPEG whose
+// Huffman tables name more symbols than a table holds is refused before stb reads it.
 int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels);
 uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels);
 void kiv_stb_image_free(uint8_t* pixels);

@@ -452,6 +452,24 @@ void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y) {
     if (y) ctx->input.wheel_dy = 0.0f;
 }
 
+void kiv_kit_wheel_hit(kiv_ctx* ctx, const kiv_item* item, uint32_t flags) {
+    const float* c = ctx->draw.clip.rects[ctx->draw.clip.depth - 1];
+    const float s = ctx->scale;
+    const kiv_rect r = kiv_draw_transform_rect(ctx, kiv_rect{item->x, item->y, item->w, item->h});
+    const float x0 = fmaxf(r.x, c[0] / s), y0 = fmaxf(r.y, c[1] / s);
+    const float x1 = fminf(r.x + r.w, (c[0] + c[2]) / s), y1 = fminf(r.y + r.h, (c[1] + c[3]) / s);
+    kiv_hit_rect_push(ctx, (uint32_t)item->id, kiv_rect{x0, y0, x1 - x0, y1 - y0}, flags);
+}
+
+void kiv_kit_drop_claim(kiv_ctx* ctx, const uint8_t* keep) {
+    kiv_input_state* in = &ctx->input;
+    in->drop_consumed = 1;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < in->drop_count; i++)
+        if (keep[i]) in->drop_offsets[kept++] = in->drop_offsets[i];
+    in->drop_count = kept;
+}
+
 int32_t kiv_kit_key_take(kiv_ctx* ctx, int32_t key) {
     if (key < 0 || key >= kiv_key_count) return 0;
     int32_t presses = ctx->input.key_presses[key];

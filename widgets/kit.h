@@ -314,6 +314,10 @@ int32_t kiv_kit_parent_depth(const kiv_ctx* ctx);
 
 // ---- Colours, sizes and text --------------------------------------------------------------------
 
+// The accent, or the foreground under the neutral accent.
+inline kiv_color kiv_kit_accent_or_foreground(kiv_ctx* ctx) {
+    return kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_FOREGROUND);
+}
 // A widget colour: one with alpha as it is, a token as its slot (transparent outside
 // 1..34), anything else the fallback.
 kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback);
@@ -434,12 +438,24 @@ bool kiv_kit_wheel_target(const kiv_ctx* ctx, uint32_t id);
 kiv_vec2 kiv_kit_wheel(const kiv_ctx* ctx);
 // Marks an axis of the frame's wheel as used, so no other widget moves by it.
 void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y);
+// Makes an item a target of the wheel in the directions of `flags` (KIV_HIT_WHEEL_UP,
+// KIV_HIT_WHEEL_DOWN): a draw callback's call, with the item's drawn rectangle within
+// the clip, for a widget that turns with the wheel without scrolling (the routing
+// otherwise gives the wheel only to scroll boxes).
+void kiv_kit_wheel_hit(kiv_ctx* ctx, const kiv_item* item, uint32_t flags);
 
 // ---- Scroll boxes --------------------------------------------------------------------------
 
 // The colour a scroll box's edges fade into (kiv_scroll_box_begin leaves it as it was);
 // transparent: no fades.
 void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color);
+
+// ---- Dropped files ------------------------------------------------------------------------
+
+// Claims the frame's drop for one widget and keeps of its paths only those `keep`
+// marks (one byte per path, non-zero keeps), in their order; what it leaves is read
+// with kiv_input_drop_path.
+void kiv_kit_drop_claim(kiv_ctx* ctx, const uint8_t* keep);
 
 // ---- Keys --------------------------------------------------------------------------------------
 

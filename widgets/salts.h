@@ -270,6 +270,7 @@
     /* Chat, AI and voice. */ \
     X(chat_message, text_basis, 0x811c5962u) \
     X(chat_message, scope_basis, 0x811cd081u) \
+    X(chat_message, wrap, 0x0000b0b1u)   /* the row and the widest line of its wrapped text */ \
     X(counter, first_row, 0x000005e7u) \
     X(reasoning, content, 0x0000f01du) \
     X(agent_plan, row_basis, 0x811cca2cu) \

@@ -59,6 +59,7 @@ int32_t kiv_adapt_toolbar_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_stor
 int32_t kiv_adapt_toolbar_cycle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toolbar_primary(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toolbar_radio(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_tree_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_accordion_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 void kiv_adapt_accordion_end(kiv_ctx* ctx);
 int32_t kiv_adapt_box_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -86,6 +87,8 @@ int32_t kiv_adapt_toolbar_group_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind
 void kiv_adapt_toolbar_group_end(kiv_ctx* ctx);
 int32_t kiv_adapt_tree_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 void kiv_adapt_tree_end(kiv_ctx* ctx);
+int32_t kiv_adapt_tree_table_menu_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_tree_table_menu_end(kiv_ctx* ctx);
 int32_t kiv_adapt_chat_divider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_code(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_code_editor_find(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -130,3 +133,5 @@ int32_t kiv_adapt_toolbar_separator(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_s
 int32_t kiv_adapt_toolbar_spacer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tooltip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_clicked(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_tree_table_name(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_tree_table_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

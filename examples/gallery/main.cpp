@@ -23,7 +23,9 @@ constexpr GalleryPage kPages[] = {
     {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
      page_host},
-    {"controls", "Controls and menus", "checkbox switch radio toggles slider range popover menu context menu scrub money inline edit shortcut recorder",
+    {"controls", "Controls and menus",
+     "checkbox switch radio toggles slider range wheel picker ruler histogram dropzone image input popover menu "
+     "context menu scrub money inline edit shortcut recorder",
      page_controls},
     {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown schedule cron",
      page_pickers},

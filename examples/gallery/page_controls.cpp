@@ -1,6 +1,7 @@
 // Controls and menus: checkboxes, switches and radios in every state, sliders and a
-// range, a popover, menus with label and icon triggers and a submenu, a context menu,
-// and a property panel of scrub fields, money inputs, inline titles and a shortcut
+// range, joined hour and minute wheels, a ruler, a histogram range, dropzones and an
+// image input, a popover, menus with label and icon triggers and a submenu, a context
+// menu, and a property panel of scrub fields, money inputs, inline titles and a shortcut
 // recorder.
 #include "gallery.h"
 
@@ -24,6 +25,12 @@ struct Controls {
     char layer[64] = "";
     kiv_chord save = {KIV_MOD_CTRL, KIV_KEY_S};
     kiv_chord search = {KIV_MOD_CTRL | KIV_MOD_SHIFT, KIV_KEY_F};
+    int32_t hour = 9, minute = 6;
+    float temperature = 21.5f;
+    float price_low = 120.0f, price_high = 640.0f;
+    int32_t files_added = 0;
+    uint64_t portrait = 0;
+    const char* last_drop = "nothing dropped yet";
 };
 
 Controls state;
@@ -64,6 +71,68 @@ void sliders_card(kiv_ctx* ctx) {
     kiv_slider(ctx, "Balance (disabled)", &state.balance, 0.0f, 100.0f, &off);
     kiv_range(ctx, "Price", &state.low, &state.high, 0.0f, 100.0f);
     caption(ctx, "Drag past an end: the track stretches.");
+    kiv_item_close(ctx);
+}
+
+// A price distribution: a broad hump with a second, smaller one.
+constexpr float kPriceBins[] = {2, 4, 7, 12, 18, 25, 31, 34, 33, 29, 24, 19, 15, 13, 14, 17, 19, 18, 14, 9, 6, 4, 2, 1};
+
+void wheels_card(kiv_ctx* ctx) {
+    open_card(ctx, "Wheel, ruler and histogram", grow());
+    static const char* const hours[] = {"00", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11",
+                                        "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22", "23"};
+    static const char* const minutes[] = {"00", "05", "10", "15", "20", "25", "30", "35", "40", "45", "50", "55"};
+    open_row(ctx, 0);
+    kiv_wheel_picker_options left{};
+    left.loop = 1;
+    left.join_right = 1;
+    kiv_wheel_picker(ctx, "Hour", hours, 24, &state.hour, &left);
+    kiv_wheel_picker_options right{};
+    right.loop = 1;
+    right.join_left = 1;
+    kiv_wheel_picker(ctx, "Minute", minutes, 12, &state.minute, &right);
+    kiv_item_close(ctx);
+    kiv_textf(ctx, "Alarm at %s:%s", hours[state.hour], minutes[state.minute]);
+    kiv_ruler_slider_options ruler{};
+    ruler.step = 0.5f;
+    ruler.format = "%.1f";
+    ruler.unit = "\xC2\xB0" "C";
+    kiv_ruler_slider(ctx, "Temperature", &state.temperature, 10.0f, 30.0f, &ruler);
+    kiv_histogram_slider_options prices{};
+    prices.format = "$%.0f";
+    kiv_histogram_slider(ctx, "Price", kPriceBins, (int32_t)(sizeof kPriceBins / sizeof kPriceBins[0]),
+                         &state.price_low, &state.price_high, 0.0f, 1000.0f, &prices);
+    caption(ctx, "Drag or flick the wheels and the ruler; the wheel and the arrows step them.");
+    kiv_item_close(ctx);
+}
+
+void drops_card(kiv_ctx* ctx) {
+    open_card(ctx, "Dropzones and image input", grow());
+    kiv_dropzone_options images{};
+    images.title = "Drop images here";
+    images.accept = "png, jpg, jpeg, gif";
+    images.height = 150.0f;
+    const int32_t added = kiv_dropzone(ctx, "images", &images);
+    if (added > 0) state.files_added += added;
+    if (added < 0) state.last_drop = "the zone was clicked";
+    kiv_dropzone_options compact{};
+    compact.compact = 1;
+    compact.title = "Attach a document";
+    compact.description = "PDF or text";
+    compact.accept = "pdf;txt;md";
+    if (kiv_dropzone(ctx, "documents", &compact) > 0) state.last_drop = "a document";
+    open_row(ctx, 14);
+    const int32_t picked = kiv_image_input(ctx, "portrait", "Ada Lovelace", &state.portrait, 72.0f);
+    if (picked > 0) state.last_drop = "a new portrait";
+    if (picked < 0) state.last_drop = "the portrait was clicked";
+    kiv_box_options text_column{};
+    text_column.gap = 2;
+    open_box(ctx, 0, text_column);
+    text(ctx, "Profile picture", 14, KIV_FONT_MEDIUM);
+    caption(ctx, "Drop a PNG or JPEG on the avatar.");
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    kiv_textf(ctx, "Images added: %d; last: %s", state.files_added, state.last_drop);
     kiv_item_close(ctx);
 }
 
@@ -204,6 +273,8 @@ void page_controls(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     toggles_card(ctx);
     sliders_card(ctx);
+    wheels_card(ctx);
+    drops_card(ctx);
     popups_card(ctx);
     properties_card(ctx);
     kiv_item_close(ctx);

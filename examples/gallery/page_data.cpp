@@ -373,6 +373,149 @@ void data_grid(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A file tree whose folders load their children a moment after they are opened, with
+// nodes dragged between folders and a context menu on the rows.
+struct tree_model {
+    static constexpr int32_t kCapacity = 400;
+    kiv_tree_node nodes[kCapacity];
+    char names[kCapacity][32];
+    uint8_t folder[kCapacity];
+    int32_t count = 0;
+    int32_t current = -1;
+    int32_t waiting[64];
+    int32_t waiting_count = 0;
+    double asked_at = 0.0;
+    char status[96] = "Open a folder; drag files between folders; right-click a row.";
+
+    tree_model() {
+        const char* top[] = {"Documents", "Pictures", "Projects", "Music"};
+        for (const char* name : top) add(-1, name, true);
+        add(-1, "notes.txt", false);
+        add(-1, "todo.md", false);
+    }
+    int32_t last_of(int32_t first) const {
+        int32_t n = first;
+        while (n >= 0 && nodes[n].next_sibling >= 0) n = nodes[n].next_sibling;
+        return n;
+    }
+    int32_t add(int32_t parent, const char* name, bool is_folder) {
+        if (count == kCapacity) return -1;
+        const int32_t n = count++;
+        nodes[n] = {parent, -1, -1, is_folder ? (uint32_t)KIV_TREE_LAZY : 0u};
+        snprintf(names[n], sizeof names[n], "%s", name);
+        folder[n] = is_folder ? 1 : 0;
+        link_inside(n, parent);
+        return n;
+    }
+    // The chain head of a parent's children (-1: the top level, which starts at node 0).
+    int32_t* head_of(int32_t parent) { return parent >= 0 ? &nodes[parent].first_child : &top; }
+    void unlink(int32_t n) {
+        int32_t* link = head_of(nodes[n].parent);
+        while (*link >= 0 && *link != n) link = &nodes[*link].next_sibling;
+        if (*link == n) *link = nodes[n].next_sibling;
+        nodes[n].next_sibling = -1;
+    }
+    void link_inside(int32_t n, int32_t parent) {
+        nodes[n].parent = parent;
+        int32_t* head = head_of(parent);
+        if (*head < 0) *head = n;
+        else nodes[last_of(*head)].next_sibling = n;
+    }
+    void link_before(int32_t n, int32_t target) {
+        const int32_t parent = nodes[target].parent;
+        nodes[n].parent = parent;
+        int32_t* link = head_of(parent);
+        while (*link >= 0 && *link != target) link = &nodes[*link].next_sibling;
+        nodes[n].next_sibling = target;
+        *link = n;
+    }
+    void link_after(int32_t n, int32_t target) {
+        nodes[n].parent = nodes[target].parent;
+        nodes[n].next_sibling = nodes[target].next_sibling;
+        nodes[target].next_sibling = n;
+    }
+    void deliver(kiv_ctx* ctx) {
+        if (waiting_count == 0 || kiv_ctx_time(ctx) - asked_at < 0.8) return;
+        for (int32_t i = 0; i < waiting_count; i++) {
+            const int32_t f = waiting[i];
+            char name[32];
+            snprintf(name, sizeof name, "%.12s archive", names[f]);
+            add(f, name, true);
+            for (int32_t k = 1; k <= 3; k++) {
+                snprintf(name, sizeof name, "%.12s %d.txt", names[f], (int)k);
+                add(f, name, false);
+            }
+            nodes[f].flags &= ~(uint32_t)(KIV_TREE_LOADING | KIV_TREE_LAZY);
+        }
+        waiting_count = 0;
+    }
+    void drop(const kiv_tree_table_result& r) {
+        int32_t after = r.drop_target;
+        for (int32_t i = 0; i < r.dropped_count; i++) {
+            const int32_t n = r.dropped[i];
+            unlink(n);
+            if (r.drop_place == KIV_TREE_DROP_INSIDE) {
+                link_inside(n, r.drop_target);
+                nodes[r.drop_target].flags |= KIV_TREE_EXPANDED;
+            } else if (r.drop_place == KIV_TREE_DROP_BEFORE) {
+                link_before(n, r.drop_target);
+            } else {
+                link_after(n, after);
+                after = n;
+            }
+        }
+        snprintf(status, sizeof status, "Moved %d item%s %s %s.", (int)r.dropped_count, r.dropped_count == 1 ? "" : "s",
+                 r.drop_place == KIV_TREE_DROP_INSIDE ? "into" : (r.drop_place == KIV_TREE_DROP_BEFORE ? "before" : "after"),
+                 names[r.drop_target]);
+    }
+    int32_t top = -1;
+};
+
+const char* tree_label(void* user, int32_t n) { return ((tree_model*)user)->names[n]; }
+
+void file_tree(kiv_ctx* ctx) {
+    static tree_model* m = new tree_model();
+    static const kiv_grid_column columns[] = {
+        {"Name", 320, KIV_TEXT_START, 0, 0, 0, 0},
+        {"Kind", 120, KIV_TEXT_START, 0, 0, 1, 0},
+    };
+    m->deliver(ctx);
+    open_card(ctx, "Tree table", grow());
+    kiv_tree_table_options o{};
+    o.height = fixed(360);
+    o.root = m->top;
+    o.current = &m->current;
+    o.guides = 1;
+    o.draggable = 1;
+    o.label_fn = tree_label;
+    o.user = m;
+    kiv_tree_table_begin(ctx, "file tree", columns, 2, m->nodes, m->count, &o);
+    for (int32_t n; (n = kiv_tree_table_row(ctx)) >= 0;) {
+        const bool is_folder = m->folder[n] != 0;
+        kiv_tree_table_name(ctx, m->names[n], is_folder ? "\xEE\x83\x97" : nullptr);
+        kiv_data_grid_cell_text(ctx, is_folder ? "Folder" : "Text");
+    }
+    int32_t menu_node = -1;
+    if (kiv_tree_table_menu_begin(ctx, "file tree", &menu_node)) {
+        if (kiv_menu_item(ctx, "New file here", nullptr) && menu_node >= 0) {
+            const int32_t parent = m->folder[menu_node] ? menu_node : m->nodes[menu_node].parent;
+            if (m->add(parent, "untitled.txt", false) >= 0 && parent >= 0) m->nodes[parent].flags |= KIV_TREE_EXPANDED;
+        }
+        if (kiv_menu_item(ctx, "Copy name", nullptr) && menu_node >= 0)
+            snprintf(m->status, sizeof m->status, "Copied \"%s\".", m->names[menu_node]);
+        kiv_popup_end(ctx);
+    }
+    const kiv_tree_table_result r = kiv_tree_table_end(ctx);
+    for (int32_t i = 0; i < r.load_count && m->waiting_count < 64; i++) {
+        m->waiting[m->waiting_count++] = r.loads[i];
+        m->asked_at = kiv_ctx_time(ctx);
+    }
+    if (r.dropped_count > 0) m->drop(r);
+    if (r.activated >= 0) snprintf(m->status, sizeof m->status, "Opened \"%s\".", m->names[r.activated]);
+    caption(ctx, m->status);
+    kiv_item_close(ctx);
+}
+
 void instruments(kiv_ctx* ctx) {
     open_cards(ctx);
     open_card(ctx, "Readouts", grow());
@@ -429,5 +572,6 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     files_table(ctx);
     sorted_table(ctx);
     data_grid(ctx);
+    file_tree(ctx);
     instruments(ctx);
 }

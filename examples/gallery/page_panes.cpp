@@ -70,9 +70,11 @@ void navigation_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
-// The drawing: the points the pointer left while held, as dots.
+// The drawing: the points the pointer left while held, as dots, on a sheet that stands
+// apart from the card it lies on in either theme.
 void draw_points(kiv_ctx* ctx, const kiv_rect* r, void*) {
-    kiv_draw_rect(ctx, *r, nullptr, slot(kSurface));
+    const float radii[4] = {6, 6, 6, 6};
+    kiv_draw_rect_border(ctx, *r, radii, KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND), KIV_COLOR_TOKEN(KIV_PAL_BORDER), 1.0f);
     for (int32_t i = 0; i < state.point_count; i++)
         kiv_draw_circle(ctx, kiv_vec2{r->x + state.points[i].x, r->y + state.points[i].y}, 3.0f, slot(kSeries));
 }

@@ -107,6 +107,7 @@ LRESULT key_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
     int32_t key = kiv_win_key_from_vk((uint32_t)wparam);
     if (key >= 0) kiv_input_key(app->ctx, key, down, modifiers());
+    if (down && key > 0) app->typed = 1;
     // Alt+F4 still closes the window; every other system key stays away from the
     // system menu.
     if (msg == WM_SYSKEYDOWN && wparam == VK_F4) return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -119,6 +120,7 @@ LRESULT char_message(kiv_app* app, WPARAM wparam) {
     if (n > 0) {
         utf8[n] = 0;
         kiv_input_text(app->ctx, utf8);
+        app->typed = 1;
     }
     return 0;
 }
@@ -392,6 +394,7 @@ bool client_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_MBUTTONDOWN:
         pointer_update(app, lparam);
         kiv_input_mouse_button(app->ctx, button_of(msg), 1);
+        app->pressed = 1;
         SetCapture(hwnd);
         return true;
     case WM_LBUTTONUP:

@@ -322,3 +322,33 @@ TEST(DocGridKinds, ARowClickIsAnEvent) {
     EXPECT_EQ(e.frames_events(1), 1);
     EXPECT_STREQ(kiv_bind_last_event(e.store), "r");
 }
+
+// A document tree table has no nodes: its grid shows "No rows", its row node hands out
+// nothing, its name node is a plain cell text, its menu never opens, no node reports
+// an event, and the walk ends it with its grid so the levels stay balanced.
+TEST(DocGridKinds, ADocumentTreeTableHasNoRows) {
+    data_emitted e(R"({"type":"column","children":[{"type":"column","children":[)"
+                   R"({"type":"tree_table_begin","id":"t","guides":1,"draggable":1,"root":0},)"
+                   R"({"type":"tree_table_row","id":"r"},{"type":"tree_table_name","text":"a"},)"
+                   R"({"type":"tree_table_menu","id":"t","children":[{"type":"muted","text":"in menu"}]}]},)"
+                   R"({"type":"muted","text":"after"}]})",
+                   true);
+    kiv_ctx* ctx = e.ctx();
+    int32_t bound = 77;
+    kiv_bind_int(e.store, "t", &bound);
+    int32_t depth_before = -1, depth_after = -2, events = -1;
+    for (int i = 0; i < 3; i++)
+        e.ui.frame([&] {
+            depth_before = kiv_item_parent_top(ctx);
+            events = kiv_doc_emit(ctx, e.tree.get(), e.store);
+            depth_after = kiv_item_parent_top(ctx);
+        });
+    EXPECT_EQ(depth_after, depth_before);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(bound, 77);
+    const uint32_t grid = kiv_id_hash(ctx, "t");
+    ASSERT_TRUE(with_text(ctx, "No rows") && with_text(ctx, "a") && with_text(ctx, "after"));
+    EXPECT_TRUE(under(ctx, with_text(ctx, "No rows"), grid));
+    EXPECT_FALSE(under(ctx, with_text(ctx, "after"), grid));
+    EXPECT_EQ(with_text(ctx, "in menu"), nullptr);
+}

@@ -47,16 +47,67 @@ void order_frame(kiv_ctx* ctx, void* user) {
     }
 }
 
-TEST(InputOrderSmoke, KeysAndCharactersOfOneFrameLandInOrder) {
+// A hidden window drawn continuously until its frame function closes it.
+int run_hidden(const char* title, kiv_frame_fn frame, void* user) {
     kiv_app_config config{};
-    config.title = "kiv order";
+    config.title = title;
     config.width = 320;
     config.height = 240;
     config.continuous = 1;
     config.start_hidden = 1;
+    return kiv_app_run(&config, frame, user);
+}
+
+TEST(InputOrderSmoke, KeysAndCharactersOfOneFrameLandInOrder) {
     OrderRun run;
-    ASSERT_EQ(kiv_app_run(&config, order_frame, &run), 0);
+    ASSERT_EQ(run_hidden("kiv order", order_frame, &run), 0);
     EXPECT_EQ(std::string(run.notes), "\none\ntwo");
+}
+
+// Typing into one field and clicking another faster than a frame is drawn: the
+// characters before the press stay in the field that had the focus, those after it go
+// to the field pressed.
+struct SwitchRun {
+    int frame = 0;
+    HWND hwnd = nullptr;
+    char first[64] = "";
+    char second[64] = "";
+};
+
+// A press and release at the centre of a field's last rectangle.
+void post_click(HWND hwnd, kiv_ctx* ctx, const char* label) {
+    const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, label));
+    const float s = kiv_ctx_scale(ctx);
+    const LPARAM at = MAKELPARAM((int)((r.x + r.w * 0.5f) * s), (int)((r.y + r.h * 0.5f) * s));
+    PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(hwnd, WM_LBUTTONUP, 0, at);
+}
+
+void switch_frame(kiv_ctx* ctx, void* user) {
+    SwitchRun* run = (SwitchRun*)user;
+    kiv_input(ctx, "first", run->first, (int32_t)sizeof run->first, nullptr);
+    kiv_input(ctx, "second", run->second, (int32_t)sizeof run->second, nullptr);
+    switch (++run->frame) {
+    case 3:
+        run->hwnd = FindWindowW(L"KIVWindow", L"kiv switch");
+        post_click(run->hwnd, ctx, "first");
+        break;
+    case 8:
+        // All of it before the next frame.
+        post_word(run->hwnd, "one");
+        post_click(run->hwnd, ctx, "second");
+        post_word(run->hwnd, "two");
+        break;
+    case 40: PostMessageW(run->hwnd, WM_CLOSE, 0, 0); break;
+    default: break;
+    }
+}
+
+TEST(InputOrderSmoke, TypingThenClickingAnotherFieldKeepsEachPartWhereItWasTyped) {
+    SwitchRun run;
+    ASSERT_EQ(run_hidden("kiv switch", switch_frame, &run), 0);
+    EXPECT_EQ(std::string(run.first), "one");
+    EXPECT_EQ(std::string(run.second), "two");
 }
 
 } // namespace

@@ -36,3 +36,8 @@ bool kiv_range_header_hidden_take(kiv_ctx* ctx);
 // A dither pattern in the colour, cells of `cell` px (0: the default) counted from the
 // origin, clipped to the rounded rectangle.
 kiv_dither_style kiv_dither_clipped(kiv_color color, float cell, kiv_vec2 origin, kiv_rect clip, const float* radii);
+
+// A NUL-terminated UTF-8 text as UTF-16 code units into out (capacity units, may be 0
+// with a null out to measure), NUL-terminated and cut to fit. The units the whole text
+// needs with its NUL, or -1 when the bytes are not UTF-8.
+int32_t kiv_utf8_to_utf16(const char* text, uint16_t* out, int32_t capacity);

@@ -1,5 +1,6 @@
 /* kiv basic widgets: checkbox, switch and radio, slider and range, segmented controls,
- * toggle groups, chips and counted toggle chips, ratings, the signature pad, and the
+ * toggle groups, chips and counted toggle chips, ratings, the signature pad, the wheel
+ * picker, ruler and histogram sliders, and the
  * focus query and ring every control shares.
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_CONTROLS_H
@@ -209,6 +210,101 @@ KIV_API kiv_signature_pad_state* kiv_signature_pad_clear(kiv_ctx* ctx, const cha
 KIV_API void kiv_signature_pad_free(kiv_ctx* ctx, void* state);
 /* Draw callback of the canvas, data = kiv_signature_pad_draw_data. */
 KIV_API void kiv_signature_pad_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Wheel picker, ruler slider and histogram slider ---- */
+
+/* A wheel picker's block in the state map, under the label's id. */
+typedef struct kiv_wheel_picker_state {
+    kiv_spring position;   /* rows; the row under the band is the position */
+    uint8_t dragging;
+    uint8_t initialised;
+    float drag_start_y;    /* logical pixels */
+    float drag_start_position;
+    float fling_velocity;  /* rows per second */
+    float last_y;
+    double last_time;      /* context time, seconds */
+} kiv_wheel_picker_state;
+
+/* What kiv_wheel_picker_draw reads, filled in the frame arena when the wheel is built. */
+typedef struct kiv_wheel_picker_draw_data {
+    const char* const* rows; /* frame-arena copies of the shown part of the rows that can
+                                show, rows[k] being row first_row + k (null: nothing) */
+    int32_t count;           /* rows of the caller's list */
+    int32_t first_row;       /* may be negative or past the list: with loop it wraps */
+    int32_t window;          /* entries in rows */
+    float position;          /* rows */
+    int32_t visible_rows;
+    float row_height;        /* 34 */
+    uint8_t loop, join_left, join_right, focus_shown;
+    kiv_color band, text, muted;
+    float text_size;         /* pixels, the text scale applied */
+} kiv_wheel_picker_draw_data;
+
+/* A drum of count text rows (the part of a row before "##" is shown; a null row shows
+ * nothing) over the caller's selected row, dragged, flung, turned with the wheel or
+ * with Up and Down, and sprung onto a row; loop makes it endless, the join options
+ * let wheels stand side by side as one. *index is clamped into the rows (and written
+ * back). True when *index differs from its value at the call; false with nothing
+ * built for count < 1 or a null index. */
+KIV_API int kiv_wheel_picker(kiv_ctx* ctx, const char* label, const char* const* rows, int32_t count,
+                             int32_t* index, const kiv_wheel_picker_options* options);
+/* Draw callback of the wheel, data = kiv_wheel_picker_draw_data. */
+KIV_API void kiv_wheel_picker_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A ruler slider's block in the state map, under the label's id. */
+typedef struct kiv_ruler_slider_state {
+    kiv_spring position;   /* the value under the marker, in value units */
+    uint8_t dragging;
+    uint8_t initialised;
+    float drag_start_x;    /* logical pixels */
+    float drag_start_position;
+    float fling_velocity;  /* value units per second */
+    float last_x;
+    double last_time;      /* context time, seconds */
+    float active;          /* 0..1, hovered or dragged */
+} kiv_ruler_slider_state;
+
+/* What kiv_ruler_slider_draw reads, filled in the frame arena when the ruler is built. */
+typedef struct kiv_ruler_slider_draw_data {
+    float position, min, max, step, spacing;
+    int32_t major_every;
+    const char* format;    /* checked number format of the labels, in the frame arena */
+    kiv_color tick, label_tick, label_text, marker;
+    uint8_t focus_shown;
+} kiv_ruler_slider_draw_data;
+
+/* A ruler dragged sideways under a fixed marker, with the value shown large above it:
+ * drags overshoot by up to 3 steps and fling, the wheel and the arrows step (Shift:
+ * major_every steps), values snap to whole steps from min. max <= min works over
+ * [min, min + 1]. True when the value changed in this frame (to or from NaN
+ * included); false for a null value. */
+KIV_API int kiv_ruler_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                             const kiv_ruler_slider_options* options);
+/* Draw callback of the ruler, data = kiv_ruler_slider_draw_data. */
+KIV_API void kiv_ruler_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A histogram slider's block in the state map, under the label's id ^ 0x4156. */
+typedef struct kiv_histogram_slider_state {
+    float shown_low, shown_high; /* the fractions the bars are coloured by, 0..1 */
+} kiv_histogram_slider_state;
+
+/* What kiv_histogram_slider_draw reads, filled in the frame arena when the slider is built. */
+typedef struct kiv_histogram_slider_draw_data {
+    const float* samples; /* frame-arena copy */
+    int32_t count;
+    float shown_low, shown_high;
+    float peak;           /* the largest sample, at least 0 */
+    kiv_color in_range, out_of_range;
+} kiv_histogram_slider_draw_data;
+
+/* Bars of count bin heights (null or count < 0: none) over a bare range slider on
+ * the caller's low and high, with a header of the label and "low – high"; bars inside
+ * the range take the accent. max <= min works over [min, min + 1]. True when the range
+ * changed. */
+KIV_API int kiv_histogram_slider(kiv_ctx* ctx, const char* label, const float* samples, int32_t count, float* low,
+                                 float* high, float min, float max, const kiv_histogram_slider_options* options);
+/* Draw callback of the bars, data = kiv_histogram_slider_draw_data. */
+KIV_API void kiv_histogram_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Focus of a control ---- */
 

@@ -75,6 +75,11 @@ KIV_API uint64_t kiv_texture_create(kiv_ctx* ctx, int32_t width, int32_t height,
 KIV_API void kiv_texture_update(kiv_ctx* ctx, uint64_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
                                 const void* rgba, int32_t stride);
 KIV_API void kiv_texture_destroy(kiv_ctx* ctx, uint64_t texture);
+/* An image file (PNG, JPEG and the other formats stb_image reads; the path in UTF-8)
+ * decoded to RGBA and made a texture; *width and *height (may be null) get its size,
+ * 0 when it does not decode. 0 when the file cannot be opened or decoded, or without
+ * a texture create hook. */
+KIV_API uint64_t kiv_texture_load_file(kiv_ctx* ctx, const char* path, int32_t* width, int32_t* height);
 /* A texture (from kiv_texture_create) in a rounded rectangle with the options' tint;
  * a fit width or height is 64 px. A null texture or an empty rectangle draws nothing
  * but keeps its place. */

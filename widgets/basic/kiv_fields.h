@@ -1,6 +1,7 @@
 /* kiv basic widgets: text fields (one-line, multi-line, search), the number field, the
- * value fields (scrub field, money input, inline edit, shortcut recorder) and the edit
- * operations and undo that every text widget shares.
+ * value fields (scrub field, money input, inline edit, shortcut recorder), the dropzone
+ * and image input with the dropped-file helpers, and the edit operations and undo that
+ * every text widget shares.
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_FIELDS_H
 #define KIV_FIELDS_H
@@ -198,6 +199,66 @@ KIV_API int kiv_shortcut_recorder_ltr(kiv_ctx* ctx, const char* label, kiv_chord
                                       const kiv_shortcut_recorder_options* options);
 /* Draw callback of the recording dot, data = kiv_shortcut_recorder_dot_data. */
 KIV_API void kiv_shortcut_recorder_dot_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* ---- Dropzone, image input and dropped files ---- */
+
+/* Whether a file name's extension (after its last '.', which must follow its last
+ * '/' and '\\') is in the accept list: tokens separated by spaces, ',' and ';', each
+ * with an optional leading "*." or ".", compared without case ("png;*.JPG"). A null
+ * or empty list accepts every file, a name ending in '.' is always accepted, a name
+ * without an extension only by the empty list; a null path never. */
+KIV_API int kiv_accept_match(const char* path, const char* accept);
+/* Claims the frame's dropped files when the drop point lies in the rectangle (x <= px
+ * < x + w, y <= py < y + h) and no widget claimed them before: adds the refused ones
+ * to *rejected (may be null), removes them from the table keeping the others' order
+ * (read them with kiv_input_drop_path) and returns how many were accepted. 0 without
+ * a drop, inside a disabled scope or for a rectangle of no width. */
+KIV_API int32_t kiv_drop_take_files(kiv_ctx* ctx, kiv_rect rect, const char* accept, int32_t* rejected);
+
+/* A dropzone's block in the state map, under the label's id. */
+typedef struct kiv_dropzone_state {
+    float hover;          /* 0..1 */
+    float drag;           /* 0..1, files are dragged over it */
+    kiv_spring lift;      /* follows drag */
+    double feedback_time; /* context time of the last drop, 0 none */
+    uint32_t accepted, rejected; /* files of that drop */
+} kiv_dropzone_state;
+
+/* What kiv_dropzone_draw reads, in the frame arena. */
+typedef struct kiv_dropzone_frame {
+    kiv_color outline;
+    float drag;
+} kiv_dropzone_frame;
+
+/* A dashed area that files are dropped on: it lights up while files are dragged over
+ * it, takes the dropped files the options' accept list names and says for 2.2 s how
+ * many were added. Returns the files accepted this frame when any, else -1 when it was
+ * clicked (the host opens its file dialog), else 0. */
+KIV_API int32_t kiv_dropzone(kiv_ctx* ctx, const char* label, const kiv_dropzone_options* options);
+/* Draw callback of the zone, data = kiv_dropzone_frame. */
+KIV_API void kiv_dropzone_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* An image input's block in the state map, under the label's id. */
+typedef struct kiv_image_input_state {
+    float hover;     /* 0..1 */
+    float drag;      /* 0..1 */
+    kiv_spring pop;  /* scale, 1 at rest */
+} kiv_image_input_state;
+
+/* What kiv_image_input_draw reads, in the frame arena. */
+typedef struct kiv_image_input_frame {
+    float hover;
+    kiv_color overlay; /* opaque black */
+    kiv_color ring;
+    float drag;
+} kiv_image_input_frame;
+
+/* A round avatar of the name (size <= 0: 88 px) that takes one dropped image (png,
+ * jpg, jpeg, bmp, gif, tga): the image becomes a texture in *texture, the one it held
+ * before destroyed through the texture hook. Returns 1 when a new image was loaded this
+ * frame, -1 when clicked, else 0; an image that does not load leaves *texture as it was. */
+KIV_API int32_t kiv_image_input(kiv_ctx* ctx, const char* label, const char* name, uint64_t* texture, float size);
+/* Draw callback of the avatar's hover veil and drag ring, data = kiv_image_input_frame. */
+KIV_API void kiv_image_input_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Edit operations and undo ---- */
 

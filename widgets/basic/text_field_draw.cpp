@@ -334,12 +334,7 @@ void kiv_text_field_draw_scrollable(kiv_ctx* ctx, const kiv_item* item, void* da
     if (below > kWheelOverflow) flags |= KIV_HIT_WHEEL_DOWN;
     if (!flags) return;
     // Only the directions the field can still scroll take the wheel from what lies below.
-    const float* c = ctx->draw.clip.rects[ctx->draw.clip.depth - 1];
-    const float s = ctx->scale;
-    kiv_rect r = kiv_draw_transform_rect(ctx, kiv_rect{item->x, item->y, item->w, item->h});
-    float x0 = fmaxf(r.x, c[0] / s), y0 = fmaxf(r.y, c[1] / s);
-    float x1 = fminf(r.x + r.w, (c[0] + c[2]) / s), y1 = fminf(r.y + r.h, (c[1] + c[3]) / s);
-    kiv_hit_rect_push(ctx, (uint32_t)item->id, kiv_rect{x0, y0, x1 - x0, y1 - y0}, flags);
+    kiv_kit_wheel_hit(ctx, item, flags);
 }
 
 } // extern "C"

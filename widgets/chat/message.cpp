@@ -11,6 +11,8 @@ constexpr float kFadeK = 0.22f;        // seconds to 99 % of the fade-in, times 
 constexpr float kRise = 8.0f;          // px a new message starts below its place
 constexpr float kAvatar = 28.0f;       // px
 constexpr float kColumnMax = 480.0f;   // px: the widest a message column grows
+constexpr float kRowGap = 8.0f;        // px between the avatar column and the message
+constexpr float kBubblePadX = 13.0f;   // px on either side of the text
 constexpr float kLargeCorner = 18.0f;  // px
 constexpr float kSmallCorner = 6.0f;   // px: the author's side inside a group
 constexpr float kDarkBubbleTint = 0.08f; // the dark bubble's surface toward the foreground
@@ -98,16 +100,56 @@ void bubble_radii(const kiv_chat_message_options& o, float* radii) {
     radii[3] = o.mine ? kLargeCorner : bottom;
 }
 
-void push_bubble(kiv_ctx* ctx, const char* text, const place_bytes& place, const kiv_chat_message_options& o) {
+// A plain body's widest line at the width its bubble can offer, under the message's
+// row id (whose entry also keeps the row's last rectangle): wrapped text is balanced, so
+// its lines end short of the width it wraps at, and a bubble that fits the width rather
+// than the lines leaves a band of empty fill at their end.
+struct chat_wrap {
+    float offered; // the text width the widest line was found for; 0 none yet
+    float widest;  // 0: the text fits on one line
+};
+
+float widest_line(kiv_ctx* ctx, uint32_t row_id, bool mine, const char* text, float size) {
+    const kiv_rect row = kiv_state_rect(ctx, row_id);
+    float column = kColumnMax;
+    if (row.w > 0.0f) {
+        column = kiv_fmin(column, row.w - (mine ? 0.0f : kAvatar + kRowGap));
+    } else {
+        kiv_ctx_request_frame(ctx); // the row's width is known once it is laid out
+    }
+    const float offered = column - 2.0f * kBubblePadX;
+    chat_wrap* w = kiv_kit_state_of<chat_wrap>(ctx, row_id);
+    if (offered <= 0.0f || w->offered == offered) return w->widest;
+    w->offered = offered;
+    w->widest = 0.0f;
+    const int32_t length = (int32_t)strlen(text);
+    kiv_text_line first[16];
+    int32_t count = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text, length, offered, first, 16);
+    kiv_text_line* lines = first;
+    if (count > 16) {
+        lines = (kiv_text_line*)kiv_frame_alloc(ctx, sizeof(kiv_text_line) * (uint64_t)count);
+        if (!lines) return 0.0f;
+        count = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text, length, offered, lines, count);
+    }
+    if (count < 2) return 0.0f;
+    for (int32_t i = 0; i < count; i++) w->widest = kiv_fmax(w->widest, lines[i].width);
+    return w->widest;
+}
+
+void push_bubble(kiv_ctx* ctx, const char* text, const place_bytes& place, const kiv_chat_message_options& o,
+                 uint32_t row_id) {
     kiv_color fill, ink;
     bubble_colors(ctx, o.mine, &fill, &ink);
-    const int32_t bubble = kiv_kit_box_open(ctx, 0, {.pad = kiv_pad_xy(13.0f, 8.0f), .fill = fill});
+    const int32_t bubble = kiv_kit_box_open(ctx, 0, {.pad = kiv_pad_xy(kBubblePadX, 8.0f), .fill = fill});
     bubble_radii(o, kiv_item_at(ctx, bubble)->radii);
-    if (o.markdown)
+    if (o.markdown) {
         push_markdown_body(ctx, text, place, o.mine ? ink : 0, (kiv_markdown_result*)o.markdown_result);
-    else
-        kiv_kit_text(ctx, text,
-                     {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), .color = ink, .wrap = 1});
+    } else {
+        const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
+        const int32_t body = kiv_kit_text(ctx, text, {.size = size, .color = ink, .wrap = 1});
+        const float widest = widest_line(ctx, row_id, o.mine != 0, text, size);
+        if (widest > 0.0f) kiv_item_at(ctx, body)->max_width = widest;
+    }
     kiv_item_parent_pop(ctx);
 }
 
@@ -144,12 +186,13 @@ void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_opt
     const float fade = st->fade;
 
     // The avatar column, then the message's column, sliding up into place as it fades in.
-    const int32_t row = kiv_kit_box_open(ctx, 0,
+    const uint32_t row_id = id ^ kiv_salt_chat_message_wrap;
+    const int32_t row = kiv_kit_box_open(ctx, row_id,
                                          {.dir = KIV_ROW,
                                           .align = KIV_ALIGN_END,
                                           .justify = o.mine ? KIV_JUSTIFY_END : KIV_JUSTIFY_START,
                                           .align_self = KIV_ALIGN_STRETCH,
-                                          .gap = 8.0f,
+                                          .gap = kRowGap,
                                           .pad = {.top = o.grouped ? 2.0f : 10.0f},
                                           .width = kiv_grow,
                                           .opacity = fmaxf(0.001f, fade)});
@@ -171,7 +214,7 @@ void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_message_opt
                      {.align = o.mine ? KIV_ALIGN_END : KIV_ALIGN_START, .gap = 3.0f, .max_width = kColumnMax});
 
     if (!o.grouped && !o.mine && (o.author || o.time)) push_header(ctx, o);
-    push_bubble(ctx, text, place, o);
+    push_bubble(ctx, text, place, o, row_id);
     if (o.mine && o.status && (o.last_in_group || !o.grouped)) push_status(ctx, o);
     kiv_item_parent_pop(ctx);
     kiv_item_parent_pop(ctx);

@@ -27,6 +27,37 @@ inline float kiv_grid_column_width(const kiv_grid_frame* f, int32_t k) {
     return f->state->widths[k] + (k == f->last_visible ? f->extra_width : 0.0f);
 }
 
+// ---- Tree table (tree_table.cpp, tree_table_rows.cpp) --------------------------------------
+
+// The tree table open in this frame, or null.
+kiv_tree_table_frame* kiv_tree_table_current_frame(kiv_ctx* ctx);
+// The visible rows from the nodes' links, depth first from the root, at most
+// 2 x count + 2 of them (which also ends cyclic links).
+void kiv_tree_table_flatten(kiv_ctx* ctx, kiv_tree_table_frame* f);
+// Expands node n, asking for a lazy node's children (64 requests a frame at most).
+void kiv_tree_table_expand(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t n);
+void kiv_tree_table_collapse(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t n);
+bool kiv_tree_table_has_children(const kiv_tree_table_frame* f, int32_t n);
+// The context menu is asked for through this frame.
+bool kiv_tree_table_menu_enabled(const kiv_ctx* ctx, const kiv_tree_table_frame* f);
+// Opens the context menu for row pos at the pointer (nothing for a placeholder, while
+// the menu is not asked for, or while a drag is pending or under way).
+void kiv_tree_table_open_menu(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t pos);
+// Opens the context menu on a node at a point.
+void kiv_tree_table_show_menu(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t node, kiv_vec2 at);
+// The indent of a depth, cut to whole levels that leave `reserve` + 24 px of the name
+// cell's last width.
+float kiv_tree_table_indent(const kiv_tree_table_frame* f, int32_t depth, float reserve);
+// The drag step of a draggable table's begin: true when hovering expanded a node.
+bool kiv_tree_table_drag(kiv_ctx* ctx, kiv_tree_table_frame* f);
+// The selected nodes in tree order, none under a selected ancestor, into the state's list.
+void kiv_tree_table_drag_list(kiv_ctx* ctx, kiv_tree_table_frame* f);
+// The drop indicator over the open row, and the ghost by the pointer.
+void kiv_tree_table_drag_indicator(kiv_ctx* ctx, const kiv_tree_table_frame* f);
+void kiv_tree_table_drag_ghost(kiv_ctx* ctx, const kiv_tree_table_frame* f);
+// The block's destructor: frees the owned arrays.
+void kiv_tree_table_state_free(kiv_ctx* ctx, void* block);
+
 // ---- Dot display (dot_display.cpp) ------------------------------------------------------
 
 // The 5 x 7 glyphs, 7 row bytes each, top row first, bit 4 the leftmost dot: codes

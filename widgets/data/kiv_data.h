@@ -30,6 +30,11 @@ typedef struct kiv_grid_sort {
     uint8_t descending;
 } kiv_grid_sort;
 
+/* A tree table's callbacks: a node's label (UTF-8, may be null), and whether a drop at
+ * the target node and place (KIV_TREE_DROP_*) is allowed. */
+typedef const char* (*kiv_tree_label_fn)(void* user, int32_t node);
+typedef int (*kiv_tree_can_drop_fn)(void* user, int32_t target, int32_t place);
+
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_data_options.h"
 
@@ -326,7 +331,12 @@ typedef struct kiv_grid_checkbox_data {
 } kiv_grid_checkbox_data;
 
 /* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
- * indeterminate; the caller reads a click on the id itself. This frame's amounts. */
+ * indeterminate. This frame's amounts. It only draws and marks the id as a hit target:
+ * the caller reads the click on the same id and keeps the flag, e.g.
+ *     kiv_interaction ia;
+ *     kiv_input_interact(&ia, ctx, id);
+ *     if (ia.clicked) row->done = !row->done;
+ *     kiv_grid_checkbox(ctx, id, row->done, 0); */
 KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
 /* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
 KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
@@ -346,7 +356,9 @@ typedef struct kiv_table_column {
 } kiv_table_column;
 
 /* A table's sort state, owned by the caller (the table options' sort points to one):
- * the sort column's index and its direction. */
+ * the sort column's index and its direction. A click on a sortable header only writes
+ * this record: the table shows rows in the order they are built, so the caller sorts
+ * its rows by the record before it builds them. */
 typedef struct kiv_table_sort {
     int32_t column;
     uint8_t descending;
@@ -411,7 +423,13 @@ KIV_API int32_t kiv_table_next_cell(kiv_ctx* ctx, struct kiv_table_frame* table)
 KIV_API void kiv_table_cell(kiv_ctx* ctx);
 /* Opens the next cell with a text; tabular digits in a right-aligned column. */
 KIV_API void kiv_table_cell_text(kiv_ctx* ctx, const char* text);
-KIV_API void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...);
+KIV_API void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...)
+#if defined(__MINGW32__)
+    __attribute__((format(gnu_printf, 2, 3)))
+#elif defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
 /* Scrolls the table's body so the row (counted from 0) is in view, once both were laid out. */
 KIV_API void kiv_table_reveal_row(kiv_ctx* ctx, int32_t row);
 /* Closes the open row, the body and the table, and restores the table it was opened in. */
@@ -509,6 +527,135 @@ KIV_API int kiv_data_grid_tree_cell(kiv_ctx* ctx, const char* label, int32_t dep
 /* Whether the grid's most recent row was pressed this frame: button 1 the secondary
  * button, any other value the left one; false outside a grid or before its first row. */
 KIV_API int kiv_data_grid_row_pressed(kiv_ctx* ctx, int32_t button);
+
+/* ---- Tree table ---- */
+
+/* Flags of a tree node. The table sets and clears EXPANDED and SELECTED, sets LOADING
+ * when it asks for a lazy node's children, and never writes LAZY. */
+enum {
+    KIV_TREE_LAZY = 1,     /* has children that are not loaded yet */
+    KIV_TREE_EXPANDED = 2, /* children shown */
+    KIV_TREE_SELECTED = 4,
+    KIV_TREE_LOADING = 8   /* children asked for and not yet delivered */
+};
+
+enum { KIV_TREE_DROP_BEFORE = 0, KIV_TREE_DROP_INSIDE = 1, KIV_TREE_DROP_AFTER = 2 };
+
+/* The caller's node: links are indices into the node array; any link outside it counts
+ * as none. */
+typedef struct kiv_tree_node {
+    int32_t parent;       /* -1 at the top level */
+    int32_t first_child;  /* -1 when none */
+    int32_t next_sibling; /* -1 when none */
+    uint32_t flags;       /* KIV_TREE_* */
+} kiv_tree_node;
+
+/* One visible row. A "Loading" row under node p holds -(p + 2) at p's depth + 1. */
+typedef struct kiv_tree_row {
+    int32_t node;
+    int32_t depth;
+} kiv_tree_row;
+
+/* A tree table's block in the state map, under its id ^ 0x7EE5. */
+typedef struct kiv_tree_table_state {
+    int32_t current; /* node, -1 none */
+    int32_t anchor;  /* node, -1 none */
+    char typeahead[64];
+    int32_t typeahead_length;
+    double typeahead_time; /* context clock of the last typed byte */
+    kiv_tree_row* rows;    /* allocator hooks, freed with the block */
+    int32_t row_capacity;
+    uint8_t* selected;     /* allocator hooks, freed with the block */
+    int32_t selected_capacity;
+    uint8_t initialised;
+    uint8_t press_pending;
+    uint8_t dragging;
+    float press_x, press_y;
+    int32_t pressed_node;
+    int32_t* drag_list; /* allocator hooks, freed with the block */
+    int32_t drag_count;
+    int32_t drag_capacity;
+    int32_t drop_target, drop_place;
+    int32_t indicator_kind; /* 0 none, 1 line at the row's top, 2 at its bottom, 3 box */
+    int32_t indicator_row, indicator_depth;
+    int32_t hover_node;
+    double hover_time;
+    char drag_icon[16];
+    kiv_spring ghost_fade;
+    uint64_t drag_frame; /* of the last drag step */
+    int32_t menu_node;
+    uint64_t menu_frame; /* the last frame through which the context menu is enabled */
+} kiv_tree_table_state;
+
+/* What a tree table's frame reports. */
+typedef struct kiv_tree_table_result {
+    int32_t activated; /* Enter or a double click; -1 none */
+    int32_t expanded;  /* first node expanded this frame; -1 none */
+    int32_t collapsed; /* first node collapsed this frame; -1 none */
+    int32_t* loads;    /* nodes whose children to load (frame arena) */
+    int32_t load_count;
+    uint8_t selection_changed;
+    uint8_t sort_changed;
+    int32_t* dropped; /* dragged nodes in tree order (frame arena) */
+    int32_t dropped_count;
+    int32_t drop_target; /* -1 none */
+    int32_t drop_place;  /* KIV_TREE_DROP_*, -1 none */
+} kiv_tree_table_result;
+
+/* The open tree table, in the frame arena, from its begin to its end. */
+typedef struct kiv_tree_table_frame {
+    uint32_t id;
+    kiv_tree_table_state* state;
+    kiv_tree_node* nodes;
+    int32_t count; /* 0 for a null array or a count <= 0 */
+    kiv_tree_table_options options;
+    kiv_tree_row* rows;
+    int32_t row_count;
+    uint8_t* selected; /* a byte a row */
+    int32_t first_row, end_row; /* shown by the grid, end exclusive */
+    int32_t next_row;
+    int32_t current_row; /* last handed out, -1 none */
+    int32_t grid_current, grid_anchor;
+    float name_width; /* of last frame, 0 unknown */
+    uint8_t replace;  /* the selection is replaced at the end */
+    uint8_t escape;
+    kiv_grid_sort sort; /* as it was at the begin */
+    kiv_tree_table_result result;
+    int32_t load_list[64];
+    uint8_t* dragged; /* a byte a node, 1 while dragged */
+    float grid_width;
+} kiv_tree_table_frame;
+
+/* Opens a tree table: a data grid whose rows are the visible nodes, depth first from
+ * options->root. Tree tables do not nest. */
+KIV_API void kiv_tree_table_begin(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns,
+                                  int32_t column_count, kiv_tree_node* nodes, int32_t count,
+                                  const kiv_tree_table_options* options);
+/* The node of the next row to fill (its name cell, then grid cells); -1 when no row is
+ * left. "Loading" rows are laid out here and never handed out. */
+KIV_API int32_t kiv_tree_table_row(kiv_ctx* ctx);
+/* The row's name cell: indent, chevron, icon (may be null) and text (null = empty).
+ * Outside a tree table row a plain grid text cell. */
+KIV_API void kiv_tree_table_name(kiv_ctx* ctx, const char* text, const char* icon);
+/* The depth of the row last handed out; 0 without one. */
+KIV_API int32_t kiv_tree_table_row_depth(kiv_ctx* ctx);
+/* The context menu of the tree table of the label, while called every frame: true when
+ * open, *node (may be null) the node it opened on; close it with kiv_popup_end. */
+KIV_API int kiv_tree_table_menu_begin(kiv_ctx* ctx, const char* label, int32_t* node);
+/* Closes the tree table; the frame's events (pointers in the frame arena). */
+KIV_API kiv_tree_table_result kiv_tree_table_end(kiv_ctx* ctx);
+
+/* The indent guides of a name cell (frame arena); the draw callback. */
+typedef struct kiv_tree_guides {
+    int32_t levels;
+    float x;    /* of the first line, px from the item's left */
+    float step; /* px between lines */
+    kiv_color color;
+} kiv_tree_guides;
+KIV_API void kiv_tree_guides_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* Moves a grid's body down by delta px (up when negative), never above its top. */
+KIV_API void kiv_grid_scroll_by(kiv_ctx* ctx, uint32_t grid_id, float delta);
 
 #ifdef __cplusplus
 }

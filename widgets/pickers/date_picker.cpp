@@ -441,6 +441,9 @@ int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_
     kiv_kit_set_last(ctx, id, field);
 
     if (!kiv_popup_begin(ctx, popup_id, id, KIV_PLACE_BOTTOM_START, 0.0f, kPopupPad, 0.0f, 0)) return 0;
+    // The card fits the calendar: its cells keep their size, so a card as wide as a wide
+    // field would leave the calendar in its left corner beside an empty band.
+    kiv_item_at(ctx, kiv_item_parent_top(ctx))->min_width = 0.0f;
     const int picked = kiv_calendar_popup(ctx, kiv_subid_date_picker_calendar, value);
     if (picked) kiv_popup_set_open(ctx, popup_id, 0);
     kiv_popup_end(ctx);

@@ -282,4 +282,48 @@ TEST(ChatDivider, CaptionBetweenTwoHairlines) {
     EXPECT_FLOAT_EQ(kids[0]->w, kids[2]->w);
 }
 
+TEST(ChatMessage, BubbleEndsWhereItsWrappedLinesEnd) {
+    // A body that wraps: the bubble is its widest line plus its padding, for the local
+    // user's messages and other people's, in a wide and in a narrow transcript. Wrapped
+    // lines are balanced, so they end well short of the width they were wrapped at.
+    const char* two_lines = "It passed on both builds: the slow test waited on a timer, which we replace.";
+    const char* several =
+        "The nightly run passed on both builds; the 32-bit one took longer because the slow "
+        "test still waits on a timer, which we should replace with a condition variable.";
+    struct Case {
+        const char* body;
+        float width;
+        uint8_t mine;
+    };
+    const Case cases[] = {
+        {two_lines, 700, 1}, {two_lines, 700, 0}, {several, 320, 1}, {several, 320, 0}, {two_lines, 260, 1},
+    };
+    for (const Case& c : cases) {
+        Ui ui;
+        kiv_chat_message_options o{};
+        o.mine = c.mine;
+        o.last_in_group = 1;
+        for (int i = 0; i < 3; i++)
+            ui.frame([&] {
+                kiv_ctx* ctx = ui.ctx();
+                const int32_t parent = kiv_item_push(ctx, kParentId);
+                kiv_item_at(ctx, parent)->width = {KIV_SIZE_FIXED, c.width};
+                kiv_item_parent_push(ctx, parent);
+                kiv_chat_message(ctx, c.body, &o);
+                kiv_item_parent_pop(ctx);
+            });
+        const kiv_item* text = nullptr;
+        for (const kiv_item* it : items(ui.ctx()))
+            if ((it->flags & KIV_ITEM_TEXT) && text_of(it) == c.body) text = it;
+        ASSERT_NE(text, nullptr);
+        ASSERT_GE(text->line_count, 2) << c.width;
+        float widest = 0;
+        for (int32_t l = 0; l < text->line_count; l++)
+            widest = std::max(widest, ((const kiv_text_line*)text->lines)[l].width);
+        const kiv_item* bubble = &kiv_item_at(ui.ctx(), 0)[text->parent];
+        EXPECT_NEAR(bubble->w - 26.0f, widest, 1.0f) << c.width << (c.mine ? " mine" : " other");
+        EXPECT_LE(bubble->w, c.width);
+    }
+}
+
 } // namespace

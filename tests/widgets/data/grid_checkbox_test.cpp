@@ -34,6 +34,32 @@ TEST(GridCheckbox, AmountsEaseAfterTheFirstFramesAndSnapWithAnimationsOff) {
     }
 }
 
+TEST(GridCheckbox, TheCallerReadsItsClickOnTheSameId) {
+    // As its header shows it: the interaction of the id, read before or after the
+    // checkbox in the frame, reports the click, and the caller's flag follows.
+    for (const bool read_first : {true, false}) {
+        Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        bool done = false;
+        int clicks = 0;
+        auto body = [&] {
+            kiv_interaction ia{};
+            if (read_first) kiv_input_interact(&ia, ctx, 7);
+            kiv_grid_checkbox(ctx, 7, done, 0);
+            if (!read_first) kiv_input_interact(&ia, ctx, 7);
+            if (ia.clicked) {
+                done = !done;
+                clicks++;
+            }
+        };
+        ui.click_through(7, body);
+        EXPECT_TRUE(done) << read_first;
+        ui.click_through(7, body);
+        EXPECT_FALSE(done) << read_first;
+        EXPECT_EQ(clicks, 2);
+    }
+}
+
 TEST(GridCheckbox, DashGivesWayToTheCheckAtHalf) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();

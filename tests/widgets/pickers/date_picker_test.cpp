@@ -390,4 +390,18 @@ TEST_F(DatePicker, OpensPicksAndCloses) {
     EXPECT_EQ(shown(), "May 20, 2024");
 }
 
+TEST_F(DatePicker, PopupFitsTheCalendarUnderAnyField) {
+    // The card holds the calendar (250 px of cells) and its padding, however wide the
+    // field it hangs from; a narrow field's card is no narrower either.
+    const float widths[] = {120, 220, 630};
+    for (const float w : widths) {
+        u.emplace();
+        options.width = {KIV_SIZE_FIXED, w};
+        u->click_through(field_id(), [&] { picker(); });
+        pframes(20);
+        EXPECT_EQ(kiv_state_rect(ctx(), field_id()).w, w);
+        EXPECT_NEAR(kiv_state_rect(ctx(), field_id() ^ 0xda7eu).w, 274.0f, 1.0f) << w;
+    }
+}
+
 } // namespace

@@ -326,13 +326,13 @@ typedef struct kiv_tree_table_options {
     kiv_size_spec height;
     float row_height;
     int32_t root;
-    void* sort;
+    struct kiv_grid_sort* sort;
     int32_t* current;
     uint8_t guides;
-    void* label_fn;
+    kiv_tree_label_fn label_fn;
     void* user;
     uint8_t draggable;
-    void* can_drop;
+    kiv_tree_can_drop_fn can_drop;
 } kiv_tree_table_options;
 
 /* Options of the "treemap" kind. */

@@ -156,7 +156,7 @@ typedef struct kiv_menu_bar_options {
 /* Options of the "menu_bar_menu" kind. */
 typedef struct kiv_menu_bar_menu_options {
     uint32_t reserved; /* not read */
-    uint8_t mnemonic;
+    uint8_t mnemonic;  /* the ASCII letter or digit Alt opens the menu with ('F'); 0: the title's first one. Titles are plain text: "&File" shows its '&' */
     float width;
     uint8_t disabled;
 } kiv_menu_bar_menu_options;
