@@ -130,8 +130,13 @@ struct column_picker {
     }
 };
 
-// Column k covers device x from k to k + 1.
-int64_t column_of(float x, float scale) { return (int64_t)floorf(x * scale); }
+// Column k covers device x from k to k + 1. A truncation stepped down for negative
+// fractions: floorf is a library call on the older x86 targets, and this runs per point.
+int64_t column_of(float x, float scale) {
+    const float v = x * scale;
+    const int64_t t = (int64_t)v;
+    return t - (v < (float)t ? 1 : 0);
+}
 
 bool worth_reducing(int64_t count, float span, float scale) {
     const double columns = (double)span * (double)scale + 1.0;
@@ -226,12 +231,16 @@ int32_t kiv_chart_pick_points(kiv_ctx* ctx, const kiv_vec2* points, int32_t coun
     const float span = points[count - 1].x - points[0].x;
     if (!worth_reducing(count, span, scale)) return -1;
     column_picker p = make_picker(ctx, &points[0].y, 2, count, span, scale);
+    // The column's right edge in logical units: a comparison per point, not a floor.
+    // Columns only move right, even where rounding puts a point on an edge.
     int64_t column = column_of(points[0].x, scale);
+    float edge = (float)(column + 1) / scale;
     for (int32_t i = 0; i < count; i++) {
-        const int64_t c = column_of(points[i].x, scale);
-        if (c != column) {
+        if (points[i].x >= edge) {
             p.new_column();
-            column = c;
+            const int64_t c = column_of(points[i].x, scale);
+            column = c > column ? c : column + 1;
+            edge = (float)(column + 1) / scale;
         }
         p.sample(i, points[i].y);
     }

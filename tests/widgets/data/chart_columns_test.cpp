@@ -264,7 +264,7 @@ int64_t line_chart_vertices(int32_t n, uint8_t smooth) {
     o.min = 0;
     o.max = 100;
     auto body = [&] { kiv_line_chart(ctx, "long", &series, 1, &o); };
-    ui.frames(30, body); // the entrance has revealed the whole line
+    ui.frames(2, body); // the vertices do not wait for the entrance to reveal the line
     return kiv_draw_data_get(ctx)->vertex_count;
 }
 
