@@ -17,8 +17,8 @@ constexpr float kAxisHourSpacing = 34.0f;   // px at least between automatic hou
 constexpr double kAxisHourSteps[] = {0.25, 0.5, 1, 2, 3, 6, 12, 24, 48};
 constexpr double kAxisWeek = 168.0;
 constexpr float kAxisLabelGap = 6.0f; // px a label keeps from the last one drawn
-// A caller's step may be as fine as it likes: the walk stops after this many ticks, or
-// one per pixel of a wider plot, so a frame never runs on.
+// A caller's step may be as fine as it likes: the walk stops after this many ticks
+// (wider than any screen at a tick a pixel), so a frame never runs on.
 constexpr double kAxisMaxTicks = 4096.0;
 
 double axis_shown_value(double v) { return fabs(v) < kAxisZero ? 0.0 : v; }
@@ -76,14 +76,13 @@ void kiv_time_axis_ticks(kiv_ctx* ctx, const kiv_time_axis* axis, float x, float
     const double first = ceil(axis->start / h - 1e-9);
     if (!isfinite(first)) return;
     const double limit = axis->end + 1e-6 * h;
-    const double max_ticks = fmax(kAxisMaxTicks, ceil((double)width));
     const double range = axis->end - axis->start;
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
     const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     float last_right = -1e9f;
     // Ticks by index: with a step far below the values' precision t + h == t, and
     // adding steps would never reach the end.
-    for (double i = 0.0; i < max_ticks; i += 1.0) {
+    for (double i = 0.0; i < kAxisMaxTicks; i += 1.0) {
         const double t = (first + i) * h;
         if (!(t <= limit)) break;
         const float tick_x = (float)((t - axis->start) / range) * width + x;

@@ -24,16 +24,27 @@ float span_contrast(kiv_color a, kiv_color b) {
     return (fmaxf(la, lb) + 0.05f) / (fminf(la, lb) + 0.05f);
 }
 
-class SpanStyle : public testing::TestWithParam<int> {};
+// A context in the light (0) or dark (1) theme, inside a frame.
+class SpanStyle : public testing::TestWithParam<int> {
+protected:
+    SpanStyle() : options_(kivtest::picture_options(GetParam())), h(&options_) { h.begin(); }
+    ~SpanStyle() override { h.end(); }
+    kiv_ctx* ctx() const { return h.ctx(); }
+    // Shade n of the theme, and the fill of a base colour at it.
+    float shade(int32_t n) const { return (GetParam() ? kSpanShadesDarkCase : kSpanShadesLightCase)[n]; }
+    kiv_color fill(kiv_color base, float amount) const {
+        return kiv_color_mix(kiv_palette_get(ctx(), KIV_PAL_SURFACE), base, amount);
+    }
+
+private:
+    kiv_ctx_options options_;
+
+protected:
+    kivtest::Harness h;
+};
 
 TEST_P(SpanStyle, NamesLandOnTheirSeriesSlotAndShade) {
-    const int dark = GetParam();
-    const kiv_ctx_options o = kivtest::picture_options(dark);
-    kivtest::Harness h(&o);
-    h.begin();
-    kiv_ctx* ctx = h.ctx();
-    const float* shades = dark ? kSpanShadesDarkCase : kSpanShadesLightCase;
-    const kiv_color surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
+    kiv_ctx* ctx = SpanStyle::ctx();
     // key = lowbias32(FNV-1a from 0x811c6c66); slot 29 + key % 6, shade (key / 6) % 3.
     const struct {
         const char* name;
@@ -48,24 +59,16 @@ TEST_P(SpanStyle, NamesLandOnTheirSeriesSlotAndShade) {
         for (uint8_t highlighted : {0, 1}) {
             kiv_span_bar bar{};
             kiv_span_style(ctx, &bar, nullptr, 0, c.name, c.index, highlighted, 30);
-            const float shade = shades[c.shade] + (highlighted ? 0.12f : 0.0f);
-            EXPECT_EQ(bar.fill, kiv_color_mix(surface, kiv_palette_get(ctx, c.slot), shade))
+            EXPECT_EQ(bar.fill, fill(kiv_palette_get(ctx, c.slot), shade(c.shade) + (highlighted ? 0.12f : 0.0f)))
                 << (c.name ? c.name : "(null)") << " " << c.index << " " << (int)highlighted;
             EXPECT_EQ(bar.label, nullptr);
             EXPECT_EQ(bar.text_color, 0u);
         }
     }
-    h.end();
 }
 
 TEST_P(SpanStyle, ColourListsPickEntriesAndResolveTokens) {
-    const int dark = GetParam();
-    const kiv_ctx_options o = kivtest::picture_options(dark);
-    kivtest::Harness h(&o);
-    h.begin();
-    kiv_ctx* ctx = h.ctx();
-    const float* shades = dark ? kSpanShadesDarkCase : kSpanShadesLightCase;
-    const kiv_color surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
+    kiv_ctx* ctx = SpanStyle::ctx();
     const uint32_t list[4] = {0xFF2040E0u, KIV_COLOR_TOKEN(KIV_PAL_DANGER), KIV_COLOR_TOKEN(40), 0xFF10A010u};
     const struct {
         const char* name;
@@ -84,7 +87,7 @@ TEST_P(SpanStyle, ColourListsPickEntriesAndResolveTokens) {
     for (const auto& c : cases) {
         kiv_span_bar bar{};
         kiv_span_style(ctx, &bar, list, c.count, c.name, c.index, 0, 0);
-        EXPECT_EQ(bar.fill, kiv_color_mix(surface, c.base, shades[c.shade])) << c.name << " " << c.index;
+        EXPECT_EQ(bar.fill, fill(c.base, shade(c.shade))) << c.name << " " << c.index;
     }
     // The same name, list and theme give the same fill, frame after frame.
     kiv_span_bar a{}, b{};
@@ -94,14 +97,10 @@ TEST_P(SpanStyle, ColourListsPickEntriesAndResolveTokens) {
     kiv_span_style(ctx, &b, list, 4, "parse", 0, 0, 100);
     EXPECT_EQ(a.fill, b.fill);
     EXPECT_EQ(a.text_color, b.text_color);
-    h.end();
 }
 
 TEST_P(SpanStyle, LabelsFromFortyPixelsReadableAtFourAndAHalfToOne) {
-    const kiv_ctx_options o = kivtest::picture_options(GetParam());
-    kivtest::Harness h(&o);
-    h.begin();
-    kiv_ctx* ctx = h.ctx();
+    kiv_ctx* ctx = SpanStyle::ctx();
     char name[] = "compile shaders";
     const struct {
         const char* name;
@@ -130,7 +129,6 @@ TEST_P(SpanStyle, LabelsFromFortyPixelsReadableAtFourAndAHalfToOne) {
             EXPECT_GE(span_contrast(bar.text_color, bar.fill), 4.5f - 0.05f);
         }
     }
-    h.end();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, SpanStyle, testing::Values(0, 1),
