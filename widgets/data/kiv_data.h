@@ -695,7 +695,8 @@ KIV_API double kiv_time_ruler_step(kiv_ctx* ctx, float plot_width, double start,
 KIV_API float kiv_time_tick_x(float plot_x, double pixels_per_second, double start, double origin, double k,
                               double step);
 /* The label of a tick value at the precision of the step: "1.5 s", "250 ms",
- * "1 h 30 min", "-1 min 30 s". A value that is not finite reads as 0. */
+ * "1 h 30 min", "-1 min 30 s". A value that is not finite reads as 0, a step that is
+ * not positive as a second. */
 KIV_API char* kiv_duration_label(kiv_ctx* ctx, double value, double step);
 /* A duration in the unit its size calls for, sign kept: "4.20 ms", "2.50 min",
  * "12.0 s", "-5.00 s". */
