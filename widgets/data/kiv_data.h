@@ -782,6 +782,22 @@ KIV_API char* kiv_time_axis_value_label(kiv_ctx* ctx, const kiv_time_axis* axis,
 KIV_API void kiv_time_axis_ticks(kiv_ctx* ctx, const kiv_time_axis* axis, float x, float width, float y,
                                  float clip_x, float clip_w);
 
+/* ---- Knob and fader values ---- */
+
+/* A control's position t in [0, 1] after this frame: a reset request sets reset_t; while
+ * focused the arrow keys move it by a unit (the step's share of the range, or 0.01; ten
+ * with Shift), Page Up / Page Down by ten units, Home to 0, End to 1 (over Home), Delete
+ * or Backspace to reset_t (over all); when the frame's wheel goes to wheel_id, a notch
+ * moves it by a unit (a quarter with Shift; a sideways notch to the right counts as up)
+ * and the wheel is used up. A range with max <= min edits min .. min + 1. */
+KIV_API float kiv_control_step(kiv_ctx* ctx, bool reset_request, bool focused, uint32_t wheel_id, float t,
+                               float min, float max, float step, float reset_t);
+/* The width, in whole logical pixels, that the control's value label needs anywhere in
+ * min .. max: the format (refused, null or empty: "%.0f") and, when not empty, a space
+ * and the unit, in the medium font at text_size with tabular digits. */
+KIV_API float kiv_control_value_width(kiv_ctx* ctx, float text_size, const char* format, const char* unit,
+                                      float min, float max);
+
 #ifdef __cplusplus
 }
 #endif
