@@ -5,6 +5,7 @@
 #include "emitted.h"
 #include "support/ui.h"
 #include "widgets/canvas/kiv_canvas.h"
+#include "widgets/salts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +27,27 @@ struct fields_doc : doctest::emitted {
         return nullptr;
     }
     kiv_vec2 centre(const char* label) { return kivtest::centre_of(ctx(), kiv_id_hash(ctx(), label)); }
+    std::string fired; // the last event any frame of a drag reported
+    void watched_frame(int32_t* most) {
+        frame();
+        *most = events > *most ? events : *most;
+        if (events != 0) fired = kiv_bind_last_event(store);
+    }
     // Press at one point, release at another, a frame each; the largest event count seen.
     int32_t drag(kiv_vec2 from, kiv_vec2 to) {
         int32_t most = 0;
+        fired.clear();
         ui.move(from.x, from.y);
-        frame();
+        watched_frame(&most);
         ui.press();
-        frame();
+        watched_frame(&most);
         for (int i = 1; i <= 4; i++) {
             ui.move(from.x + (to.x - from.x) * (float)i / 4.0f, from.y + (to.y - from.y) * (float)i / 4.0f);
-            frame();
-            most = events > most ? events : most;
+            watched_frame(&most);
         }
         ui.release();
-        frame();
-        return events > most ? events : most;
+        watched_frame(&most);
+        return most;
     }
 };
 
@@ -54,12 +61,12 @@ TEST(DocFieldKinds, InlineEditEditsItsBoundTextAndReportsTheCommit) {
     const kiv_vec2 c = doc.centre("title");
     doc.ui.click_at(c.x, c.y);
     doc.frames(2);
-    kiv_input_text(doc.ctx(), "!");
+    kiv_input_text(doc.ctx(), "Final"); // editing begins with the whole text selected
     doc.frame();
     doc.ui.key(KIV_KEY_ENTER);
     doc.frame();
     EXPECT_EQ(doc.events, 1);
-    EXPECT_STREQ(host, "Draft!");
+    EXPECT_STREQ(host, "Final");
     EXPECT_STREQ(kiv_bind_last_event(doc.store), "title");
 }
 
@@ -71,7 +78,10 @@ TEST(DocFieldKinds, NumberAndMoneyKeepTheirValueInTheScratchBlock) {
     ASSERT_NE(amount, nullptr);
     *amount = 1234.5;
     money.frames(2);
-    EXPECT_NE(money.text_with("1,234.50"), nullptr);
+    const auto* shown = (const kiv_money_input_state*)kivtest::state_block(
+        money.ctx(), kiv_id_hash(money.ctx(), "price") ^ kiv_salt_money_state, sizeof(kiv_money_input_state));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown->text, "1,234.50");
     EXPECT_EQ(money.events, 0);
 
     fields_doc number(R"({"type":"number","id":"qty","label":"Quantity"})");
@@ -99,7 +109,7 @@ TEST(DocFieldKinds, FloatKindsShowTheirTextAndEditTheBoundFloat) {
     ASSERT_GT(r.w, 0.0f);
     EXPECT_EQ(slider.drag({r.x + r.w * 0.25f, r.y + r.h - 6}, {r.x + r.w + 40, r.y + r.h - 6}), 1);
     EXPECT_EQ(volume, 1.0f); // 0 and 0 read as the range 0 to 1
-    EXPECT_STREQ(kiv_bind_last_event(slider.store), "volume");
+    EXPECT_EQ(slider.fired, "volume");
 
     fields_doc scrub(R"({"type":"scrub","id":"gain","text":"Gain","format":"%.2f"})");
     float gain = 0.25f;
@@ -194,7 +204,7 @@ TEST(DocFieldKinds, SignaturePadInksUnderTheNodeIdAndSignatureClearEmptiesIt) {
     ASSERT_GT(r.w, 0.0f);
     EXPECT_EQ(doc.drag({r.x + 40, r.y + 40}, {r.x + 200, r.y + 80}), 1);
     EXPECT_GT(kiv_signature_pad_strokes(doc.ctx(), "sig", nullptr, nullptr, nullptr), 0);
-    EXPECT_STREQ(kiv_bind_last_event(doc.store), "sig");
+    EXPECT_EQ(doc.fired, "sig");
 
     fields_doc clear(R"({"type":"signature_clear","id":"sig"})");
     clear.frame();
