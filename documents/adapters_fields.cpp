@@ -22,6 +22,15 @@ double* field_number_of(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node*
     return (double*)kiv_doc_scratch(ctx, store, node, kFieldValueBlock);
 }
 
+// A widget over the bound float with bounds of 0 and 0, labelled with the shown text.
+template <typename Options>
+int32_t float_input(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props,
+                    int (*widget)(kiv_ctx*, const char*, float*, float, float, const Options*)) {
+    return widget(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
+                  (const Options*)props) &
+           0xFF;
+}
+
 } // namespace
 
 int32_t kiv_adapt_inline_edit(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
@@ -45,22 +54,16 @@ int32_t kiv_adapt_money_input(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
 }
 
 int32_t kiv_adapt_scrub(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    return kiv_scrub(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
-                     (const kiv_scrub_options*)props) &
-           0xFF;
+    return float_input(ctx, node, store, props, kiv_scrub);
 }
 
 // Bounds of 0 and 0: the slider reads them as 0 to 1.
 int32_t kiv_adapt_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    return kiv_slider(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
-                      (const kiv_slider_options*)props) &
-           0xFF;
+    return float_input(ctx, node, store, props, kiv_slider);
 }
 
 int32_t kiv_adapt_ruler_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    return kiv_ruler_slider(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
-                            (const kiv_ruler_slider_options*)props) &
-           0xFF;
+    return float_input(ctx, node, store, props, kiv_ruler_slider);
 }
 
 // The low end is the bound float; the high end is a float the node keeps across

@@ -49,7 +49,7 @@ bool dot_matrix_style(int32_t style) { return style >= KIV_SPINNER_COMET && styl
 
 // a x percent / 100, rounded by adding a half and truncating, in integers so that an
 // exact half (0.7 x 255 = 178.5) rounds up as it does on paper.
-kiv_color with_alpha_percent(kiv_color color, uint32_t percent) {
+kiv_color spinner_alpha_percent(kiv_color color, uint32_t percent) {
     const uint32_t a = ((color >> 24) * percent + 50u) / 100u;
     return (color & 0x00FFFFFFu) | ((a > 255u ? 255u : a) << 24);
 }
@@ -60,10 +60,10 @@ kiv_color with_alpha_percent(kiv_color color, uint32_t percent) {
 void spinner_colors(kiv_ctx* ctx, kiv_spinner_frame* f, kiv_color color, kiv_color track, kiv_color fallback) {
     const kiv_color c = kiv_widget_color(ctx, color, fallback);
     const bool own_track = (track >> 24) != 0 || kiv_color_is_token(track);
-    f->colors[0] = own_track ? kiv_widget_color(ctx, track, 0) : with_alpha_percent(c, 12);
-    f->colors[1] = with_alpha_percent(c, 24);
+    f->colors[0] = own_track ? kiv_widget_color(ctx, track, 0) : spinner_alpha_percent(c, 12);
+    f->colors[1] = spinner_alpha_percent(c, 24);
     f->colors[2] = c;
-    f->colors[3] = with_alpha_percent(c, 70);
+    f->colors[3] = spinner_alpha_percent(c, 70);
 }
 
 // The stepped phase of a style at the context's clock, and the wait until the next

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 2.0f * kiv_pi;
+constexpr float kSpinnerTwoPi = 2.0f * kiv_pi;
 constexpr int32_t kSpinnerMaxCells = 1024; // per side: a hand-made record cannot ask for more
 
 struct spinner_cells {
@@ -23,7 +23,7 @@ struct spinner_cells {
     float angle(int32_t x, int32_t y) const { return atan2f((float)y - c, (float)x - c); }
 };
 
-spinner_cells cells_of(const kiv_spinner_grid* g) {
+spinner_cells spinner_cells_of(const kiv_spinner_grid* g) {
     const float c = (float)(g->columns - 1) * 0.5f;
     return {g->columns, g->rows, c, (float)g->columns * 0.5f - 0.5f, g->phase,
             {g->planes[0], g->planes[1], g->planes[2], g->planes[3]}};
@@ -34,7 +34,7 @@ float spinner_wrap(float v, float m) {
     return w < 0.0f ? w + m : w;
 }
 
-void stamp(const spinner_cells& g, float x, float y, float radius, float level) {
+void spinner_stamp(const spinner_cells& g, float x, float y, float radius, float level) {
     kiv_spinner_grid_disc(g.C, g.R, g.P[2], x, y, radius, level);
 }
 
@@ -45,7 +45,7 @@ void fill_comet(const spinner_cells& g) {
             const float d = g.distance(x, y);
             if (d < inner || d > g.r) continue;
             g.at(0, x, y) = 1.0f;
-            g.at(2, x, y) = 1.0f - 1.3f * spinner_wrap(5.2f * g.t - g.angle(x, y), kTwoPi) / kTwoPi;
+            g.at(2, x, y) = 1.0f - 1.3f * spinner_wrap(5.2f * g.t - g.angle(x, y), kSpinnerTwoPi) / kSpinnerTwoPi;
         }
 }
 
@@ -75,7 +75,7 @@ void fill_dot_matrix(const spinner_cells& g) {
 // How far a cell lies past the straight part of a rounded square of corner radius q:
 // at most q inside it. Summed as (|x - c| - c) + q so that the outermost row and
 // column come to exactly q and stay inside.
-float rounded_square_excess(const spinner_cells& g, int32_t x, int32_t y, float q) {
+float spinner_square_excess(const spinner_cells& g, int32_t x, int32_t y, float q) {
     const float ex = fmaxf(0.0f, (fabsf((float)x - g.c) - g.c) + q);
     const float ey = fmaxf(0.0f, (fabsf((float)y - g.c) - g.c) + q);
     return sqrtf(ex * ex + ey * ey);
@@ -86,7 +86,7 @@ void fill_fill_drain(const spinner_cells& g) {
     const float p = spinner_wrap(g.t, 2.6f) / 2.6f;
     for (int32_t y = 0; y < g.R; y++)
         for (int32_t x = 0; x < g.C; x++) {
-            const float e = rounded_square_excess(g, x, y, q);
+            const float e = spinner_square_excess(g, x, y, q);
             if (!(e <= q)) continue;
             const bool edge = x == 0 || y == 0 || x == g.C - 1 || y == g.R - 1;
             g.at(e > q - 1.0f || edge ? 1 : 0, x, y) = 1.0f;
@@ -110,11 +110,11 @@ void fill_radar(const spinner_cells& g) {
         for (int32_t x = 0; x < g.C; x++) {
             const float d = g.distance(x, y);
             if (d > g.r) continue;
-            const float trail = 1.0f - 2.6f * spinner_wrap(sweep - g.angle(x, y), kTwoPi) / kTwoPi;
+            const float trail = 1.0f - 2.6f * spinner_wrap(sweep - g.angle(x, y), kSpinnerTwoPi) / kSpinnerTwoPi;
             float v = trail >= 0.0f ? 0.8f * trail : 0.0f;
             for (const blip& k : blips) {
                 const float bx = (float)x - (g.c + g.r * k.x), by = (float)y - (g.c + g.r * k.y);
-                if (bx * bx + by * by < b * b) v = fmaxf(v, 1.0f - 1.2f * spinner_wrap(sweep - k.phi, kTwoPi) / kTwoPi);
+                if (bx * bx + by * by < b * b) v = fmaxf(v, 1.0f - 1.2f * spinner_wrap(sweep - k.phi, kSpinnerTwoPi) / kSpinnerTwoPi);
             }
             g.at(2, x, y) = v;
             if (g.r - d < 0.9f || fabsf(d - 0.5f * g.r) < 0.5f) g.at(0, x, y) = 1.0f;
@@ -139,11 +139,11 @@ void fill_orbit(const spinner_cells& g) {
     float weight = 1.0f;
     for (int32_t i = 0; i <= 32; i++, weight *= 0.86f) {
         const float tau = g.t - (float)i / 60.0f;
-        stamp(g, g.c + o * cosf(3.4f * tau), g.c + o * sinf(3.4f * tau), 2.4f * s, weight);
+        spinner_stamp(g, g.c + o * cosf(3.4f * tau), g.c + o * sinf(3.4f * tau), 2.4f * s, weight);
         const float inner = 1.0f - 2.1f * tau;
-        stamp(g, g.c + 0.5f * o * cosf(inner), g.c + 0.5f * o * sinf(inner), 1.6f * s, weight);
+        spinner_stamp(g, g.c + 0.5f * o * cosf(inner), g.c + 0.5f * o * sinf(inner), 1.6f * s, weight);
     }
-    stamp(g, g.c, g.c, 1.6f * s, 1.0f);
+    spinner_stamp(g, g.c, g.c, 1.6f * s, 1.0f);
 }
 
 void fill_bounce(const spinner_cells& g) {
@@ -152,7 +152,7 @@ void fill_bounce(const spinner_cells& g) {
     for (int32_t l = 0; l <= 21; l++, weight *= 0.8f) {
         const float tau = g.t - (float)l / 60.0f;
         for (int32_t m = 0; m < 3; m++)
-            stamp(g, (float)g.C * 0.5f + (float)(10 * m - 10) * h,
+            spinner_stamp(g, (float)g.C * 0.5f + (float)(10 * m - 10) * h,
                   (float)g.R - 5.0f * h - 15.0f * h * fabsf(sinf(0.55f * (float)m + 3.3f * tau)), 2.7f * h, weight);
     }
 }
@@ -207,7 +207,7 @@ void fill_plasma(const spinner_cells& g) {
     const float k = 28.0f / (float)g.C, q = 5.0f / k;
     for (int32_t y = 0; y < g.R; y++)
         for (int32_t x = 0; x < g.C; x++) {
-            if (!(rounded_square_excess(g, x, y, q) <= q)) continue;
+            if (!(spinner_square_excess(g, x, y, q) <= q)) continue;
             const float kx = k * (float)x, ky = k * (float)y, d = g.distance(x, y);
             const float sum = sinf(1.6f * g.t + 0.32f * kx) + sinf(0.27f * ky - 1.9f * g.t) +
                               sinf(0.19f * (kx + ky) + g.t) + sinf(0.45f * k * d - 2.4f * g.t);
@@ -217,7 +217,7 @@ void fill_plasma(const spinner_cells& g) {
 }
 
 // Distance from p to the segment a-b.
-float segment_distance(float px, float py, float ax, float ay, float bx, float by) {
+float spinner_segment_distance(float px, float py, float ax, float ay, float bx, float by) {
     const float dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
     const float u = len2 > 0.0f ? kiv_clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
     return hypotf(px - (ax + u * dx), py - (ay + u * dy));
@@ -237,7 +237,7 @@ void fill_mark(const spinner_cells& g, int32_t mark, float level, bool glyph) {
             bool on_glyph = false;
             for (int32_t i = 0; glyph && i < 2; i++) {
                 const float* s = segments[i];
-                on_glyph |= segment_distance((float)x, (float)y, g.c + k * s[0], g.c + k * s[1], g.c + k * s[2],
+                on_glyph |= spinner_segment_distance((float)x, (float)y, g.c + k * s[0], g.c + k * s[1], g.c + k * s[2],
                                              g.c + k * s[3]) < 1.7f * k;
             }
             g.at(on_glyph ? 3 : 2, x, y) = level;
@@ -250,7 +250,7 @@ void kiv_spinner_grid_fill(kiv_spinner_grid* grid, const kiv_spinner_frame* f) {
     if (!grid || !f || grid->columns < 1 || grid->rows < 1) return;
     for (float* plane : grid->planes)
         if (!plane) return;
-    const spinner_cells g = cells_of(grid);
+    const spinner_cells g = spinner_cells_of(grid);
     if (f->mark == 1 || f->mark == 2) {
         fill_mark(g, f->mark, f->mark_level, f->glyph != 0);
         return;
