@@ -100,7 +100,7 @@ struct ChoiceValues {
 // The host's variables the value inputs edit.
 struct InputValues {
     char title[64] = "Quarterly report";
-    float opacity = 0.8f, volume = 0.4f, zoom = 0.5f, low = 0.2f;
+    float opacity = 0.8f, volume = 0.5f, zoom = 0.5f, low = 0.2f;
     int32_t day = 2;
 };
 
