@@ -250,8 +250,12 @@ void month_keys(kiv_ctx* ctx, month_frame* f, int32_t cursor, bool moved, int32_
     const bool enter = keys && kiv_input_key_pressed(ctx, KIV_KEY_ENTER);
     const bool space = keys && kiv_input_key_pressed(ctx, KIV_KEY_SPACE);
     if (enter) f->result.activated = 1;
+    // The shown month follows the cursor when it moves, not while it rests: a month
+    // paged to with the arrows stays shown when a press gives the grid the focus, so
+    // the release lands on the day that was under the pointer.
+    if (!enter && !space && !moved) return;
     month_show_day(f, day);
-    if (enter || space || moved) month_select(f, day);
+    month_select(f, day);
 }
 
 // The title of an event, "" for none.
@@ -524,19 +528,16 @@ kiv_month_calendar_result kiv_month_calendar(kiv_ctx* ctx, const char* label, ki
     kiv_kit_interact(&in, ctx, grid_id, false, KIV_INTERACT_FOCUSABLE);
     month_hover h = month_hover_read(ctx, grid_id, in.hovered != 0, g, compact);
 
-    int32_t cursor = f.st->cursor_day;
     bool moved = false;
     if (in.released && h.day_valid) {
+        f.st->cursor_day = h.day;
         if (h.piece && !h.marker) {
-            f.st->cursor_day = h.day;
             f.result.event = h.event;
         } else if (h.piece) {
             f.st->popup_day = h.day;
             f.st->has_popup_day = 1;
             kiv_popup_set_open(ctx, popup_id, 1);
-            f.st->cursor_day = h.day;
         } else {
-            f.st->cursor_day = cursor = h.day;
             if (in.double_clicked || kiv_kit_click_count(ctx) > 1) f.result.activated = 1;
             if (in.focused) {
                 moved = true;
@@ -545,7 +546,7 @@ kiv_month_calendar_result kiv_month_calendar(kiv_ctx* ctx, const char* label, ki
             }
         }
     }
-    if (in.focused) month_keys(ctx, &f, cursor, moved, today);
+    if (in.focused) month_keys(ctx, &f, f.st->cursor_day, moved, today);
 
     if (f.view->year != g.year || f.view->month != g.month) month_grid_lay_out(ctx, &g, *f.view, first_weekday, events, count);
     if (f.result.month_changed) h = month_hover();
