@@ -27,7 +27,7 @@ constexpr GalleryPage kPages[] = {
      "checkbox switch radio toggles slider range wheel picker ruler histogram dropzone image input popover menu "
      "context menu scrub money inline edit shortcut recorder",
      page_controls},
-    {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown schedule cron",
+    {"pickers", "Pickers", "date picker calendar month events time picker hours minutes clock countdown schedule cron",
      page_pickers},
     {"overlays", "Toasts and tooltips", "toasts notifications tooltips hints overlays", page_overlays},
     {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search",

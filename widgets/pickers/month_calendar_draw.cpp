@@ -51,7 +51,7 @@ void grid_cell(kiv_ctx* ctx, const kiv_month_grid_frame* f, const grid_geometry&
             nx = cx + 8.0f + (pill - tw - 10.0f) * 0.5f;
             color = f->mark_text_color;
         }
-        kiv_text_draw(ctx, font, g.number_size, nx, cy + 5.0f + (18.0f - g.number_block) * 0.5f, color, number, -1, 1);
+        kiv_text_draw_n(ctx, font, g.number_size, nx, cy + 5.0f + (18.0f - g.number_block) * 0.5f, color, number, -1, 1);
         if (cursor_ring) {
             const float radii[4] = {7.0f, 7.0f, 7.0f, 7.0f};
             const float rw = (g.cw - 4.0f > 0.0f ? g.cw - 4.0f : 0.0f) + 6.0f;
@@ -70,7 +70,7 @@ void grid_cell(kiv_ctx* ctx, const kiv_month_grid_frame* f, const grid_geometry&
         kiv_draw_circle_stroke(ctx, kiv_vec2{mx, my}, 12.5f, 1.5f, f->mark_color);
         color = f->mark_color;
     }
-    kiv_text_draw(ctx, font, g.number_size, mx - tw * 0.5f, my - g.number_block * 0.5f, color, number, -1, 1);
+    kiv_text_draw_n(ctx, font, g.number_size, mx - tw * 0.5f, my - g.number_block * 0.5f, color, number, -1, 1);
     if (cursor_ring) {
         const float radii[4] = {18.0f, 18.0f, 18.0f, 18.0f};
         kiv_draw_rect_stroke(ctx, kiv_rect{mx - 18.0f, my - 18.0f, 36.0f, 36.0f}, radii, 0, ring, 2.0f);
@@ -118,7 +118,7 @@ void grid_chip(kiv_ctx* ctx, const kiv_month_grid_frame* f, const grid_geometry&
     const float top = b.y + (kGridLaneHeight - g.piece_block_regular) * 0.5f;
     float tx = b.x + 15.0f;
     if (b.w > 50.0f + tw) {
-        kiv_text_draw(ctx, KIV_FONT_REGULAR, g.piece_size, tx, top, f->muted_color, time, -1, 1);
+        kiv_text_draw_n(ctx, KIV_FONT_REGULAR, g.piece_size, tx, top, f->muted_color, time, -1, 1);
         tx += tw + 5.0f;
     }
     kiv_text_draw_fit_medium(ctx, g.piece_size, tx, top, b.x + b.w - tx - 2.0f, f->text_color, f->titles[s.event], -1);
