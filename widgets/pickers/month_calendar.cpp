@@ -261,6 +261,24 @@ void month_keys(kiv_ctx* ctx, month_frame* f, int32_t cursor, bool moved, int32_
 // The title of an event, "" for none.
 const char* month_title(const kiv_calendar_event& e) { return e.title ? e.title : ""; }
 
+// An event's row of the popup or the day list, opened: hovered, it takes the hover
+// tint and the hand. Its interaction goes to *in.
+int32_t month_event_row_open(kiv_ctx* ctx, uint32_t row_id, float gap, kiv_kit_pad pad, float radius,
+                             kiv_interaction* in) {
+    kiv_input_interact(in, ctx, row_id);
+    const int32_t row = kiv_kit_box_open(ctx, row_id,
+                                         {.dir = KIV_ROW,
+                                          .align = KIV_ALIGN_CENTER,
+                                          .gap = gap,
+                                          .pad = pad,
+                                          .width = kiv_grow,
+                                          .fill = in->hovered ? kiv_palette_get(ctx, KIV_PAL_HOVER) : 0,
+                                          .radius = radius,
+                                          .flags = KIV_ITEM_HIT});
+    kiv_kit_cursor(ctx, row_id, false, in->hovered, KIV_CURSOR_HAND);
+    return row;
+}
+
 // The rows of the popup that lists the events of one day, in array order.
 void month_popup_rows(kiv_ctx* ctx, month_frame* f, uint32_t id, uint32_t popup_id, int32_t day,
                       const char* const* months, const kiv_calendar_event* events, int32_t count, int hour12) {
@@ -280,21 +298,11 @@ void month_popup_rows(kiv_ctx* ctx, month_frame* f, uint32_t id, uint32_t popup_
         if (day < s || day > e) continue;
         const uint32_t row_id = kiv_id_hash_int(id ^ kiv_salt_month_calendar_popup_rows, i);
         kiv_interaction in;
-        kiv_input_interact(&in, ctx, row_id);
+        const int32_t row = month_event_row_open(ctx, row_id, 8.0f, kiv_pad_xy(6.0f, 5.0f), 6.0f, &in);
         if (in.clicked) {
             kiv_popup_set_open(ctx, popup_id, 0);
             f->result.event = i;
         }
-        const int32_t row = kiv_kit_box_open(ctx, row_id,
-                                             {.dir = KIV_ROW,
-                                              .align = KIV_ALIGN_CENTER,
-                                              .gap = 8.0f,
-                                              .pad = kiv_pad_xy(6.0f, 5.0f),
-                                              .width = kiv_grow,
-                                              .fill = in.hovered ? kiv_palette_get(ctx, KIV_PAL_HOVER) : 0,
-                                              .radius = 6.0f,
-                                              .flags = KIV_ITEM_HIT});
-        kiv_kit_cursor(ctx, row_id, false, in.hovered, KIV_CURSOR_HAND);
         const kiv_color tone = kiv_month_tone_color(ctx, events[i].tone);
         kiv_kit_box(ctx, 0, {.width = kiv_fixed(8.0f), .height = kiv_fixed(8.0f), .fill = tone, .radius = 4.0f});
         const int32_t t = kiv_kit_text(ctx, month_title(events[i]),
@@ -358,18 +366,8 @@ void month_day_list(kiv_ctx* ctx, month_frame* f, uint32_t id, int32_t day, cons
         const kiv_calendar_event& ev = events[i];
         const uint32_t row_id = kiv_id_hash_int(row_scope, i);
         kiv_interaction in;
-        kiv_input_interact(&in, ctx, row_id);
+        const int32_t row = month_event_row_open(ctx, row_id, 10.0f, kiv_pad_xy(8.0f, 7.0f), m.radius_control, &in);
         if (in.clicked) f->result.event = i;
-        const int32_t row = kiv_kit_box_open(ctx, row_id,
-                                             {.dir = KIV_ROW,
-                                              .align = KIV_ALIGN_CENTER,
-                                              .gap = 10.0f,
-                                              .pad = kiv_pad_xy(8.0f, 7.0f),
-                                              .width = kiv_grow,
-                                              .fill = in.hovered ? kiv_palette_get(ctx, KIV_PAL_HOVER) : 0,
-                                              .radius = m.radius_control,
-                                              .flags = KIV_ITEM_HIT});
-        kiv_kit_cursor(ctx, row_id, false, in.hovered, KIV_CURSOR_HAND);
         const kiv_color tone = kiv_month_tone_color(ctx, ev.tone);
         kiv_kit_box(ctx, 0, {.width = kiv_fixed(3.0f), .height = kiv_fixed(30.0f), .fill = tone, .radius = 1.5f});
         kiv_kit_box_open(ctx, 0, {.width = kiv_grow});
