@@ -160,3 +160,10 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
     kiv_dot_display(ctx, kiv_doc_node_text(node), (const kiv_dot_display_options*)props);
     return 0;
 }
+
+// The knob edits the float the store keeps for the node over 0..1, under the node's id.
+int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
+             (const kiv_knob_options*)props);
+    return 0;
+}
