@@ -36,6 +36,10 @@ struct Gallery {
     int32_t status_runs = 0; // every other run fails
     int32_t theme_choice = 2;
     char action[64] = "";    // what the last action button did
+    // The basic page's reorderable tasks (indexes into its task names) and the last
+    // swiped mail action.
+    uint32_t tasks[5] = {0, 1, 2, 3, 4};
+    char mail_action[64] = "";
 };
 
 // One page: `id` names it on the command line, `keywords` are searched besides the title.
@@ -55,6 +59,7 @@ void page_emoji(kiv_ctx* ctx, Gallery* g);
 void page_host(kiv_ctx* ctx, Gallery* g);
 void page_controls(kiv_ctx* ctx, Gallery* g);
 void page_pickers(kiv_ctx* ctx, Gallery* g);
+void page_planning(kiv_ctx* ctx, Gallery* g);
 void page_overlays(kiv_ctx* ctx, Gallery* g);
 void page_dialogs(kiv_ctx* ctx, Gallery* g);
 void page_query(kiv_ctx* ctx, Gallery* g);
