@@ -10,9 +10,10 @@
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <stdio.h>
-#include <time.h>
 
 #include <benchmark/benchmark.h>
+
+#include "thread_clock.h"
 
 #include <string>
 #include <vector>
@@ -21,12 +22,6 @@ namespace {
 
 constexpr int32_t kManyCommands = 10000;
 constexpr int32_t kFewCommands = 100;
-
-double thread_ns() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 struct Commands {
     std::vector<std::string> labels;
@@ -77,15 +72,15 @@ void BM_CommandPaletteFrame(benchmark::State& state, const char* query) {
     double big_ns = 0, small_ns = 0, match_ns = 0;
     int64_t matched = 0;
     for (auto _ : state) {
-        const double a = thread_ns();
+        const double a = bench_thread_ns();
         big.frame();
-        const double b = thread_ns();
+        const double b = bench_thread_ns();
         small.frame();
-        const double c = thread_ns();
+        const double c = bench_thread_ns();
         for (const kiv_command& cmd : many.list) matched += kiv_command_match_score(query, cmd.label) >= 0;
         big_ns += b - a;
         small_ns += c - b;
-        match_ns += thread_ns() - c;
+        match_ns += bench_thread_ns() - c;
     }
     benchmark::DoNotOptimize(matched);
     const double n = (double)state.iterations();

@@ -67,14 +67,7 @@ protected:
         kiv_input_text(ctx, text);
         frames(2);
     }
-    void click_at(kiv_vec2 p) {
-        ui.move(p.x, p.y);
-        frames(1);
-        ui.press();
-        frames(1);
-        ui.release();
-        frames(1);
-    }
+    void click_at(kiv_vec2 p) { ui.click_point(p.x, p.y, [&] { body(); }); }
     void open_settled() {
         open = 1;
         frames(30);

@@ -39,14 +39,7 @@ protected:
         for (const kiv_query_node& n : tree) nodes[(size_t)i++] = n;
         count = i;
     }
-    void click_at(float x, float y) {
-        ui.move(x, y);
-        frames(1);
-        ui.press();
-        frames(1);
-        ui.release();
-        frames(1);
-    }
+    void click_at(float x, float y) { ui.click_point(x, y, [&] { body(); }); }
     void click(uint32_t target) {
         frames(2);
         const kiv_vec2 c = kivtest::centre_of(ctx, target);
