@@ -158,3 +158,24 @@ int32_t kiv_query_subtree_end(const kiv_query_node* nodes, int32_t count, int32_
 int32_t kiv_query_op_count(int32_t type);
 // The field type as the tables read it: unknown types are text.
 int32_t kiv_query_type_of(int32_t type);
+
+// ---- Month calendar ----------------------------------------------------------------------
+
+// An event's normalised extent as day numbers: the start, and the end when it is given
+// and not before the start, else the start again.
+void kiv_month_event_extent(const kiv_calendar_event* e, int32_t* s, int32_t* end);
+// -1, 0 or 1: a before, with, or after b; not-a-number after every number, two of
+// them alike.
+int kiv_month_time_order(float a, float b);
+// An event's colour: its tone's, the neutral tone shown as the info tone.
+inline kiv_color kiv_month_tone_color(const kiv_ctx* ctx, int32_t tone) {
+    return kiv_theme_tone_color(ctx, tone == KIV_TONE_NEUTRAL ? KIV_TONE_INFO : tone);
+}
+// The box of a grid piece, the grid's rectangle at (x, y) with columns cw and rows rh:
+// lanes 19 px apart from 26 px below a cell's top, 17 px high, 3 px in from each side.
+inline kiv_rect kiv_month_piece_box(const kiv_month_segment& s, float x, float y, float cw, float rh) {
+    return kiv_rect{x + s.first_column * cw + 3.0f, y + s.week * rh + 26.0f + s.lane * 19.0f,
+                    (s.last_column - s.first_column + 1) * cw - 6.0f, 17.0f};
+}
+// Sorts slots by day, time (as kiv_month_time_order) and index.
+void kiv_month_slots_sort(kiv_month_event_slot* slots, int32_t count);
