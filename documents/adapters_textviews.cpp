@@ -48,3 +48,12 @@ int32_t kiv_adapt_regex_tester(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
                      (const kiv_regex_tester_options*)props);
     return 0;
 }
+
+// A document has no way to feed output: the terminal shows the node's block, a zeroed
+// line-buffer record with no line storage, as an empty scrollback; the input still
+// runs, and its submitted lines are dropped.
+int32_t kiv_adapt_terminal(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* buffer = (kiv_line_buffer*)kiv_doc_scratch(ctx, store, node, 88);
+    kiv_terminal(ctx, kiv_doc_node_id(node), buffer, (const kiv_terminal_options*)props);
+    return 0;
+}

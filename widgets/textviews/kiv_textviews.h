@@ -462,6 +462,41 @@ KIV_API void kiv_line_buffer_write(kiv_line_buffer* buffer, const char* text, in
  * does not fit the byte array next to the current line is dropped. */
 KIV_API void kiv_line_buffer_push(kiv_line_buffer* buffer, const char* bytes, int32_t length, int32_t columns);
 
+/* ---- Terminal ---- */
+
+/* What a terminal did this frame. */
+typedef struct kiv_terminal_result {
+    char* submitted;     /* frame-arena copy of the line entered this frame (maybe empty); null when none */
+    uint8_t interrupted; /* Ctrl+C with nothing selected */
+} kiv_terminal_result;
+
+/* The scrollback's draw record, in the frame arena. Lines are the buffer's absolute
+ * line numbers; the selection runs from its start to before its end column. */
+typedef struct kiv_terminal_draw_record {
+    const kiv_line_buffer* buffer; /* null when absent or disabled */
+    double scroll;                 /* display rows from the top */
+    int32_t columns;               /* per row */
+    float cell_width, line_height, text_size;
+    uint8_t selection;
+    uint64_t selection_start_line;
+    uint32_t selection_start_column;
+    uint64_t selection_end_line;
+    uint32_t selection_end_column;
+    kiv_color text_color, selection_color, scroll_bar_color;
+    float scroll_bar_visibility;
+    double total_rows;
+    int32_t wheel_id;
+} kiv_terminal_draw_record;
+
+/* A coloured, wrapping scrollback of the buffer (null or disabled: empty) with mouse
+ * selection, Ctrl+C and Ctrl+L, and below it a prompt with a one-line input that keeps
+ * a history (Up and Down). It runs nothing: the host feeds the buffer and reacts to
+ * the submitted lines. The label defaults to "terminal"; options may be null. */
+KIV_API kiv_terminal_result kiv_terminal(kiv_ctx* ctx, const char* label, kiv_line_buffer* buffer,
+                                         const kiv_terminal_options* options);
+/* Draw callback of the scrollback; data is a kiv_terminal_draw_record. */
+KIV_API void kiv_terminal_scrollback_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Strict JSON ---- */
 
 /* Checks a text against the JSON grammar and records every value as a node in a
