@@ -57,3 +57,14 @@ int32_t kiv_adapt_terminal(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* sto
     kiv_terminal(ctx, kiv_doc_node_id(node), buffer, (const kiv_terminal_options*)props);
     return 0;
 }
+
+// The node's block is its persistent format state; the bar uses its built-in style
+// and tone lists, which a document cannot replace, whatever its counts say.
+int32_t kiv_adapt_format_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* state = (kiv_format_state*)kiv_doc_scratch(ctx, store, node, 24);
+    kiv_format_bar_options o{};
+    if (props) o = *(const kiv_format_bar_options*)props;
+    o.styles = nullptr;
+    o.colors = nullptr;
+    return kiv_format_bar(ctx, kiv_doc_node_id(node), state, &o);
+}
