@@ -1,11 +1,13 @@
-// Code views: the code editor and the regex tester built on it; a terminal; code blocks in several
-// languages, with line numbers, a band over the lines that matter, a header with the
-// language and a copy button, and a scroll area past a maximum height; markdown with
-// every construct, live task boxes, a reply streaming in and the compact form.
+// Code views: the code editor and the regex tester built on it; a terminal; the format
+// bar, wide and narrow; code blocks in several languages, with line numbers, a band
+// over the lines that matter, a header with the language and a copy button, and a
+// scroll area past a maximum height; markdown with every construct, live task boxes,
+// a reply streaming in and the compact form.
 #include "gallery.h"
 
 #include "widgets/textviews/kiv_textviews.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -177,6 +179,28 @@ void terminal_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The format bar over a record it edits, with the values it shows read back below, and
+// a narrow one whose tools have moved into "More tools".
+void format_bar_card(kiv_ctx* ctx) {
+    static kiv_format_state state = {KIV_TONE_ROSE, 1, 0, 1, 3, 16.0f, 0, 1};
+    static kiv_format_state narrow = {0, 0, 0, 0, 3, 16.0f, 2, 0};
+    static int32_t last = 0;
+    open_card(ctx, "Format bar", grow());
+    const int32_t bits = kiv_format_bar(ctx, "gallery-format", &state, nullptr);
+    if (bits) last = bits;
+    char line[160];
+    snprintf(line, sizeof line, "colour %d, bold %d, underline %d, style %d, size %g, align %d, list %d; last bits %d",
+             (int)state.color, state.bold, state.underline, (int)state.style, (double)state.size, (int)state.align,
+             (int)state.list, (int)last);
+    caption(ctx, line);
+    kiv_box_options narrow_box{};
+    narrow_box.width = kiv_size_spec{KIV_SIZE_FIXED, 190.0f};
+    kiv_column_begin(ctx, &narrow_box);
+    kiv_format_bar(ctx, "gallery-format-narrow", &narrow, nullptr);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 // Every construct, with task boxes that rewrite the text when clicked.
 void markdown_card(kiv_ctx* ctx) {
     static char document[] =
@@ -228,6 +252,9 @@ void page_code(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     regex_tester_card(ctx);
     terminal_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    format_bar_card(ctx);
     kiv_item_close(ctx);
     open_cards(ctx, KIV_COLUMN);
     open_card(ctx, "C, numbered, lines 4 to 8 banded", grow());
