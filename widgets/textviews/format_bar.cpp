@@ -82,6 +82,15 @@ void format_return_focus(kiv_ctx* ctx, uint32_t control) {
     if (format_keyboard(ctx)) kiv_kit_focus_take(ctx, control);
 }
 
+// A closed popup whose option (the integer ids 0..count - 1 in its scope) still holds
+// the focus gives it back to the control that opened it.
+void format_focus_home(kiv_ctx* ctx, uint32_t popup, int32_t count, uint32_t control) {
+    const kiv_popup* p = kiv_popup_lookup(ctx, popup, 0);
+    if (p && p->open) return;
+    for (int32_t i = 0; i < count; i++)
+        if (kiv_kit_has_focus(ctx, kiv_id_hash_int(popup, i))) kiv_kit_focus_take(ctx, control);
+}
+
 // The overlay drawing an alignment glyph over an item.
 void format_glyph_over(kiv_ctx* ctx, int32_t target, int32_t kind) {
     auto* g = kiv_frame_record<kiv_align_glyph>(ctx);
@@ -163,10 +172,7 @@ void format_color_popup(format_bar_frame& f, uint32_t trigger, uint32_t popup, b
         kiv_item_parent_pop(ctx);
         kiv_popup_end(ctx);
     }
-    const kiv_popup* p = kiv_popup_lookup(ctx, popup, 0);
-    if (p && p->open) return;
-    for (int32_t i = 0; i < f.tone_count; i++)
-        if (kiv_kit_has_focus(ctx, kiv_id_hash_int(popup, i))) kiv_kit_focus_take(ctx, trigger);
+    format_focus_home(ctx, popup, f.tone_count, trigger);
 }
 
 void format_color(format_bar_frame& f) {
@@ -323,10 +329,7 @@ void format_align_popup(format_bar_frame& f, uint32_t button, bool opened) {
         kiv_item_parent_pop(ctx);
         kiv_popup_end(ctx);
     }
-    const kiv_popup* p = kiv_popup_lookup(ctx, popup, 0);
-    if (p && p->open) return;
-    for (int32_t j = 0; j < 4; j++)
-        if (kiv_kit_has_focus(ctx, kiv_id_hash_int(popup, j))) kiv_kit_focus_take(ctx, button);
+    format_focus_home(ctx, popup, 4, button);
 }
 
 void format_align(format_bar_frame& f) {
