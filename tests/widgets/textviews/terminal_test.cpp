@@ -186,6 +186,27 @@ TEST(Terminal, CtrlCCopiesTheSelectionWithoutSequences) {
     EXPECT_EQ(t.host.clip.sets, 1);
 }
 
+// Without the input line the scrollback takes the focus a selection leaves, and copies.
+TEST(Terminal, ScrollbackAloneCopiesItsSelection) {
+    TerminalHost t;
+    t.options.no_input = 1;
+    kiv_line_buffer_append(&t.buffer, "alpha beta\n", -1);
+    t.frame();
+    t.frame();
+    t.point_at(0, 6);
+    t.frame();
+    t.ui.press();
+    t.frame();
+    t.point_at(0, 10);
+    t.frame();
+    t.ui.release();
+    t.frame();
+    t.frame();
+    t.key(KIV_KEY_C, KIV_MOD_CTRL);
+    EXPECT_EQ(t.host.clip.text, "beta");
+    EXPECT_FALSE(t.interrupted);
+}
+
 TEST(Terminal, CtrlLClearsAndAClickAloneSelectsNothing) {
     TerminalHost t;
     kiv_line_buffer_append(&t.buffer, "one\ntwo\n", -1);
