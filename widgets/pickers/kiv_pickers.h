@@ -492,6 +492,67 @@ KIV_API int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t
  * away from the edges, or for a null rectangle. */
 KIV_API uint32_t kiv_rect_edge_hit(const kiv_rect* r, float px, float py, float grip, float margin);
 
+
+/* ---- Query conditions ------------------------------------------------------------ */
+
+/* What a condition's field holds; any other type value reads as text. */
+typedef enum kiv_query_type {
+    KIV_QUERY_TEXT = 0,   /* is, is not, contains, does not contain, starts with, ends with */
+    KIV_QUERY_NUMBER = 1, /* =, !=, >, >=, <, <= */
+    KIV_QUERY_ENUM = 2,   /* is, is not */
+    KIV_QUERY_BOOL = 3    /* is true, is false */
+} kiv_query_type;
+
+/* One field a condition can test, in a caller's array indexed from 0. */
+typedef struct kiv_query_field {
+    const char* name;     /* shown and rendered; null renders as "?" */
+    int32_t type;         /* a kiv_query_type */
+    const char** options; /* the allowed values of an enum field */
+    int32_t option_count;
+} kiv_query_field;
+
+/* One node of a condition tree. A tree is an array in pre-order: a group's subtree is
+ * the run of later nodes deeper than it; node 0 is the root group at depth 0. */
+typedef struct kiv_query_node {
+    int32_t depth;     /* nesting level; the root has 0 */
+    uint8_t is_group;  /* 1 group, 0 condition */
+    uint8_t join_any;  /* groups: 1 any child must match (or), 0 all of them (and) */
+    int32_t field;     /* conditions: index into the field array */
+    int32_t op;        /* conditions: operator index for the field's type */
+    char value[64];    /* conditions: the compared value; read up to a NUL or 64 bytes */
+} kiv_query_node;
+
+/* The label of an operator of a field type ("contains", "<="); null when the index is
+ * negative or not below the type's operator count. */
+KIV_API const char* kiv_query_op_label(int32_t type, int32_t op);
+/* Renders the tree as one line (Name contains "ab" and (Age > 30 or Active is true))
+ * into out, snprintf-style: the return value is the length of the whole text, and a
+ * nonzero out_size always gets a NUL-terminated prefix. A piece that renders nothing (a
+ * condition on a missing field, an empty group) takes no join word with it. Null nodes
+ * or a count below 1: the empty text, 0. Groups more than 64 levels deep render
+ * nothing. */
+KIV_API uint64_t kiv_cond_tree_text(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                                    int32_t node_count, char* out, uint64_t out_size);
+/* Whether a record matches the tree: values[i] is the text of field i (a null array or
+ * entry reads as the empty text). Joins stop at the first child that decides them; a
+ * condition on a missing field, an empty group and a group more than 64 levels deep
+ * are true. Null nodes or a count below 1: true. Numbers read as strtod reads them in
+ * the "C" locale. */
+KIV_API int kiv_cond_tree_eval(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                               int32_t node_count, const char** values);
+/* One node of the tree and its subtree, at `level` group levels below the root (0: the
+ * root, never wrapped in parentheses), appended to out at *position (characters
+ * produced so far, also those that did not fit; out as kiv_cond_tree_text has it).
+ * Returns the index after the node's subtree; an index outside the array returns it
+ * unchanged and writes nothing. */
+KIV_API int32_t kiv_cond_node_text(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                                   int32_t node_count, int32_t index, int32_t level, char* out, uint64_t out_size,
+                                   uint64_t* position);
+/* Whether the node at index (and its subtree, `level` group levels below the root)
+ * matches the record; an index outside the array is true. */
+KIV_API int kiv_cond_node_eval(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                               int32_t node_count, int32_t index, int32_t level, const char** values);
+
 #ifdef __cplusplus
 }
 #endif
