@@ -293,7 +293,11 @@ extern "C" uint32_t kiv_id_auto(kiv_ctx* ctx, uint32_t salt) {
 // ---- Popup triggers ------------------------------------------------------------------------
 
 bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open) {
-    const bool keyboard = kiv_focus_visible_of(ctx, kiv_last_item_id(ctx)) != 0;
+    return kiv_kit_popup_trigger_for(ctx, popup, kiv_last_item_id(ctx), clicked, open);
+}
+
+bool kiv_kit_popup_trigger_for(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, bool clicked, bool open) {
+    const bool keyboard = kiv_focus_visible_of(ctx, anchor) != 0;
     if (clicked && keyboard && (kiv_input_key_pressed(ctx, KIV_KEY_ENTER) || kiv_input_key_pressed(ctx, KIV_KEY_SPACE))) {
         if (open) return false;
         kiv_popup_set_open(ctx, popup, 1);

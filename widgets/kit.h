@@ -343,6 +343,8 @@ uint32_t kiv_id_anon_container(kiv_ctx* ctx);
 // a click toggles the popup, but with visible keyboard focus Enter or Space only open
 // it, and Down opens a closed one. Whether the popup was opened or closed.
 bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open);
+// The same rule for a trigger named by its id instead of being the last item.
+bool kiv_kit_popup_trigger_for(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, bool clicked, bool open);
 
 // When the id's press came this frame, that press already did what the widget's click
 // does: the release that follows reports no click.
