@@ -95,3 +95,8 @@ int32_t kiv_adapt_status_bar_spacer(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*
     kiv_status_bar_spacer(ctx);
     return 0;
 }
+
+// Loads its text into the dockspace its id names, in every frame that emits it.
+int32_t kiv_adapt_dock_load(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    return kiv_dock_load_layout_by_name(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node)) & 0xFF;
+}

@@ -2260,7 +2260,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF_NO_BLOCK("data_grid_cell", kiv_adapt_data_grid_cell),
     KIV_LEAF_NO_BLOCK("data_grid_cell_text", kiv_adapt_data_grid_cell_text),
     KIV_LEAF_NO_BLOCK("data_grid_row", kiv_adapt_data_grid_row),
-    KIV_LEAF_NO_BLOCK("dock_load", kiv_kind_placeholder_emit),
+    KIV_LEAF_NO_BLOCK("dock_load", kiv_adapt_dock_load),
     KIV_LEAF_NO_BLOCK("dock_separator", kiv_kind_placeholder_emit),
     KIV_LEAF_NO_BLOCK("emoji", kiv_adapt_emoji),
     KIV_LEAF_NO_BLOCK("emoji_font_load_file", kiv_adapt_emoji_font_load_file),
