@@ -241,6 +241,72 @@ KIV_API void kiv_status_bar_spacer(kiv_ctx* ctx);
 KIV_API void kiv_status_bar_end(kiv_ctx* ctx);
 KIV_API void kiv_status_progress_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Document tabs ---------------------------------------------------------------------- */
+
+/* One tab of a document strip; the caller's record, passed every frame. */
+typedef struct kiv_doc_tab {
+    const char* label;   /* title; "##" hides the rest from display; it also gives the tab's id */
+    const char* icon;    /* icon-font glyph string, or null */
+    const char* tooltip; /* or null */
+    uint8_t dirty;       /* unsaved changes: a dot stands in for the hidden close button */
+} kiv_doc_tab;
+
+/* What the strip asks of its caller this frame. The active index written back already
+ * follows a reported move; the caller moves the tab in its own list (remove at
+ * move_from, insert at move_to) and removes a closed tab itself. */
+typedef struct kiv_doc_tabs_result {
+    uint8_t changed;  /* the active index was written with a new value */
+    int32_t close;    /* tab whose closing was requested, -1 none */
+    int32_t move_from; /* a move was requested: this tab ... */
+    int32_t move_to;   /* ... goes to this index; both -1 when none */
+} kiv_doc_tabs_result;
+
+/* The strip's block in the state map, under its id. */
+typedef struct kiv_doc_tabs_state {
+    uint8_t initialised;
+    int32_t drag;          /* tab being dragged, -1 none */
+    int32_t drag_target;   /* index the dragged tab would drop to */
+    float grab_offset;     /* pointer x less the dragged tab's x when the drag started */
+    float press_x;         /* pointer x at the press that may start a drag */
+    uint8_t press_pending; /* a tab is pressed and the drag threshold is not passed yet */
+    int32_t pressed;       /* that tab */
+    kiv_spring lift;       /* 0 idle, 1 lifted */
+    int32_t last_active;   /* active index + 1 of the previous frame */
+    int32_t generation;    /* counts move requests */
+    uint64_t move_frame;   /* frame number + 1 of the last move request */
+    int32_t moved_id;      /* id of the tab that moved */
+    float moved_offset;    /* its starting offset from its new slot */
+} kiv_doc_tabs_state;
+
+/* A tab's animations, under its id ^ 1. */
+typedef struct kiv_doc_tab_anim {
+    float hover, close_hover, close_visible, focus; /* fades 0..1 */
+    float slide, slide_velocity;                    /* horizontal offset from its slot, px */
+    int32_t generation;                             /* the strip's generation last adopted */
+} kiv_doc_tab_anim;
+
+/* Draw record of kiv_doc_tab_shape_draw. */
+typedef struct kiv_doc_tab_shape {
+    kiv_color fill;
+    kiv_color outline; /* transparent: the fill alone */
+    float radius;
+    uint8_t dragged;   /* a free-floating rounded tab; else the raised active tab */
+} kiv_doc_tab_shape;
+
+/* Draw record of kiv_dirty_dot_draw. */
+typedef struct kiv_dirty_dot {
+    kiv_color color;
+    float strength; /* 0..1; nothing at 0.01 or less */
+} kiv_dirty_dot;
+
+/* A strip of document tabs in a sideways scroll box: click, keyboard and middle-click
+ * activation and closing, drag or Shift-arrow reordering. `tabs` may be null (no tabs),
+ * `active` null (a local 0), `options` null (defaults). */
+KIV_API kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const kiv_doc_tab* tabs, int32_t count,
+                                         int32_t* active, const kiv_doc_tabs_options* options);
+KIV_API void kiv_doc_tab_shape_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_dirty_dot_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Dock state and tree ------------------------------------------------------------------ */
 
 #define KIV_DOCK_MAX_NODES 96
