@@ -452,6 +452,9 @@ void kiv_kit_wheel_hit(kiv_ctx* ctx, const kiv_item* item, uint32_t flags);
 // The colour a scroll box's edges fade into (kiv_scroll_box_begin leaves it as it was);
 // transparent: no fades.
 void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color);
+// Opens a scroll box that grows to its parent's width and scrolls only sideways (a strip
+// of tabs); its item index. kiv_item_parent_pop closes it.
+int32_t kiv_kit_sideways_scroll_begin(kiv_ctx* ctx, uint32_t id);
 
 // ---- Dropped files ------------------------------------------------------------------------
 

@@ -403,13 +403,8 @@ kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const kiv_doc_
     doc_tabs_wheel(ctx, scroll, scroll_id, overflows);
 
     kiv_kit_scroll_fade(ctx, scroll_id, kiv_parent_background(ctx));
-    kiv_box_options box;
-    memset(&box, 0, sizeof box);
-    box.width = kiv_grow;
-    const int32_t strip = kiv_scroll_box_begin(ctx, scroll_id, &box, 1);
-    kiv_item* it = kiv_item_at(ctx, strip);
-    it->flags &= ~(uint32_t)KIV_ITEM_SCROLL_Y;
-    it->align_self = KIV_ALIGN_STRETCH;
+    const int32_t strip = kiv_kit_sideways_scroll_begin(ctx, scroll_id);
+    kiv_item_at(ctx, strip)->align_self = KIV_ALIGN_STRETCH;
     kiv_bar_hairline_attach(ctx, strip, false);
     kiv_kit_box_open(ctx, f.s ^ kiv_salt_doc_tabs_row,
                      {.dir = KIV_ROW,

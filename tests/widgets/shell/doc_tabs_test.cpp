@@ -60,6 +60,13 @@ struct TabStrip {
         kiv_focus_set(ctx, tab_id(i));
         frame();
     }
+    // The pointer to p, then the left button down there.
+    void press_at(kiv_vec2 p) {
+        ui.move(p.x, p.y);
+        frame();
+        ui.press();
+        frame();
+    }
     void key(int32_t key, int32_t mods) {
         ui.key(key, mods);
         frame();
@@ -157,10 +164,7 @@ TEST(DocTabs, APressActivatesBeforeTheRelease) {
     TabStrip t;
     t.frames(2);
     const kiv_vec2 c = t.centre(2);
-    t.ui.move(c.x, c.y);
-    t.frame();
-    t.ui.press();
-    t.frame();
+    t.press_at(c);
     EXPECT_EQ(t.active, 2);
     EXPECT_EQ(t.result.changed, 1);
     // The focus follows the press, without a ring.
@@ -175,10 +179,7 @@ TEST(DocTabs, ADragStartsPastFourPixels) {
     TabStrip t;
     t.frames(2);
     const kiv_vec2 c = t.centre(0);
-    t.ui.move(c.x, c.y);
-    t.frame();
-    t.ui.press();
-    t.frame();
+    t.press_at(c);
     t.ui.move(c.x + 4.0f, c.y);
     t.frame();
     EXPECT_FALSE(t.item(0)->flags & KIV_ITEM_ON_TOP) << "4 px is still a press";
@@ -194,10 +195,7 @@ TEST(DocTabs, ADragStartsPastFourPixels) {
     TabStrip fixed;
     fixed.options.no_reorder = 1;
     fixed.frames(2);
-    fixed.ui.move(c.x, c.y);
-    fixed.frame();
-    fixed.ui.press();
-    fixed.frame();
+    fixed.press_at(c);
     fixed.ui.move(c.x + 60.0f, c.y);
     fixed.frames(2);
     EXPECT_FALSE(fixed.item(0)->flags & KIV_ITEM_ON_TOP);
@@ -210,10 +208,7 @@ TEST(DocTabs, DroppingOnItsOwnSlotSpringsBack) {
     TabStrip t;
     t.frames(2);
     const kiv_vec2 c = t.centre(1);
-    t.ui.move(c.x, c.y);
-    t.frame();
-    t.ui.press();
-    t.frame();
+    t.press_at(c);
     t.ui.move(c.x + 12.0f, c.y);
     t.frame();
     t.ui.release();
@@ -245,10 +240,7 @@ TEST(DocTabs, DraggedMovesAndTheActiveIndexFollows) {
         // Dropped 8 px short of the target's slot, on the side it came from.
         const kiv_vec2 to = {t.centre(c.to).x + (c.to > c.from ? -8.0f : 8.0f), from.y};
         const float dropped_left = t.rect(c.from).x + (to.x - from.x);
-        t.ui.move(from.x, from.y);
-        t.frame();
-        t.ui.press();
-        t.frame();
+        t.press_at(from);
         t.active = c.active;
         t.ui.move((from.x + to.x) * 0.5f, from.y);
         t.frame();
@@ -459,10 +451,7 @@ TEST(DocTabs, DraggingAtAnEdgeScrollsTheStrip) {
     t.frames(3);
     const kiv_vec2 c = t.centre(0);
     const kiv_rect strip = t.strip();
-    t.ui.move(c.x, c.y);
-    t.frame();
-    t.ui.press();
-    t.frame();
+    t.press_at(c);
     t.ui.move(strip.x + strip.w - 10.0f, c.y);
     const float before = t.rect(3).x;
     t.frames(30); // half a second at 520 px/s
