@@ -230,7 +230,6 @@ void tabs_card(kiv_ctx* ctx) {
     kiv_box_options body{};
     body.pad = 16;
     body.gap = 8;
-    body.height = fixed(110);
     body.width = grow();
     body.bg = slot(kSurface);
     open_box(ctx, kiv_id_hash(ctx, "document"), body);

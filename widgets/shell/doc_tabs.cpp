@@ -186,16 +186,24 @@ void doc_tabs_reveal(kiv_ctx* ctx, doc_tabs_frame& f, int32_t a, kiv_scroll_stat
     st->last_active = a + 1;
 }
 
-// The vertical wheel over an overflowing strip scrolls it sideways.
-void doc_tabs_wheel(kiv_ctx* ctx, kiv_scroll_state* scroll, uint32_t scroll_id, bool overflows) {
+// The vertical wheel over an overflowing strip scrolls it sideways. The tab row claims
+// the wheel in the routing (a scroll box scrolling only sideways would not get it, and
+// a page scrolling around the strip would take it first).
+void doc_tabs_wheel(kiv_ctx* ctx, kiv_scroll_state* scroll, uint32_t scroll_id, uint32_t row_id, bool overflows) {
     const kiv_vec2 wheel = kiv_kit_wheel(ctx);
-    if (!overflows || wheel.y == 0.0f || wheel.x != 0.0f || !kiv_state_rect_valid(ctx, scroll_id)) return;
+    if (!overflows || wheel.y == 0.0f || wheel.x != 0.0f || !kiv_kit_wheel_target(ctx, row_id) ||
+        !kiv_state_rect_valid(ctx, scroll_id))
+        return;
     const kiv_rect strip = kiv_state_rect(ctx, scroll_id);
     const kiv_vec2 p = kiv_input_pointer(ctx);
     if (p.x < strip.x || p.x >= strip.x + strip.w || p.y < strip.y || p.y >= strip.y + strip.h) return;
     scroll->target_x -= kDocTabWheelStep * wheel.y;
     scroll->last_activity = ctx->time;
     kiv_kit_wheel_consume(ctx, false, true);
+}
+
+void doc_tabs_wheel_claim(kiv_ctx* ctx, const kiv_item* item, void*) {
+    kiv_kit_wheel_hit(ctx, item, KIV_HIT_WHEEL_UP | KIV_HIT_WHEEL_DOWN);
 }
 
 // One tab: its interactions, animation and items.
@@ -400,17 +408,19 @@ kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const kiv_doc_
     if (!o.no_reorder) doc_tabs_drag(ctx, f, scroll, scroll_id, overflows);
     kiv_anim_spring(ctx, &st->lift, st->drag >= 0 ? 1.0f : 0.0f, kDocTabLiftPeriod, kDocTabLiftBounce);
     doc_tabs_reveal(ctx, f, *active, scroll, scroll_id, overflows);
-    doc_tabs_wheel(ctx, scroll, scroll_id, overflows);
+    const uint32_t row_id = f.s ^ kiv_salt_doc_tabs_row;
+    doc_tabs_wheel(ctx, scroll, scroll_id, row_id, overflows);
 
     kiv_kit_scroll_fade(ctx, scroll_id, kiv_parent_background(ctx));
     const int32_t strip = kiv_kit_sideways_scroll_begin(ctx, scroll_id);
     kiv_item_at(ctx, strip)->align_self = KIV_ALIGN_STRETCH;
     kiv_bar_hairline_attach(ctx, strip, false);
-    kiv_kit_box_open(ctx, f.s ^ kiv_salt_doc_tabs_row,
-                     {.dir = KIV_ROW,
-                      .align = KIV_ALIGN_END,
-                      .gap = kDocTabGap,
-                      .pad = {.top = 4.0f, .right = 6.0f, .bottom = 0.0f, .left = 6.0f}});
+    const int32_t row = kiv_kit_box_open(ctx, row_id,
+                                         {.dir = KIV_ROW,
+                                          .align = KIV_ALIGN_END,
+                                          .gap = kDocTabGap,
+                                          .pad = {.top = 4.0f, .right = 6.0f, .bottom = 0.0f, .left = 6.0f}});
+    if (overflows) kiv_item_attach_draw(ctx, row, doc_tabs_wheel_claim, nullptr, false);
     const float r = fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f);
     for (int32_t i = 0; i < count; i++) doc_tab(ctx, f, i, active, o, r);
     kiv_item_parent_pop(ctx); // the row

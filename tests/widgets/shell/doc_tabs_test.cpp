@@ -27,6 +27,8 @@ struct TabStrip {
     kiv_doc_tabs_result result{};
     bool null_tabs = false;
 
+    bool in_page = false; // inside a page that scrolls up and down
+
     explicit TabStrip(float width = 600.0f) { kiv_ctx_set_display(ctx, width, 200.0f, 1.0f); }
 
     void frame() {
@@ -34,8 +36,16 @@ struct TabStrip {
         for (const std::string& l : labels) tabs.push_back(kiv_doc_tab{l.c_str(), nullptr, nullptr, 0});
         for (size_t i = 0; i < tabs.size() && i < dirty.size(); i++) tabs[i].dirty = dirty[i];
         ui.frame([&] {
+            kiv_box_options page{};
+            page.height = {KIV_SIZE_FIXED, 200.0f};
+            page.width = {KIV_SIZE_GROW, 1.0f};
+            if (in_page) kiv_scroll_box_begin(ctx, 77, &page, 0);
             result = kiv_doc_tabs(ctx, "docs", null_tabs ? nullptr : tabs.data(), (int32_t)tabs.size(), &active,
                                   &options);
+            if (in_page) {
+                kiv_item_push_sized(ctx, 78, {KIV_SIZE_FIXED, 10.0f}, {KIV_SIZE_FIXED, 900.0f});
+                kiv_item_parent_pop(ctx);
+            }
         });
     }
     void frames(int n) {
@@ -429,21 +439,24 @@ TEST(DocTabs, ANewlyActiveTabScrollsIntoView) {
 }
 
 TEST(DocTabs, TheWheelScrollsTheStripSideways) {
-    ManyTabs t;
-    t.frames(3);
-    const float before = t.rect(0).x;
-    const kiv_rect strip = t.strip();
-    t.ui.move(strip.x + 100.0f, strip.y + strip.h * 0.5f);
-    t.frame();
-    kiv_input_wheel(t.ctx, 0.0f, -2.0f);
-    t.frames(60);
-    EXPECT_NEAR(before - t.rect(0).x, 88.0f, 1.0f); // 44 px a notch
-    // Outside the strip the wheel is not the strip's.
-    t.ui.move(strip.x + 100.0f, strip.y + strip.h + 40.0f);
-    t.frame();
-    kiv_input_wheel(t.ctx, 0.0f, -2.0f);
-    t.frames(30);
-    EXPECT_NEAR(before - t.rect(0).x, 88.0f, 1.0f);
+    for (bool in_page : {false, true}) {
+        ManyTabs t;
+        t.in_page = in_page;
+        t.frames(3);
+        const float before = t.rect(0).x;
+        const kiv_rect strip = t.strip();
+        t.ui.move(strip.x + 100.0f, strip.y + strip.h * 0.5f);
+        t.frame();
+        kiv_input_wheel(t.ctx, 0.0f, -2.0f);
+        t.frames(60);
+        EXPECT_NEAR(before - t.rect(0).x, 88.0f, 1.0f) << "in a page: " << in_page; // 44 px a notch
+        // Outside the strip the wheel is not the strip's.
+        t.ui.move(strip.x + 100.0f, strip.y + strip.h + 40.0f);
+        t.frame();
+        kiv_input_wheel(t.ctx, 0.0f, -2.0f);
+        t.frames(30);
+        EXPECT_NEAR(before - t.rect(0).x, 88.0f, 1.0f);
+    }
 }
 
 TEST(DocTabs, DraggingAtAnEdgeScrollsTheStrip) {
