@@ -14,7 +14,8 @@
  *   core/kiv_text.h                    fonts, glyphs, measuring, drawing
  *   core/kiv_soft.h                    software rasteriser
  *   core/kiv_host.h                    application, window, presenters
- *   widgets/basic/kiv_containers.h     boxes, rows, columns, cards, scroll boxes, split panes
+ *   widgets/basic/kiv_containers.h     boxes, rows, columns, cards, scroll boxes, split panes,
+ *                                      reorder lists, swipe items
  *   widgets/basic/kiv_display.h        text styles, labels, icons, links, badges, avatars,
  *                                      images and textures, metric cards
  *   widgets/basic/kiv_buttons.h        buttons, button groups, copy, hold, split and theme
@@ -27,7 +28,8 @@
  *   widgets/basic/kiv_tabs.h           tab strips, navigation items, section headings,
  *                                      breadcrumbs, pagination, steppers
  *   widgets/basic/kiv_feedback.h       progress bars, meters, skeletons, alerts, empty states
- *   widgets/basic/kiv_menus.h          popovers, dropdown menus, context menus
+ *   widgets/basic/kiv_menus.h          popovers, dropdown menus, context menus, user menu,
+ *                                      hover card
  *   widgets/overlays/kiv_overlays.h    tooltips, toasts, the overlay steps of the frame edges
  *
  * Family headers, each included on its own (the tree's root on the include path too):

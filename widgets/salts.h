@@ -348,6 +348,8 @@
     X(current_inspector, 0x1d5ec7a1u) \
     X(current_tree_table, 0x7ee7ab1eu) \
     X(current_split, 0x5b117c0eu)        /* the innermost split open this frame */ \
+    X(current_reorder, 0x2e0d1575u)      /* the reorder list open now and its rows still open */ \
+    X(current_swipe, 0x5e1f0c75u)        /* the swipe item open now */ \
     X(comment_threads, 0x7ead5eedu) \
     X(skeleton_group, 0x5e1e7a01u)       /* the skeleton group open now, with its frame */ \
     X(navigation_stacks, 0x4a7c0d15u)    /* accordion stack, tree depth, virtual lists, current table and data grid of the frame */ \

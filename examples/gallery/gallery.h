@@ -36,6 +36,10 @@ struct Gallery {
     int32_t status_runs = 0; // every other run fails
     int32_t theme_choice = 2;
     char action[64] = "";    // what the last action button did
+    // The basic page's reorderable tasks (indexes into its task names) and the last
+    // swiped mail action.
+    uint32_t tasks[5] = {0, 1, 2, 3, 4};
+    char mail_action[64] = "";
 };
 
 // One page: `id` names it on the command line, `keywords` are searched besides the title.

@@ -1,5 +1,6 @@
 // Basic widgets: text styles, buttons and button groups, text fields, a scroll box,
-// segmented controls and tabs, badges, avatars and cards.
+// segmented controls and tabs, badges, avatars and cards, a reorderable task list and
+// swipeable mail rows.
 #include "gallery.h"
 
 #include <initializer_list>
@@ -309,6 +310,44 @@ void cards_card(kiv_ctx* ctx, Gallery* g) {
     kiv_item_close(ctx);
 }
 
+constexpr const char* kMailLater = "\xEE\x82\x87";  // a clock
+constexpr const char* kMailDelete = "\xEE\x86\x8E"; // a bin
+
+void tasks_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "Reorder list", grow());
+    static const char* const names[] = {"Draft the release notes", "Review the layout fixes", "Book the team lunch",
+                                        "Answer the support queue", "Plan the next sprint"};
+    kiv_reorder_begin(ctx, "gallery-tasks", g->tasks, 5);
+    for (int32_t i = 0; i < 5; i++) {
+        kiv_reorder_item_begin(ctx, i);
+        kiv_label(ctx, names[g->tasks[i] % 5]);
+        kiv_reorder_item_end(ctx);
+    }
+    kiv_reorder_end(ctx);
+    caption(ctx, "Drag a row up or down; the others make room.");
+    kiv_item_close(ctx);
+}
+
+void mail_card(kiv_ctx* ctx, Gallery* g) {
+    open_card(ctx, "Swipe rows", grow());
+    static const kiv_swipe_action left[] = {{kIconCheck, "Done", KIV_TONE_SUCCESS}, {kMailLater, "Later", KIV_TONE_WARNING}};
+    static const kiv_swipe_action right[] = {{kMailDelete, "Delete", KIV_TONE_DANGER}};
+    static const char* const subjects[] = {"Quarterly figures are in", "Lunch on Friday?", "Your parcel is on its way"};
+    for (int32_t i = 0; i < 3; i++) {
+        kiv_id_push_int(ctx, i);
+        kiv_swipe_item_begin(ctx, "mail", left, 2, right, 1);
+        kiv_label(ctx, subjects[i]);
+        const int32_t fired = kiv_swipe_item_end(ctx);
+        kiv_id_pop(ctx);
+        if (fired >= 0) {
+            const kiv_swipe_action& a = fired >= 100 ? right[fired - 100] : left[fired];
+            snprintf(g->mail_action, sizeof g->mail_action, "%s: %s", a.label, subjects[i]);
+        }
+    }
+    caption(ctx, g->mail_action[0] ? g->mail_action : "Swipe a row sideways, or use the horizontal wheel.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_basic(kiv_ctx* ctx, Gallery* g) {
@@ -326,4 +365,8 @@ void page_basic(kiv_ctx* ctx, Gallery* g) {
     badges_card(ctx);
     kiv_item_close(ctx);
     cards_card(ctx, g);
+    open_cards(ctx);
+    tasks_card(ctx, g);
+    mail_card(ctx, g);
+    kiv_item_close(ctx);
 }

@@ -1,7 +1,8 @@
 // The window bars: a window mock-up with a title bar, a menu bar (Alt, F10 and the
 // mnemonics reach it), a toolbar and a status bar, the three toolbar styles side by
 // side, and an editor's document tabs. Narrow the window: the toolbars hand their last
-// items to "More tools", the status bar turns compact and the tabs scroll.
+// items to "More tools", the status bar turns compact and the tabs scroll. Below them,
+// the account button in its full and compact forms and a hover card about a person.
 #include "gallery.h"
 
 #include "widgets/shell/kiv_shell.h"
@@ -210,7 +211,7 @@ void tabs_card(kiv_ctx* ctx) {
     open_box(ctx, kiv_id_hash(ctx, "editor"), frame);
     std::vector<kiv_doc_tab> tabs;
     for (const Document& d : editor.docs) tabs.push_back(kiv_doc_tab{d.name.c_str(), d.icon, nullptr, d.dirty});
-    tabs[0].tooltip = "src/main.cpp (unsaved)";
+    if (!tabs.empty()) tabs[0].tooltip = "A tab may carry a tooltip of its own";
     kiv_doc_tabs_options options{};
     options.shortcuts = 1;
     const kiv_doc_tabs_result r =
@@ -248,6 +249,60 @@ void tabs_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The account menu's rows, the same under both triggers.
+void account_rows(kiv_ctx* ctx) {
+    if (kiv_menu_item(ctx, "Profile", nullptr)) state.last = "Profile";
+    if (kiv_menu_item(ctx, "Settings", nullptr)) state.last = "Settings";
+    kiv_menu_separator(ctx);
+    if (kiv_menu_item(ctx, "Sign out", nullptr)) state.last = "Sign out";
+}
+
+void people_card(kiv_ctx* ctx) {
+    open_card(ctx, "User menu and hover card", grow());
+    open_row(ctx, 24, grow());
+    kiv_box_options sidebar_foot{};
+    sidebar_foot.width = fixed(240);
+    kiv_column_begin(ctx, &sidebar_foot);
+    kiv_user_menu_options full{};
+    full.detail = "ada@example.com";
+    full.status = "online";
+    if (kiv_user_menu_begin(ctx, "Ada Lovelace", &full)) {
+        account_rows(ctx);
+        kiv_user_menu_end(ctx);
+    }
+    kiv_item_parent_pop(ctx);
+    kiv_user_menu_options compact{};
+    compact.detail = "grace@example.com";
+    compact.status = "busy";
+    compact.compact = 1;
+    if (kiv_user_menu_begin(ctx, "Grace Hopper", &compact)) {
+        account_rows(ctx);
+        kiv_user_menu_end(ctx);
+    }
+    kiv_link(ctx, "@katherine");
+    if (kiv_hover_card_begin(ctx, "katherine-card", nullptr)) {
+        kiv_box_options person{};
+        person.gap = 12;
+        person.align = KIV_ALIGN_START;
+        kiv_row_begin(ctx, &person);
+        kiv_avatar_options face{};
+        face.size = 40;
+        kiv_avatar(ctx, "Katherine Johnson", &face);
+        kiv_box_options lines{};
+        lines.width = grow();
+        lines.gap = 4;
+        kiv_column_begin(ctx, &lines);
+        kiv_label(ctx, "Katherine Johnson");
+        kiv_secondary(ctx, "Flight paths and orbits. Rest the pointer on the name to see this card.");
+        kiv_container_end(ctx);
+        kiv_container_end(ctx);
+        kiv_hover_card_end(ctx);
+    }
+    kiv_item_close(ctx);
+    caption(ctx, state.last);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_shell(kiv_ctx* ctx, Gallery*) {
@@ -255,5 +310,6 @@ void page_shell(kiv_ctx* ctx, Gallery*) {
     tabs_card(ctx);
     window_card(ctx);
     styles_card(ctx);
+    people_card(ctx);
     kiv_item_close(ctx);
 }

@@ -23,6 +23,14 @@ void kiv_range_header_hide_next(kiv_ctx* ctx);
 // Forgets the split open now, at frame begin: a split left open in the last frame is
 // no parent of this frame's panes.
 void kiv_split_stack_reset(kiv_ctx* ctx);
+// The same for the reorder list and the swipe item open now: the records they point to
+// were the last frame's.
+void kiv_reorder_stack_reset(kiv_ctx* ctx);
+void kiv_swipe_stack_reset(kiv_ctx* ctx);
+// One side's buttons of a swipe item, revealed to `revealed` px: left actions report
+// their index, right ones 100 + index, written to *result when clicked.
+void kiv_swipe_item_actions(kiv_ctx* ctx, uint32_t swipe_id, const kiv_swipe_action* actions, int32_t count,
+                            uint8_t left_side, float revealed, int32_t* result);
 bool kiv_range_header_hidden_take(kiv_ctx* ctx);
 
 // A dither pattern in the colour, cells of `cell` px (0: the default) counted from the

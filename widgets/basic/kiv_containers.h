@@ -1,5 +1,6 @@
 /* kiv basic widgets: boxes, rows and columns, cards, scroll boxes and scroll bars,
- * split panes, and what containers share (the parent's available width, breakpoints).
+ * reorder lists and swipe items, split panes, and what containers share (the parent's
+ * available width, breakpoints).
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_CONTAINERS_H
 #define KIV_CONTAINERS_H
@@ -67,6 +68,35 @@ KIV_API void kiv_scroll_into_view_label(kiv_ctx* ctx, const char* box_label, uin
 /* The first opaque background from the current parent up (alpha 255), else palette
  * slot 1. */
 KIV_API kiv_color kiv_parent_background(kiv_ctx* ctx);
+
+/* ---- Reorder lists and swipe items ---- */
+
+/* Rows the user drags into a new order: kiv_reorder_begin over the caller's keys (at
+ * most 256), then for each index a row (kiv_reorder_item_begin, its content,
+ * kiv_reorder_item_end), then kiv_reorder_end, true in the frame a drop moved a key.
+ * Ids inside a row follow its key. Lists nest. */
+KIV_API void kiv_reorder_begin(kiv_ctx* ctx, const char* label, uint32_t* keys, int32_t count);
+/* An index outside the list, or no open list, gives a plain row that still balances. */
+KIV_API void kiv_reorder_item_begin(kiv_ctx* ctx, int32_t index);
+KIV_API void kiv_reorder_item_end(kiv_ctx* ctx);
+/* False as well without an open list. */
+KIV_API int kiv_reorder_end(kiv_ctx* ctx);
+
+/* One button behind a swipe item's content. */
+typedef struct kiv_swipe_action {
+    const char* icon;  /* an icon-font glyph, or null */
+    const char* label; /* or null */
+    int32_t tone;      /* kiv_tone; KIV_TONE_NEUTRAL: the muted text colour */
+} kiv_swipe_action;
+
+/* A row whose content (what follows, up to kiv_swipe_item_end) slides sideways over
+ * action buttons on either side: a short swipe opens a side, a long one fires its
+ * first action. Null arrays or counts of 0 or less mean no buttons on that side. */
+KIV_API void kiv_swipe_item_begin(kiv_ctx* ctx, const char* label, const kiv_swipe_action* left, int32_t left_count,
+                                  const kiv_swipe_action* right, int32_t right_count);
+/* The action fired this frame: left action i reports i, right action i 100 + i; -1
+ * for none, and without an open swipe item. */
+KIV_API int32_t kiv_swipe_item_end(kiv_ctx* ctx);
 
 /* ---- Split panes ---- */
 

@@ -1,5 +1,5 @@
-/* kiv basic widgets: popovers, dropdown menus, context menus and their items, built on
- * the core's popups (core/kiv_popups.h).
+/* kiv basic widgets: popovers, dropdown menus, context menus and their items, the user
+ * menu and the hover card, built on the core's popups (core/kiv_popups.h).
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_MENUS_H
 #define KIV_MENUS_H
@@ -31,6 +31,19 @@ KIV_API void kiv_context_menu_end(kiv_ctx* ctx);
 KIV_API int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* options);
 KIV_API void kiv_menu_separator(kiv_ctx* ctx);
 KIV_API void kiv_menu_heading(kiv_ctx* ctx, const char* text);
+
+/* ---- The user menu and the hover card ---- */
+
+/* An account button (avatar, the label as the user's name, detail line, chevron; the
+ * avatar alone when compact) and its menu, headed by the user; true while the menu is
+ * shown: its menu items follow, then kiv_user_menu_end. */
+KIV_API int kiv_user_menu_begin(kiv_ctx* ctx, const char* label, const kiv_user_menu_options* options);
+KIV_API void kiv_user_menu_end(kiv_ctx* ctx);
+/* A card about the widget built just before it, shown once the pointer has rested on
+ * that widget for the delay, until it has left both for a moment; true while shown:
+ * its content follows, then kiv_hover_card_end. False when no popup slot is free. */
+KIV_API int kiv_hover_card_begin(kiv_ctx* ctx, const char* label, const kiv_hover_card_options* options);
+KIV_API void kiv_hover_card_end(kiv_ctx* ctx);
 
 #ifdef __cplusplus
 }

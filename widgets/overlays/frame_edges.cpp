@@ -6,7 +6,7 @@
 #include "core/upcalls_internal.h"
 #include "internal.h"
 #include "kiv_overlays.h"
-#include "widgets/basic/internal.h"      // kiv_split_stack_reset
+#include "widgets/basic/internal.h"      // kiv_split_stack_reset, kiv_reorder_stack_reset...
 #include "widgets/chat/internal.h"       // kiv_chat_stacks_reset
 #include "widgets/navigation/internal.h" // kiv_navigation_stacks_reset
 #include "widgets/pickers/internal.h"    // kiv_modal_stacks_reset
@@ -51,6 +51,8 @@ void kiv_widget_stacks_reset(kiv_ctx* ctx) {
     kiv_kit_popup_scopes_drop(ctx);
     kiv_kit_button_group_nest(ctx, -kiv_kit_button_group_depth(ctx));
     kiv_split_stack_reset(ctx);
+    kiv_reorder_stack_reset(ctx);
+    kiv_swipe_stack_reset(ctx);
     kiv_navigation_stacks_reset(ctx);
     kiv_modal_stacks_reset(ctx);
     while (ctx->focus_scopes.count > 0) kiv_focus_scope_pop(ctx);
