@@ -413,7 +413,9 @@ kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const kiv_doc_
 
     kiv_kit_scroll_fade(ctx, scroll_id, kiv_parent_background(ctx));
     const int32_t strip = kiv_kit_sideways_scroll_begin(ctx, scroll_id);
-    kiv_item_at(ctx, strip)->align_self = KIV_ALIGN_STRETCH;
+    kiv_item* box = kiv_item_at(ctx, strip);
+    box->align_self = KIV_ALIGN_STRETCH;
+    if (box->text_direction == KIV_DIRECTION_INHERIT) box->text_direction = KIV_DIRECTION_LTR;
     kiv_bar_hairline_attach(ctx, strip, false);
     const int32_t row = kiv_kit_box_open(ctx, row_id,
                                          {.dir = KIV_ROW,

@@ -407,6 +407,10 @@ TEST(DocTabs, NullTabsAndNullActiveDrawAnEmptyStrip) {
     const kiv_item* row = kivtest::item_with_id(t.ctx, kiv_id_hash(t.ctx, "docs") ^ 0x5707u);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->child_count, 0);
+    // The strip lays out left to right unless a caller says otherwise.
+    const kiv_item* strip = kivtest::item_with_id(t.ctx, kiv_id_hash(t.ctx, "docs") ^ 0xd0c7u);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->text_direction, KIV_DIRECTION_LTR);
     kiv_doc_tabs_result r{};
     t.ui.frame([&] { r = kiv_doc_tabs(t.ctx, "other", t.tabs.data(), -3, nullptr, nullptr); });
     EXPECT_EQ(r.close, -1);
