@@ -59,6 +59,7 @@ void page_emoji(kiv_ctx* ctx, Gallery* g);
 void page_host(kiv_ctx* ctx, Gallery* g);
 void page_controls(kiv_ctx* ctx, Gallery* g);
 void page_pickers(kiv_ctx* ctx, Gallery* g);
+void page_planning(kiv_ctx* ctx, Gallery* g);
 void page_overlays(kiv_ctx* ctx, Gallery* g);
 void page_dialogs(kiv_ctx* ctx, Gallery* g);
 void page_navigation(kiv_ctx* ctx, Gallery* g);

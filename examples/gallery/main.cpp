@@ -29,6 +29,8 @@ constexpr GalleryPage kPages[] = {
      page_controls},
     {"pickers", "Pickers", "date picker calendar time picker hours minutes clock countdown schedule cron",
      page_pickers},
+    {"planning", "Week and gantt", "week calendar events hours now line gantt chart tasks bars milestones dependencies today",
+     page_planning},
     {"overlays", "Toasts and tooltips", "toasts notifications tooltips hints overlays", page_overlays},
     {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search",
      page_dialogs},

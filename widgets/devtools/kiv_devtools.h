@@ -105,6 +105,55 @@ KIV_API void kiv_commit_graph_draw_lanes(kiv_ctx* ctx, const kiv_item* item, voi
 KIV_API void kiv_commit_graph_draw_segment(kiv_ctx* ctx, float x, int32_t lane_a, float y_a, int32_t lane_b,
                                            float y_b, kiv_color color);
 
+/* ---- Trace spans and the trace view's layout ---- */
+
+/* One span of a trace, in a caller-owned array. */
+typedef struct kiv_trace_span {
+    const char* name; /* null or empty shows as "Unnamed span" */
+    double start;     /* seconds */
+    double end;
+    int32_t track;    /* index into the caller's tracks */
+    int32_t depth;    /* nesting row within the track, 0 at the top */
+    uint32_t color;   /* colour key; 0 derives it from the name */
+} kiv_trace_span;
+
+/* A trace view's visible window, row scroll and measured range. */
+typedef struct kiv_trace_viewport {
+    double start, end;            /* seconds */
+    float scroll;                 /* px the rows are scrolled up */
+    double range_start, range_end; /* measured range; none when range_end <= range_start */
+} kiv_trace_viewport;
+
+/* The trace view's block under its id XOR 0x7a1e. The geom_ fields say where spans
+ * were drawn in the frame geom_frame (kiv_trace_view_span_rect reads them); the
+ * per-track arrays live in that frame's arena. */
+typedef struct kiv_trace_view_state {
+    kiv_spring anim;
+    uint8_t animating;
+    double anim_from_start, anim_from_end;
+    double anim_to_start, anim_to_end;
+    float focus_fade;
+    int32_t drag; /* 0 idle, 1 pressed, 2 panning, 3 measuring */
+    float press_x, press_y;
+    float last_x, last_y;
+    int32_t press_span;
+    int32_t press_lane;
+    uint8_t press_double;
+    kiv_trace_viewport own_viewport;
+    int32_t own_selection;
+    uint8_t initialised;
+    uint64_t geom_frame;
+    uint8_t geom_valid;
+    float geom_time_left, geom_time_width;
+    float geom_rows_top, geom_row_height;
+    float geom_scroll;
+    double geom_start, geom_end;
+    float geom_clip[4]; /* x, y, w, h of the rows part of the time area */
+    int32_t* geom_track_rows;       /* per track: first row */
+    uint8_t* geom_track_collapsed;  /* per track: collapsed flag */
+    int32_t geom_track_count;
+} kiv_trace_view_state;
+
 #ifdef __cplusplus
 }
 #endif

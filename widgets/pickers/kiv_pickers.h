@@ -272,6 +272,119 @@ KIV_API int kiv_cron_next_run(const char* text, int64_t after, int32_t utc_offse
  * the text does not parse. Weekday words come from the date names. */
 KIV_API const char* kiv_cron_describe(kiv_ctx* ctx, const char* text);
 
+/* ---- Week calendar ----------------------------------------------------------------- */
+
+/* One event of the caller's array; the calendar edits day, start and end in place
+ * while the user drags it or moves it with the keys. */
+typedef struct kiv_week_event {
+    const char* title;
+    const char* detail; /* third line, null none */
+    int32_t day;        /* column 0..6 from the start date; other values are not shown */
+    float start;        /* hours after midnight (13.5 = 13:30) */
+    float end;
+    int32_t tone;       /* a kiv_tone; 0 reads as the accent */
+} kiv_week_event;
+
+/* The calendar's block under its id: the drag of one event. */
+typedef struct kiv_week_drag_state {
+    int32_t dragged; /* index + 1 of the event under the press, 0 none */
+    int32_t count;   /* the event count of the last frame */
+    int32_t mode;    /* 1 move, 2 resize the end */
+    float grab;      /* press y minus the box's top */
+    uint8_t moved;   /* the pointer left the 4-px neighbourhood of the press */
+    uint8_t read_only;
+    float press_x, press_y;
+} kiv_week_drag_state;
+
+/* What the hour grid draws, in the frame arena. */
+typedef struct kiv_week_grid_frame {
+    float start_hour, end_hour, hour_height;
+    float gutter;    /* 60 px of hour labels */
+    float day_width;
+    int32_t today;   /* today's column 0..6, -1 none */
+    float now;       /* local hour + minute / 60 */
+    kiv_color line_color, half_line_color, label_color, now_color;
+} kiv_week_grid_frame;
+
+/* Seven day columns from `start` with hour rows, the events as boxes placed by day and
+ * time, and a now line across today's column. Events are dragged to another time or
+ * day, resized by their bottom edge, moved with the arrow keys (Shift resizes) under
+ * visible focus. The index of the event clicked this frame (pressed and released within
+ * 4 px), else -1. A start of year 0 is the Monday of this week. A null start, or null
+ * events with a positive count: -1 and nothing built. */
+KIV_API int32_t kiv_week_calendar(kiv_ctx* ctx, const char* label, const kiv_date* start, kiv_week_event* events,
+                                  int32_t count, const kiv_week_calendar_options* options);
+/* Draw callback of the hour grid, data = kiv_week_grid_frame. */
+KIV_API void kiv_week_grid_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of an event box's accent bar, data = the tone's kiv_color. */
+KIV_API void kiv_week_event_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Gantt chart -------------------------------------------------------------------- */
+
+/* One task of the caller's array; the chart edits start and end in place while the
+ * user drags a bar or moves it with the keys. */
+typedef struct kiv_gantt_task {
+    const char* name;
+    const char* owner; /* avatar in the task list, null none */
+    int32_t start;     /* first day from the start date */
+    int32_t end;       /* the day after the last */
+    float progress;    /* 0..1 */
+    int32_t tone;      /* 0 by status, 1..8 a kiv_tone, others the secondary text colour */
+    int32_t after;     /* index of the task this one follows; itself or out of range: none */
+    uint8_t milestone; /* a one-day diamond at its start */
+    int32_t status;    /* 0 automatic, 1 done, 2 in progress, 3 not started */
+} kiv_gantt_task;
+
+/* The chart's block under its id: the drag of one bar. */
+typedef struct kiv_gantt_drag_state {
+    int32_t dragged; /* index + 1 of the task, 0 none */
+    int32_t count;   /* the task count of the last frame */
+    int32_t mode;    /* 1 move, 2 move the start, 3 move the end */
+    int32_t start, end; /* the task's days at the press */
+    float press_x;
+    uint8_t moved;   /* the pointer went more than 3 px sideways */
+    uint8_t read_only;
+} kiv_gantt_drag_state;
+
+/* What the timeline body and the today marker draw, in the frame arena. */
+typedef struct kiv_gantt_frame {
+    kiv_gantt_task* tasks; /* copies */
+    int32_t count, days;
+    int32_t today;         /* -1 none */
+    float day_width, row_height, header_height, bar_height;
+    int32_t start_weekday; /* 0 Monday */
+    kiv_color weekend_shade, today_color, today_fill, arrow_color;
+    const char* today_text;
+} kiv_gantt_frame;
+
+/* What one bar draws, in the frame arena. */
+typedef struct kiv_gantt_bar {
+    float progress;
+    kiv_color color;
+    int32_t status; /* the effective status */
+    uint8_t milestone;
+    uint8_t hovered;
+    const char* percent; /* null none */
+    const char* label;   /* a milestone's, null none */
+    float focus;         /* strength of the focus ring drawn over the bar, 0 none */
+} kiv_gantt_bar;
+
+/* A task list beside a sideways-scrolling timeline of `days` day columns from `start`:
+ * bars, milestones, weekend shading, dependency arrows and a today marker. Bars are
+ * dragged by their middle or either end and moved with the arrow keys (Shift moves the
+ * end) under visible focus. The index of the task clicked (pressed and released within
+ * 3 px) or activated with Enter or Space this frame, else -1. A null start, or null
+ * tasks with a positive count: -1 and nothing built; negative counts and days are 0. */
+KIV_API int32_t kiv_gantt(kiv_ctx* ctx, const char* label, kiv_gantt_task* tasks, int32_t count,
+                          const kiv_date* start, int32_t days, const kiv_gantt_options* options);
+/* A task's colour by its tone, else its status and progress against today (< 1 none). */
+KIV_API kiv_color kiv_gantt_task_color(kiv_ctx* ctx, const kiv_gantt_task* task, int32_t today);
+/* Draw callbacks: the body's weekend shading and dependency arrows and the today
+ * marker (data = kiv_gantt_frame), one bar (data = kiv_gantt_bar). */
+KIV_API void kiv_gantt_body_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_gantt_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_gantt_today_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Schedule picker -------------------------------------------------------------- */
 
 /* The schedule picker's block, under its id ^ 0x5c4e. */
@@ -378,6 +491,67 @@ KIV_API int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t
  * the nearer one (the right or bottom when strictly nearer). 0 farther out, inside
  * away from the edges, or for a null rectangle. */
 KIV_API uint32_t kiv_rect_edge_hit(const kiv_rect* r, float px, float py, float grip, float margin);
+
+
+/* ---- Query conditions ------------------------------------------------------------ */
+
+/* What a condition's field holds; any other type value reads as text. */
+typedef enum kiv_query_type {
+    KIV_QUERY_TEXT = 0,   /* is, is not, contains, does not contain, starts with, ends with */
+    KIV_QUERY_NUMBER = 1, /* =, !=, >, >=, <, <= */
+    KIV_QUERY_ENUM = 2,   /* is, is not */
+    KIV_QUERY_BOOL = 3    /* is true, is false */
+} kiv_query_type;
+
+/* One field a condition can test, in a caller's array indexed from 0. */
+typedef struct kiv_query_field {
+    const char* name;     /* shown and rendered; null renders as "?" */
+    int32_t type;         /* a kiv_query_type */
+    const char** options; /* the allowed values of an enum field */
+    int32_t option_count;
+} kiv_query_field;
+
+/* One node of a condition tree. A tree is an array in pre-order: a group's subtree is
+ * the run of later nodes deeper than it; node 0 is the root group at depth 0. */
+typedef struct kiv_query_node {
+    int32_t depth;     /* nesting level; the root has 0 */
+    uint8_t is_group;  /* 1 group, 0 condition */
+    uint8_t join_any;  /* groups: 1 any child must match (or), 0 all of them (and) */
+    int32_t field;     /* conditions: index into the field array */
+    int32_t op;        /* conditions: operator index for the field's type */
+    char value[64];    /* conditions: the compared value; read up to a NUL or 64 bytes */
+} kiv_query_node;
+
+/* The label of an operator of a field type ("contains", "<="); null when the index is
+ * negative or not below the type's operator count. */
+KIV_API const char* kiv_query_op_label(int32_t type, int32_t op);
+/* Renders the tree as one line (Name contains "ab" and (Age > 30 or Active is true))
+ * into out, snprintf-style: the return value is the length of the whole text, and a
+ * nonzero out_size always gets a NUL-terminated prefix. A piece that renders nothing (a
+ * condition on a missing field, an empty group) takes no join word with it. Null nodes
+ * or a count below 1: the empty text, 0. Groups more than 64 levels deep render
+ * nothing. */
+KIV_API uint64_t kiv_cond_tree_text(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                                    int32_t node_count, char* out, uint64_t out_size);
+/* Whether a record matches the tree: values[i] is the text of field i (a null array or
+ * entry reads as the empty text). Joins stop at the first child that decides them; a
+ * condition on a missing field, an empty group and a group more than 64 levels deep
+ * are true. Null nodes or a count below 1: true. Numbers read as strtod reads them in
+ * the "C" locale. */
+KIV_API int kiv_cond_tree_eval(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                               int32_t node_count, const char** values);
+/* One node of the tree and its subtree, at `level` group levels below the root (0: the
+ * root, never wrapped in parentheses), appended to out at *position (characters
+ * produced so far, also those that did not fit; out as kiv_cond_tree_text has it).
+ * Returns the index after the node's subtree; an index outside the array returns it
+ * unchanged and writes nothing. */
+KIV_API int32_t kiv_cond_node_text(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                                   int32_t node_count, int32_t index, int32_t level, char* out, uint64_t out_size,
+                                   uint64_t* position);
+/* Whether the node at index (and its subtree, `level` group levels below the root)
+ * matches the record; an index outside the array is true. */
+KIV_API int kiv_cond_node_eval(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
+                               int32_t node_count, int32_t index, int32_t level, const char** values);
 
 #ifdef __cplusplus
 }

@@ -411,6 +411,57 @@ KIV_API kiv_regex_tester_result kiv_regex_tester(kiv_ctx* ctx, const char* label
                                                  int32_t pattern_capacity, char* text, int32_t text_capacity,
                                                  const kiv_regex_tester_options* options);
 
+/* ---- Line buffer ---- */
+
+/* A terminal's scrollback: a ring of lines over two arrays the caller owns, fed with
+ * raw program output. Control characters and the common escape sequences are
+ * interpreted; colour sequences stay inside the line text (they count no columns) for
+ * the drawing code. It never allocates: when the bytes or the line table run out, the
+ * oldest lines are forgotten. */
+
+/* One line: its bytes in the byte array and its display columns (bytes that are not
+ * UTF-8 continuation bytes; kept sequences count 0). */
+typedef struct kiv_line_buffer_line {
+    uint32_t offset;
+    uint32_t length;
+    uint32_t columns;
+} kiv_line_buffer_line;
+
+typedef struct kiv_line_buffer {
+    char* bytes;                 /* the caller's byte array */
+    uint32_t byte_capacity;      /* its size, at most 2,147,483,647 */
+    kiv_line_buffer_line* lines; /* the caller's line table */
+    int32_t line_capacity;       /* 0: disabled, every call does nothing */
+    int32_t start;               /* ring index of the oldest line */
+    int32_t count;               /* lines held, at least 1 while enabled; the last is the current line */
+    int32_t write_offset;        /* where the next bytes go: the end of the current line */
+    /* Line feeds and clears since init, from 1: the newest line is number
+     * generation - 1, the oldest generation - count. */
+    uint64_t generation;
+    uint8_t escape_state;    /* 0 text, 1 after ESC, 2 in ESC [, 3 in ESC ], 4 ESC inside ESC ] */
+    uint8_t sequence_length; /* bytes of `sequence` */
+    char sequence[30];       /* the control sequence so far, ESC included */
+    uint8_t overwrite;       /* a carriage return came: the next text replaces the line */
+} kiv_line_buffer;
+
+/* Takes the arrays and empties the buffer (one empty line, generation 1); with a null
+ * array, fewer than 2 lines or fewer than 64 bytes the buffer is disabled instead.
+ * Returns the buffer (null for a null buffer). */
+KIV_API kiv_line_buffer* kiv_line_buffer_init(kiv_line_buffer* buffer, char* bytes, uint32_t byte_capacity,
+                                              kiv_line_buffer_line* lines, int32_t line_capacity);
+/* Empties an enabled buffer; the generation counts on. */
+KIV_API void kiv_line_buffer_clear(kiv_line_buffer* buffer);
+/* Interprets program output; `length` < 0: up to the NUL. */
+KIV_API void kiv_line_buffer_append(kiv_line_buffer* buffer, const char* text, int32_t length);
+/* Formats (C printf rules, at most 2,047 bytes) and interprets the result. */
+KIV_API void kiv_line_buffer_printf(kiv_line_buffer* buffer, const char* format, ...);
+/* The interpreter behind append: control bytes, escape sequences and text runs. A
+ * sequence or a carriage return left pending carries over to the next call. */
+KIV_API void kiv_line_buffer_write(kiv_line_buffer* buffer, const char* text, int32_t length);
+/* Adds bytes showing `columns` columns to the current line as they are; a piece that
+ * does not fit the byte array next to the current line is dropped. */
+KIV_API void kiv_line_buffer_push(kiv_line_buffer* buffer, const char* bytes, int32_t length, int32_t columns);
+
 /* ---- Strict JSON ---- */
 
 /* Checks a text against the JSON grammar and records every value as a node in a
