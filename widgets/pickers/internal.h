@@ -34,6 +34,14 @@ struct kiv_modal_stacks {
 };
 void kiv_modal_stacks_reset(kiv_ctx* ctx);
 
+// ---- Gantt chart (gantt.cpp, gantt_draw.cpp) -----------------------------------------------
+
+// The four control points of the dependency arrow from task n to task i, the body's
+// top-left corner at (x, y): from a milestone's tip down or up, then across; an S-curve
+// when the dependent starts at least 14 px right of the predecessor's end; else a drop
+// from the predecessor bar's bottom (or top, when the dependent's row is above).
+void kiv_gantt_arrow_points(const kiv_gantt_frame* f, float x, float y, int32_t n, int32_t i, kiv_vec2 p[4]);
+
 // ---- Emoji picker (emoji_picker.cpp, emoji_picker_draw.cpp) ------------------------------
 
 struct kiv_emoji_font;
