@@ -372,7 +372,7 @@ kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const kiv_doc_
         st->drag = -1;
         st->press_pending = 0;
     }
-    if (st->pressed >= count) st->press_pending = 0;
+    if (st->pressed < 0 || st->pressed >= count) st->press_pending = 0;
     // A strip that may no longer reorder ends a gesture it had started.
     if (o.no_reorder) {
         st->drag = -1;
