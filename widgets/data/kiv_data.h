@@ -803,6 +803,31 @@ typedef struct kiv_flame_layout {
     float plot_x, plot_w, plot_top, row_h;
 } kiv_flame_layout;
 
+/* The flame graph's draw record, built each frame in the frame arena: bars of the
+ * visible rows, already styled. */
+typedef struct kiv_flame_graph_data {
+    kiv_flame_graph_state* state; /* where the drawn layout is stored */
+    uint32_t canvas_id;           /* wheel region, 0 while disabled */
+    kiv_span_bar* bars;
+    int32_t bar_count, bar_capacity;
+    uint8_t has_selected; /* the selected span is visible */
+    kiv_span_bar selected;
+    double view_start, view_end;
+    double origin; /* start of the data; the ruler counts from it */
+    float row_height, scroll, content_height;
+    float focus_fade;
+    uint8_t empty; /* no spans to show */
+} kiv_flame_graph_data;
+
+/* A profile as a flame graph: one row per depth on a zoomable, scrollable time axis.
+ * spans may be null and count negative (no spans); view and selected, when given, are
+ * kept by the caller (else by the widget); options may be null. A selection below -1
+ * or not below count is reset to -1. */
+KIV_API kiv_flame_graph_result kiv_flame_graph(kiv_ctx* ctx, const char* label, const kiv_flame_span* spans,
+                                               int32_t count, kiv_flame_view* view, int32_t* selected,
+                                               const kiv_flame_graph_options* options);
+/* The draw callback (data: kiv_flame_graph_data). */
+KIV_API void kiv_flame_graph_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* Sorts in place by depth, then start, then end descending (the longer span first);
  * a time that is not a number sorts after every number. Nothing for a null array or a
  * count below 2. */
