@@ -165,8 +165,8 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
 // kiv_flame_view in the node's scratch block (the widget writes the scroll as well as
 // the window), and its selection the bound int, which reads -1 after the first frame.
 int32_t kiv_adapt_flame_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    static_assert(sizeof(kiv_flame_view) <= 256, "the view fits the smallest scratch block");
-    kiv_flame_graph(ctx, kiv_doc_node_id(node), nullptr, 0, (kiv_flame_view*)kiv_doc_scratch(ctx, store, node, 0),
+    auto* view = (kiv_flame_view*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_flame_view));
+    kiv_flame_graph(ctx, kiv_doc_node_id(node), nullptr, 0, view,
                     kiv_doc_bound_int(ctx, store, node), (const kiv_flame_graph_options*)props);
     return 0;
 }
