@@ -77,12 +77,7 @@ protected:
     }
     // Two clicks in quick succession; the result of the frame of the second release.
     kiv_flame_graph_result double_click(kiv_vec2 p) {
-        ui.move(p.x, p.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        click(p);
         ui.press();
         frame();
         ui.release();
