@@ -7,6 +7,8 @@
 #include "widgets/textviews/kiv_textviews.h"
 // The data options hold the tree table's callback types, declared in the folder's header.
 #include "widgets/data/kiv_data.h"
+// The month calendar's options hold dates, declared in the pickers' header.
+#include "widgets/pickers/kiv_pickers.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -30,7 +30,9 @@ for t in "${targets[@]}"; do
   echo "==== fuzz $t for ${seconds}s"
   # The first folder is the one libFuzzer adds new inputs to; the committed ones are
   # only read.
+  # A target's dictionary, fuzz/TARGET.dict, when it has one.
   build/fuzz/bin/fuzz_$t "$work/corpus" "fuzz/corpus/$t" $( [ -d "fuzz/regressions/$t" ] && echo "fuzz/regressions/$t" ) \
+    $( [ -f "fuzz/$t.dict" ] && echo "-dict=fuzz/$t.dict" ) \
     -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -timeout=20 -rss_limit_mb=2560 -artifact_prefix="$work/crashes/" \
     >"$work/log" 2>&1

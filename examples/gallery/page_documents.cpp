@@ -1,6 +1,6 @@
 // Layout documents: one document, loaded once, emitting every kind that is wired to
 // its widget, with the event it reported last and the values its fields keep in the
-// bindings store.
+// bindings store or in the host's variables.
 #include "gallery.h"
 
 #include "documents/kiv_documents.h"
@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <utility>
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -66,15 +67,48 @@ constexpr const char* kChoices = R"({
   ]}
 })";
 
+// Value inputs bound to the host's variables: floats by address through the colour
+// slot, the wheel's row as an int, the title as a text; the number, the amount and the
+// shortcut live in the nodes' scratch blocks.
+constexpr const char* kValueInputs = R"({
+  "root": {"type": "column", "gap": 10, "width": "grow", "children": [
+    {"type": "heading", "text": "Value inputs", "level": 3},
+    {"type": "inline_edit", "id": "title", "placeholder": "Untitled"},
+    {"type": "row", "gap": 12, "align": "KIV_ALIGN_END", "children": [
+      {"type": "number", "id": "qty", "label": "Quantity", "width": 140},
+      {"type": "money_input", "id": "price", "label": "Price", "symbol": "$", "decimals": 2, "width": 160},
+      {"type": "scrub", "id": "opacity", "text": "Opacity", "step": 0.01, "format": "%.2f"}]},
+    {"type": "slider", "id": "volume", "text": "Volume", "show_value": true, "format": "%.2f", "step": 0.01},
+    {"type": "ruler_slider", "id": "zoom", "text": "Zoom", "step": 0.05, "format": "%.2f"},
+    {"type": "histogram_slider", "id": "range", "text": "Range", "format": "%.2f"},
+    {"type": "row", "gap": 12, "align": "KIV_ALIGN_CENTER", "children": [
+      {"type": "wheel_picker", "id": "day", "text": "Mon|Tue|Wed|Thu|Fri|Sat|Sun", "rows": 5, "width": 100},
+      {"type": "column", "gap": 8, "children": [
+        {"type": "shortcut_recorder", "id": "keys", "placeholder": "Record a shortcut"},
+        {"type": "dropzone", "id": "files", "title": "Drop images", "accept": "png;jpg", "compact": true}]}]},
+    {"type": "signature_pad", "id": "sig", "height": 110, "placeholder": "Sign here"},
+    {"type": "canvas", "id": "board", "height": 24}
+  ]}
+})";
+
 // The host's variables the choices form edits.
 struct ChoiceValues {
     uint8_t notify = 1, sync = 0, beta = 0, bold = 0;
     int32_t plan = 1, view = 0, tab = 0;
 };
 
+// The host's variables the value inputs edit.
+struct InputValues {
+    char title[64] = "Quarterly report";
+    float opacity = 0.8f, volume = 0.5f, zoom = 0.5f, low = 0.2f;
+    int32_t day = 2;
+};
+
 struct Documents {
     kiv_doc_node* choices = nullptr;
     ChoiceValues values;
+    kiv_doc_node* inputs = nullptr;
+    InputValues input_values;
     kiv_doc_node* doc = nullptr;
     kiv_bind_store* store = nullptr;
     char error[256] = "";
@@ -95,6 +129,15 @@ Documents& documents() {
             kiv_bind_bool(d.store, id, flag);
         for (auto [id, value] : {std::pair{"plan", &v.plan}, {"view", &v.view}, {"tab", &v.tab}})
             kiv_bind_int(d.store, id, value);
+        d.inputs = kiv_doc_load(kValueInputs, 0, d.error, sizeof d.error);
+        InputValues& in = d.input_values;
+        kiv_bind_text(d.store, "title", in.title, sizeof in.title);
+        for (auto [id, value] : {std::pair{"opacity", &in.opacity}, {"volume", &in.volume}, {"zoom", &in.zoom},
+                                 {"range", &in.low}})
+            kiv_bind_color(d.store, id, (kiv_color*)(void*)value);
+        kiv_bind_int(d.store, "day", &in.day);
+        if (auto* high = (float*)kiv_bind_scratch(d.store, "range", 1)) *high = 0.75f;
+        if (auto* price = (double*)kiv_bind_scratch(d.store, "price", 8)) *price = 1249.5;
     }
     return d;
 }
@@ -116,6 +159,24 @@ void values_card(kiv_ctx* ctx, Documents& d) {
     caption(ctx, line);
     snprintf(line, sizeof line, "plan %d  view %d  tab %d", (int)v.plan, (int)v.view, (int)v.tab);
     caption(ctx, line);
+    const InputValues& in = d.input_values;
+    snprintf(line, sizeof line, "title \"%s\"  day %d", in.title, (int)in.day);
+    caption(ctx, line);
+    snprintf(line, sizeof line, "opacity %.2f  volume %.2f  zoom %.2f", (double)in.opacity, (double)in.volume,
+             (double)in.zoom);
+    caption(ctx, line);
+    const auto* high = (const float*)kiv_bind_scratch(d.store, "range", 1);
+    const auto* price = (const double*)kiv_bind_scratch(d.store, "price", 8);
+    const auto* chord = (const kiv_chord*)kiv_bind_scratch(d.store, "keys", 8);
+    snprintf(line, sizeof line, "range %.2f to %.2f  price %.2f", (double)in.low, high ? (double)*high : 0.0,
+             price ? *price : 0.0);
+    caption(ctx, line);
+    if (chord) {
+        uint64_t packed;
+        memcpy(&packed, chord, sizeof packed);
+        snprintf(line, sizeof line, "shortcut \"%s\"", kiv_chord_text(ctx, packed));
+        caption(ctx, line);
+    }
     kiv_item_close(ctx);
 }
 
@@ -129,13 +190,13 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
         caption(ctx, d.error);
     } else {
         d.events = 0;
-        for (kiv_doc_node* doc : {d.doc, d.choices}) {
+        for (kiv_doc_node* doc : {d.doc, d.choices, d.inputs}) {
             if (!doc) continue;
             d.events += kiv_doc_emit(ctx, doc, d.store);
             const char* fired = kiv_bind_last_event(d.store);
             if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
         }
-        if (!d.choices) caption(ctx, d.error);
+        if (!d.choices || !d.inputs) caption(ctx, d.error);
     }
     kiv_item_close(ctx);
     values_card(ctx, d);

@@ -1,6 +1,7 @@
 // Feedback and navigation: progress bars, rings and meters, skeleton groups, alerts of
 // each tone, chips, a navigation sidebar, an empty state, metric cards, a password
-// meter, a timeline, an onboarding checklist and a confirm popover.
+// meter, a timeline, an onboarding checklist, a confirm popover, the spinners in every
+// style and status spinners that follow a task.
 #include "gallery.h"
 
 #include <initializer_list>
@@ -24,6 +25,8 @@ struct FeedbackDemo {
     };
     int32_t step_actions = 0; // clicks of the current step's action
     int32_t deleted = 0;      // confirmations of the delete popover
+    uint32_t task = 1;        // the status spinners' state: 1 busy, 2 done, 3 failed, 0 idle
+    bool keep_mark = false;
 };
 
 FeedbackDemo demo;
@@ -323,6 +326,69 @@ void confirm_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Every style at 20 and at 64 px, each with its name under it.
+void spinners_card(kiv_ctx* ctx) {
+    static const char* const names[15] = {"Arc",      "Comet",  "Dot matrix", "Fill and drain", "Radar",
+                                          "Ripple",   "Upload", "Download",   "Transfer",       "Orbit",
+                                          "Bounce",   "Scan",   "Pulse",      "Spiral",         "Plasma"};
+    open_card(ctx, "Spinners", grow());
+    caption(ctx, "Fifteen styles at 20 px; the dot-matrix ones step and wake the window only per step.");
+    for (float size : {20.0f, 64.0f}) {
+        kiv_box_options row{};
+        row.dir = KIV_ROW;
+        row.gap = size < 32.0f ? 14.0f : 18.0f;
+        row.wrap = 1;
+        row.width = grow();
+        row.align = KIV_ALIGN_END;
+        open_box(ctx, 0, row);
+        for (int32_t style = KIV_SPINNER_ARC; style <= KIV_SPINNER_PLASMA; style++) {
+            kiv_spinner_options o{};
+            o.style = style;
+            if (size < 32.0f) {
+                kiv_spinner(ctx, size, &o);
+                continue;
+            }
+            kiv_box_options cell{};
+            cell.gap = 6;
+            cell.align = KIV_ALIGN_CENTER;
+            open_box(ctx, 0, cell);
+            kiv_spinner(ctx, size, &o);
+            kiv_muted(ctx, names[style]);
+            kiv_item_close(ctx);
+        }
+        kiv_item_close(ctx);
+        if (size < 32.0f) caption(ctx, "The same at 64 px:");
+    }
+    kiv_item_close(ctx);
+}
+
+// Three tasks share one state: busy shows the comet, done and failed a mark that grows,
+// holds and fades, or stays with "Keep".
+void status_card(kiv_ctx* ctx) {
+    open_card(ctx, "Status spinner", grow());
+    open_row(ctx, 12);
+    static const char* const tasks[3] = {"Uploading files", "Building", "Deploying"};
+    for (const char* task : tasks) {
+        kiv_status_spinner_options o{};
+        o.keep = demo.keep_mark ? 1 : 0;
+        o.size = 24;
+        kiv_status_spinner(ctx, task, demo.task, &o);
+        kiv_muted(ctx, task);
+    }
+    kiv_item_close(ctx);
+    open_row(ctx, 8);
+    kiv_button_options small{};
+    small.size = KIV_SIZE_SM;
+    small.variant = KIV_BUTTON_OUTLINE;
+    if (kiv_button(ctx, "Busy", &small)) demo.task = 1;
+    if (kiv_button(ctx, "Succeed", &small)) demo.task = 2;
+    if (kiv_button(ctx, "Fail", &small)) demo.task = 3;
+    if (kiv_button(ctx, "Idle", &small)) demo.task = 0;
+    kiv_checkbox(ctx, "Keep the mark", &demo.keep_mark, nullptr);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 // Cards side by side that move to the next line in a narrow window.
 void open_section(kiv_ctx* ctx) {
     kiv_box_options row{};
@@ -363,5 +429,9 @@ void page_feedback(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     timeline_card(ctx);
     checklist_card(ctx);
+    kiv_item_close(ctx);
+    open_section(ctx);
+    spinners_card(ctx);
+    status_card(ctx);
     kiv_item_close(ctx);
 }

@@ -2,7 +2,9 @@
 // and presets and without presets, time pickers in the 24- and
 // 12-hour forms, with a caption and with a 15-minute step, the clock-face picker, and
 // countdowns (normal, hours only, compact) running down from the moment the page first
-// showed; a schedule picker under a field holding the same cron text.
+// showed; a schedule picker under a field holding the same cron text; a month calendar
+// with spans, all-day events and a crowded day in this month, and the same events in
+// a narrow card, where it takes its compact form.
 #include "gallery.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -21,6 +23,13 @@ struct Pickers {
     int32_t wake_hour = 6, wake_minute = 45;
     char cron[64] = "0 9 * * 1-5";
     double countdown_start = -1.0; // context time the countdowns started at
+    kiv_date month_view = {0, 0, 0};
+    kiv_date month_selected = {0, 0, 0};
+    kiv_date compact_view = {0, 0, 0};
+    kiv_date compact_selected = {0, 0, 0};
+    const char* month_opened = nullptr; // title of the event clicked last
+    kiv_calendar_event month_events[12] = {};
+    int32_t month_event_count = 0;
 };
 
 Pickers state;
@@ -100,6 +109,65 @@ void countdowns_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The sample events, in the month of `today` (days past its end roll into the next).
+void month_events_make(kiv_date today) {
+    struct Sample {
+        const char* title;
+        int32_t first, last; // days of the month; last 0: one day
+        float time;          // hours; negative: all day
+        int32_t tone;
+    };
+    constexpr Sample kSamples[] = {
+        {"Design sprint", 3, 7, -1.0f, KIV_TONE_VIOLET},  {"Offsite", 12, 0, -1.0f, KIV_TONE_TEAL},
+        {"Dentist", 9, 0, 8.25f, KIV_TONE_ROSE},          {"Stand-up", 15, 0, 9.0f, KIV_TONE_INFO},
+        {"Design review", 15, 0, 10.5f, KIV_TONE_SUCCESS}, {"Lunch with Ana", 15, 0, 12.0f, KIV_TONE_WARNING},
+        {"Interview", 15, 0, 14.0f, KIV_TONE_ROSE},        {"Retro", 15, 0, 16.5f, KIV_TONE_NEUTRAL},
+        {"Conference", 19, 22, -1.0f, KIV_TONE_ACCENT},    {"Release", 27, 0, 17.0f, KIV_TONE_DANGER},
+        {"Vacation", 26, 33, -1.0f, KIV_TONE_TEAL},
+    };
+    int32_t n = 0;
+    for (const Sample& s : kSamples) {
+        kiv_calendar_event& e = state.month_events[n++];
+        e.title = s.title;
+        e.start = kiv_date{today.year, today.month, s.first};
+        if (s.last) e.end = kiv_date_from_days(kiv_date_to_days(&e.start) + (s.last - s.first));
+        e.all_day = s.time < 0.0f ? 1 : 0;
+        e.time = s.time;
+        e.tone = s.tone;
+    }
+    state.month_event_count = n;
+}
+
+void month_card(kiv_ctx* ctx) {
+    open_card(ctx, "Month calendar", grow());
+    kiv_month_calendar_options o{};
+    o.selected = &state.month_selected;
+    const kiv_month_calendar_result r =
+        kiv_month_calendar(ctx, "month", &state.month_view, state.month_events, state.month_event_count, &o);
+    if (r.event >= 0) state.month_opened = state.month_events[r.event].title;
+    char line[96];
+    if (state.month_opened) {
+        snprintf(line, sizeof line, "Opened \"%s\"", state.month_opened);
+    } else if (state.month_selected.year != 0) {
+        snprintf(line, sizeof line, "Selected %d-%02d-%02d", (int)state.month_selected.year,
+                 (int)state.month_selected.month, (int)state.month_selected.day);
+    } else {
+        snprintf(line, sizeof line, "Click a day, an event or \"+n more\"; arrows, PgUp/PgDn and Home move the cursor");
+    }
+    caption(ctx, line);
+    kiv_item_close(ctx);
+}
+
+void compact_month_card(kiv_ctx* ctx) {
+    open_card(ctx, "Compact month calendar", fixed(380));
+    kiv_month_calendar_options o{};
+    o.selected = &state.compact_selected;
+    o.first_weekday = 6;
+    o.hour12 = 1;
+    kiv_month_calendar(ctx, "compact month", &state.compact_view, state.month_events, state.month_event_count, &o);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_pickers(kiv_ctx* ctx, Gallery*) {
@@ -112,5 +180,10 @@ void page_pickers(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     clock_card(ctx);
     schedule_card(ctx);
+    kiv_item_close(ctx);
+    if (state.month_event_count == 0) month_events_make(kiv_date_today());
+    open_cards(ctx);
+    month_card(ctx);
+    compact_month_card(ctx);
     kiv_item_close(ctx);
 }

@@ -41,3 +41,7 @@ kiv_dither_style kiv_dither_clipped(kiv_color color, float cell, kiv_vec2 origin
 // with a null out to measure), NUL-terminated and cut to fit. The units the whole text
 // needs with its NUL, or -1 when the bytes are not UTF-8.
 int32_t kiv_utf8_to_utf16(const char* text, uint16_t* out, int32_t capacity);
+
+// Writes a spinner frame's picture into the grid's planes (zeroed by the caller): the
+// status mark when the frame has one, else its style's; nothing for another style.
+void kiv_spinner_grid_fill(kiv_spinner_grid* grid, const kiv_spinner_frame* f);

@@ -1,5 +1,6 @@
 /* kiv basic widgets: progress bars, rings and meters, the password strength meter,
- * skeletons, alerts and empty states, timeline items and the onboarding checklist.
+ * skeletons, alerts and empty states, timeline items, the onboarding checklist, and
+ * the spinners.
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_FEEDBACK_H
 #define KIV_FEEDBACK_H
@@ -120,6 +121,86 @@ KIV_API int32_t kiv_checklist(kiv_ctx* ctx, const char* label, kiv_checklist_ite
                               const kiv_checklist_options* options);
 /* Draw callback of the check buttons, data = kiv_checklist_check_frame. */
 KIV_API void kiv_checklist_check_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Spinners and the status spinner ---- */
+
+/* The spinner's pictures: a vector arc, or one of fourteen dot-matrix pictures. */
+typedef enum kiv_spinner_style {
+    KIV_SPINNER_ARC = 0,
+    KIV_SPINNER_COMET = 1,
+    KIV_SPINNER_DOT_MATRIX = 2,
+    KIV_SPINNER_FILL_DRAIN = 3,
+    KIV_SPINNER_RADAR = 4,
+    KIV_SPINNER_RIPPLE = 5,
+    KIV_SPINNER_UPLOAD = 6,
+    KIV_SPINNER_DOWNLOAD = 7,
+    KIV_SPINNER_TRANSFER = 8,
+    KIV_SPINNER_ORBIT = 9,
+    KIV_SPINNER_BOUNCE = 10,
+    KIV_SPINNER_SCAN = 11,
+    KIV_SPINNER_PULSE = 12,
+    KIV_SPINNER_SPIRAL = 13,
+    KIV_SPINNER_PLASMA = 14
+} kiv_spinner_style;
+
+/* One row of kiv_spinner_styles. */
+typedef struct kiv_spinner_style_row {
+    float width_factor;     /* the item's width is roundf(width_factor x size) */
+    float steps_per_second; /* the rate of the stepped animation (unused by the arc) */
+    float still_phase;      /* seconds: the picture shown while animations are off */
+} kiv_spinner_style_row;
+
+/* Indexed by kiv_spinner_style. */
+KIV_API extern const kiv_spinner_style_row kiv_spinner_styles[15];
+
+/* A dot-matrix spinner's draw record, in the frame arena. */
+typedef struct kiv_spinner_frame {
+    int32_t style;       /* 1..14, or 0 for a status mark */
+    float phase;         /* seconds of animation, below 3600 */
+    float wake;          /* seconds until the next step; 0: none */
+    float cell;          /* logical pixels of one grid cell */
+    int32_t mark;        /* 0 none, 1 success check, 2 failure cross */
+    float mark_level;    /* 0..1 */
+    uint8_t glyph;       /* nonzero: the check or cross is cut out of the disc */
+    kiv_color colors[4]; /* planes 0..3: track, dim, main, strong */
+} kiv_spinner_frame;
+
+/* The draw callback's working grid: four planes of levels, columns x rows each, row by
+ * row; plane k is drawn in colour k of the frame. Levels above 1 count as 1, levels
+ * below 0 draw nothing. */
+typedef struct kiv_spinner_grid {
+    int32_t columns, rows;
+    float phase; /* seconds */
+    float* planes[4];
+} kiv_spinner_grid;
+
+/* A status spinner's block in the state map, under the label's id. */
+typedef struct kiv_status_spinner_state {
+    int32_t state;  /* the last state seen */
+    uint8_t seen;   /* the record has been filled */
+    double changed; /* context seconds when the state last changed */
+} kiv_status_spinner_state;
+
+/* A busy indicator of size x size (the width scaled by the style's width factor); a
+ * size that is not a finite number above 0 is 20. Dot-matrix styles step at their
+ * rate and ask for one wake-up at the next step instead of continuous frames. Null
+ * options: the arc in text_secondary. */
+KIV_API void kiv_spinner(kiv_ctx* ctx, float size, const kiv_spinner_options* options);
+/* The progress of one task: state 1 busy (a comet), 2 success (a check), 3 failure (a
+ * cross) on a disc that grows in for 0.35 s, holds until 1.8 s and fades out by 2.4 s,
+ * or holds for good with keep; a change of state restarts it. Any other state shows
+ * nothing but keeps its room. True while something is drawn. */
+KIV_API int kiv_status_spinner(kiv_ctx* ctx, const char* label, uint32_t state,
+                               const kiv_status_spinner_options* options);
+/* Draw callback of the dot-matrix styles and the status marks, data = kiv_spinner_frame. */
+KIV_API void kiv_spinner_grid_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Chevron bands running up (direction +1) or down around the centre column, written
+ * into one plane (0..3; another value writes nothing). */
+KIV_API void kiv_spinner_grid_chevrons(kiv_spinner_grid* grid, float centre_column, int32_t direction, int32_t plane);
+/* Raises to level every cell of one plane closer than radius to (x, y), in cells; cells
+ * outside the grid are never written. */
+KIV_API void kiv_spinner_grid_disc(int32_t columns, int32_t rows, float* levels, float x, float y, float radius,
+                                   float level);
 
 #ifdef __cplusplus
 }

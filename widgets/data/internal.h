@@ -8,6 +8,31 @@
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
 
+// ---- Long series (chart_columns.cpp) ----------------------------------------------------
+
+// The samples a line through a long series needs to draw the same device pixels: per
+// pixel column its first, last, lowest and highest, in order, with the NaNs that break
+// the line. The samples lie at x = x0 + i x step (logical pixels) and are drawn at
+// `scale` device pixels a logical one. Returns how many sample indices *out holds (a
+// frame-arena array), or -1, with *out null, when the series has no more than about two
+// samples a column: then every sample is drawn.
+int32_t kiv_chart_pick_columns(kiv_ctx* ctx, const float* values, int32_t count, float x0, float step, float scale,
+                               int32_t** out);
+// A stroke narrows to nothing where its line turns back, so a reduced line drawn from
+// a column's lowest sample straight to its highest would be a sliver where the full
+// line, through every sample between, has its width. This copies the points into *out
+// (frame arena) with two points added just inside each such sweep (a segment turning
+// back at both ends, its neighbours within its span); returns their count.
+int32_t kiv_chart_widen_turns(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float scale, kiv_vec2** out);
+// The first sample index past sample i's device column, for `count` samples at
+// x = x0 + i x step (logical pixels) drawn at `scale` device pixels a logical one.
+int32_t kiv_chart_column_end(float x0, float step, float scale, int32_t i, int32_t count);
+// The lowest and highest of the values into *lo and *hi, NaN skipped (infinity and
+// -infinity when there are none); true when any value is NaN.
+bool kiv_chart_extent(const float* values, int64_t count, float* lo, float* hi);
+// The same for points whose x never decreases (a curve through a reduced series).
+int32_t kiv_chart_pick_points(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float scale, int32_t** out);
+
 // The innermost table open now, or null (table.cpp).
 kiv_table_frame* kiv_table_current(kiv_ctx* ctx);
 

@@ -1,8 +1,7 @@
 // Sparkline: a number series drawn as a small line without axes or interaction,
 // sized like an inline element. Everything it draws is copied into the frame arena at
 // the call, so the caller's array need only live during the call.
-#include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 
@@ -45,23 +44,28 @@ void kiv_sparkline_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const sparkline_record* rec = (const sparkline_record*)data;
     if (!rec || rec->count < 2) return;
     const int32_t n = rec->count;
-    float lo = rec->values[0], hi = rec->values[0];
-    for (int32_t i = 1; i < n; i++) {
-        lo = fminf(lo, rec->values[i]);
-        hi = fmaxf(hi, rec->values[i]);
-    }
+    float lo = 0.0f, hi = 0.0f;
+    kiv_chart_extent(rec->values, n, &lo, &hi);
     // A flat series is widened upward, so it lies along the bottom.
     if (lo >= hi) hi = lo + fmaxf(1.0f, fabsf(lo) * 1.1920929e-7f * 16.0f);
     const float range = hi - lo;
-    kiv_vec2* points = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(kiv_vec2));
     const float w = item->w - 2.0f * kInsetX, h = item->h - 2.0f * kInsetY;
-    for (int32_t i = 0; i < n; i++) {
-        points[i].x = item->x + kInsetX + (float)i * w / (float)(n - 1);
-        points[i].y = item->y + kInsetY + (1.0f - (rec->values[i] - lo) / range) * h;
+    // A long series keeps only the values its pixel columns need.
+    int32_t* keep = nullptr;
+    const int32_t kept =
+        kiv_chart_pick_columns(ctx, rec->values, n, item->x + kInsetX, w / (float)(n - 1), kiv_ctx_scale(ctx), &keep);
+    const int32_t count = kept < 0 ? n : kept;
+    kiv_vec2* points = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)count * sizeof(kiv_vec2));
+    for (int32_t k = 0; k < count; k++) {
+        const int32_t i = keep ? keep[k] : k;
+        points[k].x = item->x + kInsetX + (float)i * w / (float)(n - 1);
+        points[k].y = item->y + kInsetY + (1.0f - (rec->values[i] - lo) / range) * h;
     }
-    kiv_draw_polyline(ctx, points, n, kLineWidth, rec->color, 0);
+    const kiv_vec2 end = points[count - 1];
+    int32_t stroke = count;
+    if (kept >= 0) stroke = kiv_chart_widen_turns(ctx, points, count, kiv_ctx_scale(ctx), &points);
+    kiv_draw_polyline(ctx, points, stroke, kLineWidth, rec->color, 0);
     const float radii[4] = {kDot * 0.5f, kDot * 0.5f, kDot * 0.5f, kDot * 0.5f};
-    const kiv_vec2 end = points[n - 1];
     kiv_draw_rect(ctx, kiv_rect{end.x - kDot * 0.5f, end.y - kDot * 0.5f, kDot, kDot}, radii, rec->color);
 }
 

@@ -102,16 +102,14 @@ axis value_axis(const kiv_xy_chart_data* d, int32_t k, float* running) {
         for (int32_t j = 0; j < k; j++) running[j] = 0.0f;
         for (int32_t i = 0; i < d->series_count; i++)
             for (int32_t j = 0; j < d->series[i].count; j++) running[j] += d->series[i].values[j];
-        for (int32_t j = 0; j < k; j++) {
-            lo = fminf(lo, running[j]);
-            hi = fmaxf(hi, running[j]);
-        }
+        kiv_chart_extent(running, k, &lo, &hi);
     } else {
-        for (int32_t i = 0; i < d->series_count; i++)
-            for (int32_t j = 0; j < d->series[i].count; j++) {
-                lo = fminf(lo, d->series[i].values[j]);
-                hi = fmaxf(hi, d->series[i].values[j]);
-            }
+        for (int32_t i = 0; i < d->series_count; i++) {
+            float l = 0.0f, h = 0.0f;
+            kiv_chart_extent(d->series[i].values, d->series[i].count, &l, &h);
+            lo = fminf(lo, l);
+            hi = fmaxf(hi, h);
+        }
     }
     axis a = {0.0f, 0.0f, 0.0f};
     const float fmin = d->options.min, fmax = d->options.max;
@@ -225,48 +223,102 @@ void draw_band(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, cons
     }
 }
 
+// One series' line and base points, as the fill draws them, and the points its
+// stroke draws (the line's own, or a reduced line's with its turns widened).
+struct series_line {
+    kiv_vec2* line;
+    kiv_vec2* base;
+    int32_t count;
+    kiv_vec2* stroke;
+    int32_t stroke_count;
+};
+
+// Keeps the points a series' pixel columns need; the base of an unstacked line stays
+// flat under them.
+void keep_points(kiv_ctx* ctx, const kiv_xy_chart_data* d, series_line* l, const int32_t* keep, int32_t kept,
+                 float yb) {
+    kiv_vec2* p = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)kept * sizeof(kiv_vec2));
+    kiv_vec2* q = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)kept * sizeof(kiv_vec2));
+    for (int32_t k = 0; k < kept; k++) {
+        p[k] = l->line[keep[k]];
+        q[k] = d->options.stacked ? l->base[keep[k]] : kiv_vec2{p[k].x, yb};
+    }
+    l->line = p;
+    l->base = q;
+    l->count = kept;
+}
+
+// The line of series s over the running sums below it (stacked), then the sums raised
+// by it. A series of more than about two values a device column keeps only the values
+// its columns need (chart_columns.cpp); a smoothed one is smoothed through those, and
+// the curve reduced again.
+series_line series_points(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, const kiv_chart_series& s,
+                          float* running, float yb) {
+    const int32_t c = s.count;
+    const bool stacked = d->options.stacked != 0;
+    const float scale = kiv_ctx_scale(ctx);
+    const float* tops = s.values;
+    if (stacked) {
+        float* t = (float*)kiv_arena_alloc(ctx, (uint64_t)c * sizeof(float));
+        for (int32_t j = 0; j < c; j++) t[j] = s.values[j] + running[j];
+        tops = t;
+    }
+    int32_t* keep = nullptr;
+    const int32_t kept = kiv_chart_pick_columns(ctx, tops, c, g.x0, g.step, scale, &keep);
+    const int32_t n = kept < 0 ? c : kept;
+    series_line l = {(kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(kiv_vec2)),
+                     (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(kiv_vec2)), n, nullptr, 0};
+    for (int32_t k = 0; k < n; k++) {
+        const int32_t j = keep ? keep[k] : k;
+        const float x = g.x0 + (float)j * g.step;
+        l.line[k] = kiv_vec2{x, g.y_of(tops[j])};
+        l.base[k] = kiv_vec2{x, stacked ? g.y_of(running[j]) : yb};
+    }
+    if (stacked)
+        for (int32_t j = 0; j < c; j++) running[j] += s.values[j];
+    if (d->options.smooth && n > 2) {
+        kiv_vec2* curve = nullptr;
+        int32_t count = n;
+        kiv_chart_smooth(ctx, l.line, n, &curve, &count);
+        if (stacked) {
+            int32_t base_count = 0;
+            kiv_chart_smooth(ctx, l.base, n, &l.base, &base_count);
+        } else {
+            l.base = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)count * sizeof(kiv_vec2));
+            for (int32_t j = 0; j < count; j++) l.base[j] = kiv_vec2{curve[j].x, yb};
+        }
+        l.line = curve;
+        l.count = count;
+        if (kept >= 0) {
+            const int32_t again = kiv_chart_pick_points(ctx, l.line, l.count, scale, &keep);
+            if (again >= 0) keep_points(ctx, d, &l, keep, again, yb);
+        }
+    }
+    l.stroke = l.line;
+    l.stroke_count = l.count;
+    if (kept >= 0) l.stroke_count = kiv_chart_widen_turns(ctx, l.line, l.count, scale, &l.stroke);
+    return l;
+}
+
 void draw_lines(kiv_ctx* ctx, const kiv_xy_chart_data* d, const kiv_item* item, const geometry& g, int32_t k,
                 float* running) {
     const float r = kiv_clampf(d->entrance, 0.0f, 1.0f);
     const float yb = g.y_of(kiv_clampf(0.0f, g.a.min, g.a.max));
     // The lines are revealed left to right as the entrance rises.
     kiv_draw_push_clip(ctx, kiv_rect{g.x0 - 4.0f, item->y, (g.w + 8.0f) * r, item->h});
-    for (int32_t j = 0; j < k; j++) running[j] = 0.0f;
+    if (running)
+        for (int32_t j = 0; j < k; j++) running[j] = 0.0f;
     const int32_t n = d->series_count;
-    kiv_vec2** lines = (kiv_vec2**)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(kiv_vec2*));
-    int32_t* counts = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(int32_t));
+    series_line* lines = (series_line*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(series_line));
     for (int32_t i = 0; i < n; i++) {
-        const kiv_chart_series& s = d->series[i];
-        const int32_t c = s.count;
-        if (c <= 0) continue;
-        kiv_vec2* p = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)c * sizeof(kiv_vec2));
-        kiv_vec2* q = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)c * sizeof(kiv_vec2));
-        for (int32_t j = 0; j < c; j++) {
-            const float x = g.x0 + (float)j * g.step;
-            const float below = d->options.stacked ? running[j] : 0.0f;
-            p[j] = kiv_vec2{x, g.y_of(s.values[j] + below)};
-            q[j] = kiv_vec2{x, d->options.stacked ? g.y_of(below) : yb};
-            if (d->options.stacked) running[j] += s.values[j];
-        }
-        int32_t count = c;
-        if (d->options.smooth && c > 2) {
-            kiv_vec2* smooth_p = nullptr;
-            kiv_chart_smooth(ctx, p, c, &smooth_p, &count);
-            if (d->options.stacked) {
-                int32_t base_count = 0;
-                kiv_chart_smooth(ctx, q, c, &q, &base_count);
-            } else {
-                q = (kiv_vec2*)kiv_arena_alloc(ctx, (uint64_t)count * sizeof(kiv_vec2));
-                for (int32_t j = 0; j < count; j++) q[j] = kiv_vec2{smooth_p[j].x, yb};
-            }
-            p = smooth_p;
-        }
-        lines[i] = p;
-        counts[i] = count;
-        draw_band(ctx, d, g, p, q, count, i, kiv_chart_series_color(ctx, d->series, i));
+        if (d->series[i].count <= 0) continue;
+        lines[i] = series_points(ctx, d, g, d->series[i], running, yb);
+        draw_band(ctx, d, g, lines[i].line, lines[i].base, lines[i].count, i, kiv_chart_series_color(ctx, d->series, i));
     }
     for (int32_t i = 0; i < n; i++)
-        if (counts[i] > 0) kiv_draw_polyline(ctx, lines[i], counts[i], kPlotLineWidth, kiv_chart_series_color(ctx, d->series, i), 0);
+        if (lines[i].stroke_count > 0)
+            kiv_draw_polyline(ctx, lines[i].stroke, lines[i].stroke_count, kPlotLineWidth,
+                              kiv_chart_series_color(ctx, d->series, i), 0);
     kiv_draw_pop_clip(ctx);
 }
 
@@ -297,17 +349,84 @@ float bar_width(const kiv_xy_chart_data* d, float step) {
     return want > cap ? cap : fmaxf(want, kBarMin);
 }
 
+// The bars' shared measures: width, group width, corner radius and the base line.
+struct bar_shape {
+    float bw, gw, q, yb, reveal;
+};
+
+// Series j's bar of value v (already grown by the entrance) at category centre cx, on
+// the running stack sum a (raised by v), drawn unless `measure_only`; returns its top.
+float bar_at(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, const bar_shape& b, float cx, int32_t j,
+             float v, float* a, bool measure_only) {
+    kiv_rect rect;
+    if (d->options.stacked) {
+        const float y1 = g.y_of(v + *a), y2 = g.y_of(*a);
+        rect = kiv_rect{cx - b.bw * 0.5f, fminf(y1, y2), b.bw, fabsf(y1 - y2)};
+        *a += v;
+    } else {
+        const float y1 = g.y_of(v);
+        rect = kiv_rect{cx - b.gw * 0.5f + (float)j * (b.bw + kGroupGap), fminf(y1, b.yb), b.bw, fabsf(y1 - b.yb)};
+    }
+    if (measure_only) return rect.y;
+    // Positive bars round their top, negative ones their bottom; in a stack only the
+    // last series' top is rounded, as it closes the stack.
+    const float top_q = v >= 0.0f && (!d->options.stacked || j == d->series_count - 1) ? b.q : 0.0f;
+    const float bottom_q = v < 0.0f ? b.q : 0.0f;
+    const float radii[4] = {top_q, top_q, bottom_q, bottom_q};
+    kiv_draw_rect(ctx, rect, radii, kiv_chart_color(ctx, d->series[j].color, (uint32_t)j));
+    return rect.y;
+}
+
+// The top of category i's highest bar, or the plot's bottom when it has none.
+float category_top(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, const bar_shape& b, int32_t i) {
+    const float cx = g.x0 + ((float)i + 0.5f) * g.step;
+    float top = g.bottom(), a = 0.0f;
+    for (int32_t j = 0; j < d->series_count; j++)
+        if (i < d->series[j].count) top = fminf(top, bar_at(ctx, d, g, b, cx, j, d->series[j].values[i] * b.reveal, &a, true));
+    return top;
+}
+
+// Bars narrower than a device pixel: the categories of each device column draw, per
+// series, the one bar of the largest magnitude (its sign kept), at the column's middle.
+void draw_bar_columns(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, const bar_shape& b, int32_t k) {
+    const float scale = kiv_ctx_scale(ctx);
+    const float centre0 = g.x0 + 0.5f * g.step;
+    int32_t from = 0;
+    while (from < k) {
+        const int32_t to = kiv_chart_column_end(centre0, g.step, scale, from, k);
+        const float cx = g.x0 + (float)(from + to) * 0.5f * g.step;
+        float a = 0.0f;
+        for (int32_t j = 0; j < d->series_count; j++) {
+            const kiv_chart_series& s = d->series[j];
+            const int32_t end = to < s.count ? to : s.count;
+            int32_t pick = -1;
+            float largest = -1.0f;
+            for (int32_t i = from; i < end; i++) {
+                const float m = fabsf(s.values[i]);
+                if (m > largest) {
+                    largest = m;
+                    pick = i;
+                }
+            }
+            if (pick >= 0) bar_at(ctx, d, g, b, cx, j, s.values[pick] * b.reveal, &a, false);
+        }
+        from = to;
+    }
+}
+
 // Draws the bars; returns the top of the hovered category's highest bar (the plot's
 // bottom when it has none).
 float draw_bars(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, int32_t k) {
     const int32_t n = d->series_count;
-    const float r = kiv_clampf(d->entrance, 0.0f, 1.0f);
-    const float yb = g.y_of(kiv_clampf(0.0f, g.a.min, g.a.max));
-    const float bw = bar_width(d, g.step);
-    const float gw = d->options.stacked ? bw : (float)n * bw + (float)(n - 1) * kGroupGap;
-    const float q = fminf(kBarRadiusShare * bw, kBarRadiusMax);
+    bar_shape b;
+    b.reveal = kiv_clampf(d->entrance, 0.0f, 1.0f);
+    b.yb = g.y_of(kiv_clampf(0.0f, g.a.min, g.a.max));
+    b.bw = bar_width(d, g.step);
+    b.gw = d->options.stacked ? b.bw : (float)n * b.bw + (float)(n - 1) * kGroupGap;
+    b.q = fminf(kBarRadiusShare * b.bw, kBarRadiusMax);
     const int32_t h = d->hovered;
-    if (h >= 0 && h < k && d->fade > kPlotShownFade) {
+    const bool hot = h >= 0 && h < k && d->fade > kPlotShownFade;
+    if (hot) {
         const float inset = fminf(4.0f, 0.08f * g.step);
         const float cw = g.step - 2.0f * inset;
         const float radius = fminf(8.0f, cw / 4.0f);
@@ -316,33 +435,17 @@ float draw_bars(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g, int
         kiv_draw_rect(ctx, kiv_rect{g.x0 + (float)h * g.step + inset, g.y0 - 4.0f, cw, g.h + 4.0f}, radii,
                       kiv_color_fade(kiv_palette_get(ctx, KIV_PAL_FOREGROUND), alpha));
     }
-    float top = g.bottom();
-    for (int32_t i = 0; i < k; i++) {
-        const float cx = g.x0 + ((float)i + 0.5f) * g.step;
-        float a = 0.0f;
-        for (int32_t j = 0; j < n; j++) {
-            const kiv_chart_series& s = d->series[j];
-            if (i >= s.count) continue;
-            const float v = s.values[i] * r;
-            kiv_rect rect;
-            if (d->options.stacked) {
-                const float y1 = g.y_of(v + a), y2 = g.y_of(a);
-                rect = kiv_rect{cx - bw * 0.5f, fminf(y1, y2), bw, fabsf(y1 - y2)};
-                a += v;
-            } else {
-                const float y1 = g.y_of(v);
-                rect = kiv_rect{cx - gw * 0.5f + (float)j * (bw + kGroupGap), fminf(y1, yb), bw, fabsf(y1 - yb)};
-            }
-            // Positive bars round their top, negative ones their bottom; in a stack only
-            // the last series' top is rounded, as it closes the stack.
-            const float top_q = v >= 0.0f && (!d->options.stacked || j == n - 1) ? q : 0.0f;
-            const float bottom_q = v < 0.0f ? q : 0.0f;
-            const float radii[4] = {top_q, top_q, bottom_q, bottom_q};
-            kiv_draw_rect(ctx, rect, radii, kiv_chart_color(ctx, s.color, (uint32_t)j));
-            if (i == h) top = fminf(top, rect.y);
+    if ((float)k > g.w * kiv_ctx_scale(ctx)) {
+        draw_bar_columns(ctx, d, g, b, k);
+    } else {
+        for (int32_t i = 0; i < k; i++) {
+            const float cx = g.x0 + ((float)i + 0.5f) * g.step;
+            float a = 0.0f;
+            for (int32_t j = 0; j < n; j++)
+                if (i < d->series[j].count) bar_at(ctx, d, g, b, cx, j, d->series[j].values[i] * b.reveal, &a, false);
         }
     }
-    return top;
+    return h >= 0 && h < k ? category_top(ctx, d, g, b, h) : g.bottom();
 }
 
 const char* readout_title(kiv_ctx* ctx, const kiv_xy_chart_data* d, int32_t index) {
@@ -503,7 +606,8 @@ void kiv_xy_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (!d || d->series_count < 1) return;
     const int32_t k = longest(d);
     if (k == 0) return;
-    float* running = (float*)kiv_arena_alloc(ctx, (uint64_t)k * sizeof(float));
+    // The per-index sums of a stack; other charts need none.
+    float* running = d->options.stacked ? (float*)kiv_arena_alloc(ctx, (uint64_t)k * sizeof(float)) : nullptr;
     const axis a = value_axis(d, k, running);
     if (!(a.step > 0.0f)) return;
 

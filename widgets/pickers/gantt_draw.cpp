@@ -13,35 +13,9 @@ kiv_vec2 gantt_cubic(const kiv_vec2* p, float t) {
     return kiv_vec2{a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y};
 }
 
-// The arrow from task n to task i: down or up from a milestone's tip then across, an
-// S-curve when the dependent starts well right of the predecessor's end, else a drop
-// from the predecessor bar's bottom (or top) edge.
 void gantt_arrow(kiv_ctx* ctx, const kiv_gantt_frame* f, float x, float y, int32_t n, int32_t i) {
-    const kiv_gantt_task& pre = f->tasks[n];
-    const kiv_gantt_task& dep = f->tasks[i];
-    const float dw = f->day_width, rh = f->row_height, bh = f->bar_height;
-    const float ys = y + (float)n * rh + rh * 0.5f, yd = y + (float)i * rh + rh * 0.5f;
-    const float m = fminf(0.4f * bh, 9.0f);
-    const float xs = x + (float)pre.start * dw;
-    const float xe = x + 2.0f + (pre.milestone ? (float)pre.start * dw + m : (float)pre.end * dw - 2.0f);
-    const float xd = x - 3.0f + (dep.milestone ? (float)dep.start * dw - m : (float)dep.start * dw + 2.0f);
     kiv_vec2 p[4];
-    p[3] = kiv_vec2{xd, yd};
-    if (pre.milestone && xd - xs >= 10.0f) {
-        p[0] = kiv_vec2{xs, yd > ys ? ys + m + 1.0f : ys - m + 1.0f};
-        p[1] = kiv_vec2{xs, yd};
-        p[2] = kiv_vec2{xs + 2.0f, yd};
-    } else if (xd - xe >= 14.0f) {
-        p[0] = kiv_vec2{xe, ys};
-        p[1] = kiv_vec2{fmaxf(xe + 14.0f, (xe + xd) * 0.5f) + 10.0f, ys};
-        p[2] = kiv_vec2{fmaxf(xe, xd - 24.0f), yd};
-    } else {
-        const float s = yd > ys ? 1.0f : -1.0f;
-        const float xa = fmaxf(xs + 6.0f, xd - 12.0f);
-        p[0] = kiv_vec2{xa, ys + (bh * 0.5f + 1.0f) * s};
-        p[1] = kiv_vec2{xa, yd};
-        p[2] = kiv_vec2{xa + 2.0f, yd};
-    }
+    kiv_gantt_arrow_points(f, x, y, n, i, p);
     kiv_vec2 samples[25];
     for (int32_t k = 0; k < 25; k++) samples[k] = gantt_cubic(p, (float)k / 24.0f);
     kiv_draw_bezier_points(ctx, samples, 1.25f, f->arrow_color);
@@ -61,6 +35,33 @@ void gantt_fill(kiv_ctx* ctx, kiv_rect r, float radius, kiv_color color) {
 }
 
 } // namespace
+
+void kiv_gantt_arrow_points(const kiv_gantt_frame* f, float x, float y, int32_t n, int32_t i, kiv_vec2 p[4]) {
+    const kiv_gantt_task& pre = f->tasks[n];
+    const kiv_gantt_task& dep = f->tasks[i];
+    const float dw = f->day_width, rh = f->row_height, bh = f->bar_height;
+    const float ys = y + (float)n * rh + rh * 0.5f, yd = y + (float)i * rh + rh * 0.5f;
+    const float m = fminf(0.4f * bh, 9.0f);
+    const float xs = x + (float)pre.start * dw;
+    const float xe = x + 2.0f + (pre.milestone ? (float)pre.start * dw + m : (float)pre.end * dw - 2.0f);
+    const float xd = x - 3.0f + (dep.milestone ? (float)dep.start * dw - m : (float)dep.start * dw + 2.0f);
+    p[3] = kiv_vec2{xd, yd};
+    if (pre.milestone && xd - xs >= 10.0f) {
+        p[0] = kiv_vec2{xs, yd > ys ? ys + m + 1.0f : ys - m + 1.0f};
+        p[1] = kiv_vec2{xs, yd};
+        p[2] = kiv_vec2{xs + 2.0f, yd};
+    } else if (xd - xe >= 14.0f) {
+        p[0] = kiv_vec2{xe, ys};
+        p[1] = kiv_vec2{fmaxf(xe + 14.0f, (xe + xd) * 0.5f) + 10.0f, ys};
+        p[2] = kiv_vec2{fmaxf(xe, xd - 24.0f), yd};
+    } else {
+        const float s = yd > ys ? 1.0f : -1.0f;
+        const float xa = fmaxf(xs + 6.0f, xd - 12.0f);
+        p[0] = kiv_vec2{xa, ys + (bh * 0.5f + 1.0f) * s};
+        p[1] = kiv_vec2{xa, yd};
+        p[2] = kiv_vec2{xa + 2.0f, yd};
+    }
+}
 
 extern "C" {
 

@@ -34,6 +34,14 @@ struct kiv_modal_stacks {
 };
 void kiv_modal_stacks_reset(kiv_ctx* ctx);
 
+// ---- Gantt chart (gantt.cpp, gantt_draw.cpp) -----------------------------------------------
+
+// The four control points of the dependency arrow from task n to task i, the body's
+// top-left corner at (x, y): from a milestone's tip down or up, then across; an S-curve
+// when the dependent starts at least 14 px right of the predecessor's end; else a drop
+// from the predecessor bar's bottom (or top, when the dependent's row is above).
+void kiv_gantt_arrow_points(const kiv_gantt_frame* f, float x, float y, int32_t n, int32_t i, kiv_vec2 p[4]);
+
 // ---- Emoji picker (emoji_picker.cpp, emoji_picker_draw.cpp) ------------------------------
 
 struct kiv_emoji_font;
@@ -132,3 +140,24 @@ int32_t kiv_emoji_picker_cell(kiv_ctx* ctx, uint32_t id, int focus_visible, kiv_
                               const char* text, int icon);
 void kiv_emoji_grid_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
 void kiv_emoji_picker_state_free(kiv_ctx* ctx, void* block);
+
+// ---- Month calendar ----------------------------------------------------------------------
+
+// An event's normalised extent as day numbers: the start, and the end when it is given
+// and not before the start, else the start again.
+void kiv_month_event_extent(const kiv_calendar_event* e, int32_t* s, int32_t* end);
+// -1, 0 or 1: a before, with, or after b; not-a-number after every number, two of
+// them alike.
+int kiv_month_time_order(float a, float b);
+// An event's colour: its tone's, the neutral tone shown as the info tone.
+inline kiv_color kiv_month_tone_color(const kiv_ctx* ctx, int32_t tone) {
+    return kiv_theme_tone_color(ctx, tone == KIV_TONE_NEUTRAL ? KIV_TONE_INFO : tone);
+}
+// The box of a grid piece, the grid's rectangle at (x, y) with columns cw and rows rh:
+// lanes 19 px apart from 26 px below a cell's top, 17 px high, 3 px in from each side.
+inline kiv_rect kiv_month_piece_box(const kiv_month_segment& s, float x, float y, float cw, float rh) {
+    return kiv_rect{x + s.first_column * cw + 3.0f, y + s.week * rh + 26.0f + s.lane * 19.0f,
+                    (s.last_column - s.first_column + 1) * cw - 6.0f, 17.0f};
+}
+// Sorts slots by day, time (as kiv_month_time_order) and index.
+void kiv_month_slots_sort(kiv_month_event_slot* slots, int32_t count);

@@ -7,7 +7,18 @@
 /* The navigation widgets were declared here before they had their own folder. */
 #include "../navigation/kiv_navigation.h"
 
-/* The options records of this folder's widgets, generated from the kind table. */
+/* A date of the proleptic Gregorian calendar in astronomical year numbering (year 0
+ * exists, negative years lie before it). Date widgets read year 0 as "no date". Day
+ * numbers count days since 1970-01-01 (day 0); weekday indexes count from Monday (0)
+ * to Sunday (6). */
+typedef struct kiv_date {
+    int32_t year;
+    int32_t month; /* 1..12 */
+    int32_t day;   /* 1..31 */
+} kiv_date;
+
+/* The options records of this folder's widgets, generated from the kind table (the
+ * month calendar's holds dates, so the date record comes first). */
 #include "generated/kiv_pickers_options.h"
 
 #ifdef __cplusplus
@@ -27,16 +38,6 @@ KIV_API const char* kiv_emoji_picker(kiv_ctx* ctx, const char* label, const kiv_
 KIV_API int32_t kiv_emoji_apply_tone(const char* text, int32_t length, int32_t tone, char* out);
 
 /* ---- Civil dates --------------------------------------------------------------- */
-
-/* A date of the proleptic Gregorian calendar in astronomical year numbering (year 0
- * exists, negative years lie before it). Date widgets read year 0 as "no date". Day
- * numbers count days since 1970-01-01 (day 0); weekday indexes count from Monday (0)
- * to Sunday (6). */
-typedef struct kiv_date {
-    int32_t year;
-    int32_t month; /* 1..12 */
-    int32_t day;   /* 1..31 */
-} kiv_date;
 
 /* The day number of a date. Months and days outside their ranges carry over
  * arithmetically; a result beyond the 32-bit range saturates; null gives 0. */
@@ -231,6 +232,102 @@ typedef struct kiv_clock_face {
 KIV_API int kiv_clock_picker(kiv_ctx* ctx, const char* label, int32_t* hour, int32_t* minute, float size);
 /* Draw callback of the dial: face, sprung hand and the ring labels. */
 KIV_API void kiv_clock_face_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Month calendar ------------------------------------------------------------- */
+
+/* One event of a calendar's array (the caller's; the widgets only read it). */
+typedef struct kiv_calendar_event {
+    const char* title; /* UTF-8; null reads as "" */
+    kiv_date start;    /* first day */
+    kiv_date end;      /* last day, inclusive; year 0 (or a day before the start): one day */
+    float time;        /* start in hours after midnight (9.5 = 09:30), for timed events */
+    uint8_t all_day;   /* no time of day: drawn as a bar */
+    int32_t tone;      /* kiv_tone; KIV_TONE_NEUTRAL shows as KIV_TONE_INFO */
+} kiv_calendar_event;
+
+/* A timed single-day event in the sorted list of kiv_month_events_sort. */
+typedef struct kiv_month_event_slot {
+    int32_t day;   /* its day number */
+    float time;
+    int32_t index; /* in the caller's array */
+} kiv_month_event_slot;
+
+/* One positioned piece of a month grid. */
+typedef struct kiv_month_segment {
+    int16_t week;         /* row of the grid, 0 = first */
+    int16_t first_column; /* 0..6 */
+    int16_t last_column;  /* 0..6, not below the first */
+    int16_t lane;         /* line inside the cells, 0 = top */
+    uint8_t kind;         /* 0 span bar, 1 timed chip, 2 "+n more" marker */
+    uint8_t continues_left;  /* the bar is cut at its left end */
+    uint8_t continues_right; /* cut at its right end */
+    int32_t event;        /* index in the caller's array; -1 for a marker */
+    int32_t hidden;       /* a marker: the pieces of its day it stands for */
+    int32_t first_day;    /* day number of the first column */
+} kiv_month_segment;
+
+/* The timed single-day events whose day lies in first_day..last_day, sorted by day,
+ * time (not-a-number after every time) and index, in a new frame-arena array stored in
+ * *out. Their number; null events or a count below 1 give an empty list. */
+KIV_API int32_t kiv_month_events_sort(kiv_ctx* ctx, const kiv_calendar_event* events, int32_t count,
+                                      int32_t first_day, int32_t last_day, kiv_month_event_slot** out);
+/* Lays the events out over `weeks` rows of 7 days from day number grid_start, `lanes`
+ * lines a cell (at least 1, at most 64 tracked), into out (room for 512): bars of the
+ * spans, chips of the sorted slots under them, and a marker in the last lane of each
+ * day with pieces left over. The number of segments written; 0 when weeks <= 0. */
+KIV_API int32_t kiv_month_events_layout(const kiv_calendar_event* events, int32_t count, int32_t grid_start,
+                                        int32_t weeks, int32_t lanes, const kiv_month_event_slot* slots,
+                                        int32_t slot_count, kiv_month_segment* out);
+
+/* The calendar's block under its id. */
+typedef struct kiv_month_calendar_state {
+    uint8_t initialised;
+    int32_t popup_day;  /* day number of the day whose event popup was opened last; -1 none */
+    int32_t cursor_day; /* day number of the keyboard cursor */
+    uint8_t has_popup_day; /* popup_day names a day (day numbers before 1970 are negative) */
+} kiv_month_calendar_state;
+
+typedef struct kiv_month_calendar_result {
+    int32_t event;         /* index of the event clicked this frame; -1 none */
+    uint8_t date_changed;  /* a day was selected */
+    uint8_t activated;     /* with a double click or Enter */
+    uint8_t month_changed; /* the shown month changed */
+} kiv_month_calendar_result;
+
+/* What the grid's draw callback reads, in the frame arena: the caller's events are
+ * copied, so drawing never reads the caller's array. */
+typedef struct kiv_month_grid_frame {
+    int32_t grid_start; /* day number of the top-left cell */
+    int32_t weeks;
+    int32_t today;         /* day number */
+    int32_t selected;      /* day number; -1 none */
+    int32_t hovered_event; /* -2 a marker, -1 none */
+    int32_t hover_day;     /* -1 none */
+    int32_t month;         /* shown month 1..12 */
+    int32_t cursor;        /* keyboard cursor day */
+    uint8_t compact;
+    uint8_t has_selection;
+    uint8_t focus_visible;
+    uint8_t has_hover; /* hover_day names a day */
+    kiv_month_segment* segments;
+    int32_t segment_count;
+    kiv_calendar_event* events; /* copies at their own indexes, of the events segments name */
+    const char** titles; /* arena copies of their titles */
+    const char** times;  /* their times of day, with the hour12 option */
+    kiv_color line_color, text_color, muted_color, mark_color, mark_text_color, selected_shade, hover_shade;
+} kiv_month_grid_frame;
+
+/* One month as a grid of day cells with the events inside (bars, chips, "+n more"
+ * markers whose popup lists the day), a header with the month, "Today" and the month
+ * arrows, and keyboard navigation; narrower than 520 px a compact grid of dots over
+ * the list of the selected day. view: the shown month, year 0 = today's (null: one
+ * record shared by every calendar without a view). A null label means "month". */
+KIV_API kiv_month_calendar_result kiv_month_calendar(kiv_ctx* ctx, const char* label, kiv_date* view,
+                                                     const kiv_calendar_event* events, int32_t count,
+                                                     const kiv_month_calendar_options* options);
+/* Draw callback of the grid item: cells, day numbers, lines, bars, chips and markers,
+ * or the compact form's dots. */
+KIV_API void kiv_month_grid_draw(kiv_ctx* ctx, const kiv_item* item, const kiv_month_grid_frame* frame);
 
 /* ---- Cron expressions ------------------------------------------------------------ */
 

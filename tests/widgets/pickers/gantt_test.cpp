@@ -2,6 +2,7 @@
 // their clamps, the click threshold, the compact task list, the keys, the colours by
 // tone and status, the today marker, and drags over a vanishing day width.
 #include "support/ui.h"
+#include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <math.h>
@@ -370,6 +371,70 @@ TEST(GanttFocus, AFocusedBarKeepsItsFill) {
     EXPECT_EQ(rec->focus, 1.0f);
     const kiv_item* it = kivtest::item_with_id(g.ctx(), g.bar_id(0));
     EXPECT_EQ(it->draw, kiv_gantt_bar_draw);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GanttArrows, FromAMilestoneTipAnSCurveOrADrop) {
+    struct Case {
+        const char* name;
+        kiv_gantt_task pre, dep;
+        bool dep_above; // the dependent's row is above the predecessor's
+        float day_width;
+        kiv_vec2 p0, p1, p2, p3;
+    };
+    // Rows 40 px, bars 24 px: the milestone half-size m is min(0.4 x 24, 9) = 9.
+    const Case cases[] = {
+        {"well right: S-curve", task(0, 3), task(4, 6), false, 30.0f, {90, 20}, {114.5f, 20}, {95, 60}, {119, 60}},
+        {"exactly 14 px: S-curve", task(0, 2), task(3, 5), false, 15.0f, {30, 20}, {54, 20}, {30, 60}, {44, 60}},
+        {"13 px: drop", task(0, 2), task(3, 5), false, 14.0f, {29, 33}, {29, 60}, {31, 60}, {41, 60}},
+        {"overlapping: drop", task(0, 3), task(3, 5), false, 30.0f, {77, 33}, {77, 60}, {79, 60}, {89, 60}},
+        {"row above: rise", task(0, 3), task(3, 5), true, 30.0f, {77, 47}, {77, 20}, {79, 20}, {89, 20}},
+        {"milestone: from its tip", milestone(2), task(5, 7), false, 30.0f, {60, 30}, {60, 60}, {62, 60}, {149, 60}},
+        {"milestone too close: drop", milestone(2), task(2, 4), false, 30.0f, {66, 33}, {66, 60}, {68, 60}, {59, 60}},
+    };
+    for (const Case& c : cases) {
+        kiv_gantt_task tasks[2] = {c.dep_above ? c.dep : c.pre, c.dep_above ? c.pre : c.dep};
+        kiv_gantt_frame f = {};
+        f.tasks = tasks;
+        f.count = 2;
+        f.day_width = c.day_width;
+        f.row_height = 40.0f;
+        f.bar_height = 24.0f;
+        const int32_t n = c.dep_above ? 1 : 0, i = c.dep_above ? 0 : 1;
+        kiv_vec2 p[4];
+        kiv_gantt_arrow_points(&f, 0.0f, 0.0f, n, i, p);
+        const kiv_vec2 want[4] = {c.p0, c.p1, c.p2, c.p3};
+        for (int32_t k = 0; k < 4; k++) {
+            EXPECT_FLOAT_EQ(p[k].x, want[k].x) << c.name << " P" << k;
+            EXPECT_FLOAT_EQ(p[k].y, want[k].y) << c.name << " P" << k;
+        }
+    }
+}
+
+TEST(PlanningPlain, NoFrameWhenPlain) {
+    for (int plain = 0; plain < 2; plain++) {
+        Ui ui;
+        const kiv_date start = {2024, 5, 13};
+        kiv_week_calendar_options week{};
+        week.plain = (uint8_t)plain;
+        kiv_gantt_options gantt{};
+        gantt.plain = (uint8_t)plain;
+        ui.frames(2, [&] {
+            kiv_week_calendar(ui.ctx(), "week", &start, nullptr, 0, &week);
+            kiv_gantt(ui.ctx(), "plan", nullptr, 0, &start, 5, &gantt);
+        });
+        for (const char* label : {"week", "plan"}) {
+            const kiv_item* root = kivtest::item_with_id(ui.ctx(), kiv_id_hash(ui.ctx(), label));
+            ASSERT_NE(root, nullptr);
+            EXPECT_EQ(root->bg_color, plain ? 0u : kivtest::slot(ui.ctx(), KIV_PAL_SURFACE)) << label;
+            EXPECT_EQ(root->border_width, plain ? 0.0f : 1.0f) << label;
+            EXPECT_EQ(root->radii[0], plain ? 0.0f : kiv_kit_metrics(ui.ctx()).radius_panel) << label;
+            EXPECT_EQ(root->text_direction, KIV_DIRECTION_LTR) << label;
+        }
+    }
 }
 
 } // namespace

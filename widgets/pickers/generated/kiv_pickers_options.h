@@ -64,13 +64,13 @@ typedef struct kiv_gantt_options {
 /* Options of the "month_calendar" kind. */
 typedef struct kiv_month_calendar_options {
     uint32_t reserved; /* not read */
-    void* selected;
+    kiv_date* selected;
     int32_t first_weekday;
     float cell_height;
     const char* const* month_names;
     const char* const* weekday_names;
     uint8_t hour12;
-    int32_t today[3];
+    kiv_date today;
 } kiv_month_calendar_options;
 
 /* Options of the "multi_select" kind. */
