@@ -186,7 +186,7 @@ void flame_wheel(kiv_ctx* ctx, flame_call& c, uint32_t canvas_id) {
     if (ctrl && wheel.y != 0.0f) {
         zoom = true;
     } else if (shift || fabsf(wheel.x) >= fabsf(wheel.y)) {
-        const float delta = fabsf(wheel.x) > fabsf(wheel.y) ? wheel.x : wheel.y;
+        const float delta = fabsf(wheel.x) >= fabsf(wheel.y) ? wheel.x : wheel.y;
         flame_pan(c, -(double)delta * kFlameWheelPan / (double)c.plot_w);
     } else if (p.y >= c.plot_top - kFlameRulerSlack && flame_content(c) > c.plot_h + 0.5f) {
         c.view->scroll -= wheel.y * c.row_h * kFlameWheelRows;
@@ -446,9 +446,12 @@ void flame_bars(kiv_ctx* ctx, const flame_call& c, const kiv_flame_graph_options
         kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
                       kiv_theme_dark(ctx) ? kFlameSliverDark : kFlameSliverLight),
     };
-    const int32_t first = (int32_t)fmaxf(0.0f, floorf(c.view->scroll / c.row_h));
+    // A scroll left unclamped (the first frame, a disabled graph) still names rows
+    // within the depths.
+    const double top = floor((double)c.view->scroll / c.row_h);
+    const int32_t first = (int32_t)fmin(fmax(0.0, top), (double)c.ext.depth_count);
     const double bottom = floor(((double)c.view->scroll + c.plot_h) / c.row_h);
-    const int32_t last = (int32_t)fmin(bottom, (double)(c.ext.depth_count - 1));
+    const int32_t last = (int32_t)fmax(-1.0, fmin(bottom, (double)(c.ext.depth_count - 1)));
     for (int32_t row = first; row <= last; row++) flame_row_bars(ctx, c, style, d, row, p);
 
     const int32_t sel = *c.selected;

@@ -45,12 +45,15 @@ protected:
     kiv_flame_graph_options options{};
     kiv_flame_graph_result result{};
     bool caller_keeps = true;
+    bool disabled = false;
 
     void frame(float dt = 1.0f / 60.0f) {
         ui.frame(
             [&] {
+                kiv_disabled_push(ctx, disabled ? 1 : 0);
                 result = kiv_flame_graph(ctx, "profile", spans.empty() ? nullptr : spans.data(), (int32_t)spans.size(),
                                          caller_keeps ? &view : nullptr, caller_keeps ? &selected : nullptr, &options);
+                kiv_disabled_pop(ctx);
             },
             dt);
     }
@@ -129,6 +132,35 @@ TEST_F(FlameGraph, FirstFrameShowsTheWholeExtentAndAStaleSelectionIsReset) {
     frame();
     EXPECT_FALSE(result.selection_changed);
     EXPECT_FALSE(result.view_changed);
+}
+
+TEST_F(FlameGraph, ACallersWildScrollIsBroughtBackWithinTheRows) {
+    for (float scroll : {1e30f, -5.0f, NAN}) {
+        view = kiv_flame_view{0, 10, scroll};
+        frames(2);
+        EXPECT_FLOAT_EQ(view.scroll, 0) << scroll << ": three rows fit the plot";
+    }
+    options.height = 60;
+    frames(2);
+    view.scroll = 1e30f;
+    frame();
+    EXPECT_FLOAT_EQ(view.scroll, 33) << "the rows' height less the plot's";
+}
+
+TEST_F(FlameGraph, ADisabledGraphOnlyKeepsItsWindowInsideTheData) {
+    frames(3);
+    disabled = true;
+    view = kiv_flame_view{-5, 3, 0};
+    frame();
+    EXPECT_EQ(view.start, 0.0);
+    EXPECT_EQ(view.end, 8.0);
+    wheel(0, 3, KIV_MOD_CTRL, at(4, 0));
+    click(at(2, 1));
+    ui.key(KIV_KEY_EQUAL);
+    frame();
+    EXPECT_EQ(view.start, 0.0);
+    EXPECT_EQ(view.end, 8.0);
+    EXPECT_EQ(selected, -1);
 }
 
 TEST_F(FlameGraph, AnEmptyGraphIgnoresInputAndClearsTheSelection) {
