@@ -125,7 +125,7 @@ void kiv_counter(kiv_ctx* ctx, const char* label, double value, const kiv_counte
         // moves it, so it is stepped once a frame.
         kiv_spring* wheel = &st->wheels[digits < KIV_COUNTER_WHEELS - 1 ? digits : KIV_COUNTER_WHEELS - 1];
         if (digits <= KIV_COUNTER_WHEELS - 1) {
-            if (!st->ready)
+            if (!st->ready || !isfinite(wheel->position) || !isfinite(wheel->velocity))
                 *wheel = kiv_spring{(float)v, 0.0f};
             else
                 kiv_anim_spring(ctx, wheel, wheel_target(wheel->position, v), 0.55f, 0.05f);

@@ -31,7 +31,9 @@ int32_t push_text(kiv_ctx* ctx, const char* text, const kiv_text_effect_options&
 
 // Brings the state to the text: a restart unless the text only grew at its end.
 void typewriter_follow(kiv_ctx* ctx, kiv_typewriter_state* st, const char* text, int32_t length) {
-    bool restart = !st->ready || length < st->length;
+    // A block another widget left under this id reads as one to start afresh.
+    bool restart = !st->ready || st->length < 0 || length < st->length || st->shown < 0 || st->shown > st->length ||
+                   !(st->carry >= 0.0f && st->carry < 1e9f);
     if (!restart) restart = text_hash(kTypewriterBasis, text, st->length) != st->text_hash;
     if (restart) {
         st->carry = 0.0f;

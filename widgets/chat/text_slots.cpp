@@ -98,6 +98,23 @@ void copy_bytes(char* out, const char* text, int32_t length) {
     out[length] = 0;
 }
 
+bool terminated(const char* s, size_t size) { return memchr(s, 0, size) != nullptr; }
+
+// Whether a kept block reads as a number roll's: a block another widget left under the
+// id would send the texts and the column walk out of their arrays.
+bool roll_state_sound(const kiv_number_roll_state* st) {
+    if (st->columns < 0 || st->columns > KIV_NUMBER_ROLL_COLUMNS || (st->direction != 1 && st->direction != -1))
+        return false;
+    if (!terminated(st->last, sizeof st->last) || !terminated(st->prefix, sizeof st->prefix) ||
+        !terminated(st->suffix, sizeof st->suffix))
+        return false;
+    for (int32_t j = 0; j < KIV_NUMBER_ROLL_COLUMNS; j++)
+        if (!terminated(st->from[j], 5) || !terminated(st->to[j], 5) || !isfinite(st->roll[j].position) ||
+            !isfinite(st->roll[j].velocity) || !isfinite(st->start[j]))
+            return false;
+    return true;
+}
+
 void settle(kiv_number_roll_state* st, int32_t j) { st->roll[j] = kiv_spring{1.0f, 0.0f}; }
 
 // Takes a new text: every column that shows another character, or is still rolling,
@@ -198,7 +215,9 @@ void kiv_word_rotate(kiv_ctx* ctx, const char* label, const char* const* words, 
     } else if (st->current >= count || st->current < 0) {
         st->current = 0;
     }
-    if (st->previous >= count) st->previous = -1;
+    // Indices past the list (it got shorter, or the block is another widget's) show nothing.
+    if (st->previous >= count || st->previous < -1) st->previous = -1;
+    if (!isfinite(st->progress.position) || !isfinite(st->progress.velocity)) st->progress = kiv_spring{1.0f, 0.0f};
     if (count != 1 && kiv_kit_animations_on(ctx)) {
         if (now - st->switched >= (double)interval) {
             st->previous = st->current;
@@ -213,7 +232,8 @@ void kiv_word_rotate(kiv_ctx* ctx, const char* label, const char* const* words, 
 
     const char* current = word_at(words, st->current);
     const float target = kiv_text_measure_cstr(ctx, o.font, size, current, 0);
-    if (st->width.position <= 0.0f) st->width = kiv_spring{target, 0.0f};
+    if (!(st->width.position > 0.0f) || !isfinite(st->width.position + st->width.velocity))
+        st->width = kiv_spring{target, 0.0f};
     kiv_anim_spring(ctx, &st->width, target, 0.5f, 0.0f);
 
     const int32_t index = kiv_item_push_sized(ctx, id, kiv_fixed(fmaxf(1.0f, st->width.position)), kiv_fixed(height));
@@ -266,11 +286,13 @@ void kiv_number_roll(kiv_ctx* ctx, const char* label, const char* text, const ki
         kiv_kit_set_last(ctx, id, index);
         return;
     }
+    if (st->ready && !roll_state_sound(st)) st->ready = 0;
     if (!st->ready || strcmp(st->last, text) != 0) roll_to(ctx, st, text, s);
     roll_step(ctx, st);
 
     const float target = kiv_text_measure_cstr(ctx, o.font, size, text, 1);
-    if (st->width.position <= 0.0f) st->width = kiv_spring{target, 0.0f};
+    if (!(st->width.position > 0.0f) || !isfinite(st->width.position + st->width.velocity))
+        st->width = kiv_spring{target, 0.0f};
     kiv_anim_spring(ctx, &st->width, target, 0.45f, 0.0f);
 
     const int32_t index = kiv_item_push_sized(ctx, id, kiv_fixed(fmaxf(1.0f, st->width.position)),

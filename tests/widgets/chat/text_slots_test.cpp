@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <string.h>
 #include <string>
 
 namespace text_slots_test {
@@ -218,6 +220,44 @@ TEST(NumberRoll, ChangesShowAtOnceWithAnimationsOff) {
     s.roll("$1,300");
     for (int32_t j = 0; j < 5; j++) EXPECT_EQ(s.rolling()->roll[j].position, 1.0f) << j;
     EXPECT_FALSE(kiv_ctx_wants_frame(s.ctx));
+}
+
+} // namespace
+} // namespace text_slots_test
+
+namespace text_slots_test {
+namespace {
+
+// Another widget's block under the same id (bytes no widget here would write): each
+// moving text starts afresh instead of reading past its arrays.
+TEST(MovingTexts, StartAfreshOverAnotherWidgetsBlock) {
+    const kiv_ticker_item entry = {"A", "1", 1.0f, 0};
+    const char* words[] = {"one", "two"};
+    struct Case {
+        const char* name;
+        void (*call)(kiv_ctx*, const char* const*, const kiv_ticker_item*);
+    };
+    const Case cases[] = {
+        {"typewriter", [](kiv_ctx* c, const char* const*, const kiv_ticker_item*) { kiv_typewriter(c, "x", "Hello", nullptr); }},
+        {"reveal", [](kiv_ctx* c, const char* const*, const kiv_ticker_item*) { kiv_text_reveal(c, "x", "Hello", nullptr); }},
+        {"rotate", [](kiv_ctx* c, const char* const* w, const kiv_ticker_item*) { kiv_word_rotate(c, "x", w, 2, 0, nullptr); }},
+        {"roll", [](kiv_ctx* c, const char* const*, const kiv_ticker_item*) { kiv_number_roll(c, "x", "$12", nullptr); }},
+        {"counter", [](kiv_ctx* c, const char* const*, const kiv_ticker_item*) { kiv_counter(c, "x", 42, nullptr); }},
+        {"ticker", [](kiv_ctx* c, const char* const*, const kiv_ticker_item* e) { kiv_ticker(c, "x", e, 1, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t fill : {0xA5, 0xFF, 0x7F}) {
+            Ui ui;
+            kiv_ctx* ctx = ui.ctx();
+            ui.frame([&] { memset(kiv_state_get(ctx, kiv_id_hash(ctx, "x"), 4096), fill, 4096); });
+            for (int i = 0; i < 3; i++) ui.frame([&] { c.call(ctx, words, &entry); });
+            const kiv_item* it = kivtest::item_with_id(ctx, kiv_id_hash(ctx, "x"));
+            if (it) {
+                EXPECT_TRUE(isfinite(it->w) && isfinite(it->h)) << c.name << " " << (int)fill;
+                EXPECT_LT(it->w, 2000.0f) << c.name << " " << (int)fill;
+            }
+        }
+    }
 }
 
 } // namespace
