@@ -117,6 +117,22 @@ typedef struct kiv_trace_span {
     uint32_t color;   /* colour key; 0 derives it from the name */
 } kiv_trace_span;
 
+/* The lane record of one track over the sorted span array. */
+typedef struct kiv_trace_track {
+    int32_t first;     /* index of the track's first span */
+    int32_t end;       /* one past its last span */
+    int32_t max_depth; /* depth of its last span, 0..4096; 0 without spans */
+    int32_t first_row; /* its first row in the view */
+    int32_t row_count; /* 1 when collapsed or empty, else max_depth + 1 */
+} kiv_trace_track;
+
+/* The spans of one track at one depth: [*out_first, *out_end) of the array sorted by
+ * track, depth, start, then end descending, searched inside the track's range. An empty
+ * result has first = end where such spans would go; a null array, lane list or out
+ * pointer, or a negative track, gives 0..0. */
+KIV_API void kiv_trace_span_range(const kiv_trace_span* spans, const kiv_trace_track* tracks, int32_t track,
+                                  int32_t depth, int32_t* out_first, int32_t* out_end);
+
 /* A trace view's visible window, row scroll and measured range. */
 typedef struct kiv_trace_viewport {
     double start, end;            /* seconds */
@@ -153,6 +169,93 @@ typedef struct kiv_trace_view_state {
     uint8_t* geom_track_collapsed;  /* per track: collapsed flag */
     int32_t geom_track_count;
 } kiv_trace_view_state;
+
+/* ---- Hex view layout ---- */
+
+/* The hex view's column layout, fitted to a width. */
+typedef struct kiv_hex_layout {
+    int32_t bytes_per_row;
+    int32_t offset_digits;
+    uint8_t show_ascii;
+    float char_width;
+    float margin_left;  /* the offset column starts here */
+    float margin_right; /* equal to the left margin */
+    float hex_x;        /* x of the first hex cell */
+    float group_gap;    /* extra space after every eighth byte */
+    float ascii_x;      /* x of the ASCII column */
+    float total_width;
+} kiv_hex_layout;
+
+/* One highlighted range as the body draws it. */
+typedef struct kiv_hex_range_draw {
+    uint64_t start;
+    uint64_t end; /* exclusive */
+    uint32_t fill;
+    uint32_t text;
+} kiv_hex_range_draw;
+
+/* What the hex view's body draws in one frame (kept in the frame arena). */
+typedef struct kiv_hex_view_draw {
+    kiv_hex_layout layout; /* fitted at the previous width */
+    int32_t requested_bytes_per_row;
+    uint8_t requested_ascii;
+    uint32_t wheel_id;
+    float font_size, row_height, header_height, bar_fade;
+    double scroll, max_scroll, visible_rows;
+    uint64_t length;
+    uint64_t first_row, rows_drawn;
+    const uint8_t* bytes; /* the drawn rows' bytes */
+    uint64_t base_offset;
+    uint8_t header_shown, no_data, has_selection, bar_hot, cursor_shown, nibble_pending;
+    uint64_t selection_first, selection_last, cursor;
+    int64_t hovered;
+    const kiv_hex_range_draw* ranges;
+    int32_t range_count;
+    uint32_t text_color, muted_color, strong_color, selection_color, hover_color, cursor_color, border_color;
+} kiv_hex_view_draw;
+
+/* Highlights byte columns first..last of the row whose origin is (x, y): a box with
+ * 4 px corners round those cells of the hex column and, when the ASCII column is shown,
+ * round their characters. A palette token is resolved; a transparent colour, a null
+ * record or first > last draws nothing. */
+KIV_API void kiv_hex_view_draw_range(kiv_ctx* ctx, const kiv_hex_view_draw* view, float x, float y,
+                                     int32_t first, int32_t last, kiv_color color);
+
+/* ---- Small panel helpers ---- */
+
+/* The run states of a pipeline job or a test. */
+enum {
+    KIV_RUN_PENDING = 0,
+    KIV_RUN_RUNNING = 1,
+    KIV_RUN_PASSED = 2,
+    KIV_RUN_FAILED = 3,
+    KIV_RUN_SKIPPED = 4,
+    KIV_RUN_CANCELED = 5
+};
+
+/* Pushes one 14 px icon for a run state (a spinner while running); a passed or failed
+ * run with `warning` set (allowed to fail) shows the warning sign. An unknown state
+ * reads as pending. */
+KIV_API void kiv_run_status_icon(kiv_ctx* ctx, int32_t status, int warning);
+/* The same icon. */
+KIV_API void kiv_status_icon(kiv_ctx* ctx, int32_t kind, int warn);
+
+/* The label drag's block under the label id XOR 0xd4a6. */
+typedef struct kiv_prop_drag_state {
+    float press_x;
+    float start_value;
+    uint8_t dragging;
+} kiv_prop_drag_state;
+
+/* Lets the user change *value by dragging the label cell `id` left or right: past
+ * 3 px each pixel adds one step (a tenth with Shift), rounded to the step and kept in
+ * [minimum, maximum]. A step that is not a positive finite number, or a null value,
+ * leaves the value alone. */
+KIV_API void kiv_prop_label_drag(kiv_ctx* ctx, uint32_t id, float* value, float minimum, float maximum,
+                                 float step);
+/* The same drag. */
+KIV_API void kiv_prop_label_scrub(kiv_ctx* ctx, uint32_t id, float* value, float minimum, float maximum,
+                                  float step);
 
 #ifdef __cplusplus
 }
