@@ -165,3 +165,16 @@ void kiv_timeline_release(kiv_timeline_frame* f);
 // its key or becomes -1. Counts and flags go into the result.
 void kiv_timeline_delete_selection(kiv_timeline_track* tracks, int32_t count, int32_t current_track,
                                    int32_t* current_key, kiv_timeline_edit_result* result);
+
+// ---- Curve plot ---------------------------------------------------------------------------------
+
+// At most this many ticks, labels or grid lines on one axis.
+constexpr int32_t kiv_curve_max_ticks = 64;
+// The axis labels' line height at their size.
+float kiv_curve_label_line(kiv_ctx* ctx, float size);
+// An axis label: the caller's format when the kit accepts it, else the value with the
+// step's decimals (a value under half a unit of the last decimal reads as 0). Arena text.
+const char* kiv_curve_axis_text(kiv_ctx* ctx, const char* format, int32_t decimals, float value);
+// The whole multiples of step in lo..hi: the first multiple (*first x step) and how many,
+// at most kiv_curve_max_ticks; 0 for a step that is not positive or bounds not finite.
+int32_t kiv_curve_tick_span(float lo, float hi, float step, int32_t* first);

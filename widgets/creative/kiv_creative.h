@@ -70,6 +70,28 @@ KIV_API void kiv_curve_key_make_free(kiv_curve_key* keys, int32_t count, int32_t
 KIV_API int kiv_curve_key_move(kiv_curve_key* keys, int32_t count, int32_t index, float x_min, float x_max,
                                float y_min, float y_max, float new_x, float new_y);
 
+/* ---- Curve plot ---- */
+
+/* Where a curve plot sits inside its item and how its axes are ticked. */
+typedef struct kiv_curve_plot {
+    float x, y, w, h;       /* the plot area, logical px */
+    float x_step, y_step;   /* tick steps in value units */
+    int32_t x_decimals;     /* decimals that show the x step exactly, 0..6 */
+    int32_t y_decimals;
+    float label_size;       /* text size of the axis labels */
+} kiv_curve_plot;
+
+/* Splits an item rectangle into the plot area and its label margins (12 px above, a
+ * label line and 14 px below, the widest y label and 20 px to the left, 14 px to the
+ * right) and picks nice tick steps: about one y tick per 44 px (2..8) and one x tick
+ * per 84 px (2..10). y_format is a number format checked by the kit; a refused or null
+ * one prints the step's decimals. */
+KIV_API kiv_curve_plot kiv_curve_plot_layout(kiv_ctx* ctx, kiv_rect rect, float x_min, float x_max, float y_min,
+                                             float y_max, const char* y_format);
+/* The decimals that show a tick step exactly: the first k in 0..5 where step x 10^k is
+ * within a thousandth of itself of a whole number, else 6. */
+KIV_API int32_t kiv_curve_step_decimals(float step);
+
 /* ---- Timeline tracks, clips and time text ----
  * The caller's tracks for the timeline editor: each carries a key curve whose x is a
  * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every
