@@ -178,3 +178,9 @@ const char* kiv_curve_axis_text(kiv_ctx* ctx, const char* format, int32_t decima
 // The whole multiples of step in lo..hi: the first multiple (*first x step) and how many,
 // at most kiv_curve_max_ticks; 0 for a step that is not positive or bounds not finite.
 int32_t kiv_curve_tick_span(float lo, float hi, float step, int32_t* first);
+// A value point on the screen inside a plot showing x_min..x_max and y_min..y_max, y up.
+inline kiv_vec2 kiv_curve_to_screen(kiv_rect plot, float x_min, float x_max, float y_min, float y_max, float x,
+                                    float y) {
+    return kiv_vec2{plot.x + (x - x_min) / (x_max - x_min) * plot.w,
+                    plot.y + plot.h - (y - y_min) / (y_max - y_min) * plot.h};
+}

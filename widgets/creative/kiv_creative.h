@@ -92,6 +92,28 @@ KIV_API kiv_curve_plot kiv_curve_plot_layout(kiv_ctx* ctx, kiv_rect rect, float 
  * within a thousandth of itself of a whole number, else 6. */
 KIV_API int32_t kiv_curve_step_decimals(float step);
 
+/* What the curve editor hands its plot's draw callback for one frame (frame arena). */
+typedef struct kiv_curve_draw_data {
+    kiv_curve_key* keys;  /* a copy of the keys, at least one slot */
+    int32_t count;
+    float x_min, x_max, y_min, y_max; /* repaired: finite, max above min */
+    const char* y_format; /* null: the step's decimals */
+    const char* x_format;
+    int32_t selected;     /* -1 none */
+    int32_t focused;      /* the key showing the keyboard focus, -1 none */
+    int32_t hovered_handle; /* -1 none, 0 incoming, 1 outgoing */
+    int32_t active_handle;
+    uint8_t hovering;     /* the pointer is over the plot: the readout shows */
+    float readout_x, readout_y;
+    uint8_t show_playhead;
+    float playhead;
+    float* highlights;    /* per key, 0..1 */
+    kiv_color curve_color;
+} kiv_curve_draw_data;
+
+/* Draw callback of the curve editor's plot item; data is a kiv_curve_draw_data. */
+KIV_API void kiv_curve_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Timeline tracks, clips and time text ----
  * The caller's tracks for the timeline editor: each carries a key curve whose x is a
  * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every
