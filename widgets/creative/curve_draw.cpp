@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr float kPlotMinSide = 8.0f;       // a plot smaller than this draws nothing
+constexpr float kPlotMinSide = 8.0f; // a plot smaller than this draws nothing
 constexpr float kHalfLineMinPixels = 18.0f; // half an x step this wide gets its own line
 constexpr float kHalfLineAlpha = 0.55f;
-constexpr float kYLabelSpacing = 2.0f;     // px beyond a label line between y labels
-constexpr float kXLabelSpacing = 10.0f;    // px between x labels
+constexpr float kYLabelSpacing = 2.0f; // px beyond a label line between y labels
+constexpr float kXLabelSpacing = 10.0f; // px between x labels
 constexpr float kXLabelInset = 4.0f;
-constexpr float kXLabelTop = 6.0f;         // px below the plot
-constexpr float kLabelGap = 8.0f;          // px between y labels and the plot
+constexpr float kXLabelTop = 6.0f; // px below the plot
+constexpr float kLabelGap = 8.0f; // px between y labels and the plot
 constexpr float kExtensionWidth = 1.5f;
 constexpr float kExtensionAlpha = 0.4f;
 constexpr float kCurveWidth = 2.0f;
@@ -146,8 +146,8 @@ void curve_draw_line(const CurvePlotFrame& f, kiv_color color) {
             for (int32_t j = 1; j <= samples; j++) {
                 const float t = (float)j / (float)samples, u = 1.0f - t;
                 const float w0 = u * u * u, w1 = 3 * u * u * t, w2 = 3 * u * t * t, w3 = t * t * t;
-                pts[n++] = kiv_vec2{w0 * a.x + w1 * c1.x + w2 * c2.x + w3 * b.x,
-                                    w0 * a.y + w1 * c1.y + w2 * c2.y + w3 * b.y};
+                pts[n++] =
+                    kiv_vec2{w0 * a.x + w1 * c1.x + w2 * c2.x + w3 * b.x, w0 * a.y + w1 * c1.y + w2 * c2.y + w3 * b.y};
             }
         }
     }
@@ -183,8 +183,8 @@ void kiv_curve_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         const float r[4] = {0.75f, 0.75f, 0.75f, 0.75f};
         kiv_draw_rect(ctx, kiv_rect{roundf(sx * f.scale) / f.scale - 0.75f, p.y, kPlayheadWidth, p.h}, r,
                       kiv_color_scale_alpha(fg, kPlayheadAlpha));
-        if (has_keys) curve_dot(ctx, f.at(d->playhead, kiv_curve_eval(d->keys, d->count, d->playhead)), 5.0f,
-                                surface, 3.5f, fg);
+        if (has_keys)
+            curve_dot(ctx, f.at(d->playhead, kiv_curve_eval(d->keys, d->count, d->playhead)), 5.0f, surface, 3.5f, fg);
     }
     if (d->hovering && has_keys) {
         const kiv_vec2 at = f.at(d->readout_x, d->readout_y);
@@ -202,9 +202,9 @@ void kiv_curve_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
                                         d->y_max, &h))
                 continue;
             kiv_draw_line(ctx, key, h, 1.0f, stem);
-            const kiv_color knob = d->active_handle == outgoing    ? curve
-                                   : d->hovered_handle == outgoing ? fg
-                                                                   : kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
+            const kiv_color knob = d->active_handle == outgoing ? curve
+                : d->hovered_handle == outgoing                 ? fg
+                                                                : kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
             curve_dot(ctx, h, 4.75f, surface, 3.5f, knob);
         }
     }

@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr float kPlotTop = 12.0f;          // px above the plot
-constexpr float kPlotBelowLabels = 14.0f;  // px below the plot besides the x labels' line
-constexpr float kPlotRight = 14.0f;        // px right of the plot
-constexpr float kYLabelOuter = 12.0f;      // px left of the widest y label
-constexpr float kYLabelGap = 8.0f;         // px between the y labels and the plot
-constexpr float kNoLabelMargin = 20.0f;    // left margin when no y tick falls in range
+constexpr float kPlotTop = 12.0f; // px above the plot
+constexpr float kPlotBelowLabels = 14.0f; // px below the plot besides the x labels' line
+constexpr float kPlotRight = 14.0f; // px right of the plot
+constexpr float kYLabelOuter = 12.0f; // px left of the widest y label
+constexpr float kYLabelGap = 8.0f; // px between the y labels and the plot
+constexpr float kNoLabelMargin = 20.0f; // left margin when no y tick falls in range
 constexpr float kYTickPixels = 44.0f;
 constexpr float kXTickPixels = 84.0f;
 constexpr int32_t kMaxDecimals = 6;

@@ -66,9 +66,9 @@ TEST(CurvePlotLayout, LabelsUseTheCheckedFormatAndFallBackOnARefusedOne) {
         const char* text;
     };
     const Case cases[] = {
-        {nullptr, 2, 0.25f, "0.25"},     {nullptr, 0, 3.0f, "3"},       {nullptr, 1, -0.01f, "0.0"},
-        {"%.3f s", 0, 1.5f, "1.500 s"}, {"%s", 1, 2.5f, "2.5"},        {"%n", 0, 4.0f, "4"},
-        {"%d", 2, 1.0f, "1.00"},         {nullptr, 6, 1e-7f, "0.000000"},
+        {nullptr, 2, 0.25f, "0.25"},    {nullptr, 0, 3.0f, "3"},         {nullptr, 1, -0.01f, "0.0"},
+        {"%.3f s", 0, 1.5f, "1.500 s"}, {"%s", 1, 2.5f, "2.5"},          {"%n", 0, 4.0f, "4"},
+        {"%d", 2, 1.0f, "1.00"},        {nullptr, 6, 1e-7f, "0.000000"},
     };
     ui.frame([&] {
         for (const Case& c : cases) {
