@@ -10,8 +10,8 @@
 namespace {
 
 constexpr float kNudgeCoarse = 0.01f; // of the axis range per arrow press
-constexpr float kNudgeFine = 0.001f;  // with Shift
-constexpr int32_t kMinKeys = 2;       // removal never goes below this
+constexpr float kNudgeFine = 0.001f; // with Shift
+constexpr int32_t kMinKeys = 2; // removal never goes below this
 
 void curve_axis_repair(float* lo, float* hi) {
     if (!isfinite(*lo) || !isfinite(*hi)) {
@@ -84,10 +84,4 @@ bool kiv_curve_key_nudge(kiv_curve_key* keys, int32_t count, int32_t index, cons
     const float x = k.x + (float)dx * f * (r.x_max - r.x_min);
     const float y = k.y + (float)dy * f * (r.y_max - r.y_min);
     return kiv_curve_key_move(keys, count, index, r.x_min, r.x_max, r.y_min, r.y_max, x, y) != 0;
-}
-
-int32_t kiv_curve_label_length(const char* label) {
-    if (!label) return 0;
-    const char* cut = strstr(label, "##");
-    return cut ? (int32_t)(cut - label) : (int32_t)strlen(label);
 }

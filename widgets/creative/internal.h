@@ -212,5 +212,3 @@ int32_t kiv_curve_key_remove(kiv_curve_key* keys, int32_t* count, int32_t index)
 // between its neighbours and in the range; true when it moved.
 bool kiv_curve_key_nudge(kiv_curve_key* keys, int32_t count, int32_t index, const kiv_curve_range& range,
                          int32_t dx, int32_t dy, bool fine);
-// Bytes of a label shown: up to its first "##".
-int32_t kiv_curve_label_length(const char* label);

@@ -114,6 +114,34 @@ typedef struct kiv_curve_draw_data {
 /* Draw callback of the curve editor's plot item; data is a kiv_curve_draw_data. */
 KIV_API void kiv_curve_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Curve editor ---- */
+
+/* Returned by value from every call of the curve editor; indices -1 for none. */
+typedef struct kiv_curve_edit_result {
+    uint8_t changed;  /* positions, handles, modes or the count changed */
+    int32_t added;    /* the key added this frame */
+    int32_t removed;  /* the key removed this frame */
+    int32_t selected; /* the selection after this frame */
+    uint8_t hovering; /* the pointer rests over the plot: hover_x and hover_y hold */
+    float hover_x;    /* the x value under the pointer */
+    float hover_y;    /* the curve's value there */
+} kiv_curve_edit_result;
+
+/* The curve editor's block under its id XOR 0x5c0e. */
+typedef struct kiv_curve_editor_state {
+    int32_t selected;         /* -1 none */
+    float drag_dx, drag_dy;   /* grabbed point minus the pointer at the press */
+    uint8_t initialised;
+} kiv_curve_editor_state;
+
+/* Edits `*count` keys of `keys` (room for max(*count, capacity)) in a plot with axes:
+ * double-click adds a key, keys and the selected key's handles drag, arrows nudge the
+ * focused key, Delete and the remove button delete down to two keys, and an inspector
+ * row edits the selected key's mode and coordinates. A null array or count gives an
+ * empty editor that adds nothing; a null options record reads as zeros. */
+KIV_API kiv_curve_edit_result kiv_curve_editor(kiv_ctx* ctx, const char* label, kiv_curve_key* keys, int32_t* count,
+                                               int32_t capacity, const kiv_curve_editor_options* options);
+
 /* ---- Timeline tracks, clips and time text ----
  * The caller's tracks for the timeline editor: each carries a key curve whose x is a
  * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every

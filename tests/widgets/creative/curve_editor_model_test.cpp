@@ -20,10 +20,8 @@ TEST(CurveEditorRules, RangeRepairAndDecimals) {
         kiv_curve_range want;
     };
     const Case cases[] = {
-        {"all zero", 0, 0, 0, 0, {0, 1, 0, 1, 2, 2}},
-        {"x 5..5", 5, 5, 0, 100, {5, 6, 0, 100, 2, 0}},
-        {"y NaN", 0, 10, NAN, 3, {0, 10, 0, 1, 1, 2}},
-        {"reversed", 4, 2, 0, -INFINITY, {4, 5, 0, 1, 2, 2}},
+        {"all zero", 0, 0, 0, 0, {0, 1, 0, 1, 2, 2}},           {"x 5..5", 5, 5, 0, 100, {5, 6, 0, 100, 2, 0}},
+        {"y NaN", 0, 10, NAN, 3, {0, 10, 0, 1, 1, 2}},          {"reversed", 4, 2, 0, -INFINITY, {4, 5, 0, 1, 2, 2}},
         {"tiny", 0, 1e-6f, 0, 1e6f, {0, 1e-6f, 0, 1e6f, 6, 0}},
     };
     for (const Case& c : cases) {
@@ -46,8 +44,8 @@ TEST(CurveEditorRules, RangeRepairAndDecimals) {
 TEST(CurveEditorRules, SelectionAndSnap) {
     const int32_t sel[][3] = {{7, 5, -1}, {5, 5, -1}, {4, 5, 4}, {-1, 5, -1}, {-3, 5, -1}, {0, 0, -1}};
     for (const auto& c : sel) EXPECT_EQ(kiv_curve_selection_read(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
-    const float snap[][3] = {{0.74f, 1, 0.5f}, {0.75f, 1, 1.0f}, {-0.75f, 1, -1.0f}, {3.3f, 0, 3.3f},
-                             {3.3f, -2, 3.3f}, {7, 4, 8}};
+    const float snap[][3] = {{0.74f, 1, 0.5f}, {0.75f, 1, 1.0f}, {-0.75f, 1, -1.0f},
+                             {3.3f, 0, 3.3f},  {3.3f, -2, 3.3f}, {7, 4, 8}};
     for (const auto& c : snap) EXPECT_FLOAT_EQ(kiv_curve_snap(c[0], c[1]), c[2]) << c[0] << " step " << c[1];
     EXPECT_FLOAT_EQ(kiv_curve_snap(2.2f, NAN), 2.2f);
 }
@@ -124,8 +122,10 @@ TEST(CurveEditorRules, NudgesOfOnePercentStopAtANeighbour) {
         bool moved;
     };
     const Case cases[] = {
-        {"left", -1, 0, false, 0.49f, 0.5f, true},    {"left, fine", -1, 0, true, 0.499f, 0.5f, true},
-        {"up", 0, 1, false, 0.5f, 0.51f, true},       {"down, fine", 0, -1, true, 0.5f, 0.499f, true},
+        {"left", -1, 0, false, 0.49f, 0.5f, true},
+        {"left, fine", -1, 0, true, 0.499f, 0.5f, true},
+        {"up", 0, 1, false, 0.5f, 0.51f, true},
+        {"down, fine", 0, -1, true, 0.5f, 0.499f, true},
         {"into the neighbour", 1, 0, false, 0.505f, 0.5f, true},
     };
     for (const Case& c : cases) {
@@ -140,10 +140,10 @@ TEST(CurveEditorRules, NudgesOfOnePercentStopAtANeighbour) {
 }
 
 TEST(CurveEditorRules, ShownLabelEndsBeforeTheFirstDoubleHash) {
-    EXPECT_EQ(kiv_curve_label_length("Time##a##b"), 4);
-    EXPECT_EQ(kiv_curve_label_length("##x"), 0);
-    EXPECT_EQ(kiv_curve_label_length("Value"), 5);
-    EXPECT_EQ(kiv_curve_label_length(nullptr), 0);
+    EXPECT_EQ(kiv_label_display_len("Time##a##b"), 4);
+    EXPECT_EQ(kiv_label_display_len("##x"), 0);
+    EXPECT_EQ(kiv_label_display_len("Value"), 5);
+    EXPECT_EQ(kiv_label_display_len(nullptr), 0);
 }
 
 } // namespace
