@@ -51,6 +51,8 @@ constexpr GalleryPage kPages[] = {
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text",
      page_chat},
+    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead status icons",
+     page_creative},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

@@ -85,7 +85,7 @@ void curve_draw_labels(const CurvePlotFrame& f, const kiv_curve_plot& p, kiv_rec
         if (i > 0 && last_y - sy < lh + kYLabelSpacing) continue;
         const char* text = kiv_curve_axis_text(ctx, d.y_format, p.y_decimals, v);
         const float w = kiv_text_measure(ctx, KIV_FONT_REGULAR, s, text, -1, 1);
-        kiv_text_draw(ctx, KIV_FONT_REGULAR, s, f.plot.x - kLabelGap - w, sy - lh * 0.5f, muted, text, -1, 1);
+        kiv_text_draw_n(ctx, KIV_FONT_REGULAR, s, f.plot.x - kLabelGap - w, sy - lh * 0.5f, muted, text, -1, 1);
         last_y = sy;
     }
     n = kiv_curve_tick_span(d.x_min, d.x_max, p.x_step, &first);
@@ -99,7 +99,7 @@ void curve_draw_labels(const CurvePlotFrame& f, const kiv_curve_plot& p, kiv_rec
         left = fminf(left, item.x + item.w - kXLabelInset - w);
         left = fmaxf(left, item.x + kXLabelInset);
         if (drawn && left < last_right + kXLabelSpacing) continue;
-        kiv_text_draw(ctx, KIV_FONT_REGULAR, s, left, f.plot.y + f.plot.h + kXLabelTop, muted, text, -1, 1);
+        kiv_text_draw_n(ctx, KIV_FONT_REGULAR, s, left, f.plot.y + f.plot.h + kXLabelTop, muted, text, -1, 1);
         drawn = true;
         last_right = left + w;
     }

@@ -9,6 +9,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -58,6 +60,75 @@ Drawn draw_plot(kivtest::Ui& ui, kiv_curve_draw_data& d, const kiv_item& item = 
 
 kiv_vec2 screen(const kiv_curve_plot& p, const kiv_curve_draw_data& d, float x, float y) {
     return kiv_curve_to_screen({p.x, p.y, p.w, p.h}, d.x_min, d.x_max, d.y_min, d.y_max, x, y);
+}
+
+struct DrawnQuadBounds {
+    float left = 1e9f, right = -1e9f;
+};
+// The extent of glyph quads of a colour left of x and above y.
+DrawnQuadBounds bounds_left_of(const std::vector<kivtest::DrawnQuad>& quads, kiv_color color, float x, float y) {
+    DrawnQuadBounds b;
+    for (const auto& q : quads) {
+        if (q.mode != KIV_VERTEX_MODE_GLYPH || q.color != color || q.x + q.w > x || q.y > y) continue;
+        b.left = fminf(b.left, q.x);
+        b.right = fmaxf(b.right, q.x + q.w);
+    }
+    return b;
+}
+// Runs of glyph quads of one colour along an axis, split where a gap is wider than 6 px.
+std::vector<std::pair<float, float>> glyph_runs(const std::vector<kivtest::DrawnQuad>& quads, kiv_color color,
+                                                bool along_x, float lo, float hi) {
+    std::vector<std::pair<float, float>> spans;
+    for (const auto& q : quads) {
+        if (q.mode != KIV_VERTEX_MODE_GLYPH || q.color != color) continue;
+        const float across = along_x ? q.y + q.h * 0.5f : q.x + q.w * 0.5f;
+        if (across < lo || across > hi) continue;
+        spans.push_back(along_x ? std::make_pair(q.x, q.x + q.w) : std::make_pair(q.y, q.y + q.h));
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<float, float>> runs;
+    for (auto s : spans) {
+        if (!runs.empty() && s.first - runs.back().second <= 6.0f) runs.back().second = fmaxf(runs.back().second, s.second);
+        else runs.push_back(s);
+    }
+    return runs;
+}
+
+TEST(CurvePlotDraw, AxisLabelsAreDrawnAndCrowdedOnesSkipped) {
+    kivtest::Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    std::vector<kiv_curve_key> keys = {key_at(1, 1)};
+    const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
+    struct Case {
+        const char* name;
+        const char* x_format;
+        bool crowded;
+    };
+    const Case cases[] = {{"short labels", nullptr, false}, {"long labels", "%.4f seconds", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        kiv_curve_draw_data d = plot_data(keys);
+        d.x_format = c.x_format;
+        Drawn out = draw_plot(ui, d);
+        const kiv_curve_plot& p = out.plot;
+        int32_t first = 0;
+        const int32_t ticks = kiv_curve_tick_span(d.x_min, d.x_max, p.x_step, &first);
+        const auto xs = glyph_runs(out.quads, muted, true, p.y + p.h, 400.0f);
+        ASSERT_FALSE(xs.empty());
+        if (c.crowded) EXPECT_LT((int32_t)xs.size(), ticks);
+        else EXPECT_EQ((int32_t)xs.size(), ticks);
+        for (size_t i = 1; i < xs.size(); i++) EXPECT_GE(xs[i].first - xs[i - 1].second, 10.0f - 0.5f);
+        for (const auto& r : xs) {
+            EXPECT_GE(r.first, kPlotItem.x + 4.0f - 0.5f);
+            EXPECT_LE(r.second, kPlotItem.x + kPlotItem.w - 4.0f + 0.5f);
+        }
+        // The y labels sit right-aligned 8 px left of the plot.
+        const auto ys = glyph_runs(out.quads, muted, false, 0.0f, p.x);
+        EXPECT_FALSE(ys.empty());
+        const DrawnQuadBounds b = bounds_left_of(out.quads, muted, p.x, p.y + p.h + 2.0f);
+        EXPECT_LE(b.right, p.x - 8.0f + 1.0f);
+        EXPECT_GE(b.right, p.x - 8.0f - 2.0f);
+    }
 }
 
 TEST(CurvePlotDraw, HalfStepLinesAppearFaintOnlyWhenHalfAStepIsWideEnough) {
