@@ -210,7 +210,7 @@ void curve_plot_interact(CurveEditorFrame& f, int32_t* count, int32_t* selected,
     }
     const bool in_area =
         ptr.x >= f.plot.x && ptr.x <= f.plot.x + f.plot.w && ptr.y >= f.plot.y && ptr.y <= f.plot.y + f.plot.h;
-    if (kiv_kit_hot(ctx) == pid && !kiv_kit_active(ctx) && f.n > 0 && in_area) {
+    if (in.hovered && !kiv_kit_active(ctx) && f.n > 0 && in_area) {
         res->hovering = 1;
         res->hover_x = curve_values(f, ptr).x;
         res->hover_y = kiv_curve_eval(f.keys, f.n, res->hover_x);
@@ -420,8 +420,7 @@ kiv_curve_edit_result kiv_curve_editor(kiv_ctx* ctx, const char* label, kiv_curv
                                            .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
                                            .border = 1.0f,
                                            .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
-                                           .radius = m.radius_panel,
-                                           .flags = KIV_ITEM_CLIP});
+                                           .radius = m.radius_panel});
     kiv_id_push(ctx, label);
     const float height = o.height > 0.0f ? o.height : kDefaultPlotHeight;
     const int32_t plot_item =
@@ -467,7 +466,7 @@ kiv_curve_edit_result kiv_curve_editor(kiv_ctx* ctx, const char* label, kiv_curv
             res.changed = 1;
             res.removed = remove;
             selected = next;
-            if (focus == gone || focus == 0) kiv_kit_focus_take_hidden(ctx, curve_key_id(id, next));
+            if (focus == gone || focus == 0) kiv_kit_focus_take(ctx, curve_key_id(id, next));
         }
     }
     kiv_id_pop(ctx);
