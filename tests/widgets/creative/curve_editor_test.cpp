@@ -252,4 +252,56 @@ TEST(CurveEditor, TheInspectorTakesItsShapeFromTheWidth) {
     }
 }
 
+TEST(CurveEditor, ArrowsNudgeTheFocusedKeyAndStopAtItsNeighbour) {
+    struct Case {
+        const char* name;
+        int32_t key, mods;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"Left", KIV_KEY_LEFT, 0, 0.49f, 0.5f},
+        {"Shift+Left", KIV_KEY_LEFT, KIV_MOD_SHIFT, 0.499f, 0.5f},
+        {"Up", KIV_KEY_UP, 0, 0.5f, 0.51f},
+        {"Right into the neighbour", KIV_KEY_RIGHT, 0, 0.505f, 0.5f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CurveRig c;
+        c.o.x_max = 1;
+        c.o.y_max = 1;
+        c.set({key_at(0.2f, 0.2f), key_at(0.5f, 0.5f), key_at(0.505f, 0.9f)}, 3);
+        c.frames(3);
+        kiv_focus_set(c.ctx(), kiv_sub_id(c.id() ^ 0x811c5d22u ^ 0x811c9dc5u, 1));
+        c.frames(2);
+        c.ui.key(k.key, k.mods);
+        c.frame();
+        EXPECT_NEAR(c.keys[1].x, k.x, 1e-5f);
+        EXPECT_NEAR(c.keys[1].y, k.y, 1e-5f);
+        EXPECT_TRUE(c.res.changed);
+        EXPECT_EQ(c.res.selected, 1);
+    }
+}
+
+TEST(CurveEditor, TheRemoveButtonDeletesTheSelectionWhileThreeKeysRemain) {
+    CurveRig c;
+    c.set({key_at(1, 1), key_at(5, 5), key_at(9, 2)}, 3);
+    int32_t sel = 2;
+    c.o.selected = &sel;
+    c.frames(3);
+    const kiv_item* button = nullptr;
+    for (const kiv_item* it : kivtest::items(c.ctx()))
+        if (kivtest::text_of(it) == "\xee\x86\x8e") button = it;
+    ASSERT_NE(button, nullptr);
+    const float x = button->x + button->w * 0.5f, y = button->y + button->h * 0.5f;
+    c.ui.click_at(x, y);
+    c.frame();
+    c.frame();
+    EXPECT_EQ(c.count, 2);
+    EXPECT_EQ(sel, 1) << "the new last key";
+    c.ui.click_at(x, y);
+    c.frame();
+    c.frame();
+    EXPECT_EQ(c.count, 2) << "disabled below three keys";
+}
+
 } // namespace
