@@ -1,6 +1,6 @@
 // Adapters of the creative editors' kinds.
-#include "internal.h"
 #include "documents/generated/kind_adapters.h"
+#include "internal.h"
 #include "widgets/creative/kiv_creative.h"
 
 // A document carries no keys: the editor shows its empty plot and axes, and with no

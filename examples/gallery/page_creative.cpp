@@ -39,8 +39,7 @@ void wide_card(kiv_ctx* ctx) {
     o.selected = &state.easing_selected;
     o.show_playhead = 1;
     o.playhead = 0.5f + 0.5f * sinf((float)kiv_ctx_time(ctx) * 0.6f);
-    const kiv_curve_edit_result r =
-        kiv_curve_editor(ctx, "Easing", state.easing, &state.easing_count, 12, &o);
+    const kiv_curve_edit_result r = kiv_curve_editor(ctx, "Easing", state.easing, &state.easing_count, 12, &o);
     if (r.changed) state.edits++;
     kiv_textf(ctx, "%d keys, %d edits%s", state.easing_count, state.edits, r.hovering ? ", hovering" : "");
     kiv_ctx_request_frame(ctx);

@@ -88,8 +88,10 @@ std::vector<std::pair<float, float>> glyph_runs(const std::vector<kivtest::Drawn
     std::sort(spans.begin(), spans.end());
     std::vector<std::pair<float, float>> runs;
     for (auto s : spans) {
-        if (!runs.empty() && s.first - runs.back().second <= 6.0f) runs.back().second = fmaxf(runs.back().second, s.second);
-        else runs.push_back(s);
+        if (!runs.empty() && s.first - runs.back().second <= 6.0f)
+            runs.back().second = fmaxf(runs.back().second, s.second);
+        else
+            runs.push_back(s);
     }
     return runs;
 }
@@ -115,8 +117,10 @@ TEST(CurvePlotDraw, AxisLabelsAreDrawnAndCrowdedOnesSkipped) {
         const int32_t ticks = kiv_curve_tick_span(d.x_min, d.x_max, p.x_step, &first);
         const auto xs = glyph_runs(out.quads, muted, true, p.y + p.h, 400.0f);
         ASSERT_FALSE(xs.empty());
-        if (c.crowded) EXPECT_LT((int32_t)xs.size(), ticks);
-        else EXPECT_EQ((int32_t)xs.size(), ticks);
+        if (c.crowded)
+            EXPECT_LT((int32_t)xs.size(), ticks);
+        else
+            EXPECT_EQ((int32_t)xs.size(), ticks);
         for (size_t i = 1; i < xs.size(); i++) EXPECT_GE(xs[i].first - xs[i - 1].second, 10.0f - 0.5f);
         for (const auto& r : xs) {
             EXPECT_GE(r.first, kPlotItem.x + 4.0f - 0.5f);

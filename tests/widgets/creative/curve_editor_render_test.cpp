@@ -22,8 +22,7 @@ TEST_P(CurveEditorPicture, WideAndNarrow) {
         Ui ui(&opts);
         kiv_ctx* ctx = ui.ctx();
         kiv_ctx_set_display(ctx, (int32_t)width + 32, 420, 1.0f);
-        kiv_curve_key keys[6] = {key_at(0, 0), key_at(0.35f, 0.8f), key_at(0.7f, 0.6f, KIV_CURVE_STEP),
-                                 key_at(1, 1)};
+        kiv_curve_key keys[6] = {key_at(0, 0), key_at(0.35f, 0.8f), key_at(0.7f, 0.6f, KIV_CURVE_STEP), key_at(1, 1)};
         int32_t count = 4, selected = 1;
         kiv_curve_editor_options o{};
         o.x_max = 1;
@@ -43,7 +42,7 @@ TEST_P(CurveEditorPicture, WideAndNarrow) {
         const kivtest::Image image = kivtest::picture(ui.h.textures, dd);
         ASSERT_GT(image.width, 0);
         const std::string name = std::string("curve_editor_") + (width > 400 ? "wide" : "narrow") +
-                                 (GetParam() ? "_dark.png" : "_light.png");
+            (GetParam() ? "_dark.png" : "_light.png");
         EXPECT_TRUE(kivtest::write_png(image, name));
 
         const uint32_t id = kiv_id_hash(ctx, "picture");
