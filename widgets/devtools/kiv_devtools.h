@@ -117,6 +117,23 @@ typedef struct kiv_trace_span {
     uint32_t color;   /* colour key; 0 derives it from the name */
 } kiv_trace_span;
 
+/* One track's lane record in the sorted span array: spans [first, end), the depth of
+ * its last span (0..4096), its first row in the view and the rows it takes. */
+typedef struct kiv_trace_track {
+    int32_t first;
+    int32_t end;
+    int32_t max_depth;
+    int32_t first_row;
+    int32_t row_count;
+} kiv_trace_track;
+
+/* The spans of `track` at `depth` within that track's lane range of a span array sorted
+ * by (track, depth, start): [*out_first, *out_end), empty (first = end, where they
+ * would lie) when there are none. A negative track, or null arrays, give an empty
+ * range at 0. */
+KIV_API void kiv_trace_span_range(const kiv_trace_span* spans, const kiv_trace_track* lanes, int32_t track,
+                                  int32_t depth, int32_t* out_first, int32_t* out_end);
+
 /* A trace view's visible window, row scroll and measured range. */
 typedef struct kiv_trace_viewport {
     double start, end;            /* seconds */
@@ -153,6 +170,21 @@ typedef struct kiv_trace_view_state {
     uint8_t* geom_track_collapsed;  /* per track: collapsed flag */
     int32_t geom_track_count;
 } kiv_trace_view_state;
+
+/* ---- Small helpers of the developer panels ---- */
+
+/* A job's or a test's state as one 14 px icon: 0 pending (also any value outside
+ * 1..5), 1 running (a spinner), 2 passed, 3 failed, 4 skipped, 5 cancelled; `warn`
+ * turns passed and failed into the warning sign. */
+KIV_API void kiv_status_icon(kiv_ctx* ctx, int32_t kind, int warn);
+KIV_API void kiv_run_status_icon(kiv_ctx* ctx, int32_t kind, int warn);
+
+/* Dragging the label `label_id` left or right changes *value by `step` per pixel (a
+ * tenth of it with Shift), once the pointer has moved more than 3 px, rounded to the
+ * step and clamped to [min, max]. A step that is not positive and finite changes
+ * nothing. */
+KIV_API void kiv_prop_label_scrub(kiv_ctx* ctx, uint32_t label_id, float* value, float min, float max, float step);
+KIV_API void kiv_prop_label_drag(kiv_ctx* ctx, uint32_t label_id, float* value, float min, float max, float step);
 
 #ifdef __cplusplus
 }
