@@ -43,3 +43,31 @@ inline float kiv_hex_cell_x(const kiv_hex_layout& l, int32_t column) {
 inline float kiv_hex_cells_end(const kiv_hex_layout& l) {
     return kiv_hex_cell_x(l, l.bytes_per_row - 1) + 2.0f * l.char_width;
 }
+
+// What one hex view call knows after its entry steps; the interaction reads and moves
+// the selection and the state through it.
+struct kiv_hex_view_frame {
+    uint32_t id, body_id, wheel_id;
+    kiv_hex_view_state* state;
+    kiv_hex_selection* selection;
+    uint8_t* edit;       // the writable bytes, or null
+    const uint8_t* data; // the bytes shown
+    uint64_t length;
+    kiv_hex_layout layout;
+    float row_height;  // e
+    float header;      // g
+    float rows_top;    // o
+    float body_height; // m, below the header
+    kiv_rect body;     // last frame's
+    bool body_known;
+    double visible_rows; // t
+    double max_scroll;   // u
+    uint64_t rows;       // R
+    bool bar_hot;
+    bool focus_visible;
+    kiv_hex_view_result result;
+};
+
+// The mouse, wheel, goto, keyboard, typing and copy steps, then the scroll clamping and
+// smoothing and the bar fade, in that order.
+void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f);
