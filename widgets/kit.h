@@ -357,6 +357,8 @@ void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
 // The same with the focus ring hidden, as after a press: a widget that hands its focus
 // to the field it opens (the scrub field, the inline edit).
 void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id);
+// Shows the focus ring, as a keyboard edit in a widget focused by a press does.
+void kiv_kit_focus_show(kiv_ctx* ctx);
 // Whether an open popup stands above the layer being built (its widgets get no keys).
 bool kiv_kit_popup_above(kiv_ctx* ctx);
 // Lets the id's focus go; a text field that held it stops taking the keys.

@@ -210,7 +210,7 @@ kiv_hex_view_result kiv_hex_view(kiv_ctx* ctx, const char* label, const uint8_t*
     const int32_t body_index = kiv_kit_box(ctx, f.body_id, body_look);
     kiv_item_mark_hit(ctx, body_index, 1);
     const bool focused = kiv_kit_has_focus(ctx, f.body_id);
-    if (focused) kiv_item_focus_ring(ctx, root_index, f.focus_visible ? 1.0f : 0.0f);
+    if (focused && f.focus_visible) kiv_item_focus_ring(ctx, root_index, 1.0f);
 
     kiv_hex_view_draw* d = kiv_frame_record<kiv_hex_view_draw>(ctx);
     d->layout = f.layout;
