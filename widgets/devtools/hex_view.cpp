@@ -10,13 +10,6 @@
 
 namespace {
 
-// Scales a colour's alpha by f, rounded and clamped.
-kiv_color kiv_hex_alpha(kiv_color c, float f) {
-    const float a = (float)(c >> 24) * f;
-    const uint32_t na = a <= 0.0f ? 0u : (a >= 255.0f ? 255u : (uint32_t)(a + 0.5f));
-    return (c & 0x00FFFFFFu) | (na << 24);
-}
-
 // A byte's two upper-case hex digits.
 void kiv_hex_byte_text(uint8_t b, char out[2]) {
     static const char digits[] = "0123456789ABCDEF";
@@ -92,7 +85,7 @@ void kiv_hex_view_draw_body(kiv_ctx* ctx, const kiv_item* item, void* data) {
                 kiv_draw_rect_border(ctx, {x + l.ascii_x + (float)cc * cw - 1.0f, top + 1.0f, cw + 2.0f, e - 2.0f}, ascii_r,
                                      0, d.cursor_color, 1.5f);
             if (d.nibble_pending)
-                kiv_draw_rect(ctx, {cx + cw, top + 4.0f, cw, e - 8.0f}, bar_r, kiv_hex_alpha(d.cursor_color, 0.28f));
+                kiv_draw_rect(ctx, {cx + cw, top + 4.0f, cw, e - 8.0f}, bar_r, kiv_color_scale_alpha(d.cursor_color, 0.28f));
         }
         uint64_t address = d.base_offset + b0;
         for (int32_t i = l.offset_digits - 1; i >= 0; i--, address >>= 4) offset[i] = "0123456789ABCDEF"[address & 15];
@@ -132,7 +125,7 @@ void kiv_hex_view_draw_body(kiv_ctx* ctx, const kiv_item* item, void* data) {
         const float rr = d.bar_hot ? 4.0f : 3.0f;
         const float radii[4] = {rr, rr, rr, rr};
         kiv_draw_rect(ctx, {x + w - bw - 3.0f, by, bw, bh}, radii,
-                      kiv_hex_alpha(d.cursor_color, d.bar_fade * (d.bar_hot ? 0.38f : 0.26f)));
+                      kiv_color_scale_alpha(d.cursor_color, d.bar_fade * (d.bar_hot ? 0.38f : 0.26f)));
     }
 }
 
@@ -240,7 +233,7 @@ kiv_hex_view_result kiv_hex_view(kiv_ctx* ctx, const char* label, const uint8_t*
     d->muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     d->strong = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
     d->border = kiv_palette_get(ctx, KIV_PAL_BORDER);
-    d->hover = kiv_hex_alpha(fg, dark ? 0.14f : 0.09f);
+    d->hover = kiv_color_scale_alpha(fg, dark ? 0.14f : 0.09f);
     if (kiv_theme_accent(ctx) != 0) {
         const kiv_color accent = kiv_palette_get(ctx, KIV_PAL_ACCENT);
         d->selection = kiv_color_mix(background, accent, dark ? 0.32f : 0.22f);
@@ -276,7 +269,7 @@ kiv_hex_view_result kiv_hex_view(kiv_ctx* ctx, const char* label, const uint8_t*
                 const uint64_t stop = r.start + (r.length < f.length - r.start ? r.length : f.length - r.start);
                 if (stop <= from || r.start >= to) continue;
                 const kiv_color tone = kiv_theme_tone_color(ctx, r.tone);
-                out[n++] = {r.start, stop, kiv_hex_alpha(tone, dark ? 0.22f : 0.15f),
+                out[n++] = {r.start, stop, kiv_color_scale_alpha(tone, dark ? 0.22f : 0.15f),
                             kiv_color_mix(fg, tone, dark ? 0.22f : 0.3f)};
             }
             d->ranges = out;
