@@ -244,4 +244,37 @@ TEST(HexView, WheelScrollsThreeRowsAndTheBarFades) {
     EXPECT_FLOAT_EQ(st->bar_fade, 0.0f) << "0.9 s after the last wheel step the bar is gone";
 }
 
+TEST(HexView, RangeTooltipText) {
+    struct Case {
+        const char* name;
+        size_t n;
+        kiv_hex_range ranges[2];
+        uint64_t byte;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"one byte", 64, {{0, 1, KIV_TONE_INFO, "Magic"}, {}}, 0, "Magic, 1 byte"},
+        {"three hundred bytes", 320, {{16, 300, KIV_TONE_INFO, "Body"}, {}}, 20, "Body, 300 bytes"},
+        {"cut at the data's end", 40, {{30, 1000, KIV_TONE_INFO, "Tail"}, {}}, 33, "Tail, 10 bytes"},
+        {"the later range wins", 64, {{0, 40, KIV_TONE_INFO, "Outer"}, {8, 4, KIV_TONE_DANGER, "Inner"}}, 9,
+         "Inner, 4 bytes"},
+        {"unlabelled later range leaves the earlier one", 64,
+         {{0, 40, KIV_TONE_INFO, "Outer"}, {8, 4, KIV_TONE_DANGER, nullptr}}, 9, "Outer, 40 bytes"},
+        {"a range of 2^64 - 1 is cut, not wrapped", 64, {{2, UINT64_MAX, KIV_TONE_INFO, "All"}, {}}, 5,
+         "All, 62 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HexFixture f(c.n);
+        f.opts.ranges = c.ranges;
+        f.opts.range_count = 2;
+        f.frames(3);
+        const kiv_vec2 p = f.cell(c.byte);
+        f.u.move(p.x, p.y);
+        f.frames(90);
+        EXPECT_EQ(f.last.hovered, (int64_t)c.byte);
+        EXPECT_EQ(kivtest::tooltip_text(f.u.ctx()), c.text);
+    }
+}
+
 } // namespace
