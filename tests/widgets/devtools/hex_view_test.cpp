@@ -277,4 +277,37 @@ TEST(HexView, RangeTooltipText) {
     }
 }
 
+TEST(HexView, DragAboveTheRowsScrollsUp) {
+    HexFixture f(5000);
+    f.frames(3);
+    kiv_hex_view_goto(f.u.ctx(), "hex", 2500);
+    f.frames(90);
+    auto* st = (kiv_hex_view_state*)kivtest::state_block(f.u.ctx(), f.id() ^ kiv_salt_hex_view_state,
+                                                         sizeof(kiv_hex_view_state));
+    const kiv_vec2 p = f.cell(2500);
+    f.u.move(p.x, p.y);
+    f.frame();
+    f.u.press();
+    f.frame();
+    const kiv_rect body = kiv_state_rect(f.u.ctx(), f.body());
+    const float e = f.row_height();
+    const float rows_top = body.y + e + 1.0f;
+    struct Case {
+        float overshoot_rows;
+        double rows_per_second;
+    };
+    const Case cases[] = {{0.5f, 6.0 + 4.0}, {1.0f, 6.0 + 8.0}, {2.0f, 6.0 + 16.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.overshoot_rows << " row heights above");
+        f.u.move(p.x, rows_top - c.overshoot_rows * e);
+        f.frame(0.0f);
+        const double before = st->scroll;
+        f.frame(0.1f);
+        EXPECT_NEAR(before - st->scroll, c.rows_per_second * 0.1, 1e-3);
+        EXPECT_EQ(st->scroll, st->scroll_target);
+    }
+    EXPECT_GT(f.sel.length, 1u) << "the drag extended the selection upwards";
+    EXPECT_LT(f.sel.cursor, 2500u);
+}
+
 } // namespace
