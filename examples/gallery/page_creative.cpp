@@ -1,9 +1,7 @@
 // Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
-// axis formats, and narrow, where its inspector stacks; beside them the run status
-// icons of the developer panels.
+// axis formats, and narrow, where its inspector stacks.
 #include "gallery.h"
 #include "widgets/creative/kiv_creative.h"
-#include "widgets/devtools/kiv_devtools.h"
 
 #include <math.h>
 
@@ -64,28 +62,11 @@ void narrow_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
-void status_card(kiv_ctx* ctx) {
-    open_card(ctx, "Run status icons", grow());
-    const char* names[] = {"Pending", "Running", "Passed", "Failed", "Skipped", "Canceled"};
-    for (int32_t s = 0; s < 6; s++) {
-        open_row(ctx, 8.0f);
-        kiv_run_status_icon(ctx, s, 0);
-        kiv_run_status_icon(ctx, s, 1);
-        text(ctx, names[s], 13.0f);
-        kiv_item_close(ctx);
-    }
-    caption(ctx, "The second icon is a job allowed to fail: passed and failed show the warning sign.");
-    kiv_item_close(ctx);
-}
-
 } // namespace
 
 void page_creative(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     wide_card(ctx);
     narrow_card(ctx);
-    kiv_item_close(ctx);
-    open_cards(ctx);
-    status_card(ctx);
     kiv_item_close(ctx);
 }

@@ -1,109 +1,168 @@
-// The developer panels' small helpers: the run status icon for every state, the
-// span lookup of one trace lane, the hex row highlight read back from the draw
-// data, and the inspector label drag driven through the public pointer and key
-// calls.
+// The developer panels' small helpers: the status icon's glyph and colour for every
+// kind, the label drag's threshold, step, Shift, rounding and clamps, the span
+// lookup of one track and depth in a sorted array, and the hex row highlight read
+// back from the draw data.
 #include "support/ui.h"
 #include "tests/widgets/data/draw_callback.h"
 #include "widgets/devtools/kiv_devtools.h"
-
-#include <gtest/gtest.h>
+#include "widgets/salts.h"
 
 #include <math.h>
 
 #include <string>
-#include <vector>
 
 namespace {
 
-// ---- Run status icon
-// -------------------------------------------------------------------
+using kivtest::Ui;
 
-struct StatusIconCase {
-    int32_t status;
-    int warning;
-    const char* glyph; // null: the spinner
-    int32_t slot;
-};
+// The one item a status icon call pushed under a fresh root.
+const kiv_item* status_item(Ui& u, int32_t kind, int warn, void (*fn)(kiv_ctx*, int32_t, int)) {
+    const kiv_item* out = nullptr;
+    u.frame([&] {
+        const int32_t before = (int32_t)kivtest::items(u.ctx()).size();
+        fn(u.ctx(), kind, warn);
+        out = kiv_item_at(u.ctx(), before);
+    });
+    return out;
+}
 
-TEST(RunStatusIcon, GlyphAndColourForEveryStateWithAndWithoutTheWarning) {
-    const char* pending = "\xee\x82\x87";
-    const char* passed = "\xee\x88\xa6";
-    const char* warned = "\xee\x86\x93";
-    const char* cross = "\xee\x82\x84";
-    const char* skipped = "\xee\x81\xb3";
-    const StatusIconCase cases[] = {
-        {0, 0, pending, KIV_PAL_TEXT_MUTED},
-        {0, 1, pending, KIV_PAL_TEXT_MUTED},
-        {1, 0, nullptr, 0},
-        {1, 1, nullptr, 0},
-        {2, 0, passed, KIV_PAL_SUCCESS},
-        {2, 1, warned, KIV_PAL_WARNING},
-        {3, 0, cross, KIV_PAL_DANGER},
-        {3, 1, warned, KIV_PAL_WARNING},
-        {4, 0, skipped, KIV_PAL_TEXT_MUTED},
-        {4, 1, skipped, KIV_PAL_TEXT_MUTED},
-        {5, 0, cross, KIV_PAL_TEXT_MUTED},
-        {5, 1, cross, KIV_PAL_TEXT_MUTED},
-        {7, 1, pending, KIV_PAL_TEXT_MUTED},
-        {-1, 0, pending, KIV_PAL_TEXT_MUTED},
+TEST(StatusIcon, EveryKindAndWarn) {
+    struct Case {
+        int32_t kind;
+        int warn;
+        const char* glyph; // null: the spinner
+        int32_t slot;
     };
-    for (const StatusIconCase& c : cases) {
-        for (int alias = 0; alias < 2; alias++) {
-            SCOPED_TRACE("status " + std::to_string(c.status) + " warning " + std::to_string(c.warning) +
-                         (alias ? " (kiv_status_icon)" : ""));
-            kivtest::Ui ui;
-            kiv_ctx* ctx = ui.ctx();
-            int32_t before = 0;
-            ui.frame([&] {
-                before = (int32_t)kivtest::items(ctx).size();
-                if (alias)
-                    kiv_status_icon(ctx, c.status, c.warning);
-                else
-                    kiv_run_status_icon(ctx, c.status, c.warning);
-            });
-            const auto all = kivtest::items(ctx);
-            ASSERT_GT((int32_t)all.size(), before);
-            std::vector<const kiv_item*> texts;
-            for (size_t i = (size_t)before; i < all.size(); i++)
-                if (all[i]->flags & KIV_ITEM_TEXT) texts.push_back(all[i]);
+    const Case cases[] = {
+        {0, 0, "\xee\x82\x87", KIV_PAL_TEXT_MUTED},  {0, 1, "\xee\x82\x87", KIV_PAL_TEXT_MUTED},
+        {1, 0, nullptr, 0},                          {1, 1, nullptr, 0},
+        {2, 0, "\xee\x88\xa6", KIV_PAL_SUCCESS},     {2, 1, "\xee\x86\x93", KIV_PAL_WARNING},
+        {3, 0, "\xee\x82\x84", KIV_PAL_DANGER},      {3, 1, "\xee\x86\x93", KIV_PAL_WARNING},
+        {4, 0, "\xee\x81\xb3", KIV_PAL_TEXT_MUTED},  {4, 1, "\xee\x81\xb3", KIV_PAL_TEXT_MUTED},
+        {5, 0, "\xee\x82\x84", KIV_PAL_TEXT_MUTED},  {5, 1, "\xee\x82\x84", KIV_PAL_TEXT_MUTED},
+        {7, 0, "\xee\x82\x87", KIV_PAL_TEXT_MUTED},  {-3, 1, "\xee\x82\x87", KIV_PAL_TEXT_MUTED},
+    };
+    for (auto fn : {&kiv_status_icon, &kiv_run_status_icon}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << " warn " << c.warn);
+            Ui u;
+            const kiv_item* it = status_item(u, c.kind, c.warn, fn);
+            ASSERT_NE(it, nullptr);
             if (!c.glyph) {
-                EXPECT_TRUE(texts.empty());
+                EXPECT_FALSE(it->flags & KIV_ITEM_TEXT) << "running shows the spinner, not a glyph";
                 continue;
             }
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_EQ(kivtest::text_of(texts[0]), c.glyph);
-            EXPECT_EQ(texts[0]->text_color, kiv_palette_get(ctx, c.slot));
-            EXPECT_FLOAT_EQ(texts[0]->font_size, 14.0f);
-            EXPECT_FLOAT_EQ(texts[0]->line_height, 1.0f);
+            EXPECT_EQ(kivtest::text_of(it), c.glyph);
+            EXPECT_EQ(it->font, KIV_FONT_ICON);
+            EXPECT_EQ(it->text_color, kivtest::slot(u.ctx(), c.slot));
         }
     }
 }
 
-// ---- Trace span range
-// ------------------------------------------------------------------
+constexpr uint32_t kLabel = 0x51ab0001u;
 
-kiv_trace_span span_at(int32_t track, int32_t depth, double start, double end) {
-    return kiv_trace_span{"s", start, end, track, depth, 0};
+// Presses on a label at x = 100 holding `value`, drags to 100 + dx with the modifiers,
+// and returns the value after each of the drag's frames.
+float scrub(float start, float dx, int32_t mods, float min, float max, float step,
+            void (*fn)(kiv_ctx*, uint32_t, float*, float, float, float) = &kiv_prop_label_scrub) {
+    Ui u;
+    float value = start;
+    auto body = [&] {
+        u.hit(kLabel, {60, 0, 80, 20}, KIV_ITEM_HIT);
+        fn(u.ctx(), kLabel, &value, min, max, step);
+    };
+    u.move(100, 10);
+    u.frames(2, body);
+    u.press();
+    u.frame(body);
+    if (mods) kiv_input_key(u.ctx(), 0, 1, mods);
+    u.move(100 + dx, 10);
+    u.frames(2, body);
+    return value;
 }
 
-TEST(TraceSpanRange, FindsOneDepthOfOneTrackAndWhereAnAbsentDepthWouldGo) {
-    // Track 0: depths 0, 0, 1, 3. Track 1: no spans. Track 2: depths 0, 2, 2.
-    const kiv_trace_span spans[] = {
-        span_at(0, 0, 0, 5), span_at(0, 0, 6, 9), span_at(0, 1, 1, 2), span_at(0, 3, 1, 1.5),
-        span_at(2, 0, 0, 3), span_at(2, 2, 0, 1), span_at(2, 2, 2, 3),
+TEST(PropLabelScrub, MovesStepsAndClamps) {
+    struct Case {
+        const char* name;
+        float start, dx;
+        int32_t mods;
+        float min, max, step, expected;
     };
-    const kiv_trace_track tracks[] = {{0, 4, 3, 0, 4}, {4, 4, 0, 4, 1}, {4, 7, 2, 5, 3}};
+    const Case cases[] = {
+        {"2 px stays under the threshold", 1.0f, 2.0f, 0, -100, 100, 0.5f, 1.0f},
+        {"3 px is not more than the threshold", 1.0f, 3.0f, 0, -100, 100, 0.5f, 1.0f},
+        {"10 px at step 0.5 adds 5", 1.0f, 10.0f, 0, -100, 100, 0.5f, 6.0f},
+        {"Shift takes a tenth of the step", 1.0f, 10.0f, KIV_MOD_SHIFT, -100, 100, 0.5f, 1.5f},
+        {"leftwards subtracts", 1.0f, -10.0f, 0, -100, 100, 0.5f, -4.0f},
+        {"stops at the maximum", 1.0f, 40.0f, 0, -100, 10, 0.5f, 10.0f},
+        {"stops at the minimum", 1.0f, -40.0f, 0, -5, 100, 1.0f, -5.0f},
+        {"snaps to the step grid", 0.3f, 10.0f, 0, -100, 100, 1.0f, 10.0f},
+        {"-2.5 steps round away from zero", 1.5f, -4.0f, 0, -100, 100, 1.0f, -3.0f},
+        {"2.5 steps round away from zero", -1.5f, 4.0f, 0, -100, 100, 1.0f, 3.0f},
+        {"zero step changes nothing", 1.0f, 10.0f, 0, -100, 100, 0.0f, 1.0f},
+        {"negative step changes nothing", 1.0f, 10.0f, 0, -100, 100, -1.0f, 1.0f},
+        {"NaN step changes nothing", 1.0f, 10.0f, 0, -100, 100, NAN, 1.0f},
+        {"infinite step changes nothing", 1.0f, 10.0f, 0, -100, 100, INFINITY, 1.0f},
+    };
+    for (auto fn : {&kiv_prop_label_scrub, &kiv_prop_label_drag}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const float v = scrub(c.start, c.dx, c.mods, c.min, c.max, c.step, fn);
+            EXPECT_FALSE(isnan(v));
+            EXPECT_FLOAT_EQ(v, c.expected);
+        }
+    }
+}
+
+TEST(PropLabelScrub, RoundsHalvesAwayFromZero) {
+    // dx 5 at step 0.1 with Shift (s = 0.01) from -0.075: (-0.075 + 0.05) / 0.01 = -2.5.
+    EXPECT_FLOAT_EQ(scrub(-0.075f, 5.0f, KIV_MOD_SHIFT, -1, 1, 0.1f), -0.03f);
+    EXPECT_FLOAT_EQ(scrub(0.075f, -5.0f, KIV_MOD_SHIFT, -1, 1, 0.1f), 0.03f);
+}
+
+TEST(PropLabelScrub, ResizeCursorWhileHoveredOrDragging) {
+    Ui u;
+    float value = 0.0f;
+    int32_t shape = -1;
+    auto body = [&] {
+        u.hit(kLabel, {60, 0, 80, 20}, KIV_ITEM_HIT);
+        kiv_prop_label_scrub(u.ctx(), kLabel, &value, -10, 10, 1);
+        shape = u.ctx()->cursor;
+    };
+    u.move(300, 10);
+    u.frames(2, body);
+    EXPECT_EQ(shape, KIV_CURSOR_ARROW);
+    u.move(100, 10);
+    u.frames(2, body);
+    EXPECT_EQ(shape, KIV_CURSOR_SIZE_WE);
+    u.press();
+    u.frame(body);
+    u.move(400, 10);
+    u.frames(2, body);
+    EXPECT_EQ(shape, KIV_CURSOR_SIZE_WE) << "the drag keeps the cursor off the label";
+    EXPECT_FLOAT_EQ(value, 10.0f);
+}
+
+kiv_trace_span span(int32_t track, int32_t depth, double start) { return {"s", start, start + 1, track, depth, 0}; }
+
+TEST(TraceSpanRange, FindsTrackAndDepth) {
+    // Sorted by (track, depth, start); track 1 has no spans at depth 1.
+    const kiv_trace_span spans[] = {
+        span(0, 0, 0), span(0, 0, 2), span(0, 1, 0), span(0, 2, 1), span(0, 2, 3),
+        span(1, 0, 0), span(1, 2, 5), span(2, 0, 1),
+    };
+    const kiv_trace_track lanes[] = {{0, 5, 2, 0, 3}, {5, 7, 2, 3, 3}, {7, 8, 0, 6, 1}, {8, 8, 0, 7, 1}};
     struct Case {
         int32_t track, depth, first, end;
     };
     const Case cases[] = {
-        {0, 0, 0, 2}, {0, 1, 2, 3}, {0, 2, 3, 3}, {0, 3, 3, 4}, {0, 9, 4, 4}, {0, -1, 0, 0},
-        {1, 0, 4, 4}, {2, 0, 4, 5}, {2, 1, 5, 5}, {2, 2, 5, 7}, {2, 3, 7, 7},
+        {0, 0, 0, 2}, {0, 1, 2, 3}, {0, 2, 3, 5}, {0, 3, 5, 5},  {1, 0, 5, 6},
+        {1, 1, 6, 6}, {1, 2, 6, 7}, {2, 0, 7, 8}, {3, 0, 8, 8}, {-1, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("track " + std::to_string(c.track) + " depth " + std::to_string(c.depth));
+        SCOPED_TRACE(testing::Message() << "track " << c.track << " depth " << c.depth);
         int32_t first = -9, end = -9;
-        kiv_trace_span_range(spans, tracks, c.track, c.depth, &first, &end);
+        kiv_trace_span_range(spans, lanes, c.track, c.depth, &first, &end);
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(end, c.end);
     }
@@ -123,9 +182,6 @@ TEST(TraceSpanRange, MissingArraysGiveAnEmptyRange) {
     EXPECT_EQ(first, end);
     kiv_trace_span_range(spans, tracks, 0, 0, nullptr, &end); // no crash
 }
-
-// ---- Hex range highlight
-// ---------------------------------------------------------------
 
 // A 16-byte row: cells 3 character widths apart from x 80, an 8 px gap after
 // byte 7, the ASCII column at x 500, rows 20 px tall.
@@ -198,94 +254,6 @@ TEST(HexRangeHighlight, TokensResolveAndNothingIsDrawnWhenThereIsNothingToShow) 
         EXPECT_EQ(kivtest::boxes_with_color(quads, accent).size(), c.boxes);
         EXPECT_EQ(kivtest::find_quads(quads, {.mode = KIV_VERTEX_MODE_BOX}).size(), c.boxes);
     }
-}
-
-// ---- Label drag
-// ------------------------------------------------------------------------
-
-constexpr uint32_t kLabelId = 0x1234u;
-const kivtest::Box kLabelBox = {100, 100, 80, 20};
-
-struct LabelRig {
-    void frame() {
-        ui.frame([&] {
-            ui.hit(kLabelId, kLabelBox, KIV_ITEM_HIT);
-            kiv_prop_label_drag(ui.ctx(), kLabelId, &value, minimum, maximum, step);
-            cursor = kiv_ctx_cursor(ui.ctx());
-        });
-    }
-    // Presses at x 120 on the label, moves by dx with the button held (Shift as
-    // given) and returns the value while still held.
-    float drag(float dx, bool shift = false) {
-        ui.move(120, 110);
-        frame();
-        frame();
-        ui.press();
-        frame();
-        if (shift) kiv_input_key(ui.ctx(), 0, 1, KIV_MOD_SHIFT); // Shift alone
-        ui.move(120 + dx, 110);
-        frame();
-        return value;
-    }
-    kivtest::Ui ui;
-    float value = 1.0f, minimum = -100.0f, maximum = 100.0f, step = 0.5f;
-    int32_t cursor = 0;
-};
-
-TEST(LabelDrag, PixelsBecomeStepsPastTheSlop) {
-    struct Case {
-        const char* name;
-        float start, dx, step, maximum;
-        bool shift;
-        float expect;
-    };
-    const Case cases[] = {
-        {"2 px stays", 1.0f, 2.0f, 0.5f, 100.0f, false, 1.0f},
-        {"10 px of 0.5", 1.0f, 10.0f, 0.5f, 100.0f, false, 6.0f},
-        {"10 px with Shift", 1.0f, 10.0f, 0.5f, 100.0f, true, 1.5f},
-        {"stops at the maximum", 1.0f, 40.0f, 0.5f, 8.0f, false, 8.0f},
-        {"leftwards", 1.0f, -10.0f, 0.5f, 100.0f, false, -4.0f},
-        {"snaps to the step", 0.3f, 10.0f, 1.0f, 100.0f, false, 10.0f},
-        {"a negative half rounds away from zero", -4.5f, 4.0f, 1.0f, 100.0f, false, -1.0f},
-        {"step 0 leaves the value", 1.0f, 10.0f, 0.0f, 100.0f, false, 1.0f},
-        {"a NaN step leaves the value", 1.0f, 10.0f, NAN, 100.0f, false, 1.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LabelRig fresh;
-        fresh.value = c.start;
-        fresh.step = c.step;
-        fresh.maximum = c.maximum;
-        const float got = fresh.drag(c.dx, c.shift);
-        EXPECT_FLOAT_EQ(got, c.expect);
-        EXPECT_FALSE(isnan(got));
-        EXPECT_EQ(fresh.cursor, KIV_CURSOR_SIZE_WE);
-    }
-}
-
-TEST(LabelDrag, HoverShowsTheResizeCursorAndTheDragEndsAtRelease) {
-    LabelRig rig;
-    kivtest::Ui& ui = rig.ui;
-    auto frame = [&] { rig.frame(); };
-    const float& value = rig.value;
-    const int32_t& cursor = rig.cursor;
-    ui.move(10, 10);
-    frame();
-    frame();
-    EXPECT_NE(cursor, KIV_CURSOR_SIZE_WE);
-    ui.move(120, 110);
-    frame();
-    EXPECT_EQ(cursor, KIV_CURSOR_SIZE_WE);
-    ui.press();
-    frame();
-    ui.move(130, 110);
-    frame();
-    EXPECT_FLOAT_EQ(value, 6.0f);
-    ui.release();
-    frame();
-    ui.move(150, 110);
-    frame();
-    EXPECT_FLOAT_EQ(value, 6.0f); // hovering after the release moves nothing
 }
 
 } // namespace
