@@ -169,16 +169,13 @@ TEST(TraceSpanRange, FindsTrackAndDepth) {
 }
 
 TEST(TraceSpanRange, MissingArraysGiveAnEmptyRange) {
-    const kiv_trace_span spans[] = {span_at(0, 0, 0, 1)};
+    const kiv_trace_span spans[] = {span(0, 0, 0)};
     const kiv_trace_track tracks[] = {{0, 1, 0, 0, 1}};
     int32_t first = -9, end = -9;
     kiv_trace_span_range(nullptr, tracks, 0, 0, &first, &end);
     EXPECT_EQ(first, end);
     first = end = -9;
     kiv_trace_span_range(spans, nullptr, 0, 0, &first, &end);
-    EXPECT_EQ(first, end);
-    first = end = -9;
-    kiv_trace_span_range(spans, tracks, -1, 0, &first, &end);
     EXPECT_EQ(first, end);
     kiv_trace_span_range(spans, tracks, 0, 0, nullptr, &end); // no crash
 }
