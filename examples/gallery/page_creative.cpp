@@ -65,8 +65,12 @@ void narrow_card(kiv_ctx* ctx) {
 } // namespace
 
 void page_creative(kiv_ctx* ctx, Gallery*) {
+    // Rows of their own: the wide editor is narrower without a selection (no fields in
+    // its inspector), and sharing a wrapping row would move it under the pointer.
     open_cards(ctx);
     wide_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
     narrow_card(ctx);
     kiv_item_close(ctx);
 }

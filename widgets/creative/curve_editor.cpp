@@ -83,15 +83,16 @@ void curve_drags(CurveEditorFrame& f, kiv_curve_editor_state* st, int32_t* selec
     }
     if (*selected < 0) return;
     kiv_curve_key& k = f.keys[*selected];
+    const float was[4] = {k.in_dx, k.in_dy, k.out_dx, k.out_dy};
     if (active == (f.id ^ kiv_salt_curve_editor_handle_in)) {
         k.in_dx = fminf(0.0f, v.x - k.x);
         k.in_dy = v.y - k.y;
-        res->changed = 1;
     } else if (active == (f.id ^ kiv_salt_curve_editor_handle_out)) {
         k.out_dx = fmaxf(0.0f, v.x - k.x);
         k.out_dy = v.y - k.y;
-        res->changed = 1;
     }
+    // A handle held still changes nothing, and the result says so.
+    if (was[0] != k.in_dx || was[1] != k.in_dy || was[2] != k.out_dx || was[3] != k.out_dy) res->changed = 1;
 }
 
 // Step 5 of a frame: each key's interaction. Returns the key asked to be deleted, or -1.

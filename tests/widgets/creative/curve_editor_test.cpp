@@ -214,8 +214,11 @@ TEST(CurveEditor, GrabbingASmoothKeysHandleMakesItFreeWithoutChangingTheCurve) {
     EXPECT_TRUE(c.res.changed);
     size_t i = 0;
     for (float x = 1; x <= 9; x += 0.5f) EXPECT_NEAR(kiv_curve_eval(c.keys.data(), c.count, x), before[i++], 1e-4f);
+    c.frames(2);
+    EXPECT_FALSE(c.res.changed) << "a handle held still changes nothing";
     c.ui.move(h.x - 400, h.y); // far left of the key
     c.frame();
+    EXPECT_TRUE(c.res.changed);
     EXPECT_EQ(c.keys[1].out_dx, 0.0f);
     c.ui.release();
     c.frame();
