@@ -20,6 +20,7 @@ constexpr float kOnCurvePixels = 10.0f; // a double click this close adds onto t
 constexpr float kHighlightPeriod = 0.14f;
 constexpr float kWideInspector = 440.0f;
 constexpr float kNarrowInspector = 320.0f;
+constexpr float kShrunkEditorWidth = 240.0f; // a growing editor narrows no further
 constexpr const char* kRemoveGlyph = "\xee\x86\x8e"; // U+E18E
 
 struct CurveEditorFrame {
@@ -416,12 +417,17 @@ kiv_curve_edit_result kiv_curve_editor(kiv_ctx* ctx, const char* label, kiv_curv
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     kiv_size_spec width = o.width;
     if (width.mode == KIV_SIZE_FIT) width = kiv_grow;
+    // A growing editor may narrow below its wide inspector's content, so that a narrow
+    // parent gets the stacked inspector on the next frame instead of an overflow.
+    const bool shrinks = width.mode != KIV_SIZE_FIXED;
     const int32_t root = kiv_kit_box_open(ctx, id,
                                           {.width = width,
+                                           .min_width = shrinks ? kShrunkEditorWidth : 0.0f,
                                            .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
                                            .border = 1.0f,
                                            .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
-                                           .radius = m.radius_panel});
+                                           .radius = m.radius_panel,
+                                           .flags = shrinks ? (uint32_t)KIV_ITEM_SHRINK_TO_MIN : 0u});
     kiv_id_push(ctx, label);
     const float height = o.height > 0.0f ? o.height : kDefaultPlotHeight;
     const int32_t plot_item =

@@ -21,6 +21,7 @@ struct CurveRig {
     int32_t capacity = 8;
     kiv_curve_editor_options o = {};
     float width = 0.0f;
+    bool in_row = false; // the fixed-width parent lays out along the editor's width
     kiv_curve_edit_result res = {};
 
     CurveRig() {
@@ -39,7 +40,10 @@ struct CurveRig {
     void body() {
         kiv_box_options col{};
         if (width > 0.0f) col.width = {KIV_SIZE_FIXED, width};
-        kiv_column_begin(ctx(), &col);
+        if (in_row)
+            kiv_row_begin(ctx(), &col);
+        else
+            kiv_column_begin(ctx(), &col);
         res = kiv_curve_editor(ctx(), "curve", keys.data(), &count, capacity, &o);
         kiv_item_parent_pop(ctx());
     }
@@ -227,14 +231,18 @@ TEST(CurveEditor, GrabbingASmoothKeysHandleMakesItFreeWithoutChangingTheCurve) {
 TEST(CurveEditor, TheInspectorTakesItsShapeFromTheWidth) {
     struct Case {
         float width;
+        bool in_row;
         bool fields_beside_select; // one row: select, x, y
         bool y_below_x; // the narrow column
     };
-    const Case cases[] = {{500.0f, true, false}, {400.0f, false, false}, {300.0f, false, true}};
+    // In a row the growing editor is narrowed below its wide inspector's content.
+    const Case cases[] = {{500.0f, false, true, false}, {400.0f, false, false, false}, {300.0f, false, false, true},
+                          {400.0f, true, false, false}, {300.0f, true, false, true}};
     for (const Case& k : cases) {
-        SCOPED_TRACE("width " + std::to_string((int)k.width));
+        SCOPED_TRACE("width " + std::to_string((int)k.width) + (k.in_row ? " in a row" : ""));
         CurveRig c;
         c.width = k.width;
+        c.in_row = k.in_row;
         c.set({key_at(1, 1), key_at(5, 5), key_at(9, 2)}, 3);
         int32_t sel = 1;
         c.o.selected = &sel;
@@ -252,6 +260,7 @@ TEST(CurveEditor, TheInspectorTakesItsShapeFromTheWidth) {
         EXPECT_EQ(fabsf((rm.y + rm.h * 0.5f) - (rx.y + rx.h * 0.5f)) < 1.0f, k.fields_beside_select);
         EXPECT_EQ(ry.y >= rx.y + rx.h, k.y_below_x);
         EXPECT_LE(rx.x + rx.w, kiv_state_rect(c.ctx(), c.id()).x + k.width + 0.5f) << "inside the editor";
+        EXPECT_LE(kiv_state_rect(c.ctx(), c.id()).w, k.width + 0.5f) << "inside its parent";
     }
 }
 
