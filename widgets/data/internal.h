@@ -91,3 +91,10 @@ extern const uint8_t kiv_dot_font[98][7];
 // One code per character of the UTF-8 text into out (room for the text's length);
 // the number of codes.
 int32_t kiv_dot_codes(const char* text, int32_t length, uint8_t* out);
+
+// ---- Flame graph (flame_lookup.cpp) --------------------------------------------------------
+
+// Bisections over a span array sorted by kiv_flame_sort, inside [lo, hi): the first
+// span of at least that depth; the first whose start is past t.
+int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t depth);
+int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t);
