@@ -11,18 +11,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
 #include <vector>
 
 namespace {
-
-std::string g_hex_clipboard;
-
-int hex_clipboard_set(void*, const char* text) {
-    g_hex_clipboard = text;
-    return 1;
-}
-const char* hex_clipboard_get(void*) { return g_hex_clipboard.c_str(); }
 
 uint64_t any_u64(fuzz_input& in) {
     uint64_t v = 0;
@@ -33,15 +24,7 @@ uint64_t any_u64(fuzz_input& in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static kiv_ctx* ctx = [] {
-        kiv_ctx* c = fuzz_context_create(1);
-        kiv_platform_hooks hooks;
-        memset(&hooks, 0, sizeof hooks);
-        hooks.clipboard_set = hex_clipboard_set;
-        hooks.clipboard_get = hex_clipboard_get;
-        kiv_ctx_set_platform_hooks(c, &hooks);
-        return c;
-    }();
+    kiv_ctx* ctx = fuzz_context_with_clipboard();
     fuzz_input in = {data, size};
     const uint32_t kind = in.u8();
     const size_t length = (size_t)in.u8() * ((kind & 1) ? 17 : 1);

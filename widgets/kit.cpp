@@ -334,8 +334,6 @@ void kiv_kit_focus_take_visible(kiv_ctx* ctx, uint32_t id) {
     ctx->focus_visible = 1;
 }
 
-void kiv_kit_focus_show(kiv_ctx* ctx) { ctx->focus_visible = 1; }
-
 bool kiv_kit_popup_above(kiv_ctx* ctx) { return kiv_popup_open_above(ctx, kiv_popup_layer_z(ctx, ctx->layer_id)); }
 
 void kiv_kit_focus_drop(kiv_ctx* ctx, uint32_t id) {

@@ -362,8 +362,6 @@ void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id);
 // The same with the focus ring shown, as after a key: a strip whose arrows move the
 // focus from one part to the next.
 void kiv_kit_focus_take_visible(kiv_ctx* ctx, uint32_t id);
-// Shows the focus ring, as a keyboard edit in a widget focused by a press does.
-void kiv_kit_focus_show(kiv_ctx* ctx);
 // Whether an open popup stands above the layer being built (its widgets get no keys).
 bool kiv_kit_popup_above(kiv_ctx* ctx);
 // Lets the id's focus go; a text field that held it stops taking the keys.

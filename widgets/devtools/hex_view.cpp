@@ -157,8 +157,9 @@ kiv_hex_view_result kiv_hex_view(kiv_ctx* ctx, const char* label, const uint8_t*
     }
     const kiv_hex_selection entry = sel;
 
-    const float s = kiv_text_scaled(ctx, o.size > 0.0f ? o.size : 12.0f);
-    f.row_height = floorf(1.7f * s + 0.5f);
+    const float s = kiv_text_scaled(ctx, o.size > 0.0f && isfinite(o.size) ? o.size : 12.0f);
+    // A font so small its rows round to no height would leave nothing to divide the body by.
+    f.row_height = fmaxf(floorf(1.7f * s + 0.5f), 1.0f);
     const float cw = kiv_text_measure_mono(ctx, s, "0000000000000000", 16, 0) / 16.0f;
     const int32_t requested = o.bytes_per_row == 8 || o.bytes_per_row == 32 ? o.bytes_per_row : 16;
     const int32_t digits = kiv_hex_offset_digits(o.base_offset, f.length);

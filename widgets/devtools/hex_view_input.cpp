@@ -282,7 +282,7 @@ void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f) {
                 f.result.edit_start = lo;
                 f.result.edit_length = hi - lo + 1;
                 kiv_kit_typed_text_drop(ctx);
-                kiv_kit_focus_show(ctx);
+                kiv_kit_focus_take_visible(ctx, f.body_id);
                 reveal = true;
             }
         }

@@ -156,6 +156,30 @@ TEST(HexView, Keys) {
     }
 }
 
+// A size whose rows would round to no height, or one that is no number, must still lay
+// out and page: a row is at least 1 px high and such a size reads as the default.
+TEST(HexView, SizesWithoutAUsableRowHeight) {
+    for (const float size : {0.1f, NAN, INFINITY}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        HexFixture f(100);
+        f.opts.size = size;
+        f.frames(3);
+        const kiv_vec2 c = kivtest::centre_of(f.u.ctx(), f.body());
+        f.u.move(c.x, c.y);
+        f.frame();
+        f.u.press();
+        f.frame();
+        f.u.release();
+        f.frame();
+        const uint64_t before = f.sel.cursor;
+        f.key(KIV_KEY_PAGE_DOWN);
+        EXPECT_GT(f.sel.cursor, before);
+        EXPECT_LT(f.sel.cursor, 100u);
+        const kiv_rect root = kiv_state_rect(f.u.ctx(), f.id());
+        EXPECT_TRUE(isfinite(root.h) && root.h > 0.0f) << root.h;
+    }
+}
+
 TEST(HexView, TypingNibbles) {
     struct Case {
         const char* name;
