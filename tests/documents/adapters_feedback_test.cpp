@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -24,7 +25,7 @@ using item_look = std::tuple<int32_t, int32_t, uint32_t, uint32_t, std::string>;
 std::vector<item_look> looks(kiv_ctx* ctx) {
     std::vector<item_look> out;
     for (const kiv_item* it : kivtest::items(ctx))
-        out.emplace_back((int32_t)lroundf(it->w), (int32_t)lroundf(it->h), it->bg_color, it->text_color,
+        out.emplace_back((int32_t)std::lround(it->w), (int32_t)std::lround(it->h), it->bg_color, it->text_color,
                          kivtest::text_of(it));
     return out;
 }
@@ -143,7 +144,7 @@ TEST(DocFeedbackKinds, BannerBoundToAHostByte) {
     doc.frames(3);
     const kiv_item* dismiss = nullptr;
     for (const kiv_item* it : kivtest::items(doc.ctx()))
-        if (it->id != 0 && lroundf(it->w) == 24 && lroundf(it->h) == 24) dismiss = it;
+        if (it->id != 0 && std::lround(it->w) == 24 && std::lround(it->h) == 24) dismiss = it;
     ASSERT_NE(dismiss, nullptr);
     doc.ui.move(dismiss->x + 12.0f, dismiss->y + 12.0f);
     doc.frame();

@@ -19,7 +19,7 @@ constexpr int32_t kCardScopeFlags = 32;
 // The state map's slot for the open cards' scope stack, valid only in the frame that set it.
 constexpr uint32_t kCardScopeSlot = 0x7e11ec5cu;
 
-struct card_state {
+struct expandable_card_state {
     kiv_spring open; // 0 closed .. 1 open
     float hover;
     float body_height; // the body's full height when last laid out
@@ -29,14 +29,14 @@ struct card_state {
 // One flag per open card: whether it pushed a disabled level. Cards nested deeper
 // than the flags hold always push a level (disabled or not), so every end pops
 // exactly what its begin pushed.
-struct card_scopes {
+struct expandable_card_scopes {
     uint64_t frame;
     int32_t depth;
     uint32_t flags;
 };
 
-card_scopes* card_scopes_now(kiv_ctx* ctx) {
-    card_scopes* s = kiv_kit_state_of<card_scopes>(ctx, kCardScopeSlot);
+expandable_card_scopes* expandable_card_scopes_now(kiv_ctx* ctx) {
+    expandable_card_scopes* s = kiv_kit_state_of<expandable_card_scopes>(ctx, kCardScopeSlot);
     if (s->frame != kiv_ctx_frame_number(ctx)) {
         s->frame = kiv_ctx_frame_number(ctx);
         s->depth = 0;
@@ -45,13 +45,13 @@ card_scopes* card_scopes_now(kiv_ctx* ctx) {
     return s;
 }
 
-struct text_state {
+struct expandable_text_state {
     kiv_spring height;
     uint8_t expanded;
     uint8_t initialised;
 };
 
-void card_header(kiv_ctx* ctx, uint32_t header_id, const char* label, const kiv_expandable_card_options& o,
+void expandable_card_header(kiv_ctx* ctx, uint32_t header_id, const char* label, const kiv_expandable_card_options& o,
                  const kiv_interaction& in, float hover, float h) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const kiv_color hover_tint = kiv_palette_get(ctx, KIV_PAL_HOVER);
@@ -126,7 +126,7 @@ int kiv_expandable_card_begin(kiv_ctx* ctx, const char* label, bool* open, const
     kiv_kit_interact(&in, ctx, header_id, false, KIV_INTERACT_FOCUSABLE);
     if (in.clicked) *open = !*open;
 
-    card_state* st = kiv_kit_state_of<card_state>(ctx, header_id);
+    expandable_card_state* st = kiv_kit_state_of<expandable_card_state>(ctx, header_id);
     if (!st->initialised) {
         st->open.position = *open ? 1.0f : 0.0f;
         st->open.velocity = 0.0f;
@@ -151,7 +151,7 @@ int kiv_expandable_card_begin(kiv_ctx* ctx, const char* label, bool* open, const
     c->elevation = KIV_ELEVATION_RESTING;
     c->elevation_strength = h;
 
-    card_header(ctx, header_id, label, o, in, hover, h);
+    expandable_card_header(ctx, header_id, label, o, in, hover, h);
     if (h <= 0.001f && !*open) {
         kiv_item_parent_pop(ctx);
         return 0;
@@ -171,7 +171,7 @@ int kiv_expandable_card_begin(kiv_ctx* ctx, const char* label, bool* open, const
     body->pad_left = 16.0f;
     body->offset_y = -6.0f * (1.0f - h);
 
-    card_scopes* s = card_scopes_now(ctx);
+    expandable_card_scopes* s = expandable_card_scopes_now(ctx);
     const bool closing = !*open;
     if (s->depth < kCardScopeFlags) {
         if (closing) {
@@ -188,7 +188,7 @@ int kiv_expandable_card_begin(kiv_ctx* ctx, const char* label, bool* open, const
 }
 
 void kiv_expandable_card_end(kiv_ctx* ctx) {
-    card_scopes* s = card_scopes_now(ctx);
+    expandable_card_scopes* s = expandable_card_scopes_now(ctx);
     // An end without an open card has nothing of its own to close.
     if (s->depth <= 0) return;
     s->depth--;
@@ -224,7 +224,7 @@ int kiv_expandable_text(kiv_ctx* ctx, const char* label, const char* text,
     float full = g, target = g;
     float width = 0.0f;
     if (kiv_state_rect_valid(ctx, clip_id)) width = kiv_state_rect(ctx, clip_id).w;
-    text_state* st = kiv_kit_state_of<text_state>(ctx, id);
+    expandable_text_state* st = kiv_kit_state_of<expandable_text_state>(ctx, id);
     if (width > 0.0f) {
         n = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, s, text, kiv_kit_text_length(text), width, nullptr, 0);
         full = (float)n * f;

@@ -3,6 +3,7 @@
 // text (first frame, clamped with its link, expanded, a lines option, a short text).
 #include "support/ui.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -172,10 +173,11 @@ TEST(ExpandableText, ClampLinkAndExpand) {
         EXPECT_FLOAT_EQ(clip->height.value, (float)lines * f + 2.0f) << "lines " << lines;
         EXPECT_EQ(((const kiv_expandable_text_fade*)clip->draw_data)->fade, 1.0f);
 
-        kiv_id_push(ctx, "About");
-        const uint32_t link_id = kiv_id_hash(ctx, "Show more###expand");
-        kiv_id_pop(ctx);
-        const kiv_rect r = kiv_state_rect(ctx, link_id);
+        const kiv_item* link = nullptr;
+        for (const kiv_item* it : items(ctx))
+            if (text_of(it) == "Show more") link = it;
+        ASSERT_NE(link, nullptr);
+        const kiv_rect r = {link->x, link->y, link->w, link->h};
         ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
         ui.frame(body);
         ui.press();
@@ -186,7 +188,7 @@ TEST(ExpandableText, ClampLinkAndExpand) {
         ui.frames(60, body);
         EXPECT_EQ(link_text(ctx), "Show less");
         clip = item_with_id(ctx, clip_id);
-        const int32_t n = (int32_t)lroundf(clip->height.value / f);
+        const int32_t n = (int32_t)std::lround(clip->height.value / f);
         EXPECT_GT(n, lines) << "expanded to every line";
         EXPECT_NEAR(clip->h, (float)n * f, 0.5f);
         EXPECT_EQ(((const kiv_expandable_text_fade*)clip->draw_data)->fade, 0.0f);

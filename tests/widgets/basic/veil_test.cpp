@@ -102,7 +102,7 @@ TEST(Veil, MouseAndKeyboardWithAndWithoutToggle) {
         } else {
             const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, kVeilLabel));
             int button = 0;
-            click_at(ui, scene, r.x + 8.0f, r.y + 8.0f, &changed, &button);
+            click_at(ui, scene, r.x + r.w - 8.0f, r.y + r.h - 8.0f, &changed, &button);
         }
         EXPECT_EQ(revealed, !c.covers) << "toggle " << c.toggle << " keyboard " << c.keyboard;
         EXPECT_EQ(changed != 0, c.covers) << "toggle " << c.toggle << " keyboard " << c.keyboard;
