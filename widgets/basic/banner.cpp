@@ -1,12 +1,12 @@
 // The banner: a full-width message bar tinted by a tone that slides open and shut by
 // its height (learned while it stands open) and its opacity, and that stacks its
 // message above the action when the message would be squeezed too narrow.
+#include "widgets/basic/internal.h"
 #include "widgets/kit.h"
 
 namespace {
 
 constexpr const char* kBannerActionGlyph = "\xEE\x81\x89";  // U+E049, the action's trailing arrow
-constexpr const char* kBannerDismissGlyph = "\xEE\x86\xB2"; // U+E1B2
 
 constexpr uint32_t kBannerOuterSalt = 0xba22;
 constexpr uint32_t kBannerContentSalt = 0xba23;
@@ -15,7 +15,6 @@ constexpr float kBannerPeriod = 0.32f; // seconds, critically damped
 constexpr float kBannerGone = 0.002f;  // below this a closing banner takes no space
 // Below this width (logical pixels) left to the message the action goes under it.
 constexpr float kBannerNarrow = 170.0f;
-constexpr float kBannerDismissSide = 24.0f;
 
 struct banner_state {
     kiv_spring shown; // 0 closed .. 1 open
@@ -134,19 +133,7 @@ int kiv_banner(kiv_ctx* ctx, const char* label, bool* visible, const kiv_banner_
     } else {
         kiv_item_spacer_flex(ctx);
     }
-    if (o.dismissible && visible) {
-        kiv_id_push(ctx, label);
-        kiv_button_options b;
-        memset(&b, 0, sizeof b);
-        b.size = KIV_SIZE_SM;
-        b.tooltip = "Dismiss";
-        if (kiv_icon_button(ctx, kBannerDismissGlyph, &b)) *visible = false;
-        if (kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
-            button->width = kiv_fixed(kBannerDismissSide);
-            button->height = kiv_fixed(kBannerDismissSide);
-        }
-        kiv_id_pop(ctx);
-    }
+    if (o.dismissible && visible && kiv_dismiss_button(ctx, label)) *visible = false;
     kiv_item_parent_pop(ctx);
     kiv_item_parent_pop(ctx);
     kiv_kit_set_last(ctx, outer_id, outer_index);

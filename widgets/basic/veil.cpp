@@ -2,6 +2,7 @@
 // until the user reveals it. While the cover is closed the content is inert; the cover
 // takes the pointer above the content, and its shimmer steps 12 times a second by
 // asking for wake-ups rather than continuous frames.
+#include "widgets/basic/internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -203,17 +204,8 @@ void kiv_veil_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (f->reveal < 1.0f && r.w > 0.0f && r.h > 0.0f) {
         // Drawn after the content, so the cover's hit rectangle lies above the content's.
         if (f->active) kiv_kit_wheel_hit(ctx, item, KIV_ITEM_HIT);
-        kiv_dither_style style;
-        memset(&style, 0, sizeof style);
-        style.color = f->color;
-        style.origin_x = r.x;
-        style.origin_y = r.y;
+        kiv_dither_style style = kiv_dither_clipped(f->color, 0.0f, kiv_vec2{r.x, r.y}, r, radii);
         style.threshold = f->reveal;
-        style.clip_x = r.x;
-        style.clip_y = r.y;
-        style.clip_w = r.w;
-        style.clip_h = r.h;
-        for (int i = 0; i < 4; i++) style.clip_radii[i] = f->radius;
         const kiv_dither_vertex quad[4] = {
             {r.x, r.y, 1.0f}, {r.x + r.w, r.y, 1.0f}, {r.x + r.w, r.y + r.h, 1.0f}, {r.x, r.y + r.h, 1.0f}};
         kiv_draw_dither_quad(ctx, &style, quad);
