@@ -1,11 +1,17 @@
 // The terminal's costs: 10 MB of coloured program output appended to a line buffer,
 // against copying the same bytes once (the floor: the buffer copies every text byte
-// once).
+// once); and a frame of a terminal holding 100,000 lines of that output, against a
+// frame of one holding 100 of them, each timed in the same iteration. Both show the
+// same rows, so the `x_small` counter (large / small) says what holding more costs:
+// the rows are summed from the line records every frame, the text of hidden lines is
+// never read.
+#include "kiv.h"
 #include "widgets/textviews/kiv_textviews.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -64,5 +70,60 @@ void BM_LineBufferCopyFloor(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
 }
 BENCHMARK(BM_LineBufferCopyFloor)->Unit(benchmark::kMillisecond);
+
+double terminal_thread_ns() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
+}
+
+// A window with a terminal over a buffer holding the first `lines` lines of the output.
+struct terminal_window {
+    kiv_ctx* ctx;
+    std::vector<char> bytes;
+    std::vector<kiv_line_buffer_line> lines;
+    kiv_line_buffer buffer;
+
+    explicit terminal_window(int32_t count) : bytes(16u << 20), lines((size_t)count + 1) {
+        ctx = kiv_ctx_create(nullptr);
+        kiv_ctx_set_display(ctx, 1000, 800, 1.0f);
+        kiv_line_buffer_init(&buffer, bytes.data(), (uint32_t)bytes.size(), lines.data(), count + 1);
+        const std::string& text = coloured_output();
+        size_t at = 0;
+        for (int32_t i = 0; i < count; i++) {
+            const size_t end = text.find('\n', at) + 1;
+            kiv_line_buffer_append(&buffer, text.data() + at, (int32_t)(end - at));
+            at = end;
+        }
+        for (int i = 0; i < 3; i++) frame();
+    }
+    ~terminal_window() { kiv_ctx_destroy(ctx); }
+    void frame() {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        kiv_terminal_options o{};
+        o.height = -1.0f;
+        kiv_terminal(ctx, "bench", &buffer, &o);
+        kiv_ctx_end_frame(ctx);
+    }
+};
+
+void BM_TerminalFrame(benchmark::State& state) {
+    terminal_window large(100000), small(100);
+    double large_ns = 0, small_ns = 0;
+    for (auto _ : state) {
+        const double a = terminal_thread_ns();
+        large.frame();
+        const double b = terminal_thread_ns();
+        small.frame();
+        large_ns += b - a;
+        small_ns += terminal_thread_ns() - b;
+        benchmark::DoNotOptimize(kiv_draw_data_get(large.ctx)->vertex_count);
+    }
+    const double n = (double)state.iterations();
+    state.counters["large_us"] = large_ns / n / 1000.0;
+    state.counters["small_us"] = small_ns / n / 1000.0;
+    if (small_ns > 0) state.counters["x_small"] = large_ns / small_ns;
+}
+BENCHMARK(BM_TerminalFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,21 +8,16 @@
 #include "widgets/navigation/kiv_navigation.h"
 
 #include <stdio.h>
-#include <time.h>
 
 #include <benchmark/benchmark.h>
+
+#include "thread_clock.h"
 
 namespace {
 
 constexpr int32_t kListRows = 100000;
 constexpr int32_t kColumnRows = 40;
 constexpr float kRowHeight = 36.0f;
-
-double thread_ns() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec * 1e9 + (double)t.tv_nsec;
-}
 
 void row(kiv_ctx* ctx, int32_t index) {
     char text[32];
@@ -71,12 +66,12 @@ void BM_VirtualListFrame(benchmark::State& state) {
     for (int i = 0; i < 2; i++) column_frame(column);
     double list_ns = 0, column_ns = 0;
     for (auto _ : state) {
-        const double a = thread_ns();
+        const double a = bench_thread_ns();
         list_frame(list);
-        const double b = thread_ns();
+        const double b = bench_thread_ns();
         column_frame(column);
         list_ns += b - a;
-        column_ns += thread_ns() - b;
+        column_ns += bench_thread_ns() - b;
         benchmark::DoNotOptimize(kiv_draw_data_get(list)->vertex_count);
     }
     const double n = (double)state.iterations();

@@ -95,3 +95,15 @@ int32_t kiv_adapt_status_bar_spacer(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*
     kiv_status_bar_spacer(ctx);
     return 0;
 }
+
+// An empty strip: a document passes no tabs, only the active index it binds.
+int32_t kiv_adapt_doc_tabs(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    kiv_doc_tabs(ctx, kiv_doc_node_id(node), nullptr, 0, kiv_doc_bound_int(ctx, store, node),
+                 (const kiv_doc_tabs_options*)props);
+    return 0;
+}
+
+// Loads its text into the dockspace its id names, in every frame that emits it.
+int32_t kiv_adapt_dock_load(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    return kiv_dock_load_layout_by_name(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node)) & 0xFF;
+}

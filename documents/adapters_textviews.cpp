@@ -48,3 +48,23 @@ int32_t kiv_adapt_regex_tester(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
                      (const kiv_regex_tester_options*)props);
     return 0;
 }
+
+// A document has no way to feed output: the terminal shows the node's block, a zeroed
+// line-buffer record with no line storage, as an empty scrollback; the input still
+// runs, and its submitted lines are dropped.
+int32_t kiv_adapt_terminal(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* buffer = (kiv_line_buffer*)kiv_doc_scratch(ctx, store, node, 88);
+    kiv_terminal(ctx, kiv_doc_node_id(node), buffer, (const kiv_terminal_options*)props);
+    return 0;
+}
+
+// The node's block is its persistent format state; the bar uses its built-in style
+// and tone lists, which a document cannot replace, whatever its counts say.
+int32_t kiv_adapt_format_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* state = (kiv_format_state*)kiv_doc_scratch(ctx, store, node, 24);
+    kiv_format_bar_options o{};
+    if (props) o = *(const kiv_format_bar_options*)props;
+    o.styles = nullptr;
+    o.colors = nullptr;
+    return kiv_format_bar(ctx, kiv_doc_node_id(node), state, &o);
+}

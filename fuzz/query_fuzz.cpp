@@ -1,8 +1,10 @@
 // Condition trees are stored by hosts and come back as outside input: any nodes (depths
 // that jump or fall, any flags, fields and operators, values without a NUL) and any
 // record texts. The text must come out the same at every buffer size, a prefix of the
-// whole within the buffer, and evaluation must finish without a fault.
+// whole within the buffer, and evaluation must finish without a fault; the editor
+// builds over the same tree, read only and editable, and keeps its count in bounds.
 #include "widgets/pickers/kiv_pickers.h"
+#include "fuzz_context.h"
 #include "fuzz_input.h"
 
 #include <stdlib.h>
@@ -73,5 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     kiv_cond_tree_eval(kFields, kFieldCount, tree, count, null_values ? nullptr : values);
     kiv_cond_tree_eval(kFields, 2, tree, count, values);
+
+    // The editor, on a tree small enough to build every frame.
+    static kiv_ctx* ctx = fuzz_context_create(0);
+    std::vector<kiv_query_node> edited(nodes.begin(), nodes.begin() + (count < 256 ? count : 256));
+    const int32_t capacity = (int32_t)edited.size() + 2;
+    edited.resize((size_t)capacity);
+    int32_t edited_count = count < 256 ? count : 256;
+    kiv_query_options read_only = {};
+    read_only.read_only = 1;
+    for (int frame = 0; frame < 2; frame++) {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        kiv_query_builder(ctx, "q", kFields, kFieldCount, edited.data(), &edited_count, capacity, &read_only);
+        kiv_query_builder(ctx, "e", kFields, kFieldCount, edited.data(), &edited_count, capacity, nullptr);
+        kiv_ctx_end_frame(ctx);
+        require(edited_count >= 1 && edited_count <= capacity);
+    }
     return 0;
 }

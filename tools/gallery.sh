@@ -2,8 +2,8 @@
 # Builds tarn64 and runs the gallery under Wine: on your display when there is one,
 # otherwise on a private Xvfb display with a screenshot saved to build/gallery.png.
 # An argument names the page to open first (core, text, basic, feedback, data, emoji,
-# window, controls, pickers, planning, overlays, dialogs, navigation, ink, panes, code, documents, nodes,
-# shell, chat).
+# window, controls, pickers, planning, overlays, dialogs, query, navigation, ink, panes, code,
+# documents, nodes, shell, chat).
 set -u
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || { echo "gallery: set-up failed"; exit 1; }

@@ -293,7 +293,11 @@ extern "C" uint32_t kiv_id_auto(kiv_ctx* ctx, uint32_t salt) {
 // ---- Popup triggers ------------------------------------------------------------------------
 
 bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open) {
-    const bool keyboard = kiv_focus_visible_of(ctx, kiv_last_item_id(ctx)) != 0;
+    return kiv_kit_popup_trigger_for(ctx, popup, kiv_last_item_id(ctx), clicked, open);
+}
+
+bool kiv_kit_popup_trigger_for(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, bool clicked, bool open) {
+    const bool keyboard = kiv_focus_visible_of(ctx, anchor) != 0;
     if (clicked && keyboard && (kiv_input_key_pressed(ctx, KIV_KEY_ENTER) || kiv_input_key_pressed(ctx, KIV_KEY_SPACE))) {
         if (open) return false;
         kiv_popup_set_open(ctx, popup, 1);
@@ -323,6 +327,11 @@ void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id) { ctx->focus_id = id; }
 void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id) {
     ctx->focus_id = id;
     ctx->focus_visible = 0;
+}
+
+void kiv_kit_focus_take_visible(kiv_ctx* ctx, uint32_t id) {
+    ctx->focus_id = id;
+    ctx->focus_visible = 1;
 }
 
 bool kiv_kit_popup_above(kiv_ctx* ctx) { return kiv_popup_open_above(ctx, kiv_popup_layer_z(ctx, ctx->layer_id)); }

@@ -343,6 +343,8 @@ uint32_t kiv_id_anon_container(kiv_ctx* ctx);
 // a click toggles the popup, but with visible keyboard focus Enter or Space only open
 // it, and Down opens a closed one. Whether the popup was opened or closed.
 bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open);
+// The same rule for a trigger named by its id instead of being the last item.
+bool kiv_kit_popup_trigger_for(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, bool clicked, bool open);
 
 // When the id's press came this frame, that press already did what the widget's click
 // does: the release that follows reports no click.
@@ -357,6 +359,9 @@ void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
 // The same with the focus ring hidden, as after a press: a widget that hands its focus
 // to the field it opens (the scrub field, the inline edit).
 void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id);
+// The same with the focus ring shown, as after a key: a strip whose arrows move the
+// focus from one part to the next.
+void kiv_kit_focus_take_visible(kiv_ctx* ctx, uint32_t id);
 // Whether an open popup stands above the layer being built (its widgets get no keys).
 bool kiv_kit_popup_above(kiv_ctx* ctx);
 // Lets the id's focus go; a text field that held it stops taking the keys.
@@ -449,6 +454,9 @@ void kiv_kit_wheel_hit(kiv_ctx* ctx, const kiv_item* item, uint32_t flags);
 // The colour a scroll box's edges fade into (kiv_scroll_box_begin leaves it as it was);
 // transparent: no fades.
 void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color);
+// Opens a scroll box that grows to its parent's width and scrolls only sideways (a strip
+// of tabs); its item index. kiv_item_parent_pop closes it.
+int32_t kiv_kit_sideways_scroll_begin(kiv_ctx* ctx, uint32_t id);
 
 // ---- Dropped files ------------------------------------------------------------------------
 

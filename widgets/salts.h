@@ -385,6 +385,7 @@
     X(command_palette, id, "#command-palette") \
     X(command_palette, scope, "#palette") \
     X(command_palette, query, "#query") \
+    X(command_palette, list, "#list") \
     X(date_picker, calendar, "#cal") \
     X(calendar, title, "#title") \
     X(calendar, prev, "#prev") \

@@ -24,11 +24,13 @@ int32_t kiv_adapt_confirm_popover(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_sto
 int32_t kiv_adapt_countdown(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_data_grid_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_date_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_doc_tabs(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_donut_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_dropzone(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_empty_state(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_expandable_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_format_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_gradient_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_histogram_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_hold_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -74,6 +76,7 @@ int32_t kiv_adapt_switch(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store
 int32_t kiv_adapt_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_table_group_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tabs(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_terminal(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_textarea(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_time_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -124,6 +127,7 @@ int32_t kiv_adapt_copy_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
 int32_t kiv_adapt_data_grid_cell(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_data_grid_cell_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_data_grid_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_dock_load(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_emoji(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_emoji_font_load_file(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_emoji_font_load_system(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

@@ -62,6 +62,7 @@ void page_pickers(kiv_ctx* ctx, Gallery* g);
 void page_planning(kiv_ctx* ctx, Gallery* g);
 void page_overlays(kiv_ctx* ctx, Gallery* g);
 void page_dialogs(kiv_ctx* ctx, Gallery* g);
+void page_query(kiv_ctx* ctx, Gallery* g);
 void page_navigation(kiv_ctx* ctx, Gallery* g);
 void page_documents(kiv_ctx* ctx, Gallery* g);
 void page_feedback(kiv_ctx* ctx, Gallery* g);

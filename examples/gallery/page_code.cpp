@@ -1,11 +1,13 @@
-// Code views: the code editor and the regex tester built on it; code blocks in several
-// languages, with line numbers, a band over the lines that matter, a header with the
-// language and a copy button, and a scroll area past a maximum height; markdown with
-// every construct, live task boxes, a reply streaming in and the compact form.
+// Code views: the code editor and the regex tester built on it; a terminal; the format
+// bar, wide and narrow; code blocks in several languages, with line numbers, a band
+// over the lines that matter, a header with the language and a copy button, and a
+// scroll area past a maximum height; markdown with every construct, live task boxes,
+// a reply streaming in and the compact form.
 #include "gallery.h"
 
 #include "widgets/textviews/kiv_textviews.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -124,6 +126,81 @@ void regex_tester_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The page's answer to a command typed into the terminal.
+void terminal_reply(kiv_line_buffer* buffer, const char* command, int32_t* progress) {
+    if (strcmp(command, "help") == 0) {
+        kiv_line_buffer_append(buffer, "help  build  colors  clear  (Ctrl+C, Ctrl+L, Up and Down work too)\n", -1);
+    } else if (strcmp(command, "build") == 0) {
+        *progress = 0;
+    } else if (strcmp(command, "colors") == 0) {
+        for (int32_t i = 0; i < 16; i++) kiv_line_buffer_printf(buffer, "\x1b[48;5;%dm  ", i);
+        kiv_line_buffer_append(buffer, "\x1b[0m\n", -1);
+        for (int32_t i = 16; i < 232; i += 6) kiv_line_buffer_printf(buffer, "\x1b[38;5;%dm\xE2\x96\x88", i);
+        kiv_line_buffer_append(buffer, "\x1b[0m\n\x1b[1mbold\x1b[0m \x1b[2mdim\x1b[0m \x1b[4munderline\x1b[0m "
+                                       "\x1b[7minverse\x1b[0m \x1b[38;2;255;128;0m24-bit\x1b[0m\n", -1);
+    } else if (strcmp(command, "clear") == 0) {
+        kiv_line_buffer_clear(buffer);
+    } else {
+        kiv_line_buffer_printf(buffer, "\x1b[31m%.60s: command not found\x1b[0m\n", command);
+    }
+}
+
+// A terminal over a line buffer the page feeds: coloured output, a progress line
+// rewritten in place by carriage returns, and replies to the commands typed below it
+// ("help" lists them).
+void terminal_card(kiv_ctx* ctx) {
+    static char bytes[65536];
+    static kiv_line_buffer_line lines[1024];
+    static kiv_line_buffer buffer;
+    static int32_t progress = -1; // percent of the running "build", -1 when idle
+    if (!buffer.line_capacity) {
+        kiv_line_buffer_init(&buffer, bytes, sizeof bytes, lines, 1024);
+        kiv_line_buffer_append(&buffer,
+                               "\x1b[1mkiv\x1b[0m shell \x1b[2m(try help, build, colors, clear)\x1b[0m\n"
+                               "\x1b[32m\xE2\x9C\x93\x1b[0m 12 tests passed, \x1b[33m1 skipped\x1b[0m, "
+                               "\x1b[31m0 failed\x1b[0m\n",
+                               -1);
+    }
+    if (progress >= 0) {
+        char bar[21];
+        for (int32_t i = 0; i < 20; i++) bar[i] = i < progress / 5 ? '#' : '.';
+        bar[20] = 0;
+        kiv_line_buffer_printf(&buffer, "\r[%s] %3d%%", bar, progress);
+        progress = progress >= 100 ? -1 : progress + 1;
+        if (progress < 0) kiv_line_buffer_append(&buffer, "\n\x1b[32mdone\x1b[0m\n", -1);
+        kiv_ctx_request_wake(ctx, 1.0f / 30.0f);
+    }
+    open_card(ctx, "Terminal", grow());
+    kiv_terminal_options o{};
+    o.height = 240;
+    const kiv_terminal_result r = kiv_terminal(ctx, "gallery-terminal", &buffer, &o);
+    if (r.interrupted) progress = -1;
+    if (r.submitted && *r.submitted) terminal_reply(&buffer, r.submitted, &progress);
+    kiv_item_close(ctx);
+}
+
+// The format bar over a record it edits, with the values it shows read back below, and
+// a narrow one whose tools have moved into "More tools".
+void format_bar_card(kiv_ctx* ctx) {
+    static kiv_format_state state = {KIV_TONE_ROSE, 1, 0, 1, 3, 16.0f, 0, 1};
+    static kiv_format_state narrow = {0, 0, 0, 0, 3, 16.0f, 2, 0};
+    static int32_t last = 0;
+    open_card(ctx, "Format bar", grow());
+    const int32_t bits = kiv_format_bar(ctx, "gallery-format", &state, nullptr);
+    if (bits) last = bits;
+    char line[160];
+    snprintf(line, sizeof line, "colour %d, bold %d, underline %d, style %d, size %g, align %d, list %d; last bits %d",
+             (int)state.color, state.bold, state.underline, (int)state.style, (double)state.size, (int)state.align,
+             (int)state.list, (int)last);
+    caption(ctx, line);
+    kiv_box_options narrow_box{};
+    narrow_box.width = kiv_size_spec{KIV_SIZE_FIXED, 190.0f};
+    kiv_column_begin(ctx, &narrow_box);
+    kiv_format_bar(ctx, "gallery-format-narrow", &narrow, nullptr);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 // Every construct, with task boxes that rewrite the text when clicked.
 void markdown_card(kiv_ctx* ctx) {
     static char document[] =
@@ -174,6 +251,10 @@ void page_code(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     open_cards(ctx);
     regex_tester_card(ctx);
+    terminal_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    format_bar_card(ctx);
     kiv_item_close(ctx);
     open_cards(ctx, KIV_COLUMN);
     open_card(ctx, "C, numbered, lines 4 to 8 banded", grow());

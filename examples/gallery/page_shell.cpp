@@ -1,11 +1,14 @@
 // The window bars: a window mock-up with a title bar, a menu bar (Alt, F10 and the
-// mnemonics reach it), a toolbar and a status bar, and the three toolbar styles side
-// by side. Narrow the window: the toolbars hand their last items to "More tools" and
-// the status bar turns compact. Below them, the account button in its full and compact
-// forms and a hover card about a person.
+// mnemonics reach it), a toolbar and a status bar, the three toolbar styles side by
+// side, and an editor's document tabs. Narrow the window: the toolbars hand their last
+// items to "More tools", the status bar turns compact and the tabs scroll. Below them,
+// the account button in its full and compact forms and a hover card about a person.
 #include "gallery.h"
 
 #include "widgets/shell/kiv_shell.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,75 @@ void styles_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The editor's open documents, in tab order.
+struct Document {
+    std::string name;
+    const char* icon;
+    uint8_t dirty;
+};
+
+std::vector<Document> all_documents() {
+    return {{"main.cpp", kPencil, 1},    {"notes.txt", nullptr, 0},   {"README.md", kCheck, 0},
+            {"build.sh", kShare, 1},     {"theme.json", kCircle, 0},  {"layout.txt", nullptr, 0},
+            {"server.py", kPencil, 0},   {"changes.diff", kTrash, 1}, {"todo.md", kCheck, 0}};
+}
+
+struct Editor {
+    std::vector<Document> docs = all_documents();
+    int32_t active = 0;
+    const char* last = "nothing yet";
+};
+
+Editor editor;
+
+void tabs_card(kiv_ctx* ctx) {
+    open_card(ctx, "Document tabs", grow());
+    kiv_box_options frame = card_style();
+    frame.pad = 0;
+    frame.gap = 0;
+    frame.width = grow();
+    frame.bg = slot(KIV_PAL_BACKGROUND);
+    open_box(ctx, kiv_id_hash(ctx, "editor"), frame);
+    std::vector<kiv_doc_tab> tabs;
+    for (const Document& d : editor.docs) tabs.push_back(kiv_doc_tab{d.name.c_str(), d.icon, nullptr, d.dirty});
+    if (!tabs.empty()) tabs[0].tooltip = "A tab may carry a tooltip of its own";
+    kiv_doc_tabs_options options{};
+    options.shortcuts = 1;
+    const kiv_doc_tabs_result r =
+        kiv_doc_tabs(ctx, "documents", tabs.data(), (int32_t)tabs.size(), &editor.active, &options);
+    // The strip only asks: the list is the editor's to change.
+    if (r.move_from >= 0) {
+        const Document moved = editor.docs[(size_t)r.move_from];
+        editor.docs.erase(editor.docs.begin() + r.move_from);
+        editor.docs.insert(editor.docs.begin() + r.move_to, moved);
+        editor.last = "moved a tab";
+    }
+    if (r.close >= 0) {
+        editor.docs.erase(editor.docs.begin() + r.close);
+        if (editor.active > r.close || editor.active >= (int32_t)editor.docs.size()) editor.active--;
+        editor.last = "closed a tab";
+    }
+    kiv_box_options body{};
+    body.pad = 16;
+    body.gap = 8;
+    body.width = grow();
+    body.bg = slot(kSurface);
+    open_box(ctx, kiv_id_hash(ctx, "document"), body);
+    if (editor.active >= 0 && editor.active < (int32_t)editor.docs.size())
+        kiv_textf(ctx, "Editing %s; last: %s.", editor.docs[(size_t)editor.active].name.c_str(), editor.last);
+    else
+        kiv_textf(ctx, "No document open; last: %s.", editor.last);
+    caption(ctx, "Drag a tab or use Shift with the arrows to reorder it; Ctrl Tab and Ctrl Page Down move on, "
+                 "Ctrl W, Delete or a middle click close. A dot marks unsaved changes.");
+    if (kiv_button(ctx, "Reopen all", nullptr)) {
+        editor.docs = all_documents();
+        editor.last = "reopened";
+    }
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 // The account menu's rows, the same under both triggers.
 void account_rows(kiv_ctx* ctx) {
     if (kiv_menu_item(ctx, "Profile", nullptr)) state.last = "Profile";
@@ -235,6 +307,7 @@ void people_card(kiv_ctx* ctx) {
 
 void page_shell(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx, KIV_COLUMN);
+    tabs_card(ctx);
     window_card(ctx);
     styles_card(ctx);
     people_card(ctx);

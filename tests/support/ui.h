@@ -50,18 +50,23 @@ public:
         press();
         release();
     }
+    // Moves to the point, presses and releases, one frame of the body each.
+    template <typename Body>
+    void click_point(float x, float y, Body body) {
+        move(x, y);
+        frame(body);
+        press();
+        frame(body);
+        release();
+        frame(body);
+    }
     // Lays the body out over three frames, then moves over the id's rectangle, presses
     // and releases, one frame each.
     template <typename Body>
     void click_through(uint32_t id, Body body) {
         frames(3, body);
         kiv_rect r = kiv_state_rect(ctx(), id);
-        move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
-        frame(body);
-        press();
-        frame(body);
-        release();
-        frame(body);
+        click_point(r.x + r.w * 0.5f, r.y + r.h * 0.5f, body);
     }
     void key(int32_t key, int32_t mods = 0) {
         kiv_input_key(ctx(), key, 1, mods);

@@ -355,3 +355,12 @@ kiv_color kiv_parent_background(kiv_ctx* ctx) {
 } // extern "C"
 
 void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color) { store_fade_color(scroll_state(ctx, id), color); }
+
+int32_t kiv_kit_sideways_scroll_begin(kiv_ctx* ctx, uint32_t id) {
+    kiv_box_options box;
+    memset(&box, 0, sizeof box);
+    box.width = kiv_grow;
+    const int32_t index = kiv_scroll_box_begin(ctx, id, &box, 1);
+    if (kiv_item* it = kiv_item_at(ctx, index)) it->flags &= ~(uint32_t)KIV_ITEM_SCROLL_Y;
+    return index;
+}

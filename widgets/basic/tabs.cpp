@@ -54,12 +54,8 @@ int kiv_tabs(kiv_ctx* ctx, const char* name, const char* const* labels, int32_t 
     const kiv_color fade = kiv_parent_background(ctx);
     kiv_scroll_state* scroll = kiv_kit_state_of<kiv_scroll_state>(ctx, strip);
     memcpy(scroll->fade_color, &fade, sizeof scroll->fade_color); // a colour's bytes are R, G, B, A
-    kiv_box_options box;
-    memset(&box, 0, sizeof box);
-    box.width = kiv_grow;
-    const int32_t index = kiv_scroll_box_begin(ctx, strip, &box, 1);
+    const int32_t index = kiv_kit_sideways_scroll_begin(ctx, strip);
     kiv_item* it = kiv_item_at(ctx, index);
-    it->flags &= ~(uint32_t)KIV_ITEM_SCROLL_Y;
     if (pill) {
         it->width = kiv_size_spec{KIV_SIZE_FIT, 0.0f};
         it->align_self = KIV_ALIGN_NATURAL;

@@ -75,7 +75,8 @@ int kiv_wheel_picker(kiv_ctx* ctx, const char* label, const char* const* rows, i
 
     const uint32_t id = kiv_id_hash(ctx, label);
     auto* st = kiv_kit_state_of<kiv_wheel_picker_state>(ctx, id);
-    if (!st->initialised) {
+    // A block another widget left under this id holds no usable position.
+    if (!st->initialised || !isfinite(st->position.position) || !isfinite(st->position.velocity)) {
         st->position = kiv_spring{(float)*index, 0.0f};
         st->initialised = 1;
     }

@@ -141,6 +141,32 @@ int32_t kiv_emoji_picker_cell(kiv_ctx* ctx, uint32_t id, int focus_visible, kiv_
 void kiv_emoji_grid_draw(kiv_ctx* ctx, const kiv_item* item, void* record);
 void kiv_emoji_picker_state_free(kiv_ctx* ctx, void* block);
 
+// ---- Command palette (command_palette.cpp) -----------------------------------------------
+
+// A command the query matched and its score.
+struct kiv_command_match {
+    int32_t index; // into the caller's commands
+    int32_t score;
+};
+// The score of a label against a query (spaces skipped, ASCII letters folded): each
+// query byte is found in turn after the previous one; a found byte adds the run of
+// bytes found just before it plus 5 at the label's start or after a space, else plus 2.
+// -1 when the label ends first; 0 for a query of spaces.
+int32_t kiv_command_match_score(const char* query, const char* label);
+// Best score first, equal scores in the order of their indices.
+void kiv_command_matches_sort(kiv_command_match* matches, int32_t count);
+
+// ---- Condition trees (query_conditions.cpp, query_builder.cpp) -------------------------
+
+// Group levels a walk of a stored tree descends; a group deeper down counts as empty.
+constexpr int32_t kiv_query_max_levels = 64;
+// The index after the subtree of node g: the first later node not deeper than it.
+int32_t kiv_query_subtree_end(const kiv_query_node* nodes, int32_t count, int32_t g);
+// The operator count of a field type (any unknown type is text).
+int32_t kiv_query_op_count(int32_t type);
+// The field type as the tables read it: unknown types are text.
+int32_t kiv_query_type_of(int32_t type);
+
 // ---- Month calendar ----------------------------------------------------------------------
 
 // An event's normalised extent as day numbers: the start, and the end when it is given

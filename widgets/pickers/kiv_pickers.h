@@ -590,6 +590,35 @@ KIV_API int kiv_modal_begin(kiv_ctx* ctx, int32_t id, const char* title, uint8_t
 KIV_API uint32_t kiv_rect_edge_hit(const kiv_rect* r, float px, float py, float grip, float margin);
 
 
+/* ---- Command palette -------------------------------------------------------------- */
+
+/* One command, caller-owned. */
+typedef struct kiv_command {
+    const char* label;
+    const char* icon;     /* icon-font text; null: none */
+    const char* group;    /* heading shown while the query is empty; null: none */
+    const char* shortcut; /* key names separated by spaces ("Ctrl K"); null: none */
+} kiv_command;
+
+/* The palette's block, under the id of "#command-palette". */
+typedef struct kiv_command_palette_state {
+    char query[1024];
+    int32_t highlight; /* position in the filtered list */
+    uint8_t open;
+    kiv_spring show;
+} kiv_command_palette_state;
+
+/* A modal launcher: a search field over the commands, ranked by a subsequence match of
+ * the query (spaces ignored, ASCII case folded), grouped under headings while the
+ * query is empty. Up and Down move a highlight that wraps, Enter or a click chooses;
+ * Esc or a click outside the panel closes it (*open = 0). Opening empties the query.
+ * Returns the index into commands of the command chosen in this frame, which also
+ * closes the palette (its Enter press is consumed), or -1. A null open pointer lets it
+ * finish closing; a null commands array lists nothing. */
+KIV_API int32_t kiv_command_palette(kiv_ctx* ctx, uint8_t* open, const kiv_command* commands, int32_t count);
+/* The palette's query while it is open, else "". */
+KIV_API const char* kiv_command_palette_query(kiv_ctx* ctx);
+
 /* ---- Query conditions ------------------------------------------------------------ */
 
 /* What a condition's field holds; any other type value reads as text. */
@@ -649,6 +678,45 @@ KIV_API int32_t kiv_cond_node_text(const kiv_query_field* fields, int32_t field_
  * matches the record; an index outside the array is true. */
 KIV_API int kiv_cond_node_eval(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes,
                                int32_t node_count, int32_t index, int32_t level, const char** values);
+
+/* ---- Query builder ----------------------------------------------------------------- */
+
+/* The editor of one kiv_query_builder call, for kiv_query_group_ui: what it works on
+ * and the one structural edit it applies after the tree is built. */
+typedef struct kiv_query_editor {
+    kiv_ctx* ctx;
+    kiv_query_options options;
+    const kiv_query_field* fields;
+    int32_t field_count;    /* 0 when fields is null */
+    kiv_query_node* nodes;  /* the caller's array, or a frame-arena copy when display only */
+    int32_t count;
+    int32_t capacity;
+    int32_t max_depth;      /* group levels, the root included */
+    int32_t level;          /* group levels above the group being built */
+    uint8_t editable;
+    uint8_t compact;        /* rows of two lines */
+    uint8_t changed;
+    int32_t pending_target; /* first node of the edit; -1 none */
+    int32_t pending_end;    /* a removal's end (exclusive) */
+    uint8_t pending_insert; /* 1 insert, 0 remove */
+    uint8_t pending_group;  /* the insert is a group with one condition */
+    int32_t pending_depth;  /* depth of the inserted node */
+} kiv_query_editor;
+
+/* Edits a condition tree in the caller's array (count in and out, at most capacity
+ * nodes): groups headed by "Match All/Any of these conditions" holding rows of field,
+ * operator and value controls, with buttons to add conditions and groups (max_depth
+ * levels, 3 by default) and to remove them. Values change in place; at most one
+ * insert or removal is applied per frame, after the tree is built; node 0 is never
+ * removed. An empty array gets its root group. Read only (or in a disabled scope) it
+ * shows the tree and writes nothing. The label gives the id and is not drawn. True
+ * when the tree changed; false and nothing built for null nodes, a null count or a
+ * capacity below 1. Groups more than 64 levels deep are not shown. */
+KIV_API int kiv_query_builder(kiv_ctx* ctx, const char* label, const kiv_query_field* fields, int32_t field_count,
+                              kiv_query_node* nodes, int32_t* node_count, int32_t capacity,
+                              const kiv_query_options* options);
+/* Builds the group at index group and its subtree; the index after the subtree. */
+KIV_API int32_t kiv_query_group_ui(kiv_query_editor* editor, int32_t group);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,8 @@
 // Condition trees without a widget: the operator vocabulary, one line of text for a
 // tree, and the test of one record against it. A stored tree is outside input, so
 // nothing here trusts it: a node's value is read up to 64 bytes even without a NUL,
-// depths may jump or run backwards, and groups nest at most kMaxLevels deep before
-// they count as empty, so a tree of any depth cannot exhaust the stack.
+// depths may jump or run backwards, and groups nest at most kiv_query_max_levels (64)
+// deep before they count as empty, so a tree of any depth cannot exhaust the stack.
 #include "documents/internal.h" // kiv_doc_json_number_prefix
 #include "widgets/kit.h"
 #include "widgets/pickers/internal.h"
@@ -11,9 +11,6 @@
 
 namespace {
 
-// Group levels the walks descend, the root being level 0; a group deeper down renders
-// nothing and matches everything. 64 levels is far beyond what the editor builds.
-constexpr int32_t kMaxLevels = 64;
 constexpr int32_t kValueBytes = (int32_t)sizeof(((kiv_query_node*)nullptr)->value);
 
 constexpr const char* kTextOps[] = {"is", "is not", "contains", "does not contain", "starts with", "ends with"};
@@ -26,12 +23,8 @@ struct op_table {
     int32_t count;
 };
 
-int32_t query_type_of(int32_t type) {
-    return type == KIV_QUERY_NUMBER || type == KIV_QUERY_ENUM || type == KIV_QUERY_BOOL ? type : KIV_QUERY_TEXT;
-}
-
 op_table query_ops(int32_t type) {
-    switch (query_type_of(type)) {
+    switch (kiv_query_type_of(type)) {
     case KIV_QUERY_NUMBER: return {kNumberOps, 6};
     case KIV_QUERY_ENUM: return {kEnumOps, 2};
     case KIV_QUERY_BOOL: return {kBoolOps, 2};
@@ -55,17 +48,10 @@ int32_t node_value_length(const kiv_query_node& n) {
     return nul ? (int32_t)((const char*)nul - n.value) : kValueBytes;
 }
 
-// The index after the subtree of node g: the first later node not deeper than it.
-int32_t subtree_end(const kiv_query_node* nodes, int32_t count, int32_t g) {
-    int32_t i = g + 1;
-    while (i < count && nodes[i].depth > nodes[g].depth) i++;
-    return i;
-}
-
 // The direct child after the one at `child` within the group whose subtree ends at `end`.
 int32_t next_child(const kiv_query_node* nodes, int32_t end, int32_t child) {
     if (!nodes[child].is_group) return child + 1;
-    return subtree_end(nodes, end, child);
+    return kiv_query_subtree_end(nodes, end, child);
 }
 
 int32_t direct_child_count(const kiv_query_node* nodes, int32_t g, int32_t end) {
@@ -104,7 +90,7 @@ void condition_text(const kiv_query_field* fields, int32_t field_count, const ki
                     const cond_writer& w) {
     const kiv_query_field* f = query_field_of(fields, field_count, n);
     if (!f) return;
-    const int32_t type = query_type_of(f->type);
+    const int32_t type = kiv_query_type_of(f->type);
     w.put(f->name ? f->name : "?");
     w.put(" ");
     const char* label = kiv_query_op_label(type, n.op);
@@ -122,8 +108,8 @@ int32_t node_text(const kiv_query_field* fields, int32_t field_count, const kiv_
         condition_text(fields, field_count, nodes[g], w);
         return g + 1;
     }
-    const int32_t end = subtree_end(nodes, count, g);
-    if (level >= kMaxLevels) return end;
+    const int32_t end = kiv_query_subtree_end(nodes, count, g);
+    if (level >= kiv_query_max_levels) return end;
     const bool wrap = level > 0 && direct_child_count(nodes, g, end) >= 2;
     const uint64_t start = *w.position;
     if (wrap) w.put("(");
@@ -202,7 +188,7 @@ bool condition_matches(const kiv_query_field* fields, int32_t field_count, const
     const char* v = values && values[n.field] ? values[n.field] : "";
     const int32_t vn = kiv_kit_text_length(v);
     const int32_t cn = node_value_length(n);
-    const int32_t type = query_type_of(f->type);
+    const int32_t type = kiv_query_type_of(f->type);
     const int32_t op = query_op_in_table(type, n.op);
     switch (type) {
     case KIV_QUERY_NUMBER: return number_matches(op, number_of(v, vn), number_of(n.value, cn));
@@ -218,8 +204,8 @@ bool condition_matches(const kiv_query_field* fields, int32_t field_count, const
 bool node_eval(const kiv_query_field* fields, int32_t field_count, const kiv_query_node* nodes, int32_t count,
                int32_t g, int32_t level, const char** values) {
     if (!nodes[g].is_group) return condition_matches(fields, field_count, nodes[g], values);
-    if (level >= kMaxLevels) return true;
-    const int32_t end = subtree_end(nodes, count, g);
+    if (level >= kiv_query_max_levels) return true;
+    const int32_t end = kiv_query_subtree_end(nodes, count, g);
     const bool any = nodes[g].join_any != 0;
     bool has_child = false;
     for (int32_t c = g + 1; c < end; c = next_child(nodes, end, c)) {
@@ -230,6 +216,18 @@ bool node_eval(const kiv_query_field* fields, int32_t field_count, const kiv_que
 }
 
 } // namespace
+
+int32_t kiv_query_type_of(int32_t type) {
+    return type == KIV_QUERY_NUMBER || type == KIV_QUERY_ENUM || type == KIV_QUERY_BOOL ? type : KIV_QUERY_TEXT;
+}
+
+int32_t kiv_query_op_count(int32_t type) { return query_ops(type).count; }
+
+int32_t kiv_query_subtree_end(const kiv_query_node* nodes, int32_t count, int32_t g) {
+    int32_t i = g + 1;
+    while (i < count && nodes[i].depth > nodes[g].depth) i++;
+    return i;
+}
 
 const char* kiv_query_op_label(int32_t type, int32_t op) {
     const op_table t = query_ops(type);

@@ -1,5 +1,6 @@
 /* kiv application shell: the public surface of the window bars (toolbar and its items,
- * title bar with caption buttons, menu bar, status bar). Valid C99 and C++. */
+ * title bar with caption buttons, menu bar, status bar), the document tabs and the
+ * dock state with its layout text. Valid C99 and C++. */
 #ifndef KIV_SHELL_H
 #define KIV_SHELL_H
 
@@ -239,6 +240,208 @@ KIV_API void kiv_status_bar_spacer(kiv_ctx* ctx);
 /* Stores the needed width and closes the bar; nothing without an open one. */
 KIV_API void kiv_status_bar_end(kiv_ctx* ctx);
 KIV_API void kiv_status_progress_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Document tabs ---------------------------------------------------------------------- */
+
+/* One tab of a document strip; the caller's record, passed every frame. */
+typedef struct kiv_doc_tab {
+    const char* label;   /* title; "##" hides the rest from display; it also gives the tab's id */
+    const char* icon;    /* icon-font glyph string, or null */
+    const char* tooltip; /* or null */
+    uint8_t dirty;       /* unsaved changes: a dot stands in for the hidden close button */
+} kiv_doc_tab;
+
+/* What the strip asks of its caller this frame. The active index written back already
+ * follows a reported move; the caller moves the tab in its own list (remove at
+ * move_from, insert at move_to) and removes a closed tab itself. */
+typedef struct kiv_doc_tabs_result {
+    uint8_t changed;  /* the active index was written with a new value */
+    int32_t close;    /* tab whose closing was requested, -1 none */
+    int32_t move_from; /* a move was requested: this tab ... */
+    int32_t move_to;   /* ... goes to this index; both -1 when none */
+} kiv_doc_tabs_result;
+
+/* The strip's block in the state map, under its id. */
+typedef struct kiv_doc_tabs_state {
+    uint8_t initialised;
+    int32_t drag;          /* tab being dragged, -1 none */
+    int32_t drag_target;   /* index the dragged tab would drop to */
+    float grab_offset;     /* pointer x less the dragged tab's x when the drag started */
+    float press_x;         /* pointer x at the press that may start a drag */
+    uint8_t press_pending; /* a tab is pressed and the drag threshold is not passed yet */
+    int32_t pressed;       /* that tab */
+    kiv_spring lift;       /* 0 idle, 1 lifted */
+    int32_t last_active;   /* active index + 1 of the previous frame */
+    int32_t generation;    /* counts move requests */
+    uint64_t move_frame;   /* frame number + 1 of the last move request */
+    int32_t moved_id;      /* id of the tab that moved */
+    float moved_offset;    /* its starting offset from its new slot */
+} kiv_doc_tabs_state;
+
+/* A tab's animations, under its id ^ 1. */
+typedef struct kiv_doc_tab_anim {
+    float hover, close_hover, close_visible, focus; /* fades 0..1 */
+    float slide, slide_velocity;                    /* horizontal offset from its slot, px */
+    int32_t generation;                             /* the strip's generation last adopted */
+} kiv_doc_tab_anim;
+
+/* Draw record of kiv_doc_tab_shape_draw. */
+typedef struct kiv_doc_tab_shape {
+    kiv_color fill;
+    kiv_color outline; /* transparent: the fill alone */
+    float radius;
+    uint8_t dragged;   /* a free-floating rounded tab; else the raised active tab */
+} kiv_doc_tab_shape;
+
+/* Draw record of kiv_dirty_dot_draw. */
+typedef struct kiv_dirty_dot {
+    kiv_color color;
+    float strength; /* 0..1; nothing at 0.01 or less */
+} kiv_dirty_dot;
+
+/* A strip of document tabs in a sideways scroll box: click, keyboard and middle-click
+ * activation and closing, drag or Shift-arrow reordering. `tabs` may be null (no tabs),
+ * `active` null (a local 0), `options` null (defaults). */
+KIV_API kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const kiv_doc_tab* tabs, int32_t count,
+                                         int32_t* active, const kiv_doc_tabs_options* options);
+KIV_API void kiv_doc_tab_shape_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_dirty_dot_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Dock state and tree ------------------------------------------------------------------ */
+
+#define KIV_DOCK_MAX_NODES 96
+#define KIV_DOCK_MAX_PANELS 48
+#define KIV_DOCK_NAME_SIZE 64  /* 63 bytes and the NUL */
+#define KIV_DOCK_TITLE_SIZE 128
+#define KIV_DOCK_ICON_SIZE 8
+
+enum { KIV_DOCK_NODE_FREE = 0, KIV_DOCK_NODE_LEAF = 1, KIV_DOCK_NODE_SPLIT = 2 };
+enum { KIV_DOCK_DRAG_IDLE = 0, KIV_DOCK_DRAG_ARMED = 1, KIV_DOCK_DRAG_MOVING = 2, KIV_DOCK_DRAG_CANCELLED = 3 };
+enum { KIV_DOCK_TARGET_NONE = 0, KIV_DOCK_TARGET_NODE = 1, KIV_DOCK_TARGET_EDGE = 2 };
+enum {
+    KIV_DOCK_SIDE_CENTER = 1,
+    KIV_DOCK_SIDE_LEFT = 2,
+    KIV_DOCK_SIDE_RIGHT = 3,
+    KIV_DOCK_SIDE_TOP = 4,
+    KIV_DOCK_SIDE_BOTTOM = 5
+};
+
+/* One node of a dock tree: a split of two children or a leaf (a tab group). */
+typedef struct kiv_dock_node {
+    uint8_t kind;     /* KIV_DOCK_NODE_* */
+    uint8_t vertical; /* split: children stacked top and bottom; else side by side */
+    float ratio;      /* split: the first child's share; leaves hold 0.5 */
+    int32_t first;    /* split: left or top child, else -1 */
+    int32_t second;   /* split: right or bottom child, else -1 */
+    int32_t parent;   /* -1 for the root */
+    int32_t active;   /* leaf: panel slot shown as the selected tab, -1 none */
+    uint32_t serial;  /* unique for the dockspace's lifetime; the node's ids come from it */
+} kiv_dock_node;
+
+/* One panel slot. */
+typedef struct kiv_dock_panel {
+    uint8_t used;
+    uint8_t registered;      /* begun by the host at least once since the slot was made */
+    uint8_t open;            /* a closed panel keeps its node and order but shows no tab */
+    uint8_t closable;        /* its last begin had an open flag */
+    uint8_t dirty;           /* its tab shows the unsaved mark */
+    uint8_t close_requested; /* its close button was clicked; the next begin takes it */
+    uint8_t placed;          /* automatic placement has run for it */
+    uint8_t pending_open;    /* from a layout text: 0 closed, 1 open, 0xFF none */
+    int32_t node;            /* leaf holding it, -1 not docked */
+    int32_t order;           /* position among its leaf's panels */
+    uint64_t last_frame;     /* frame number of its last begin */
+    char name[KIV_DOCK_NAME_SIZE];   /* key: the label after "###", or the whole label */
+    char title[KIV_DOCK_TITLE_SIZE]; /* the whole label of its last begin */
+    char icon[KIV_DOCK_ICON_SIZE];   /* tab icon glyph text, empty for none */
+} kiv_dock_panel;
+
+/* A tab dragged out of its strip. */
+typedef struct kiv_dock_drag {
+    int32_t mode;           /* KIV_DOCK_DRAG_* */
+    int32_t panel;          /* dragged panel slot */
+    int32_t source_node;    /* leaf the tab was pressed in */
+    float grab_offset[2];   /* pointer less the tab's top-left corner at the press */
+    int32_t target_kind;    /* KIV_DOCK_TARGET_* */
+    int32_t target_node;    /* leaf of a node target */
+    int32_t side;           /* 0 none, else KIV_DOCK_SIDE_* */
+    int32_t insert_before;  /* drop into a strip: the panel the tab goes in front of, -1 last */
+    float preview_rect[4];  /* x, y, w, h */
+    float preview_alpha;
+    float zones_alpha;
+    kiv_spring ghost;       /* 0 hidden, 1 shown */
+} kiv_dock_drag;
+
+/* Everything of one dockspace that outlives a frame; fixed tables, never allocates. */
+typedef struct kiv_dock_state {
+    uint8_t initialised;
+    int32_t generation;       /* counts successful layout loads */
+    int32_t root;             /* -1 when the tree is empty */
+    uint32_t next_serial;     /* starts at 1 */
+    uint64_t last_frame;      /* frame of the dockspace's last begin, stamped at its end */
+    int32_t focused_node;     /* leaf that last took a press or holds the focus, -1 */
+    int32_t refocus_panel;    /* panel whose dropped tab takes the focus back, -1 */
+    int32_t narrow_selection; /* panel shown in narrow mode, -1 */
+    kiv_dock_node nodes[KIV_DOCK_MAX_NODES];
+    kiv_dock_panel panels[KIV_DOCK_MAX_PANELS];
+    kiv_dock_drag drag;
+} kiv_dock_state;
+
+typedef struct kiv_dock_overlay kiv_dock_overlay;
+
+/* One dockspace's record of the frame being built, in the frame arena. */
+typedef struct kiv_dock_frame {
+    kiv_dock_state* state;
+    int32_t id;         /* the dockspace item's id */
+    int32_t scope;      /* id-stack top after the name was pushed: seed of the node ids */
+    uint64_t frame;     /* frame number of this begin */
+    int32_t generation; /* the state's generation at begin */
+    int32_t item;       /* the dockspace item's index */
+    float min_width, min_height; /* effective minimum panel size */
+    uint8_t shortcuts;
+    uint8_t panel_open; /* a panel's content is open between its begin and end */
+    uint8_t narrow;
+    int32_t drag_node;  /* the leaf a drag leaves in the frame it starts moving, else -1 */
+    uint8_t visible[KIV_DOCK_MAX_NODES];
+    int32_t content_item[KIV_DOCK_MAX_NODES];
+    int32_t shown_panel[KIV_DOCK_MAX_NODES];
+    float node_rect[KIV_DOCK_MAX_NODES][4];
+    float strip_rect[KIV_DOCK_MAX_NODES][4];
+    uint8_t has_tab[KIV_DOCK_MAX_PANELS];
+    int32_t tab_id[KIV_DOCK_MAX_PANELS];
+    kiv_dock_overlay* overlay;
+    struct kiv_dock_frame* previous;
+} kiv_dock_frame;
+
+/* The state-map id of the dockspace `name` (null: "dock"), the same from every scope. */
+KIV_API uint32_t kiv_dock_state_id(const char* name);
+/* The dockspace's state, made and set up on first use. */
+KIV_API kiv_dock_state* kiv_dock_state_get(kiv_ctx* ctx, const char* name);
+/* Takes a panel out of its leaf; an emptied leaf goes, and its sibling takes the
+ * parent split's place. */
+KIV_API void kiv_dock_panel_detach(kiv_dock_state* state, int32_t panel);
+/* Puts a panel into a leaf in front of `before`, or last when `before` is -1 or not in
+ * that leaf; the leaf's orders become 0..n-1. */
+KIV_API void kiv_dock_panel_attach(kiv_dock_state* state, int32_t panel, int32_t leaf, int32_t before);
+/* The panels a leaf shows as tabs, in order, into out[KIV_DOCK_MAX_PANELS]; their count. */
+KIV_API int32_t kiv_dock_node_tabs(const kiv_dock_state* state, int32_t leaf, int32_t* out);
+/* Writes the frame's visible flag of the node and its subtree; whether the node shows. */
+KIV_API int kiv_dock_mark_visible(kiv_dock_frame* frame, int32_t node);
+/* Appends the shown tabs of every visible leaf of a subtree to out[*count ...]. */
+KIV_API void kiv_dock_collect_tabs(const kiv_dock_frame* frame, int32_t node, int32_t* out, int32_t* count);
+/* The least width (axis 0) or height (axis 1) of a subtree's visible leaves. */
+KIV_API float kiv_dock_min_size(const kiv_dock_frame* frame, int32_t node, int32_t axis);
+
+/* ---- Dock layout text ----------------------------------------------------------------------- */
+
+/* Reads a layout text and, when all of it is valid, applies it to the state; false
+ * (state unchanged) for any error or a null text. */
+KIV_API int kiv_dock_load_layout(kiv_ctx* ctx, kiv_dock_state* state, const char* text);
+/* The same for the dockspace `name` (null: "dock"), made on first use. */
+KIV_API int kiv_dock_load_layout_by_name(kiv_ctx* ctx, const char* name, const char* text);
+/* Writes the layout of the dockspace `name` as snprintf does: the text's full length
+ * whatever `size` (0 and an empty text for an unknown name or an empty tree). */
+KIV_API uint64_t kiv_dock_save_layout(kiv_ctx* ctx, const char* name, char* buf, uint64_t size);
 
 #ifdef __cplusplus
 }

@@ -220,3 +220,49 @@ void kiv_code_editor_bar(kiv_code_editor_frame* frame, const char* label, float 
 bool kiv_code_editor_parse_goto(const char* text, int32_t* line, int32_t* column);
 // Caret and anchor to a 1-based line and visual column, scrolled into view and centred.
 void kiv_code_editor_go_to(kiv_code_editor_frame* frame, int32_t line, int32_t column);
+
+// ---- Terminal ------------------------------------------------------------------------
+
+// The terminal's block, at its id.
+struct kiv_terminal_state {
+    double scroll; // display rows from the top
+    uint8_t stick; // follows the newest output
+    uint8_t initialised;
+    uint8_t dragging;
+    uint8_t selection;
+    uint64_t anchor_line; // absolute line numbers of the buffer
+    uint32_t anchor_column;
+    uint64_t end_line;
+    uint32_t end_column;
+    char input[1024];
+    char history[32][256]; // oldest first
+    int32_t history_count;
+    int32_t history_position; // 0..count; count shows an empty input
+    uint8_t browsing;
+    float press_x, press_y;
+};
+
+// The look a run of scrollback text takes from the colour sequences before it.
+struct kiv_terminal_style {
+    kiv_color fg, bg; // valid when has_fg, has_bg
+    uint8_t has_fg, has_bg;
+    uint8_t bold, dim, underline, inverse;
+};
+
+// Display rows of a line of `columns` columns at `per_row` columns a row (at least 1).
+inline int64_t kiv_terminal_rows_of(uint32_t columns, int32_t per_row) {
+    if (columns <= (uint32_t)per_row) return 1;
+    return ((int64_t)columns + per_row - 1) / per_row;
+}
+// Rows of the oldest lines of the buffer, summed until a line would end after `stop`
+// rows (every line when `stop` is negative): the first row of the line it stopped at
+// goes to *first, the line's index from the oldest is the result (count when none).
+// It reads the line records only, a ring's two runs without division per line.
+int32_t kiv_terminal_rows_walk(const kiv_line_buffer* b, int32_t per_row, double stop, int64_t* first);
+
+// Colour n (0..255) of the terminal's tables: 16 named colours (dark or light), the
+// 6 x 6 x 6 cube, the grey ramp; opaque.
+kiv_color kiv_terminal_color(int32_t n, bool dark);
+// Applies the parameters of one select-graphic-rendition sequence (the bytes between
+// "ESC [" and the final "m").
+void kiv_terminal_sgr(kiv_terminal_style* style, const char* params, int32_t length, bool dark);

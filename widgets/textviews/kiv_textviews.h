@@ -462,6 +462,102 @@ KIV_API void kiv_line_buffer_write(kiv_line_buffer* buffer, const char* text, in
  * does not fit the byte array next to the current line is dropped. */
 KIV_API void kiv_line_buffer_push(kiv_line_buffer* buffer, const char* bytes, int32_t length, int32_t columns);
 
+/* ---- Terminal ---- */
+
+/* What a terminal did this frame. */
+typedef struct kiv_terminal_result {
+    char* submitted;     /* frame-arena copy of the line entered this frame (maybe empty); null when none */
+    uint8_t interrupted; /* Ctrl+C with nothing selected */
+} kiv_terminal_result;
+
+/* The scrollback's draw record, in the frame arena. Lines are the buffer's absolute
+ * line numbers; the selection runs from its start to before its end column. */
+typedef struct kiv_terminal_draw_record {
+    const kiv_line_buffer* buffer; /* null when absent or disabled */
+    double scroll;                 /* display rows from the top */
+    int32_t columns;               /* per row */
+    float cell_width, line_height, text_size;
+    uint8_t selection;
+    uint64_t selection_start_line;
+    uint32_t selection_start_column;
+    uint64_t selection_end_line;
+    uint32_t selection_end_column;
+    kiv_color text_color, selection_color, scroll_bar_color;
+    float scroll_bar_visibility;
+    double total_rows;
+    int32_t wheel_id;
+} kiv_terminal_draw_record;
+
+/* A coloured, wrapping scrollback of the buffer (null or disabled: empty) with mouse
+ * selection, Ctrl+C and Ctrl+L, and below it a prompt with a one-line input that keeps
+ * a history (Up and Down). It runs nothing: the host feeds the buffer and reacts to
+ * the submitted lines. The label defaults to "terminal"; options may be null. */
+KIV_API kiv_terminal_result kiv_terminal(kiv_ctx* ctx, const char* label, kiv_line_buffer* buffer,
+                                         const kiv_terminal_options* options);
+/* Draw callback of the scrollback; data is a kiv_terminal_draw_record. */
+KIV_API void kiv_terminal_scrollback_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Format bar ---- */
+
+/* The caller's formatting record that the bar edits. */
+typedef struct kiv_format_state {
+    int32_t color;     /* tone of the text colour, KIV_TONE_NEUTRAL..KIV_TONE_ACCENT; 0 shows as the foreground */
+    uint8_t bold;
+    uint8_t underline;
+    uint8_t link;      /* shown as selected; the bar never changes it */
+    int32_t style;     /* index into the style list; outside it reads 0 */
+    float size;        /* shown as a figure; set from the chosen style */
+    int32_t align;     /* 0 left, 1 centre, 2 right, 3 justify */
+    int32_t list;      /* 0 none, 1 bulleted, 2 numbered, 3 checklist */
+} kiv_format_state;
+
+/* One entry of the style menu. */
+typedef struct kiv_format_style {
+    const char* label;
+    float size;         /* written into the state when chosen */
+    float preview_size; /* text size of the menu row; 0 or less: the body size */
+    int32_t font;       /* font role of the menu row */
+} kiv_format_style;
+
+/* Result bits of kiv_format_bar. */
+enum {
+    KIV_FORMAT_CHANGED = 1, /* colour, bold, underline, style and size, alignment or list */
+    KIV_FORMAT_LINK = 2,    /* the link button was clicked */
+    KIV_FORMAT_DELETE = 4,  /* deletion was confirmed */
+    KIV_FORMAT_MORE = 8     /* "More" was clicked */
+};
+
+/* Draw record of kiv_align_glyph_draw: a glyph of a 24-unit design scaled to `size` and
+ * centred on the target item; kinds 0..3 the alignments left, centre, right and
+ * justify, 4 four corner brackets. The colour may be a palette token. */
+typedef struct kiv_align_glyph {
+    int32_t target; /* item index */
+    int32_t kind;
+    float size;
+    kiv_color color;
+} kiv_align_glyph;
+
+/* A floating text-formatting toolbar over the caller's state: colour, bold, underline,
+ * link, a size figure with a style menu, alignment, list type, delete with a
+ * confirmation bubble and "More"; tools that do not fit move into "More tools".
+ * Returns KIV_FORMAT_* bits; 0 and nothing drawn for a null state. */
+KIV_API int32_t kiv_format_bar(kiv_ctx* ctx, const char* label, kiv_format_state* state,
+                               const kiv_format_bar_options* options);
+/* The toggling rule of a popup's trigger given by its anchor id: a click toggles it,
+ * but with visible focus on the anchor Enter or Space only open it and Down opens a
+ * closed one; the presses that opened it are taken. True when it opened this frame. */
+KIV_API int kiv_popup_trigger(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, int clicked);
+/* The button body of the bar's colour and style triggers, left open as the parent of
+ * the caller's content (close it with kiv_item_parent_pop); its item index. `open`
+ * shows the pressed look; *clicked (may be null) receives the click. */
+KIV_API int32_t kiv_format_bar_trigger(kiv_ctx* ctx, uint32_t id, int open, float height, float pad_left,
+                                       float pad_right, int* clicked);
+/* Draw callbacks: the alignment glyphs (data: kiv_align_glyph), and the ring of a colour
+ * swatch (data: a uint8_t, non-zero while the focus is visible). */
+KIV_API void kiv_align_glyph_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+#define kiv_format_swatch_draw kiv_align_glyph_draw
+KIV_API void kiv_swatch_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Strict JSON ---- */
 
 /* Checks a text against the JSON grammar and records every value as a node in a

@@ -19,6 +19,9 @@ constexpr uint8_t kLineBufferSequenceMax = 30; // bytes kept of a control sequen
 
 enum : uint8_t { kEscText = 0, kEscStart = 1, kEscControl = 2, kEscCommand = 3, kEscCommandEsc = 4 };
 
+// Printable ASCII and every byte of a UTF-8 sequence; the rest are control bytes.
+bool line_buffer_is_text(uint8_t c) { return c >= 32 && c != 127; }
+
 bool line_buffer_enabled(const kiv_line_buffer* b) { return b && b->line_capacity > 0; }
 
 kiv_line_buffer_line& line_buffer_at(kiv_line_buffer* b, int32_t k) {
@@ -178,9 +181,10 @@ void kiv_line_buffer_write(kiv_line_buffer* b, const char* text, int32_t length)
         default:
             break;
         }
-        if (c >= 32 && c != 127) {
+        if (line_buffer_is_text(c)) {
             // The run after a carriage return starts here, so the line empties first.
             if (b->overwrite) line_buffer_empty_current(b);
+            while (i + 1 < length && line_buffer_is_text((uint8_t)text[i + 1])) i++;
             continue;
         }
         line_buffer_push_run(b, text + run, i - run);

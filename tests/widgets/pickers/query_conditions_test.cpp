@@ -1,5 +1,6 @@
 // Condition trees without a widget: operator labels, the one-line text through its
 // bounded writer, the evaluation of records, and trees too deep to walk whole.
+#include "tests/widgets/pickers/query_tree.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +14,8 @@
 
 namespace {
 
-const char* kPlans[] = {"pro", "free"};
-const kiv_query_field kFields[] = {
-    {"Name", KIV_QUERY_TEXT, nullptr, 0},
-    {"Age", KIV_QUERY_NUMBER, nullptr, 0},
-    {"Active", KIV_QUERY_BOOL, nullptr, 0},
-    {"Plan", KIV_QUERY_ENUM, kPlans, 2},
-};
-enum { kName, kAge, kActive, kPlan };
-
-kiv_query_node group(int32_t depth, bool any = false) {
-    kiv_query_node n = {};
-    n.depth = depth;
-    n.is_group = 1;
-    n.join_any = any ? 1 : 0;
-    return n;
-}
-
-kiv_query_node cond(int32_t depth, int32_t field, int32_t op, const char* value = "") {
-    kiv_query_node n = {};
-    n.depth = depth;
-    n.field = field;
-    n.op = op;
-    snprintf(n.value, sizeof n.value, "%s", value);
-    return n;
-}
+using namespace qtree;
+const kiv_query_field* const kFields = qtree::fields;
 
 using Tree = std::vector<kiv_query_node>;
 
