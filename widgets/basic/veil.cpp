@@ -30,22 +30,6 @@ struct veil_node {
     uint8_t disabled_pushed;
 };
 
-struct veil_current {
-    uint64_t frame;
-    veil_node* node;
-};
-
-veil_node* veil_now(kiv_ctx* ctx) {
-    const veil_current* c = kiv_kit_state_find<veil_current>(ctx, kVeilCurrentSlot);
-    return c && c->frame == kiv_ctx_frame_number(ctx) ? c->node : nullptr;
-}
-
-void veil_set(kiv_ctx* ctx, veil_node* node) {
-    veil_current* c = kiv_kit_state_of<veil_current>(ctx, kVeilCurrentSlot);
-    c->frame = kiv_ctx_frame_number(ctx);
-    c->node = node;
-}
-
 float veil_shimmer_level(float u, float v, float t) {
     return 0.42f + 0.18f * 0.25f * (sinf(0.21f * u + 0.9f * t) * sinf(0.27f * v - 0.7f * t) +
                                    sinf(0.11f * (u + v) + 0.5f * t));
@@ -175,24 +159,24 @@ int kiv_veil_begin(kiv_ctx* ctx, const char* label, bool* revealed, const kiv_ve
     kiv_item_parent_push(ctx, index);
 
     veil_node* node = kiv_frame_record<veil_node>(ctx);
-    node->enclosing = veil_now(ctx);
+    node->enclosing = kiv_kit_scope_top<veil_node>(ctx, kVeilCurrentSlot);
     node->id = id;
     node->disabled_pushed = 0;
     if (!target_revealed && st->reveal <= 0.0f) {
         kiv_disabled_push(ctx, 1);
         node->disabled_pushed = 1;
     }
-    veil_set(ctx, node);
+    kiv_kit_scope_set(ctx, kVeilCurrentSlot, node);
     return changed;
 }
 
 void kiv_veil_end(kiv_ctx* ctx) {
-    veil_node* node = veil_now(ctx);
+    veil_node* node = kiv_kit_scope_top<veil_node>(ctx, kVeilCurrentSlot);
     if (!node) return;
     if (node->disabled_pushed) kiv_disabled_pop(ctx);
     const int32_t index = kiv_item_parent_top(ctx);
     kiv_item_parent_pop(ctx);
-    veil_set(ctx, node->enclosing);
+    kiv_kit_scope_set(ctx, kVeilCurrentSlot, node->enclosing);
     kiv_kit_set_last(ctx, node->id, index);
 }
 

@@ -1,6 +1,7 @@
 // The veil: what reveals and covers it (mouse or keyboard, with or without the toggle
 // option, no flag at all), inert content under the closed cover, the cover above the
 // content for the pointer, nesting, and the shimmer stepping by wake-ups.
+#include "support/draw_probe.h"
 #include "support/ui.h"
 
 #include <string>
@@ -137,6 +138,41 @@ TEST(Veil, RevealTimeAndShimmerWakeUp) {
     EXPECT_EQ(f->reveal, 1.0f);
     EXPECT_FALSE(f->active);
     EXPECT_LT(kiv_ctx_wake_delay(ctx), 0.0f) << "a revealed veil needs no wake-up";
+}
+
+// The cover's label and hint need their block heights plus 8 px: a shorter veil shows
+// the cover alone, a veil of exactly that height shows both.
+TEST(Veil, AShortVeilShowsTheCoverWithoutText) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    const kiv_metrics& mt = kiv_kit_metrics(ctx);
+    const float need = kiv_text_block_height(ctx, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, mt.text_body)) +
+                       kiv_text_block_height(ctx, KIV_FONT_REGULAR, kiv_text_scaled(ctx, mt.text_sm)) + 8.0f;
+    for (const float height : {need - 1.0f, need, 120.0f}) {
+        bool revealed = false;
+        kiv_veil_options o{};
+        o.label = "Reveal key";
+        o.hint = "Click to show";
+        o.width = kiv_fixed(240.0f);
+        ui.frames(2, [&] {
+            kiv_veil_begin(ctx, kVeilLabel, &revealed, &o);
+            kiv_kit_box(ctx, 0, {.width = kiv_fixed(240.0f), .height = kiv_fixed(height)});
+            kiv_veil_end(ctx);
+        });
+        const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, kVeilLabel));
+        ASSERT_FLOAT_EQ(r.h, height);
+        const auto quads = kivtest::drawn_quads(kiv_draw_data_get(ctx));
+        const kivtest::DrawnQuad label = kivtest::glyph_bounds(quads, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
+        const kivtest::DrawnQuad hint = kivtest::glyph_bounds(quads, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY));
+        const bool shown = height >= need;
+        EXPECT_EQ(label.w > 0.0f, shown) << "height " << height << " of " << need;
+        EXPECT_EQ(hint.w > 0.0f, shown) << "height " << height << " of " << need;
+        if (shown) {
+            EXPECT_LT(label.y, hint.y) << "the label stands above the hint";
+            EXPECT_GE(label.y, r.y);
+            EXPECT_LE(hint.y + hint.h, r.y + r.h + 0.5f);
+        }
+    }
 }
 
 // Veils nest: each end closes its own, the inner cover's disabled level is popped
