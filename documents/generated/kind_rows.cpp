@@ -2079,7 +2079,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("gradient_text", kiv_gradient_text_options, gradient_text_props, kiv_adapt_gradient_text),
     KIV_LEAF("graph_view", kiv_graph_view_options, graph_view_props, kiv_kind_placeholder_emit),
     KIV_LEAF("heatmap", kiv_heatmap_options, heatmap_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("hex_view", kiv_hex_view_options, hex_view_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("hex_view", kiv_hex_view_options, hex_view_props, kiv_adapt_hex_view),
     KIV_LEAF("histogram_slider", kiv_histogram_slider_options, histogram_slider_props, kiv_adapt_histogram_slider),
     KIV_LEAF("hold_button", kiv_hold_button_options, hold_button_props, kiv_adapt_hold_button),
     KIV_LEAF("icon_button", kiv_button_options, button_props, kiv_adapt_icon_button),
