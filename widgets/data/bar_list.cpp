@@ -26,17 +26,7 @@ constexpr float kBarListShown = 0.01f;
 // FNV-1a over the label's bytes from the widget's id, finalised as kiv_id_hash is: a
 // row keeps its state wherever the sort puts it.
 uint32_t bar_list_row_id(uint32_t id, const char* label) {
-    uint32_t h = id ^ kiv_salt_bar_list_row_basis;
-    for (const char* p = label; p && *p; p++) {
-        h ^= (uint8_t)*p;
-        h *= 16777619u;
-    }
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h ? h : 1u;
+    return kiv_id_mix(id ^ kiv_salt_bar_list_row_basis, label, label ? (int64_t)strlen(label) : 0);
 }
 
 // Positions ordered by value, largest first; equal values keep the caller's order.

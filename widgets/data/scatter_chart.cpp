@@ -178,9 +178,11 @@ void scatter_fill_card(kiv_ctx* ctx, kiv_scatter_chart_data* d, float fade, kiv_
     card.bounds_w = bounds.w;
     card.bounds_h = bounds.h;
     card.title = ser.name ? ser.name : "";
-    scatter_add_row(card, scatter_has_text(o.x_label) ? o.x_label : "x", kiv_chart_format_value(ctx, o.x_format, ser.points[i].x),
-            kiv_chart_color(ctx, ser.color, (uint32_t)s));
-    scatter_add_row(card, scatter_has_text(o.y_label) ? o.y_label : "y", kiv_chart_format_value(ctx, o.y_format, ser.points[i].y), 0);
+    const char* x_name = scatter_has_text(o.x_label) ? o.x_label : "x";
+    const char* y_name = scatter_has_text(o.y_label) ? o.y_label : "y";
+    scatter_add_row(card, x_name, kiv_chart_format_value(ctx, o.x_format, ser.points[i].x),
+                    kiv_chart_color(ctx, ser.color, (uint32_t)s));
+    scatter_add_row(card, y_name, kiv_chart_format_value(ctx, o.y_format, ser.points[i].y), 0);
     if (ser.sizes) scatter_add_row(card, "Size", kiv_chart_format_value(ctx, nullptr, scatter_size_of(ser, i)), 0);
 }
 
