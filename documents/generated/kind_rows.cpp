@@ -2092,7 +2092,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("json_view", kiv_json_view_options, json_view_props, kiv_kind_placeholder_emit),
     KIV_LEAF("kanban_column_begin", kiv_kanban_column_options, kanban_column_begin_props, kiv_kind_placeholder_emit),
     KIV_LEAF("keymap", kiv_keymap_options, keymap_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("knob", kiv_knob_options, knob_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("knob", kiv_knob_options, knob_props, kiv_adapt_knob),
     KIV_LEAF("kv_editor", kiv_kv_editor_options, kv_editor_props, kiv_kind_placeholder_emit),
     KIV_LEAF("level_meter", kiv_level_meter_options, level_meter_props, kiv_kind_placeholder_emit),
     KIV_LEAF("line_chart", kiv_chart_options, bar_chart_props, kiv_adapt_line_chart),

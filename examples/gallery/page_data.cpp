@@ -554,6 +554,29 @@ void instruments(kiv_ctx* ctx) {
     caption(ctx, "The last one scrolls through; without animations it shrinks to fit.");
     kiv_item_close(ctx);
 
+    open_card(ctx, "Knobs", grow());
+    open_row(ctx, 16);
+    static float gain = 0.6f, pan = -0.2f, cutoff = 1200.0f, locked = 40.0f;
+    kiv_knob(ctx, "Gain", &gain, 0, 1, nullptr);
+    kiv_knob_options bipolar{};
+    bipolar.bipolar = 1;
+    bipolar.format = "%.2f";
+    kiv_knob(ctx, "Pan", &pan, -1, 1, &bipolar);
+    kiv_knob_options log{};
+    log.log_scale = 1;
+    log.unit = "Hz";
+    log.reset = 1000;
+    log.size = 56;
+    kiv_knob(ctx, "Cutoff", &cutoff, 20, 20000, &log);
+    kiv_knob_options off{};
+    off.disabled = 1;
+    off.step = 5;
+    off.unit = "%";
+    kiv_knob(ctx, "Locked", &locked, 0, 100, &off);
+    kiv_item_close(ctx);
+    caption(ctx, "Drag up or down (Shift for fine steps); double-click to reset.");
+    kiv_item_close(ctx);
+
     open_card(ctx, "Button groups", fixed(260));
     kiv_button_group_begin(ctx);
     kiv_button(ctx, "Day", nullptr);

@@ -1026,6 +1026,55 @@ KIV_API int32_t kiv_bar_list(kiv_ctx* ctx, const char* label, const kiv_chart_it
                              const kiv_bar_list_options* options);
 KIV_API void kiv_bar_list_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Knob and fader values ---- */
+
+/* A control's position t in [0, 1] after this frame: a reset request sets reset_t; while
+ * focused the arrow keys move it by a unit (the step's share of the range, or 0.01; ten
+ * with Shift), Page Up / Page Down by ten units, Home to 0, End to 1 (over Home), Delete
+ * or Backspace to reset_t (over all); when the frame's wheel goes to wheel_id, a notch
+ * moves it by a unit (a quarter with Shift; a sideways notch to the right counts as up)
+ * and the wheel is used up. A range with max <= min edits min .. min + 1. */
+KIV_API float kiv_control_step(kiv_ctx* ctx, bool reset_request, bool focused, uint32_t wheel_id, float t,
+                               float min, float max, float step, float reset_t);
+/* The width, in whole logical pixels, that the control's value label needs anywhere in
+ * min .. max: the format (refused, null or empty: "%.0f") and, when not empty, a space
+ * and the unit, in the medium font at text_size with tabular digits. */
+KIV_API float kiv_control_value_width(kiv_ctx* ctx, float text_size, const char* format, const char* unit,
+                                      float min, float max);
+
+/* ---- Knob ---- */
+
+/* A knob's state under its id: the shown position's spring, the drag segment's anchor,
+ * the hover, pressed and focus-ring fades. */
+typedef struct kiv_knob_state {
+    kiv_spring shown;
+    float anchor_y;     /* pointer y where the drag segment began */
+    float anchor_t;     /* position there */
+    float hover, active, focus;
+    uint8_t initialised;
+    uint8_t dragging;
+    uint8_t anchor_shift; /* Shift held when the segment began */
+} kiv_knob_state;
+
+/* The dial's draw record. */
+typedef struct kiv_knob_data {
+    float position;       /* shown, 0..1 */
+    float origin;         /* where the value arc starts: 0, or 0.5 when bipolar */
+    float hover, active, focus;
+    kiv_color value_color, track_color, body_color, rim_color, indicator_color;
+    uint32_t wheel_id;    /* the wheel region's id */
+    uint8_t wheel_active; /* enabled and focused: the dial takes the wheel */
+} kiv_knob_data;
+
+/* A rotary control for *value in min .. max (max <= min: min .. min + 1): drag up to
+ * raise it (200 px for the range, 2000 with Shift), the keys and the wheel while
+ * focused, a double-click, Delete or Backspace for the reset value. The value is
+ * written back snapped and clamped every frame (NaN as min). True when it changed;
+ * false, doing nothing, for a null value. */
+KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                      const kiv_knob_options* options);
+KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 #ifdef __cplusplus
 }
 #endif
