@@ -230,7 +230,8 @@ void kiv_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     // Labels as tall as several rows are thinned to every k-th one.
     const int32_t k = (int32_t)fmaxf(1.0f, ceilf(kiv_text_block_height(ctx, KIV_FONT_REGULAR, t) / pitch));
 
-    for (int32_t i = 0; i < d->rows; i++) {
+    // Without columns there is no grid to label.
+    for (int32_t i = 0; d->cols > 0 && i < d->rows; i++) {
         const float y = l.grid_y + (float)i * pitch;
         const char* text = label_at(d->options.row_labels, i);
         if (text && (i % k == 0 || i == hot_row)) {
