@@ -14,7 +14,6 @@ constexpr float kCalLegendTop = 12.0f, kCalLegendBelow = 2.0f, kCalLegendMaxCell
 constexpr float kCalDefaultCell = 11.0f, kCalSmallCell = 10.0f;
 constexpr float kCalGap = 3.0f, kCalSmallGap = 2.0f;
 constexpr float kCalTotalRoom = 12.0f, kCalTotalSpace = 9.0f;
-constexpr float kCalAppearPeriod = 0.7f;
 constexpr float kCalShownFade = 0.01f, kCalEmphasis = 0.5f;
 constexpr float kCalRevealRate = 1.8f, kCalRevealStagger = 0.8f;
 constexpr int32_t kCalLabelledWeekdays[] = {0, 2, 4}; // Mon, Wed, Fri
@@ -110,12 +109,10 @@ int32_t kiv_calendar_heatmap(kiv_ctx* ctx, const char* label, const kiv_date* st
                              int32_t count, const kiv_calendar_heatmap_options* options) {
     const kiv_calendar_heatmap_options o = kiv_kit_options(options);
     count = count > 0 ? count : 0;
-    const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_heatmap_state* st = kiv_kit_state_of<kiv_heatmap_state>(ctx, id);
-    kiv_anim_spring_unit(ctx, &st->appear, kCalAppearPeriod, 0.0f);
+    uint32_t id;
     kiv_interaction in;
-    kiv_input_interact_nofocus(&in, ctx, id);
-    const kiv_rect last = kiv_state_rect(ctx, id);
+    kiv_rect last;
+    kiv_heatmap_state* st = kiv_heatmap_begin(ctx, label, &id, &in, &last);
 
     // Far enough from the ends of the day numbers that every day shown, and the week
     // before the first, has one.
@@ -169,22 +166,16 @@ int32_t kiv_calendar_heatmap(kiv_ctx* ctx, const char* label, const kiv_date* st
             if (day >= 0 && day < count) hit = day;
         }
     }
-    st->hovered = hit;
-    if (hit >= 0) st->last_hovered = hit;
-    const float fade = kiv_cell_chart_fade(ctx, &st->hover_fade, hit >= 0);
-    const bool shown = fade > kCalShownFade && st->last_hovered >= 0 && st->last_hovered < count;
-    d->hovered = shown ? st->last_hovered : -1;
-    if (shown) fill_calendar_card(ctx, d, st->last_hovered, fade, last);
+    float fade;
+    d->hovered = kiv_cell_chart_hover(ctx, &st->hover_fade, &st->hovered, &st->last_hovered, hit, count, &fade);
+    if (d->hovered >= 0) fill_calendar_card(ctx, d, d->hovered, fade, last);
 
     const int32_t index = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, index);
     kiv_item_set_width(it, kiv_size_spec{KIV_SIZE_FIT, 0.0f}, natural);
     it->align_self = KIV_ALIGN_START;
     it->height = kiv_fixed(7.0f * m.pitch - m.gap + kCalMonthBand + kCalLegendTop + m.legend_cell + kCalLegendBelow);
-    kiv_item_mark_hit(ctx, index, 0);
-    if (hit >= 0) kiv_item_at(ctx, index)->flags |= KIV_ITEM_ON_TOP;
-    kiv_item_attach_draw(ctx, index, kiv_calendar_heatmap_draw, d, true);
-    kiv_kit_set_last(ctx, id, index);
+    kiv_cell_chart_item(ctx, id, index, hit >= 0, false, kiv_calendar_heatmap_draw, d);
     return in.clicked && hit >= 0 ? hit : -1;
 }
 
@@ -228,7 +219,7 @@ void kiv_calendar_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
                             d->card.opacity);
     }
     draw_calendar_legend(ctx, d, x, gx, gy + 7.0f * m.pitch + kCalLegendTop, m, t);
-    if (d->card.opacity > kCalShownFade && d->card.title) kiv_chart_tooltip(ctx, &d->card);
+    kiv_chart_tooltip(ctx, &d->card);
 }
 
 } // extern "C"

@@ -9,6 +9,8 @@ namespace {
 
 constexpr float kCellEmptyDark = 0.07f, kCellEmptyLight = 0.055f; // foreground into the surface
 constexpr float kCellFadePeriod = 0.14f;                          // seconds, times the animation speed
+constexpr float kCellAppearPeriod = 0.7f;                         // seconds: the reveal spring
+constexpr float kCellShownFade = 0.01f;                           // a card shows above this fade
 constexpr float kDarkFillLimit = 0.52f;
 // The hovered cell's ring: big cells get a wider, thicker one.
 constexpr float kOutlineBigCell = 18.0f;
@@ -72,6 +74,40 @@ void kiv_chart_card_place(kiv_ctx* ctx, kiv_chart_tooltip_card* card, float opac
     card->bounds_h = bounds.h;
 }
 
-float kiv_cell_chart_fade(kiv_ctx* ctx, float* fade, bool hit) {
-    return kiv_kit_hover_fade(ctx, fade, hit, kCellFadePeriod, kCellFadePeriod);
+void kiv_chart_item_card(kiv_ctx* ctx, kiv_chart_tooltip_card* card, const kiv_chart_item& item, const char* format,
+                         kiv_color swatch, float total, float opacity, kiv_rect bounds) {
+    kiv_chart_card_place(ctx, card, opacity, bounds);
+    card->title = item.label ? item.label : "";
+    card->row_count = 2;
+    card->labels[0] = "Value";
+    card->values[0] = kiv_chart_format_value(ctx, format, item.value);
+    card->swatches[0] = swatch;
+    card->labels[1] = "Share";
+    card->values[1] = kiv_chart_share_text(ctx, item.value, total);
+}
+
+kiv_heatmap_state* kiv_heatmap_begin(kiv_ctx* ctx, const char* label, uint32_t* id, kiv_interaction* in, kiv_rect* last) {
+    *id = kiv_id_hash(ctx, label);
+    kiv_heatmap_state* st = kiv_kit_state_of<kiv_heatmap_state>(ctx, *id);
+    kiv_anim_spring_unit(ctx, &st->appear, kCellAppearPeriod, 0.0f);
+    kiv_input_interact_nofocus(in, ctx, *id);
+    *last = kiv_state_rect(ctx, *id);
+    return st;
+}
+
+int32_t kiv_cell_chart_hover(kiv_ctx* ctx, float* fade_amount, int32_t* hovered, int32_t* last_hovered, int32_t hit,
+                             int64_t count, float* fade) {
+    *hovered = hit;
+    if (hit >= 0) *last_hovered = hit;
+    *fade = kiv_kit_hover_fade(ctx, fade_amount, hit >= 0, kCellFadePeriod, kCellFadePeriod);
+    return *fade > kCellShownFade && *last_hovered >= 0 && *last_hovered < count ? *last_hovered : -1;
+}
+
+void kiv_cell_chart_item(kiv_ctx* ctx, uint32_t id, int32_t index, bool hit, bool hand, kiv_item_draw_fn draw,
+                         void* data) {
+    kiv_item* it = kiv_item_mark_hit(ctx, index, 0);
+    if (it && hit) it->flags |= KIV_ITEM_ON_TOP;
+    kiv_item_attach_draw(ctx, index, draw, data, true);
+    if (hand) kiv_kit_cursor(ctx, id, false, hit, KIV_CURSOR_HAND);
+    kiv_kit_set_last(ctx, id, index);
 }

@@ -17,7 +17,6 @@ constexpr float kHeatMinCell = 12.0f, kHeatMaxCell = 28.0f, kHeatTightMinCell = 
 constexpr float kHeatColumnLabelBand = 22.0f, kHeatColumnLabelMid = 13.0f, kHeatColumnLabelSpace = 6.0f;
 constexpr float kHeatLegendBand = 30.0f, kHeatLegendTop = 10.0f, kHeatLegendMaxCell = 12.0f;
 constexpr float kHeatRangeRoomWords = 16.0f, kHeatRangeRoom = 12.0f;
-constexpr float kHeatAppearPeriod = 0.7f; // seconds
 constexpr float kHeatShownFade = 0.01f, kHeatEmphasis = 0.5f;
 // The reveal runs left to right: a column starts 0.8 / cols of the spring later.
 constexpr float kHeatRevealRate = 1.8f, kHeatRevealStagger = 0.8f;
@@ -174,18 +173,15 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     cols = cols > 0 ? cols : 0;
     const int64_t n = (int64_t)rows * cols;
 
-    const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_heatmap_state* st = kiv_kit_state_of<kiv_heatmap_state>(ctx, id);
-    kiv_anim_spring_unit(ctx, &st->appear, kHeatAppearPeriod, 0.0f);
+    uint32_t id;
     kiv_interaction in;
-    kiv_input_interact_nofocus(&in, ctx, id);
-    const kiv_rect last = kiv_state_rect(ctx, id);
+    kiv_rect last;
+    kiv_heatmap_state* st = kiv_heatmap_begin(ctx, label, &id, &in, &last);
     const kiv_heatmap_layout l = kiv_heatmap_cells(ctx, last.x, last.y, last.w, rows, cols, &o);
 
     const int32_t hit = in.hovered && n > 0 ? heat_hit(ctx, l, rows, cols) : -1;
-    st->hovered = hit;
-    if (hit >= 0) st->last_hovered = hit;
-    const float fade = kiv_cell_chart_fade(ctx, &st->hover_fade, hit >= 0);
+    float fade;
+    const int32_t shown = kiv_cell_chart_hover(ctx, &st->hover_fade, &st->hovered, &st->last_hovered, hit, n, &fade);
 
     kiv_heatmap_data* d = kiv_frame_record<kiv_heatmap_data>(ctx);
     d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
@@ -199,7 +195,7 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     d->options.format = o.format ? kiv_arena_strdup(ctx, o.format) : nullptr;
     d->color = kiv_heatmap_heat_color(ctx, o.color);
     d->appear = st->appear.position;
-    d->hovered = fade > kHeatShownFade && st->last_hovered >= 0 && st->last_hovered < n ? st->last_hovered : -1;
+    d->hovered = shown;
     if (d->hovered >= 0) fill_heat_card(ctx, d, fade, last);
 
     const int32_t index = kiv_item_push(ctx, id);
@@ -208,11 +204,7 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     else if (o.cell > 0.0f) it->width = kiv_fixed(kiv_non_negative((float)cols * (l.cell + l.gap) + l.label_width - l.gap));
     else it->width = kiv_grow;
     it->height = kiv_fixed(kiv_non_negative(l.grid_height + (o.column_labels ? kHeatColumnLabelBand : 0.0f) + kHeatLegendBand));
-    kiv_item_mark_hit(ctx, index, 0);
-    if (hit >= 0) kiv_item_at(ctx, index)->flags |= KIV_ITEM_ON_TOP;
-    kiv_item_attach_draw(ctx, index, kiv_heatmap_draw, d, true);
-    kiv_kit_cursor(ctx, id, false, hit >= 0, KIV_CURSOR_HAND);
-    kiv_kit_set_last(ctx, id, index);
+    kiv_cell_chart_item(ctx, id, index, hit >= 0, true, kiv_heatmap_draw, d);
     return in.clicked && hit >= 0 ? hit : -1;
 }
 
@@ -257,7 +249,7 @@ void kiv_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         below += kHeatColumnLabelBand;
     }
     draw_heat_legend(ctx, d, l, below + kHeatLegendTop, t);
-    if (d->card.opacity > kHeatShownFade && d->card.title) kiv_chart_tooltip(ctx, &d->card);
+    kiv_chart_tooltip(ctx, &d->card);
 }
 
 } // extern "C"

@@ -115,5 +115,20 @@ float kiv_heatmap_cell_radius(float cell);
 void kiv_heatmap_outline(kiv_ctx* ctx, float x, float y, float cell, float opacity);
 // Opacity, anchor (the pointer) and bounds (last frame's rectangle) of a chart's card.
 void kiv_chart_card_place(kiv_ctx* ctx, kiv_chart_tooltip_card* card, float opacity, kiv_rect bounds);
-// The hover fade of the cell charts, toward 1 while an element is hit.
-float kiv_cell_chart_fade(kiv_ctx* ctx, float* fade, bool hit);
+// The card of one item of a one-value chart: its label, "Value" with the swatch
+// (alpha 0: none) and "Share" of the total.
+void kiv_chart_item_card(kiv_ctx* ctx, kiv_chart_tooltip_card* card, const kiv_chart_item& item, const char* format,
+                         kiv_color swatch, float total, float opacity, kiv_rect bounds);
+// The start of the heatmaps' and the treemap's call: their block under the label's id
+// with its reveal stepped, the interaction and last frame's rectangle.
+kiv_heatmap_state* kiv_heatmap_begin(kiv_ctx* ctx, const char* label, uint32_t* id, kiv_interaction* in, kiv_rect* last);
+// The hover step of the cell charts: the element hit this frame (-1: none) becomes the
+// hovered one and the fade follows. Returns the element to show (the last one hit,
+// while the fade lasts and it is below `count`), or -1; *fade gets the fade.
+int32_t kiv_cell_chart_hover(kiv_ctx* ctx, float* fade_amount, int32_t* hovered, int32_t* last_hovered, int32_t hit,
+                             int64_t count, float* fade);
+// The end of a cell chart's call: its item a hover target drawn by `draw` after its
+// children, raised over its siblings while an element is hit (with the hand cursor
+// when `hand`), and the context's last widget.
+void kiv_cell_chart_item(kiv_ctx* ctx, uint32_t id, int32_t index, bool hit, bool hand, kiv_item_draw_fn draw,
+                         void* data);

@@ -11,7 +11,6 @@ namespace {
 constexpr float kTreeDefaultHeight = 300.0f; // logical pixels
 constexpr float kTreeInset = 1.5f;           // each side of a tile
 constexpr float kTreeMinTile = 0.5f;         // tiles this thin are not drawn
-constexpr float kTreeAppearPeriod = 0.7f;    // seconds
 constexpr float kTreeShownFade = 0.01f, kTreeStrong = 0.5f;
 // Tiles grow in order of size: position i starts 0.6 i / count of the spring later,
 // from 92 % of its size.
@@ -65,19 +64,6 @@ int32_t tree_hit(kiv_ctx* ctx, kiv_rect last, const kiv_treemap_data* d) {
     for (int32_t i = 0; i < d->count; i++)
         if (r[i].x <= p.x && p.x < r[i].x + r[i].w && r[i].y <= p.y && p.y < r[i].y + r[i].h) return d->order[i];
     return -1;
-}
-
-void fill_tree_card(kiv_ctx* ctx, kiv_treemap_data* d, float fade, kiv_rect bounds) {
-    const kiv_chart_item& item = d->items[d->hovered];
-    kiv_chart_tooltip_card& card = d->card;
-    kiv_chart_card_place(ctx, &card, fade, bounds);
-    card.title = item.label ? item.label : "";
-    card.row_count = 2;
-    card.labels[0] = "Value";
-    card.values[0] = kiv_chart_format_value(ctx, d->format, item.value);
-    card.swatches[0] = colour_kind(item.color) == TILE_AUTOMATIC ? 0 : kiv_widget_color(ctx, item.color, 0);
-    card.labels[1] = "Share";
-    card.values[1] = kiv_chart_share_text(ctx, item.value, d->total);
 }
 
 struct tile_inks {
@@ -193,12 +179,10 @@ int32_t kiv_treemap(kiv_ctx* ctx, const char* label, const kiv_chart_item* items
                     const kiv_treemap_options* options) {
     const kiv_treemap_options o = kiv_kit_options(options);
     count = count > 0 ? count : 0;
-    const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_heatmap_state* st = kiv_kit_state_of<kiv_heatmap_state>(ctx, id);
-    kiv_anim_spring_unit(ctx, &st->appear, kTreeAppearPeriod, 0.0f);
+    uint32_t id;
     kiv_interaction in;
-    kiv_input_interact_nofocus(&in, ctx, id);
-    const kiv_rect last = kiv_state_rect(ctx, id);
+    kiv_rect last;
+    kiv_heatmap_state* st = kiv_heatmap_begin(ctx, label, &id, &in, &last);
 
     kiv_treemap_data* d = kiv_frame_record<kiv_treemap_data>(ctx);
     d->items = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(kiv_chart_item));
@@ -213,21 +197,20 @@ int32_t kiv_treemap(kiv_ctx* ctx, const char* label, const kiv_chart_item* items
     d->appear = st->appear.position;
 
     const int32_t hit = in.hovered && last.w > 0.0f ? tree_hit(ctx, last, d) : -1;
-    st->hovered = hit;
-    if (hit >= 0) st->last_hovered = hit;
-    const float fade = kiv_cell_chart_fade(ctx, &st->hover_fade, hit >= 0);
+    float fade;
+    d->hovered = kiv_cell_chart_hover(ctx, &st->hover_fade, &st->hovered, &st->last_hovered, hit, count, &fade);
     if (o.selected && hit >= 0 && in.clicked) *o.selected = *o.selected == hit ? -1 : hit;
-    d->hovered = fade > kTreeShownFade && st->last_hovered >= 0 && st->last_hovered < count ? st->last_hovered : -1;
     d->selected = o.selected && *o.selected >= 0 && *o.selected < count ? *o.selected : -1;
-    if (d->hovered >= 0) fill_tree_card(ctx, d, fade, last);
+    if (d->hovered >= 0) {
+        // Tiles in neutral tints have no colour of their own to show.
+        const kiv_chart_item& item = d->items[d->hovered];
+        const kiv_color swatch = colour_kind(item.color) == TILE_AUTOMATIC ? 0 : kiv_widget_color(ctx, item.color, 0);
+        kiv_chart_item_card(ctx, &d->card, item, d->format, swatch, d->total, fade, last);
+    }
 
     const int32_t index = kiv_item_push_sized(ctx, id, o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow,
                                               kiv_fixed(o.height > 0.0f ? o.height : kTreeDefaultHeight));
-    kiv_item* it = kiv_item_mark_hit(ctx, index, 0);
-    if (it && hit >= 0) it->flags |= KIV_ITEM_ON_TOP;
-    kiv_item_attach_draw(ctx, index, kiv_treemap_draw, d, true);
-    kiv_kit_cursor(ctx, id, false, hit >= 0, KIV_CURSOR_HAND);
-    kiv_kit_set_last(ctx, id, index);
+    kiv_cell_chart_item(ctx, id, index, hit >= 0, true, kiv_treemap_draw, d);
     return in.clicked && hit >= 0 ? hit : -1;
 }
 
@@ -269,7 +252,7 @@ void kiv_treemap_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         const bool strong = g > kTreeStrong;
         draw_tile_texts(ctx, d, it, tile, inks_of(ctx, kind, c, hl, strong), strong, a);
     }
-    if (d->card.opacity > kTreeShownFade && d->card.title) kiv_chart_tooltip(ctx, &d->card);
+    kiv_chart_tooltip(ctx, &d->card);
 }
 
 } // extern "C"

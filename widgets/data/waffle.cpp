@@ -65,19 +65,6 @@ int32_t waffle_hit(kiv_ctx* ctx, kiv_rect last, const kiv_waffle_data* d, float 
     return entry >= 0.0f && entry < (float)d->count ? (int32_t)entry : -1;
 }
 
-void fill_waffle_card(kiv_ctx* ctx, kiv_waffle_data* d, float fade, kiv_rect bounds) {
-    const kiv_chart_item& item = d->items[d->shown];
-    kiv_chart_tooltip_card& card = d->card;
-    kiv_chart_card_place(ctx, &card, fade, bounds);
-    card.title = item.label ? item.label : "";
-    card.row_count = 2;
-    card.labels[0] = "Value";
-    card.values[0] = kiv_chart_format_value(ctx, d->format, item.value);
-    card.swatches[0] = kiv_chart_color(ctx, item.color, (uint32_t)d->shown);
-    card.labels[1] = "Share";
-    card.values[1] = kiv_chart_share_text(ctx, item.value, d->total);
-}
-
 void draw_waffle_legend(kiv_ctx* ctx, const kiv_waffle_data* d, const kiv_item* item, bool dim) {
     const float s = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
     const float pitch = d->cell + d->gap, grid_h = (float)d->rows * pitch - d->gap;
@@ -147,12 +134,12 @@ int32_t kiv_waffle(kiv_ctx* ctx, const char* label, const kiv_chart_item* items,
     d->legend_below = last.w > 0.0f && last.w < legend_w + grid_w - 0.5f ? 1 : 0;
 
     const int32_t hit = in.hovered ? waffle_hit(ctx, last, d, grid_w, grid_h) : -1;
-    st->hovered = hit;
-    if (hit >= 0) st->shown = hit;
-    const float fade = kiv_cell_chart_fade(ctx, &st->fade, hit >= 0);
+    float fade;
+    d->shown = kiv_cell_chart_hover(ctx, &st->fade, &st->hovered, &st->shown, hit, count, &fade);
     d->grow = st->grow.position;
-    d->shown = fade > kWaffleShownFade && st->shown >= 0 && st->shown < count ? st->shown : -1;
-    if (d->shown >= 0) fill_waffle_card(ctx, d, fade, last);
+    if (d->shown >= 0)
+        kiv_chart_item_card(ctx, &d->card, d->items[d->shown], d->format,
+                            kiv_chart_color(ctx, d->items[d->shown].color, (uint32_t)d->shown), d->total, fade, last);
 
     const int32_t index = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, index);
@@ -162,10 +149,7 @@ int32_t kiv_waffle(kiv_ctx* ctx, const char* label, const kiv_chart_item* items,
     it->align_self = KIV_ALIGN_START;
     const float legend_h = (float)count * kWaffleLegendRow;
     it->height = kiv_fixed(d->legend_below ? grid_h + kWaffleBelowGap + legend_h : fmaxf(grid_h, legend_h));
-    kiv_item_mark_hit(ctx, index, 0);
-    if (hit >= 0) kiv_item_at(ctx, index)->flags |= KIV_ITEM_ON_TOP;
-    kiv_item_attach_draw(ctx, index, kiv_waffle_draw, d, true);
-    kiv_kit_set_last(ctx, id, index);
+    kiv_cell_chart_item(ctx, id, index, hit >= 0, false, kiv_waffle_draw, d);
     return in.clicked ? hit : -1;
 }
 
@@ -188,7 +172,7 @@ void kiv_waffle_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
                       radii, kiv_color_mix(empty, own, o));
     }
     draw_waffle_legend(ctx, d, item, dim);
-    if (d->card.opacity > kWaffleShownFade && d->card.title) kiv_chart_tooltip(ctx, &d->card);
+    kiv_chart_tooltip(ctx, &d->card);
 }
 
 } // extern "C"

@@ -41,6 +41,12 @@ struct HeatmapFixture : testing::Test {
         return {l.grid_x + col * p + l.cell * 0.5f, l.grid_y + row * p + l.cell * 0.5f};
     }
 
+    // The colour of an empty cell: the foreground a little into the surface.
+    kiv_color empty_grey() {
+        return kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
+                             kiv_theme_dark(ctx) ? 0.07f : 0.055f);
+    }
+
     kivtest::Ui ui;
     kiv_ctx* const ctx = ui.ctx();
     const kiv_draw_data* dd = nullptr;
@@ -115,8 +121,7 @@ TEST_F(Heatmap, FiveLevelsFromTheEmptyGrey) {
     for (int i = 0; i < 90; i++) run(&v, 1, 7, o);
     const kiv_heatmap_layout l = layout(1, 7, o);
     const auto quads = kivtest::drawn_quads(dd);
-    const kiv_color base = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
-                                         kiv_theme_dark(ctx) ? 0.07f : 0.055f);
+    const kiv_color base = empty_grey();
     for (int32_t j = 0; j < 7; j++) {
         SCOPED_TRACE(v[j]);
         const kivtest::DrawnQuad* q = kivtest::box_at(quads, l.grid_x + j * 25.0f, l.grid_y, 20, 20);
@@ -162,8 +167,7 @@ TEST_F(Heatmap, NotANumberAndTheBottomOfTheRangeDrawEmpty) {
     for (int i = 0; i < 90; i++) run(&v, 1, 3, o);
     const kiv_heatmap_layout l = layout(1, 3, o);
     const auto quads = kivtest::drawn_quads(dd);
-    const kiv_color base = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
-                                         kiv_theme_dark(ctx) ? 0.07f : 0.055f);
+    const kiv_color base = empty_grey();
     for (int32_t j = 0; j < 2; j++) {
         const kivtest::DrawnQuad* q = kivtest::box_at(quads, l.grid_x + j * 25.0f, l.grid_y, 20, 20);
         ASSERT_NE(q, nullptr);
