@@ -231,6 +231,8 @@ void scatter_draw_points(kiv_ctx* ctx, const kiv_scatter_chart_data* d, const ki
         for (int32_t i = 0; i < ser.count; i++) {
             if (!scatter_finite_point(ser.points[i])) continue;
             const kiv_vec2 q = scatter_map_point(p, ser.points[i]);
+            // A span past the float range has no scale: its points have no place.
+            if (!isfinite(q.x) || !isfinite(q.y)) continue;
             const float e = kScatterRevealRate * d->entrance - (q.x - p.plot_x) / fmaxf(1.0f, p.plot_w) * kScatterRevealSpan;
             if (e < 0.0f) continue;
             float r = fminf(1.0f, e) * scatter_base_radius(ser, i, p.max_size);
