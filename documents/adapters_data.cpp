@@ -176,3 +176,13 @@ int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
     const float* level = (const float*)kiv_doc_scratch(ctx, store, node, 1);
     return kiv_level_meter(ctx, kiv_doc_node_id(node), level, 1, (const kiv_level_meter_options*)props) ? 1 : 0;
 }
+
+// A document flame graph has no spans, so it shows "No spans". Its view is a whole
+// kiv_flame_view in the node's scratch block (the widget writes the scroll as well as
+// the window), and its selection the bound int, which reads -1 after the first frame.
+int32_t kiv_adapt_flame_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* view = (kiv_flame_view*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_flame_view));
+    kiv_flame_graph(ctx, kiv_doc_node_id(node), nullptr, 0, view,
+                    kiv_doc_bound_int(ctx, store, node), (const kiv_flame_graph_options*)props);
+    return 0;
+}

@@ -2070,7 +2070,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("feature_flags", kiv_feature_flags_options, feature_flags_props, kiv_kind_placeholder_emit),
     KIV_LEAF("file_browser", kiv_file_browser_options, file_browser_props, kiv_kind_placeholder_emit),
     KIV_LEAF("file_picker", kiv_file_picker_options, file_picker_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("flame_graph", kiv_flame_graph_options, flame_graph_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("flame_graph", kiv_flame_graph_options, flame_graph_props, kiv_adapt_flame_graph),
     KIV_LEAF("format_bar", kiv_format_bar_options, format_bar_props, kiv_adapt_format_bar),
     KIV_LEAF("funnel", kiv_funnel_options, funnel_props, kiv_kind_placeholder_emit),
     KIV_LEAF("gantt", kiv_gantt_options, gantt_props, kiv_kind_placeholder_emit),

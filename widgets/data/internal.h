@@ -109,3 +109,10 @@ float kiv_control_value(const kiv_control_range* r, float t);
 // The value label: the format (refused, null or empty: "%.0f"), then " " and the unit
 // when it is not empty. An arena string.
 char* kiv_control_value_label(kiv_ctx* ctx, const char* format, const char* unit, float value);
+
+// ---- Flame graph (flame_lookup.cpp) --------------------------------------------------------
+
+// Bisections over a span array sorted by kiv_flame_sort, inside [lo, hi): the first
+// span of at least that depth; the first whose start is past t.
+int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t depth);
+int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t);

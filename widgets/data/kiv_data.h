@@ -753,6 +753,98 @@ struct kiv_trace_span;
  * after the view's call); all zero when it did not. */
 KIV_API kiv_rect kiv_trace_view_span_rect(kiv_ctx* ctx, uint32_t id, const struct kiv_trace_span* span);
 
+/* ---- Flame graph ---- */
+
+/* One span of a profile, in caller memory; an array sorted by kiv_flame_sort. */
+typedef struct kiv_flame_span {
+    const char* name; /* null or empty: no label, "Unnamed span" in the tooltip */
+    double start;     /* seconds */
+    double end;
+    int32_t depth;    /* row, 0 the root row; a negative depth is ignored */
+    uint32_t color;   /* colour index; 0: from a hash of the name */
+} kiv_flame_span;
+
+/* The visible window in seconds and the rows' scroll in px. */
+typedef struct kiv_flame_view {
+    double start, end;
+    float scroll;
+} kiv_flame_view;
+
+typedef struct kiv_flame_graph_result {
+    uint8_t selection_changed; /* the selected index differs from its value on entry */
+    uint8_t view_changed;      /* start, end or scroll differ from their values on entry */
+    int32_t hovered;           /* span under the pointer, -1 none */
+    int32_t zoomed;            /* span zoomed to this frame by a double click, Enter or Space; -1 none */
+} kiv_flame_graph_result;
+
+/* The flame graph's block under its id XOR 0xf1a3. The draw callback writes the
+ * layout of the frame it drew (plot_x .. drawn_end), which the next frame and
+ * kiv_flame_graph_span_rect read. */
+typedef struct kiv_flame_graph_state {
+    int32_t press; /* 0 idle, 1 pressed, 2 dragging */
+    float press_x, press_y, last_x, last_y;
+    int32_t press_span; /* -1 none */
+    uint8_t press_double;
+    kiv_time_view_anim anim;
+    float focus_fade;
+    kiv_flame_view view; /* when the caller keeps none */
+    int32_t selected;    /* when the caller keeps none; -1 none */
+    uint8_t initialised;
+    uint8_t layout_valid;
+    float plot_x, plot_w, plot_top, row_h, scroll, clip_x, clip_y, clip_w, clip_h;
+    double drawn_start, drawn_end;
+} kiv_flame_graph_state;
+
+/* What kiv_flame_hit needs of a drawn graph. */
+typedef struct kiv_flame_layout {
+    const kiv_flame_span* spans;
+    int32_t count;
+    int32_t depth_count;
+    float plot_x, plot_w, plot_top, row_h;
+} kiv_flame_layout;
+
+/* The flame graph's draw record, built each frame in the frame arena: bars of the
+ * visible rows, already styled. */
+typedef struct kiv_flame_graph_data {
+    kiv_flame_graph_state* state; /* where the drawn layout is stored */
+    uint32_t canvas_id;           /* wheel region, 0 while disabled */
+    kiv_span_bar* bars;
+    int32_t bar_count, bar_capacity;
+    uint8_t has_selected; /* the selected span is visible */
+    kiv_span_bar selected;
+    double view_start, view_end;
+    double origin; /* start of the data; the ruler counts from it */
+    float row_height, scroll, content_height;
+    float focus_fade;
+    uint8_t empty; /* no spans to show */
+} kiv_flame_graph_data;
+
+/* A profile as a flame graph: one row per depth on a zoomable, scrollable time axis.
+ * spans may be null and count negative (no spans); view and selected, when given, are
+ * kept by the caller (else by the widget); options may be null. A selection below -1
+ * or not below count is reset to -1. */
+KIV_API kiv_flame_graph_result kiv_flame_graph(kiv_ctx* ctx, const char* label, const kiv_flame_span* spans,
+                                               int32_t count, kiv_flame_view* view, int32_t* selected,
+                                               const kiv_flame_graph_options* options);
+/* The draw callback (data: kiv_flame_graph_data). */
+KIV_API void kiv_flame_graph_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Sorts in place by depth, then start, then end descending (the longer span first);
+ * a time that is not a number sorts after every number. Nothing for a null array or a
+ * count below 2. */
+KIV_API void kiv_flame_sort(kiv_flame_span* spans, int32_t count);
+/* The span of the row above that holds the span: the last of depth - 1 starting at or
+ * before it, when it ends at or after it; -1 for an index out of range, a depth of 0
+ * or less, or no such span. */
+KIV_API int32_t kiv_flame_parent(const kiv_flame_span* spans, int32_t count, int32_t index);
+/* The span drawn under (x, y), -1 none: nothing in the 1 px gap under each row, a
+ * pixel of slack on either side of the plot and of every span, the nearer neighbour
+ * winning. */
+KIV_API int32_t kiv_flame_hit(const kiv_flame_layout* layout, const kiv_flame_view* view, float x, float y);
+/* Where the flame graph with widget id `id` drew the span in its last drawn frame, not
+ * clipped to its plot; all zero when it has no block or no usable layout, the span is
+ * null or has a negative depth, or it lies wholly outside the plot. */
+KIV_API kiv_rect kiv_flame_graph_span_rect(kiv_ctx* ctx, uint32_t id, const kiv_flame_span* span);
+
 /* ---- Time-axis ticks ---- */
 
 enum { KIV_AXIS_NUMBER = 0, KIV_AXIS_HOURS = 1 };
