@@ -556,7 +556,9 @@ void instruments(kiv_ctx* ctx) {
     open_card(ctx, "Knobs", grow());
     open_row(ctx, 16);
     static float gain = 0.6f, pan = -0.2f, cutoff = 1200.0f, locked = 40.0f;
-    kiv_knob(ctx, "Gain", &gain, 0, 1, nullptr);
+    kiv_knob_options plain{};
+    plain.format = "%.2f";
+    kiv_knob(ctx, "Gain", &gain, 0, 1, &plain);
     kiv_knob_options bipolar{};
     bipolar.bipolar = 1;
     bipolar.format = "%.2f";
