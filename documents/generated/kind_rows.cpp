@@ -2050,7 +2050,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("counter", kiv_counter_options, counter_props, kiv_kind_placeholder_emit),
     KIV_LEAF("coverage", kiv_coverage_options, coverage_props, kiv_kind_placeholder_emit),
     KIV_LEAF("cropper", kiv_cropper_options, cropper_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("curve_editor", kiv_curve_editor_options, curve_editor_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("curve_editor", kiv_curve_editor_options, curve_editor_props, kiv_adapt_curve_editor),
     KIV_LEAF("data_grid_begin", kiv_grid_options, data_grid_begin_props, kiv_adapt_data_grid_begin),
     KIV_LEAF("date_picker", kiv_date_picker_options, date_picker_props, kiv_adapt_date_picker),
     KIV_LEAF("date_range_picker", kiv_date_range_picker_options, date_range_picker_props, kiv_kind_placeholder_emit),

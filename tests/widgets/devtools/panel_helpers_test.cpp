@@ -1,11 +1,15 @@
 // The developer panels' small helpers: the status icon's glyph and colour for every
-// kind, the label drag's threshold, step, Shift, rounding and clamps, and the span
-// lookup of one track and depth in a sorted array.
+// kind, the label drag's threshold, step, Shift, rounding and clamps, the span
+// lookup of one track and depth in a sorted array, and the hex row highlight read
+// back from the draw data.
 #include "support/ui.h"
+#include "tests/widgets/data/draw_callback.h"
 #include "widgets/devtools/kiv_devtools.h"
 #include "widgets/salts.h"
 
 #include <math.h>
+
+#include <string>
 
 namespace {
 
@@ -161,6 +165,91 @@ TEST(TraceSpanRange, FindsTrackAndDepth) {
         kiv_trace_span_range(spans, lanes, c.track, c.depth, &first, &end);
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(end, c.end);
+    }
+}
+
+TEST(TraceSpanRange, MissingArraysGiveAnEmptyRange) {
+    const kiv_trace_span spans[] = {span(0, 0, 0)};
+    const kiv_trace_track tracks[] = {{0, 1, 0, 0, 1}};
+    int32_t first = -9, end = -9;
+    kiv_trace_span_range(nullptr, tracks, 0, 0, &first, &end);
+    EXPECT_EQ(first, end);
+    first = end = -9;
+    kiv_trace_span_range(spans, nullptr, 0, 0, &first, &end);
+    EXPECT_EQ(first, end);
+    kiv_trace_span_range(spans, tracks, 0, 0, nullptr, &end); // no crash
+}
+
+// A 16-byte row: cells 3 character widths apart from x 80, an 8 px gap after
+// byte 7, the ASCII column at x 500, rows 20 px tall.
+kiv_hex_view_draw hex_row_view(uint8_t ascii) {
+    kiv_hex_view_draw v{};
+    v.layout.bytes_per_row = 16;
+    v.layout.show_ascii = ascii;
+    v.layout.char_width = 8.0f;
+    v.layout.hex_x = 80.0f;
+    v.layout.group_gap = 8.0f;
+    v.layout.ascii_x = 500.0f;
+    v.row_height = 20.0f;
+    return v;
+}
+
+TEST(HexRangeHighlight, BytesSixToNineSpanTheGroupGapAndTheirCharacters) {
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        kivtest::Ui ui;
+        const kiv_hex_view_draw view = hex_row_view(1);
+        const kiv_color fill = 0xFFDC7828u;
+        const kiv_draw_data* dd = drawcallback::draw_frame(
+            ui, [&](kiv_ctx* c) { kiv_hex_view_draw_range(c, &view, 10.0f, 30.0f, 6, 9, fill); }, scale);
+        const auto boxes = kivtest::boxes_with_color(kivtest::drawn_quads(dd, scale), fill);
+        ASSERT_EQ(boxes.size(), 2u);
+        // Hex: from 0.4 widths before byte 6 to 0.4 widths past byte 9's two
+        // digits, byte 9 sitting one gap further right.
+        const float left = 10 + 6 * 24 + 80 - 3.2f;
+        const float right = 10 + 9 * 24 + 80 + 8 + 16 + 3.2f;
+        EXPECT_NEAR(boxes[0].x, left, 0.02f);
+        EXPECT_NEAR(boxes[0].w, right - left, 0.02f);
+        EXPECT_NEAR(boxes[0].y, 31.0f, 0.02f);
+        EXPECT_NEAR(boxes[0].h, 18.0f, 0.02f);
+        EXPECT_NEAR(boxes[0].radii[0], 4.0f, 0.02f);
+        // ASCII: one px beyond the four characters on each side.
+        EXPECT_NEAR(boxes[1].x, 10 + 6 * 8 + 500 - 1, 0.02f);
+        EXPECT_NEAR(boxes[1].w, 4 * 8 + 2, 0.02f);
+        EXPECT_NEAR(boxes[1].y, 31.0f, 0.02f);
+        EXPECT_NEAR(boxes[1].h, 18.0f, 0.02f);
+    }
+}
+
+TEST(HexRangeHighlight, TokensResolveAndNothingIsDrawnWhenThereIsNothingToShow) {
+    kivtest::Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    const kiv_hex_view_draw with_ascii = hex_row_view(1);
+    const kiv_hex_view_draw hex_only = hex_row_view(0);
+    kiv_hex_view_draw flat = hex_row_view(0);
+    flat.row_height = 2.0f;
+    const kiv_color accent = kiv_palette_get(ctx, KIV_PAL_ACCENT);
+    struct Case {
+        const char* name;
+        const kiv_hex_view_draw* view;
+        int32_t first, last;
+        kiv_color color;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"a palette token", &hex_only, 0, 0, KIV_COLOR_TOKEN(KIV_PAL_ACCENT), 1},
+        {"transparent", &with_ascii, 0, 3, 0x00DC7828u, 0},
+        {"a row no taller than the inset", &flat, 0, 3, accent, 0},
+        {"first past last", &with_ascii, 5, 4, accent, 0},
+        {"no record", nullptr, 0, 3, accent, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const kiv_draw_data* dd = drawcallback::draw_frame(
+            ui, [&](kiv_ctx* cx) { kiv_hex_view_draw_range(cx, c.view, 0.0f, 0.0f, c.first, c.last, c.color); });
+        const auto quads = kivtest::drawn_quads(dd);
+        EXPECT_EQ(kivtest::boxes_with_color(quads, accent).size(), c.boxes);
+        EXPECT_EQ(kivtest::find_quads(quads, {.mode = KIV_VERTEX_MODE_BOX}).size(), c.boxes);
     }
 }
 
