@@ -24,3 +24,6 @@ constexpr float kiv_disclosure_period = 0.32f;
 // The hover fade and open spring of a disclosure header, stepped for this frame;
 // returns the spring's position clamped to 0..1.
 float kiv_disclosure_step(kiv_ctx* ctx, kiv_disclosure_state* state, bool hovered);
+
+// "m:ss" of the whole seconds of a time (arena text); below 0 or not finite reads 0:00.
+const char* kiv_voice_clock_text(kiv_ctx* ctx, float seconds);
