@@ -146,7 +146,12 @@ uint32_t composer_chips(kiv_ctx* ctx, const kiv_chat_composer_options& o) {
                                            .line_height = 1.3f});
         kiv_item_at(ctx, text)->max_width = kComposerChipName;
         kiv_id_push_int(ctx, i);
-        const bool removed = composer_button(ctx, 0, kComposerCloseGlyph, KIV_BUTTON_GHOST, "Remove");
+        kiv_button_options remove;
+        memset(&remove, 0, sizeof remove);
+        remove.variant = KIV_BUTTON_GHOST;
+        remove.size = KIV_SIZE_SM;
+        remove.tooltip = "Remove";
+        const bool removed = kiv_icon_button(ctx, kComposerCloseGlyph, &remove) != 0;
         if (kiv_item* b = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
             b->width = kiv_fixed(kComposerChipRemove);
             b->height = kiv_fixed(kComposerChipRemove);
