@@ -247,6 +247,20 @@ uint32_t composer_recording(kiv_ctx* ctx, uint32_t id, kiv_chat_composer_state* 
 
 } // namespace
 
+int32_t kiv_chat_press_box(kiv_ctx* ctx, uint32_t id, float size, float radius, kiv_color fill, float scale) {
+    const int32_t index = kiv_kit_box_open(ctx, id,
+                                           {.dir = KIV_STACK,
+                                            .align = KIV_ALIGN_CENTER,
+                                            .justify = KIV_JUSTIFY_CENTER,
+                                            .width = kiv_fixed(size),
+                                            .height = kiv_fixed(size),
+                                            .fill = fill,
+                                            .radius = radius,
+                                            .flags = KIV_ITEM_HIT | kiv_item_clickable});
+    kiv_item_at(ctx, index)->scale = scale;
+    return index;
+}
+
 extern "C" {
 
 uint32_t kiv_chat_composer(kiv_ctx* ctx, const char* label, char* buffer, size_t capacity,
@@ -306,17 +320,8 @@ int kiv_send_button(kiv_ctx* ctx, kiv_spring* press, uint32_t id, int enabled, i
     const kiv_color fill = !enabled        ? kiv_palette_get(ctx, KIV_PAL_TRACK)
                            : in.hovered ? kiv_color_mix(base, background, kSendHoverMix)
                                         : base;
-    const int32_t index = kiv_kit_box_open(ctx, id,
-                                           {.dir = KIV_STACK,
-                                            .align = KIV_ALIGN_CENTER,
-                                            .justify = KIV_JUSTIFY_CENTER,
-                                            .width = kiv_fixed(kSendSize),
-                                            .height = kiv_fixed(kSendSize),
-                                            .fill = fill,
-                                            .radius = composer_button_radius(ctx),
-                                            .flags = KIV_ITEM_HIT | kiv_item_clickable});
+    const int32_t index = kiv_chat_press_box(ctx, id, kSendSize, composer_button_radius(ctx), fill, scale);
     kiv_item* it = kiv_item_at(ctx, index);
-    it->scale = scale;
     if (enabled) {
         it->elevation = KIV_ELEVATION_RESTING;
         it->elevation_strength = 1.0f;

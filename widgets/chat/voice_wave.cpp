@@ -30,37 +30,32 @@ constexpr float kNoteHoverMix = 0.12f;   // a hovered button toward the backgrou
 constexpr const char kNotePlayGlyph[] = "\xee\x84\xbc";  // U+E13C
 constexpr const char kNotePauseGlyph[] = "\xee\x84\xae"; // U+E12E
 
-struct wave_colors {
-    kiv_color you, reply, played, unplayed, idle, line;
-};
-
 float wave_pitch(float pitch) {
     if (pitch == 0.0f || isnan(pitch)) return kWaveDefaultPitch;
     return kiv_clampf(pitch, kWaveMinPitch, kWaveMaxPitch);
 }
 
-wave_colors voice_wave_colors(kiv_ctx* ctx, const kiv_voice_wave_options& o) {
+// The record's colours: the speakers', the played and unplayed, idle dots and lines.
+void voice_wave_colors(kiv_ctx* ctx, const kiv_voice_wave_options& o, kiv_voice_wave_draw_data* d) {
     const kiv_color fg = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     const kiv_color accent = kiv_kit_accent_or_foreground(ctx);
     const bool neutral = kiv_theme_accent(ctx) == 0;
-    wave_colors c;
     if (o.marks) {
-        c.you = neutral ? kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED) : fg;
-        c.reply = neutral ? fg : accent;
+        d->you = neutral ? kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED) : fg;
+        d->reply = neutral ? fg : accent;
     } else {
-        c.you = o.owner == KIV_VOICE_REPLY ? accent : fg;
-        c.reply = c.you;
+        d->you = o.owner == KIV_VOICE_REPLY ? accent : fg;
+        d->reply = d->you;
     }
-    c.played = accent;
-    c.unplayed = kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
+    d->played = accent;
+    d->unplayed = kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
     if (o.color != 0) {
-        c.you = kiv_widget_color(ctx, o.color, c.you);
-        c.reply = kiv_widget_color(ctx, o.color, c.reply);
-        c.played = kiv_widget_color(ctx, o.color, c.played);
+        d->you = kiv_widget_color(ctx, o.color, d->you);
+        d->reply = kiv_widget_color(ctx, o.color, d->reply);
+        d->played = kiv_widget_color(ctx, o.color, d->played);
     }
-    c.idle = kiv_color_scale_alpha(fg, kiv_theme_dark(ctx) ? 0.12f : 0.1f);
-    c.line = kiv_color_scale_alpha(fg, 0.85f);
-    return c;
+    d->idle = kiv_color_scale_alpha(fg, kiv_theme_dark(ctx) ? 0.12f : 0.1f);
+    d->line = kiv_color_scale_alpha(fg, 0.85f);
 }
 
 // The seek of a seekable wave this frame: a press and drag over it, then the keys while
@@ -173,17 +168,8 @@ bool note_play_button(kiv_ctx* ctx, uint32_t note, kiv_voice_clip* clip, bool mi
     const bool accent = mine && kiv_theme_accent(ctx) != 0;
     const kiv_color base = kiv_palette_get(ctx, accent ? KIV_PAL_ACCENT : KIV_PAL_FOREGROUND);
     const kiv_color glyph = kiv_palette_get(ctx, accent ? KIV_PAL_ACCENT_FOREGROUND : KIV_PAL_BACKGROUND);
-    const int32_t index = kiv_kit_box_open(
-        ctx, id,
-        {.dir = KIV_STACK,
-         .align = KIV_ALIGN_CENTER,
-         .justify = KIV_JUSTIFY_CENTER,
-         .width = kiv_fixed(kNotePlaySize),
-         .height = kiv_fixed(kNotePlaySize),
-         .fill = in.hovered ? kiv_color_mix(base, kiv_palette_get(ctx, KIV_PAL_BACKGROUND), kNoteHoverMix) : base,
-         .radius = kNotePlaySize * 0.5f,
-         .flags = KIV_ITEM_HIT | kiv_item_clickable});
-    kiv_item_at(ctx, index)->scale = press->position;
+    const kiv_color fill = in.hovered ? kiv_color_mix(base, kiv_palette_get(ctx, KIV_PAL_BACKGROUND), kNoteHoverMix) : base;
+    const int32_t index = kiv_chat_press_box(ctx, id, kNotePlaySize, kNotePlaySize * 0.5f, fill, press->position);
     kiv_kit_cursor(ctx, id, false, in.hovered != 0, KIV_CURSOR_HAND);
     kiv_icon_crossfade(ctx, note ^ kiv_salt_voice_note_glyph, clip->playing ? kNotePauseGlyph : kNotePlayGlyph, 16.0f,
                        glyph);
@@ -284,13 +270,7 @@ int kiv_voice_wave(kiv_ctx* ctx, const char* label, const float* levels, int32_t
     d->show_position = seekable && (in.hovered || dragging || focus_shown || position > 0.0f) ? 1 : 0;
     d->position = kiv_clamp01(position);
     d->hover_x = seekable && in.hovered && !dragging ? kiv_input_pointer(ctx).x : -1.0f;
-    const wave_colors colors = voice_wave_colors(ctx, o);
-    d->you = colors.you;
-    d->reply = colors.reply;
-    d->played = colors.played;
-    d->unplayed = colors.unplayed;
-    d->idle = colors.idle;
-    d->line = colors.line;
+    voice_wave_colors(ctx, o, d);
 
     const int32_t index = kiv_item_push_sized(ctx, id, o.width.mode != 0 ? o.width : kiv_grow,
                                               kiv_fixed(kWaveRows * pitch));
