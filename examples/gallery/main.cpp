@@ -55,6 +55,10 @@ constexpr GalleryPage kPages[] = {
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
      "response actions rating model picker voice note wave composer send attachment recording",
      page_chat},
+    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
+     page_creative},
+    {"devtools", "Developer tools", "hex view dump bytes ranges offsets status icons running passed failed label drag scrub",
+     page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 
