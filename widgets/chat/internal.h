@@ -31,3 +31,12 @@ const char* kiv_voice_clock_text(kiv_ctx* ctx, float seconds);
 // The square, pressable item of a round button (the send button, a voice note's play
 // button), its content stacked in the middle and drawn at `scale`, opened as the parent.
 int32_t kiv_chat_press_box(kiv_ctx* ctx, uint32_t id, float size, float radius, kiv_color fill, float scale);
+
+// The text size of an effect: the caller's, else the body size, times the text scale.
+float kiv_effect_size(const kiv_ctx* ctx, float size);
+// One text item of an effect in the font role, wrapping unless nowrap; a width mode
+// other than fit gives the item its width. Its index.
+int32_t kiv_effect_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, bool nowrap,
+                        kiv_size_spec width);
+// An ASCII digit: the number texts of the counter and the number roll.
+inline bool kiv_chat_digit(char c) { return c >= '0' && c <= '9'; }
