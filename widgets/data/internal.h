@@ -4,9 +4,46 @@
 #include "widgets/kit.h"
 #include "kiv_data.h"
 
+#include <math.h>
+
 // The raised body of a chart's hover card or readout: the level-2 shadows, then the
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
+
+// ---- One-value charts ----------------------------------------------------------------------
+
+// A share as the one-value charts print it: "0%" when the reference is not positive,
+// else 100 x value / reference with one decimal below 10 when not whole ("7.5%"), none
+// from 10 on ("13%").
+inline char* kiv_chart_percent_text(kiv_ctx* ctx, float value, float reference) {
+    if (!(reference > 0.0f)) return kiv_kit_format_number(ctx, "%.0f%%", 0.0);
+    const float p = 100.0f * value / reference;
+    return kiv_kit_format_number(ctx, p < 10.0f && p != floorf(p) ? "%.1f%%" : "%.0f%%", (double)p);
+}
+// Text drawn on a filled bar: dark grey on a pale fill (luminance of the raw bytes,
+// Rec. 709 weights, at least 0.52), else white. Tokens are resolved by the caller.
+inline kiv_color kiv_chart_text_on(kiv_color fill) {
+    const float luminance = (0.2126f * (float)(fill & 0xFFu) + 0.7152f * (float)((fill >> 8) & 0xFFu) +
+                             0.0722f * (float)((fill >> 16) & 0xFFu)) / 255.0f;
+    return luminance >= 0.52f ? 0xFF141414u : 0xFFFFFFFFu;
+}
+
+// ---- Radar chart (radar.cpp, radar_draw.cpp) -------------------------------------------
+
+constexpr float kiv_radar_overshoot = 1.15f; // how far past the outer ring a value may reach
+constexpr float kiv_radar_top = 26.0f;       // item top to the outer ring's top, logical pixels
+// Axes whose |cos| passes this have their labels beside the chart, left or right; axes
+// whose |sin| passes it take ring labels beside them rather than centred on them.
+constexpr float kiv_radar_side = 0.3f;
+// The unit vector of axis i of n: axis 0 straight up, then clockwise on screen.
+kiv_vec2 kiv_radar_axis(int32_t i, int32_t n);
+// The centre of a chart at (x, y) and width w whose outer ring has the diameter `size`.
+inline kiv_vec2 kiv_radar_centre(float x, float y, float w, float size) {
+    return kiv_vec2{x + w * 0.5f, y + kiv_radar_top + size * 0.5f};
+}
+// A value's share of the outer radius, 0 .. 1.15; a value that is not a number sits at
+// the centre.
+float kiv_radar_reach(float value, float max);
 
 // ---- Long series (chart_columns.cpp) ----------------------------------------------------
 
