@@ -183,3 +183,20 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
     kiv_dot_display(ctx, kiv_doc_node_text(node), (const kiv_dot_display_options*)props);
     return 0;
 }
+
+// The knob edits the float the store keeps for the node over 0..1, under the node's id.
+int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
+             (const kiv_knob_options*)props);
+    return 0;
+}
+
+// A document flame graph has no spans, so it shows "No spans". Its view is a whole
+// kiv_flame_view in the node's scratch block (the widget writes the scroll as well as
+// the window), and its selection the bound int, which reads -1 after the first frame.
+int32_t kiv_adapt_flame_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* view = (kiv_flame_view*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_flame_view));
+    kiv_flame_graph(ctx, kiv_doc_node_id(node), nullptr, 0, view,
+                    kiv_doc_bound_int(ctx, store, node), (const kiv_flame_graph_options*)props);
+    return 0;
+}

@@ -592,6 +592,29 @@ void instruments(kiv_ctx* ctx) {
     caption(ctx, "The last one scrolls through; without animations it shrinks to fit.");
     kiv_item_close(ctx);
 
+    open_card(ctx, "Knobs", grow());
+    open_row(ctx, 16);
+    static float gain = 0.6f, pan = -0.2f, cutoff = 1200.0f, locked = 40.0f;
+    kiv_knob(ctx, "Gain", &gain, 0, 1, nullptr);
+    kiv_knob_options bipolar{};
+    bipolar.bipolar = 1;
+    bipolar.format = "%.2f";
+    kiv_knob(ctx, "Pan", &pan, -1, 1, &bipolar);
+    kiv_knob_options log{};
+    log.log_scale = 1;
+    log.unit = "Hz";
+    log.reset = 1000;
+    log.size = 56;
+    kiv_knob(ctx, "Cutoff", &cutoff, 20, 20000, &log);
+    kiv_knob_options off{};
+    off.disabled = 1;
+    off.step = 5;
+    off.unit = "%";
+    kiv_knob(ctx, "Locked", &locked, 0, 100, &off);
+    kiv_item_close(ctx);
+    caption(ctx, "Drag up or down (Shift for fine steps); double-click to reset.");
+    kiv_item_close(ctx);
+
     open_card(ctx, "Button groups", fixed(260));
     kiv_button_group_begin(ctx);
     kiv_button(ctx, "Day", nullptr);
@@ -599,6 +622,54 @@ void instruments(kiv_ctx* ctx) {
     kiv_button(ctx, "Month", nullptr);
     kiv_button_group_end(ctx);
     kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+// A made-up profile: each call spends most of its time in a few callees, and the
+// deepest rows end in bursts of calls too short to see one by one.
+struct profile_data {
+    kiv_flame_span spans[4096];
+    int32_t count = 0;
+    kiv_flame_view view{};
+    int32_t selected = -1;
+};
+
+void profile_calls(profile_data* p, int32_t depth, double start, double end, uint32_t seed) {
+    static const char* const names[] = {"frame", "layout", "measure_text", "shape_run", "draw_list",
+                                        "solve", "hit_test", "upload", "rasterise", "cache_lookup"};
+    if (p->count >= 4000 || depth > 9) return;
+    p->spans[p->count++] = kiv_flame_span{names[(seed + (uint32_t)depth) % 10], start, end, depth, 0};
+    if (depth == 7) {
+        // A burst of tiny calls.
+        const double step = (end - start) / 40.0;
+        for (int i = 0; i < 40 && p->count < 4000; i++)
+            p->spans[p->count++] = kiv_flame_span{"alloc", start + i * step, start + i * step + step * 0.6, depth + 1, 0};
+        return;
+    }
+    const int32_t calls = 1 + (int32_t)(seed % 3);
+    double t = start + (end - start) * 0.04;
+    for (int32_t k = 0; k < calls; k++) {
+        const double len = (end - start) * (0.7 / calls) * (0.6 + 0.4 * (double)((seed >> (k * 3)) % 5) / 4.0);
+        profile_calls(p, depth + 1, t, t + len, seed * 1103515245u + 12345u + (uint32_t)k);
+        t += len + (end - start) * 0.02;
+    }
+}
+
+void flame_graph(kiv_ctx* ctx) {
+    static profile_data* profile = nullptr;
+    if (!profile) {
+        static profile_data data;
+        profile = &data;
+        profile_calls(profile, 0, 0.0, 0.120, 7u);
+        kiv_flame_sort(profile->spans, profile->count);
+        // Opened zoomed in on the middle and scrolled down a row.
+        profile->view = kiv_flame_view{0.030, 0.075, 20.0f};
+    }
+    open_card(ctx, "Flame graph", grow());
+    kiv_flame_graph_options o{};
+    o.height = 220;
+    kiv_flame_graph(ctx, "profile", profile->spans, profile->count, &profile->view, &profile->selected, &o);
+    caption(ctx, "Ctrl+wheel zooms, drag pans, double click zooms to a call; arrows walk the calls, Escape zooms out.");
     kiv_item_close(ctx);
 }
 
@@ -613,5 +684,6 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     sorted_table(ctx);
     data_grid(ctx);
     file_tree(ctx);
+    flame_graph(ctx);
     instruments(ctx);
 }

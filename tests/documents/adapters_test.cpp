@@ -4,6 +4,7 @@
 
 #include "emitted.h"
 #include "support/ui.h"
+#include "widgets/data/kiv_data.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,23 @@ TEST(DocAdapters, ADatePickerKeepsItsDateInTheNodesScratchBlock) {
     emitted unbound(R"({"type":"date_picker","id":"due"})", false);
     unbound.frames(2);
     EXPECT_NE(text_item(unbound.ctx(), "Pick a date"), nullptr);
+}
+
+// A document flame graph has no spans: a stale bound selection reads -1 after the
+// first frame, and the host's view in the scratch block is left as it was.
+TEST(DocAdapters, AFlameGraphResetsItsBoundSelectionAndKeepsItsViewBlock) {
+    emitted doc(R"({"type":"flame_graph","id":"cpu","height":120})");
+    auto* view = (kiv_flame_view*)kiv_bind_scratch(doc.store, "cpu", (int32_t)sizeof(kiv_flame_view));
+    ASSERT_NE(view, nullptr);
+    *view = kiv_flame_view{1.0, 2.0, 5.0f};
+    int32_t* selected = kiv_bind_int_ptr(doc.store, "cpu");
+    ASSERT_NE(selected, nullptr);
+    *selected = 4;
+    doc.frames(2);
+    EXPECT_EQ(*selected, -1);
+    EXPECT_EQ(view->start, 1.0);
+    EXPECT_EQ(view->scroll, 5.0f);
+    EXPECT_FLOAT_EQ(kiv_state_rect(doc.ctx(), kiv_id_hash(doc.ctx(), "cpu")).h, 120.0f);
 }
 
 TEST(DocAdapters, AccordionAndTreeOpenFromTheirBoundFlagAndLeaveTheStacksAsTheyFoundThem) {

@@ -128,3 +128,28 @@ extern const uint8_t kiv_dot_font[98][7];
 // One code per character of the UTF-8 text into out (room for the text's length);
 // the number of codes.
 int32_t kiv_dot_codes(const char* text, int32_t length, uint8_t* out);
+
+// ---- Knob and fader values (control_value.cpp) -------------------------------------------
+
+// A control's range as it is edited: max <= min (or a bound that is not finite) edits
+// min .. min + 1, a step of 0 or less (or not finite) means none, and the logarithmic
+// scale holds only when min > 0.
+struct kiv_control_range {
+    float min, max, step;
+    bool log_scale;
+};
+kiv_control_range kiv_control_range_of(float min, float max, float step, bool log_scale);
+// The value's position in [0, 1]; NaN sits at 0.
+float kiv_control_position(const kiv_control_range* r, float value);
+// The value at a position: snapped to the step from min, then clamped to the range.
+float kiv_control_value(const kiv_control_range* r, float t);
+// The value label: the format (refused, null or empty: "%.0f"), then " " and the unit
+// when it is not empty. An arena string.
+char* kiv_control_value_label(kiv_ctx* ctx, const char* format, const char* unit, float value);
+
+// ---- Flame graph (flame_lookup.cpp) --------------------------------------------------------
+
+// Bisections over a span array sorted by kiv_flame_sort, inside [lo, hi): the first
+// span of at least that depth; the first whose start is past t.
+int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t depth);
+int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t);

@@ -861,6 +861,98 @@ struct kiv_trace_span;
  * after the view's call); all zero when it did not. */
 KIV_API kiv_rect kiv_trace_view_span_rect(kiv_ctx* ctx, uint32_t id, const struct kiv_trace_span* span);
 
+/* ---- Flame graph ---- */
+
+/* One span of a profile, in caller memory; an array sorted by kiv_flame_sort. */
+typedef struct kiv_flame_span {
+    const char* name; /* null or empty: no label, "Unnamed span" in the tooltip */
+    double start;     /* seconds */
+    double end;
+    int32_t depth;    /* row, 0 the root row; a negative depth is ignored */
+    uint32_t color;   /* colour index; 0: from a hash of the name */
+} kiv_flame_span;
+
+/* The visible window in seconds and the rows' scroll in px. */
+typedef struct kiv_flame_view {
+    double start, end;
+    float scroll;
+} kiv_flame_view;
+
+typedef struct kiv_flame_graph_result {
+    uint8_t selection_changed; /* the selected index differs from its value on entry */
+    uint8_t view_changed;      /* start, end or scroll differ from their values on entry */
+    int32_t hovered;           /* span under the pointer, -1 none */
+    int32_t zoomed;            /* span zoomed to this frame by a double click, Enter or Space; -1 none */
+} kiv_flame_graph_result;
+
+/* The flame graph's block under its id XOR 0xf1a3. The draw callback writes the
+ * layout of the frame it drew (plot_x .. drawn_end), which the next frame and
+ * kiv_flame_graph_span_rect read. */
+typedef struct kiv_flame_graph_state {
+    int32_t press; /* 0 idle, 1 pressed, 2 dragging */
+    float press_x, press_y, last_x, last_y;
+    int32_t press_span; /* -1 none */
+    uint8_t press_double;
+    kiv_time_view_anim anim;
+    float focus_fade;
+    kiv_flame_view view; /* when the caller keeps none */
+    int32_t selected;    /* when the caller keeps none; -1 none */
+    uint8_t initialised;
+    uint8_t layout_valid;
+    float plot_x, plot_w, plot_top, row_h, scroll, clip_x, clip_y, clip_w, clip_h;
+    double drawn_start, drawn_end;
+} kiv_flame_graph_state;
+
+/* What kiv_flame_hit needs of a drawn graph. */
+typedef struct kiv_flame_layout {
+    const kiv_flame_span* spans;
+    int32_t count;
+    int32_t depth_count;
+    float plot_x, plot_w, plot_top, row_h;
+} kiv_flame_layout;
+
+/* The flame graph's draw record, built each frame in the frame arena: bars of the
+ * visible rows, already styled. */
+typedef struct kiv_flame_graph_data {
+    kiv_flame_graph_state* state; /* where the drawn layout is stored */
+    uint32_t canvas_id;           /* wheel region, 0 while disabled */
+    kiv_span_bar* bars;
+    int32_t bar_count, bar_capacity;
+    uint8_t has_selected; /* the selected span is visible */
+    kiv_span_bar selected;
+    double view_start, view_end;
+    double origin; /* start of the data; the ruler counts from it */
+    float row_height, scroll, content_height;
+    float focus_fade;
+    uint8_t empty; /* no spans to show */
+} kiv_flame_graph_data;
+
+/* A profile as a flame graph: one row per depth on a zoomable, scrollable time axis.
+ * spans may be null and count negative (no spans); view and selected, when given, are
+ * kept by the caller (else by the widget); options may be null. A selection below -1
+ * or not below count is reset to -1. */
+KIV_API kiv_flame_graph_result kiv_flame_graph(kiv_ctx* ctx, const char* label, const kiv_flame_span* spans,
+                                               int32_t count, kiv_flame_view* view, int32_t* selected,
+                                               const kiv_flame_graph_options* options);
+/* The draw callback (data: kiv_flame_graph_data). */
+KIV_API void kiv_flame_graph_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Sorts in place by depth, then start, then end descending (the longer span first);
+ * a time that is not a number sorts after every number. Nothing for a null array or a
+ * count below 2. */
+KIV_API void kiv_flame_sort(kiv_flame_span* spans, int32_t count);
+/* The span of the row above that holds the span: the last of depth - 1 starting at or
+ * before it, when it ends at or after it; -1 for an index out of range, a depth of 0
+ * or less, or no such span. */
+KIV_API int32_t kiv_flame_parent(const kiv_flame_span* spans, int32_t count, int32_t index);
+/* The span drawn under (x, y), -1 none: nothing in the 1 px gap under each row, a
+ * pixel of slack on either side of the plot and of every span, the nearer neighbour
+ * winning. */
+KIV_API int32_t kiv_flame_hit(const kiv_flame_layout* layout, const kiv_flame_view* view, float x, float y);
+/* Where the flame graph with widget id `id` drew the span in its last drawn frame, not
+ * clipped to its plot; all zero when it has no block or no usable layout, the span is
+ * null or has a negative depth, or it lies wholly outside the plot. */
+KIV_API kiv_rect kiv_flame_graph_span_rect(kiv_ctx* ctx, uint32_t id, const kiv_flame_span* span);
+
 /* ---- Time-axis ticks ---- */
 
 enum { KIV_AXIS_NUMBER = 0, KIV_AXIS_HOURS = 1 };
@@ -889,6 +981,55 @@ KIV_API char* kiv_time_axis_value_label(kiv_ctx* ctx, const kiv_time_axis* axis,
  * is left out. An automatic step gives a tick per 56 px (numbers) or 34 px (hours). */
 KIV_API void kiv_time_axis_ticks(kiv_ctx* ctx, const kiv_time_axis* axis, float x, float width, float y,
                                  float clip_x, float clip_w);
+
+/* ---- Knob and fader values ---- */
+
+/* A control's position t in [0, 1] after this frame: a reset request sets reset_t; while
+ * focused the arrow keys move it by a unit (the step's share of the range, or 0.01; ten
+ * with Shift), Page Up / Page Down by ten units, Home to 0, End to 1 (over Home), Delete
+ * or Backspace to reset_t (over all); when the frame's wheel goes to wheel_id, a notch
+ * moves it by a unit (a quarter with Shift; a sideways notch to the right counts as up)
+ * and the wheel is used up. A range with max <= min edits min .. min + 1. */
+KIV_API float kiv_control_step(kiv_ctx* ctx, bool reset_request, bool focused, uint32_t wheel_id, float t,
+                               float min, float max, float step, float reset_t);
+/* The width, in whole logical pixels, that the control's value label needs anywhere in
+ * min .. max: the format (refused, null or empty: "%.0f") and, when not empty, a space
+ * and the unit, in the medium font at text_size with tabular digits. */
+KIV_API float kiv_control_value_width(kiv_ctx* ctx, float text_size, const char* format, const char* unit,
+                                      float min, float max);
+
+/* ---- Knob ---- */
+
+/* A knob's state under its id: the shown position's spring, the drag segment's anchor,
+ * the hover, pressed and focus-ring fades. */
+typedef struct kiv_knob_state {
+    kiv_spring shown;
+    float anchor_y;     /* pointer y where the drag segment began */
+    float anchor_t;     /* position there */
+    float hover, active, focus;
+    uint8_t initialised;
+    uint8_t dragging;
+    uint8_t anchor_shift; /* Shift held when the segment began */
+} kiv_knob_state;
+
+/* The dial's draw record. */
+typedef struct kiv_knob_data {
+    float position;       /* shown, 0..1 */
+    float origin;         /* where the value arc starts: 0, or 0.5 when bipolar */
+    float hover, active, focus;
+    kiv_color value_color, track_color, body_color, rim_color, indicator_color;
+    uint32_t wheel_id;    /* the wheel region's id */
+    uint8_t wheel_active; /* enabled and focused: the dial takes the wheel */
+} kiv_knob_data;
+
+/* A rotary control for *value in min .. max (max <= min: min .. min + 1): drag up to
+ * raise it (200 px for the range, 2000 with Shift), the keys and the wheel while
+ * focused, a double-click, Delete or Backspace for the reset value. The value is
+ * written back snapped and clamped every frame (NaN as min). True when it changed;
+ * false, doing nothing, for a null value. */
+KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                      const kiv_knob_options* options);
+KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 #ifdef __cplusplus
 }
