@@ -24,7 +24,6 @@ constexpr float kFunnelConnector = 0.16f;
 constexpr float kFunnelValueInside = 20.0f; // a bar must pass its value text by this much
 constexpr float kFunnelValueGap = 8.0f, kFunnelColumnGap = 6.0f;
 constexpr float kFunnelUpper = 7.0f, kFunnelLower = 9.0f; // the two conversion lines around the middle
-constexpr float kFunnelGrowPeriod = 0.7f, kFunnelFadePeriod = 0.14f, kFunnelShown = 0.01f;
 
 int32_t funnel_band_at(float pointer_y, float top, int32_t n) {
     const float band = floorf((pointer_y - top + kFunnelHoverLead) / kFunnelBand);
@@ -76,48 +75,37 @@ int32_t kiv_funnel(kiv_ctx* ctx, const char* label, const kiv_chart_item* stages
                    const kiv_funnel_options* options) {
     const kiv_funnel_options o = kiv_kit_options(options);
     const int32_t n = count > 0 ? count : 0;
-    const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_funnel_state* st = kiv_kit_state_of<kiv_funnel_state>(ctx, id);
-    kiv_anim_spring_unit(ctx, &st->grow, kFunnelGrowPeriod, 0.0f);
-    kiv_interaction in;
-    kiv_input_interact_nofocus(&in, ctx, id);
-    const kiv_rect last = kiv_state_rect_valid(ctx, id) ? kiv_state_rect(ctx, id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
-    const kiv_vec2 p = kiv_input_pointer(ctx);
+    kiv_chart_call call;
+    kiv_funnel_state* st = kiv_chart_call_begin<kiv_funnel_state>(ctx, label, &call);
     const float t = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
 
     kiv_funnel_data* d = kiv_frame_record<kiv_funnel_data>(ctx);
-    d->items = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(kiv_chart_item));
+    d->items = kiv_chart_items_copy(ctx, stages, n);
     d->count = n;
     d->options = o;
-    d->label_width = kFunnelLabelPad;
     float widest = 0.0f;
     for (int32_t i = 0; i < n; i++) {
-        if (stages) d->items[i] = stages[i];
-        d->items[i].value = kiv_non_negative(d->items[i].value);
         d->max_value = fmaxf(d->max_value, d->items[i].value);
         const char* name = d->items[i].label ? d->items[i].label : "";
         widest = fmaxf(widest, kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, t, name, -1, 0));
     }
     d->label_width = widest + kFunnelLabelPad;
 
-    const int32_t hovered = in.hovered && n > 0 ? funnel_band_at(p.y, last.y, n) : -1;
+    const int32_t hovered = call.in.hovered && n > 0 ? funnel_band_at(call.pointer.y, call.last.y, n) : -1;
     if (hovered >= 0) st->shown = hovered;
     st->hovered = hovered;
-    kiv_kit_hover_fade(ctx, &st->fade, hovered >= 0, kFunnelFadePeriod, kFunnelFadePeriod);
+    kiv_kit_hover_fade(ctx, &st->fade, hovered >= 0, kiv_chart_fade_period, kiv_chart_fade_period);
 
     const kiv_color fallback = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_SERIES_1);
     d->color = kiv_widget_color(ctx, o.color, fallback);
     d->grow = st->grow.position;
     d->shown = -1;
-    if (st->fade > kFunnelShown && st->shown >= 0 && st->shown < n) {
+    if (st->fade > kiv_chart_shown_fade && st->shown >= 0 && st->shown < n) {
         const int32_t s = st->shown;
         const kiv_chart_item& stage = d->items[s];
         d->shown = s;
         kiv_chart_tooltip_card& c = d->card;
-        c.opacity = st->fade;
-        c.anchor_x = p.x;
-        c.anchor_y = p.y;
-        c.bounds_x = last.x, c.bounds_y = last.y, c.bounds_w = last.w, c.bounds_h = last.h;
+        kiv_chart_card_place(&c, call, st->fade);
         c.title = stage.label ? stage.label : "";
         c.labels[0] = "Count";
         c.values[0] = kiv_chart_format_value(ctx, o.format, stage.value);
@@ -131,15 +119,10 @@ int32_t kiv_funnel(kiv_ctx* ctx, const char* label, const kiv_chart_item* stages
         }
     }
 
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
+    const float height = n > 0 ? kFunnelBar * (float)n + kFunnelGap * (float)(n - 1) : 0.0f;
+    kiv_item* it = kiv_chart_item_push(ctx, call.id, height, hovered >= 0, kiv_funnel_draw, d);
     it->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow;
-    it->height = kiv_fixed(n > 0 ? kFunnelBar * (float)n + kFunnelGap * (float)(n - 1) : 0.0f);
-    kiv_item_mark_hit(ctx, index, 0);
-    if (hovered >= 0) it->flags |= KIV_ITEM_ON_TOP;
-    kiv_item_attach_draw(ctx, index, kiv_funnel_draw, d, true);
-    kiv_kit_set_last(ctx, id, index);
-    return in.clicked && hovered >= 0 ? hovered : -1;
+    return call.in.clicked && hovered >= 0 ? hovered : -1;
 }
 
 void kiv_funnel_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
@@ -159,7 +142,7 @@ void kiv_funnel_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         const kiv_chart_item& stage = d->items[i];
         const float top = item->y + kFunnelBand * (float)i, middle = top + kFunnelMiddle;
         const float bw = funnel_bar_width(d, i, area);
-        const bool hot = i == d->shown && fade > kFunnelShown;
+        const bool hot = i == d->shown && fade > kiv_chart_shown_fade;
         kiv_color c = funnel_stage_color(ctx, d, i);
         if (!hot && d->shown >= 0) c = kiv_color_mix(c, surface, kFunnelDim * fade);
         if (i > 0) {

@@ -28,6 +28,63 @@ inline kiv_color kiv_chart_text_on(kiv_color fill) {
     return luminance >= 0.52f ? 0xFF141414u : 0xFFFFFFFFu;
 }
 
+// A frame-arena copy of the caller's items (zeroed ones for a null array, one zeroed
+// entry for none), values below 0 and NaN as 0; labels stay pointers.
+inline kiv_chart_item* kiv_chart_items_copy(kiv_ctx* ctx, const kiv_chart_item* items, int32_t n) {
+    auto* out = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(kiv_chart_item));
+    for (int32_t i = 0; i < n; i++) {
+        if (items) out[i] = items[i];
+        out[i].value = kiv_non_negative(out[i].value);
+    }
+    return out;
+}
+
+// What the radar, the funnel and the split bar read first: their id, the interaction,
+// last frame's rectangle (zeros before the first) and the pointer.
+struct kiv_chart_call {
+    uint32_t id;
+    kiv_interaction in;
+    kiv_rect last;
+    kiv_vec2 pointer;
+};
+constexpr float kiv_chart_grow_period = 0.7f; // seconds of a chart's entrance
+constexpr float kiv_chart_fade_period = 0.14f;
+constexpr float kiv_chart_shown_fade = 0.01f; // the emphasis shows above this
+// The call's start; the chart's state block (whose first field is its entrance spring),
+// the entrance stepped.
+template <typename State>
+State* kiv_chart_call_begin(kiv_ctx* ctx, const char* label, kiv_chart_call* call) {
+    call->id = kiv_id_hash(ctx, label);
+    State* st = kiv_kit_state_of<State>(ctx, call->id);
+    kiv_anim_spring_unit(ctx, &st->grow, kiv_chart_grow_period, 0.0f);
+    kiv_input_interact_nofocus(&call->in, ctx, call->id);
+    call->last = kiv_state_rect_valid(ctx, call->id) ? kiv_state_rect(ctx, call->id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
+    call->pointer = kiv_input_pointer(ctx);
+    return st;
+}
+// The chart's item under its id, of the fixed height: a hover target drawn after its
+// children, and after its siblings while `on_top`; it becomes the last widget.
+inline kiv_item* kiv_chart_item_push(kiv_ctx* ctx, uint32_t id, float height, bool on_top, kiv_item_draw_fn draw,
+                                     void* data) {
+    const int32_t index = kiv_item_push(ctx, id);
+    kiv_item* it = kiv_item_mark_hit(ctx, index, 0);
+    it->height = kiv_fixed(height);
+    if (on_top) it->flags |= KIV_ITEM_ON_TOP;
+    kiv_item_attach_draw(ctx, index, draw, data, true);
+    kiv_kit_set_last(ctx, id, index);
+    return it;
+}
+// The hover card at the pointer, within last frame's rectangle, faded by `opacity`.
+inline void kiv_chart_card_place(kiv_chart_tooltip_card* card, const kiv_chart_call& call, float opacity) {
+    card->opacity = opacity;
+    card->anchor_x = call.pointer.x;
+    card->anchor_y = call.pointer.y;
+    card->bounds_x = call.last.x;
+    card->bounds_y = call.last.y;
+    card->bounds_w = call.last.w;
+    card->bounds_h = call.last.h;
+}
+
 // ---- Radar chart (radar.cpp, radar_draw.cpp) -------------------------------------------
 
 constexpr float kiv_radar_overshoot = 1.15f; // how far past the outer ring a value may reach

@@ -14,9 +14,6 @@ constexpr float kRadarExtraHeight = 52.0f;  // above and below the outer ring
 constexpr float kRadarLegendRoom = 30.0f;
 constexpr float kRadarHoverReach = 36.0f;   // beyond the outer ring
 constexpr float kRadarSideLabelPad = 18.0f;
-constexpr float kRadarGrowPeriod = 0.7f;    // seconds
-constexpr float kRadarFadePeriod = 0.14f;
-constexpr float kRadarShownFade = 0.01f;
 
 // The side labels' widest width + 18, which the chart keeps free on either side.
 float radar_side_allowance(kiv_ctx* ctx, const char* const* labels, int32_t n, float t) {
@@ -94,12 +91,9 @@ int32_t kiv_radar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series*
     const kiv_radar_chart_options o = kiv_kit_options(options);
     const int32_t n = axis_count > 0 ? axis_count : 0;
     const int32_t m = series && series_count > 0 ? series_count : 0;
-    const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_radar_chart_state* st = kiv_kit_state_of<kiv_radar_chart_state>(ctx, id);
-    kiv_anim_spring_unit(ctx, &st->grow, kRadarGrowPeriod, 0.0f);
-    kiv_interaction in;
-    kiv_input_interact_nofocus(&in, ctx, id);
-    const kiv_rect last = kiv_state_rect_valid(ctx, id) ? kiv_state_rect(ctx, id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
+    kiv_chart_call call;
+    kiv_radar_chart_state* st = kiv_chart_call_begin<kiv_radar_chart_state>(ctx, label, &call);
+    const kiv_rect last = call.last;
 
     const float full = o.size > 0.0f && isfinite(o.size) ? o.size : kRadarDefaultSize;
     const float smallest = fminf(full, kRadarMinSize);
@@ -114,17 +108,17 @@ int32_t kiv_radar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series*
     // Hover, on last frame's rectangle at this frame's diameter.
     const float r = size * 0.5f;
     const kiv_vec2 centre = kiv_radar_centre(last.x, last.y, last.w, size);
-    const kiv_vec2 p = kiv_input_pointer(ctx);
+    const kiv_vec2 p = call.pointer;
     const float dx = p.x - centre.x, dy = p.y - centre.y;
     int32_t hovered = -1;
-    if (in.hovered && n >= 3 && dx * dx + dy * dy < (r + kRadarHoverReach) * (r + kRadarHoverReach)) {
+    if (call.in.hovered && n >= 3 && dx * dx + dy * dy < (r + kRadarHoverReach) * (r + kRadarHoverReach)) {
         float a = atan2f(dy, dx) + 0.5f * kiv_pi;
         if (a < 0.0f) a += 2.0f * kiv_pi;
         hovered = (int32_t)(lroundf(a / (2.0f * kiv_pi) * (float)n) % n);
         st->shown = hovered;
     }
     st->hovered = hovered;
-    kiv_kit_hover_fade(ctx, &st->fade, hovered >= 0, kRadarFadePeriod, kRadarFadePeriod);
+    kiv_kit_hover_fade(ctx, &st->fade, hovered >= 0, kiv_chart_fade_period, kiv_chart_fade_period);
 
     kiv_radar_chart_data* d = kiv_frame_record<kiv_radar_chart_data>(ctx);
     d->series = radar_copy_series(ctx, series, m);
@@ -140,7 +134,7 @@ int32_t kiv_radar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series*
 
     // The emphasised axis, and the series nearest the pointer on it.
     int32_t shown = -1, focus = m - 1;
-    if (!(st->fade <= kRadarShownFade)) {
+    if (!(st->fade <= kiv_chart_shown_fade)) {
         if (st->shown < 0 || st->shown >= n) {
             focus = kiv_clampi(st->focus, 0, m - 1);
         } else {
@@ -164,18 +158,13 @@ int32_t kiv_radar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series*
     d->focus_series = focus;
 
     const float legend = m > 1 && !o.no_legend ? kRadarLegendRoom : 0.0f;
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* it = kiv_item_at(ctx, index);
+    kiv_item* it =
+        kiv_chart_item_push(ctx, call.id, size + kRadarExtraHeight + legend, hovered >= 0, kiv_radar_chart_draw, d);
     kiv_item_set_width(it, kiv_size_spec{KIV_SIZE_FIT, 0.0f}, full + kRadarSideRoom);
     it->align_self = KIV_ALIGN_START;
     it->min_width = fminf(2.0f * allowance + smallest, full + kRadarSideRoom);
     it->flags |= KIV_ITEM_SHRINK_TO_MIN;
-    it->height = kiv_fixed(size + kRadarExtraHeight + legend);
-    kiv_item_mark_hit(ctx, index, 0);
-    if (hovered >= 0) it->flags |= KIV_ITEM_ON_TOP;
-    kiv_item_attach_draw(ctx, index, kiv_radar_chart_draw, d, true);
-    kiv_kit_set_last(ctx, id, index);
-    return in.clicked && hovered >= 0 ? hovered : -1;
+    return call.in.clicked && hovered >= 0 ? hovered : -1;
 }
 
 } // extern "C"

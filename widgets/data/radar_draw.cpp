@@ -24,7 +24,6 @@ constexpr float kRadarChipPad = 14.0f, kRadarChipHeight = 18.0f, kRadarChipRadiu
 constexpr float kRadarChipGap = 8.0f, kRadarChipUp = 22.0f;
 constexpr kiv_color kRadarChipLightBorder = 0x16000000u; // black at alpha 0x16
 constexpr float kRadarLegendSwatch = 14.0f, kRadarLegendGap = 16.0f, kRadarLegendDown = 34.0f;
-constexpr float kRadarShown = 0.01f;
 
 enum radar_align : int32_t { kRadarLeft = 0, kRadarCentred = 1, kRadarRight = 2 };
 
@@ -232,7 +231,7 @@ void kiv_radar_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         for (int32_t i = 0; i < n; i++) ring[i] = kiv_vec2{g.centre.x + axes[i].x * rk, g.centre.y + axes[i].y * rk};
         kiv_draw_polyline(ctx, ring, n, 1.0f, k == rings ? outer : grid, 1);
     }
-    const int32_t hot = d->shown_axis >= 0 && d->shown_axis < n && fade > kRadarShown ? d->shown_axis : -1;
+    const int32_t hot = d->shown_axis >= 0 && d->shown_axis < n && fade > kiv_chart_shown_fade ? d->shown_axis : -1;
     for (int32_t i = 0; i < n; i++) {
         const kiv_vec2 u = axes[i];
         const kiv_color spoke =

@@ -21,7 +21,6 @@ constexpr float kSplitSwatch = 8.0f, kSplitSwatchTop = 6.0f, kSplitSwatchRadius 
 constexpr float kSplitLabelX = 14.0f;        // swatch and its gap
 constexpr float kSplitValueGap = 8.0f;       // label to value text
 constexpr float kSplitFirstWidth = 400.0f;   // the legend's width before the first frame
-constexpr float kSplitGrowPeriod = 0.7f, kSplitFadePeriod = 0.14f, kSplitShown = 0.01f;
 constexpr float kSplitDimmed = 0.5f;
 constexpr float kSplitTrackDark = 0.07f, kSplitTrackLight = 0.055f;
 
@@ -108,40 +107,28 @@ int32_t kiv_split_bar(kiv_ctx* ctx, const char* label, const kiv_chart_item* ite
                       const kiv_split_bar_options* options) {
     const kiv_split_bar_options o = kiv_kit_options(options);
     const int32_t n = count > 0 ? count : 0;
-    const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_split_bar_state* st = kiv_kit_state_of<kiv_split_bar_state>(ctx, id);
-    kiv_anim_spring_unit(ctx, &st->grow, kSplitGrowPeriod, 0.0f);
-    kiv_interaction in;
-    kiv_input_interact_nofocus(&in, ctx, id);
-    const kiv_rect last = kiv_state_rect_valid(ctx, id) ? kiv_state_rect(ctx, id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
-    const kiv_vec2 p = kiv_input_pointer(ctx);
+    kiv_chart_call call;
+    kiv_split_bar_state* st = kiv_chart_call_begin<kiv_split_bar_state>(ctx, label, &call);
 
     kiv_split_bar_data* d = kiv_frame_record<kiv_split_bar_data>(ctx);
-    d->items = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(kiv_chart_item));
+    d->items = kiv_chart_items_copy(ctx, items, n);
     d->item_count = n;
-    for (int32_t i = 0; i < n; i++) {
-        if (items) d->items[i] = items[i];
-        d->items[i].value = kiv_non_negative(d->items[i].value);
-        d->sum += d->items[i].value;
-    }
+    for (int32_t i = 0; i < n; i++) d->sum += d->items[i].value;
     d->options = o;
     d->bar_height = o.height > 0.0f ? o.height : kSplitDefaultHeight;
 
-    const int32_t hit = in.hovered && last.w > 0.0f ? split_hit(ctx, d, last, p) : -1;
+    const int32_t hit = call.in.hovered && call.last.w > 0.0f ? split_hit(ctx, d, call.last, call.pointer) : -1;
     if (hit >= 0) st->shown = hit;
     st->hovered = hit;
-    kiv_kit_hover_fade(ctx, &st->fade, hit >= 0, kSplitFadePeriod, kSplitFadePeriod);
+    kiv_kit_hover_fade(ctx, &st->fade, hit >= 0, kiv_chart_fade_period, kiv_chart_fade_period);
 
     d->grow = st->grow.position;
     d->shown = -1;
-    if (st->fade > kSplitShown && st->shown >= 0 && st->shown < n) {
+    if (st->fade > kiv_chart_shown_fade && st->shown >= 0 && st->shown < n) {
         const kiv_chart_item& it = d->items[st->shown];
         d->shown = st->shown;
         kiv_chart_tooltip_card& c = d->card;
-        c.opacity = st->fade;
-        c.anchor_x = p.x;
-        c.anchor_y = p.y;
-        c.bounds_x = last.x, c.bounds_y = last.y, c.bounds_w = last.w, c.bounds_h = last.h;
+        kiv_chart_card_place(&c, call, st->fade);
         c.title = it.label ? it.label : "";
         c.row_count = 2;
         c.labels[0] = "Value";
@@ -153,19 +140,13 @@ int32_t kiv_split_bar(kiv_ctx* ctx, const char* label, const kiv_chart_item* ite
 
     float legend = 0.0f;
     if (!o.no_legend) {
-        const float width = last.w > 0.0f ? last.w : kSplitFirstWidth;
+        const float width = call.last.w > 0.0f ? call.last.w : kSplitFirstWidth;
         const int32_t rows = split_legend_layout(ctx, d->items, n, d->sum, o.format, 0.0f, 0.0f, width, nullptr);
         legend = rows > 0 ? kSplitLegendTop + kSplitRow + kSplitRowStep * (float)(rows - 1) : kSplitLegendTop;
     }
-    const int32_t index = kiv_item_push(ctx, id);
-    kiv_item* item = kiv_item_at(ctx, index);
+    kiv_item* item = kiv_chart_item_push(ctx, call.id, d->bar_height + legend, hit >= 0, kiv_split_bar_draw, d);
     item->width = o.width.mode != KIV_SIZE_FIT ? o.width : kiv_grow;
-    item->height = kiv_fixed(d->bar_height + legend);
-    kiv_item_mark_hit(ctx, index, 0);
-    if (hit >= 0) item->flags |= KIV_ITEM_ON_TOP;
-    kiv_item_attach_draw(ctx, index, kiv_split_bar_draw, d, true);
-    kiv_kit_set_last(ctx, id, index);
-    return in.clicked ? hit : -1;
+    return call.in.clicked ? hit : -1;
 }
 
 void kiv_split_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
@@ -193,7 +174,7 @@ void kiv_split_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
             last_positive = i;
         }
     const float opacity = d->card.opacity;
-    const bool dimming = d->shown >= 0 && opacity > kSplitShown;
+    const bool dimming = d->shown >= 0 && opacity > kiv_chart_shown_fade;
     for (int32_t i = 0; i < n; i++) {
         if (!(d->items[i].value > 0.0f) || !(seg[i].w > 0.0f)) continue;
         kiv_color c = kiv_chart_color(ctx, d->items[i].color, (uint32_t)i);
