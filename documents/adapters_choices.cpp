@@ -8,22 +8,10 @@
 
 namespace {
 
-// The widgets take a C++ bool; the bound byte is handed over as a copy, so a host byte
-// holding another non-zero value reads as on without being read as a bool, and the
-// byte is rewritten only when the widget changed the flag. Without a byte (the frame
-// arena is exhausted) the flag lasts the call.
-template <typename Call>
-int32_t with_flag(uint8_t* byte, Call call) {
-    bool flag = byte && *byte != 0;
-    const int result = call(&flag);
-    if (byte && flag != (*byte != 0)) *byte = flag ? 1 : 0;
-    return result & 0xFF;
-}
-
 using toggle_fn = int (*)(kiv_ctx*, const char*, bool*, const kiv_toggle_options*);
 
 int32_t toggle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props, toggle_fn widget) {
-    return with_flag(kiv_doc_bound_bool(ctx, store, node), [&](bool* flag) {
+    return kiv_doc_with_flag(kiv_doc_bound_bool(ctx, store, node), [&](bool* flag) {
         return widget(ctx, kiv_doc_node_text(node), flag, (const kiv_toggle_options*)props);
     });
 }
@@ -47,7 +35,7 @@ int32_t kiv_adapt_radio(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store,
 }
 
 int32_t kiv_adapt_chip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    return with_flag(kiv_doc_bound_bool(ctx, store, node), [&](bool* flag) {
+    return kiv_doc_with_flag(kiv_doc_bound_bool(ctx, store, node), [&](bool* flag) {
         return kiv_chip(ctx, kiv_doc_node_text(node), flag, (const kiv_chip_options*)props);
     });
 }

@@ -146,6 +146,17 @@ struct kiv_doc_bound_text {
     int32_t capacity; // bytes, NUL included; 0 in the frame the store's own buffer is made
 };
 kiv_doc_bound_text kiv_doc_bound_text_of(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node);
+// A widget that takes a C++ bool gets the bound byte as a copy, so a host byte holding
+// another non-zero value reads as on without being read as a bool, and the byte is
+// rewritten only when the widget changed the flag. Without a byte (the frame arena is
+// exhausted) the flag lasts the call. The widget's result reduced to its low byte.
+template <typename Call>
+int32_t kiv_doc_with_flag(uint8_t* byte, Call call) {
+    bool flag = byte && *byte != 0;
+    const int result = call(&flag);
+    if (byte && flag != (*byte != 0)) *byte = flag ? 1 : 0;
+    return result & 0xFF;
+}
 // The node's scratch block of n (a widget's own value record, or the state a "_begin"
 // leaf opens with, which must outlive the frame as the level it opens does); without a
 // store, a zeroed frame block of the same size. Null only when neither can be made.

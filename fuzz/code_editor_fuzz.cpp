@@ -11,20 +11,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 namespace {
 
 constexpr int32_t kCapacity = 96;
 const char* const kLanguages[] = {nullptr, "c", "python", "json", "sql", "rust"};
-
-std::string g_clipboard;
-
-int clipboard_set(void*, const char* text) {
-    g_clipboard = text;
-    return 1;
-}
-const char* clipboard_get(void*) { return g_clipboard.c_str(); }
 
 int32_t any_i32(fuzz_input& in) {
     uint32_t v = 0;
@@ -35,15 +25,7 @@ int32_t any_i32(fuzz_input& in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static kiv_ctx* ctx = [] {
-        kiv_ctx* c = fuzz_context_create(1);
-        kiv_platform_hooks hooks;
-        memset(&hooks, 0, sizeof hooks);
-        hooks.clipboard_set = clipboard_set;
-        hooks.clipboard_get = clipboard_get;
-        kiv_ctx_set_platform_hooks(c, &hooks);
-        return c;
-    }();
+    kiv_ctx* ctx = fuzz_context_with_clipboard();
     fuzz_input in = {data, size};
     const uint32_t kind = in.u8();
     const int32_t capacity = (int32_t)(in.u8() % kCapacity) + 1;
@@ -81,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 6: {
             int32_t n;
             const char* p = in.text(16, &n);
-            g_clipboard.assign(p, (size_t)n);
+            fuzz_clipboard().assign(p, (size_t)n);
             break;
         }
         case 7: {

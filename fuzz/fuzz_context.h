@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 namespace fuzz_alloc {
 
 constexpr size_t kLarge = 1 << 20;
@@ -71,6 +73,31 @@ inline kiv_ctx* fuzz_context_shared() {
     static kiv_ctx* ctx = [] {
         kiv_ctx* c = kiv_ctx_create(nullptr);
         kiv_ctx_set_display(c, 1024, 768, 1.25f);
+        return c;
+    }();
+    return ctx;
+}
+
+// The text behind the clipboard hooks of fuzz_context_with_clipboard, which a target
+// may also set itself to paste any text.
+inline std::string& fuzz_clipboard() {
+    static std::string text;
+    return text;
+}
+
+// One context with the built-in fonts for every input of a target, its clipboard
+// hooks reading and writing fuzz_clipboard().
+inline kiv_ctx* fuzz_context_with_clipboard() {
+    static kiv_ctx* ctx = [] {
+        kiv_ctx* c = fuzz_context_create(1);
+        kiv_platform_hooks hooks;
+        memset(&hooks, 0, sizeof hooks);
+        hooks.clipboard_set = [](void*, const char* text) {
+            fuzz_clipboard() = text;
+            return 1;
+        };
+        hooks.clipboard_get = [](void*) { return fuzz_clipboard().c_str(); };
+        kiv_ctx_set_platform_hooks(c, &hooks);
         return c;
     }();
     return ctx;

@@ -9,32 +9,14 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 namespace {
 
 constexpr int32_t kCapacity = 64;
 
-std::string g_clipboard;
-
-int clipboard_set(void*, const char* text) {
-    g_clipboard = text;
-    return 1;
-}
-const char* clipboard_get(void*) { return g_clipboard.c_str(); }
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static kiv_ctx* ctx = [] {
-        kiv_ctx* c = fuzz_context_create(1);
-        kiv_platform_hooks hooks;
-        memset(&hooks, 0, sizeof hooks);
-        hooks.clipboard_set = clipboard_set;
-        hooks.clipboard_get = clipboard_get;
-        kiv_ctx_set_platform_hooks(c, &hooks);
-        return c;
-    }();
+    kiv_ctx* ctx = fuzz_context_with_clipboard();
     fuzz_input in = {data, size};
     const uint32_t kind = in.u8();
     const int32_t capacity = (int32_t)(in.u8() % kCapacity) + 1;

@@ -276,6 +276,24 @@ inline T* kiv_kit_state_find_owned(kiv_ctx* ctx, uint32_t id, kiv_state_dtor_fn 
     return (T*)kiv_state_find_owned(ctx, id, sizeof(T), release);
 }
 
+// The innermost open scope of a begin/end pair whose records live in the frame arena
+// (veils, skeleton groups), kept in the state block `slot`: it counts only in the frame
+// that set it, so a scope left open when its frame ended goes with the arena that held it.
+struct kiv_kit_frame_scope {
+    uint64_t frame;
+    void* top;
+};
+template <typename T>
+inline T* kiv_kit_scope_top(kiv_ctx* ctx, uint32_t slot) {
+    const kiv_kit_frame_scope* c = kiv_kit_state_find<kiv_kit_frame_scope>(ctx, slot);
+    return c && c->frame == kiv_ctx_frame_number(ctx) ? (T*)c->top : nullptr;
+}
+inline void kiv_kit_scope_set(kiv_ctx* ctx, uint32_t slot, void* top) {
+    kiv_kit_frame_scope* c = kiv_kit_state_of<kiv_kit_frame_scope>(ctx, slot);
+    c->frame = kiv_ctx_frame_number(ctx);
+    c->top = top;
+}
+
 // ---- The rest of the shape --------------------------------------------------------------------
 
 // The frame's cursor: not-allowed while a disabled widget is under the pointer, else

@@ -72,6 +72,8 @@ void page_panes(kiv_ctx* ctx, Gallery* g);
 void page_canvas(kiv_ctx* ctx, Gallery* g);
 void page_shell(kiv_ctx* ctx, Gallery* g);
 void page_chat(kiv_ctx* ctx, Gallery* g);
+void page_creative(kiv_ctx* ctx, Gallery* g);
+void page_devtools(kiv_ctx* ctx, Gallery* g);
 
 // Palette slots the pages use.
 constexpr int32_t kSurface = 2, kSurfaceRaised = 3, kForeground = 5, kTextSecondary = 6, kAccentSubtle = 13;

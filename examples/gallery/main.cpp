@@ -54,6 +54,10 @@ constexpr GalleryPage kPages[] = {
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text",
      page_chat},
+    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
+     page_creative},
+    {"devtools", "Developer tools", "hex view dump bytes ranges offsets status icons running passed failed label drag scrub",
+     page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

@@ -91,6 +91,32 @@ constexpr const char* kValueInputs = R"({
   ]}
 })";
 
+// Feedback and display kinds: a banner bound to the host's flag, numbers from the
+// nodes' numeric properties.
+constexpr const char* kFeedback = R"({
+  "root": {"type": "column", "gap": 10, "width": "grow", "children": [
+    {"type": "heading", "text": "Feedback and display", "level": 3},
+    {"type": "banner", "id": "notice", "text": "A new version is ready", "tone": "KIV_TONE_INFO",
+     "action": "Restart", "dismissible": true},
+    {"type": "alert", "id": "saved", "text": "Settings saved", "tone": "KIV_TONE_SUCCESS",
+     "description": "They apply to every project."},
+    {"type": "row", "gap": 10, "align": "KIV_ALIGN_CENTER", "children": [
+      {"type": "badge", "text": "Beta", "tone": "KIV_TONE_VIOLET"},
+      {"type": "avatar", "text": "Ada Lovelace", "size": 32, "status": "online"},
+      {"type": "spinner", "size": 24, "style": "KIV_SPINNER_ORBIT"},
+      {"type": "progress_ring", "text": "Upload", "value": 0.64, "size": 72},
+      {"type": "password_strength", "text": "correct horse 9"}]},
+    {"type": "progress", "value": 0.4, "label": "Indexing", "show_value": true},
+    {"type": "meter", "text": "Disk"},
+    {"type": "metric", "text": "1,204", "delta": 12.5, "delta_label": "vs last week"},
+    {"type": "timeline_item", "text": "Deployed to staging", "time": "09:41", "tone": "KIV_TONE_SUCCESS",
+     "last": true},
+    {"type": "expandable_text", "id": "about", "lines": 2, "text": "Documents describe a screen as a tree of nodes. Each node names its kind, its shown text and its properties, and the host binds its own variables to the nodes' ids, so a screen can change without a rebuild of the program that shows it."},
+    {"type": "checklist", "id": "setup", "title": "Get started", "description": "Steps appear as the host adds them"},
+    {"type": "empty_state", "id": "none", "text": "No reports yet", "description": "Reports show up here."}
+  ]}
+})";
+
 // The host's variables the choices form edits.
 struct ChoiceValues {
     uint8_t notify = 1, sync = 0, beta = 0, bold = 0;
@@ -114,6 +140,8 @@ struct Documents {
     char error[256] = "";
     char last[64] = "none yet"; // the last event any frame reported
     int32_t events = 0; // reported by the last frame
+    kiv_doc_node* feedback = nullptr;
+    uint8_t notice = 1; // the banner's flag
 };
 
 Documents& documents() {
@@ -138,6 +166,8 @@ Documents& documents() {
         kiv_bind_int(d.store, "day", &in.day);
         if (auto* high = (float*)kiv_bind_scratch(d.store, "range", 1)) *high = 0.75f;
         if (auto* price = (double*)kiv_bind_scratch(d.store, "price", 8)) *price = 1249.5;
+        d.feedback = kiv_doc_load(kFeedback, 0, d.error, sizeof d.error);
+        kiv_bind_bool(d.store, "notice", &d.notice);
     }
     return d;
 }
@@ -157,7 +187,8 @@ void values_card(kiv_ctx* ctx, Documents& d) {
     const ChoiceValues& v = d.values;
     snprintf(line, sizeof line, "notify %d  sync %d  beta %d  bold %d", v.notify, v.sync, v.beta, v.bold);
     caption(ctx, line);
-    snprintf(line, sizeof line, "plan %d  view %d  tab %d", (int)v.plan, (int)v.view, (int)v.tab);
+    snprintf(line, sizeof line, "plan %d  view %d  tab %d  notice %d", (int)v.plan, (int)v.view, (int)v.tab,
+             (int)d.notice);
     caption(ctx, line);
     const InputValues& in = d.input_values;
     snprintf(line, sizeof line, "title \"%s\"  day %d", in.title, (int)in.day);
@@ -190,13 +221,13 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
         caption(ctx, d.error);
     } else {
         d.events = 0;
-        for (kiv_doc_node* doc : {d.doc, d.choices, d.inputs}) {
+        for (kiv_doc_node* doc : {d.doc, d.choices, d.inputs, d.feedback}) {
             if (!doc) continue;
             d.events += kiv_doc_emit(ctx, doc, d.store);
             const char* fired = kiv_bind_last_event(d.store);
             if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
         }
-        if (!d.choices || !d.inputs) caption(ctx, d.error);
+        if (!d.choices || !d.inputs || !d.feedback) caption(ctx, d.error);
     }
     kiv_item_close(ctx);
     values_card(ctx, d);

@@ -1,5 +1,5 @@
 // Feedback and navigation: progress bars, rings and meters, skeleton groups, alerts of
-// each tone, chips, a navigation sidebar, an empty state, metric cards, a password
+// each tone, banners of each tone, a veiled secret, expandable cards and text, chips, a navigation sidebar, an empty state, metric cards, a password
 // meter, a timeline, an onboarding checklist, a confirm popover, the spinners in every
 // style and status spinners that follow a task.
 #include "gallery.h"
@@ -27,6 +27,10 @@ struct FeedbackDemo {
     int32_t deleted = 0;      // confirmations of the delete popover
     uint32_t task = 1;        // the status spinners' state: 1 busy, 2 done, 3 failed, 0 idle
     bool keep_mark = false;
+    bool banners[5] = {true, true, true, true, true};
+    int32_t banner_actions = 0; // clicks of the banners' actions
+    bool secret = false;        // the veiled key is revealed
+    bool cards[2] = {true, false};
 };
 
 FeedbackDemo demo;
@@ -140,6 +144,96 @@ void alerts_card(kiv_ctx* ctx) {
         o.dismissible = d.tone == KIV_TONE_DANGER || d.tone == KIV_TONE_INFO;
         kiv_alert(ctx, d.title, &o);
     }
+    kiv_item_close(ctx);
+}
+
+void banners_card(kiv_ctx* ctx) {
+    open_card(ctx, "Banners", grow());
+    struct Demo {
+        int32_t tone;
+        const char* label;
+        const char* action;
+    };
+    const Demo demos[] = {
+        {KIV_TONE_NEUTRAL, "A new workspace layout is available.##b0", "Try it"},
+        {KIV_TONE_INFO, "Scheduled maintenance on Sunday from 02:00 to 04:00.##b1", nullptr},
+        {KIV_TONE_SUCCESS, "Your changes were published.##b2", "View site"},
+        {KIV_TONE_WARNING, "Your card expires this month.##b3", "Update"},
+        {KIV_TONE_DANGER, "Two deploys failed.##b4", "Open logs"},
+    };
+    for (int i = 0; i < 5; i++) {
+        kiv_banner_options o{};
+        o.tone = demos[i].tone;
+        o.action = demos[i].action;
+        o.icon = i == 0 ? kIconShield : nullptr;
+        o.dismissible = 1;
+        if (kiv_banner(ctx, demos[i].label, &demo.banners[i], &o)) demo.banner_actions++;
+    }
+    // One banner narrow enough to stack its action under the message.
+    kiv_box_options narrow{};
+    narrow.width = {KIV_SIZE_FIXED, 300.0f};
+    open_box(ctx, 0, narrow);
+    kiv_banner_options o{};
+    o.tone = KIV_TONE_WARNING;
+    o.icon = kIconCalendar;
+    o.action = "Renew now";
+    kiv_banner(ctx, "Your plan renews in three days.##narrow", nullptr, &o);
+    kiv_item_close(ctx);
+    kiv_button_options b{};
+    b.size = KIV_SIZE_SM;
+    if (kiv_button(ctx, "Show the banners again", &b))
+        for (bool& shown : demo.banners) shown = true;
+    kiv_item_close(ctx);
+}
+
+void veil_card(kiv_ctx* ctx) {
+    open_card(ctx, "Veil", grow());
+    kiv_veil_options o{};
+    o.label = "Reveal the API key";
+    o.hint = "Click to show it; press Enter to hide it again";
+    o.radius = 8.0f;
+    o.width = grow();
+    kiv_veil_begin(ctx, "api-key", &demo.secret, &o);
+    kiv_box_options pad{};
+    pad.pad = 16.0f;
+    pad.gap = 8.0f;
+    open_box(ctx, 0, pad);
+    kiv_text(ctx, "sk-live-4f9a-12c7-88e0-b3d1", nullptr);
+    kiv_button_options b{};
+    b.size = KIV_SIZE_SM;
+    kiv_button(ctx, "Copy", &b);
+    kiv_item_close(ctx);
+    kiv_veil_end(ctx);
+    kiv_item_close(ctx);
+}
+
+void expandables_card(kiv_ctx* ctx) {
+    open_card(ctx, "Expandable card and text", grow());
+    kiv_expandable_card_options o{};
+    o.description = "Who can see and edit this project.";
+    o.icon = kIconUsers;
+    o.badge = "3 members";
+    o.badge_tone = KIV_TONE_INFO;
+    if (kiv_expandable_card_begin(ctx, "Sharing", &demo.cards[0], &o)) {
+        kiv_text(ctx, "Ada Lovelace, owner", nullptr);
+        kiv_text(ctx, "Grace Hopper, editor", nullptr);
+        kiv_text(ctx, "Alan Turing, viewer", nullptr);
+        kiv_expandable_card_end(ctx);
+    }
+    kiv_expandable_card_options p{};
+    p.description = "Keys, webhooks and deploy hooks.";
+    p.icon = kIconShield;
+    if (kiv_expandable_card_begin(ctx, "Advanced", &demo.cards[1], &p)) {
+        kiv_text(ctx, "Nothing here is needed for a first deploy.", nullptr);
+        kiv_expandable_card_end(ctx);
+    }
+    kiv_expandable_text(ctx, "release-notes",
+                        "This release rewrites the sync engine. Files now upload in parallel, large folders "
+                        "open instantly, and conflicts are shown side by side instead of as copies. The "
+                        "desktop app uses half the memory it used before, and the first sync of a new "
+                        "device is three times faster. Offline edits are kept in a journal, so nothing is "
+                        "lost when the connection drops in the middle of a save.",
+                        nullptr);
     kiv_item_close(ctx);
 }
 
@@ -429,6 +523,13 @@ void page_feedback(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     timeline_card(ctx);
     checklist_card(ctx);
+    kiv_item_close(ctx);
+    open_section(ctx);
+    banners_card(ctx);
+    open_cards(ctx, KIV_COLUMN);
+    veil_card(ctx);
+    expandables_card(ctx);
+    kiv_item_close(ctx);
     kiv_item_close(ctx);
     open_section(ctx);
     spinners_card(ctx);

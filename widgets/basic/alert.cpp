@@ -1,6 +1,7 @@
 // Alerts and empty states: messages built from layout elements. An alert is a
 // tone-coloured panel that can be dismissed for good (the dismissal is kept in the
 // state map); an empty state is a centred block with an optional call to action.
+#include "widgets/basic/internal.h"
 #include "widgets/kit.h"
 
 namespace {
@@ -10,11 +11,9 @@ constexpr const char* kIconSuccess = "\xEE\x88\xA6"; // U+E226
 constexpr const char* kIconWarning = "\xEE\x86\x93"; // U+E193
 constexpr const char* kIconDanger = "\xEE\x81\xB7";  // U+E077
 constexpr const char* kIconInfo = "\xEE\x83\xB9";    // U+E0F9
-constexpr const char* kIconDismiss = "\xEE\x86\xB2"; // U+E1B2
 constexpr const char* kIconAction = "\xEE\x84\xBD";  // U+E13D
 
 constexpr float kAlertIcon = 16.0f;
-constexpr float kDismissSide = 24.0f;
 
 // The alert's block, created by the dismissing click.
 struct alert_state {
@@ -84,22 +83,9 @@ int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* options)
     kiv_item_parent_pop(ctx);
 
     int shown = 1;
-    if (o.dismissible) {
-        kiv_id_push(ctx, title);
-        kiv_button_options b;
-        memset(&b, 0, sizeof b);
-        b.size = KIV_SIZE_SM;
-        b.tooltip = "Dismiss";
-        if (kiv_icon_button(ctx, kIconDismiss, &b)) {
-            kiv_kit_state_of<alert_state>(ctx, id)->dismissed = 1;
-            shown = 0;
-        }
-        kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx));
-        if (button) {
-            button->width = kiv_fixed(kDismissSide);
-            button->height = kiv_fixed(kDismissSide);
-        }
-        kiv_id_pop(ctx);
+    if (o.dismissible && kiv_dismiss_button(ctx, title)) {
+        kiv_kit_state_of<alert_state>(ctx, id)->dismissed = 1;
+        shown = 0;
     }
     kiv_item_parent_pop(ctx);
     return shown;
@@ -151,3 +137,20 @@ int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_optio
 }
 
 } // extern "C"
+
+bool kiv_dismiss_button(kiv_ctx* ctx, const char* scope) {
+    constexpr const char* kIconDismiss = "\xEE\x86\xB2"; // U+E1B2
+    constexpr float kDismissSide = 24.0f;
+    kiv_id_push(ctx, scope);
+    kiv_button_options b;
+    memset(&b, 0, sizeof b);
+    b.size = KIV_SIZE_SM;
+    b.tooltip = "Dismiss";
+    const bool clicked = kiv_icon_button(ctx, kIconDismiss, &b) != 0;
+    if (kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
+        button->width = kiv_fixed(kDismissSide);
+        button->height = kiv_fixed(kDismissSide);
+    }
+    kiv_id_pop(ctx);
+    return clicked;
+}

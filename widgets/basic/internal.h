@@ -33,6 +33,10 @@ void kiv_swipe_item_actions(kiv_ctx* ctx, uint32_t swipe_id, const kiv_swipe_act
                             uint8_t left_side, float revealed, int32_t* result);
 bool kiv_range_header_hidden_take(kiv_ctx* ctx);
 
+// The small dismiss button of alerts and banners (a cross, tooltip "Dismiss", 24 x 24)
+// inside an id scope of `scope`; whether it was clicked.
+bool kiv_dismiss_button(kiv_ctx* ctx, const char* scope);
+
 // A dither pattern in the colour, cells of `cell` px (0: the default) counted from the
 // origin, clipped to the rounded rectangle.
 kiv_dither_style kiv_dither_clipped(kiv_color color, float cell, kiv_vec2 origin, kiv_rect clip, const float* radii);

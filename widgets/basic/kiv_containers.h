@@ -43,6 +43,33 @@ KIV_API void kiv_breakpoint_draw(kiv_ctx* ctx, const kiv_item* item, void* data)
  * in the frame a hoverable card is clicked. */
 KIV_API int kiv_card_begin(kiv_ctx* ctx, const kiv_card_options* options);
 
+/* ---- Expandable card and expandable text ---- */
+
+/* A card with a header (icon, title before "##", description, badge, chevron) whose
+ * click flips *open, and a body that slides open and shut. True when the caller must
+ * build the body and call kiv_expandable_card_end: while open, and on every frame of
+ * closing (the body then inert). False, with the card complete and no end call, once
+ * closed, or for a null flag (nothing is built). */
+KIV_API int kiv_expandable_card_begin(kiv_ctx* ctx, const char* label, bool* open,
+                                      const kiv_expandable_card_options* options);
+/* Closes the body and the card of the innermost open card; nothing without one. */
+KIV_API void kiv_expandable_card_end(kiv_ctx* ctx);
+
+/* The clamp fade's draw record, in the frame arena. */
+typedef struct kiv_expandable_text_fade {
+    float fade;        /* 0..1 */
+    float line_height; /* pixels */
+    kiv_color color;   /* the colour the text fades into, tokens resolved */
+} kiv_expandable_text_fade;
+
+/* A paragraph clamped to a number of lines (3 by default) with a fade at the bottom
+ * and a "Show more" / "Show less" link when it is longer. True when the link was
+ * clicked this frame. */
+KIV_API int kiv_expandable_text(kiv_ctx* ctx, const char* label, const char* text,
+                                const kiv_expandable_text_options* options);
+/* Draw callback of the clamp fade, data = kiv_expandable_text_fade. */
+KIV_API void kiv_expandable_text_fade_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Scroll boxes and scroll bars ---- */
 
 /* The persistent block of a scroll box, under the box's id; its fields are private

@@ -92,6 +92,44 @@ KIV_API int kiv_alert(kiv_ctx* ctx, const char* title, const kiv_alert_options* 
  * action was clicked. */
 KIV_API int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_options* options);
 
+/* ---- Banners ---- */
+
+/* A full-width bar with the label's text before "##" in the tone's colour (neutral
+ * means the accent), an optional icon, action link and dismiss button. It slides shut
+ * when the visible flag (null: always shown) is cleared, and takes no room once shut;
+ * the dismiss button (only with a flag) clears the flag. True when the action was
+ * clicked this frame. */
+KIV_API int kiv_banner(kiv_ctx* ctx, const char* label, bool* visible, const kiv_banner_options* options);
+/* Draw callback of the banner's bottom hairline, data = its colour (kiv_color). */
+KIV_API void kiv_banner_line_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Veils ---- */
+
+/* The veil item's draw record, in the frame arena. */
+typedef struct kiv_veil_frame {
+    int32_t id;
+    float reveal; /* 0 covered .. 1 revealed */
+    float phase;  /* seconds of shimmer, stepped 12 times a second */
+    float radius;
+    float focus;            /* 1 while the focus ring shows, else 0 */
+    uint8_t active;         /* the cover takes hover and clicks */
+    kiv_color color;        /* the cover, tokens resolved */
+    kiv_color shimmer_color; /* the cover mixed 18 % toward the foreground */
+    const char* label;      /* on the cover (frame arena), or null */
+    const char* hint;       /* under the label, or null */
+} kiv_veil_frame;
+
+/* A container whose content stays under a dithered cover until a click reveals it;
+ * under a closed cover the content is inert. Without a flag the veil stays covered.
+ * A mouse click on revealed content covers it again only with the toggle option; the
+ * keyboard always does. True when a click changed the flag this frame. The content
+ * follows, then kiv_veil_end. */
+KIV_API int kiv_veil_begin(kiv_ctx* ctx, const char* label, bool* revealed, const kiv_veil_options* options);
+/* Closes the innermost open veil; nothing without one. */
+KIV_API void kiv_veil_end(kiv_ctx* ctx);
+/* Draw callback of the veil item after its children, data = kiv_veil_frame. */
+KIV_API void kiv_veil_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Timeline items and the onboarding checklist ---- */
 
 /* One entry of a vertical timeline: a marker on a rail that runs down to the next

@@ -29,24 +29,6 @@ constexpr float kDitherMargin = 30.0f, kDitherRest = 0.35f;
 constexpr float kCell = 2.0f; // px
 constexpr int64_t kMaxShimmerCells = 65536;
 
-// The group open now, valid only in the frame that opened it: a group left open when
-// its frame ends is abandoned with the arena that holds it.
-struct current_group {
-    uint64_t frame;
-    kiv_skeleton_group* group;
-};
-
-kiv_skeleton_group* group_now(kiv_ctx* ctx) {
-    const current_group* c = kiv_kit_state_find<current_group>(ctx, kiv_id_skeleton_group);
-    return c && c->frame == kiv_ctx_frame_number(ctx) ? c->group : nullptr;
-}
-
-void set_group(kiv_ctx* ctx, kiv_skeleton_group* group) {
-    current_group* c = kiv_kit_state_of<current_group>(ctx, kiv_id_skeleton_group);
-    c->frame = kiv_ctx_frame_number(ctx);
-    c->group = group;
-}
-
 kiv_color shimmer_color(const kiv_ctx* ctx, const kiv_skeleton_group* group) {
     const float k = group && group->dither ? kShimmerDither : (kiv_theme_dark(ctx) == 1 ? kShimmerDark : kShimmerLight);
     return kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_FOREGROUND), k);
@@ -112,7 +94,7 @@ void kiv_skeleton(kiv_ctx* ctx, kiv_size_spec width, float height) {
 
     kiv_skeleton_draw_data* d = kiv_frame_record<kiv_skeleton_draw_data>(ctx);
     d->time = kiv_ctx_time(ctx);
-    d->group = group_now(ctx);
+    d->group = kiv_kit_scope_top<kiv_skeleton_group>(ctx, kiv_id_skeleton_group);
     d->base = kiv_palette_get(ctx, KIV_PAL_PRESSED);
     d->shimmer = shimmer_color(ctx, d->group);
     kiv_item_attach_draw(ctx, index, kiv_skeleton_draw, d, false);
@@ -122,7 +104,7 @@ void kiv_skeleton_group_begin(kiv_ctx* ctx, const kiv_skeleton_group_options* op
     kiv_skeleton_group_options o = kiv_kit_options(options);
 
     kiv_skeleton_group* g = kiv_frame_record<kiv_skeleton_group>(ctx);
-    g->outer = group_now(ctx);
+    g->outer = kiv_kit_scope_top<kiv_skeleton_group>(ctx, kiv_id_skeleton_group);
     g->dither = o.dither;
     if (o.dither && kiv_kit_animations_on(ctx)) {
         const double t = kiv_ctx_time(ctx);
@@ -134,15 +116,15 @@ void kiv_skeleton_group_begin(kiv_ctx* ctx, const kiv_skeleton_group_options* op
     const int32_t column =
         kiv_kit_box(ctx, 0, {.gap = o.gap > 0.0f ? o.gap : kGroupGap, .width = o.width.mode == KIV_SIZE_FIT ? kiv_grow : o.width});
     kiv_item_attach_draw(ctx, column, kiv_skeleton_group_draw, g, false);
-    set_group(ctx, g);
+    kiv_kit_scope_set(ctx, kiv_id_skeleton_group, g);
     kiv_item_parent_push(ctx, column);
 }
 
 void kiv_skeleton_group_end(kiv_ctx* ctx) {
-    kiv_skeleton_group* g = group_now(ctx);
+    kiv_skeleton_group* g = kiv_kit_scope_top<kiv_skeleton_group>(ctx, kiv_id_skeleton_group);
     // Without an open group there is no column of ours to close.
     if (!g) return;
-    set_group(ctx, g->outer);
+    kiv_kit_scope_set(ctx, kiv_id_skeleton_group, g->outer);
     kiv_item_parent_pop(ctx);
 }
 

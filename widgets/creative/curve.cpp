@@ -2,7 +2,7 @@
 // the handles' screen points in a plot, and the edits that keep a key array ordered.
 // Pure functions over the caller's keys; the curve editor and the timeline build on
 // them.
-#include "widgets/creative/kiv_creative.h"
+#include "widgets/creative/internal.h"
 
 #include <math.h>
 
@@ -81,11 +81,6 @@ double solve_t(double x1, double x2, double w, double u) {
     return t;
 }
 
-kiv_vec2 to_screen(kiv_rect plot, float x_min, float x_max, float y_min, float y_max, float x, float y) {
-    return kiv_vec2{plot.x + (x - x_min) / (x_max - x_min) * plot.w,
-                    plot.y + plot.h - (y - y_min) / (y_max - y_min) * plot.h};
-}
-
 } // namespace
 
 extern "C" {
@@ -150,8 +145,8 @@ int kiv_curve_handle_point(const kiv_curve_key* keys, int32_t count, int32_t ind
         if (index == 0 || has_no_handles(keys[index - 1]) || !(k.x > keys[index - 1].x)) return 0;
         h = incoming_handle(keys, count, index, k.x - keys[index - 1].x);
     }
-    kiv_vec2 key = to_screen(plot, x_min, x_max, y_min, y_max, k.x, k.y);
-    kiv_vec2 p = to_screen(plot, x_min, x_max, y_min, y_max, k.x + h.dx, k.y + h.dy);
+    kiv_vec2 key = kiv_curve_to_screen(plot, x_min, x_max, y_min, y_max, k.x, k.y);
+    kiv_vec2 p = kiv_curve_to_screen(plot, x_min, x_max, y_min, y_max, k.x + h.dx, k.y + h.dy);
     float dx = p.x - key.x, dy = p.y - key.y;
     float d = sqrtf(dx * dx + dy * dy);
     if (d < kHandleMinDistance) {

@@ -165,3 +165,50 @@ void kiv_timeline_release(kiv_timeline_frame* f);
 // its key or becomes -1. Counts and flags go into the result.
 void kiv_timeline_delete_selection(kiv_timeline_track* tracks, int32_t count, int32_t current_track,
                                    int32_t* current_key, kiv_timeline_edit_result* result);
+
+// ---- Curve plot ---------------------------------------------------------------------------------
+
+// At most this many ticks, labels or grid lines on one axis.
+constexpr int32_t kiv_curve_max_ticks = 64;
+// The axis labels' line height at their size.
+float kiv_curve_label_line(kiv_ctx* ctx, float size);
+// An axis label: the caller's format when the kit accepts it, else the value with the
+// step's decimals (a value under half a unit of the last decimal reads as 0). Arena text.
+const char* kiv_curve_axis_text(kiv_ctx* ctx, const char* format, int32_t decimals, float value);
+// The whole multiples of step in lo..hi: the first multiple (*first x step) and how many,
+// at most kiv_curve_max_ticks; 0 for a step that is not positive or bounds not finite.
+int32_t kiv_curve_tick_span(float lo, float hi, float step, int32_t* first);
+// A value point on the screen inside a plot showing x_min..x_max and y_min..y_max, y up.
+inline kiv_vec2 kiv_curve_to_screen(kiv_rect plot, float x_min, float x_max, float y_min, float y_max, float x,
+                                    float y) {
+    return kiv_vec2{plot.x + (x - x_min) / (x_max - x_min) * plot.w,
+                    plot.y + plot.h - (y - y_min) / (y_max - y_min) * plot.h};
+}
+
+// ---- Curve editor rules -------------------------------------------------------------------------
+
+// The editor's value range after repair (finite bounds, max above min) and the decimals
+// of each axis's fields.
+struct kiv_curve_range {
+    float x_min, x_max, y_min, y_max;
+    int32_t x_decimals, y_decimals;
+};
+kiv_curve_range kiv_curve_editor_range(const kiv_curve_editor_options& options);
+// Decimals that show a hundredth of the range: 2 for a range of 1, 0 for 100; 0..6.
+int32_t kiv_curve_axis_decimals(float range);
+// A stored or caller selection, or -1 when it is below -1 or not below count.
+int32_t kiv_curve_selection_read(int32_t selected, int32_t count);
+// The value on the nearest multiple of half the tick step (halves away from zero); a
+// step that is not a positive finite number leaves it.
+float kiv_curve_snap(float value, float step);
+// Inserts a key before the first key right of x, with zero handles and the mode of the
+// key before it when that one is linear or step (else smooth); its index, or -1 when
+// there is no array or count or the array is full (capacity below count counts as count).
+int32_t kiv_curve_key_insert(kiv_curve_key* keys, int32_t* count, int32_t capacity, float x, float y);
+// Removes key index while more than two keys remain; the index selected after it (the
+// key that took its place, or the new last), or -1 when nothing was removed.
+int32_t kiv_curve_key_remove(kiv_curve_key* keys, int32_t* count, int32_t index);
+// Moves a key by whole arrow steps of 1 % of each axis range (0.1 % when fine), held
+// between its neighbours and in the range; true when it moved.
+bool kiv_curve_key_nudge(kiv_curve_key* keys, int32_t count, int32_t index, const kiv_curve_range& range,
+                         int32_t dx, int32_t dy, bool fine);

@@ -70,6 +70,78 @@ KIV_API void kiv_curve_key_make_free(kiv_curve_key* keys, int32_t count, int32_t
 KIV_API int kiv_curve_key_move(kiv_curve_key* keys, int32_t count, int32_t index, float x_min, float x_max,
                                float y_min, float y_max, float new_x, float new_y);
 
+/* ---- Curve plot ---- */
+
+/* Where a curve plot sits inside its item and how its axes are ticked. */
+typedef struct kiv_curve_plot {
+    float x, y, w, h;       /* the plot area, logical px */
+    float x_step, y_step;   /* tick steps in value units */
+    int32_t x_decimals;     /* decimals that show the x step exactly, 0..6 */
+    int32_t y_decimals;
+    float label_size;       /* text size of the axis labels */
+} kiv_curve_plot;
+
+/* Splits an item rectangle into the plot area and its label margins (12 px above, a
+ * label line and 14 px below, the widest y label and 20 px to the left, 14 px to the
+ * right) and picks nice tick steps: about one y tick per 44 px (2..8) and one x tick
+ * per 84 px (2..10). y_format is a number format checked by the kit; a refused or null
+ * one prints the step's decimals. */
+KIV_API kiv_curve_plot kiv_curve_plot_layout(kiv_ctx* ctx, kiv_rect rect, float x_min, float x_max, float y_min,
+                                             float y_max, const char* y_format);
+/* The decimals that show a tick step exactly: the first k in 0..5 where step x 10^k is
+ * within a thousandth of itself of a whole number, else 6. */
+KIV_API int32_t kiv_curve_step_decimals(float step);
+
+/* What the curve editor hands its plot's draw callback for one frame (frame arena). */
+typedef struct kiv_curve_draw_data {
+    kiv_curve_key* keys;  /* a copy of the keys, at least one slot */
+    int32_t count;
+    float x_min, x_max, y_min, y_max; /* repaired: finite, max above min */
+    const char* y_format; /* null: the step's decimals */
+    const char* x_format;
+    int32_t selected;     /* -1 none */
+    int32_t focused;      /* the key showing the keyboard focus, -1 none */
+    int32_t hovered_handle; /* -1 none, 0 incoming, 1 outgoing */
+    int32_t active_handle;
+    uint8_t hovering;     /* the pointer is over the plot: the readout shows */
+    float readout_x, readout_y;
+    uint8_t show_playhead;
+    float playhead;
+    float* highlights;    /* per key, 0..1 */
+    kiv_color curve_color;
+} kiv_curve_draw_data;
+
+/* Draw callback of the curve editor's plot item; data is a kiv_curve_draw_data. */
+KIV_API void kiv_curve_editor_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Curve editor ---- */
+
+/* Returned by value from every call of the curve editor; indices -1 for none. */
+typedef struct kiv_curve_edit_result {
+    uint8_t changed;  /* positions, handles, modes or the count changed */
+    int32_t added;    /* the key added this frame */
+    int32_t removed;  /* the key removed this frame */
+    int32_t selected; /* the selection after this frame */
+    uint8_t hovering; /* the pointer rests over the plot: hover_x and hover_y hold */
+    float hover_x;    /* the x value under the pointer */
+    float hover_y;    /* the curve's value there */
+} kiv_curve_edit_result;
+
+/* The curve editor's block under its id XOR 0x5c0e. */
+typedef struct kiv_curve_editor_state {
+    int32_t selected;         /* -1 none */
+    float drag_dx, drag_dy;   /* grabbed point minus the pointer at the press */
+    uint8_t initialised;
+} kiv_curve_editor_state;
+
+/* Edits `*count` keys of `keys` (room for max(*count, capacity)) in a plot with axes:
+ * double-click adds a key, keys and the selected key's handles drag, arrows nudge the
+ * focused key, Delete and the remove button delete down to two keys, and an inspector
+ * row edits the selected key's mode and coordinates. A null array or count gives an
+ * empty editor that adds nothing; a null options record reads as zeros. */
+KIV_API kiv_curve_edit_result kiv_curve_editor(kiv_ctx* ctx, const char* label, kiv_curve_key* keys, int32_t* count,
+                                               int32_t capacity, const kiv_curve_editor_options* options);
+
 /* ---- Timeline tracks, clips and time text ----
  * The caller's tracks for the timeline editor: each carries a key curve whose x is a
  * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every

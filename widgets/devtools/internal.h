@@ -24,3 +24,50 @@ struct kiv_commit_lane_cell {
 inline float kiv_commit_graph_column_width(int32_t lanes_used) {
     return 2.0f * kiv_commit_lane_first + kiv_commit_lane_pitch * (float)(lanes_used - 1);
 }
+
+// ---- Hex view ------------------------------------------------------------------------
+
+// The columns for `bytes_per_row` (8, 32, else 16) at character width `cw` and `digits`
+// offset digits in `width` px: halving the row, then dropping the text column, then
+// tightening the margins, until it fits; 4 tight bytes per row when nothing does. A
+// width of 0 or less (not measured yet) takes the requested columns.
+kiv_hex_layout kiv_hex_layout_fit(float cw, int32_t digits, int32_t bytes_per_row, bool ascii, float width);
+// Hex digits of the offset column: of the last address (16 when it does not fit in
+// 64 bits), or of the base without data; even and at least 4.
+int32_t kiv_hex_offset_digits(uint64_t base_offset, uint64_t length);
+// The x of byte column `column`'s hex cell, from the body's left edge.
+inline float kiv_hex_cell_x(const kiv_hex_layout& l, int32_t column) {
+    return (float)column * 3.0f * l.char_width + l.hex_x + (float)(column / 8) * l.group_gap;
+}
+// The right edge of the last hex cell of a row.
+inline float kiv_hex_cells_end(const kiv_hex_layout& l) {
+    return kiv_hex_cell_x(l, l.bytes_per_row - 1) + 2.0f * l.char_width;
+}
+
+// What one hex view call knows after its entry steps; the interaction reads and moves
+// the selection and the state through it.
+struct kiv_hex_view_frame {
+    uint32_t id, body_id, wheel_id;
+    kiv_hex_view_state* state;
+    kiv_hex_selection* selection;
+    uint8_t* edit;       // the writable bytes, or null
+    const uint8_t* data; // the bytes shown
+    uint64_t length;
+    kiv_hex_layout layout;
+    float row_height;  // e
+    float header;      // g
+    float rows_top;    // o
+    float body_height; // m, below the header
+    kiv_rect body;     // last frame's
+    bool body_known;
+    double visible_rows; // t
+    double max_scroll;   // u
+    uint64_t rows;       // R
+    bool bar_hot;
+    bool focus_visible;
+    kiv_hex_view_result result;
+};
+
+// The mouse, wheel, goto, keyboard, typing and copy steps, then the scroll clamping and
+// smoothing and the bar fade, in that order.
+void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f);

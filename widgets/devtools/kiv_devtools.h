@@ -117,6 +117,23 @@ typedef struct kiv_trace_span {
     uint32_t color;   /* colour key; 0 derives it from the name */
 } kiv_trace_span;
 
+/* One track's lane record in the sorted span array: spans [first, end), the depth of
+ * its last span (0..4096), its first row in the view and the rows it takes. */
+typedef struct kiv_trace_track {
+    int32_t first;
+    int32_t end;
+    int32_t max_depth;
+    int32_t first_row;
+    int32_t row_count;
+} kiv_trace_track;
+
+/* The spans of `track` at `depth` within that track's lane range of a span array sorted
+ * by (track, depth, start): [*out_first, *out_end), empty (first = end, where they
+ * would lie) when there are none. A negative track, or null arrays, give an empty
+ * range at 0. */
+KIV_API void kiv_trace_span_range(const kiv_trace_span* spans, const kiv_trace_track* lanes, int32_t track,
+                                  int32_t depth, int32_t* out_first, int32_t* out_end);
+
 /* A trace view's visible window, row scroll and measured range. */
 typedef struct kiv_trace_viewport {
     double start, end;            /* seconds */
@@ -153,6 +170,131 @@ typedef struct kiv_trace_view_state {
     uint8_t* geom_track_collapsed;  /* per track: collapsed flag */
     int32_t geom_track_count;
 } kiv_trace_view_state;
+
+/* ---- Hex view ---- */
+
+/* A highlighted byte range: `length` 0 means none; `tone` is a KIV_TONE_* value; a
+ * null or empty label gives the range no tooltip. */
+typedef struct kiv_hex_range {
+    uint64_t start;
+    uint64_t length;
+    int32_t tone;
+    const char* label;
+} kiv_hex_range;
+
+/* The selected bytes [start, start + length) (length 0: none) and the keyboard cursor,
+ * the byte that typing edits. */
+typedef struct kiv_hex_selection {
+    uint64_t start;
+    uint64_t length;
+    uint64_t cursor;
+} kiv_hex_selection;
+
+/* What a hex view frame did: the selection after it, whether it differs from the one
+ * the call began with (clamped), the bytes typed this frame, the byte under the
+ * pointer (-1 none) and whether a copy was made. */
+typedef struct kiv_hex_view_result {
+    uint64_t start;
+    uint64_t length;
+    uint64_t cursor;
+    uint8_t changed;
+    uint8_t edited;
+    uint64_t edit_start;
+    uint64_t edit_length;
+    int64_t hovered;
+    uint8_t copied;
+} kiv_hex_view_result;
+
+/* The hex view's block under its id XOR 0x4e3a11. */
+typedef struct kiv_hex_view_state {
+    double scroll;        /* rows, as drawn */
+    double scroll_target; /* rows the view moves to */
+    kiv_hex_selection selection; /* used when the caller keeps none */
+    uint64_t goto_offset;
+    uint64_t nibble_offset; /* the byte whose high nibble was typed last */
+    double activity_time;   /* last wheel or thumb scroll */
+    float bar_fade;
+    float grab_offset;      /* pointer offset inside the thumb while it is dragged */
+    uint32_t tooltip_id;    /* last frame's range tooltip anchor, 0 none */
+    uint8_t goto_pending;
+    uint8_t drag_selecting;
+    uint8_t thumb_dragging;
+    uint8_t nibble_pending;
+} kiv_hex_view_state;
+
+/* The columns of a hex view: bytes per row, offset digits, whether the text column is
+ * shown, the character width, the margins (12, or 8 when tight), the x of the first hex
+ * cell, the gap after every eighth byte, the x of the text column and the width. */
+typedef struct kiv_hex_layout {
+    int32_t bytes_per_row;
+    int32_t offset_digits;
+    uint8_t show_ascii;
+    float char_width;
+    float margin_left;
+    float margin_right;
+    float hex_x;
+    float group_gap;
+    float ascii_x;
+    float total_width;
+} kiv_hex_layout;
+
+/* One visible range as drawn: bytes [start, end) and its colours. */
+typedef struct kiv_hex_range_draw {
+    uint64_t start;
+    uint64_t end;
+    kiv_color fill;
+    kiv_color text;
+} kiv_hex_range_draw;
+
+/* The frame record of a hex view's body (its draw callback's data). */
+typedef struct kiv_hex_view_draw {
+    kiv_hex_layout layout;
+    int32_t requested_bytes_per_row;
+    uint8_t requested_ascii;
+    uint32_t wheel_id;
+    float font_size, row_height, header_height, bar_fade;
+    double scroll, max_scroll, visible_rows;
+    uint64_t length;
+    uint64_t first_row, row_count;
+    const uint8_t* bytes; /* the drawn rows' bytes */
+    uint64_t base_offset;
+    uint8_t header_shown, no_data, has_selection, bar_hot, cursor_shown, nibble_pending;
+    uint64_t selection_first, selection_last, cursor;
+    int64_t hovered;
+    const kiv_hex_range_draw* ranges;
+    int32_t range_count;
+    kiv_color text, muted, strong, selection, hover, cursor_color, border;
+} kiv_hex_view_draw;
+
+/* A hex dump of `length` bytes (options->edit_data, when set, in place of `data`) with
+ * selection, keyboard cursor, editing, copy and highlighted ranges. `selection` may be
+ * null (the view keeps its own), `options` null for defaults. */
+KIV_API kiv_hex_view_result kiv_hex_view(kiv_ctx* ctx, const char* label, const uint8_t* data, uint64_t length,
+                                         kiv_hex_selection* selection, const kiv_hex_view_options* options);
+/* Asks the hex view of `label` to select and show the byte `offset` (the last byte
+ * when past the end) on its next call. */
+KIV_API void kiv_hex_view_goto(kiv_ctx* ctx, const char* label, uint64_t offset);
+/* The byte at x (from the body's left edge) in `row`, or -1 off the columns; with
+ * `clamp`, the nearest byte of the row (the last byte past the data). */
+KIV_API int64_t kiv_hex_hit_column(const kiv_hex_layout* layout, float x, uint64_t row, uint64_t length, int clamp);
+/* Paints the highlight of byte columns first..last of the row whose origin is (x, y). */
+KIV_API void kiv_hex_view_draw_range(kiv_ctx* ctx, const kiv_hex_view_draw* draw, float x, float y, int32_t first,
+                                     int32_t last, kiv_color color);
+
+/* ---- Small helpers of the developer panels ---- */
+
+/* A job's or a test's state as one 14 px icon: 0 pending (also any value outside
+ * 1..5), 1 running (a spinner), 2 passed, 3 failed, 4 skipped, 5 cancelled; `warn`
+ * turns passed and failed into the warning sign. */
+KIV_API void kiv_status_icon(kiv_ctx* ctx, int32_t kind, int warn);
+KIV_API void kiv_run_status_icon(kiv_ctx* ctx, int32_t kind, int warn);
+
+/* Dragging the label `label_id` left or right changes *value by `step` per pixel (a
+ * tenth of it with Shift), once the pointer has moved more than 3 px, rounded to the
+ * step and clamped to [min, max]. A step that is not positive and finite changes
+ * nothing. */
+KIV_API void kiv_prop_label_scrub(kiv_ctx* ctx, uint32_t label_id, float* value, float min, float max, float step);
+KIV_API void kiv_prop_label_drag(kiv_ctx* ctx, uint32_t label_id, float* value, float min, float max, float step);
 
 #ifdef __cplusplus
 }

@@ -18,9 +18,10 @@ inline void run_body(kiv_ctx* ctx, const kiv_item*, void* data) {
 }
 
 // One frame whose only item calls `body` from its draw callback; its draw data.
-inline const kiv_draw_data* draw_frame(kivtest::Ui& ui, const std::function<void(kiv_ctx*)>& body) {
+inline const kiv_draw_data* draw_frame(kivtest::Ui& ui, const std::function<void(kiv_ctx*)>& body,
+                                       float scale = 1.0f) {
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kDisplayWidth, kDisplayHeight, 1.0f);
+    kiv_ctx_set_display(ctx, kDisplayWidth, kDisplayHeight, scale);
     return ui.frame([&] {
         const int32_t index = kiv_item_push_anon_sized(ctx, kiv_size_spec{KIV_SIZE_FIXED, (float)kDisplayWidth},
                                                        kiv_size_spec{KIV_SIZE_FIXED, (float)kDisplayHeight});

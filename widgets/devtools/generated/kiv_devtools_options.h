@@ -63,7 +63,7 @@ typedef struct kiv_hex_view_options {
     float height;
     uint64_t base_offset;
     int32_t bytes_per_row;
-    const void* ranges;
+    const struct kiv_hex_range* ranges;
     int32_t range_count;
     uint8_t* edit_data;
     uint8_t no_ascii;

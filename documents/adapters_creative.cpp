@@ -1,0 +1,19 @@
+// Adapters of the creative editors' kinds.
+#include "documents/generated/kind_adapters.h"
+#include "internal.h"
+#include "widgets/creative/kiv_creative.h"
+
+// A document carries no keys: the editor shows its empty plot and axes, and with no
+// room to add into, a double click stores nothing that the next frame would drop. The
+// selected key is the node's bound int, read through a copy: with no keys the editor
+// would write it back as none, and the document's value is left as it is bound.
+int32_t kiv_adapt_curve_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    kiv_curve_key* keys = (kiv_curve_key*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_curve_key));
+    kiv_curve_editor_options o = kiv_kit_options((const kiv_curve_editor_options*)props);
+    const int32_t* bound = kiv_doc_bound_int(ctx, store, node);
+    int32_t selected = bound ? *bound : -1;
+    o.selected = &selected;
+    int32_t count = 0;
+    kiv_curve_editor(ctx, kiv_doc_node_id(node), keys, &count, 0, &o);
+    return 0;
+}

@@ -1,0 +1,25 @@
+// Adapters of the developer-tool kinds: the hex view over a zeroed block as long as
+// the node's bound text.
+
+#include "internal.h"
+#include "documents/generated/kind_adapters.h"
+#include "widgets/devtools/kiv_devtools.h"
+
+// The data is a zeroed scratch block of 256 bytes, so the view shows no more than that
+// whatever capacity the host bound: nothing may be read past the block. The length is
+// 0 (the empty state) until a text buffer exists under the node's id; asking for its
+// capacity makes none. The selection lives in a scratch block of another size, so it
+// never shares the data's bytes.
+int32_t kiv_adapt_hex_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const uint8_t* data = (const uint8_t*)kiv_doc_scratch(ctx, store, node, 1);
+    auto* view = (kiv_hex_selection*)kiv_doc_scratch(ctx, store, node, 33);
+    const char* id = kiv_doc_node_id(node);
+    uint64_t length = kiv_bind_text_capacity(store, id ? id : "");
+    const uint64_t block = kiv_bind_scratch_size(1);
+    if (length > block) length = block;
+    if (!data) length = 0;
+    const int32_t first = kiv_kit_item_count(ctx);
+    kiv_hex_view(ctx, id ? id : "", data, length, view, (const kiv_hex_view_options*)props);
+    kiv_doc_keep_ltr(ctx, first);
+    return 0;
+}

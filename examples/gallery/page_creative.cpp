@@ -1,0 +1,76 @@
+// Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
+// axis formats, and narrow, where its inspector stacks.
+#include "gallery.h"
+#include "widgets/creative/kiv_creative.h"
+
+#include <math.h>
+
+namespace {
+
+struct Creative {
+    kiv_curve_key easing[12] = {
+        {0.0f, 0.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+        {0.35f, 0.8f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+        {0.7f, 0.6f, 0, 0, 0, 0, KIV_CURVE_LINEAR},
+        {1.0f, 1.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+    };
+    int32_t easing_count = 4;
+    int32_t easing_selected = 1;
+    kiv_curve_key volume[8] = {
+        {0.0f, -24.0f, 0, 0, 0, 0, KIV_CURVE_STEP},
+        {2.0f, -6.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+        {6.0f, -12.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+    };
+    int32_t volume_count = 3;
+    int32_t edits = 0;
+};
+
+Creative state;
+
+void wide_card(kiv_ctx* ctx) {
+    open_card(ctx, "Curve editor", grow());
+    kiv_curve_editor_options o{};
+    o.x_max = 1.0f;
+    o.y_max = 1.0f;
+    o.x_label = "Time";
+    o.y_label = "Value";
+    o.selected = &state.easing_selected;
+    o.show_playhead = 1;
+    o.playhead = 0.5f + 0.5f * sinf((float)kiv_ctx_time(ctx) * 0.6f);
+    const kiv_curve_edit_result r = kiv_curve_editor(ctx, "Easing", state.easing, &state.easing_count, 12, &o);
+    if (r.changed) state.edits++;
+    kiv_textf(ctx, "%d keys, %d edits%s", state.easing_count, state.edits, r.hovering ? ", hovering" : "");
+    kiv_ctx_request_frame(ctx);
+    caption(ctx, "Double-click to add a key, drag keys and handles, arrows nudge (Shift: finer), Delete removes.");
+    kiv_item_close(ctx);
+}
+
+void narrow_card(kiv_ctx* ctx) {
+    open_card(ctx, "Narrow, snapped", fixed(300.0f));
+    kiv_curve_editor_options o{};
+    o.x_max = 8.0f;
+    o.y_min = -36.0f;
+    o.y_max = 0.0f;
+    o.height = 160.0f;
+    o.snap = 1;
+    o.x_format = "%.1f s";
+    o.y_format = "%.0f dB";
+    o.x_label = "Time";
+    o.y_label = "Gain";
+    kiv_curve_editor(ctx, "Volume", state.volume, &state.volume_count, 8, &o);
+    caption(ctx, "Keys land on half ticks; the inspector stacks under the plot.");
+    kiv_item_close(ctx);
+}
+
+} // namespace
+
+void page_creative(kiv_ctx* ctx, Gallery*) {
+    // Rows of their own: the wide editor is narrower without a selection (no fields in
+    // its inspector), and sharing a wrapping row would move it under the pointer.
+    open_cards(ctx);
+    wide_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    narrow_card(ctx);
+    kiv_item_close(ctx);
+}

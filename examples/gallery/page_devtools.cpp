@@ -1,0 +1,102 @@
+// The developer tools page: a hex dump of a small file header with its fields marked
+// (hover one for its name; click, Shift-click and the arrow keys select; type hex
+// digits to edit; Ctrl+C copies as hex, Ctrl+Shift+C as text), the run status icons,
+// and a property whose label drags its value (Shift for finer steps).
+#include "gallery.h"
+
+#include "widgets/devtools/kiv_devtools.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+struct Devtools {
+    uint8_t bytes[600];
+    bool filled = false;
+    kiv_hex_selection selection = {0, 0, 0};
+    float opacity = 0.5f;
+    char picked[96] = "";
+};
+
+Devtools devtools;
+
+// A PNG-like header, a chunk table and some text, so every column has something to show.
+void fill(Devtools& d) {
+    static const uint8_t head[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+    memcpy(d.bytes, head, sizeof head);
+    for (size_t i = sizeof head; i < sizeof d.bytes; i++) d.bytes[i] = (uint8_t)((i * 37) ^ (i >> 3));
+    const char* text = "kiv hex view: a dump that scrolls by rows and edits in place.";
+    memcpy(d.bytes + 96, text, strlen(text));
+    d.filled = true;
+}
+
+void hex_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    if (!d.filled) fill(d);
+    open_card(ctx, "Hex view", grow());
+    static const kiv_hex_range ranges[] = {
+        {0, 8, KIV_TONE_ACCENT, "Signature"},
+        {8, 4, KIV_TONE_INFO, "Chunk length"},
+        {12, 4, KIV_TONE_SUCCESS, "Chunk type"},
+        {96, 61, KIV_TONE_WARNING, "Comment"},
+    };
+    kiv_hex_view_options o{};
+    o.ranges = ranges;
+    o.range_count = 4;
+    o.edit_data = d.bytes;
+    o.base_offset = 0x1000;
+    const kiv_hex_view_result r = kiv_hex_view(ctx, "gallery hex", nullptr, sizeof d.bytes, &d.selection, &o);
+    if (r.changed || r.edited)
+        snprintf(d.picked, sizeof d.picked, "Selected %llu byte%s from 0x%llX, cursor 0x%llX",
+                 (unsigned long long)r.length, r.length == 1 ? "" : "s", (unsigned long long)(0x1000 + r.start),
+                 (unsigned long long)(0x1000 + r.cursor));
+    caption(ctx, d.picked[0] ? d.picked : "Click a byte, then use the arrow keys or type hex digits.");
+    kiv_item_close(ctx);
+}
+
+void status_card(kiv_ctx* ctx) {
+    open_card(ctx, "Run status", fixed(360));
+    static const char* const names[] = {"Pending", "Running", "Passed", "Failed", "Skipped", "Cancelled"};
+    for (int32_t kind = 0; kind < 6; kind++) {
+        open_row(ctx, 8);
+        kiv_status_icon(ctx, kind, 0);
+        text(ctx, names[kind], 13);
+        if (kind == 2 || kind == 3) {
+            kiv_status_icon(ctx, kind, 1);
+            text(ctx, "allowed to fail", 13, KIV_FONT_REGULAR, slot(kTextSecondary));
+        }
+        kiv_item_close(ctx);
+    }
+    kiv_item_close(ctx);
+}
+
+void scrub_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    open_card(ctx, "Label drag", fixed(360));
+    open_row(ctx, 12);
+    const uint32_t label = kiv_id_hash(ctx, "gallery opacity label");
+    kiv_box_options box{};
+    box.pad = 4;
+    const int32_t index = open_box(ctx, label, box);
+    text(ctx, "Opacity", 13);
+    kiv_item_close(ctx);
+    kiv_item_mark_hit(ctx, index, 0);
+    kiv_prop_label_scrub(ctx, label, &d.opacity, 0.0f, 1.0f, 0.01f);
+    char value[32];
+    snprintf(value, sizeof value, "%.2f", d.opacity);
+    text(ctx, value, 13, KIV_FONT_MONO);
+    kiv_item_close(ctx);
+    caption(ctx, "Drag the word Opacity left or right; hold Shift for hundredths.");
+    kiv_item_close(ctx);
+}
+
+} // namespace
+
+void page_devtools(kiv_ctx* ctx, Gallery*) {
+    hex_card(ctx);
+    open_cards(ctx);
+    status_card(ctx);
+    scrub_card(ctx);
+    kiv_item_close(ctx);
+}
