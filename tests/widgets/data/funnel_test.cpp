@@ -1,7 +1,8 @@
 // The funnel: heights by stage count, bars as shares of the largest stage, the
 // conversion column and its shorter forms, the hover bands and the card, the value's
 // colour inside pale and deep bars, the default colours, and stages that are all zero.
-// Also the one-value charts' percentage text.
+// Also the one-value charts' percentage text, and the radar, funnel and split bar with
+// animations off.
 #include "support/draw_probe.h"
 #include "support/ui.h"
 #include "widgets/data/internal.h"
@@ -9,6 +10,7 @@
 
 #include <math.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,48 @@ TEST_F(Funnel, GrowsInOneStageAfterAnother) {
     EXPECT_GT(b[1].w, b[2].w);
     for (int i = 0; i < 120; i++) funnel(stages);
     for (const DrawnQuad& q : bars()) EXPECT_NEAR(q.w, area(), 0.02f);
+}
+
+TEST(OneValueCharts, AnimationsOffSnapGrowthAndEmphasis) {
+    // Past the first frames (which snap anyway), with animations off: each chart is
+    // grown when it first appears, and one frame under the pointer shows it at full
+    // emphasis.
+    kivtest::Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    kiv_ctx_set_display(ctx, 800, 600, 1.0f);
+    kiv_anim_set_off(ctx, 1);
+    ui.frames(3, [] {});
+    const kiv_chart_item items[] = {{"a", 3, 0}, {"b", 1, 0}};
+    const float values[] = {10, 20, 30};
+    const kiv_chart_series series = {"s", values, 3, 0};
+    const struct {
+        const char* what;
+        const char* label;
+        std::function<void()> call;
+        float dx, dy; // the pointer, from the item's top-left
+    } cases[] = {
+        {"radar", "r", [&] { kiv_radar_chart(ctx, "r", &series, 1, nullptr, 3, nullptr); }, 220, 60},
+        {"funnel", "f", [&] { kiv_funnel(ctx, "f", items, 2, nullptr); }, 40, 10},
+        {"split bar", "s", [&] { kiv_split_bar(ctx, "s", items, 2, nullptr); }, 40, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.move(-50, -50);
+        ui.frame(c.call);
+        // Every block starts with the entrance spring and then the fade.
+        struct head {
+            kiv_spring grow;
+            float fade;
+        };
+        const uint32_t id = kiv_id_hash(ctx, c.label);
+        const head* h = (const head*)kiv_state_find(ctx, id, sizeof(head), 0);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->grow.position, 1.0f);
+        const kiv_rect r = kiv_state_rect(ctx, id);
+        ui.move(r.x + c.dx, r.y + c.dy);
+        ui.frame(c.call);
+        EXPECT_EQ(h->fade, 1.0f);
+    }
 }
 
 } // namespace
