@@ -23,6 +23,7 @@ constexpr float kFunnelDim = 0.3f;       // other stages toward the surface whil
 constexpr float kFunnelConnector = 0.16f;
 constexpr float kFunnelValueInside = 20.0f; // a bar must pass its value text by this much
 constexpr float kFunnelValueGap = 8.0f, kFunnelColumnGap = 6.0f;
+constexpr kiv_color kFunnelDarkInk = 0xFF141414u, kFunnelLightInk = 0xFFFFFFFFu; // values inside bars
 constexpr float kFunnelUpper = 7.0f, kFunnelLower = 9.0f; // the two conversion lines around the middle
 
 int32_t funnel_band_at(float pointer_y, float top, int32_t n) {
@@ -45,10 +46,10 @@ float funnel_bar_width(const kiv_funnel_data* d, int32_t i, float area) {
 
 void funnel_conversions(kiv_ctx* ctx, const kiv_funnel_data* d, int32_t i, float right, float middle, float value_end,
                         float t, float ts) {
-    const char* first = kiv_chart_percent_text(ctx, d->items[i].value, d->items[0].value);
+    const char* first = kiv_chart_share_text(ctx, d->items[i].value, d->items[0].value);
     const char* second = nullptr;
     if (i >= 2) {
-        const char* p2 = kiv_chart_percent_text(ctx, d->items[i].value, d->items[i - 1].value);
+        const char* p2 = kiv_chart_share_text(ctx, d->items[i].value, d->items[i - 1].value);
         for (const char* form : {"%s of previous", "%s of prev."}) {
             const char* text = kiv_arena_printf(ctx, form, p2);
             if (right - kiv_text_measure(ctx, KIV_FONT_REGULAR, ts, text, -1, 1) >= value_end + kFunnelColumnGap) {
@@ -105,16 +106,16 @@ int32_t kiv_funnel(kiv_ctx* ctx, const char* label, const kiv_chart_item* stages
         const kiv_chart_item& stage = d->items[s];
         d->shown = s;
         kiv_chart_tooltip_card& c = d->card;
-        kiv_chart_card_place(&c, call, st->fade);
+        kiv_chart_card_place(ctx, &c, st->fade, call.last);
         c.title = stage.label ? stage.label : "";
         c.labels[0] = "Count";
         c.values[0] = kiv_chart_format_value(ctx, o.format, stage.value);
         c.labels[1] = "Of the first stage";
-        c.values[1] = kiv_chart_percent_text(ctx, stage.value, d->items[0].value);
+        c.values[1] = kiv_chart_share_text(ctx, stage.value, d->items[0].value);
         c.row_count = 2;
         if (s > 0) {
             c.labels[2] = "From the stage before";
-            c.values[2] = kiv_chart_percent_text(ctx, stage.value, d->items[s - 1].value);
+            c.values[2] = kiv_chart_share_text(ctx, stage.value, d->items[s - 1].value);
             c.row_count = 3;
         }
     }
@@ -158,7 +159,8 @@ void kiv_funnel_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         const float tw = kiv_text_measure(ctx, KIV_FONT_MEDIUM, t, value, -1, 1);
         float value_end = centre + bw * 0.5f;
         if (bw > tw + kFunnelValueInside) {
-            kiv_text_draw_aligned(ctx, KIV_FONT_MEDIUM, t, centre, middle, 1, kiv_chart_text_on(c), value, 1);
+            kiv_text_draw_aligned(ctx, KIV_FONT_MEDIUM, t, centre, middle, 1,
+                                  kiv_chart_fill_is_dark(c) ? kFunnelLightInk : kFunnelDarkInk, value, 1);
         } else {
             const float left = centre + bw * 0.5f + kFunnelValueGap;
             kiv_text_draw_aligned(ctx, KIV_FONT_MEDIUM, t, left, middle, 0, fg, value, 1);

@@ -4,29 +4,11 @@
 #include "widgets/kit.h"
 #include "kiv_data.h"
 
-#include <math.h>
-
 // The raised body of a chart's hover card or readout: the level-2 shadows, then the
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
 
-// ---- One-value charts ----------------------------------------------------------------------
-
-// A share as the one-value charts print it: "0%" when the reference is not positive,
-// else 100 x value / reference with one decimal below 10 when not whole ("7.5%"), none
-// from 10 on ("13%").
-inline char* kiv_chart_percent_text(kiv_ctx* ctx, float value, float reference) {
-    if (!(reference > 0.0f)) return kiv_kit_format_number(ctx, "%.0f%%", 0.0);
-    const float p = 100.0f * value / reference;
-    return kiv_kit_format_number(ctx, p < 10.0f && p != floorf(p) ? "%.1f%%" : "%.0f%%", (double)p);
-}
-// Text drawn on a filled bar: dark grey on a pale fill (luminance of the raw bytes,
-// Rec. 709 weights, at least 0.52), else white. Tokens are resolved by the caller.
-inline kiv_color kiv_chart_text_on(kiv_color fill) {
-    const float luminance = (0.2126f * (float)(fill & 0xFFu) + 0.7152f * (float)((fill >> 8) & 0xFFu) +
-                             0.0722f * (float)((fill >> 16) & 0xFFu)) / 255.0f;
-    return luminance >= 0.52f ? 0xFF141414u : 0xFFFFFFFFu;
-}
+// ---- Radar, funnel and split bar (radar.cpp, funnel.cpp, split_bar.cpp) -------------------
 
 // A frame-arena copy of the caller's items (zeroed ones for a null array, one zeroed
 // entry for none), values below 0 and NaN as 0; labels stay pointers.
@@ -74,17 +56,6 @@ inline kiv_item* kiv_chart_item_push(kiv_ctx* ctx, uint32_t id, float height, bo
     kiv_kit_set_last(ctx, id, index);
     return it;
 }
-// The hover card at the pointer, within last frame's rectangle, faded by `opacity`.
-inline void kiv_chart_card_place(kiv_chart_tooltip_card* card, const kiv_chart_call& call, float opacity) {
-    card->opacity = opacity;
-    card->anchor_x = call.pointer.x;
-    card->anchor_y = call.pointer.y;
-    card->bounds_x = call.last.x;
-    card->bounds_y = call.last.y;
-    card->bounds_w = call.last.w;
-    card->bounds_h = call.last.h;
-}
-
 // ---- Radar chart (radar.cpp, radar_draw.cpp) -------------------------------------------
 
 constexpr float kiv_radar_overshoot = 1.15f; // how far past the outer ring a value may reach
@@ -186,6 +157,46 @@ extern const uint8_t kiv_dot_font[98][7];
 // the number of codes.
 int32_t kiv_dot_codes(const char* text, int32_t length, uint8_t* out);
 
+// ---- Cell charts: heatmaps, treemap, waffle (cell_charts.cpp) ---------------------------
+
+// The share of a value in a total as the one-value charts print it: one decimal below
+// 10 when not whole ("4.5%"), else none ("5%", "12%"); "0%" when the total is not
+// positive. Frame arena.
+const char* kiv_chart_share_text(kiv_ctx* ctx, float value, float total);
+// Whether text on a fill of this literal colour reads better in white: the fill's
+// luminance, 0.2126 R + 0.7152 G + 0.0722 B of its bytes over 255, lies below 0.52.
+bool kiv_chart_fill_is_dark(kiv_color fill);
+// The empty cell of the heatmaps and the waffle: the foreground a little into the surface.
+kiv_color kiv_heatmap_empty_color(kiv_ctx* ctx);
+// The heat colour of a widget's option: a colour with alpha, a palette token's slot, or
+// the accent.
+kiv_color kiv_heatmap_heat_color(kiv_ctx* ctx, kiv_color option);
+// The level 0..4 of a fraction of the range: 0 below 0.05 and for not-a-number, the
+// whole range at 4.
+int32_t kiv_heatmap_level_of(float fraction);
+// A cell's corner radius.
+float kiv_heatmap_cell_radius(float cell);
+// The ring around a hovered cell at (x, y), faded by the card's opacity.
+void kiv_heatmap_outline(kiv_ctx* ctx, float x, float y, float cell, float opacity);
+// Opacity, anchor (the pointer) and bounds (last frame's rectangle) of a chart's card.
+void kiv_chart_card_place(kiv_ctx* ctx, kiv_chart_tooltip_card* card, float opacity, kiv_rect bounds);
+// The card of one item of a one-value chart: its label, "Value" with the swatch
+// (alpha 0: none) and "Share" of the total.
+void kiv_chart_item_card(kiv_ctx* ctx, kiv_chart_tooltip_card* card, const kiv_chart_item& item, const char* format,
+                         kiv_color swatch, float total, float opacity, kiv_rect bounds);
+// The start of the heatmaps' and the treemap's call: their block under the label's id
+// with its reveal stepped, the interaction and last frame's rectangle.
+kiv_heatmap_state* kiv_heatmap_begin(kiv_ctx* ctx, const char* label, uint32_t* id, kiv_interaction* in, kiv_rect* last);
+// The hover step of the cell charts: the element hit this frame (-1: none) becomes the
+// hovered one and the fade follows. Returns the element to show (the last one hit,
+// while the fade lasts and it is below `count`), or -1; *fade gets the fade.
+int32_t kiv_cell_chart_hover(kiv_ctx* ctx, float* fade_amount, int32_t* hovered, int32_t* last_hovered, int32_t hit,
+                             int64_t count, float* fade);
+// The end of a cell chart's call: its item a hover target drawn by `draw` after its
+// children, raised over its siblings while an element is hit (with the hand cursor
+// when `hand`), and the context's last widget.
+void kiv_cell_chart_item(kiv_ctx* ctx, uint32_t id, int32_t index, bool hit, bool hand, kiv_item_draw_fn draw,
+                         void* data);
 // ---- Knob and fader values (control_value.cpp) -------------------------------------------
 
 // A control's range as it is edited: max <= min (or a bound that is not finite) edits

@@ -40,7 +40,7 @@ int32_t split_legend_layout(kiv_ctx* ctx, const kiv_chart_item* items, int32_t c
     for (int32_t i = 0; i < count; i++) {
         const char* label = items[i].label ? items[i].label : "";
         const char* value = kiv_arena_printf(ctx, "%s  %s", kiv_chart_format_value(ctx, format, items[i].value),
-                                             kiv_chart_percent_text(ctx, items[i].value, sum));
+                                             kiv_chart_share_text(ctx, items[i].value, sum));
         const float lw = kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, s, label, -1, 0);
         const float w = lw + kSplitLabelX + kSplitValueGap + kiv_widget_text_width(ctx, KIV_FONT_REGULAR, s, value, -1, 1);
         if (pen > x && pen + w > x + width) {
@@ -125,17 +125,10 @@ int32_t kiv_split_bar(kiv_ctx* ctx, const char* label, const kiv_chart_item* ite
     d->grow = st->grow.position;
     d->shown = -1;
     if (st->fade > kiv_chart_shown_fade && st->shown >= 0 && st->shown < n) {
-        const kiv_chart_item& it = d->items[st->shown];
         d->shown = st->shown;
-        kiv_chart_tooltip_card& c = d->card;
-        kiv_chart_card_place(&c, call, st->fade);
-        c.title = it.label ? it.label : "";
-        c.row_count = 2;
-        c.labels[0] = "Value";
-        c.values[0] = kiv_chart_format_value(ctx, o.format, it.value);
-        c.swatches[0] = kiv_chart_color(ctx, it.color, (uint32_t)st->shown);
-        c.labels[1] = "Share";
-        c.values[1] = kiv_chart_percent_text(ctx, it.value, d->sum);
+        const kiv_chart_item& it = d->items[st->shown];
+        kiv_chart_item_card(ctx, &d->card, it, o.format, kiv_chart_color(ctx, it.color, (uint32_t)st->shown), d->sum,
+                            st->fade, call.last);
     }
 
     float legend = 0.0f;

@@ -18,7 +18,7 @@ namespace {
 
 using kivtest::DrawnQuad;
 
-TEST(ChartPercentText, OneDecimalOnlyBelowTenAndNotWhole) {
+TEST(FunnelShares, OneDecimalOnlyBelowTenAndNotWhole) {
     kivtest::Ui ui;
     const struct {
         float value, reference;
@@ -27,15 +27,7 @@ TEST(ChartPercentText, OneDecimalOnlyBelowTenAndNotWhole) {
         {3, 40, "7.5%"}, {4, 40, "10%"}, {12.7f, 100, "13%"}, {9.5f, 100, "9.5%"}, {5, 100, "5%"},
         {40, 40, "100%"}, {0, 40, "0%"},  {5, 0, "0%"},       {5, -1, "0%"},    {5, NAN, "0%"},
     };
-    for (const auto& c : cases) EXPECT_STREQ(kiv_chart_percent_text(ui.ctx(), c.value, c.reference), c.text);
-}
-
-TEST(ChartTextOn, PaleFillsTakeDarkText) {
-    EXPECT_EQ(kiv_chart_text_on(0xFFFFFFFFu), 0xFF141414u);
-    EXPECT_EQ(kiv_chart_text_on(0xFF000000u), 0xFFFFFFFFu);
-    // Green weighs most: (0, 190, 0) reaches 0.533, (190, 0, 190) only 0.212.
-    EXPECT_EQ(kiv_chart_text_on(0xFF00BE00u), 0xFF141414u);
-    EXPECT_EQ(kiv_chart_text_on(0xFFBE00BEu), 0xFFFFFFFFu);
+    for (const auto& c : cases) EXPECT_STREQ(kiv_chart_share_text(ui.ctx(), c.value, c.reference), c.text);
 }
 
 class Funnel : public testing::Test {
