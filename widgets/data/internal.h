@@ -8,6 +8,17 @@
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
 
+// ---- One-value charts (chart.cpp) ----------------------------------------------------------
+
+// A share's text: "%.1f%%" below 10 when not a whole number, else "%.0f%%"; an arena string.
+char* kiv_chart_percent_text(kiv_ctx* ctx, float percent);
+// Whether text on a fill should be dark: the fill's luminance (0.2126 R + 0.7152 G +
+// 0.0722 B of its raw bytes, over 255) is at least 0.52.
+inline bool kiv_chart_is_pale(kiv_color c) {
+    const float r = (float)(c & 0xFFu), g = (float)((c >> 8) & 0xFFu), b = (float)((c >> 16) & 0xFFu);
+    return (0.2126f * r + 0.7152f * g + 0.0722f * b) / 255.0f >= 0.52f;
+}
+
 // ---- Long series (chart_columns.cpp) ----------------------------------------------------
 
 // The samples a line through a long series needs to draw the same device pixels: per
