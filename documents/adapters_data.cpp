@@ -196,3 +196,23 @@ int32_t kiv_adapt_flame_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
                     kiv_doc_bound_int(ctx, store, node), (const kiv_flame_graph_options*)props);
     return 0;
 }
+
+// A document scatter chart has no series: axes over 0..1 with no points.
+int32_t kiv_adapt_scatter_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_scatter_chart(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_scatter_chart_options*)props) >= 0 ? 1
+                                                                                                                  : 0;
+}
+
+// A document bar list has no rows; the scratch block stands in for the item array.
+int32_t kiv_adapt_bar_list(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_chart_item* items = (const kiv_chart_item*)kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_bar_list(ctx, kiv_doc_node_id(node), items, 0, (const kiv_bar_list_options*)props) >= 0 ? 1 : 0;
+}
+
+// The node's "value" is a share of the full scale: the range is 0..0, widened to 0..1.
+// A document gives no band array, so band_count has nothing to count.
+int32_t kiv_adapt_radial_gauge(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_radial_gauge(ctx, kiv_doc_node_id(node), kiv_doc_node_number(node, "value"), 0.0f, 0.0f,
+                     (const kiv_radial_gauge_options*)props);
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
-// a budget sankey, activity rings, sparklines, a grouped table, a table sorted from its
-// header, a 10,000-row data grid, readouts, dot displays and button groups.
+// scatter and bubble charts, radial gauges, a live bar list, a budget sankey, activity
+// rings, sparklines, a grouped table, a table sorted from its header, a 10,000-row data
+// grid, readouts, dot displays and button groups.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
 
@@ -668,11 +669,113 @@ void flame_graph(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A bubble chart of spend against return, sized by team; two clouds of points.
+void scatter_charts(kiv_ctx* ctx) {
+    static const kiv_scatter_point campaigns[] = {{12, 18}, {25, 31}, {38, 29}, {44, 52}, {61, 48}, {72, 70}, {86, 64}};
+    static const float team[] = {3, 8, 5, 12, 7, 16, 9};
+    static kiv_scatter_point east[60], west[60];
+    for (int i = 0; i < 60; i++) {
+        const float t = (float)i;
+        east[i] = {20.0f + 1.1f * t + 6.0f * sinf(t * 1.7f), 30.0f + 0.8f * t + 9.0f * cosf(t * 2.3f)};
+        west[i] = {35.0f + 0.9f * t + 7.0f * cosf(t * 1.3f), 70.0f - 0.6f * t + 8.0f * sinf(t * 2.9f)};
+    }
+    open_cards(ctx);
+    open_card(ctx, "Bubble chart", grow());
+    const kiv_scatter_series bubbles[] = {{"Campaigns", campaigns, team, 7, 0}};
+    kiv_scatter_chart_options o{};
+    o.height = 260;
+    o.x_label = "Spend (k$)";
+    o.y_label = "Return (k$)";
+    o.x_format = "$%.0fk";
+    kiv_scatter_chart(ctx, "campaigns", bubbles, 1, &o);
+    kiv_item_close(ctx);
+    open_card(ctx, "Two series", grow());
+    const kiv_scatter_series clouds[] = {{"East", east, nullptr, 60, 0}, {"West", west, nullptr, 60, 0}};
+    kiv_scatter_chart_options two{};
+    two.height = 260;
+    two.x_label = "Latency (ms)";
+    kiv_scatter_chart(ctx, "regions", clouds, 2, &two);
+    caption(ctx, "Point near a dot for its card; a click reports its index.");
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+// Radial gauges: segments lit in band tones, an arc with a target, and a ring.
+void radial_gauges(kiv_ctx* ctx) {
+    static const kiv_gauge_band load[] = {{60, KIV_TONE_SUCCESS, "Normal"}, {85, KIV_TONE_WARNING, "High"},
+                                          {100, KIV_TONE_DANGER, "Critical"}};
+    const double now = kiv_ctx_time(ctx);
+    const float cpu = 64.0f + 24.0f * (float)sin(now * 0.7);
+    kiv_ctx_request_wake(ctx, 0.5f);
+    open_card(ctx, "Radial gauges", grow());
+    open_row(ctx, 24);
+    kiv_radial_gauge_options segments{};
+    segments.label = "CPU";
+    segments.unit = "%";
+    segments.format = "%.0f";
+    segments.bands = load;
+    segments.band_count = 3;
+    segments.size = 180;
+    segments.detail = "8 cores";
+    kiv_radial_gauge(ctx, "cpu", cpu, 0, 100, &segments);
+    kiv_radial_gauge_options arc{};
+    arc.label = "Throughput";
+    arc.unit = "MB/s";
+    arc.format = "%.0f";
+    arc.style = KIV_GAUGE_ARC;
+    arc.bands = load;
+    arc.band_count = 3;
+    arc.target = 80;
+    arc.show_target = 1;
+    arc.size = 180;
+    kiv_radial_gauge(ctx, "throughput", 0.9f * cpu, 0, 120, &arc);
+    kiv_radial_gauge_options ring{};
+    ring.label = "Storage";
+    ring.unit = "%";
+    ring.format = "%.0f";
+    ring.style = KIV_GAUGE_RING;
+    ring.size = 140;
+    ring.detail = "412 of 512 GB";
+    kiv_radial_gauge(ctx, "storage", 80.5f, 0, 100, &ring);
+    kiv_item_close(ctx);
+    caption(ctx, "The CPU value wanders: its segments light in the tone of their band.");
+    kiv_item_close(ctx);
+}
+
+// A bar list whose values drift, so its rows re-sort every two seconds.
+void bar_list(kiv_ctx* ctx) {
+    static const char* const pages[] = {"/pricing", "/docs/getting-started", "/blog/release-notes", "/signup", "/changelog",
+                                        "/careers"};
+    const double now = kiv_ctx_time(ctx);
+    const int step = (int)(now / 2.0);
+    kiv_chart_item items[6];
+    for (int i = 0; i < 6; i++)
+        items[i] = {pages[i], 400.0f + 900.0f * (0.5f + 0.5f * sinf((float)step * 0.9f + (float)i * 1.7f)), 0};
+    kiv_ctx_request_wake(ctx, 0.5f);
+    open_card(ctx, "Bar list", grow());
+    kiv_bar_list_options o{};
+    o.max_rows = 5;
+    o.format = "%.0f";
+    const int32_t clicked = kiv_bar_list(ctx, "pages", items, 6, &o);
+    static int32_t last_clicked = -1;
+    if (clicked >= 0) last_clicked = clicked;
+    char text[96];
+    snprintf(text, sizeof text, "Top five of six pages, re-sorted every two seconds. Clicked: %s",
+             last_clicked >= 0 ? pages[last_clicked] : "none");
+    caption(ctx, text);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_data(kiv_ctx* ctx, Gallery*) {
     charts(ctx);
     proportions(ctx);
+    scatter_charts(ctx);
+    open_cards(ctx);
+    radial_gauges(ctx);
+    bar_list(ctx);
+    kiv_item_close(ctx);
     flows_and_rings(ctx);
     sparklines(ctx);
     files_table(ctx);

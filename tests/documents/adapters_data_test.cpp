@@ -126,6 +126,49 @@ TEST(DocDataKinds, SankeyNodesAndEmptyRings) {
     EXPECT_STREQ(rd->options.caption, "days");
     EXPECT_EQ(rd->options.legend, 1);
     EXPECT_FLOAT_EQ(rings->w, 120.0f + 58.0f);
+// A scatter chart and a bar list get no arrays: the scatter draws its axes over 0..1
+// at the node's height, the bar list no rows; neither reports an event. A radial
+// gauge's "value" is a share of its 0..1 range.
+TEST(DocDataKinds, ScatterBarListAndRadialGauge) {
+    {
+        data_emitted e(R"({"type":"scatter_chart","id":"s","height":200,"x_label":"Spend","no_legend":true})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        const kiv_item* chart = e.drawn_by(kiv_scatter_chart_draw);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->id, kiv_id_hash(e.ctx(), "s"));
+        EXPECT_FLOAT_EQ(chart->h, 200.0f);
+        const auto* d = (const kiv_scatter_chart_data*)chart->draw_data;
+        EXPECT_EQ(d->count, 0);
+        EXPECT_STREQ(d->options.x_label, "Spend");
+        EXPECT_FLOAT_EQ(d->legend_extent, 0.0f);
+    }
+    {
+        data_emitted e(R"({"type":"bar_list","id":"b","max_rows":3,"format":"%.1f"})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        const kiv_item* list = e.drawn_by(kiv_bar_list_draw);
+        ASSERT_NE(list, nullptr);
+        EXPECT_FLOAT_EQ(list->h, 0.0f);
+        EXPECT_EQ(((const kiv_bar_list_data*)list->draw_data)->row_count, 0);
+    }
+    const struct {
+        const char* json;
+        float fraction;
+    } gauges[] = {
+        {R"({"type":"radial_gauge","id":"g","value":0.25,"label":"Load","style":"KIV_GAUGE_RING"})", 0.25f},
+        {R"({"type":"radial_gauge","id":"g","value":50,"band_count":4})", 1.0f},
+        {R"({"type":"radial_gauge","id":"g"})", 0.0f},
+    };
+    for (const auto& g : gauges) {
+        SCOPED_TRACE(g.json);
+        data_emitted e(g.json, true);
+        EXPECT_EQ(e.frames_events(150), 0);
+        const kiv_item* gauge = e.drawn_by(kiv_radial_gauge_draw);
+        ASSERT_NE(gauge, nullptr);
+        const auto* d = (const kiv_radial_gauge_data*)gauge->draw_data;
+        EXPECT_NEAR(d->fraction, g.fraction, 0.002f);
+        EXPECT_EQ(d->band_count, 0) << "a document has no band array";
+        EXPECT_FLOAT_EQ(d->max, 1.0f);
+    }
 }
 
 // A readout shows its text as the caption and as the value, in the property block's

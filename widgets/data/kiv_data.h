@@ -23,8 +23,8 @@ typedef struct kiv_chart_annotation {
     kiv_color color;    /* literal, palette token, or 0 for the default */
 } kiv_chart_annotation;
 
-/* The caller's item of the one-value charts (waffle, split bar, bar list, activity
- * rings, funnel, treemap). */
+/* One item of the one-value charts (funnel stages, split bar segments, bar list rows,
+ * activity rings), caller-owned. */
 typedef struct kiv_chart_item {
     const char* label; /* null shows the empty text */
     float value;
@@ -887,6 +887,151 @@ KIV_API char* kiv_time_axis_value_label(kiv_ctx* ctx, const kiv_time_axis* axis,
  * is left out. An automatic step gives a tick per 56 px (numbers) or 34 px (hours). */
 KIV_API void kiv_time_axis_ticks(kiv_ctx* ctx, const kiv_time_axis* axis, float x, float width, float y,
                                  float clip_x, float clip_w);
+
+/* ---- Scatter chart ---- */
+
+/* One point of a scatter series. */
+typedef struct kiv_scatter_point {
+    float x, y;
+} kiv_scatter_point;
+
+/* One series of a scatter chart, caller-owned. A point whose x or y is not finite is
+ * left out (no range, no disc, no hover). */
+typedef struct kiv_scatter_series {
+    const char* name;                /* legend and card title, or null */
+    const kiv_scatter_point* points; /* count points */
+    const float* sizes;              /* a size per point for bubbles, or null; below 0 and NaN count as 0 */
+    int32_t count;
+    kiv_color color; /* literal, palette token, or 0 for series slot 29 + index mod 6 */
+} kiv_scatter_series;
+
+/* The chart's block in the state map, under its id. */
+typedef struct kiv_scatter_chart_state {
+    kiv_spring entrance; /* rises to 1 once */
+    float hover_fade;    /* 0..1 */
+    int32_t hovered;     /* global point index, -1 none */
+    int32_t last_hovered; /* kept while the card fades out, -1 none */
+} kiv_scatter_chart_state;
+
+/* Axis scales and plot rectangle of a scatter chart in a rectangle. */
+typedef struct kiv_chart_plot {
+    float x_min, x_max, x_step;
+    float y_min, y_max, y_step;
+    float max_size; /* largest size over the series that have sizes, 0 when none */
+    float plot_x, plot_y, plot_w, plot_h;
+} kiv_chart_plot;
+
+/* The chart's draw record, in the frame arena. */
+typedef struct kiv_scatter_chart_data {
+    kiv_scatter_series* series; /* arena copies with their points, sizes and names; never null */
+    int32_t count;
+    kiv_scatter_chart_options options; /* a copy, its texts copied */
+    float legend_extent;               /* legend height + 12 when a legend is shown, else 0 */
+    float entrance;                    /* 0..1 */
+    int32_t hovered_series, hovered_point; /* the point of the crosshair and card, -1 none */
+    kiv_chart_tooltip_card card;
+} kiv_scatter_chart_data;
+
+/* Points of one or more series on nice axes, bubbles where a series has sizes, a legend
+ * from two series on, and a card for the point nearest the pointer. Returns the global
+ * index (points counted across the series in order) of the point clicked this frame,
+ * else -1. The caller's arrays need only live during the call. */
+KIV_API int32_t kiv_scatter_chart(kiv_ctx* ctx, const char* label, const kiv_scatter_series* series, int32_t count,
+                                  const kiv_scatter_chart_options* options);
+/* The scales and the plot rectangle of the series drawn in (x, y, w, h) with a legend
+ * of `legend_extent` px above the plot. */
+KIV_API kiv_chart_plot kiv_chart_plot_layout(kiv_ctx* ctx, float x, float y, float w, float h,
+                                             const kiv_scatter_series* series, int32_t count,
+                                             const kiv_scatter_chart_options* options, float legend_extent);
+KIV_API void kiv_scatter_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Radial gauge ---- */
+
+/* A band of a radial gauge's range, caller-owned; bands ascend by threshold. */
+typedef struct kiv_gauge_band {
+    float threshold;   /* value units */
+    int32_t tone;      /* KIV_TONE_NEUTRAL .. KIV_TONE_ACCENT */
+    const char* label; /* chip text in the segments style, or null */
+} kiv_gauge_band;
+
+/* Styles of a radial gauge (its options' style). */
+enum {
+    KIV_GAUGE_AUTO = 0, /* segments with bands, else the arc */
+    KIV_GAUGE_ARC = 1,
+    KIV_GAUGE_SEGMENTS = 2,
+    KIV_GAUGE_RING = 3
+};
+
+/* The gauge's block in the state map, under its id. */
+typedef struct kiv_radial_gauge_state {
+    float position; /* shown fraction 0..1 */
+    float velocity;
+    uint8_t initialised;
+} kiv_radial_gauge_state;
+
+/* The gauge's draw record, in the frame arena. */
+typedef struct kiv_radial_gauge_data {
+    float fraction; /* shown, the spring's position */
+    float min, max;
+    float start, sweep; /* radians, y pointing down */
+    float radius;
+    float target_fraction; /* (target - min) / (max - min), not clamped */
+    int32_t band_count;
+    int32_t style; /* KIV_GAUGE_ARC, _SEGMENTS or _RING */
+    uint8_t show_ticks;
+    uint8_t show_target;
+    const char* value_text;
+    const char* unit;
+    const char* label;
+    const char* detail;
+    const char* band_label;
+    const char* format;
+    kiv_gauge_band* bands;
+    kiv_color value_color;
+    kiv_color band_label_color;
+} kiv_radial_gauge_data;
+
+/* One value between min and max (max <= min counts as min + 1) as an arc, a row of
+ * segments coloured by bands, or a ring, with its text, unit, label, band chip and
+ * detail. The shown value springs toward a new one. A null label is "gauge". */
+KIV_API void kiv_radial_gauge(kiv_ctx* ctx, const char* label, float value, float min, float max,
+                              const kiv_radial_gauge_options* options);
+KIV_API void kiv_radial_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Bar list ---- */
+
+/* A row's block in the state map, under the row id (the widget's id and the label). */
+typedef struct kiv_bar_list_row_state {
+    kiv_spring y;    /* offset from the item top, logical pixels */
+    kiv_spring fill; /* bar length, a share of the largest value */
+    float hover;     /* 0..1 */
+    uint8_t initialised;
+} kiv_bar_list_row_state;
+
+/* One drawn row, in the frame arena. */
+typedef struct kiv_bar_list_row {
+    const char* label; /* the caller's string ("" for null) */
+    const char* value_text;
+    float y;
+    float fill; /* 0..1.05 */
+    float hover;
+    kiv_color color; /* resolved */
+} kiv_bar_list_row;
+
+/* The bar list's draw record, in the frame arena. */
+typedef struct kiv_bar_list_data {
+    kiv_bar_list_row* rows;
+    int32_t row_count;
+    float value_width; /* the widest value text */
+} kiv_bar_list_data;
+
+/* A ranked list of labelled bars, largest first unless the options keep the order, the
+ * first max_rows shown; rows slide to their new places as values change. Returns the
+ * caller's index of the row clicked this frame, else -1. Labels are kept by pointer
+ * until the frame is drawn. */
+KIV_API int32_t kiv_bar_list(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
+                             const kiv_bar_list_options* options);
+KIV_API void kiv_bar_list_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Knob and fader values ---- */
 

@@ -127,18 +127,6 @@ void kiv_hex_reveal(kiv_ctx* ctx, kiv_hex_view_frame& f, bool centre) {
     kiv_ctx_request_frame(ctx);
 }
 
-// Moves `value` towards `target` by the eased factor for `period` seconds; whether it
-// still moves.
-bool kiv_hex_ease(double* value, double target, float dt, float period, double snap) {
-    const double k = 1.0 - exp(-4.6 * (double)dt / (double)period);
-    *value += (target - *value) * k;
-    if (fabs(target - *value) < snap) {
-        *value = target;
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f) {
@@ -292,9 +280,11 @@ void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f) {
     st.scroll_target = fmin(fmax(st.scroll_target, 0.0), u);
     if (st.scroll > u) st.scroll = u;
     const float speed = ctx->theme.live.anim_speed;
-    if (speed > 0.0f && dt > 0.0f) {
-        if (st.scroll != st.scroll_target && kiv_hex_ease(&st.scroll, st.scroll_target, dt, 0.14f * speed, 0.01))
-            kiv_ctx_request_frame(ctx);
+    if (speed > 0.0f && dt > 0.0f && st.scroll != st.scroll_target) {
+        // Rows, not a fraction: kept in f64 and snapped within a hundredth of a row.
+        st.scroll += (st.scroll_target - st.scroll) * (1.0 - exp(-4.6 * (double)dt / (0.14 * (double)speed)));
+        if (fabs(st.scroll_target - st.scroll) < 0.01) st.scroll = st.scroll_target;
+        else kiv_ctx_request_frame(ctx);
     } else {
         st.scroll = st.scroll_target;
     }
@@ -303,15 +293,7 @@ void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f) {
     const double since = now - st.activity_time;
     const bool recent = st.activity_time > 0.0 && since < 0.9;
     if (recent) kiv_ctx_request_wake(ctx, (float)(0.9 - since + 0.01));
-    const float target = st.thumb_dragging || f.bar_hot || recent ? 1.0f : 0.0f;
-    if (speed > 0.0f && dt > 0.0f) {
-        double fade = st.bar_fade;
-        if (kiv_hex_ease(&fade, target, dt, (target > st.bar_fade ? 0.12f : 0.3f) * speed, 0.002))
-            kiv_ctx_request_frame(ctx);
-        st.bar_fade = (float)fade;
-    } else {
-        st.bar_fade = target;
-    }
+    kiv_kit_hover_fade(ctx, &st.bar_fade, st.thumb_dragging || f.bar_hot || recent, 0.12f, 0.3f);
 }
 
 extern "C" void kiv_hex_view_goto(kiv_ctx* ctx, const char* label, uint64_t offset) {

@@ -235,7 +235,7 @@ typedef struct kiv_radial_gauge_options {
     const char* unit;
     float size;
     float sweep;
-    const void* bands;
+    const struct kiv_gauge_band* bands;
     int32_t band_count;
     int32_t ticks;
     float target;

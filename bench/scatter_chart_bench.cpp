@@ -1,0 +1,94 @@
+// Scatter charts of 1,000 and 100,000 points, with the pointer resting on the plot:
+// the whole frame (the widget call copying the points and finding the nearest one, the
+// layout, and the draw callback laying out the axes and drawing every disc and halo),
+// against a floor of the same points drawn as bare discs, one per point.
+#include "kiv.h"
+#include "widgets/data/kiv_data.h"
+
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+
+#include <vector>
+
+namespace {
+
+constexpr float kPlotWidth = 1200.0f, kPlotHeight = 600.0f;
+
+// A cloud round a rising line, the same on every run.
+std::vector<kiv_scatter_point> cloud(int32_t n) {
+    std::vector<kiv_scatter_point> points((size_t)n);
+    uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (float)(seed >> 8) / 16777216.0f;
+    };
+    for (int32_t i = 0; i < n; i++) {
+        const float x = next() * 100.0f;
+        points[(size_t)i] = {x, 0.6f * x + 30.0f * (next() - 0.5f) + 10.0f * sinf(x * 0.2f)};
+    }
+    return points;
+}
+
+kiv_ctx* make_ctx() {
+    kiv_ctx* ctx = kiv_ctx_create(nullptr);
+    kiv_ctx_set_display(ctx, 1600, 900, 1.0f);
+    return ctx;
+}
+
+void BM_ScatterChart(benchmark::State& state) {
+    const int32_t n = (int32_t)state.range(0);
+    const bool bubbles = state.range(1) != 0;
+    kiv_ctx* ctx = make_ctx();
+    const std::vector<kiv_scatter_point> points = cloud(n);
+    std::vector<float> sizes((size_t)n);
+    for (int32_t i = 0; i < n; i++) sizes[(size_t)i] = (float)(i % 17);
+    const kiv_scatter_series series = {"series", points.data(), bubbles ? sizes.data() : nullptr, n, 0};
+    kiv_scatter_chart_options o{};
+    o.width = kiv_size_spec{KIV_SIZE_FIXED, kPlotWidth};
+    o.height = kPlotHeight;
+    auto frame = [&] {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        kiv_scatter_chart(ctx, "bench", &series, 1, &o);
+        kiv_ctx_end_frame(ctx);
+    };
+    frame();
+    frame();
+    // The pointer over the middle of the plot, so every frame looks for the nearest point.
+    const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, "bench"));
+    kiv_input_mouse_move(ctx, r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    frame();
+    int64_t vertices = 0;
+    for (auto _ : state) {
+        frame();
+        vertices += kiv_draw_data_get(ctx)->vertex_count;
+    }
+    state.counters["points/s"] = benchmark::Counter((double)state.iterations() * n, benchmark::Counter::kIsRate);
+    state.counters["ns/point"] = benchmark::Counter((double)state.iterations() * n,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["vertices/frame"] = (double)vertices / (double)state.iterations();
+    kiv_ctx_destroy(ctx);
+}
+
+// The floor: every point mapped into the same plot and drawn as one disc, nothing else.
+void BM_DiscFloor(benchmark::State& state) {
+    const int32_t n = (int32_t)state.range(0);
+    kiv_ctx* ctx = make_ctx();
+    const std::vector<kiv_scatter_point> points = cloud(n);
+    for (auto _ : state) {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        for (const kiv_scatter_point& p : points)
+            kiv_draw_circle(ctx, kiv_vec2{40.0f + p.x * 11.0f, 620.0f - p.y * 7.0f}, 4.5f, 0xFF3B82F6u);
+        kiv_ctx_end_frame(ctx);
+        benchmark::DoNotOptimize(kiv_draw_data_get(ctx)->vertex_count);
+    }
+    state.counters["points/s"] = benchmark::Counter((double)state.iterations() * n, benchmark::Counter::kIsRate);
+    state.counters["ns/point"] = benchmark::Counter((double)state.iterations() * n,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    kiv_ctx_destroy(ctx);
+}
+
+BENCHMARK(BM_ScatterChart)->ArgsProduct({{1000, 100000}, {0, 1}})->ArgNames({"points", "bubbles"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DiscFloor)->Arg(1000)->Arg(100000)->ArgName("points")->Unit(benchmark::kMicrosecond);
+
+} // namespace
