@@ -126,6 +126,8 @@ TEST(DocDataKinds, SankeyNodesAndEmptyRings) {
     EXPECT_STREQ(rd->options.caption, "days");
     EXPECT_EQ(rd->options.legend, 1);
     EXPECT_FLOAT_EQ(rings->w, 120.0f + 58.0f);
+}
+
 // A scatter chart and a bar list get no arrays: the scatter draws its axes over 0..1
 // at the node's height, the bar list no rows; neither reports an event. A radial
 // gauge's "value" is a share of its 0..1 range.

@@ -31,14 +31,14 @@ constexpr float kRingsSwatch = 8.0f, kRingsSwatchRadius = 2.5f, kRingsSwatchText
 constexpr float kRingsCentreShare = 0.16f, kRingsCentreLift = 7.0f, kRingsCaptionDrop = 0.55f;
 
 // The centre-line radius of ring i.
-float ring_radius(float outer, float thickness, int32_t i) {
+float rings_radius(float outer, float thickness, int32_t i) {
     return outer - thickness * 0.5f - (float)i * (thickness + kRingsGap);
 }
 // A ring is drawn (and can be pointed at) only while its stroke has room inside it.
-bool ring_fits(float radius, float thickness) { return thickness * 0.5f < radius; }
+bool rings_fit(float radius, float thickness) { return thickness * 0.5f < radius; }
 
-float clamped_value(float v) { return kiv_non_negative(v); }
-const char* item_label(const kiv_chart_item& item) { return item.label ? item.label : ""; }
+float rings_clamped_value(float v) { return kiv_non_negative(v); }
+const char* rings_item_label(const kiv_chart_item& item) { return item.label ? item.label : ""; }
 
 // The ring or legend row under the pointer in last frame's rectangle, or -1.
 int32_t rings_hit(kiv_vec2 p, kiv_rect last, bool legend, int32_t n, float diameter, float thickness) {
@@ -47,8 +47,8 @@ int32_t rings_hit(kiv_vec2 p, kiv_rect last, bool legend, int32_t n, float diame
     const float d = hypotf(p.x - cx, p.y - cy);
     int32_t hit = -1;
     for (int32_t i = 0; i < n; i++) {
-        const float r = ring_radius(outer, thickness, i);
-        if (!ring_fits(r, thickness)) break;
+        const float r = rings_radius(outer, thickness, i);
+        if (!rings_fit(r, thickness)) break;
         if (fabsf(d - r) <= thickness * 0.5f + kRingsHitSlack) hit = i;
     }
     if (hit >= 0 || !legend || n <= 0) return hit;
@@ -107,7 +107,7 @@ void rings_legend(kiv_ctx* ctx, const kiv_activity_rings_data* d, const kiv_colo
         const float m = cy - kRingsHalfRow * (float)d->count + kRingsHalfRow + kRingsRow * (float)i;
         kiv_draw_rect(ctx, kiv_rect{lx, m - kRingsSwatch * 0.5f, kRingsSwatch, kRingsSwatch}, radii, colors[i]);
         kiv_text_draw_n(ctx, KIV_FONT_REGULAR, s, lx + kRingsSwatchText, m - name_h * 0.5f, secondary,
-                        item_label(d->items[i]), -1, 0);
+                        rings_item_label(d->items[i]), -1, 0);
         kiv_text_draw_n(ctx, KIV_FONT_MEDIUM, s, lx + kRingsSwatchText + d->name_column + kRingsPercentGap,
                         m - pct_h * 0.5f, fg, kiv_chart_percent_text(ctx, d->items[i].value * 100.0f), -1, 1);
     }
@@ -136,7 +136,7 @@ int32_t kiv_activity_rings(kiv_ctx* ctx, const char* label, const kiv_chart_item
     d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
     for (int32_t i = 0; i < n; i++) {
         d->items[i] = items[i];
-        d->items[i].value = clamped_value(items[i].value);
+        d->items[i].value = rings_clamped_value(items[i].value);
     }
 
     float legend_width = 0.0f;
@@ -144,7 +144,7 @@ int32_t kiv_activity_rings(kiv_ctx* ctx, const char* label, const kiv_chart_item
         const float s = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
         float names = 0.0f, percents = 0.0f;
         for (int32_t i = 0; i < n; i++) {
-            names = fmaxf(names, kiv_widget_text_width(ctx, KIV_FONT_REGULAR, s, item_label(d->items[i]), -1, 0));
+            names = fmaxf(names, kiv_widget_text_width(ctx, KIV_FONT_REGULAR, s, rings_item_label(d->items[i]), -1, 0));
             const char* pct = kiv_chart_percent_text(ctx, d->items[i].value * 100.0f);
             percents = fmaxf(percents, kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, s, pct, -1, 1));
         }
@@ -179,7 +179,7 @@ int32_t kiv_activity_rings(kiv_ctx* ctx, const char* label, const kiv_chart_item
         d->card.anchor_x = pointer.x;
         d->card.anchor_y = pointer.y;
         d->card.bounds_x = last.x, d->card.bounds_y = last.y, d->card.bounds_w = last.w, d->card.bounds_h = last.h;
-        d->card.title = item_label(shown);
+        d->card.title = rings_item_label(shown);
         d->card.row_count = 1;
         d->card.labels[0] = "Progress";
         d->card.values[0] = kiv_chart_percent_text(ctx, shown.value * 100.0f);
@@ -215,8 +215,8 @@ void kiv_activity_rings_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         if (dimming && i != d->shown) colors[i] = kiv_color_mix(colors[i], surface, d->card.opacity * kRingsDim);
     }
     for (int32_t i = 0; i < d->count; i++) {
-        const float r = ring_radius(outer, t, i);
-        if (!ring_fits(r, t)) break;
+        const float r = rings_radius(outer, t, i);
+        if (!rings_fit(r, t)) break;
         kiv_draw_circle_stroke(ctx, c, r, t, kiv_color_scale_alpha(colors[i], dark ? kRingsTrackDark : kRingsTrackLight));
         const float v = d->values ? d->values[i] : 0.0f;
         if (v > kRingsVisible) rings_arcs(ctx, c, r, t, v, colors[i], dark);

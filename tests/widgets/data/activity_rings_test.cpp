@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kRingsPi = 3.14159265f;
 
 // Distinct opaque colours, one per ring.
 constexpr kiv_color kRingColors[] = {0xFF2030E0u, 0xFF20C040u, 0xFFE04020u, 0xFFC020C0u, 0xFF20C0C0u,
@@ -171,7 +171,7 @@ TEST_F(Rings, LapShowsAShadowedEnd) {
             dd = themed.frame([&] { kiv_activity_rings(t, "rings", items.data(), 1, &o); });
         const kiv_rect r = kiv_state_rect(t, kiv_id_hash(t, "rings"));
         const kiv_vec2 c = {r.x + r.w * 0.5f, r.y + 75.0f};
-        const float e = 1.3f * 2.0f * kPi - kPi * 0.5f, a = e + 0.25f * 15.0f / 67.5f;
+        const float e = 1.3f * 2.0f * kRingsPi - kRingsPi * 0.5f, a = e + 0.25f * 15.0f / 67.5f;
         const auto quads = kivtest::drawn_quads(dd);
         const auto shadows = kivtest::find_quads(quads, {.mode = KIV_VERTEX_MODE_SHADOW});
         ASSERT_EQ(shadows.size(), 1u);

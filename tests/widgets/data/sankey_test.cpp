@@ -15,12 +15,12 @@
 
 namespace {
 
-using Flows = std::vector<kiv_sankey_flow>;
+using SankeyFlows = std::vector<kiv_sankey_flow>;
 
-struct LayoutCase {
+struct SankeyLayoutCase {
     const char* what;
     int32_t nodes;
-    Flows flows;
+    SankeyFlows flows;
     float height;
     float scale;
     std::vector<int32_t> columns;
@@ -32,7 +32,7 @@ struct LayoutCase {
 
 TEST(SankeyLayout, Table) {
     const float inf = INFINITY;
-    const LayoutCase cases[] = {
+    const SankeyLayoutCase cases[] = {
         {"two sources into one sink", 3, {{0, 2, 5}, {1, 2, 3}}, 200, 23.25f, {0, 0, 1}, {0, 130.25f, 7},
          {116.25f, 69.75f, 186}, {0, 130.25f}, {7, 123.25f}, {-1, -1, 0}, {0, 1}},
         // S sends to Y first in the caller's order, but X stands higher: X's ribbon leaves on top.
@@ -53,7 +53,7 @@ TEST(SankeyLayout, Table) {
     };
     kivtest::Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    for (const LayoutCase& c : cases) {
+    for (const SankeyLayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
         ui.frame([&] {
             kiv_sankey_geometry g;
@@ -90,7 +90,7 @@ TEST(SankeyLayout, LastColumnLabelsKeepTheirRoom) {
     kivtest::Ui ui;
     kiv_ctx* ctx = ui.ctx();
     const char* names[] = {"A", "B", "Savings"};
-    const Flows flows = {{0, 2, 5}, {1, 2, 3}};
+    const SankeyFlows flows = {{0, 2, 5}, {1, 2, 3}};
     ui.frame([&] {
         kiv_sankey_geometry g;
         kiv_sankey_layout(&g, ctx, kiv_rect{20, 10, 500, 200}, names, 3, flows.data(), 2, 8, "%.1f", 0);
@@ -128,7 +128,7 @@ TEST(SankeyLayout, PercentagesAndPaleFills) {
 class Sankey : public testing::Test {
 protected:
     static constexpr float kHeight = 240.0f;
-    int32_t run(const std::vector<const char*>& names, const Flows& flows, const kiv_sankey_options* o = nullptr) {
+    int32_t run(const std::vector<const char*>& names, const SankeyFlows& flows, const kiv_sankey_options* o = nullptr) {
         int32_t result = -1;
         last_draw = ui().frame([&] {
             kiv_item_push_sized(ctx, 0, kiv_size_spec{KIV_SIZE_FIXED, 700}, kiv_size_spec{KIV_SIZE_FIXED, 10});
@@ -143,7 +143,7 @@ protected:
         return it ? (const kiv_sankey_data*)it->draw_data : nullptr;
     }
     // The layout the draw callback made of this frame's rectangle.
-    kiv_sankey_geometry layout(const std::vector<const char*>& names, const Flows& flows) {
+    kiv_sankey_geometry layout(const std::vector<const char*>& names, const SankeyFlows& flows) {
         kiv_sankey_geometry g;
         kiv_sankey_layout(&g, ctx, kiv_state_rect(ctx, id()), names.data(), (int32_t)names.size(), flows.data(),
                           (int32_t)flows.size(), 6, options.format, 1);
@@ -167,7 +167,7 @@ protected:
         return out;
     }
     // Clicks at a point; the results of every frame until the button is up.
-    std::vector<int32_t> click(kiv_vec2 p, const std::vector<const char*>& names, const Flows& flows) {
+    std::vector<int32_t> click(kiv_vec2 p, const std::vector<const char*>& names, const SankeyFlows& flows) {
         std::vector<int32_t> results;
         ui().move(p.x, p.y);
         results.push_back(run(names, flows));
@@ -198,7 +198,7 @@ protected:
 
 TEST_F(Sankey, FirstFrameIsLaidOutSixHundredWideWithoutHover) {
     const std::vector<const char*> names = {"Salary", "Rent", "Food"};
-    const Flows flows = {{0, 1, 60}, {0, 2, 40}};
+    const SankeyFlows flows = {{0, 1, 60}, {0, 2, 40}};
     for (int f = 0; f < 3; f++) ui().frame(); // past the context's first frames, which snap every animation
     ui().move(300, 120); // where the diagram will be; no rectangle to test it against yet
     run(names, flows);
@@ -225,7 +225,7 @@ TEST_F(Sankey, FirstFrameIsLaidOutSixHundredWideWithoutHover) {
 
 TEST_F(Sankey, RibbonsAreFiftyEightVertexMeshesOfValidFlows) {
     const std::vector<const char*> names = {"A", "B", "C", "D"};
-    for (const Flows& flows : {Flows{}, Flows{{0, 1, 2}}, Flows{{0, 1, 2}, {1, 1, 3}, {1, 2, 1}, {1, 3, 1}, {7, 2, 1}}}) {
+    for (const SankeyFlows& flows : {SankeyFlows{}, SankeyFlows{{0, 1, 2}}, SankeyFlows{{0, 1, 2}, {1, 1, 3}, {1, 2, 1}, {1, 3, 1}, {7, 2, 1}}}) {
         fresh();
         int32_t valid = 0;
         for (const kiv_sankey_flow& f : flows) valid += f.from != f.to && f.from < 4 ? 1 : 0;
@@ -252,7 +252,7 @@ TEST_F(Sankey, NodeColours) {
           kiv_palette_get(c, KIV_PAL_SERIES_1), kiv_palette_get(c, KIV_PAL_SERIES_2)}},
     };
     const std::vector<const char*> names = {"S1", "S2", "M", "X", "Y", "Z"};
-    const Flows flows = {{0, 2, 6}, {1, 2, 6}, {2, 3, 2}, {2, 4, 5}, {2, 5, 5}};
+    const SankeyFlows flows = {{0, 2, 6}, {1, 2, 6}, {2, 3, 2}, {2, 4, 5}, {2, 5, 5}};
     const uint32_t colors[] = {literal, KIV_COLOR_TOKEN(KIV_PAL_ACCENT), KIV_COLOR_TOKEN(40), 0, 0, 0};
     for (const auto& cs : cases) {
         SCOPED_TRACE(cs.what);
@@ -278,8 +278,8 @@ TEST_F(Sankey, NodeColours) {
 
 TEST_F(Sankey, ClicksReportNodesAndTheCallersFlowIndex) {
     const std::vector<const char*> names = {"In", "Mid", "Out"};
-    // Flows 1..4 are invalid (a self-loop, out of range, nothing, negative).
-    const Flows flows = {{0, 1, 10}, {1, 1, 4}, {0, 9, 2}, {0, 2, 0}, {2, 1, -3}, {1, 2, 6}};
+    // SankeyFlows 1..4 are invalid (a self-loop, out of range, nothing, negative).
+    const SankeyFlows flows = {{0, 1, 10}, {1, 1, 4}, {0, 9, 2}, {0, 2, 0}, {2, 1, -3}, {1, 2, 6}};
     for (int f = 0; f < 3; f++) run(names, flows);
     const kiv_sankey_geometry g = layout(names, flows);
     const kiv_rect r = kiv_state_rect(ctx, id());
@@ -315,7 +315,7 @@ TEST_F(Sankey, HoverLightsTheChainsAndDimsTheRest) {
         co.dark = dark;
         fresh(&co);
         const std::vector<const char*> names = {"A", "B", "C", "D", "E"};
-        const Flows flows = {{0, 2, 4}, {1, 2, 2}, {2, 3, 6}, {4, 3, 3}};
+        const SankeyFlows flows = {{0, 2, 4}, {1, 2, 2}, {2, 3, 6}, {4, 3, 3}};
         const uint32_t opaque[] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF00FFFFu, 0xFFFF00FFu};
         options.colors = opaque;
         ui().move(-50, -50);
@@ -370,7 +370,7 @@ TEST_F(Sankey, HoverLightsTheChainsAndDimsTheRest) {
 
 TEST_F(Sankey, NodeCardAndStaleElements) {
     const std::vector<const char*> names = {"Income", "Tax", "Net", "Rent"};
-    const Flows flows = {{0, 1, 3}, {0, 2, 7}, {2, 3, 4}};
+    const SankeyFlows flows = {{0, 1, 3}, {0, 2, 7}, {2, 3, 4}};
     for (int f = 0; f < 3; f++) run(names, flows);
     // The geometry lives in the frame arena: take the points before the next frame.
     const kiv_sankey_geometry g = layout(names, flows);
@@ -403,7 +403,7 @@ TEST_F(Sankey, NodeCardAndStaleElements) {
     for (int f = 0; f < 2; f++) run(names, flows);
     EXPECT_EQ(data()->shown_flow, 2);
     ui().move(-50, -50);
-    const Flows fewer = {{0, 1, 3}};
+    const SankeyFlows fewer = {{0, 1, 3}};
     run(names, fewer);
     EXPECT_GT(data()->fade, 0.01f);
     EXPECT_EQ(data()->card.title, nullptr);
@@ -414,7 +414,7 @@ TEST_F(Sankey, NodeCardAndStaleElements) {
 // A column's labels are cut to end 6 px before the next column's nodes.
 TEST_F(Sankey, LabelsFitBeforeTheNextColumn) {
     const std::vector<const char*> names = {"A source name far too long to stand between two columns", "Sink"};
-    const Flows flows = {{0, 1, 5}};
+    const SankeyFlows flows = {{0, 1, 5}};
     kiv_sankey_options o = options;
     o.width = kiv_size_spec{KIV_SIZE_FIXED, 220};
     for (int f = 0; f < 30; f++) run(names, flows, &o);
