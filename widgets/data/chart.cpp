@@ -1,6 +1,7 @@
 // Chart foundations shared by every chart, gauge and instrument: the text of a value,
 // nice axis scales, series colours and the two legends drawn from draw callbacks.
-#include "internal.h"
+#include "widgets/kit.h"
+#include "kiv_data.h"
 
 #include <math.h>
 
@@ -131,11 +132,6 @@ constexpr float kScaleEmptyLight = 0.055f;
 float legend_text_size(const kiv_ctx* ctx) { return kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs); }
 
 } // namespace
-
-char* kiv_chart_percent_text(kiv_ctx* ctx, float percent) {
-    const bool whole = truncf(percent) == percent;
-    return kiv_kit_format_number(ctx, percent < 10.0f && !whole ? "%.1f%%" : "%.0f%%", (double)percent);
-}
 
 extern "C" {
 

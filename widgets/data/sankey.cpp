@@ -55,7 +55,7 @@ const char* sankey_value_text(kiv_ctx* ctx, const kiv_sankey_geometry& g, int32_
     const char* value = kiv_chart_format_value(ctx, format, size);
     if (!value) value = "";
     if (!(g.inflow[node] > 0.0f && g.total > 0.0f)) return value;
-    return kiv_arena_printf(ctx, "%s \xC2\xB7 %s", value, kiv_chart_percent_text(ctx, size / g.total * 100.0f));
+    return kiv_arena_printf(ctx, "%s \xC2\xB7 %s", value, kiv_chart_share_text(ctx, size, g.total));
 }
 
 // Longest-path columns, relaxed at most node_count passes and never past
@@ -245,7 +245,7 @@ void sankey_card(kiv_ctx* ctx, kiv_sankey_data* d, int32_t shown, const char* fo
     card.title = kiv_arena_printf(ctx, "%s \xE2\x86\x92 %s", sankey_name(g, f.from), sankey_name(g, f.to));
     sankey_card_row(card, "Flow", kiv_chart_format_value(ctx, format, f.value), sankey_node_color(ctx, g, d->colors, f.to));
     if (g.outflow[f.from] > 0.0f)
-        sankey_card_row(card, "Of the source", kiv_chart_percent_text(ctx, f.value / g.outflow[f.from] * 100.0f), 0);
+        sankey_card_row(card, "Of the source", kiv_chart_share_text(ctx, f.value, g.outflow[f.from]), 0);
 }
 
 // The chains through the shown element: its upstream and downstream nodes, and the lit

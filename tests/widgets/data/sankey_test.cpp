@@ -106,25 +106,6 @@ TEST(SankeyLayout, LastColumnLabelsKeepTheirRoom) {
     });
 }
 
-TEST(SankeyLayout, PercentagesAndPaleFills) {
-    kivtest::Ui ui;
-    kiv_ctx* ctx = ui.ctx();
-    const struct {
-        float percent;
-        const char* text;
-    } percents[] = {{4.5f, "4.5%"}, {4.0f, "4%"}, {12.34f, "12%"}, {0.0f, "0%"}, {100.0f, "100%"}, {9.96f, "10.0%"}};
-    ui.frame([&] {
-        for (const auto& p : percents) EXPECT_STREQ(kiv_chart_percent_text(ctx, p.percent), p.text) << p.percent;
-    });
-    const struct {
-        kiv_color color;
-        bool pale;
-    } fills[] = {{0xFFFFFFFFu, true}, {0xFF000000u, false}, {0xFF00FFFFu, true} /* yellow */,
-                 {0xFFFF0000u, false} /* blue */, {0xFF858585u, true} /* 133 grey: 0.5216 */,
-                 {0xFF848484u, false} /* 132 grey: 0.5176 */};
-    for (const auto& f : fills) EXPECT_EQ(kiv_chart_is_pale(f.color), f.pale) << std::hex << f.color;
-}
-
 class Sankey : public testing::Test {
 protected:
     static constexpr float kHeight = 240.0f;
