@@ -742,7 +742,6 @@ void scatter_charts(kiv_ctx* ctx) {
     o.height = 260;
     o.x_label = "Spend (k$)";
     o.y_label = "Return (k$)";
-    o.x_format = "$%.0fk";
     kiv_scatter_chart(ctx, "campaigns", bubbles, 1, &o);
     kiv_item_close(ctx);
     open_card(ctx, "Two series", grow());
