@@ -52,7 +52,8 @@ constexpr GalleryPage kPages[] = {
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs",
      page_shell},
     {"chat", "Chat and assistant",
-     "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text",
+     "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
+     "response actions rating model picker voice note wave composer send attachment recording",
      page_chat},
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
      page_creative},
