@@ -2014,8 +2014,8 @@ static_assert(kiv_props_fit_block(user_menu_props, sizeof(kiv_user_menu_options)
 
 const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("activity_rings", kiv_activity_rings_options, activity_rings_props, kiv_adapt_activity_rings),
-    KIV_LEAF("agent_plan", kiv_agent_plan_options, agent_plan_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("agent_status", kiv_agent_status_options, agent_status_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("agent_plan", kiv_agent_plan_options, agent_plan_props, kiv_adapt_agent_plan),
+    KIV_LEAF("agent_status", kiv_agent_status_options, agent_status_props, kiv_adapt_agent_status),
     KIV_LEAF("alert", kiv_alert_options, alert_props, kiv_adapt_alert),
     KIV_LEAF("api_explorer", kiv_api_explorer_options, api_explorer_props, kiv_kind_placeholder_emit),
     KIV_LEAF("aspect_picker", kiv_aspect_picker_options, aspect_picker_props, kiv_kind_placeholder_emit),
@@ -2084,7 +2084,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("hold_button", kiv_hold_button_options, hold_button_props, kiv_adapt_hold_button),
     KIV_LEAF("icon_button", kiv_button_options, button_props, kiv_adapt_icon_button),
     KIV_LEAF("image", kiv_image_options, image_props, kiv_adapt_image),
-    KIV_LEAF("image_compare", kiv_image_compare_options, image_compare_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("image_compare", kiv_image_compare_options, image_compare_props, kiv_adapt_image_compare),
     KIV_LEAF("image_viewer", kiv_image_viewer_options, image_viewer_props, kiv_kind_placeholder_emit),
     KIV_LEAF("inline_edit", kiv_inline_edit_options, inline_edit_props, kiv_adapt_inline_edit),
     KIV_LEAF("input", kiv_input_options, input_props, kiv_adapt_input),
@@ -2098,7 +2098,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("line_chart", kiv_chart_options, bar_chart_props, kiv_adapt_line_chart),
     KIV_LEAF("list_item", kiv_list_item_options, list_item_props, kiv_adapt_list_item),
     KIV_LEAF("live_cursors", kiv_live_cursors_options, live_cursors_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("loader", kiv_loader_options, loader_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("loader", kiv_loader_options, loader_props, kiv_adapt_loader),
     KIV_LEAF("log_view", kiv_log_view_options, log_view_props, kiv_kind_placeholder_emit),
     KIV_LEAF("markdown", kiv_markdown_options, markdown_props, kiv_adapt_markdown),
     KIV_LEAF("menu_item", kiv_menu_item_options, menu_item_props, kiv_adapt_menu_item),
