@@ -6,6 +6,7 @@
 
 #include "documents/kiv_documents.h"
 
+int32_t kiv_adapt_activity_rings(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_agent_plan(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_agent_status(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_alert(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -76,6 +77,7 @@ int32_t kiv_adapt_readout(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* stor
 int32_t kiv_adapt_regex_tester(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_response_actions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_ruler_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_sankey(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_scatter_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_schedule_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_scrub(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

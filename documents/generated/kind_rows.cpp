@@ -2013,7 +2013,7 @@ static_assert(kiv_props_fit_block(user_menu_props, sizeof(kiv_user_menu_options)
 } // namespace
 
 const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
-    KIV_LEAF("activity_rings", kiv_activity_rings_options, activity_rings_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("activity_rings", kiv_activity_rings_options, activity_rings_props, kiv_adapt_activity_rings),
     KIV_LEAF("agent_plan", kiv_agent_plan_options, agent_plan_props, kiv_adapt_agent_plan),
     KIV_LEAF("agent_status", kiv_agent_status_options, agent_status_props, kiv_adapt_agent_status),
     KIV_LEAF("alert", kiv_alert_options, alert_props, kiv_adapt_alert),
@@ -2143,7 +2143,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("response_actions", kiv_response_actions_options, response_actions_props, kiv_adapt_response_actions),
     KIV_LEAF("result_card", kiv_result_card_options, result_card_props, kiv_kind_placeholder_emit),
     KIV_LEAF("ruler_slider", kiv_ruler_slider_options, ruler_slider_props, kiv_adapt_ruler_slider),
-    KIV_LEAF("sankey", kiv_sankey_options, sankey_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("sankey", kiv_sankey_options, sankey_props, kiv_adapt_sankey),
     KIV_LEAF("scatter_chart", kiv_scatter_chart_options, scatter_chart_props, kiv_adapt_scatter_chart),
     KIV_LEAF("schedule_picker", kiv_schedule_options, schedule_picker_props, kiv_adapt_schedule_picker),
     KIV_LEAF("scrub", kiv_scrub_options, scrub_props, kiv_adapt_scrub),

@@ -97,6 +97,37 @@ TEST(DocDataKinds, GaugeAndMeter) {
     EXPECT_TRUE(totals);
 }
 
+// A document sankey has its nodes from the label's options and no flows: they stand in
+// one column; a document's rings have none, only their centre text. Neither reports an
+// event without a click.
+TEST(DocDataKinds, SankeyNodesAndEmptyRings) {
+    data_emitted s(R"({"type":"sankey","id":"budget","label":"Income|Rent|Savings","height":120,"node_width":9})",
+                   true);
+    EXPECT_EQ(s.frames_events(3), 0);
+    const kiv_item* diagram = s.drawn_by(kiv_sankey_draw);
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_FLOAT_EQ(diagram->h, 120.0f);
+    const auto* d = (const kiv_sankey_data*)diagram->draw_data;
+    EXPECT_EQ(d->geometry.node_count, 3);
+    EXPECT_EQ(d->geometry.flow_count, 0);
+    EXPECT_STREQ(d->geometry.names[2], "Savings");
+    EXPECT_FLOAT_EQ(d->node_width, 9.0f);
+    EXPECT_EQ(d->geometry.max_column, 0);
+
+    data_emitted r(R"({"type":"activity_rings","id":"goals","size":120,"center":"3/5","caption":"days","legend":true})",
+                   false);
+    EXPECT_EQ(r.frames_events(2), 0);
+    const kiv_item* rings = r.drawn_by(kiv_activity_rings_draw);
+    ASSERT_NE(rings, nullptr);
+    const auto* rd = (const kiv_activity_rings_data*)rings->draw_data;
+    EXPECT_EQ(rd->count, 0);
+    EXPECT_FLOAT_EQ(rd->diameter, 120.0f);
+    EXPECT_STREQ(rd->options.center, "3/5");
+    EXPECT_STREQ(rd->options.caption, "days");
+    EXPECT_EQ(rd->options.legend, 1);
+    EXPECT_FLOAT_EQ(rings->w, 120.0f + 58.0f);
+}
+
 // The radar's axes are the label's pieces, trimmed, with no polygons; a click on an axis
 // is the node's event. The funnel and the split bar have no data: an empty funnel and
 // the split bar's bare track with its legend's gap, and no event.
