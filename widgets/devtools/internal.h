@@ -71,3 +71,14 @@ struct kiv_hex_view_frame {
 // The mouse, wheel, goto, keyboard, typing and copy steps, then the scroll clamping and
 // smoothing and the bar fade, in that order.
 void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f);
+
+// ---- Log ring buffer -------------------------------------------------------------------
+
+// Reserves n + 1 bytes in the text ring, dropping the oldest lines in their way (a full
+// line array drops one first; a wrap drops the previous lap's lines past the write
+// point first); the offset of the region. The header must be usable and n at most the
+// text capacity - 1.
+uint32_t kiv_log_make_room(kiv_log_buffer* buf, uint32_t n);
+// Cleans the n bytes copied to `offset` (trailing CR and LF dropped, control bytes to
+// spaces, a NUL after) and records them as the newest line.
+void kiv_log_commit(kiv_log_buffer* buf, int32_t level, double time, uint32_t offset, uint32_t n);

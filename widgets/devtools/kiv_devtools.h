@@ -281,6 +281,53 @@ KIV_API int64_t kiv_hex_hit_column(const kiv_hex_layout* layout, float x, uint64
 KIV_API void kiv_hex_view_draw_range(kiv_ctx* ctx, const kiv_hex_view_draw* draw, float x, float y, int32_t first,
                                      int32_t last, kiv_color color);
 
+/* ---- Log ring buffer ---- */
+
+/* Levels of a log line. */
+enum { KIV_LOG_TRACE = 0, KIV_LOG_DEBUG = 1, KIV_LOG_INFO = 2, KIV_LOG_WARN = 3, KIV_LOG_ERROR = 4 };
+
+/* One held line: its bytes lie in one piece in the text ring, NUL-terminated. */
+typedef struct kiv_log_line {
+    uint32_t offset; /* of the first byte in the text ring */
+    uint32_t length; /* bytes, without the NUL */
+    double time;     /* seconds; shown as time of day */
+    uint8_t level;   /* KIV_LOG_TRACE..KIV_LOG_ERROR */
+} kiv_log_line;
+
+/* A ring of lines in memory the host owns: line i (0 the oldest) is the record at
+ * (head + i) mod line_capacity; it has sequence number total - count + i, and numbers
+ * are never reused, not even after a clear. When room runs out the oldest lines go. */
+typedef struct kiv_log_buffer {
+    double time;            /* the time the printf forms give their lines; the host sets it */
+    kiv_log_line* lines;
+    int32_t line_capacity;
+    char* text;
+    uint32_t text_capacity; /* at most 2147483647 */
+    int32_t head;           /* index in lines of the oldest line held */
+    int32_t count;          /* lines held */
+    uint32_t write_offset;  /* just past the bytes of the newest line */
+    uint64_t total;         /* lines added since kiv_log_init */
+    int32_t level_counts[5]; /* held lines per level */
+} kiv_log_buffer;
+
+/* Zeroes the header, then takes the two arrays when both are there with a positive
+ * capacity (the text capacity clamped to 2147483647); otherwise the header stays zero
+ * and every add does nothing. A null header does nothing. */
+KIV_API void kiv_log_init(kiv_log_buffer* buf, kiv_log_line* lines, int32_t line_capacity, char* text,
+                          uint64_t text_capacity);
+/* Adds one line of `length` bytes (negative: up to the NUL; null text: empty), cut to
+ * the text capacity - 1 bytes; trailing CR and LF are dropped, control bytes become
+ * spaces, a level outside 0..4 counts as Info. Drops the oldest lines to make room. */
+KIV_API void kiv_log_add(kiv_log_buffer* buf, int32_t level, double time, const char* text, int32_t length);
+/* printf-style adds, with the header's time; nothing is added when formatting fails. */
+KIV_API void kiv_log_vaddf(kiv_log_buffer* buf, int32_t level, const char* format, va_list args);
+KIV_API void kiv_log_addf(kiv_log_buffer* buf, int32_t level, const char* format, ...);
+/* Drops every line; sequence numbers go on from the total. */
+KIV_API void kiv_log_clear(kiv_log_buffer* buf);
+/* Line `index` counted from the oldest and, through out_text when given, its text;
+ * null (and null through out_text) for a null header or an index outside [0, count). */
+KIV_API const kiv_log_line* kiv_log_get(const kiv_log_buffer* buf, int32_t index, const char** out_text);
+
 /* ---- Small helpers of the developer panels ---- */
 
 /* A job's or a test's state as one 14 px icon: 0 pending (also any value outside
