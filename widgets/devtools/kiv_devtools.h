@@ -328,6 +328,73 @@ KIV_API void kiv_log_clear(kiv_log_buffer* buf);
  * null (and null through out_text) for a null header or an index outside [0, count). */
 KIV_API const kiv_log_line* kiv_log_get(const kiv_log_buffer* buf, int32_t index, const char** out_text);
 
+/* ---- Log view ---- */
+
+/* The log view's block under its id XOR 0x106b: the toolbar's values, the cache of
+ * matching lines (sequence numbers, ascending, through the context's allocator) and
+ * the selection by sequence numbers. */
+typedef struct kiv_log_view_state {
+    uint8_t initialised;
+    uint8_t follow;          /* the list stays scrolled to the newest line */
+    uint8_t dragging;        /* a mouse selection is being dragged */
+    uint8_t levels[5];       /* shown levels, Trace..Error */
+    char search[128];        /* the filter as typed */
+    const kiv_log_buffer* cached_log;
+    uint64_t scanned_to;     /* lines below this number were scanned */
+    uint32_t cached_mask;    /* bit k: level k shown */
+    char filter[128];        /* the filter the cache was built for */
+    uint64_t* matches;
+    int32_t match_count;
+    int32_t match_capacity;
+    uint8_t selection_active;
+    uint8_t cursor_valid;
+    uint64_t anchor;         /* the selection's fixed end */
+    uint64_t cursor;         /* its moving end, the keyboard cursor */
+    float max_text_width;    /* widest row text measured since the cache was rebuilt */
+    float hover_fade;
+    double copy_time;        /* context time of the last copy, 0 never */
+} kiv_log_view_state;
+
+/* What every row of one log view frame shares (frame arena). Colours are resolved. */
+typedef struct kiv_log_row_style {
+    float font_size;
+    float line_height;
+    float time_x, level_x, text_x;
+    uint8_t timestamps;
+    const char* search_text; /* null when the filter is empty */
+    int32_t search_length;
+    uint32_t text_colors[5];
+    uint32_t label_colors[5];
+    uint32_t row_backgrounds[5]; /* alpha 0: none */
+    uint32_t time_color;
+    uint32_t selection_color;
+    uint32_t hover_color;
+    uint32_t match_color;
+    uint32_t cursor_color;
+} kiv_log_row_style;
+
+/* One row as drawn (frame arena): at most 1024 bytes of the line's text and the count
+ * of bytes left out. */
+typedef struct kiv_log_row {
+    const kiv_log_row_style* style;
+    const char* text;
+    int32_t length;
+    int32_t remaining;
+    char time_text[16];
+    uint8_t level;
+    uint8_t selected;
+    uint8_t cursor;
+    float hover_fade;
+} kiv_log_row;
+
+/* A filterable, selectable view of a log (null: an empty one) with level toggles, a
+ * filter field, follow mode, copy and clear. Options may be null. */
+KIV_API void kiv_log_view(kiv_ctx* ctx, const char* label, kiv_log_buffer* log, const kiv_log_view_options* options);
+/* The state's destructor: frees the matches. */
+KIV_API void kiv_log_view_state_free(kiv_ctx* ctx, void* block);
+/* Draw callback of one row; data is its kiv_log_row. */
+KIV_API void kiv_log_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Small helpers of the developer panels ---- */
 
 /* A job's or a test's state as one 14 px icon: 0 pending (also any value outside
