@@ -342,8 +342,11 @@ void kiv_log_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     }
     if (row.cursor) kiv_draw_rect(ctx, {x, y, 2.0f, h}, nullptr, rs.cursor_color);
     const float top = y + (h - kiv_text_block_height(ctx, KIV_FONT_MONO, s)) * 0.5f;
-    if (rs.timestamps) kiv_text_draw(ctx, KIV_FONT_MONO, s, x + rs.time_x, top, rs.time_color, row.time_text, -1, 0);
-    kiv_text_draw(ctx, KIV_FONT_MONO, s, x + rs.level_x, top, rs.label_colors[level], kiv_log_level_name(level), -1, 0);
+    if (rs.timestamps)
+        kiv_text_draw(ctx, KIV_FONT_MONO, s, x + rs.time_x, top, rs.time_color, row.time_text,
+                      (int32_t)strlen(row.time_text), 0);
+    const char* name = kiv_log_level_name(level);
+    kiv_text_draw(ctx, KIV_FONT_MONO, s, x + rs.level_x, top, rs.label_colors[level], name, (int32_t)strlen(name), 0);
     const float text_x = x + rs.text_x;
     if (rs.search_text && rs.search_length > 0) {
         const float radii[4] = {3, 3, 3, 3};
