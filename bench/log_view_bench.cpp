@@ -3,6 +3,7 @@
 // cost the same, since a frame scans only the lines added since the last one and builds
 // only the rows in view. The same frame while 100 new lines arrive between frames. And
 // the cost of one added line against copying its bytes, the floor of any ring.
+#include "core/internal.h"
 #include "widgets/devtools/kiv_devtools.h"
 
 #include "widgets/salts.h"
@@ -49,7 +50,8 @@ void run_view(benchmark::State& state, int32_t held, int32_t arriving) {
     o.height = 600;
     o.timestamps = 1;
     log_frame(ctx, &b.log, &o);
-    auto* st = (kiv_log_view_state*)kiv_state_find(ctx, kiv_id_hash(ctx, "log") ^ kiv_salt_log_view_state, sizeof(kiv_log_view_state), 0);
+    auto* st = (kiv_log_view_state*)kiv_state_find_owned(ctx, kiv_id_hash(ctx, "log") ^ kiv_salt_log_view_state,
+                                                         sizeof(kiv_log_view_state), kiv_log_view_state_free);
     strcpy(st->search, "get");
     for (int i = 0; i < 60; i++) log_frame(ctx, &b.log, &o);
     for (auto _ : state) {
