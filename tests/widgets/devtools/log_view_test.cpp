@@ -367,4 +367,17 @@ TEST(LogView, MatchCacheRebuildsAndExtends) {
     EXPECT_EQ(f.st()->matches[0], 0u);
 }
 
+TEST(LogView, BytesAboveAsciiMatchOnlyThemselves) {
+    LogFixture f;
+    f.add(KIV_LOG_INFO, "caf\xc3\xa9 open");
+    f.add(KIV_LOG_INFO, "CAF\xc3\x89 OPEN");
+    f.add(KIV_LOG_INFO, "cafe open");
+    f.frames(2);
+    f.type_filter("\xc3\xa9");
+    ASSERT_EQ(f.st()->match_count, 1);
+    EXPECT_EQ(f.st()->matches[0], 0u);
+    f.frame();
+    EXPECT_TRUE(f.shows_text("1 found"));
+}
+
 } // namespace
