@@ -313,6 +313,38 @@ TEST(LogView, CopyButtonShowsTheCheckMark) {
     EXPECT_LE(kiv_ctx_wake_delay(f.ctx()), 1.21f);
 }
 
+TEST(LogView, ClearButtonEmptiesTheLog) {
+    LogFixture f;
+    f.add_many(4);
+    f.frames(3);
+    f.click_row(1);
+    ASSERT_EQ(f.st()->selection_active, 1);
+    f.u.click_through(f.clear_button(), [&] { kiv_log_view(f.ctx(), "log", &f.log, &f.opts); });
+    EXPECT_EQ(f.log.count, 0);
+    EXPECT_EQ(f.log.total, 4u);
+    EXPECT_EQ(f.st()->selection_active, 0);
+    EXPECT_EQ(f.st()->cursor_valid, 0);
+    f.frame();
+    EXPECT_TRUE(f.shows_text("No log lines yet"));
+    EXPECT_TRUE(f.disabled(f.clear_button()));
+    f.add_many(1);
+    f.frame();
+    ASSERT_EQ(f.st()->match_count, 1);
+    EXPECT_EQ(f.st()->matches[0], 4u); // numbers go on after a clear
+}
+
+TEST(LogView, CopyWithoutAClipboardStillShowsTheCheckMark) {
+    LogFixture f;
+    kiv_platform_hooks none{};
+    kiv_ctx_set_platform_hooks(f.ctx(), &none);
+    f.add(KIV_LOG_INFO, "ready");
+    f.u.click_through(f.copy_button(), [&] { kiv_log_view(f.ctx(), "log", &f.log, &f.opts); });
+    f.frame();
+    EXPECT_GT(f.st()->copy_time, 0.0);
+    EXPECT_TRUE(f.shows_text("\xee\x81\xac"));
+    EXPECT_EQ(f.host.clip.text, "");
+}
+
 TEST(LogView, PressBelowTheRowsDropsTheSelection) {
     LogFixture f;
     f.add_many(3);
