@@ -227,11 +227,20 @@ int32_t kiv_adapt_waffle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store
     return kiv_waffle(ctx, kiv_doc_node_id(node), none, 0, (const kiv_waffle_options*)props) >= 0 ? 1 : 0;
 }
 
-// The knob edits the float the store keeps for the node over 0..1, under the node's id.
+// The knob edits the float the store keeps for the node over 0..1, under the node's id;
+// a change is the node's event.
 int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
-             (const kiv_knob_options*)props);
-    return 0;
+    return kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
+                    (const kiv_knob_options*)props)
+               ? 1
+               : 0;
+}
+
+// A one-channel meter whose amplitude is the first float of the node's scratch block,
+// silent until the host writes one there.
+int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const float* level = (const float*)kiv_doc_scratch(ctx, store, node, 1);
+    return kiv_level_meter(ctx, kiv_doc_node_id(node), level, 1, (const kiv_level_meter_options*)props) ? 1 : 0;
 }
 
 // A document flame graph has no spans, so it shows "No spans". Its view is a whole

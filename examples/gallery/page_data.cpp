@@ -653,7 +653,9 @@ void instruments(kiv_ctx* ctx) {
     open_card(ctx, "Knobs", grow());
     open_row(ctx, 16);
     static float gain = 0.6f, pan = -0.2f, cutoff = 1200.0f, locked = 40.0f;
-    kiv_knob(ctx, "Gain", &gain, 0, 1, nullptr);
+    kiv_knob_options plain{};
+    plain.format = "%.2f";
+    kiv_knob(ctx, "Gain", &gain, 0, 1, &plain);
     kiv_knob_options bipolar{};
     bipolar.bipolar = 1;
     bipolar.format = "%.2f";
@@ -671,6 +673,39 @@ void instruments(kiv_ctx* ctx) {
     kiv_knob(ctx, "Locked", &locked, 0, 100, &off);
     kiv_item_close(ctx);
     caption(ctx, "Drag up or down (Shift for fine steps); double-click to reset.");
+    kiv_item_close(ctx);
+
+    open_card(ctx, "Level meters", grow());
+    open_row(ctx, 24);
+    const float stereo[2] = {0.5f, 0.3f};
+    kiv_level_meter_options scaled{};
+    scaled.scale = 1;
+    scaled.length = 140;
+    kiv_level_meter(ctx, "Stereo", stereo, 2, &scaled);
+    const float bus[4] = {0.7f, 0.1f, 0.4f, 0.2f};
+    kiv_level_meter_options segmented{};
+    segmented.segmented = 1;
+    segmented.length = 140;
+    segmented.thickness = 5;
+    kiv_level_meter(ctx, "Bus", bus, 4, &segmented);
+    // Full scale in the first frame and on each hit: the lamp stays lit until clicked,
+    // the bar falls back and the peak holds before it follows.
+    static bool started = false;
+    const bool hit = kiv_button(ctx, "Hit", nullptr);
+    const float kick = !started || hit ? 1.0f : 0.25f;
+    started = true;
+    kiv_level_meter_options clip{};
+    clip.length = 140;
+    clip.thickness = 8;
+    kiv_level_meter(ctx, "Kick", &kick, 1, &clip);
+    kiv_item_close(ctx);
+    const float room = 0.18f;
+    kiv_level_meter_options wide{};
+    wide.horizontal = 1;
+    wide.scale = 1;
+    wide.length = 260;
+    kiv_level_meter(ctx, "Room", &room, 1, &wide);
+    caption(ctx, "Click a lit lamp to reset it.");
     kiv_item_close(ctx);
 
     open_card(ctx, "Button groups", fixed(260));

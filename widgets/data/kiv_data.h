@@ -1316,6 +1316,70 @@ KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, 
                       const kiv_knob_options* options);
 KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Level meter ---- */
+
+/* One channel's ballistics: the bar's and the peak marker's dB, the seconds since the
+ * peak was last raised, and the clip flag (an amplitude of 1.0 or more arrived; cleared
+ * only by a click on the meter's lit lamps). */
+typedef struct kiv_meter_channel {
+    float level;
+    float peak;
+    float hold_time;
+    uint8_t clipped;
+} kiv_meter_channel;
+
+/* A meter's state under its id. */
+typedef struct kiv_level_meter_state {
+    kiv_meter_channel channels[8];
+    uint8_t initialised;
+} kiv_level_meter_state;
+
+/* The bars' draw record, also the argument of kiv_level_meter_bars. */
+typedef struct kiv_level_meter_data {
+    kiv_meter_channel channels[8];
+    int32_t count;     /* channels in use, 1..8 */
+    float min_db;      /* bottom of the scale */
+    float max_db;      /* top of the scale */
+    float thickness;   /* of one bar */
+    float scale_width; /* the label column left of vertical bars; 0 without labels */
+    uint8_t horizontal;
+    uint8_t scale;     /* dB labels */
+    uint8_t segmented; /* LED segments instead of solid zones */
+    kiv_color track_color;
+    kiv_color low_color;  /* below -18 dB */
+    kiv_color mid_color;  /* -18 dB up to -6 dB */
+    kiv_color high_color; /* -6 dB and above */
+    kiv_color label_color;
+} kiv_level_meter_data;
+
+/* The clip lamps' draw record. */
+typedef struct kiv_level_meter_clip_data {
+    int32_t count;
+    float thickness;
+    float scale_width;
+    uint8_t horizontal;
+    uint8_t clipped[8];
+    kiv_color clip_color;
+    kiv_color idle_color;
+} kiv_level_meter_clip_data;
+
+/* One step of the ballistics for count (1..8) channels: levels are linear amplitudes
+ * (null: silence); a bar jumps up at once and falls by decay dB a second, a peak holds
+ * for hold seconds and then falls as fast, never below its bar. dt counts up to 0.1 s.
+ * True while some bar or peak is still falling. */
+KIV_API bool kiv_meter_update(float dt, kiv_meter_channel* channels, const float* levels, int32_t count,
+                              float min_db, float max_db, float hold, float decay);
+/* Bars in dB for up to eight channels (channels <= 0: one) with clip lamps above (or
+ * right of) them. levels are this frame's linear amplitudes, null for silence. True in
+ * the frame the user clicked the lit lamps, which then go dark. */
+KIV_API bool kiv_level_meter(kiv_ctx* ctx, const char* id, const float* levels, int32_t channels,
+                             const kiv_level_meter_options* options);
+/* The scale and the bars of a record in a rectangle. */
+KIV_API void kiv_level_meter_bars(kiv_ctx* ctx, const kiv_level_meter_data* record, float x, float y, float w,
+                                  float h);
+KIV_API void kiv_level_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_level_meter_clip_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 #ifdef __cplusplus
 }
 #endif
