@@ -1,5 +1,5 @@
-// Adapters of the developer-tool kinds: the hex view over a zeroed block as long as
-// the node's bound text.
+// Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
+// over a zeroed block as long as the node's bound text.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -20,6 +20,18 @@ int32_t kiv_adapt_hex_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* sto
     if (!data) length = 0;
     const int32_t first = kiv_kit_item_count(ctx);
     kiv_hex_view(ctx, id ? id : "", data, length, view, (const kiv_hex_view_options*)props);
+    kiv_doc_keep_ltr(ctx, first);
+    return 0;
+}
+
+// A document cannot fill a log: the view gets a zeroed header that lasts as long as
+// the node (no storage, so adds and the clear button do nothing) and shows its empty list.
+static_assert(sizeof(kiv_log_buffer) <= 80 * 8, "the log header fits the node's scratch block");
+int32_t kiv_adapt_log_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* log = (kiv_log_buffer*)kiv_doc_scratch(ctx, store, node, 80);
+    const char* id = kiv_doc_node_id(node);
+    const int32_t first = kiv_kit_item_count(ctx);
+    kiv_log_view(ctx, id ? id : "", log, (const kiv_log_view_options*)props);
     kiv_doc_keep_ltr(ctx, first);
     return 0;
 }

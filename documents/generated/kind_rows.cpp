@@ -2099,7 +2099,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("list_item", kiv_list_item_options, list_item_props, kiv_adapt_list_item),
     KIV_LEAF("live_cursors", kiv_live_cursors_options, live_cursors_props, kiv_kind_placeholder_emit),
     KIV_LEAF("loader", kiv_loader_options, loader_props, kiv_adapt_loader),
-    KIV_LEAF("log_view", kiv_log_view_options, log_view_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("log_view", kiv_log_view_options, log_view_props, kiv_adapt_log_view),
     KIV_LEAF("markdown", kiv_markdown_options, markdown_props, kiv_adapt_markdown),
     KIV_LEAF("menu_item", kiv_menu_item_options, menu_item_props, kiv_adapt_menu_item),
     KIV_LEAF("metric", kiv_metric_options, metric_props, kiv_adapt_metric),

@@ -1,4 +1,6 @@
-// The developer tools page: a hex dump of a small file header with its fields marked
+// The developer tools page: a log that grows while it is shown (toggle the levels, type
+// a filter, click and Shift-click or use the arrow keys to select, Ctrl+A and Ctrl+C to
+// copy; scroll up to stop following, back to the bottom to follow again), a hex dump of a small file header with its fields marked
 // (hover one for its name; click, Shift-click and the arrow keys select; type hex
 // digits to edit; Ctrl+C copies as hex, Ctrl+Shift+C as text), the run status icons,
 // and a property whose label drags its value (Shift for finer steps).
@@ -20,6 +22,62 @@ struct Devtools {
 };
 
 Devtools devtools;
+
+// The log's own storage: a ring of 2,000 lines in 128 KiB.
+struct GalleryLog {
+    kiv_log_line lines[2000];
+    char text[131072];
+    kiv_log_buffer log;
+    bool started = false;
+    double next_line = 0.0;
+};
+
+GalleryLog gallery_log;
+
+const char* const log_samples[] = {
+    "GET /api/orders 200 in 12 ms",
+    "cache miss for key user:4211, fetching from the store",
+    "connection pool at 80% of its 50 connections",
+    "retrying upload of part 3 of 7 (attempt 2)",
+    "checksum mismatch in segment 0x1f00, discarding",
+    "scheduler tick: 14 jobs queued, 3 running",
+    "POST /api/login 401 in 4 ms",
+    "watching 128 files for changes",
+};
+
+void add_sample_line(GalleryLog& g, uint64_t k) {
+    static const int32_t levels[] = {KIV_LOG_INFO, KIV_LOG_DEBUG, KIV_LOG_WARN, KIV_LOG_WARN, KIV_LOG_ERROR,
+                                     KIV_LOG_TRACE, KIV_LOG_WARN, KIV_LOG_DEBUG};
+    const size_t i = (size_t)(k * 5 % 8);
+    kiv_log_addf(&g.log, levels[i], "%s [#%llu]", log_samples[i], (unsigned long long)k);
+}
+
+void log_card(kiv_ctx* ctx) {
+    GalleryLog& g = gallery_log;
+    const double now = kiv_ctx_time(ctx);
+    if (!g.started) {
+        kiv_log_init(&g.log, g.lines, 2000, g.text, sizeof g.text);
+        for (uint64_t k = 0; k < 40; k++) {
+            g.log.time = 9 * 3600 + 41 * 60 + (double)k * 0.37;
+            add_sample_line(g, k);
+        }
+        g.started = true;
+        g.next_line = now + 0.8;
+    }
+    // A new line every 0.8 s, stamped with a time of day that moves on with the page.
+    if (now >= g.next_line) {
+        g.log.time = 9 * 3600 + 41 * 60 + 15.0 + now;
+        add_sample_line(g, g.log.total);
+        g.next_line = now + 0.8;
+    }
+    kiv_ctx_request_wake(ctx, (float)(g.next_line - now));
+    open_card(ctx, "Log view", grow());
+    kiv_log_view_options o{};
+    o.timestamps = 1;
+    o.height = 320;
+    kiv_log_view(ctx, "gallery log", &g.log, &o);
+    kiv_item_close(ctx);
+}
 
 // A PNG-like header, a chunk table and some text, so every column has something to show.
 void fill(Devtools& d) {
@@ -94,6 +152,7 @@ void scrub_card(kiv_ctx* ctx) {
 } // namespace
 
 void page_devtools(kiv_ctx* ctx, Gallery*) {
+    log_card(ctx);
     hex_card(ctx);
     open_cards(ctx);
     status_card(ctx);

@@ -1,4 +1,5 @@
-// The developer-tool kinds through kiv_doc_emit: the hex view shows as many zero bytes
+// The developer-tool kinds through kiv_doc_emit: the log view shows its empty log with
+// a disabled clear button, laid out left to right; the hex view shows as many zero bytes
 // as the text bound under its id holds, never more than its own block, and keeps its
 // selection apart from the bytes.
 
@@ -42,6 +43,29 @@ TEST(DocDevtoolsKinds, HexViewShowsTheBoundLengthOfZeroBytes) {
         EXPECT_EQ(d->no_data, c.shown == 0 ? 1 : 0);
         for (uint64_t i = 0; i < d->row_count * (uint64_t)d->layout.bytes_per_row && i < c.shown; i++)
             ASSERT_EQ(d->bytes[i], 0) << "the host's text is not shown as bytes";
+    }
+}
+
+TEST(DocDevtoolsKinds, LogViewShowsItsEmptyLog) {
+    for (bool with_store : {true, false}) {
+        SCOPED_TRACE(with_store ? "with a store" : "without a store");
+        doctest::emitted doc(R"({"type":"log_view","id":"events","timestamps":true,"height":200})", with_store);
+        doc.frames(3);
+        bool empty_text = false;
+        for (const kiv_item* it : kivtest::items(doc.ctx()))
+            if (kivtest::text_of(it) == "No log lines yet") empty_text = true;
+        EXPECT_TRUE(empty_text);
+        EXPECT_EQ(doc.events, 0);
+        const kiv_item* root = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "events"));
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->text_direction, KIV_DIRECTION_LTR);
+        EXPECT_FLOAT_EQ(root->height.value, 200.0f);
+        kiv_id_push(doc.ctx(), "events");
+        const uint32_t clear = kiv_id_hash_str("\xee\x86\x8e", kiv_id_hash(doc.ctx(), "Clear log"));
+        kiv_id_pop(doc.ctx());
+        const kiv_item* button = kivtest::item_with_id(doc.ctx(), clear);
+        ASSERT_NE(button, nullptr);
+        EXPECT_LT(button->opacity, 0.99f);
     }
 }
 

@@ -71,3 +71,62 @@ struct kiv_hex_view_frame {
 // The mouse, wheel, goto, keyboard, typing and copy steps, then the scroll clamping and
 // smoothing and the bar fade, in that order.
 void kiv_hex_view_interact(kiv_ctx* ctx, kiv_hex_view_frame& f);
+
+// ---- Log ring buffer -------------------------------------------------------------------
+
+// Reserves n + 1 bytes in the text ring, dropping the oldest lines in their way (a full
+// line array drops one first; a wrap drops the previous lap's lines past the write
+// point first); the offset of the region. The header must be usable and n at most the
+// text capacity - 1.
+uint32_t kiv_log_make_room(kiv_log_buffer* buf, uint32_t n);
+// Cleans the n bytes copied to `offset` (trailing CR and LF dropped, control bytes to
+// spaces, a NUL after) and records them as the newest line.
+void kiv_log_commit(kiv_log_buffer* buf, int32_t level, double time, uint32_t offset, uint32_t n);
+
+// ---- Log view ----------------------------------------------------------------------------
+
+// Bytes of a row's text shown at most; the rest is counted after it.
+constexpr int32_t kiv_log_row_cut = 1024;
+
+// The time of day a row shows for `seconds`: "%02u:%02u:%02u.%03u", hours wrapping at
+// 24; 00:00:00.000 below 0, above 1e12 or not a number.
+void kiv_log_time_text(double seconds, char out[16]);
+// Whether the n bytes at `text` are `needle`'s, ASCII letters compared without case
+// (other bytes exactly): how the filter finds lines and marks them.
+inline bool kiv_log_matches_at(const char* text, const char* needle, uint32_t n) {
+    for (uint32_t k = 0; k < n; k++) {
+        char a = text[k], b = needle[k];
+        if (a >= 'A' && a <= 'Z') a = (char)(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = (char)(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+// "trace", "debug", "info", "warn", "error" for a stored level.
+const char* kiv_log_level_name(uint8_t level);
+
+// What one log view call knows after the toolbar; the matching, the selection and the
+// copy read and move the state through it.
+struct kiv_log_view_frame {
+    kiv_log_view_state* state;
+    const kiv_log_buffer* log; // an empty header when the caller gave none
+    uint32_t list_id, scroll_id;
+    float row_height;  // h
+    float view_height; // g
+    bool timestamps;
+    bool copy_requested;
+    bool key_left_last_row; // a key moved the cursor above the last row
+    bool follow_requested;  // End
+    int32_t hovered_row;    // -1 none
+    bool list_active;
+    bool focus_visible;
+};
+
+// The match cache brought up to date (rebuilt on a new log, level mask or filter, else
+// extended), then the mouse, the keyboard and the requested copy.
+void kiv_log_view_update_matches(kiv_ctx* ctx, kiv_log_view_frame& f);
+void kiv_log_view_mouse(kiv_ctx* ctx, kiv_log_view_frame& f);
+void kiv_log_view_keys(kiv_ctx* ctx, kiv_log_view_frame& f);
+void kiv_log_view_copy(kiv_ctx* ctx, kiv_log_view_frame& f);
+// The first entry of the matches at or after sequence number n (match_count when none).
+int32_t kiv_log_view_lower_bound(const kiv_log_view_state* st, uint64_t n);

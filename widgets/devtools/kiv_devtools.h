@@ -281,6 +281,120 @@ KIV_API int64_t kiv_hex_hit_column(const kiv_hex_layout* layout, float x, uint64
 KIV_API void kiv_hex_view_draw_range(kiv_ctx* ctx, const kiv_hex_view_draw* draw, float x, float y, int32_t first,
                                      int32_t last, kiv_color color);
 
+/* ---- Log ring buffer ---- */
+
+/* Levels of a log line. */
+enum { KIV_LOG_TRACE = 0, KIV_LOG_DEBUG = 1, KIV_LOG_INFO = 2, KIV_LOG_WARN = 3, KIV_LOG_ERROR = 4 };
+
+/* One held line: its bytes lie in one piece in the text ring, NUL-terminated. */
+typedef struct kiv_log_line {
+    uint32_t offset; /* of the first byte in the text ring */
+    uint32_t length; /* bytes, without the NUL */
+    double time;     /* seconds; shown as time of day */
+    uint8_t level;   /* KIV_LOG_TRACE..KIV_LOG_ERROR */
+} kiv_log_line;
+
+/* A ring of lines in memory the host owns: line i (0 the oldest) is the record at
+ * (head + i) mod line_capacity; it has sequence number total - count + i, and numbers
+ * are never reused, not even after a clear. When room runs out the oldest lines go. */
+typedef struct kiv_log_buffer {
+    double time;            /* the time the printf forms give their lines; the host sets it */
+    kiv_log_line* lines;
+    int32_t line_capacity;
+    char* text;
+    uint32_t text_capacity; /* at most 2147483647 */
+    int32_t head;           /* index in lines of the oldest line held */
+    int32_t count;          /* lines held */
+    uint32_t write_offset;  /* just past the bytes of the newest line */
+    uint64_t total;         /* lines added since kiv_log_init */
+    int32_t level_counts[5]; /* held lines per level */
+} kiv_log_buffer;
+
+/* Zeroes the header, then takes the two arrays when both are there with a positive
+ * capacity (the text capacity clamped to 2147483647); otherwise the header stays zero
+ * and every add does nothing. A null header does nothing. */
+KIV_API void kiv_log_init(kiv_log_buffer* buf, kiv_log_line* lines, int32_t line_capacity, char* text,
+                          uint64_t text_capacity);
+/* Adds one line of `length` bytes (negative: up to the NUL; null text: empty), cut to
+ * the text capacity - 1 bytes; trailing CR and LF are dropped, control bytes become
+ * spaces, a level outside 0..4 counts as Info. Drops the oldest lines to make room. */
+KIV_API void kiv_log_add(kiv_log_buffer* buf, int32_t level, double time, const char* text, int32_t length);
+/* printf-style adds, with the header's time; nothing is added when formatting fails. */
+KIV_API void kiv_log_vaddf(kiv_log_buffer* buf, int32_t level, const char* format, va_list args);
+KIV_API void kiv_log_addf(kiv_log_buffer* buf, int32_t level, const char* format, ...);
+/* Drops every line; sequence numbers go on from the total. */
+KIV_API void kiv_log_clear(kiv_log_buffer* buf);
+/* Line `index` counted from the oldest and, through out_text when given, its text;
+ * null (and null through out_text) for a null header or an index outside [0, count). */
+KIV_API const kiv_log_line* kiv_log_get(const kiv_log_buffer* buf, int32_t index, const char** out_text);
+
+/* ---- Log view ---- */
+
+/* The log view's block under its id XOR 0x106b: the toolbar's values, the cache of
+ * matching lines (sequence numbers, ascending, through the context's allocator) and
+ * the selection by sequence numbers. */
+typedef struct kiv_log_view_state {
+    uint8_t initialised;
+    uint8_t follow;          /* the list stays scrolled to the newest line */
+    uint8_t dragging;        /* a mouse selection is being dragged */
+    uint8_t levels[5];       /* shown levels, Trace..Error */
+    char search[128];        /* the filter as typed */
+    const kiv_log_buffer* cached_log;
+    uint64_t scanned_to;     /* lines below this number were scanned */
+    uint32_t cached_mask;    /* bit k: level k shown */
+    char filter[128];        /* the filter the cache was built for */
+    uint64_t* matches;
+    int32_t match_count;
+    int32_t match_capacity;
+    uint8_t selection_active;
+    uint8_t cursor_valid;
+    uint64_t anchor;         /* the selection's fixed end */
+    uint64_t cursor;         /* its moving end, the keyboard cursor */
+    float max_text_width;    /* widest row text measured since the cache was rebuilt */
+    float hover_fade;
+    double copy_time;        /* context time of the last copy, 0 never */
+} kiv_log_view_state;
+
+/* What every row of one log view frame shares (frame arena). Colours are resolved. */
+typedef struct kiv_log_row_style {
+    float font_size;
+    float line_height;
+    float time_x, level_x, text_x;
+    uint8_t timestamps;
+    const char* search_text; /* null when the filter is empty */
+    int32_t search_length;
+    uint32_t text_colors[5];
+    uint32_t label_colors[5];
+    uint32_t row_backgrounds[5]; /* alpha 0: none */
+    uint32_t time_color;
+    uint32_t selection_color;
+    uint32_t hover_color;
+    uint32_t match_color;
+    uint32_t cursor_color;
+} kiv_log_row_style;
+
+/* One row as drawn (frame arena): at most 1024 bytes of the line's text and the count
+ * of bytes left out. */
+typedef struct kiv_log_row {
+    const kiv_log_row_style* style;
+    const char* text;
+    int32_t length;
+    int32_t remaining;
+    char time_text[16];
+    uint8_t level;
+    uint8_t selected;
+    uint8_t cursor;
+    float hover_fade;
+} kiv_log_row;
+
+/* A filterable, selectable view of a log (null: an empty one) with level toggles, a
+ * filter field, follow mode, copy and clear. Options may be null. */
+KIV_API void kiv_log_view(kiv_ctx* ctx, const char* label, kiv_log_buffer* log, const kiv_log_view_options* options);
+/* The state's destructor: frees the matches. */
+KIV_API void kiv_log_view_state_free(kiv_ctx* ctx, void* block);
+/* Draw callback of one row; data is its kiv_log_row. */
+KIV_API void kiv_log_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Small helpers of the developer panels ---- */
 
 /* A job's or a test's state as one 14 px icon: 0 pending (also any value outside
