@@ -801,6 +801,22 @@ typedef struct kiv_tree_guides {
 } kiv_tree_guides;
 KIV_API void kiv_tree_guides_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* A caller's order of two nodes (indices into the node array): negative when a comes
+ * first, 0 when they are equal, positive when b comes first. */
+typedef int32_t (*kiv_tree_compare_fn)(void* user, int32_t a, int32_t b);
+/* Sorts every sibling list, child lists in index order, then the top level that starts
+ * at root; stable, ascending by the comparison. Only the next-sibling and first-child
+ * links change. The new first top-level node; root unchanged for a null array or
+ * comparison, a count <= 0 or a root outside the array. */
+KIV_API int32_t kiv_tree_sort(kiv_tree_node* nodes, int32_t count, int32_t root, kiv_tree_compare_fn compare,
+                              void* user);
+/* Moves the listed nodes, with their subtrees, before, inside (as the last children) or
+ * after target (KIV_TREE_DROP_*), keeping the list's order: what a tree table's drop
+ * result asks for. Refused for a bad array, list, target or place, a node listed twice,
+ * and a target that is a moved node or lies under one. The new root (root when refused). */
+KIV_API int32_t kiv_tree_move(kiv_tree_node* nodes, int32_t count, int32_t root, const int32_t* moved,
+                              int32_t moved_count, int32_t target, uint32_t place);
+
 /* Moves a grid's body down by delta px (up when negative), never above its top. */
 KIV_API void kiv_grid_scroll_by(kiv_ctx* ctx, uint32_t grid_id, float delta);
 
