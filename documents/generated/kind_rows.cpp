@@ -2175,7 +2175,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("table_begin", kiv_table_options, table_begin_props, kiv_adapt_table_begin),
     KIV_LEAF("table_group_row", kiv_table_group_row_options, table_group_row_props, kiv_adapt_table_group_row),
     KIV_LEAF("tabs", kiv_tabs_options, tabs_props, kiv_adapt_tabs),
-    KIV_LEAF("tag_input", kiv_tag_input_options, tag_input_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("tag_input", kiv_tag_input_options, tag_input_props, kiv_adapt_tag_input),
     KIV_LEAF("terminal", kiv_terminal_options, terminal_props, kiv_adapt_terminal),
     KIV_LEAF("test_explorer", kiv_test_explorer_options, test_explorer_props, kiv_kind_placeholder_emit),
     KIV_LEAF("text", kiv_text_options, text_props, kiv_adapt_text),

@@ -1231,6 +1231,34 @@ KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, 
                       const kiv_knob_options* options);
 KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Tag input ---- */
+
+/* The tag input's block in the state map, under its id: the text being typed (96
+ * bytes, NUL included) and the box's hover fade. */
+typedef struct kiv_tag_input_state {
+    char text[96];
+    float hover;
+} kiv_tag_input_state;
+
+/* The tags of a comma-separated list: commas and spaces between tags separate them,
+ * spaces around a tag are not part of it. Writes the start and length of the first 64
+ * (arrays may be null) and returns how many there are in all; 0 for a null buffer. */
+KIV_API int32_t kiv_tag_split(const char* buffer, int32_t* starts, int32_t* lengths);
+/* Appends the text, its outer spaces dropped, after ", " (alone into an empty buffer).
+ * False, appending nothing, for an empty text or when its length plus the buffer's
+ * plus 3 reaches the capacity. Duplicates are appended. */
+KIV_API bool kiv_tag_append(char* buffer, int32_t capacity, const char* text);
+/* Removes tag `index` (counted as the split counts, over every tag) and the separator
+ * after it, or, for the last tag, the separator before it; nothing when there is no
+ * such tag. */
+KIV_API void kiv_tag_remove(char* buffer, int32_t index);
+/* Edits the tags of the caller's buffer: removable chips (at most 64 shown) and a
+ * field where a comma or Enter makes a tag and Backspace in the empty field removes
+ * the last chip. A null buffer or a capacity below 1 shows no tags and writes nothing.
+ * True in the frame the buffer changed. */
+KIV_API bool kiv_tag_input(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                           const kiv_tag_input_options* options);
+
 #ifdef __cplusplus
 }
 #endif
