@@ -2135,7 +2135,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("radar_chart", kiv_radar_chart_options, radar_chart_props, kiv_kind_placeholder_emit),
     KIV_LEAF("radial_gauge", kiv_radial_gauge_options, radial_gauge_props, kiv_adapt_radial_gauge),
     KIV_LEAF("radio", kiv_toggle_options, checkbox_props, kiv_adapt_radio),
-    KIV_LEAF("radio_cards", kiv_radio_cards_options, radio_cards_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("radio_cards", kiv_radio_cards_options, radio_cards_props, kiv_adapt_radio_cards),
     KIV_LEAF("ratio_slider", kiv_ratio_slider_options, ratio_slider_props, kiv_kind_placeholder_emit),
     KIV_LEAF("readout", kiv_readout_options, readout_props, kiv_adapt_readout),
     KIV_LEAF("regex_tester", kiv_regex_tester_options, regex_tester_props, kiv_adapt_regex_tester),

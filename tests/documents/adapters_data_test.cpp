@@ -422,4 +422,19 @@ TEST(DocDataKinds, TagInputEditsTheBoundText) {
     EXPECT_TRUE(shown);
 }
 
+// A document's radio cards have no cards: an empty grid that never reports a change,
+// whatever the bound index holds.
+TEST(DocDataKinds, RadioCardsShowAnEmptyGrid) {
+    data_emitted e(R"({"type":"radio_cards","id":"plan","columns":2})", true);
+    int32_t chosen = 3;
+    kiv_bind_int(e.store, "plan", &chosen);
+    EXPECT_EQ(e.frames_events(2), 0);
+    const kiv_item* grid = kivtest::item_with_id(e.ctx(), kiv_id_hash(e.ctx(), "plan"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->dir, KIV_GRID);
+    EXPECT_EQ(grid->columns, 2);
+    EXPECT_EQ(grid->child_count, 0);
+    EXPECT_EQ(chosen, 3);
+}
+
 } // namespace

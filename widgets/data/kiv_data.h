@@ -1231,6 +1231,37 @@ KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, 
                       const kiv_knob_options* options);
 KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Radio cards ---- */
+
+/* One card of the caller's array. */
+typedef struct kiv_radio_card {
+    const char* title;       /* required */
+    const char* description; /* second line, may be null */
+    const char* icon;        /* icon-font glyph, may be null */
+    const char* badge;       /* badge beside the title, may be null */
+} kiv_radio_card;
+
+/* A card's block in the state map, under its id (12 bytes). */
+typedef struct kiv_radio_card_state {
+    float selection, hover; /* fades, 0..1 */
+    uint8_t initialised;
+    uint8_t right_to_left;  /* the card's direction, written by the mark's draw callback */
+} kiv_radio_card_state;
+
+/* The radio mark's draw record (frame arena). */
+typedef struct kiv_radio_mark {
+    float selection, hover;
+    uint8_t* right_to_left; /* the card state's byte */
+} kiv_radio_mark;
+
+/* Choices as a grid of cards (columns <= 0: the count below 4 cards, else 2); a click
+ * or the arrow keys on the focused card select. Card i's id is kiv_id_hash_int(widget
+ * id, i). Null cards count as none; a selection outside the cards selects none. True
+ * in the frame the selected index changed. */
+KIV_API bool kiv_radio_cards(kiv_ctx* ctx, const char* label, const kiv_radio_card* cards, int32_t count,
+                             int32_t* selected, const kiv_radio_cards_options* options);
+KIV_API void kiv_radio_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Tag input ---- */
 
 /* The tag input's block in the state map, under its id: the text being typed (96
