@@ -1262,6 +1262,20 @@ KIV_API bool kiv_radio_cards(kiv_ctx* ctx, const char* label, const kiv_radio_ca
                              int32_t* selected, const kiv_radio_cards_options* options);
 KIV_API void kiv_radio_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Code input ---- */
+
+/* The code input's block in the state map, under its id. */
+typedef struct kiv_code_input_state {
+    uint8_t complete; /* the code was complete at the end of the last call */
+} kiv_code_input_state;
+
+/* A one-time code or PIN in min(length, 12) boxes: letters and digits typed fill the
+ * next box, Backspace clears the last, Ctrl+V takes the clipboard's letters and digits,
+ * Escape lets the focus go. buf holds length + 1 bytes. 1 in the frame the code becomes
+ * complete, or changes while complete; 0 otherwise, and for a null buffer or a length
+ * below 1. */
+KIV_API uint8_t kiv_code_input(kiv_ctx* ctx, const char* label, char* buf, int32_t length);
+
 /* ---- Tag input ---- */
 
 /* The tag input's block in the state map, under its id: the text being typed (96
