@@ -1,5 +1,6 @@
 // Radio cards: the grid's columns, the card ids, clicks, a selection outside the cards,
 // the arrow keys both ways and right to left, the fades and the edge-only result.
+#include "support/id_oracle.h"
 #include "support/ui.h"
 #include "widgets/data/kiv_data.h"
 
@@ -9,21 +10,8 @@ using kivtest::Ui;
 
 namespace {
 
-// A card's id, written out so a wrong hash in the widget shows: FNV-1a over the index's
-// four bytes from the widget id ^ 0x811c9dc5, then the id hash's finaliser.
-uint32_t radio_card_id(uint32_t widget, int32_t i) {
-    uint32_t h = widget ^ 0x811c9dc5u;
-    for (int b = 0; b < 4; b++) {
-        h ^= ((uint32_t)i >> (8 * b)) & 0xffu;
-        h *= 16777619u;
-    }
-    h ^= h >> 16;
-    h *= 0x7feb352du;
-    h ^= h >> 15;
-    h *= 0x846ca68bu;
-    h ^= h >> 16;
-    return h ? h : 1u;
-}
+// A card's id, from the published definition rather than the core's hash.
+uint32_t radio_card_id(uint32_t widget, int32_t i) { return kivtest::index_id_oracle(widget, i); }
 
 const kiv_radio_card kRadioPlans[] = {
     {"Hobby", "For side projects", "\xEE\x80\x8D", nullptr},

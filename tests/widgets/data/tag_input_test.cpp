@@ -169,6 +169,15 @@ struct TagHost {
         ui.key(k);
         frame();
     }
+    // The field's placeholder in the last frame: "(none)" without one.
+    std::string placeholder() {
+        for (const kiv_item* it : kivtest::items(ui.ctx()))
+            if (it->draw == kiv_text_field_draw) {
+                const char* p = ((kiv_text_field_draw_data*)it->draw_data)->placeholder;
+                return p ? p : "(none)";
+            }
+        return "(no field)";
+    }
     std::string field() {
         auto* st = (kiv_tag_input_state*)kivtest::state_block(ui.ctx(), id, sizeof(kiv_tag_input_state));
         return st ? st->text : "";
@@ -252,10 +261,7 @@ TEST(TagInput, MaxTags) {
     EXPECT_EQ(t.field(), "");
     t.key(KIV_KEY_ENTER);
     EXPECT_STREQ(t.buffer, "a, b");
-    for (const kiv_item* it : kivtest::items(t.ui.ctx()))
-        if (it->draw == kiv_text_field_draw) {
-            EXPECT_EQ(((kiv_text_field_draw_data*)it->draw_data)->placeholder, nullptr);
-        }
+    EXPECT_EQ(t.placeholder(), "(none)");
     // Backspace still removes a chip, and typing works again.
     t.key(KIV_KEY_BACKSPACE);
     EXPECT_STREQ(t.buffer, "a");
@@ -266,22 +272,14 @@ TEST(TagInput, MaxTags) {
 
 TEST(TagInput, PlaceholderOnlyWithoutChips) {
     TagHost t;
-    const auto placeholder = [&]() -> std::string {
-        for (const kiv_item* it : kivtest::items(t.ui.ctx()))
-            if (it->draw == kiv_text_field_draw) {
-                const char* p = ((kiv_text_field_draw_data*)it->draw_data)->placeholder;
-                return p ? p : "(none)";
-            }
-        return "(no field)";
-    };
     t.frame();
-    EXPECT_EQ(placeholder(), "Add a tag");
+    EXPECT_EQ(t.placeholder(), "Add a tag");
     t.options.placeholder = "Labels";
     t.frame();
-    EXPECT_EQ(placeholder(), "Labels");
+    EXPECT_EQ(t.placeholder(), "Labels");
     strcpy(t.buffer, "one");
     t.frame();
-    EXPECT_EQ(placeholder(), "(none)");
+    EXPECT_EQ(t.placeholder(), "(none)");
 }
 
 TEST(TagInput, ChipButtonRemovesItsTag) {

@@ -1,6 +1,7 @@
 // Sorting and moving a caller's tree nodes: every sibling list against a stable sort,
 // ties, null inputs and cyclic links; moves before, inside and after, their refusals,
 // and moves that change the root.
+#include "tree_nodes.h"
 #include "widgets/data/kiv_data.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,14 @@
 namespace {
 
 // Nodes from their parents, siblings in index order; the top level starts at node 0.
+// Each node gets flags of its own, which no sort or move may touch.
 std::vector<kiv_tree_node> tree_forest(const std::vector<int32_t>& parents) {
-    std::vector<kiv_tree_node> n(parents.size(), kiv_tree_node{-1, -1, -1, 0});
-    std::vector<int32_t> last(parents.size() + 1, -1);
-    for (size_t i = 0; i < parents.size(); i++) {
-        n[i].parent = parents[i];
-        n[i].flags = (uint32_t)(i * 7 % 16);
-        const size_t slot = parents[i] < 0 ? parents.size() : (size_t)parents[i];
-        if (last[slot] < 0) {
-            if (parents[i] >= 0) n[(size_t)parents[i]].first_child = (int32_t)i;
-        } else {
-            n[(size_t)last[slot]].next_sibling = (int32_t)i;
-        }
-        last[slot] = (int32_t)i;
-    }
-    return n;
+    std::vector<uint32_t> flags;
+    for (size_t i = 0; i < parents.size(); i++) flags.push_back((uint32_t)(i * 7 % 16));
+    return kivtest::tree_from_parents(parents, flags);
 }
 
-// The tree_chain from `head`, at most count + 1 entries (a longer one shows a cycle).
+// The chain from `head`, at most count + 1 entries (a longer one shows a cycle).
 std::vector<int32_t> tree_chain(const std::vector<kiv_tree_node>& n, int32_t head) {
     std::vector<int32_t> out;
     for (int32_t v = head; v >= 0 && v < (int32_t)n.size() && out.size() <= n.size(); v = n[(size_t)v].next_sibling)
@@ -49,7 +40,7 @@ std::string tree_text(const std::vector<kiv_tree_node>& n, int32_t head) {
     return s;
 }
 
-// Every node's parent link agrees with the tree_chain it hangs in.
+// Every node's parent link agrees with the chain it hangs in.
 void tree_expect_parents_agree(const std::vector<kiv_tree_node>& n, int32_t root) {
     for (int32_t v : tree_chain(n, root)) EXPECT_EQ(n[(size_t)v].parent, -1) << (char)('a' + v);
     for (size_t p = 0; p < n.size(); p++)
