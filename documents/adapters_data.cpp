@@ -291,3 +291,22 @@ int32_t kiv_adapt_radial_gauge(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
                      (const kiv_radial_gauge_options*)props);
     return 0;
 }
+
+// The tags live in the node's bound text; the store's own buffer has no capacity in
+// the frame it is made, so the first frame shows no tags.
+int32_t kiv_adapt_tag_input(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    return kiv_tag_input(ctx, kiv_doc_node_id(node), text.buffer, text.capacity, (const kiv_tag_input_options*)props)
+               ? 1
+               : 0;
+}
+
+// A document has no card array: the scratch block stands in with a count of 0, so the
+// grid is empty and no change is ever reported.
+int32_t kiv_adapt_radio_cards(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_radio_card* cards = (const kiv_radio_card*)kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_radio_cards(ctx, kiv_doc_node_id(node), cards, 0, kiv_doc_bound_int(ctx, store, node),
+                           (const kiv_radio_cards_options*)props)
+               ? 1
+               : 0;
+}

@@ -1,8 +1,9 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
 // scatter and bubble charts, radial gauges, a live bar list, heatmaps, a treemap, waffles,
 // a radar chart, a funnel, split bars, a budget sankey, activity rings, sparklines, a
-// grouped table, a table sorted from its header, a 10,000-row data grid, readouts, dot
-// displays and button groups.
+// grouped table, a table sorted from its header, a 10,000-row data grid, a file tree
+// sorted and rearranged by drag and drop, readouts, dot displays, button groups, a tag
+// input, radio cards and a code input.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
 
@@ -540,30 +541,11 @@ struct tree_model {
     }
     // The chain head of a parent's children (-1: the top level, which starts at node 0).
     int32_t* head_of(int32_t parent) { return parent >= 0 ? &nodes[parent].first_child : &top; }
-    void unlink(int32_t n) {
-        int32_t* link = head_of(nodes[n].parent);
-        while (*link >= 0 && *link != n) link = &nodes[*link].next_sibling;
-        if (*link == n) *link = nodes[n].next_sibling;
-        nodes[n].next_sibling = -1;
-    }
     void link_inside(int32_t n, int32_t parent) {
         nodes[n].parent = parent;
         int32_t* head = head_of(parent);
         if (*head < 0) *head = n;
         else nodes[last_of(*head)].next_sibling = n;
-    }
-    void link_before(int32_t n, int32_t target) {
-        const int32_t parent = nodes[target].parent;
-        nodes[n].parent = parent;
-        int32_t* link = head_of(parent);
-        while (*link >= 0 && *link != target) link = &nodes[*link].next_sibling;
-        nodes[n].next_sibling = target;
-        *link = n;
-    }
-    void link_after(int32_t n, int32_t target) {
-        nodes[n].parent = nodes[target].parent;
-        nodes[n].next_sibling = nodes[target].next_sibling;
-        nodes[target].next_sibling = n;
     }
     void deliver(kiv_ctx* ctx) {
         if (waiting_count == 0 || kiv_ctx_time(ctx) - asked_at < 0.8) return;
@@ -581,23 +563,21 @@ struct tree_model {
         waiting_count = 0;
     }
     void drop(const kiv_tree_table_result& r) {
-        int32_t after = r.drop_target;
-        for (int32_t i = 0; i < r.dropped_count; i++) {
-            const int32_t n = r.dropped[i];
-            unlink(n);
-            if (r.drop_place == KIV_TREE_DROP_INSIDE) {
-                link_inside(n, r.drop_target);
-                nodes[r.drop_target].flags |= KIV_TREE_EXPANDED;
-            } else if (r.drop_place == KIV_TREE_DROP_BEFORE) {
-                link_before(n, r.drop_target);
-            } else {
-                link_after(n, after);
-                after = n;
-            }
-        }
+        top = kiv_tree_move(nodes, count, top, r.dropped, r.dropped_count, r.drop_target, (uint32_t)r.drop_place);
+        if (r.drop_place == KIV_TREE_DROP_INSIDE) nodes[r.drop_target].flags |= KIV_TREE_EXPANDED;
         snprintf(status, sizeof status, "Moved %d item%s %s %s.", (int)r.dropped_count, r.dropped_count == 1 ? "" : "s",
                  r.drop_place == KIV_TREE_DROP_INSIDE ? "into" : (r.drop_place == KIV_TREE_DROP_BEFORE ? "before" : "after"),
                  names[r.drop_target]);
+    }
+    // Folders first, then by name.
+    static int32_t by_name(void* user, int32_t a, int32_t b) {
+        const tree_model* m = (const tree_model*)user;
+        if (m->folder[a] != m->folder[b]) return m->folder[a] ? -1 : 1;
+        return strcmp(m->names[a], m->names[b]);
+    }
+    void sort() {
+        top = kiv_tree_sort(nodes, count, top, by_name, this);
+        snprintf(status, sizeof status, "Sorted every folder: folders first, then by name.");
     }
     int32_t top = -1;
 };
@@ -612,6 +592,7 @@ void file_tree(kiv_ctx* ctx) {
     };
     m->deliver(ctx);
     open_card(ctx, "Tree table", grow());
+    if (kiv_button(ctx, "Sort by name", nullptr)) m->sort();
     kiv_tree_table_options o{};
     o.height = fixed(360);
     o.root = m->top;
@@ -896,6 +877,37 @@ void bar_list(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The form widgets that sit beside the data displays: tags, choice cards and a code.
+void form_widgets(kiv_ctx* ctx) {
+    static char tags[256] = "design, research, urgent";
+    static int32_t plan = 1;
+    static char code[8] = "";
+    static char status[64] = "Type the six characters of the code.";
+    open_cards(ctx);
+    open_card(ctx, "Tag input", grow());
+    kiv_tag_input_options t{};
+    t.label = "Labels";
+    t.max_tags = 8;
+    kiv_tag_input(ctx, "labels", tags, (int32_t)sizeof tags, &t);
+    caption(ctx, "A comma or Enter adds a tag; Backspace in the empty field removes the last.");
+    kiv_item_close(ctx);
+
+    open_card(ctx, "Radio cards", grow());
+    static const kiv_radio_card plans[] = {
+        {"Hobby", "For side projects and learning", "\xEE\x86\x9F", nullptr},
+        {"Team", "Shared workspaces and reviews", "\xEE\x86\xA4", "Popular"},
+        {"Enterprise", "Single sign-on and audit logs", "\xEE\x8A\x90", "New"},
+    };
+    kiv_radio_cards(ctx, "plan", plans, 3, &plan, nullptr);
+    kiv_item_close(ctx);
+
+    open_card(ctx, "Code input", fixed(420));
+    if (kiv_code_input(ctx, "verification code", code, 6)) snprintf(status, sizeof status, "Submitted %s.", code);
+    caption(ctx, status);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_data(kiv_ctx* ctx, Gallery*) {
@@ -916,4 +928,5 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     file_tree(ctx);
     flame_graph(ctx);
     instruments(ctx);
+    form_widgets(ctx);
 }

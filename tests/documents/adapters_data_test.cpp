@@ -520,3 +520,44 @@ TEST(DocGridKinds, ADocumentTreeTableHasNoRows) {
     EXPECT_FALSE(under(ctx, with_text(ctx, "after"), grid));
     EXPECT_EQ(with_text(ctx, "in menu"), nullptr);
 }
+
+namespace {
+
+// A tag input edits the node's bound text: a host buffer's tags show as chips, and a
+// node without one starts with no capacity and then keeps its tags in the store.
+TEST(DocDataKinds, TagInputEditsTheBoundText) {
+    data_emitted e(R"({"type":"tag_input","id":"labels","max_tags":3,"placeholder":"Labels"})", true);
+    char host[64] = "red, green";
+    kiv_bind_text(e.store, "labels", host, sizeof host);
+    e.frames(2);
+    int32_t chips = 0;
+    for (const kiv_item* it : kivtest::items(e.ctx()))
+        if (kivtest::text_of(it) == "red" || kivtest::text_of(it) == "green") chips++;
+    EXPECT_EQ(chips, 2);
+
+    data_emitted own(R"({"type":"tag_input","id":"labels"})", true);
+    own.frames(1);
+    EXPECT_EQ(kiv_bind_text_capacity(own.store, "labels"), 256u);
+    std::strcpy(kiv_bind_text_buffer(own.store, "labels"), "a, b");
+    own.frames(1);
+    bool shown = false;
+    for (const kiv_item* it : kivtest::items(own.ctx())) shown |= kivtest::text_of(it) == "b";
+    EXPECT_TRUE(shown);
+}
+
+// A document's radio cards have no cards: an empty grid that never reports a change,
+// whatever the bound index holds.
+TEST(DocDataKinds, RadioCardsShowAnEmptyGrid) {
+    data_emitted e(R"({"type":"radio_cards","id":"plan","columns":2})", true);
+    int32_t chosen = 3;
+    kiv_bind_int(e.store, "plan", &chosen);
+    EXPECT_EQ(e.frames_events(2), 0);
+    const kiv_item* grid = kivtest::item_with_id(e.ctx(), kiv_id_hash(e.ctx(), "plan"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->dir, KIV_GRID);
+    EXPECT_EQ(grid->columns, 2);
+    EXPECT_EQ(grid->child_count, 0);
+    EXPECT_EQ(chosen, 3);
+}
+
+} // namespace

@@ -908,6 +908,22 @@ typedef struct kiv_tree_guides {
 } kiv_tree_guides;
 KIV_API void kiv_tree_guides_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* A caller's order of two nodes (indices into the node array): negative when a comes
+ * first, 0 when they are equal, positive when b comes first. */
+typedef int32_t (*kiv_tree_compare_fn)(void* user, int32_t a, int32_t b);
+/* Sorts every sibling list, child lists in index order, then the top level that starts
+ * at root; stable, ascending by the comparison. Only the next-sibling and first-child
+ * links change. The new first top-level node; root unchanged for a null array or
+ * comparison, a count <= 0 or a root outside the array. */
+KIV_API int32_t kiv_tree_sort(kiv_tree_node* nodes, int32_t count, int32_t root, kiv_tree_compare_fn compare,
+                              void* user);
+/* Moves the listed nodes, with their subtrees, before, inside (as the last children) or
+ * after target (KIV_TREE_DROP_*), keeping the list's order: what a tree table's drop
+ * result asks for. Refused for a bad array, list, target or place, a node listed twice,
+ * and a target that is a moved node or lies under one. The new root (root when refused). */
+KIV_API int32_t kiv_tree_move(kiv_tree_node* nodes, int32_t count, int32_t root, const int32_t* moved,
+                              int32_t moved_count, int32_t target, uint32_t place);
+
 /* Moves a grid's body down by delta px (up when negative), never above its top. */
 KIV_API void kiv_grid_scroll_by(kiv_ctx* ctx, uint32_t grid_id, float delta);
 
@@ -1410,6 +1426,78 @@ KIV_API int32_t kiv_activity_rings(kiv_ctx* ctx, const char* label, const kiv_ch
                                    const kiv_activity_rings_options* options);
 KIV_API void kiv_activity_rings_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Radio cards ---- */
+
+/* One card of the caller's array. */
+typedef struct kiv_radio_card {
+    const char* title;       /* required */
+    const char* description; /* second line, may be null */
+    const char* icon;        /* icon-font glyph, may be null */
+    const char* badge;       /* badge beside the title, may be null */
+} kiv_radio_card;
+
+/* A card's block in the state map, under its id (12 bytes). */
+typedef struct kiv_radio_card_state {
+    float selection, hover; /* fades, 0..1 */
+    uint8_t initialised;
+    uint8_t right_to_left;  /* the card's direction, written by the mark's draw callback */
+} kiv_radio_card_state;
+
+/* The radio mark's draw record (frame arena). */
+typedef struct kiv_radio_mark {
+    float selection, hover;
+    uint8_t* right_to_left; /* the card state's byte */
+} kiv_radio_mark;
+
+/* Choices as a grid of cards (columns <= 0: the count below 4 cards, else 2); a click
+ * or the arrow keys on the focused card select. Card i's id is kiv_id_hash_int(widget
+ * id, i). Null cards count as none; a selection outside the cards selects none. True
+ * in the frame the selected index changed. */
+KIV_API bool kiv_radio_cards(kiv_ctx* ctx, const char* label, const kiv_radio_card* cards, int32_t count,
+                             int32_t* selected, const kiv_radio_cards_options* options);
+KIV_API void kiv_radio_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Code input ---- */
+
+/* The code input's block in the state map, under its id. */
+typedef struct kiv_code_input_state {
+    uint8_t complete; /* the code was complete at the end of the last call */
+} kiv_code_input_state;
+
+/* A one-time code or PIN in min(length, 12) boxes: letters and digits typed fill the
+ * next box, Backspace clears the last, Ctrl+V takes the clipboard's letters and digits,
+ * Escape lets the focus go. buf holds length + 1 bytes. 1 in the frame the code becomes
+ * complete, or changes while complete; 0 otherwise, and for a null buffer or a length
+ * below 1. */
+KIV_API uint8_t kiv_code_input(kiv_ctx* ctx, const char* label, char* buf, int32_t length);
+
+/* ---- Tag input ---- */
+
+/* The tag input's block in the state map, under its id: the text being typed (96
+ * bytes, NUL included) and the box's hover fade. */
+typedef struct kiv_tag_input_state {
+    char text[96];
+    float hover;
+} kiv_tag_input_state;
+
+/* The tags of a comma-separated list: commas and spaces between tags separate them,
+ * spaces around a tag are not part of it. Writes the start and length of the first 64
+ * (arrays may be null) and returns how many there are in all; 0 for a null buffer. */
+KIV_API int32_t kiv_tag_split(const char* buffer, int32_t* starts, int32_t* lengths);
+/* Appends the text, its outer spaces dropped, after ", " (alone into an empty buffer).
+ * False, appending nothing, for an empty text or when its length plus the buffer's
+ * plus 3 reaches the capacity. Duplicates are appended. */
+KIV_API bool kiv_tag_append(char* buffer, int32_t capacity, const char* text);
+/* Removes tag `index` (counted as the split counts, over every tag) and the separator
+ * after it, or, for the last tag, the separator before it; nothing when there is no
+ * such tag. */
+KIV_API void kiv_tag_remove(char* buffer, int32_t index);
+/* Edits the tags of the caller's buffer: removable chips (at most 64 shown) and a
+ * field where a comma or Enter makes a tag and Backspace in the empty field removes
+ * the last chip. A null buffer or a capacity below 1 shows no tags and writes nothing.
+ * True in the frame the buffer changed. */
+KIV_API bool kiv_tag_input(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
+                           const kiv_tag_input_options* options);
 /* ---- Level meter ---- */
 
 /* One channel's ballistics: the bar's and the peak marker's dB, the seconds since the

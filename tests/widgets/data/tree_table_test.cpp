@@ -2,6 +2,7 @@
 // and typeahead, the current node, selections out of view, name cell indents and the
 // chevron, the context menu, the owned arrays, and broken or cyclic links.
 #include "support/ui.h"
+#include "tree_nodes.h"
 #include "widgets/data/internal.h"
 
 #include <math.h>
@@ -37,20 +38,7 @@ constexpr uint32_t E = KIV_TREE_EXPANDED, L = KIV_TREE_LAZY, S = KIV_TREE_SELECT
 
 // Nodes from their parents (in sibling order) and flags; the links are derived.
 std::vector<kiv_tree_node> tree(const std::vector<int32_t>& parents, const std::vector<uint32_t>& flags) {
-    std::vector<kiv_tree_node> n(parents.size(), kiv_tree_node{-1, -1, -1, 0});
-    std::vector<int32_t> last(parents.size() + 1, -1);
-    for (size_t i = 0; i < parents.size(); i++) {
-        n[i].parent = parents[i];
-        n[i].flags = i < flags.size() ? flags[i] : 0;
-        const size_t slot = parents[i] < 0 ? parents.size() : (size_t)parents[i];
-        if (last[slot] < 0) {
-            if (parents[i] >= 0) n[(size_t)parents[i]].first_child = (int32_t)i;
-        } else {
-            n[(size_t)last[slot]].next_sibling = (int32_t)i;
-        }
-        last[slot] = (int32_t)i;
-    }
-    return n;
+    return kivtest::tree_from_parents(parents, flags);
 }
 
 std::vector<kiv_tree_row> flatten(kiv_ctx* ctx, kiv_tree_node* nodes, int32_t count, int32_t root) {
