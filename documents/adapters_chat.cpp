@@ -60,3 +60,42 @@ int32_t kiv_adapt_agent_status(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     kiv_agent_status(ctx, kiv_doc_node_text(node), (const kiv_agent_status_options*)props);
     return 0;
 }
+
+// The counter keeps its digits in reading order inside right-to-left text.
+int32_t kiv_adapt_counter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const int32_t first = kiv_kit_item_count(ctx);
+    kiv_counter(ctx, kiv_doc_node_id(node), (double)kiv_doc_node_number(node, "value"),
+                (const kiv_counter_options*)props);
+    kiv_doc_keep_ltr(ctx, first);
+    return 0;
+}
+
+int32_t kiv_adapt_number_roll(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_number_roll(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node), (const kiv_text_effect_options*)props);
+    return 0;
+}
+
+// Fires in every frame once the whole text is typed out.
+int32_t kiv_adapt_typewriter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_typewriter(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node), (const kiv_text_effect_options*)props) &
+           0xFF;
+}
+
+int32_t kiv_adapt_text_reveal(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_text_reveal(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node), (const kiv_text_effect_options*)props);
+    return 0;
+}
+
+// The label's '|' pieces, one after another at the default interval.
+int32_t kiv_adapt_word_rotate(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    int32_t count = 0;
+    const char* const* words = kiv_doc_node_options(node, &count);
+    kiv_word_rotate(ctx, kiv_doc_node_id(node), words, count, 0.0f, (const kiv_text_effect_options*)props);
+    return 0;
+}
+
+// A document gives no entries: an empty scrolling band.
+int32_t kiv_adapt_ticker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_ticker(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_ticker_options*)props);
+    return 0;
+}

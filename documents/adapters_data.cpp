@@ -161,6 +161,49 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
     return 0;
 }
 
+// A numeric member as a whole count, truncated toward zero; not-a-number is 0 and
+// magnitudes beyond the i32 range stop at its ends.
+static int32_t heatmap_count_member(const kiv_doc_node* node, const char* name) {
+    const float v = kiv_doc_node_number(node, name);
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return (int32_t)v;
+}
+
+// A document heatmap is a grid of the node's rows x cols cells over the node's
+// scratch block (256 bytes: 64 values). A bigger grid reads no values at all, every
+// cell 0, rather than past the block.
+int32_t kiv_adapt_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    constexpr int64_t kBlockValues = 64;
+    const int32_t rows = heatmap_count_member(node, "rows"), cols = heatmap_count_member(node, "cols");
+    const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
+    if ((int64_t)rows * cols > kBlockValues) values = nullptr;
+    return kiv_heatmap(ctx, kiv_doc_node_id(node), values, rows, cols, (const kiv_heatmap_options*)props) >= 0 ? 1 : 0;
+}
+
+// A document calendar has no days: the legend alone, from a start of year 0, month 0,
+// day 0 (which the day numbers carry back into the year before).
+int32_t kiv_adapt_calendar_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_date start = {0, 0, 0};
+    const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_calendar_heatmap(ctx, kiv_doc_node_id(node), &start, values, 0,
+                                (const kiv_calendar_heatmap_options*)props) >= 0
+               ? 1
+               : 0;
+}
+
+// A document treemap and waffle have no items: an empty box and an empty grid.
+int32_t kiv_adapt_treemap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_chart_item* none = (const kiv_chart_item*)kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_treemap(ctx, kiv_doc_node_id(node), none, 0, (const kiv_treemap_options*)props) >= 0 ? 1 : 0;
+}
+
+int32_t kiv_adapt_waffle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_chart_item* none = (const kiv_chart_item*)kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_waffle(ctx, kiv_doc_node_id(node), none, 0, (const kiv_waffle_options*)props) >= 0 ? 1 : 0;
+}
+
 // The knob edits the float the store keeps for the node over 0..1, under the node's id.
 int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,

@@ -1,7 +1,9 @@
 // The chat page: a conversation both ways, grouped by author, with a day divider and
 // an unread marker; an assistant's turn with a reasoning block that thinks for a few
 // seconds and folds away, and tool calls in every state (click one with a payload to
-// see its input and output); the shimmer and gradient texts; an agent's plan that works
+// see its input and output); the shimmer and gradient texts; and the moving texts: a
+// streaming reply, a headline reveal, rotating words, a price that rolls, counters and a
+// ticker ("Next" streams more, "Restart" types it again); an agent's plan that works
 // through its steps (click a step) and status pills in every state; the five loaders;
 // and an image compare to drag or move with the arrow keys.
 #include "gallery.h"
@@ -10,6 +12,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -19,10 +22,23 @@ constexpr double kThinkSeconds = 4.0;
 
 struct Chat {
     double thinking_since = -1.0; // context time the thinking began, -1 before the first frame
-    float split = 0.4f;           // the image compare's divider
+    int32_t streamed = 1;         // chunks of the reply streamed so far
+    int32_t restarts = 0;         // bumps the reply's first byte, which restarts its typing
+    int32_t price = 1299;
+    double visits = 48063;
+    float split = 0.4f;             // the image compare's divider
     uint64_t before = 0, after = 0; // its two pictures, made once
-    double plan_since = -1.0;     // context time the plan started, -1 before the first frame
-    int32_t picked_step = -1;     // the plan step clicked last
+    double plan_since = -1.0;       // context time the plan started, -1 before the first frame
+    int32_t picked_step = -1;       // the plan step clicked last
+};
+
+// A reply arriving in chunks, as a model streams it.
+const char* const kChunks[] = {"Sure. ", "The build is green on both targets, ", "the 32-bit run took ",
+                               "eleven minutes, ", "and the flaky timer test is gone."};
+
+const kiv_ticker_item kNews[] = {
+    {"ACME", "12.40", 1.5f, 0},  {"Rates", "4.10%", 0.3f, 1}, {"Fuel", "1.72", -2.0f, 0},
+    {"Index", "980", 0.0f, 0},   {"Yield", "3.2%", -0.4f, 1},
 };
 
 Chat state;
@@ -127,6 +143,58 @@ void effects_card(kiv_ctx* ctx) {
     open_row(ctx, 12);
     for (int32_t s = KIV_TASK_PENDING; s <= KIV_TASK_SKIPPED; s++) kiv_task_icon(ctx, s, 18.0f);
     kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+void motion_card(kiv_ctx* ctx) {
+    open_card(ctx, "Moving text", grow());
+    char reply[256] = "";
+    snprintf(reply, sizeof reply, "%s", state.restarts % 2 ? "Right. " : "");
+    for (int32_t i = 0; i < state.streamed && i < 5; i++) snprintf(reply + strlen(reply), sizeof reply - strlen(reply), "%s", kChunks[i]);
+    kiv_text_effect_options typing{};
+    typing.caret = 1;
+    kiv_typewriter(ctx, "reply", reply, &typing);
+    open_row(ctx, 8);
+    kiv_button_options plain{};
+    if (kiv_button(ctx, "Next chunk", &plain) && state.streamed < 5) state.streamed++;
+    if (kiv_button(ctx, "Restart", &plain)) {
+        state.streamed = 1;
+        state.restarts++;
+    }
+    kiv_item_close(ctx);
+
+    kiv_text_effect_options headline{};
+    headline.font = KIV_FONT_DISPLAY;
+    headline.size = 22.0f;
+    kiv_text_reveal(ctx, "headline", "Release notes, word by word", &headline);
+    open_row(ctx, 6);
+    kiv_text_effect_options big{};
+    big.size = 18.0f;
+    kiv_item_text(ctx, "A toolkit that is", KIV_FONT_REGULAR, 18.0f, KIV_COLOR_TOKEN(KIV_PAL_FOREGROUND), 0);
+    const char* words[] = {"fast", "exact", "beautiful", "yours"};
+    kiv_word_rotate(ctx, "words", words, 4, 0.0f, &big);
+    kiv_item_close(ctx);
+
+    open_row(ctx, 8);
+    char price[32];
+    snprintf(price, sizeof price, "$%d.%02d a year", state.price / 100, state.price % 100);
+    kiv_number_roll(ctx, "price", price, &big);
+    if (kiv_button(ctx, "Up", &plain)) state.price += 137;
+    if (kiv_button(ctx, "Down", &plain) && state.price > 137) state.price -= 137;
+    kiv_item_close(ctx);
+
+    open_row(ctx, 16);
+    kiv_counter_options visits{};
+    visits.group_thousands = 1;
+    kiv_counter(ctx, "visits", state.visits, &visits);
+    kiv_counter_options rate{};
+    rate.format = "%.1f%%";
+    rate.size = 24.0f;
+    rate.color = KIV_COLOR_TOKEN(KIV_PAL_SUCCESS);
+    kiv_counter(ctx, "rate", fmod(state.visits / 997.0, 100.0), &rate);
+    if (kiv_button(ctx, "Count", &plain)) state.visits += 37;
+    kiv_item_close(ctx);
+    kiv_ticker(ctx, "news", kNews, 5, nullptr);
     kiv_item_close(ctx);
 }
 
@@ -236,6 +304,7 @@ void page_chat(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx, KIV_COLUMN);
     assistant_card(ctx);
     effects_card(ctx);
+    motion_card(ctx);
     plan_card(ctx);
     loaders_card(ctx);
     compare_card(ctx);

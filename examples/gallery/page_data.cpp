@@ -1,5 +1,5 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
-// scatter and bubble charts, radial gauges, a live bar list,
+// scatter and bubble charts, radial gauges, a live bar list, heatmaps, a treemap, waffles,
 // sparklines, a grouped table, a table sorted from its header, a 10,000-row data grid,
 // readouts, dot displays and button groups.
 #include "gallery.h"
@@ -163,6 +163,62 @@ void proportions(kiv_ctx* ctx) {
     spent.grayscale = 1;
     kiv_pattern_meter(ctx, "budget", budget, 3, &spent);
     caption(ctx, "Point at a segment or a legend entry, or focus a bar and use the arrow keys.");
+    kiv_item_close(ctx);
+}
+
+// A year of contributions, a week of latency by hour, a disk's treemap whose click
+// selects a tile, and two waffles of shares.
+void cell_charts(kiv_ctx* ctx) {
+    static float days[365], latency[7 * 24];
+    static bool filled = false;
+    if (!filled) {
+        for (int i = 0; i < 365; i++) days[i] = (i * 37 + i / 9) % 11 > 4 ? (float)((i * 13) % 9) : 0.0f;
+        for (int i = 0; i < 7 * 24; i++)
+            latency[i] = 60.0f + 45.0f * sinf((float)(i % 24) * 0.26f - 1.2f) + (float)((i * 17) % 13);
+        filled = true;
+    }
+    static const char* const weekdays[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const hours[] = {"0h",  "1h",  "2h",  "3h",  "4h",  "5h",  "6h",  "7h",  "8h",  "9h",  "10h", "11h",
+                                        "12h", "13h", "14h", "15h", "16h", "17h", "18h", "19h", "20h", "21h", "22h", "23h"};
+    open_card(ctx, "A year of contributions", grow());
+    const kiv_date start = {2025, 1, 1};
+    kiv_calendar_heatmap_options year{};
+    year.unit = "contributions";
+    kiv_calendar_heatmap(ctx, "contributions", &start, days, 365, &year);
+    kiv_item_close(ctx);
+    open_card(ctx, "Latency by weekday and hour", grow());
+    kiv_heatmap_options heat{};
+    heat.row_labels = weekdays;
+    heat.column_labels = hours;
+    heat.format = "%.0f ms";
+    kiv_heatmap(ctx, "latency", latency, 7, 24, &heat);
+    kiv_item_close(ctx);
+
+    static const kiv_chart_item disk[] = {{"Photos", 420, 0}, {"Video", 260, 0}, {"Mail", 96, 0}, {"Music", 60, 0},
+                                          {"Code", 31, 0},    {"Docs", 12, 0},   {"Other", 5, 0}};
+    static int32_t selected = -1;
+    open_card(ctx, "Treemap", grow());
+    kiv_treemap_options tree{};
+    tree.height = 260;
+    tree.format = "%.0f GB";
+    tree.selected = &selected;
+    kiv_treemap(ctx, "disk usage", disk, 7, &tree);
+    caption(ctx, "Click a tile to select it; click it again to let it go.");
+    kiv_item_close(ctx);
+
+    static const kiv_chart_item budget[] = {{"Rent", 1200, 0}, {"Food", 640, 0}, {"Travel", 300, 0}, {"Savings", 460, 0}};
+    static const kiv_chart_item votes[] = {{"Yes", 1, 0}, {"No", 1, 0}, {"Undecided", 1, 0}};
+    open_cards(ctx);
+    open_card(ctx, "Waffle", grow());
+    kiv_waffle_options w{};
+    w.format = "$%.0f";
+    kiv_waffle(ctx, "monthly budget", budget, 4, &w);
+    kiv_item_close(ctx);
+    open_card(ctx, "Waffle of thirds", grow());
+    kiv_waffle_options small{};
+    small.cell = 12;
+    kiv_waffle(ctx, "votes", votes, 3, &small);
+    kiv_item_close(ctx);
     kiv_item_close(ctx);
 }
 
@@ -737,6 +793,7 @@ void bar_list(kiv_ctx* ctx) {
 void page_data(kiv_ctx* ctx, Gallery*) {
     charts(ctx);
     proportions(ctx);
+    cell_charts(ctx);
     scatter_charts(ctx);
     open_cards(ctx);
     radial_gauges(ctx);

@@ -227,13 +227,16 @@ void expandables_card(kiv_ctx* ctx) {
         kiv_text(ctx, "Nothing here is needed for a first deploy.", nullptr);
         kiv_expandable_card_end(ctx);
     }
+    // The clamp fades into the card, not the page behind it.
+    kiv_expandable_text_options t{};
+    t.fade_to = slot(kSurfaceRaised);
     kiv_expandable_text(ctx, "release-notes",
                         "This release rewrites the sync engine. Files now upload in parallel, large folders "
                         "open instantly, and conflicts are shown side by side instead of as copies. The "
                         "desktop app uses half the memory it used before, and the first sync of a new "
                         "device is three times faster. Offline edits are kept in a journal, so nothing is "
                         "lost when the connection drops in the middle of a save.",
-                        nullptr);
+                        &t);
     kiv_item_close(ctx);
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/navigation/kiv_navigation.h"
 
 #include <math.h>
+#include <string.h>
 
 namespace {
 
@@ -45,11 +46,85 @@ expandable_card_scopes* expandable_card_scopes_now(kiv_ctx* ctx) {
     return s;
 }
 
+// The text's lines broken at the clip's width are kept with a copy of the text they
+// were broken from: a frame showing the same text at the same width and size reads
+// them instead of breaking the whole text again, and builds only the lines in view.
 struct expandable_text_state {
     kiv_spring height;
     uint8_t expanded;
     uint8_t initialised;
+    uint8_t indexed;      // lines hold the breaks of text at width and size
+    char* text;           // context memory
+    int32_t text_len, text_capacity;
+    kiv_text_line* lines; // context memory
+    int32_t line_count, line_capacity;
+    float width, size;
+    uint32_t widths_generation; // the fonts' text widths the breaks were measured with
 };
+
+void expandable_text_free(kiv_ctx* ctx, void* block) {
+    expandable_text_state* st = (expandable_text_state*)block;
+    if (!ctx || !st) return;
+    kiv_mem_free(ctx, st->text);
+    kiv_mem_free(ctx, st->lines);
+    st->text = nullptr;
+    st->lines = nullptr;
+    st->text_capacity = st->line_capacity = 0;
+    st->indexed = 0;
+}
+
+// Grows a context-memory array to hold `count` elements of `size` bytes; false when
+// memory ran out (the array is then as it was).
+bool expandable_text_reserve(kiv_ctx* ctx, void** data, int32_t* capacity, int32_t count, size_t size) {
+    if (count <= *capacity) return true;
+    const int32_t grown = count > INT32_MAX / 2 ? count : count + count / 2;
+    void* p = kiv_mem_realloc(ctx, *data, (size_t)grown * size);
+    if (!p) return false;
+    *data = p;
+    *capacity = grown;
+    return true;
+}
+
+// The number of lines of the text at this width and size, breaking it again only when
+// one of them, or the fonts, changed since the kept breaks; -1 when memory ran out.
+int32_t expandable_text_index(kiv_ctx* ctx, expandable_text_state* st, const char* text, int32_t length, float size,
+                              float width) {
+    const uint32_t generation = ctx->text.widths_forgotten;
+    if (st->indexed && st->width == width && st->size == size && st->widths_generation == generation &&
+        st->text_len == length && (length == 0 || memcmp(st->text, text, (size_t)length) == 0))
+        return st->line_count;
+    st->indexed = 0;
+    if (!expandable_text_reserve(ctx, (void**)&st->text, &st->text_capacity, length > 0 ? length : 1, 1)) return -1;
+    if (length > 0) memcpy(st->text, text, (size_t)length);
+    st->text_len = length;
+    int32_t n = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text, length, width, st->lines, st->line_capacity);
+    if (n > st->line_capacity) {
+        if (!expandable_text_reserve(ctx, (void**)&st->lines, &st->line_capacity, n, sizeof(kiv_text_line))) return -1;
+        n = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text, length, width, st->lines, st->line_capacity);
+    }
+    st->line_count = n;
+    st->width = width;
+    st->size = size;
+    st->widths_generation = generation;
+    st->indexed = 1;
+    return n;
+}
+
+// Pushes the kept lines [first, end) of the text, each one line high, below a spacer
+// standing for the lines above them, in a box as high as all n lines.
+void expandable_text_lines(kiv_ctx* ctx, const expandable_text_state* st, const char* text, int32_t n, int32_t first,
+                           int32_t end, const kiv_kit_text_look& look, float line) {
+    kiv_kit_box_open(ctx, 0, {.width = kiv_grow, .height = kiv_fixed((float)n * line)});
+    if (first > 0) kiv_kit_box(ctx, 0, {.height = kiv_fixed((float)first * line)});
+    for (int32_t i = first; i < end; i++) {
+        const kiv_text_line& l = st->lines[i];
+        // A line broken at a CRLF keeps its CR, which would draw as a glyph.
+        const int32_t stop = l.end > l.start && text[l.end - 1] == '\r' ? l.end - 1 : l.end;
+        const int32_t item = kiv_kit_text(ctx, text + l.start, look, stop - l.start);
+        if (kiv_item* t = kiv_item_at(ctx, item)) t->height = kiv_fixed(line);
+    }
+    kiv_item_parent_pop(ctx);
+}
 
 void expandable_card_header(kiv_ctx* ctx, uint32_t header_id, const char* label, const kiv_expandable_card_options& o,
                  const kiv_interaction& in, float hover, float h) {
@@ -219,16 +294,22 @@ int kiv_expandable_text(kiv_ctx* ctx, const char* label, const char* text,
     const uint32_t clip_id = id ^ kTextClipSalt;
     const float f = kTextLineHeight * s;
     const float g = (float)lines * f;
+    if (!text) text = "";
+    const int32_t length = kiv_kit_text_length(text);
 
     int32_t n = lines;
     float full = g, target = g;
-    float width = 0.0f;
-    if (kiv_state_rect_valid(ctx, clip_id)) width = kiv_state_rect(ctx, clip_id).w;
-    expandable_text_state* st = kiv_kit_state_of<expandable_text_state>(ctx, id);
-    if (width > 0.0f) {
-        n = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, s, text, kiv_kit_text_length(text), width, nullptr, 0);
+    kiv_rect last = {};
+    if (kiv_state_rect_valid(ctx, clip_id)) last = kiv_state_rect(ctx, clip_id);
+    expandable_text_state* st = kiv_kit_state_owned<expandable_text_state>(ctx, id, expandable_text_free);
+    // Without a width (the first frame) or without memory for the breaks, the text is
+    // shown clamped and whole, broken by the layout.
+    const bool indexed = last.w > 0.0f && (n = expandable_text_index(ctx, st, text, length, s, last.w)) >= 0;
+    if (indexed) {
         full = (float)n * f;
         target = (st->expanded || n <= lines) ? full : g;
+    } else {
+        n = lines;
     }
     if (!st->initialised) {
         st->height.position = target;
@@ -244,20 +325,35 @@ int kiv_expandable_text(kiv_ctx* ctx, const char* label, const char* text,
     fade->line_height = f;
     fade->color = kiv_widget_color(ctx, o.fade_to, kiv_palette_get(ctx, KIV_PAL_BACKGROUND));
     kiv_size_spec height = {};
+    float shown = full;
     if (overflow) {
-        height = kiv_fixed(fmaxf(f, spring) + (st->expanded ? 0.0f : 2.0f));
+        shown = fmaxf(f, spring) + (st->expanded ? 0.0f : 2.0f);
+        height = kiv_fixed(shown);
         fade->fade = 1.0f - kiv_clamp01((spring - g) / (full - g));
-    } else if (!(width > 0.0f)) {
+    } else if (!indexed) {
         height = kiv_fixed(fmaxf(f, spring));
     }
     const int32_t clip = kiv_kit_box_open(ctx, clip_id, {.width = kiv_grow, .height = height, .flags = KIV_ITEM_CLIP});
     kiv_item_attach_draw(ctx, clip, kiv_expandable_text_fade_draw, fade, true);
-    const int32_t paragraph = kiv_kit_text(ctx, text,
-                 {.size = s,
-                  .color = kiv_widget_color(ctx, o.color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND)),
-                  .line_height = kTextLineHeight,
-                  .wrap = 1});
-    if (kiv_item* t = kiv_item_at(ctx, paragraph)) t->width = kiv_grow;
+    const kiv_kit_text_look look = {.size = s,
+                                    .color = kiv_widget_color(ctx, o.color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND)),
+                                    .line_height = kTextLineHeight,
+                                    .wrap = 1};
+    if (indexed) {
+        // The lines inside the shown height and within a display height of the screen
+        // either side, where the clip stood last frame: a frame costs what it shows.
+        const float view = kiv_ctx_display_size(ctx).y;
+        const float top = fmaxf(0.0f, -last.y - view), bottom = fminf(shown, view * 2.0f - last.y);
+        const int32_t first = kiv_clampi((int32_t)floorf(top / f), 0, n);
+        const int32_t end = bottom > top ? kiv_clampi((int32_t)ceilf(bottom / f), first, n) : first;
+        kiv_kit_text_look line = look;
+        line.wrap = 0;
+        line.flags = KIV_ITEM_NO_SHRINK;
+        expandable_text_lines(ctx, st, text, n, first, end, line, f);
+    } else {
+        const int32_t paragraph = kiv_kit_text(ctx, text, look, length);
+        if (kiv_item* t = kiv_item_at(ctx, paragraph)) t->width = kiv_grow;
+    }
     kiv_item_parent_pop(ctx);
 
     int clicked = 0;

@@ -75,8 +75,10 @@ int kiv_wheel_picker(kiv_ctx* ctx, const char* label, const char* const* rows, i
 
     const uint32_t id = kiv_id_hash(ctx, label);
     auto* st = kiv_kit_state_of<kiv_wheel_picker_state>(ctx, id);
-    // A block another widget left under this id holds no usable position.
-    if (!st->initialised || !isfinite(st->position.position) || !isfinite(st->position.velocity)) {
+    // A block another widget left under this id holds no usable position (a finite one
+    // past any row count would overflow the row arithmetic).
+    if (!st->initialised || !(fabsf(st->position.position) < 1e9f) || !isfinite(st->position.velocity)) {
+        *st = kiv_wheel_picker_state{};
         st->position = kiv_spring{(float)*index, 0.0f};
         st->initialised = 1;
     }

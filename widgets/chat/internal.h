@@ -24,3 +24,12 @@ constexpr float kiv_disclosure_period = 0.32f;
 // The hover fade and open spring of a disclosure header, stepped for this frame;
 // returns the spring's position clamped to 0..1.
 float kiv_disclosure_step(kiv_ctx* ctx, kiv_disclosure_state* state, bool hovered);
+
+// The text size of an effect: the caller's, else the body size, times the text scale.
+float kiv_effect_size(const kiv_ctx* ctx, float size);
+// One text item of an effect in the font role, wrapping unless nowrap; a width mode
+// other than fit gives the item its width. Its index.
+int32_t kiv_effect_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, bool nowrap,
+                        kiv_size_spec width);
+// An ASCII digit: the number texts of the counter and the number roll.
+inline bool kiv_chat_digit(char c) { return c >= '0' && c <= '9'; }

@@ -38,6 +38,163 @@ KIV_API kiv_color kiv_shimmer_glyph(kiv_ctx* ctx, void* data, int32_t byte_index
 KIV_API kiv_color kiv_gradient_glyph(kiv_ctx* ctx, void* data, int32_t byte_index, float glyph_x, float line_y,
                                      float* y_offset, kiv_color color);
 
+/* ---- Typewriter and text reveal ------------------------------------------------------ */
+
+/* A typewriter's state, at its label's id. */
+typedef struct kiv_typewriter_state {
+    float carry;        /* characters owed, fraction of one */
+    int32_t shown;      /* bytes revealed */
+    int32_t length;     /* bytes of the text last seen */
+    uint32_t text_hash; /* hash of the text last seen */
+    double started;     /* context time of the last restart */
+    uint8_t ready;
+} kiv_typewriter_state;
+
+/* The glyph hook's record of one typewriter, in the frame arena. */
+typedef struct kiv_typewriter_glyph_data {
+    int32_t shown;
+    uint8_t caret;         /* a caret is wanted */
+    float size;            /* px: the item's font size */
+    int32_t font;          /* the item's font */
+    kiv_color caret_color;
+    uint8_t caret_drawn;   /* set by the first hidden glyph this frame */
+    int32_t length;
+} kiv_typewriter_glyph_data;
+
+typedef struct kiv_text_reveal_state {
+    uint32_t text_hash;
+    uint8_t ready;
+    double started;
+} kiv_text_reveal_state;
+
+/* The glyph hook's record of one reveal, in the frame arena. */
+typedef struct kiv_text_reveal_glyph_data {
+    const uint16_t* words; /* the word number of every byte of the text */
+    int32_t count;         /* bytes */
+    float elapsed;         /* seconds since the reveal began, after its delay */
+    float stagger;         /* seconds between words */
+    float fade;            /* seconds a word takes to come in (0.55) */
+} kiv_text_reveal_glyph_data;
+
+/* Types the text out character by character (speed: characters a second, 45 when 0),
+ * faster when far behind; a text that only grows at its end goes on typing where it
+ * was. 1 once the whole text is shown. */
+KIV_API int kiv_typewriter(kiv_ctx* ctx, const char* label, const char* text, const kiv_text_effect_options* options);
+/* Fades the text in word by word, each word rising 7 px (speed: words a second). */
+KIV_API void kiv_text_reveal(kiv_ctx* ctx, const char* label, const char* text, const kiv_text_effect_options* options);
+KIV_API kiv_color kiv_typewriter_glyph(kiv_ctx* ctx, void* data, int32_t byte_index, float glyph_x, float line_y,
+                                       float* y_offset, kiv_color color);
+KIV_API kiv_color kiv_text_reveal_glyph(kiv_ctx* ctx, void* data, int32_t byte_index, float glyph_x, float line_y,
+                                        float* y_offset, kiv_color color);
+
+/* ---- Word rotate and number roll ----------------------------------------------------- */
+
+typedef struct kiv_word_rotate_state {
+    int32_t current;    /* index of the shown word */
+    int32_t previous;   /* index of the outgoing word, -1 none */
+    double switched;    /* context time of the last switch */
+    kiv_spring width;   /* px */
+    kiv_spring progress; /* 0 at a switch, settling at 1 */
+    uint8_t ready;
+} kiv_word_rotate_state;
+
+/* The draw record of one word slot, in the frame arena. */
+typedef struct kiv_word_rotate_data {
+    const char* current;
+    const char* previous; /* null when none */
+    float progress;
+    int32_t font;
+    float size;
+    kiv_color color;
+    float height; /* px: the slot */
+} kiv_word_rotate_data;
+
+/* Columns of a number roll, numbered from the right. */
+#define KIV_NUMBER_ROLL_COLUMNS 24
+
+typedef struct kiv_number_roll_state {
+    char last[96];   /* the text last seen */
+    char prefix[24];
+    char suffix[24];
+    char from[KIV_NUMBER_ROLL_COLUMNS][5]; /* one UTF-8 character each, NUL-terminated */
+    char to[KIV_NUMBER_ROLL_COLUMNS][5];
+    kiv_spring roll[KIV_NUMBER_ROLL_COLUMNS]; /* 0 -> 1 */
+    double start[KIV_NUMBER_ROLL_COLUMNS];    /* context time the column's roll begins */
+    int32_t columns;
+    int32_t direction; /* +1 the value grew, -1 it shrank */
+    kiv_spring width;  /* px */
+    uint8_t ready;
+} kiv_number_roll_state;
+
+/* The draw record of one number roll, in the frame arena. */
+typedef struct kiv_number_roll_data {
+    kiv_number_roll_state state;
+    int32_t font;
+    float size;
+    kiv_color color;
+    float line_height; /* px: 1.3 x size */
+} kiv_number_roll_data;
+
+/* Cycles through the words, one every interval seconds (2.4 when 0 or less), the old
+ * word sliding up and out as the new one rises in; the slot's width springs. */
+KIV_API void kiv_word_rotate(kiv_ctx* ctx, const char* label, const char* const* words, int32_t count,
+                             float interval, const kiv_text_effect_options* options);
+/* A text holding a number whose changed characters roll like an odometer: up when the
+ * value grew, down when it shrank, from the most significant changed column on. */
+KIV_API void kiv_number_roll(kiv_ctx* ctx, const char* label, const char* text, const kiv_text_effect_options* options);
+KIV_API void kiv_word_rotate_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_number_roll_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Counter and ticker ---------------------------------------------------------------- */
+
+/* Digit wheels of a counter; digits further left share the last. */
+#define KIV_COUNTER_WHEELS 24
+
+typedef struct kiv_counter_state {
+    kiv_spring wheels[KIV_COUNTER_WHEELS]; /* digit steps; the digit is the position mod 10 */
+    uint8_t ready;
+} kiv_counter_state;
+
+/* The draw record of one digit, in the frame arena. */
+typedef struct kiv_counter_digit {
+    float position; /* the wheel's */
+    float size;
+    float height;   /* px: the slot */
+    int32_t font;
+    kiv_color color;
+} kiv_counter_digit;
+
+/* One entry of a ticker (the caller's array). */
+typedef struct kiv_ticker_item {
+    const char* label; /* null: empty */
+    const char* value; /* null: not shown */
+    float change;      /* percent; 0: not shown */
+    uint8_t invert;    /* a fall is good news */
+} kiv_ticker_item;
+
+typedef struct kiv_ticker_state {
+    float offset; /* px scrolled */
+    float loop;   /* px: one copy of the entries, as laid out last frame */
+} kiv_ticker_state;
+
+/* The band's fade record, in the frame arena. */
+typedef struct kiv_ticker_fade {
+    kiv_color color; /* the background */
+    float width;     /* px at each end */
+} kiv_ticker_fade;
+
+/* The value through the format, each digit on a wheel that springs the short way to it. */
+KIV_API void kiv_counter(kiv_ctx* ctx, const char* label, double value, const kiv_counter_options* options);
+/* The same, its digits kept in reading order inside right-to-left layouts. */
+KIV_API void kiv_counter_ltr(kiv_ctx* ctx, const char* label, double value, const kiv_counter_options* options);
+KIV_API void kiv_counter_digit_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A band of entries scrolling sideways without end, paused under the pointer. */
+KIV_API void kiv_ticker(kiv_ctx* ctx, const char* label, const kiv_ticker_item* items, int32_t count,
+                        const kiv_ticker_options* options);
+/* One copy of the entries, a row under `id` (0: anonymous). */
+KIV_API void kiv_ticker_copy(kiv_ctx* ctx, uint32_t id, const kiv_ticker_item* items, int32_t count);
+KIV_API void kiv_ticker_fade_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Task status icon ----------------------------------------------------------------- */
 
 /* What an agent's task is doing; done and skipped count as finished. */

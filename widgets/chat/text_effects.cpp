@@ -14,34 +14,26 @@ constexpr float kShimmerStillMix = 0.35f; // toward the foreground with animatio
 constexpr float kGradientDrift = 0.12f;   // widths a second
 constexpr float kGradientToMix = 0.6f;    // default end: the start this far toward the foreground
 
-// The text size of an effect: the caller's, else the body size, times the text scale.
-float effect_size(const kiv_ctx* ctx, float size) {
-    return kiv_text_scaled(ctx, size > 0.0f ? size : kiv_kit_metrics(ctx).text_body);
+} // namespace
+
+float kiv_effect_size(const kiv_ctx* ctx, float size) {
+    return kiv_text_scaled(ctx, size > 0.0f && isfinite(size) ? size : kiv_kit_metrics(ctx).text_body);
 }
 
-// One text item in the font role, wrapping unless nowrap; a width mode other than 0
-// gives the item its width.
-int32_t push_effect_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, bool nowrap,
-                         kiv_size_spec width) {
+int32_t kiv_effect_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, bool nowrap,
+                        kiv_size_spec width) {
     const int32_t index = kiv_item_text_wrap(ctx, text, -1, font, size, color, nowrap ? 0 : 1);
     if (width.mode != KIV_SIZE_FIT) kiv_item_set_width(kiv_item_at(ctx, index), width, 0.0f);
     return index;
 }
-
-// The accent, or the foreground under the neutral accent.
-kiv_color accent_or_foreground(const kiv_ctx* ctx) {
-    return kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_FOREGROUND);
-}
-
-} // namespace
 
 extern "C" {
 
 void kiv_shimmer_text(kiv_ctx* ctx, const char* text, const kiv_text_effect_options* options) {
     kiv_text_effect_options o = kiv_kit_options(options);
     const kiv_color base = kiv_widget_color(ctx, o.color, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
-    const float size = effect_size(ctx, o.size);
-    const int32_t index = push_effect_text(ctx, text, o.font, size, base, o.nowrap != 0, o.width);
+    const float size = kiv_effect_size(ctx, o.size);
+    const int32_t index = kiv_effect_text(ctx, text, o.font, size, base, o.nowrap != 0, o.width);
     kiv_item* it = kiv_item_at(ctx, index);
     if (!kiv_kit_animations_on(ctx)) {
         it->text_color = kiv_color_mix(base, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kShimmerStillMix);
@@ -75,10 +67,10 @@ kiv_color kiv_shimmer_glyph(kiv_ctx* ctx, void* data, int32_t, float glyph_x, fl
 void kiv_gradient_text(kiv_ctx* ctx, const char* text, const kiv_gradient_text_options* options) {
     kiv_gradient_text_options o = kiv_kit_options(options);
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
-    const int32_t index = push_effect_text(ctx, text, o.font, effect_size(ctx, o.size), foreground, false, o.width);
+    const int32_t index = kiv_effect_text(ctx, text, o.font, kiv_effect_size(ctx, o.size), foreground, false, o.width);
     kiv_gradient_glyph_data* d = kiv_frame_record<kiv_gradient_glyph_data>(ctx);
     d->item = index;
-    d->from = kiv_widget_color(ctx, o.from, accent_or_foreground(ctx));
+    d->from = kiv_widget_color(ctx, o.from, kiv_kit_accent_or_foreground(ctx));
     d->to = kiv_widget_color(ctx, o.to, kiv_color_mix(d->from, foreground, kGradientToMix));
     d->phase = 0.0f;
     if (o.animate && kiv_kit_animations_on(ctx)) {

@@ -92,6 +92,46 @@ extern const uint8_t kiv_dot_font[98][7];
 // the number of codes.
 int32_t kiv_dot_codes(const char* text, int32_t length, uint8_t* out);
 
+// ---- Cell charts: heatmaps, treemap, waffle (cell_charts.cpp) ---------------------------
+
+// The share of a value in a total as the one-value charts print it: one decimal below
+// 10 when not whole ("4.5%"), else none ("5%", "12%"); "0%" when the total is not
+// positive. Frame arena.
+const char* kiv_chart_share_text(kiv_ctx* ctx, float value, float total);
+// Whether text on a fill of this literal colour reads better in white: the fill's
+// luminance, 0.2126 R + 0.7152 G + 0.0722 B of its bytes over 255, lies below 0.52.
+bool kiv_chart_fill_is_dark(kiv_color fill);
+// The empty cell of the heatmaps and the waffle: the foreground a little into the surface.
+kiv_color kiv_heatmap_empty_color(kiv_ctx* ctx);
+// The heat colour of a widget's option: a colour with alpha, a palette token's slot, or
+// the accent.
+kiv_color kiv_heatmap_heat_color(kiv_ctx* ctx, kiv_color option);
+// The level 0..4 of a fraction of the range: 0 below 0.05 and for not-a-number, the
+// whole range at 4.
+int32_t kiv_heatmap_level_of(float fraction);
+// A cell's corner radius.
+float kiv_heatmap_cell_radius(float cell);
+// The ring around a hovered cell at (x, y), faded by the card's opacity.
+void kiv_heatmap_outline(kiv_ctx* ctx, float x, float y, float cell, float opacity);
+// Opacity, anchor (the pointer) and bounds (last frame's rectangle) of a chart's card.
+void kiv_chart_card_place(kiv_ctx* ctx, kiv_chart_tooltip_card* card, float opacity, kiv_rect bounds);
+// The card of one item of a one-value chart: its label, "Value" with the swatch
+// (alpha 0: none) and "Share" of the total.
+void kiv_chart_item_card(kiv_ctx* ctx, kiv_chart_tooltip_card* card, const kiv_chart_item& item, const char* format,
+                         kiv_color swatch, float total, float opacity, kiv_rect bounds);
+// The start of the heatmaps' and the treemap's call: their block under the label's id
+// with its reveal stepped, the interaction and last frame's rectangle.
+kiv_heatmap_state* kiv_heatmap_begin(kiv_ctx* ctx, const char* label, uint32_t* id, kiv_interaction* in, kiv_rect* last);
+// The hover step of the cell charts: the element hit this frame (-1: none) becomes the
+// hovered one and the fade follows. Returns the element to show (the last one hit,
+// while the fade lasts and it is below `count`), or -1; *fade gets the fade.
+int32_t kiv_cell_chart_hover(kiv_ctx* ctx, float* fade_amount, int32_t* hovered, int32_t* last_hovered, int32_t hit,
+                             int64_t count, float* fade);
+// The end of a cell chart's call: its item a hover target drawn by `draw` after its
+// children, raised over its siblings while an element is hit (with the hand cursor
+// when `hand`), and the context's last widget.
+void kiv_cell_chart_item(kiv_ctx* ctx, uint32_t id, int32_t index, bool hit, bool hand, kiv_item_draw_fn draw,
+                         void* data);
 // ---- Knob and fader values (control_value.cpp) -------------------------------------------
 
 // A control's range as it is edited: max <= min (or a bound that is not finite) edits

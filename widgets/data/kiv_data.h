@@ -3,6 +3,8 @@
 #define KIV_DATA_H
 
 #include "kiv.h"
+/* kiv_date, the calendar heatmap's start day. */
+#include "../pickers/kiv_pickers.h"
 
 /* ---- Chart annotations ---- */
 
@@ -23,7 +25,8 @@ typedef struct kiv_chart_annotation {
     kiv_color color;    /* literal, palette token, or 0 for the default */
 } kiv_chart_annotation;
 
-/* One item of the one-value charts (funnel stages, split bar segments), caller-owned. */
+/* One item of the one-value charts (funnel stages, split bar segments, treemap tiles,
+ * waffle shares), caller-owned. */
 typedef struct kiv_chart_item {
     const char* label; /* null shows the empty text */
     float value;
@@ -291,6 +294,143 @@ KIV_API void kiv_pattern_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* da
 KIV_API void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name, const char* value,
                                      const kiv_pattern_swatch* swatch);
 KIV_API void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Heatmap and calendar heatmap ---- */
+
+/* The colour levels of the heatmaps' five steps, from the empty grey (0) to the heat
+ * colour (1). */
+KIV_API extern const float kiv_heatmap_levels[5];
+
+/* The heatmaps' and the treemap's block in the state map, under the widget's id. */
+typedef struct kiv_heatmap_state {
+    kiv_spring appear;    /* the reveal, 0 -> 1 once per block */
+    float hover_fade;     /* 0..1 */
+    int32_t hovered;      /* element under the pointer, -1 for none */
+    int32_t last_hovered; /* kept while the fade runs out */
+} kiv_heatmap_state;
+
+/* Where a heatmap's grid lies in a rectangle, logical pixels. */
+typedef struct kiv_heatmap_layout {
+    float label_width; /* the row-label column */
+    float cell, gap;
+    float grid_x, grid_y, grid_height;
+} kiv_heatmap_layout;
+
+/* The heatmap item's draw record, in the frame arena. */
+typedef struct kiv_heatmap_data {
+    float* values;               /* rows x cols, zeros when the caller gave none */
+    int32_t rows, cols;
+    float min, max;              /* the range the colours span */
+    kiv_heatmap_options options; /* a copy; its labels and format copied too */
+    kiv_color color;             /* the heat colour */
+    float appear;
+    int32_t hovered;             /* cell index, -1 for none */
+    kiv_chart_tooltip_card card;
+} kiv_heatmap_data;
+
+/* A rows x cols matrix of values (row-major; null for all zero) as a grid of cells in
+ * five colour levels, with row and column labels and the "Less"/"More" scale. Returns
+ * the clicked cell's index (row x cols + column) in the frame of the click, else -1.
+ * Negative counts count as 0; not-a-number values draw as the lowest level and stay
+ * out of the automatic range. */
+KIV_API int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_t rows, int32_t cols,
+                            const kiv_heatmap_options* options);
+/* The grid's layout in a rectangle at (x, y) of a width (<= 0: none given, 480 used). */
+KIV_API kiv_heatmap_layout kiv_heatmap_cells(kiv_ctx* ctx, float x, float y, float width, int32_t rows, int32_t cols,
+                                             const kiv_heatmap_options* options);
+KIV_API void kiv_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* The calendar heatmap item's draw record, in the frame arena. */
+typedef struct kiv_calendar_heatmap_data {
+    float* values;     /* the days shown */
+    int32_t count;
+    int32_t offset;    /* weekday of the first day shown, Monday 0: empty cells above it */
+    int32_t weeks;     /* columns */
+    int32_t first_day; /* day number (since 1970-01-01) of the first day shown */
+    float max;         /* largest value shown, at least 0 */
+    float total;       /* sum of the positive values shown */
+    float cell, gap;
+    kiv_color color;   /* the heat colour */
+    kiv_calendar_heatmap_options options; /* a copy; its texts copied too */
+    float appear;
+    int32_t hovered;   /* day index from the first day shown, -1 for none */
+    kiv_chart_tooltip_card card;
+} kiv_calendar_heatmap_data;
+
+/* One value per day from *start (null: 1970-01-01) as week columns, Monday on top, with
+ * month and weekday names and a legend with the total. The oldest weeks are left out
+ * when last frame's width is too narrow. Returns the clicked day's index, counted from
+ * the first day shown, in the frame of the click, else -1. */
+KIV_API int32_t kiv_calendar_heatmap(kiv_ctx* ctx, const char* label, const kiv_date* start, const float* values,
+                                     int32_t count, const kiv_calendar_heatmap_options* options);
+KIV_API void kiv_calendar_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Treemap ---- */
+
+/* A tile's rectangle, logical pixels. */
+typedef struct kiv_treemap_rect {
+    float x, y, w, h;
+} kiv_treemap_rect;
+
+/* The treemap item's draw record, in the frame arena. */
+typedef struct kiv_treemap_data {
+    kiv_chart_item* items; /* copies, negative and not-a-number values as 0; labels by pointer */
+    int32_t count;
+    int32_t* order;        /* item indices by value, largest first, ties in the caller's order */
+    float total;
+    const char* format;    /* the options' pointer */
+    float appear;
+    int32_t hovered;       /* item index, -1 for none */
+    int32_t selected;      /* item index, -1 for none */
+    kiv_chart_tooltip_card card;
+} kiv_treemap_data;
+
+/* Weighted items as squarified tiles, largest first. A colour with alpha is drawn as
+ * it is, a palette token as its slot, anything else as a neutral tint. Returns the
+ * clicked item in the frame of the click, else -1; a click also toggles the options'
+ * selected index. Labels and the format are read when the frame is drawn. */
+KIV_API int32_t kiv_treemap(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
+                            const kiv_treemap_options* options);
+/* The squarified tiles of the items in `order` within rect: a frame-arena array of
+ * count rectangles, one per position of order (one zero rectangle for count < 1).
+ * Items without area get zero-size rectangles at the corner. */
+KIV_API kiv_treemap_rect* kiv_treemap_squarify(kiv_ctx* ctx, kiv_treemap_rect rect, const kiv_chart_item* items,
+                                               const int32_t* order, int32_t count, float total);
+KIV_API void kiv_treemap_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Waffle chart ---- */
+
+/* The waffle's block in the state map, under its id. */
+typedef struct kiv_waffle_state {
+    kiv_spring grow;  /* the fill, 0 -> 1 once per block */
+    float fade;       /* hover fade 0..1 */
+    int32_t hovered;  /* item under the pointer, -1 for none */
+    int32_t shown;    /* item last hovered */
+} kiv_waffle_state;
+
+/* The waffle item's draw record, in the frame arena. */
+typedef struct kiv_waffle_data {
+    kiv_chart_item* items; /* copies, negative and not-a-number values as 0; labels by pointer */
+    int32_t count;
+    int32_t* cell_map;     /* columns x rows: the owning item of each cell, -1 for none */
+    int32_t columns, rows;
+    float cell, gap;
+    float total;
+    const char* format;
+    float grow;
+    int32_t shown;         /* item the hover shows, -1 for none */
+    kiv_chart_tooltip_card card;
+    float min_width;       /* the grid, or the legend without its lead gap when wider */
+    uint8_t legend_below;
+} kiv_waffle_data;
+
+/* The items' shares as a grid of cells (10 x 10 by default) filled column by column
+ * from the bottom left, and a legend of shares right of it or below. Returns the item
+ * under the pointer (a cell or a legend row) in the frame of a click, else -1. Labels
+ * are read when the frame is drawn. */
+KIV_API int32_t kiv_waffle(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
+                           const kiv_waffle_options* options);
+KIV_API void kiv_waffle_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Sparkline ---- */
 

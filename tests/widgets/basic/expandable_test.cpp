@@ -1,9 +1,12 @@
 // The expandable card (closed, opened by a click in that frame, true through every
 // closing frame with an inert body, deep nesting, a null flag) and the expandable
-// text (first frame, clamped with its link, expanded, a lines option, a short text).
+// text (first frame, clamped with its link, expanded, a lines option, a short text;
+// only the lines in view built, as the whole text breaks; broken again when the text
+// or the width changes; hard breaks).
 #include "support/ui.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -192,6 +195,153 @@ TEST(ExpandableText, ClampLinkAndExpand) {
         EXPECT_GT(n, lines) << "expanded to every line";
         EXPECT_NEAR(clip->h, (float)n * f, 0.5f);
         EXPECT_EQ(((const kiv_expandable_text_fade*)clip->draw_data)->fade, 0.0f);
+    }
+}
+
+std::string expandable_prose(size_t bytes) {
+    const std::string sentence = "The sync engine uploads files in parallel and keeps offline edits in a journal. ";
+    std::string text;
+    while (text.size() < bytes) text += sentence;
+    text.resize(bytes);
+    return text;
+}
+
+// The text items of the frame but the link: the lines the text built.
+std::vector<const kiv_item*> built_lines(kiv_ctx* ctx) {
+    std::vector<const kiv_item*> out;
+    for (const kiv_item* it : items(ctx)) {
+        const std::string t = text_of(it);
+        if ((it->flags & KIV_ITEM_TEXT) && t != "Show more" && t != "Show less") out.push_back(it);
+    }
+    return out;
+}
+
+std::vector<kiv_text_line> breaks_of(kiv_ctx* ctx, const std::string& text, float size, float width) {
+    const int32_t n = kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text.c_str(), (int32_t)text.size(), width,
+                                             nullptr, 0);
+    std::vector<kiv_text_line> lines((size_t)n);
+    kiv_text_wrap_balanced(ctx, KIV_FONT_REGULAR, size, text.c_str(), (int32_t)text.size(), width, lines.data(), n);
+    return lines;
+}
+
+// 100 KB clamped, and shown whole in a scroll box scrolled to its middle: the lines on
+// screen are built, each as the whole text breaks at the clip's width, and few others.
+TEST(ExpandableText, BuildsTheLinesInViewAsTheTextBreaks) {
+    const std::string text = expandable_prose(100 * 1024);
+    const float view = 300.0f;
+    for (const bool whole : {false, true}) {
+        Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        kiv_ctx_set_display(ctx, 400, (int32_t)view, 1.0f);
+        kiv_expandable_text_options o{};
+        if (whole) o.lines = 1 << 30;
+        auto body = [&] {
+            kiv_scroll_options box{};
+            box.id = "page";
+            box.width = kiv_grow;
+            box.height = kiv_grow;
+            kiv_scroll_begin(ctx, &box);
+            kiv_expandable_text(ctx, "Log", text.c_str(), &o);
+            kiv_scroll_end(ctx);
+        };
+        ui.frames(3, body);
+        const uint32_t clip_id = kiv_id_hash(ctx, "Log") ^ 0xc11fu;
+        if (whole) {
+            kiv_scroll_to(ctx, "page", kiv_state_rect(ctx, clip_id).h / 2.0f);
+            ui.frames(60, body);
+        }
+        const float s = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
+        const float f = 1.45f * s;
+        const kiv_rect clip = kiv_state_rect(ctx, clip_id);
+        const std::vector<kiv_text_line> lines = breaks_of(ctx, text, s, clip.w);
+        ASSERT_GT(lines.size(), 1000u);
+        if (whole) {
+            EXPECT_NEAR(clip.h, (float)lines.size() * f, 1.0f) << "the clip holds every line";
+            EXPECT_LT(clip.y, -clip.h / 3.0f) << "scrolled into the middle";
+        }
+
+        const std::vector<const kiv_item*> built = built_lines(ctx);
+        EXPECT_LE(built.size(), (size_t)(3.0f * view / f) + 2u) << "whole " << whole;
+        std::vector<bool> have(lines.size(), false);
+        for (const kiv_item* it : built) {
+            const long i = std::lround((it->y - clip.y) / f);
+            ASSERT_GE(i, 0);
+            ASSERT_LT((size_t)i, lines.size());
+            const kiv_text_line& l = lines[(size_t)i];
+            EXPECT_EQ(text_of(it), text.substr((size_t)l.start, (size_t)(l.end - l.start))) << "line " << i;
+            EXPECT_NEAR(it->h, f, 0.01f);
+            have[(size_t)i] = true;
+        }
+        const float shown_top = std::fmax(0.0f, clip.y), shown_bottom = std::fmin(view, clip.y + clip.h);
+        for (size_t i = 0; i < lines.size(); i++) {
+            const float top = clip.y + (float)i * f;
+            if (top < shown_bottom && top + f > shown_top) {
+                EXPECT_TRUE(have[i]) << "line " << i << " is on screen";
+            }
+        }
+    }
+}
+
+// The caller's buffer changes in place, then the width: the count follows each change.
+TEST(ExpandableText, BreaksAgainWhenTheTextOrTheWidthChanges) {
+    Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    kiv_ctx_set_display(ctx, 320, 900, 1.0f);
+    char buffer[1024];
+    std::strcpy(buffer, "Two short words.");
+    kiv_expandable_text_options o{};
+    auto body = [&] { kiv_expandable_text(ctx, "About", buffer, &o); };
+    ui.frames(3, body);
+    EXPECT_EQ(link_text(ctx), "");
+
+    std::strcpy(buffer, kTenLines);
+    ui.frame(body);
+    EXPECT_EQ(link_text(ctx), "Show more") << "the same pointer with longer text";
+
+    const float f = 1.45f * kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
+    const uint32_t clip_id = kiv_id_hash(ctx, "About") ^ 0xc11fu;
+    o.lines = 1 << 30; // every line shown: the clip is as high as the count
+    for (const int32_t width : {320, 200, 600}) {
+        kiv_ctx_set_display(ctx, width, 900, 1.0f);
+        ui.frames(2, body);
+        const kiv_rect clip = kiv_state_rect(ctx, clip_id);
+        const size_t n = breaks_of(ctx, buffer, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body), clip.w).size();
+        EXPECT_NEAR(clip.h, (float)n * f, 0.01f) << "width " << width;
+        EXPECT_EQ(built_lines(ctx).size(), n) << "width " << width;
+    }
+
+    // The same length broken at every word: only the bytes tell the change.
+    for (char* c = buffer; *c; c++)
+        if (*c == ' ') *c = '\n';
+    ui.frames(2, body);
+    const size_t words = breaks_of(ctx, buffer, kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),
+                                   kiv_state_rect(ctx, clip_id).w).size();
+    EXPECT_EQ(words, 50u);
+    EXPECT_NEAR(kiv_state_rect(ctx, clip_id).h, (float)words * f, 0.01f);
+
+    std::strcpy(buffer, "Short again.");
+    ui.frames(2, body);
+    EXPECT_NEAR(kiv_state_rect(ctx, clip_id).h, f, 0.01f);
+    ASSERT_EQ(built_lines(ctx).size(), 1u);
+    EXPECT_EQ(text_of(built_lines(ctx)[0]), "Short again.");
+}
+
+// A hard break ends a line, with or without a CR before it, and an empty line keeps
+// its height.
+TEST(ExpandableText, HardBreaks) {
+    for (const char* text : {"First paragraph.\n\nSecond paragraph.", "First paragraph.\r\n\r\nSecond paragraph."}) {
+        Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        kiv_ctx_set_display(ctx, 600, 400, 1.0f);
+        ui.frames(3, [&] { kiv_expandable_text(ctx, "Notes", text, nullptr); });
+        const float f = 1.45f * kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
+        const std::vector<const kiv_item*> built = built_lines(ctx);
+        ASSERT_EQ(built.size(), 3u);
+        const char* expected[] = {"First paragraph.", "", "Second paragraph."};
+        for (size_t i = 0; i < 3; i++) {
+            EXPECT_EQ(text_of(built[i]), expected[i]);
+            EXPECT_NEAR(built[i]->y - built[0]->y, (float)i * f, 0.01f);
+        }
     }
 }
 
