@@ -1,7 +1,8 @@
-// Scatter charts of 1,000 and 100,000 points, with the pointer resting on the plot:
-// the whole frame (the widget call copying the points and finding the nearest one, the
-// layout, and the draw callback laying out the axes and drawing every disc and halo),
-// against a floor of the same points drawn as bare discs, one per point.
+// Scatter charts of 1,000 and 100,000 points, plain and bubbles, with the pointer off the
+// chart and resting on its plot: the whole frame (the widget call copying the points and,
+// when hovered, finding the nearest one; the layout; the draw callback laying out the axes
+// and drawing every halo, disc and bubble outline), against a floor of the same points
+// drawn as bare discs, one per point.
 #include "kiv.h"
 #include "widgets/data/kiv_data.h"
 
@@ -39,6 +40,7 @@ kiv_ctx* make_ctx() {
 void BM_ScatterChart(benchmark::State& state) {
     const int32_t n = (int32_t)state.range(0);
     const bool bubbles = state.range(1) != 0;
+    const bool hover = state.range(2) != 0;
     kiv_ctx* ctx = make_ctx();
     const std::vector<kiv_scatter_point> points = cloud(n);
     std::vector<float> sizes((size_t)n);
@@ -54,9 +56,11 @@ void BM_ScatterChart(benchmark::State& state) {
     };
     frame();
     frame();
-    // The pointer over the middle of the plot, so every frame looks for the nearest point.
+    // With hover, the pointer rests over the middle of the plot, so every frame looks for
+    // the nearest point and draws its crosshair and card; without, it is off the chart.
     const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, "bench"));
-    kiv_input_mouse_move(ctx, r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    if (hover) kiv_input_mouse_move(ctx, r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    else kiv_input_mouse_move(ctx, r.x + r.w + 100.0f, r.y + r.h + 100.0f);
     frame();
     int64_t vertices = 0;
     for (auto _ : state) {
@@ -88,7 +92,10 @@ void BM_DiscFloor(benchmark::State& state) {
     kiv_ctx_destroy(ctx);
 }
 
-BENCHMARK(BM_ScatterChart)->ArgsProduct({{1000, 100000}, {0, 1}})->ArgNames({"points", "bubbles"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScatterChart)
+    ->ArgsProduct({{1000, 100000}, {0, 1}, {0, 1}})
+    ->ArgNames({"points", "bubbles", "hover"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DiscFloor)->Arg(1000)->Arg(100000)->ArgName("points")->Unit(benchmark::kMicrosecond);
 
 } // namespace

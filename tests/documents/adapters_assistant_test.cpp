@@ -1,107 +1,71 @@
-// The loader, image compare, agent plan and status and commit graph kinds through
-// kiv_doc_emit: what each node builds from its property block and bound values.
+// The assistant kinds through kiv_doc_emit: the composer edits the node's bound text
+// and fires on Enter, the voice note keeps its clip in the node's scratch block, the
+// model picker without models says "Model", and the response actions follow their
+// properties.
 #include "emitted.h"
-#include "support/draw_probe.h"
+#include "support/ui.h"
 #include "widgets/chat/kiv_chat.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+using doctest::emitted;
+
 namespace {
 
-struct assistant_doc : doctest::emitted {
-    using doctest::emitted::emitted;
-    const kiv_draw_data* dd = nullptr;
-    void shown(int n = 2) {
-        for (int i = 0; i < n; i++) dd = ui.frame([&] { events = kiv_doc_emit(ctx(), tree.get(), store); });
-    }
-    const kiv_item* drawn_by(kiv_item_draw_fn fn) {
-        for (const kiv_item* it : kivtest::items(ctx()))
-            if (it->draw == fn) return it;
-        return nullptr;
-    }
-};
-
-TEST(DocAssistantKinds, LoaderTakesItsProperties) {
-    assistant_doc doc(R"({"type":"loader","style":"KIV_LOADER_GRID","size":40,"color":"#ff0000"})");
-    doc.shown();
-    const kiv_item* it = doc.drawn_by(kiv_loader_draw);
-    ASSERT_NE(it, nullptr);
-    EXPECT_FLOAT_EQ(it->w, 40.0f);
-    EXPECT_FLOAT_EQ(it->h, 40.0f);
-    const auto* d = (const kiv_loader_data*)it->draw_data;
-    EXPECT_EQ(d->style, KIV_LOADER_GRID);
-    EXPECT_EQ(d->color, 0xFF0000FFu);
-    EXPECT_EQ(doc.events, 0);
+int assistant_texts(kiv_ctx* ctx, const std::string& text) {
+    int n = 0;
+    for (const kiv_item* it : kivtest::items(ctx)) n += kivtest::text_of(it) == text ? 1 : 0;
+    return n;
 }
 
-TEST(DocAssistantKinds, ImageCompareFollowsTheBoundFloat) {
-    assistant_doc doc(R"({"type":"image_compare","id":"cmp","before_label":"Old"})");
-    float split = 0.3f;
-    kiv_bind_color(doc.store, "cmp", (kiv_color*)(void*)&split);
-    doc.shown();
-    const kiv_item* it = doc.drawn_by(kiv_image_compare_draw);
-    ASSERT_NE(it, nullptr);
-    const kiv_rect r = {it->x, it->y, it->w, it->h};
-    EXPECT_FLOAT_EQ(r.h, 280.0f);
-    const auto quads = kivtest::drawn_quads(doc.dd);
-    const auto divider = kivtest::boxes_with_color(quads, 0xE6FFFFFFu);
-    ASSERT_EQ(divider.size(), 1u);
-    EXPECT_NEAR(divider[0].x + 1.0f, r.x + 0.3f * r.w, 0.01f);
-    EXPECT_EQ(kivtest::boxes_with_color(quads, 0x78000000u).size(), 2u);
-    EXPECT_STREQ(((const kiv_image_compare_data*)it->draw_data)->before_label, "Old");
-    EXPECT_EQ(doc.events, 0);
-
-    doc.ui.move(r.x + 0.8f * r.w, r.y + 50.0f);
+TEST(DocAssistantKinds, ComposerEditsTheBoundTextAndFiresOnEnter) {
+    emitted doc(R"({"type":"column","children":[
+        {"type":"chat_composer","id":"prompt","placeholder":"Ask","mic":true,"attachment_count":3,"model_count":2},
+        {"type":"voice_wave","id":"levels","clip":true,"pitch":30}]})");
+    char prompt[64] = "hello";
+    kiv_bind_text(doc.store, "prompt", prompt, sizeof prompt);
+    doc.frames(3);
+    const uint32_t field = kiv_id_hash(doc.ctx(), "prompt") ^ 0xf1e1du;
+    doc.ui.click_through(field, [&] { doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store); });
+    ASSERT_EQ(kiv_focus_id(doc.ctx()), field);
+    kiv_input_text(doc.ctx(), "!");
     doc.frame();
-    doc.ui.press();
+    doc.ui.key(KIV_KEY_ENTER);
     doc.frame();
-    EXPECT_NEAR(split, 0.8f, 1e-4);
+    EXPECT_STREQ(prompt, "hello!");
     EXPECT_EQ(doc.events, 1);
-    doc.ui.release();
-    doc.frame();
-    EXPECT_EQ(doc.events, 0);
+    ASSERT_NE(kiv_bind_last_event(doc.store), nullptr);
+    EXPECT_STREQ(kiv_bind_last_event(doc.store), "prompt");
+    // Counts without names or models build neither chips nor a picker.
+    EXPECT_EQ(assistant_texts(doc.ctx(), "Model"), 0);
+    // The wave takes its pitch from the document, clamped.
+    EXPECT_FLOAT_EQ(kiv_state_rect(doc.ctx(), kiv_id_hash(doc.ctx(), "levels")).h, 14.0f * 24.0f);
 }
 
-TEST(DocAssistantKinds, AgentPlanShowsAnEmptyCard) {
-    for (const char* json : {R"({"type":"agent_plan","id":"p"})", R"({"type":"agent_plan","id":"p","title":"Steps"})"}) {
-        assistant_doc doc(json);
-        doc.shown(3);
-        const std::string title = std::string(json).find("Steps") != std::string::npos ? "Steps" : "Plan";
-        bool titled = false, counted = false;
-        for (const kiv_item* it : kivtest::items(doc.ctx())) {
-            titled |= kivtest::text_of(it) == title;
-            counted |= kivtest::text_of(it) == "0 of 0";
-        }
-        EXPECT_TRUE(titled) << json;
-        EXPECT_TRUE(counted) << json;
-        EXPECT_EQ(doc.events, 0);
-    }
+TEST(DocAssistantKinds, VoiceNoteKeepsItsClipAcrossFrames) {
+    emitted doc(R"({"type":"voice_note","id":"memo","mine":true})");
+    doc.frames(3);
+    EXPECT_EQ(assistant_texts(doc.ctx(), "0:00 / 0:00"), 1);
+    doc.ui.click_through(kiv_id_hash(doc.ctx(), "memo") ^ 0x9a1bu,
+                         [&] { doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store); });
+    const auto* clip = (const kiv_voice_clip*)kiv_bind_scratch(doc.store, "memo", (int32_t)sizeof(kiv_voice_clip));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->playing, 1);
+    EXPECT_STREQ(kiv_bind_last_event(doc.store), "memo");
 }
 
-TEST(DocAssistantKinds, AgentStatusShowsTheNodesText) {
-    assistant_doc doc(R"({"type":"agent_status","text":"Compiling","status":"KIV_TASK_RUNNING","seconds":75})");
-    doc.shown();
-    bool text = false, time = false;
-    for (const kiv_item* it : kivtest::items(doc.ctx())) {
-        text |= kivtest::text_of(it) == "Compiling";
-        time |= kivtest::text_of(it) == "1m 15s";
-    }
-    EXPECT_TRUE(text);
-    EXPECT_TRUE(time);
-    EXPECT_NE(doc.drawn_by(kiv_loader_draw), nullptr);
-    EXPECT_EQ(doc.events, 0);
-}
-
-TEST(DocAssistantKinds, CommitGraphShowsNoCommits) {
-    assistant_doc doc(R"({"type":"commit_graph","id":"log","height":200})");
-    doc.shown();
-    bool empty = false;
-    for (const kiv_item* it : kivtest::items(doc.ctx())) empty |= kivtest::text_of(it) == "No commits";
-    EXPECT_TRUE(empty);
-    EXPECT_NEAR(kiv_state_rect(doc.ctx(), kiv_id_hash(doc.ctx(), "log")).h, 200.0f, 0.5f);
-    EXPECT_EQ(doc.events, 0);
+TEST(DocAssistantKinds, PickerAndActionsFollowTheirProperties) {
+    emitted doc(R"({"type":"column","children":[
+        {"type":"model_picker","id":"model","ghost":true},
+        {"type":"response_actions","id":"acts","copy_text":"the answer","no_share":true}]})");
+    doc.frames(2);
+    EXPECT_EQ(assistant_texts(doc.ctx(), "Model"), 1);
+    const kiv_item* trigger = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "model"));
+    ASSERT_NE(trigger, nullptr);
+    const kiv_item* row = kiv_item_at(doc.ctx(), trigger->next_sibling);
+    EXPECT_EQ(kivtest::children(doc.ctx(), row).size(), 4u) << "copy, regenerate and the thumbs";
 }
 
 } // namespace

@@ -17,6 +17,8 @@ constexpr float kTextPeriod = 0.4f;
 constexpr float kTextLineHeight = 1.45f; // factor of the size
 constexpr int32_t kTextDefaultLines = 3;
 constexpr int32_t kCardScopeFlags = 32;
+constexpr float kCardBorder = 1.0f;      // px
+constexpr float kCardRadiusGrowth = 2.0f; // px over the control radius
 // The state map's slot for the open cards' scope stack, valid only in the frame that set it.
 constexpr uint32_t kCardScopeSlot = 0x7e11ec5cu;
 
@@ -140,6 +142,13 @@ void expandable_card_header(kiv_ctx* ctx, uint32_t header_id, const char* label,
                                              .fill = (hover_tint & 0x00FFFFFFu) | (alpha << 24),
                                              .flags = KIV_ITEM_HIT});
     kiv_kit_cursor(ctx, header_id, false, in.hovered, KIV_CURSOR_HAND);
+    // The card clips square: the hover fill keeps to the card's rounded corners inside
+    // its border, the lower ones only while no body shows under the header.
+    if (kiv_item* it = kiv_item_at(ctx, header)) {
+        const float inner = fmaxf(0.0f, m.radius_control + kCardRadiusGrowth - kCardBorder);
+        it->radii[0] = it->radii[1] = inner;
+        it->radii[2] = it->radii[3] = h <= 0.001f ? inner : 0.0f;
+    }
 
     if (o.icon) {
         kiv_kit_box_open(ctx, 0,
@@ -217,10 +226,10 @@ int kiv_expandable_card_begin(kiv_ctx* ctx, const char* label, bool* open, const
         {.align_self = KIV_ALIGN_STRETCH,
          .width = kiv_grow,
          .fill = kiv_palette_get(ctx, KIV_PAL_SURFACE),
-         .border = 1.0f,
+         .border = kCardBorder,
          .border_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BORDER), kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG),
                                        kiv_clamp01(0.6f * h + hover)),
-         .radius = m.radius_control + 2.0f,
+         .radius = m.radius_control + kCardRadiusGrowth,
          .flags = KIV_ITEM_CLIP});
     kiv_item* c = kiv_item_at(ctx, card);
     c->elevation = KIV_ELEVATION_RESTING;

@@ -56,6 +56,9 @@ kiv_color bar_list_bar_color(kiv_ctx* ctx, kiv_color option, kiv_color item) {
 
 } // namespace
 
+// A row's block is 24 bytes on every build, 32-bit included.
+static_assert(sizeof(kiv_bar_list_row_state) == 24, "a bar list row's state block is 24 bytes");
+
 extern "C" {
 
 int32_t kiv_bar_list(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,

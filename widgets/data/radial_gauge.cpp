@@ -161,7 +161,8 @@ void radial_draw_ring(kiv_ctx* ctx, const kiv_radial_gauge_data& d, kiv_vec2 c, 
 
 int32_t radial_segment_count(float r, float sweep) {
     const float n = roundf(r * sweep / kRadialSegmentPitch);
-    return n < (float)kRadialMinSegments ? kRadialMinSegments : n > (float)kRadialMaxSegments ? kRadialMaxSegments : (int32_t)n;
+    if (!(n >= (float)kRadialMinSegments)) return kRadialMinSegments;
+    return n > (float)kRadialMaxSegments ? kRadialMaxSegments : (int32_t)n;
 }
 
 void radial_draw_segments(kiv_ctx* ctx, const kiv_radial_gauge_data& d, kiv_vec2 c, kiv_color track) {

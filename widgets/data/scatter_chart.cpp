@@ -169,14 +169,7 @@ void scatter_fill_card(kiv_ctx* ctx, kiv_scatter_chart_data* d, float fade, kiv_
     const kiv_scatter_series& ser = d->series[s];
     const kiv_scatter_chart_options& o = d->options;
     kiv_chart_tooltip_card& card = d->card;
-    const kiv_vec2 pointer = kiv_input_pointer(ctx);
-    card.opacity = fade;
-    card.anchor_x = pointer.x;
-    card.anchor_y = pointer.y;
-    card.bounds_x = bounds.x;
-    card.bounds_y = bounds.y;
-    card.bounds_w = bounds.w;
-    card.bounds_h = bounds.h;
+    kiv_chart_card_place(ctx, &card, fade, bounds);
     card.title = ser.name ? ser.name : "";
     const char* x_name = scatter_has_text(o.x_label) ? o.x_label : "x";
     const char* y_name = scatter_has_text(o.y_label) ? o.y_label : "y";
@@ -231,6 +224,8 @@ void scatter_draw_points(kiv_ctx* ctx, const kiv_scatter_chart_data* d, const ki
         for (int32_t i = 0; i < ser.count; i++) {
             if (!scatter_finite_point(ser.points[i])) continue;
             const kiv_vec2 q = scatter_map_point(p, ser.points[i]);
+            // A span past the float range has no scale: its points have no place.
+            if (!isfinite(q.x) || !isfinite(q.y)) continue;
             const float e = kScatterRevealRate * d->entrance - (q.x - p.plot_x) / fmaxf(1.0f, p.plot_w) * kScatterRevealSpan;
             if (e < 0.0f) continue;
             float r = fminf(1.0f, e) * scatter_base_radius(ser, i, p.max_size);

@@ -3,6 +3,7 @@
 // text (first frame, clamped with its link, expanded, a lines option, a short text;
 // only the lines in view built, as the whole text breaks; broken again when the text
 // or the width changes; hard breaks).
+#include "support/draw_probe.h"
 #include "support/ui.h"
 
 #include <cmath>
@@ -107,6 +108,40 @@ TEST(ExpandableCard, FortyNestedClosingCards) {
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(depth_after, depth_before);
     EXPECT_EQ(disabled_after, 0);
+}
+
+// The card clips square, so the header's hover fill carries the card's inner corners:
+// all four while closed, the upper two once a body shows beneath.
+TEST(ExpandableCard, HoverFillKeepsToTheRoundedCorners) {
+    for (const bool open_card : {false, true}) {
+        Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        kiv_ctx_set_display(ctx, 600, 500, 1.0f);
+        bool open = open_card;
+        auto body = [&] {
+            if (kiv_expandable_card_begin(ctx, "Details", &open, nullptr)) {
+                kiv_text(ctx, "Inside", nullptr);
+                kiv_expandable_card_end(ctx);
+            }
+        };
+        ui.frames(3, body);
+        const kiv_rect r = kiv_state_rect(ctx, card_header(ctx, "Details"));
+        ui.move(r.x + 20.0f, r.y + r.h * 0.5f);
+        ui.frames(30, body);
+        const auto quads = kivtest::drawn_quads(kiv_draw_data_get(ctx));
+        const kiv_color tint = kiv_palette_get(ctx, KIV_PAL_HOVER);
+        const kiv_color hovered = (tint & 0x00FFFFFFu) | ((uint32_t)std::lround((float)(tint >> 24) * 0.6f) << 24);
+        const std::vector<kivtest::DrawnQuad> fills = kivtest::boxes_with_color(quads, hovered);
+        ASSERT_EQ(fills.size(), 1u) << "open " << open_card;
+        const kivtest::DrawnQuad* fill = &fills[0];
+        EXPECT_NEAR(fill->y, r.y, 0.5f);
+        EXPECT_NEAR(fill->h, r.h, 0.5f);
+        const float inner = kiv_kit_metrics(ctx).radius_control + 1.0f;
+        EXPECT_FLOAT_EQ(fill->radii[0], inner);
+        EXPECT_FLOAT_EQ(fill->radii[1], inner);
+        EXPECT_FLOAT_EQ(fill->radii[2], open_card ? 0.0f : inner);
+        EXPECT_FLOAT_EQ(fill->radii[3], open_card ? 0.0f : inner);
+    }
 }
 
 TEST(ExpandableCard, NullFlagBuildsNothing) {

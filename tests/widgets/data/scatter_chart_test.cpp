@@ -314,4 +314,19 @@ TEST_F(Scatter, NoSeriesDrawsAxesOverZeroToOne) {
     EXPECT_EQ(kivtest::boxes_with_color(quads, kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE)).size(), 5u);
 }
 
+TEST_F(Scatter, RangesPastTheFloatScaleDrawNoPoints) {
+    // A span that overflows a float has no nice scale: no ticks, no discs, no hover, and
+    // nothing that is not a number reaches the draw list.
+    const kiv_scatter_point huge[] = {{-3e38f, 0}, {3e38f, 1}};
+    const std::vector<kiv_scatter_series> s = {{"huge", huge, nullptr, 2, 0xFF2060C0u}};
+    const kiv_draw_data* dd = run(s, 60);
+    const kiv_rect r = kiv_state_rect(ctx, id());
+    ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    dd = run(s, 3);
+    EXPECT_EQ(state()->hovered, -1);
+    const auto quads = kivtest::drawn_quads(dd);
+    EXPECT_TRUE(kivtest::boxes_with_color(quads, 0xFF2060C0u).empty());
+    for (const DrawnQuad& q : quads) EXPECT_TRUE(isfinite(q.x) && isfinite(q.y) && isfinite(q.w) && isfinite(q.h));
+}
+
 } // namespace
