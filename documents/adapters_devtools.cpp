@@ -35,3 +35,11 @@ int32_t kiv_adapt_log_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* sto
     kiv_doc_keep_ltr(ctx, first);
     return 0;
 }
+
+// No commits: the graph's frame with "No commits" in it.
+int32_t kiv_adapt_commit_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* commits = (const kiv_commit_graph_entry*)kiv_doc_scratch(ctx, store, node, 48);
+    const char* id = kiv_doc_node_id(node);
+    kiv_commit_graph(ctx, id ? id : "", commits, 0, (const kiv_commit_graph_options*)props);
+    return 0;
+}

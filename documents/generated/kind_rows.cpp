@@ -2041,7 +2041,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("code_block", kiv_code_block_options, code_block_props, kiv_adapt_code_block),
     KIV_LEAF("code_editor", kiv_code_editor_options, code_editor_props, kiv_adapt_code_editor),
     KIV_LEAF("comment", kiv_comment_options, comment_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("commit_graph", kiv_commit_graph_options, commit_graph_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("commit_graph", kiv_commit_graph_options, commit_graph_props, kiv_adapt_commit_graph),
     KIV_LEAF("confirm_button", kiv_confirm_button_options, confirm_button_props, kiv_adapt_confirm_button),
     KIV_LEAF("confirm_popover", kiv_confirm_popover_options, confirm_popover_props, kiv_adapt_confirm_popover),
     KIV_LEAF("context_meter", kiv_context_meter_options, context_meter_props, kiv_kind_placeholder_emit),

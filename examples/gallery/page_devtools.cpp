@@ -3,7 +3,8 @@
 // copy; scroll up to stop following, back to the bottom to follow again), a hex dump of a small file header with its fields marked
 // (hover one for its name; click, Shift-click and the arrow keys select; type hex
 // digits to edit; Ctrl+C copies as hex, Ctrl+Shift+C as text), the run status icons,
-// and a property whose label drags its value (Shift for finer steps).
+// a property whose label drags its value (Shift for finer steps), and a branching commit
+// history (click or use the arrow keys, Home and End; double-click or Enter opens).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -19,6 +20,8 @@ struct Devtools {
     kiv_hex_selection selection = {0, 0, 0};
     float opacity = 0.5f;
     char picked[96] = "";
+    int32_t commit = -1;    // the selected commit
+    char opened[64] = "";   // the commit opened last
 };
 
 Devtools devtools;
@@ -149,6 +152,33 @@ void scrub_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A history with a feature branch merged back, a release tag and a remote branch.
+void history_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    static const kiv_commit_graph_entry commits[] = {
+        {"9f3c2a1b7e6d5c4b", "Merge branch 'feature/search'", "Grace Hopper", "2 hours ago", "main, origin/main",
+         {1, 4}},
+        {"8e2b1a0c9d8f7e6a", "Update the changelog", "Grace Hopper", "3 hours ago", nullptr, {2, -1}},
+        {"7d1a0b9c8e7f6d5c", "Fix the 32-bit build\n\nThe cast truncated on i686.", "Alan Turing", "5 hours ago",
+         nullptr, {3, -1}},
+        {"6c0b9a8d7f6e5d4c", "Release 1.4", "Grace Hopper", "yesterday", "tag: v1.4", {6, -1}},
+        {"5b9a8c7d6e5f4a3b", "Search: rank exact matches first", "Ada Lovelace", "yesterday",
+         "feature/search, origin/feature/search", {5, -1}},
+        {"4a8b7c6d5e4f3a2b", "Search: index titles", "Ada Lovelace", "2 days ago", nullptr, {6, -1}},
+        {"3f7a6b5c4d3e2f1a", "Split the parser into stages", "Alan Turing", "3 days ago", nullptr, {7, -1}},
+        {"2e6f5a4b3c2d1e0f", "Add the bench for long histories", "Grace Hopper", "4 days ago", nullptr, {8, -1}},
+        {"1d5e4f3a2b1c0d9e", "Initial import", "Grace Hopper", "last week", "tag: v1.0", {-1, -1}},
+    };
+    open_card(ctx, "Commit graph", grow());
+    kiv_commit_graph_options o{};
+    o.height = 300.0f;
+    o.selected = &d.commit;
+    const kiv_commit_graph_result r = kiv_commit_graph(ctx, "history", commits, 9, &o);
+    if (r.activated >= 0) snprintf(d.opened, sizeof d.opened, "Opened %.7s", commits[r.activated].id);
+    caption(ctx, d.opened[0] ? d.opened : "Double-click a commit or press Enter to open it.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_devtools(kiv_ctx* ctx, Gallery*) {
@@ -158,4 +188,5 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     status_card(ctx);
     scrub_card(ctx);
     kiv_item_close(ctx);
+    history_card(ctx);
 }

@@ -94,4 +94,14 @@ TEST(DocAgentKinds, AgentStatusShowsTheNodesText) {
     EXPECT_EQ(doc.events, 0);
 }
 
+TEST(DocAgentKinds, CommitGraphShowsNoCommits) {
+    agent_doc doc(R"({"type":"commit_graph","id":"log","height":200})");
+    doc.shown();
+    bool empty = false;
+    for (const kiv_item* it : kivtest::items(doc.ctx())) empty |= kivtest::text_of(it) == "No commits";
+    EXPECT_TRUE(empty);
+    EXPECT_NEAR(kiv_state_rect(doc.ctx(), kiv_id_hash(doc.ctx(), "log")).h, 200.0f, 0.5f);
+    EXPECT_EQ(doc.events, 0);
+}
+
 } // namespace

@@ -106,6 +106,29 @@ void assign(kiv_commit_graph_state* state, const kiv_commit_graph_entry* entries
     state->lanes_used = used;
 }
 
+// The parent indices of the last build, two per row, right after the row records
+// (28 bytes each, so the indices stay 4-byte aligned).
+int32_t* kept_parents(const kiv_commit_graph_state* state) {
+    return (int32_t*)(void*)(state->lane_rows + state->row_count);
+}
+
+void keep_parents(kiv_commit_graph_state* state, const kiv_commit_graph_entry* entries, int32_t count) {
+    int32_t* kept = kept_parents(state);
+    for (int32_t i = 0; i < count; i++) {
+        kept[2 * i] = entries[i].parents[0];
+        kept[2 * i + 1] = entries[i].parents[1];
+    }
+}
+
+bool parents_unchanged(const kiv_commit_graph_state* state, const kiv_commit_graph_entry* entries, int32_t count) {
+    if (!state->lane_rows) return false;
+    const int32_t* kept = kept_parents(state);
+    uint32_t differ = 0;
+    for (int32_t i = 0; i < count; i++)
+        differ |= (uint32_t)(kept[2 * i] ^ entries[i].parents[0]) | (uint32_t)(kept[2 * i + 1] ^ entries[i].parents[1]);
+    return differ == 0;
+}
+
 float lane_x(float x, int32_t lane) { return x + kiv_commit_lane_first + kiv_commit_lane_pitch * (float)lane; }
 
 } // namespace
@@ -116,18 +139,26 @@ void kiv_commit_graph_assign_lanes(kiv_ctx* ctx, kiv_commit_graph_state* state, 
                                    int32_t count) {
     if (!state) return;
     if (!entries || count < 0) count = 0;
+    // Parents as they were at the last build, kept after the lane rows: when none has
+    // changed, the hash (a serial chain through every entry) would come out the same,
+    // so a frame over a long history costs one comparison pass instead.
+    if (count == state->row_count && count > 0 && parents_unchanged(state, entries, count)) return;
     uint32_t hash = topology_hash(entries, count);
-    if (hash == state->topology_hash && count == state->row_count) return;
+    if (hash == state->topology_hash && count == state->row_count) {
+        if (count > 0) keep_parents(state, entries, count);
+        return;
+    }
     kiv_mem_free(ctx, state->lane_rows);
     state->lane_rows = nullptr;
     state->row_count = count;
     state->lanes_used = 1;
     state->topology_hash = hash;
     if (count == 0) return;
-    uint64_t bytes = (uint64_t)count * sizeof(kiv_commit_lane_row);
+    uint64_t bytes = (uint64_t)count * (sizeof(kiv_commit_lane_row) + 2 * sizeof(int32_t));
     if (bytes > SIZE_MAX) kiv_mem_oom_abort();
     state->lane_rows = (kiv_commit_lane_row*)kiv_mem_alloc(ctx, (size_t)bytes);
     assign(state, entries, count);
+    keep_parents(state, entries, count);
 }
 
 void kiv_commit_graph_state_free(kiv_ctx* ctx, void* block) {

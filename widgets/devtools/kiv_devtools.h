@@ -85,7 +85,8 @@ typedef struct kiv_commit_graph_state {
     uint32_t topology_hash; /* over the count and the parents only */
     int32_t row_count;
     int32_t lanes_used;     /* at least 1 once built */
-    kiv_commit_lane_row* lane_rows; /* row_count records, through the context's allocator */
+    kiv_commit_lane_row* lane_rows; /* row_count records, then the parent indices they were built
+                                       from (two i32 a row), through the context's allocator */
     uint8_t scroll_pending; /* the keyboard moved the selection: bring it into view */
 } kiv_commit_graph_state;
 
@@ -104,6 +105,21 @@ KIV_API void kiv_commit_graph_draw_lanes(kiv_ctx* ctx, const kiv_item* item, voi
  * enters vertically. */
 KIV_API void kiv_commit_graph_draw_segment(kiv_ctx* ctx, float x, int32_t lane_a, float y_a, int32_t lane_b,
                                            float y_b, kiv_color color);
+
+/* ---- Commit graph ---- */
+
+/* What the user did to the graph's rows this frame; -1 for none. */
+typedef struct kiv_commit_graph_result {
+    int32_t clicked;   /* row clicked */
+    int32_t activated; /* row double-clicked or confirmed with Enter */
+    int32_t hovered;   /* row under the pointer */
+} kiv_commit_graph_result;
+
+/* A commit history as a scrolling list of 30-px rows, newest first: lane graph, ref
+ * badges, the message's first line, author, date and short id; "No commits" without
+ * rows. Only the rows in view are built. A null array or a negative count is no rows. */
+KIV_API kiv_commit_graph_result kiv_commit_graph(kiv_ctx* ctx, const char* label, const kiv_commit_graph_entry* entries,
+                                                 int32_t count, const kiv_commit_graph_options* options);
 
 /* ---- Trace spans and the trace view's layout ---- */
 
