@@ -66,6 +66,20 @@ int32_t kiv_adapt_voice_note(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* s
     return (int32_t)(kiv_voice_note(ctx, kiv_doc_node_id(node), clip, (const kiv_voice_note_options*)props) & 0xFFu);
 }
 
+// The card's track lives in the node's scratch block: no title, no cover, duration 0,
+// its play state kept from frame to frame.
+int32_t kiv_adapt_now_playing(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* track = (kiv_media_track*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_media_track));
+    return (int32_t)kiv_now_playing(ctx, kiv_doc_node_id(node), track, (const kiv_now_playing_options*)props);
+}
+
+// A document gives no levels; the bound float is the play position.
+int32_t kiv_adapt_waveform(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_waveform(ctx, kiv_doc_node_id(node), nullptr, 0, kiv_doc_bound_float(ctx, store, node),
+                        (const kiv_waveform_options*)props) &
+           0xFF;
+}
+
 // The counter keeps its digits in reading order inside right-to-left text.
 int32_t kiv_adapt_counter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const int32_t first = kiv_kit_item_count(ctx);

@@ -342,6 +342,72 @@ typedef struct kiv_voice_clip {
 KIV_API uint32_t kiv_voice_note(kiv_ctx* ctx, const char* label, kiv_voice_clip* clip,
                                 const kiv_voice_note_options* options);
 
+/* ---- Waveform, peaks and now playing -------------------------------------------------- */
+
+/* The draw record of one waveform, in the frame arena. */
+typedef struct kiv_waveform_draw_data {
+    const float* levels; /* frame copy of the caller's levels; a single 0 when empty */
+    int32_t level_count;
+    float position;      /* 0..1; 0 when not seekable */
+    float hover_x;       /* px: the pointer while hovering without dragging, else -1 */
+    float bar, gap;      /* px */
+    kiv_color played, unplayed, hover;
+    float reveal;        /* the reveal spring's position */
+    uint8_t seekable;
+} kiv_waveform_draw_data;
+
+/* A row of rounded bars centred in the width, one per level range, growing in from the
+ * left when first shown. With a position (0..1) it seeks by drag, click and Left and
+ * Right; null makes it display-only. A negative count counts as 0. True when *position
+ * changed. */
+KIV_API int kiv_waveform(kiv_ctx* ctx, const char* label, const float* levels, int32_t count, float* position,
+                         const kiv_waveform_options* options);
+/* Reduces samples to out_count peaks: the largest sample >= 0 of each of out_count
+ * equal ranges, -1 for a range without one (and for every output without samples).
+ * Returns out_count, or 0 when out is null or out_count <= 0. */
+KIV_API int32_t kiv_waveform_peaks(const float* samples, int32_t sample_count, float* out, int32_t out_count);
+/* Draw callback of the waveform; data = kiv_waveform_draw_data. */
+KIV_API void kiv_waveform_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A track, read and written by the now-playing card. */
+typedef struct kiv_media_track {
+    const char* title;  /* null shows empty */
+    const char* artist; /* null shows empty */
+    uint64_t cover;     /* texture of the cover image; 0 draws the placeholder */
+    kiv_color color;    /* placeholder colour, literal or token; 0 = surface_muted */
+    float position;     /* seconds; written when the user seeks */
+    float duration;     /* seconds */
+    uint8_t playing;    /* flipped by the play button */
+} kiv_media_track;
+
+/* The card's block, under its id. */
+typedef struct kiv_now_playing_state {
+    uint8_t dragging;
+    float seek_fade; /* 0..1 */
+    float drag_position; /* seconds */
+    kiv_spring press;    /* the play button's press scale */
+} kiv_now_playing_state;
+
+/* Records of the card's draw callbacks, in the frame arena. */
+typedef struct kiv_now_playing_cover {
+    kiv_color color;
+    uint64_t texture; /* 0: the placeholder */
+} kiv_now_playing_cover;
+typedef struct kiv_now_playing_seek {
+    float fraction; /* 0..1 */
+    float fade;     /* 0..1: hover or drag */
+} kiv_now_playing_seek;
+
+/* A media card: cover, title and artist, previous, play/pause and next, a seek bar
+ * with elapsed and remaining time. Result bits: 1 playing flipped, 2 previous, 4 next,
+ * 8 position written. A null track returns 0 and builds nothing. */
+KIV_API uint32_t kiv_now_playing(kiv_ctx* ctx, const char* label, kiv_media_track* track,
+                                 const kiv_now_playing_options* options);
+/* Draw callbacks of the card (data: kiv_now_playing_cover, kiv_now_playing_seek). */
+KIV_API void kiv_now_playing_cover_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_now_playing_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_now_playing_seek_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Chat composer ------------------------------------------------------------------- */
 
 /* The composer's block, under its id. */
