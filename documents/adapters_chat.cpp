@@ -80,6 +80,20 @@ int32_t kiv_adapt_waveform(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* sto
            0xFF;
 }
 
+// The orb waits; its level is the node's "level" member, clamped by the orb.
+int32_t kiv_adapt_voice_orb(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_voice_orb(ctx, kiv_doc_node_id(node), 0, kiv_doc_node_number(node, "level"),
+                         (const kiv_voice_orb_options*)props) &
+           0xFF;
+}
+
+// The panel waits, over an empty block of levels.
+int32_t kiv_adapt_voice_session(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* levels = (const float*)kiv_doc_scratch(ctx, store, node, 4);
+    return (int32_t)kiv_voice_session(ctx, kiv_doc_node_id(node), 0, levels, 0,
+                                      (const kiv_voice_session_options*)props);
+}
+
 // The counter keeps its digits in reading order inside right-to-left text.
 int32_t kiv_adapt_counter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const int32_t first = kiv_kit_item_count(ctx);

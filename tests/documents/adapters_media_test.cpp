@@ -1,5 +1,6 @@
 // The media and voice kinds through kiv_doc_emit: the now-playing card keeps its track
-// in the node's scratch block, the waveform seeks the node's bound float.
+// in the node's scratch block, the waveform seeks the node's bound float, the orb takes
+// its level from the node, the session waits under its caption.
 #include "emitted.h"
 #include "support/ui.h"
 #include "widgets/chat/kiv_chat.h"
@@ -50,6 +51,32 @@ TEST(DocMediaKinds, WaveformSeeksTheBoundFloat) {
     float position;
     memcpy(&position, slot, sizeof position);
     EXPECT_NEAR(position, 0.75f, 0.002f);
+}
+
+TEST(DocMediaKinds, VoiceOrbLevelAndSessionCaption) {
+    struct Case {
+        const char* json;
+        float level;
+    };
+    const Case cases[] = {{R"({"type":"voice_orb","id":"orb","level":2})", 1.0f},
+                          {R"({"type":"voice_orb","id":"orb"})", 0.0f}};
+    for (const Case& c : cases) {
+        emitted doc(c.json);
+        kiv_anim_set_off(doc.ctx(), 1);
+        doc.frames(2);
+        const kiv_item* orb = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "orb"));
+        ASSERT_NE(orb, nullptr);
+        EXPECT_EQ(((const kiv_voice_orb_draw_data*)orb->draw_data)->level, c.level) << c.json;
+    }
+    emitted waiting(R"({"type":"voice_session","id":"talk","no_end":true})");
+    waiting.frames(2);
+    EXPECT_EQ(media_texts(waiting.ctx(), "Waiting"), 1);
+    EXPECT_EQ(media_texts(waiting.ctx(), "End"), 0);
+    emitted captioned(R"({"type":"voice_session","id":"talk","label":"Connecting","transcript":"hi"})");
+    captioned.frames(2);
+    EXPECT_EQ(media_texts(captioned.ctx(), "Connecting"), 1);
+    EXPECT_EQ(media_texts(captioned.ctx(), "You \xc2\xb7 hi"), 1);
+    EXPECT_EQ(media_texts(captioned.ctx(), "End"), 1);
 }
 
 } // namespace

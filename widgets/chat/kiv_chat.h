@@ -408,6 +408,64 @@ KIV_API void kiv_now_playing_cover_draw(kiv_ctx* ctx, const kiv_item* item, void
 KIV_API void kiv_now_playing_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 KIV_API void kiv_now_playing_seek_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Voice orb and voice session ------------------------------------------------------- */
+
+/* Voice states; the orb takes 0..3 as its modes, anything else as waiting. */
+typedef enum kiv_voice_state {
+    KIV_VOICE_WAITING = 0,
+    KIV_VOICE_LISTENING = 1,
+    KIV_VOICE_THINKING = 2,
+    KIV_VOICE_SPEAKING = 3,
+    KIV_VOICE_MUTED = 4
+} kiv_voice_state;
+
+/* The orb's block, under its id. */
+typedef struct kiv_voice_orb_state {
+    kiv_spring level;
+    kiv_spring press; /* the press scale, 1 at rest */
+    float weight[4];  /* 0..1: how much each mode shows */
+    uint8_t initialised;
+} kiv_voice_orb_state;
+
+/* The orb's draw record, in the frame arena. */
+typedef struct kiv_voice_orb_draw_data {
+    float t;      /* seconds: the context time modulo 10000; 0 with animations off */
+    float level;  /* the level spring's position */
+    float w0, w1, w2, w3;
+    kiv_color color, light, lighter; /* C, C mixed 28 % and 50 % toward white */
+    float hovered; /* 1 or 0 */
+} kiv_voice_orb_draw_data;
+
+/* The animated sphere of a voice assistant: breathing while waiting, swelling with the
+ * level (clamped to 0..1) while listening or speaking, a ring of dots while thinking.
+ * True when clicked or activated by Enter or Space. */
+KIV_API int kiv_voice_orb(kiv_ctx* ctx, const char* label, int32_t mode, float level,
+                          const kiv_voice_orb_options* options);
+/* Draw callback of the orb; data = kiv_voice_orb_draw_data. */
+KIV_API void kiv_voice_orb_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* One wobbling blob layer, coloured from its centre to its rim; seed 0..3 picks the
+ * member (base, light, shade, sheen), the base one also stroking its rim. */
+KIV_API void kiv_voice_orb_blob(kiv_ctx* ctx, kiv_vec2 centre, float radius, float amplitude, float phase,
+                                kiv_color centre_color, kiv_color rim_color, int32_t seed);
+
+/* The transcript's per-glyph colours, in the frame arena. */
+typedef struct kiv_voice_transcript_colors {
+    int32_t name_length; /* bytes of the speaker's name */
+    int32_t spoken_end;  /* bytes up to the end of what was said */
+    kiv_color name;
+    kiv_color upcoming;
+} kiv_voice_transcript_colors;
+
+/* The panel of a live voice conversation: status and legend, the live wave, the
+ * transcript line, Mute and End. Result bits: 1 mute flipped, 2 End clicked. */
+KIV_API uint32_t kiv_voice_session(kiv_ctx* ctx, const char* label, int32_t state, const float* levels,
+                                   int32_t count, const kiv_voice_session_options* options);
+/* The transcript's glyph-colour hook (user = kiv_voice_transcript_colors): the name
+ * colour before the name's end, the default up to the end of the spoken part, the
+ * upcoming colour after it. */
+KIV_API kiv_color kiv_voice_transcript_color(kiv_ctx* ctx, void* user, int32_t byte_index, float glyph_x,
+                                             float line_y, float* y_offset, kiv_color color);
+
 /* ---- Chat composer ------------------------------------------------------------------- */
 
 /* The composer's block, under its id. */
