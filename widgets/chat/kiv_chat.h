@@ -342,6 +342,27 @@ typedef struct kiv_voice_clip {
 KIV_API uint32_t kiv_voice_note(kiv_ctx* ctx, const char* label, kiv_voice_clip* clip,
                                 const kiv_voice_note_options* options);
 
+/* ---- Citations --------------------------------------------------------------------------- */
+
+/* A web source an answer cites (caller-owned, read only; every field optional). */
+typedef struct kiv_citation_source {
+    const char* title;
+    const char* url;
+    const char* snippet; /* the quoted passage of the hover card */
+} kiv_citation_source;
+
+/* The host of a URL in the frame arena: after "://", without a leading "www.", up to
+ * the first '/', '?' or '#' (a port and user information stay); "" for null. */
+KIV_API const char* kiv_citation_host(kiv_ctx* ctx, const char* url);
+/* A size x size tile with the host's first letter on its series colour. */
+KIV_API void kiv_citation_favicon(kiv_ctx* ctx, const char* host, float size);
+/* An inline chip with the source's host (or its number) and, with a source, a hover
+ * card of host, title and snippet. True when clicked. */
+KIV_API int kiv_citation(kiv_ctx* ctx, int32_t number, const kiv_citation_source* source);
+/* A sideways strip of source cards; the index of the card clicked, or -1. */
+KIV_API int32_t kiv_citation_list(kiv_ctx* ctx, const char* label, const kiv_citation_source* sources,
+                                  int32_t count);
+
 /* ---- Waveform, peaks and now playing -------------------------------------------------- */
 
 /* The draw record of one waveform, in the frame arena. */
