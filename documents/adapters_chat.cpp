@@ -46,6 +46,20 @@ int32_t kiv_adapt_model_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     return kiv_model_picker(ctx, kiv_doc_node_id(node), nullptr, 0, nullptr, (const kiv_model_picker_options*)props);
 }
 
+// A document gives no usage: the meter reads zero whatever its unit.
+int32_t kiv_adapt_context_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_context_meter(ctx, kiv_doc_node_id(node), 0.0f, 0.0f, (const kiv_context_meter_options*)props);
+    return 0;
+}
+
+// No cards from a document: an empty grid, never an event.
+int32_t kiv_adapt_prompt_suggestions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* cards = (const kiv_prompt_suggestion*)kiv_doc_scratch(ctx, store, node, 24);
+    return kiv_prompt_suggestions(ctx, kiv_doc_node_id(node), cards, 0, (const kiv_prompt_suggestions_options*)props) >= 0
+               ? 1
+               : 0;
+}
+
 // The composer edits the node's bound text.
 int32_t kiv_adapt_chat_composer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);

@@ -1,6 +1,7 @@
 // The media and voice kinds through kiv_doc_emit: the now-playing card keeps its track
 // in the node's scratch block, the waveform seeks the node's bound float, the orb takes
-// its level from the node, the session waits under its caption.
+// its level from the node, the session waits under its caption; the meter and the
+// suggestions a document builds are empty.
 #include "emitted.h"
 #include "support/ui.h"
 #include "widgets/chat/kiv_chat.h"
@@ -77,6 +78,20 @@ TEST(DocMediaKinds, VoiceOrbLevelAndSessionCaption) {
     EXPECT_EQ(media_texts(captioned.ctx(), "Connecting"), 1);
     EXPECT_EQ(media_texts(captioned.ctx(), "You \xc2\xb7 hi"), 1);
     EXPECT_EQ(media_texts(captioned.ctx(), "End"), 1);
+}
+
+TEST(DocMediaKinds, MeterAndSuggestionsFromADocumentStayEmpty) {
+    emitted doc(R"({"type":"column","children":[
+        {"type":"context_meter","id":"ctx","unit":"words","part_count":3},
+        {"type":"prompt_suggestions","id":"starters","columns":3}]})");
+    doc.frames(3);
+    EXPECT_EQ(media_texts(doc.ctx(), "0%"), 1);
+    const kiv_item* grid = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "starters"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->child_count, 0);
+    EXPECT_EQ(grid->columns, 3);
+    doc.ui.click_point(grid->x + 5.0f, grid->y + 1.0f, [&] { doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store); });
+    EXPECT_EQ(doc.events, 0);
 }
 
 } // namespace

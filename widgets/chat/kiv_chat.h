@@ -363,6 +363,40 @@ KIV_API int kiv_citation(kiv_ctx* ctx, int32_t number, const kiv_citation_source
 KIV_API int32_t kiv_citation_list(kiv_ctx* ctx, const char* label, const kiv_citation_source* sources,
                                   int32_t count);
 
+/* ---- Context meter and prompt suggestions ---------------------------------------------- */
+
+/* The ring's draw record, in the frame arena. */
+typedef struct kiv_context_meter_ring {
+    float fraction; /* the smoothed one; above 1 draws a full ring */
+    kiv_color arc, track;
+} kiv_context_meter_ring;
+
+/* A ring and percentage of used / capacity (options->parts: a const kiv_chart_item
+ * array of part_count parts, see kiv_data.h), with a hover card of the usage, the
+ * breakdown and a hint once 80 % is reached. Values that are not finite read as 0. */
+KIV_API void kiv_context_meter(kiv_ctx* ctx, const char* label, float used, float capacity,
+                               const kiv_context_meter_options* options);
+/* Draw callback of the ring; data = kiv_context_meter_ring. */
+KIV_API void kiv_context_meter_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A starter prompt of an empty chat (caller-owned, read only). */
+typedef struct kiv_prompt_suggestion {
+    const char* icon;        /* optional icon-font text */
+    const char* title;
+    const char* description; /* optional */
+} kiv_prompt_suggestion;
+
+/* A card's block, under its id. */
+typedef struct kiv_prompt_suggestion_state {
+    float hover;      /* 0..1 */
+    kiv_spring press; /* the press scale, 1 at rest */
+} kiv_prompt_suggestion_state;
+
+/* A grid of prompt cards (columns <= 0: 2, each at least 200 px); the index of the card
+ * clicked this frame, or -1. */
+KIV_API int32_t kiv_prompt_suggestions(kiv_ctx* ctx, const char* label, const kiv_prompt_suggestion* items,
+                                       int32_t count, const kiv_prompt_suggestions_options* options);
+
 /* ---- Waveform, peaks and now playing -------------------------------------------------- */
 
 /* The draw record of one waveform, in the frame arena. */
