@@ -14,7 +14,7 @@ constexpr float kOrbLevelPeriod = 0.18f;  // s
 constexpr float kOrbPressed = 0.97f;      // the scale while held
 constexpr int32_t kOrbRim = 72;           // rim points of a blob
 constexpr int32_t kOrbDots = 12;          // thinking dots
-constexpr kiv_color kOrbNeutral = 0xFF4F7CF6u; // the orb under the neutral accent
+constexpr kiv_color kOrbNeutral = kiv_rgb_hex(0x4F7CF6); // the orb under the neutral accent
 constexpr kiv_color kOrbWhite = 0xFFFFFFFFu;
 constexpr kiv_color kOrbBlack = 0xFF000000u;
 // Seed offsets of the blob members: base, light, shade, sheen.

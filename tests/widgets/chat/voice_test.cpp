@@ -66,6 +66,27 @@ TEST(VoiceOrb, DefaultSizeAndBaseRadius) {
     EXPECT_FALSE(kiv_ctx_wants_frame(r.ctx())) << "a still orb asks for no frames";
 }
 
+TEST(VoiceOrb, ColourOfTheAccentTheNeutralAccentAndTheCaller) {
+    struct Case {
+        int32_t accent;
+        kiv_color option;
+        const char* name;
+    };
+    const Case cases[] = {{0, 0, "neutral"}, {kVoiceViolet, 0, "violet"}, {0, 0xFF204060u, "caller"},
+                          {0, KIV_COLOR_TOKEN(KIV_PAL_DANGER), "token"}};
+    for (const Case& c : cases) {
+        OrbRig r;
+        kiv_theme_set_accent(r.ctx(), c.accent);
+        r.o.color = c.option;
+        r.frame();
+        const kiv_color expected = c.option == 0xFF204060u          ? c.option
+                                   : c.option                       ? kivtest::slot(r.ctx(), KIV_PAL_DANGER)
+                                   : c.accent == kVoiceViolet ? kivtest::slot(r.ctx(), KIV_PAL_ACCENT)
+                                                                    : kiv_color(0xFFF67C4Fu); // R 79, G 124, B 246
+        EXPECT_EQ(r.record()->color, expected) << c.name;
+    }
+}
+
 TEST(VoiceOrb, ModesOutsideTheTableAndTheFirstFrame) {
     struct Case {
         int32_t mode;
