@@ -113,7 +113,7 @@ bool now_playing_play(kiv_ctx* ctx, uint32_t card, kiv_now_playing_state* st, ki
     kiv_icon_crossfade(ctx, card ^ kNowPlayingGlyphSalt, track->playing ? kNowPlayingPauseGlyph : kNowPlayingPlayGlyph,
                        18.0f, bg);
     kiv_item_parent_pop(ctx);
-    if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
+    if (in.focused && in.focus_visible) kiv_kit_focus_ring_over(ctx, index, 1.0f);
     return in.clicked != 0;
 }
 
@@ -205,7 +205,7 @@ int kiv_waveform(kiv_ctx* ctx, const char* label, const float* levels, int32_t c
     it->text_direction = KIV_DIRECTION_LTR;
     if (seekable) it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     kiv_item_attach_draw(ctx, index, kiv_waveform_draw, d, false);
-    if (seekable && in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
+    if (seekable && in.focused && in.focus_visible) kiv_kit_focus_ring_over(ctx, index, 1.0f);
     kiv_kit_set_last(ctx, id, index);
     return changed ? 1 : 0;
 }

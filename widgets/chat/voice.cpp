@@ -141,7 +141,7 @@ int kiv_voice_orb(kiv_ctx* ctx, const char* label, int32_t mode, float level, co
     it->scale = st->press.position > 0.0f ? st->press.position : 1.0f;
     it->flags |= KIV_ITEM_HIT | kiv_item_clickable;
     kiv_item_attach_draw(ctx, index, kiv_voice_orb_draw, d, false);
-    if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
+    if (in.focused && in.focus_visible) kiv_kit_focus_ring_over(ctx, index, 1.0f);
     kiv_kit_cursor(ctx, id, false, in.hovered != 0, KIV_CURSOR_HAND);
     if (animating) kiv_ctx_request_frame(ctx);
     kiv_kit_set_last(ctx, id, index);

@@ -181,6 +181,7 @@ TEST(Waveform, SeeksByClickDragAndArrows) {
     w.ui.key(KIV_KEY_RIGHT);
     w.frame();
     EXPECT_NEAR(w.position, 0.35f, 0.001f);
+
     for (int i = 0; i < 2; i++) {
         w.ui.key(KIV_KEY_LEFT);
         w.frame();
@@ -203,6 +204,20 @@ TEST(Waveform, SeeksByClickDragAndArrows) {
     w.ui.move(w.at(0.9f).x, p.y + 80.0f);
     w.frame();
     EXPECT_NEAR(w.position, 0.6f, 0.001f);
+}
+
+TEST(Waveform, FocusRingDrawsOverTheBars) {
+    WaveformRig w;
+    w.ui.frames(3, [&] { w.build(); });
+    w.ui.key(KIV_KEY_TAB);
+    w.frame();
+    ASSERT_EQ(kiv_focus_id(w.ctx()), kiv_id_hash(w.ctx(), "wave"));
+    const kiv_draw_data* dd = w.frame();
+    EXPECT_EQ(w.bars(dd).size(), 20u) << "the ring keeps the bars";
+    int rings = 0;
+    for (const DrawnQuad& q : kivtest::drawn_quads(dd))
+        if (q.mode == KIV_VERTEX_MODE_BOX && q.w > w.item()->w) rings++;
+    EXPECT_GE(rings, 1);
 }
 
 TEST(Waveform, NonFinitePositionReadsAsZero) {
