@@ -53,20 +53,6 @@ float waveform_seek(kiv_ctx* ctx, uint32_t id, waveform_state* st, const kiv_int
     return position;
 }
 
-// A fade toward `on` with the hover factor; set at once with animations off or in the
-// first frames.
-float media_fade(kiv_ctx* ctx, float* amount, bool on) {
-    const float target = on ? 1.0f : 0.0f;
-    if (!kiv_kit_animations_on(ctx) || kiv_ctx_frame_number(ctx) < 2) {
-        *amount = target;
-        return *amount;
-    }
-    return kiv_kit_fade(ctx, amount, on);
-}
-
-// "m:ss" of a time in seconds; below 0 or not finite reads 0:00.
-const char* media_clock(kiv_ctx* ctx, float seconds) { return kiv_voice_clock_text(ctx, seconds); }
-
 // The seek bar of the card: drag to a new time, written when the button comes up.
 bool now_playing_seek(kiv_ctx* ctx, uint32_t card, kiv_now_playing_state* st, kiv_media_track* track,
                       float duration, bool* hovered) {
@@ -256,7 +242,7 @@ uint32_t kiv_now_playing(kiv_ctx* ctx, const char* label, kiv_media_track* track
     const float duration = media_finite(track->duration);
     bool seek_hovered = false;
     if (now_playing_seek(ctx, d, st, track, duration, &seek_hovered)) result |= 8u;
-    const float fade = media_fade(ctx, &st->seek_fade, seek_hovered || st->dragging);
+    const float fade = kiv_kit_fade(ctx, &st->seek_fade, seek_hovered || st->dragging);
     const float t = st->dragging ? st->drag_position : media_finite(track->position);
     const float fraction = duration > 0.0f ? kiv_clamp01(t / duration) : 0.0f;
 
@@ -316,7 +302,7 @@ uint32_t kiv_now_playing(kiv_ctx* ctx, const char* label, kiv_media_track* track
     kiv_item_parent_pop(ctx);
 
     kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 10.0f, .width = kiv_grow});
-    kiv_kit_text(ctx, media_clock(ctx, t), media_time_look(ctx));
+    kiv_kit_text(ctx, kiv_voice_clock_text(ctx, t), media_time_look(ctx));
     const int32_t bar = kiv_item_push_sized(ctx, d ^ kNowPlayingSeekSalt, kiv_grow, kiv_fixed(14.0f));
     kiv_item_at(ctx, bar)->flags |= KIV_ITEM_HIT;
     auto* seek = kiv_frame_record<kiv_now_playing_seek>(ctx);
@@ -324,7 +310,7 @@ uint32_t kiv_now_playing(kiv_ctx* ctx, const char* label, kiv_media_track* track
     seek->fade = fade;
     kiv_item_attach_draw(ctx, bar, kiv_now_playing_seek_draw, seek, false);
     const float remaining = duration - t > 0.0f ? duration - t : 0.0f;
-    kiv_kit_text(ctx, kiv_arena_printf(ctx, "-%s", media_clock(ctx, remaining)), media_time_look(ctx));
+    kiv_kit_text(ctx, kiv_arena_printf(ctx, "-%s", kiv_voice_clock_text(ctx, remaining)), media_time_look(ctx));
     kiv_item_parent_pop(ctx);
 
     kiv_id_pop(ctx);
