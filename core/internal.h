@@ -116,6 +116,11 @@ void* kiv_state_get_owned(kiv_ctx* ctx, uint32_t id, uint64_t size, kiv_state_dt
 // kiv_state_find for a block made by kiv_state_get_owned with `destructor`: null when
 // the id holds no such block of at least size bytes; nothing is created.
 void* kiv_state_find_owned(kiv_ctx* ctx, uint32_t id, uint64_t size, kiv_state_dtor_fn destructor);
+// A block of exactly `size` bytes: a block of another size under the id is another
+// kind's, let go of (readable until the frame is drawn) and a zeroed one made.
+void* kiv_state_get_exact(kiv_ctx* ctx, uint32_t id, uint64_t size);
+// The id's block when it has exactly `size` bytes, else null; nothing is made.
+void* kiv_state_find_exact(kiv_ctx* ctx, uint32_t id, uint64_t size);
 // kiv_state_entry_get that also remembers the slot for the item index.
 kiv_state_entry* kiv_state_entry_remember(kiv_ctx* ctx, int32_t index, uint32_t id);
 

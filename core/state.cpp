@@ -274,3 +274,20 @@ void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count) {
 }
 
 } // extern "C"
+
+// A widget asks for its block by its type's size, so a block of another size under the
+// id was made by another kind of widget that shares the id: handing it over would let
+// one widget read another's fields as its own.
+void* kiv_state_get_exact(kiv_ctx* ctx, uint32_t id, uint64_t size) {
+    kiv_state_entry* e = kiv_state_entry_get(ctx, id);
+    drop_owned_block(ctx, e);
+    if (e->block && e->block_size != size) retire_block(ctx, e, nullptr);
+    return block_of_size(ctx, e, size);
+}
+
+void* kiv_state_find_exact(kiv_ctx* ctx, uint32_t id, uint64_t size) {
+    kiv_state_entry* e = lookup(ctx, id);
+    if (!e || !e->block || e->block_size != size || *owned_flag(&ctx->state, e)) return nullptr;
+    e->last_frame = ctx->frame;
+    return e->block;
+}

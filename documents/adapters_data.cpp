@@ -41,6 +41,25 @@ int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     return shown >= 0 ? 1 : 0;
 }
 
+// A document gives a sankey its nodes (the option list) but no flows: the nodes stand
+// in one column, 2 px high.
+int32_t kiv_adapt_sankey(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t count = 0;
+    const char* const* names = kiv_doc_node_options(node, &count);
+    const char* id = kiv_doc_node_id(node);
+    const int32_t clicked = kiv_sankey(ctx, id, names, count, (const kiv_sankey_flow*)kiv_doc_scratch(ctx, store, node, 0), 0,
+                                       (const kiv_sankey_options*)props);
+    return clicked >= 0 ? 1 : 0;
+}
+
+// No rings from a document: the centre text and caption alone.
+int32_t kiv_adapt_activity_rings(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    const int32_t clicked = kiv_activity_rings(ctx, id, (const kiv_chart_item*)kiv_doc_scratch(ctx, store, node, 0), 0,
+                                               (const kiv_activity_rings_options*)props);
+    return clicked >= 0 ? 1 : 0;
+}
+
 // A document gives these charts no data: the radar shows the web of the label's
 // pieces, the funnel nothing, the split bar its empty track. Each asks for the node's
 // scratch block, as every chart of a document does, though none reads it.
@@ -227,11 +246,20 @@ int32_t kiv_adapt_waffle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store
     return kiv_waffle(ctx, kiv_doc_node_id(node), none, 0, (const kiv_waffle_options*)props) >= 0 ? 1 : 0;
 }
 
-// The knob edits the float the store keeps for the node over 0..1, under the node's id.
+// The knob edits the float the store keeps for the node over 0..1, under the node's id;
+// a change is the node's event.
 int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
-             (const kiv_knob_options*)props);
-    return 0;
+    return kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
+                    (const kiv_knob_options*)props)
+               ? 1
+               : 0;
+}
+
+// A one-channel meter whose amplitude is the first float of the node's scratch block,
+// silent until the host writes one there.
+int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const float* level = (const float*)kiv_doc_scratch(ctx, store, node, 1);
+    return kiv_level_meter(ctx, kiv_doc_node_id(node), level, 1, (const kiv_level_meter_options*)props) ? 1 : 0;
 }
 
 // A document flame graph has no spans, so it shows "No spans". Its view is a whole

@@ -52,9 +52,9 @@ float* amount_at(void* block, int32_t offset) { return offset >= 0 ? (float*)((u
 
 void* kiv_kit_state(kiv_ctx* ctx, uint32_t id, uint64_t size, bool keep, bool* created) {
     if (created) *created = false;
-    if (void* block = kiv_state_find(ctx, id, size, 0)) return block;
+    if (void* block = kiv_state_find_exact(ctx, id, size)) return block;
     if (created) *created = true;
-    if (keep) return kiv_state_get(ctx, id, size);
+    if (keep) return kiv_state_get_exact(ctx, id, size);
     return kiv_arena_alloc(ctx, size); // zero-filled
 }
 
@@ -112,7 +112,7 @@ kiv_kit_control kiv_kit_read(kiv_ctx* ctx, uint32_t id, const kiv_kit_spec& spec
     const bool untouched = !(c.in.hovered | c.in.held | c.in.focused | c.in.focus_visible);
     const bool wanted = !untouched && keeps_state(c.in, spec.keep);
     if (spec.amounts_only && (untouched || (!wanted && at_rest(c.in, spec)))) {
-        c.state = kiv_state_find(ctx, id, spec.size, 0);
+        c.state = kiv_state_find_exact(ctx, id, spec.size);
         if (!c.state) {
             // A fresh block would hold the rest values, and nothing would move them.
             c.press = 1.0f;

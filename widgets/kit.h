@@ -247,21 +247,24 @@ int32_t kiv_kit_text(kiv_ctx* ctx, const char* text, const kiv_kit_text_look& lo
 // ---- State blocks ---------------------------------------------------------------------------
 
 // The widget's state block of type T under `id`: zeroed when it is made, kept while the
-// widget is built. `created` (may be null) tells whether it was made now.
+// widget is built. `created` (may be null) tells whether it was made now. A block of
+// another size under the id is another kind's: it is let go of and a zeroed one made
+// (a block of the same size cannot be told apart, so a widget still checks what it
+// indexes with).
 template <typename T>
 inline T* kiv_kit_state_of(kiv_ctx* ctx, uint32_t id) {
-    return (T*)kiv_state_get(ctx, id, sizeof(T));
+    return (T*)kiv_state_get_exact(ctx, id, sizeof(T));
 }
 template <typename T>
 inline T* kiv_kit_state_of(kiv_ctx* ctx, uint32_t id, bool* created) {
-    T* kept = (T*)kiv_state_find(ctx, id, sizeof(T), 0);
+    T* kept = (T*)kiv_state_find_exact(ctx, id, sizeof(T));
     *created = kept == nullptr;
-    return kept ? kept : (T*)kiv_state_get(ctx, id, sizeof(T));
+    return kept ? kept : (T*)kiv_state_get_exact(ctx, id, sizeof(T));
 }
-// Its block when it has one, else null (made when `create`).
+// Its block when it has one of T's size, else null (made when `create`).
 template <typename T>
 inline T* kiv_kit_state_find(kiv_ctx* ctx, uint32_t id, bool create = false) {
-    return (T*)kiv_state_find(ctx, id, sizeof(T), create ? 1 : 0);
+    return (T*)(create ? kiv_state_get_exact(ctx, id, sizeof(T)) : kiv_state_find_exact(ctx, id, sizeof(T)));
 }
 // The block of a widget whose block owns memory, which `release` frees: a block the id
 // holds for another kind (another destructor, or a plain block) is let go of and a

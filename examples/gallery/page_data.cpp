@@ -1,8 +1,8 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
 // scatter and bubble charts, radial gauges, a live bar list, heatmaps, a treemap, waffles,
-// a radar chart, a funnel, split bars, sparklines, a grouped table, a table sorted from its
-// header, a 10,000-row data grid,
-// readouts, dot displays and button groups.
+// a radar chart, a funnel, split bars, a budget sankey, activity rings, sparklines, a
+// grouped table, a table sorted from its header, a 10,000-row data grid, readouts, dot
+// displays and button groups.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
 
@@ -164,6 +164,40 @@ void proportions(kiv_ctx* ctx) {
     spent.grayscale = 1;
     kiv_pattern_meter(ctx, "budget", budget, 3, &spent);
     caption(ctx, "Point at a segment or a legend entry, or focus a bar and use the arrow keys.");
+    kiv_item_close(ctx);
+}
+
+// A month's budget as flows from income through the budget to spending and savings,
+// and three goals as activity rings with a legend and a centre text.
+void flows_and_rings(kiv_ctx* ctx) {
+    static const char* const nodes[] = {"Salary", "Freelance", "Budget", "Housing", "Living", "Savings",
+                                        "Rent", "Utilities", "Groceries", "Transport", "Fun"};
+    static const kiv_sankey_flow flows[] = {
+        {0, 2, 4200}, {1, 2, 900},  {2, 3, 1850}, {2, 4, 2150}, {2, 5, 1100}, {3, 6, 1600},
+        {3, 7, 250},  {4, 8, 820},  {4, 9, 430},  {4, 10, 900},
+    };
+    static const kiv_chart_item goals[] = {{"Move", 0.82f, 0}, {"Exercise", 1.3f, 0}, {"Stand", 0.45f, 0}};
+    open_cards(ctx);
+    open_card(ctx, "Monthly budget", grow());
+    kiv_sankey_options budget{};
+    budget.format = "$%.0f";
+    budget.height = 280;
+    const int32_t clicked = kiv_sankey(ctx, "budget flows", nodes, 11, flows, 10, &budget);
+    static char picked[96] = "Point at a ribbon or a node; click one.";
+    if (clicked >= 11)
+        snprintf(picked, sizeof picked, "Clicked the flow %s \xE2\x86\x92 %s.", nodes[flows[clicked - 11].from],
+                 nodes[flows[clicked - 11].to]);
+    else if (clicked >= 0)
+        snprintf(picked, sizeof picked, "Clicked %s.", nodes[clicked]);
+    caption(ctx, picked);
+    kiv_item_close(ctx);
+    open_card(ctx, "Activity rings", fixed(380));
+    kiv_activity_rings_options rings{};
+    rings.legend = 1;
+    rings.center = "82%";
+    rings.caption = "of goal";
+    kiv_activity_rings(ctx, "goals", goals, 3, &rings);
+    kiv_item_close(ctx);
     kiv_item_close(ctx);
 }
 
@@ -653,7 +687,9 @@ void instruments(kiv_ctx* ctx) {
     open_card(ctx, "Knobs", grow());
     open_row(ctx, 16);
     static float gain = 0.6f, pan = -0.2f, cutoff = 1200.0f, locked = 40.0f;
-    kiv_knob(ctx, "Gain", &gain, 0, 1, nullptr);
+    kiv_knob_options plain{};
+    plain.format = "%.2f";
+    kiv_knob(ctx, "Gain", &gain, 0, 1, &plain);
     kiv_knob_options bipolar{};
     bipolar.bipolar = 1;
     bipolar.format = "%.2f";
@@ -671,6 +707,39 @@ void instruments(kiv_ctx* ctx) {
     kiv_knob(ctx, "Locked", &locked, 0, 100, &off);
     kiv_item_close(ctx);
     caption(ctx, "Drag up or down (Shift for fine steps); double-click to reset.");
+    kiv_item_close(ctx);
+
+    open_card(ctx, "Level meters", grow());
+    open_row(ctx, 24);
+    const float stereo[2] = {0.5f, 0.3f};
+    kiv_level_meter_options scaled{};
+    scaled.scale = 1;
+    scaled.length = 140;
+    kiv_level_meter(ctx, "Stereo", stereo, 2, &scaled);
+    const float bus[4] = {0.7f, 0.1f, 0.4f, 0.2f};
+    kiv_level_meter_options segmented{};
+    segmented.segmented = 1;
+    segmented.length = 140;
+    segmented.thickness = 5;
+    kiv_level_meter(ctx, "Bus", bus, 4, &segmented);
+    // Full scale in the first frame and on each hit: the lamp stays lit until clicked,
+    // the bar falls back and the peak holds before it follows.
+    static bool started = false;
+    const bool hit = kiv_button(ctx, "Hit", nullptr);
+    const float kick = !started || hit ? 1.0f : 0.25f;
+    started = true;
+    kiv_level_meter_options clip{};
+    clip.length = 140;
+    clip.thickness = 8;
+    kiv_level_meter(ctx, "Kick", &kick, 1, &clip);
+    kiv_item_close(ctx);
+    const float room = 0.18f;
+    kiv_level_meter_options wide{};
+    wide.horizontal = 1;
+    wide.scale = 1;
+    wide.length = 260;
+    kiv_level_meter(ctx, "Room", &room, 1, &wide);
+    caption(ctx, "Click a lit lamp to reset it.");
     kiv_item_close(ctx);
 
     open_card(ctx, "Button groups", fixed(260));
@@ -839,6 +908,7 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     bar_list(ctx);
     kiv_item_close(ctx);
     shares(ctx);
+    flows_and_rings(ctx);
     sparklines(ctx);
     files_table(ctx);
     sorted_table(ctx);

@@ -1,5 +1,6 @@
 #include "core/internal.h"
 #include "support/harness.h"
+#include "widgets/kit.h"
 
 #include <gtest/gtest.h>
 
@@ -342,4 +343,32 @@ TEST(State, ADestructorSetAfterAPlainGetKeepsTheBlock) {
     EXPECT_EQ(destroyed, 0);
     h.end();
     EXPECT_EQ(destroyed, 1);
+}
+
+// Widgets ask for their blocks by their type's size: a block of another size under the
+// id is another kind's, so the asker starts from zeros, and a find of another size sees
+// nothing. The plain calls keep their grow-and-keep rule.
+TEST(State, ExactBlocksOfAnotherSizeStartAfresh) {
+    Harness h;
+    kiv_ctx* ctx = h.ctx();
+    h.begin();
+    auto* a = (uint8_t*)kiv_state_get_exact(ctx, 9, 24);
+    memset(a, 0xCD, 24);
+    EXPECT_EQ(kiv_state_get_exact(ctx, 9, 24), a) << "its own size: kept";
+    EXPECT_EQ(kiv_state_find_exact(ctx, 9, 24), a);
+    EXPECT_EQ(kiv_state_find_exact(ctx, 9, 16), nullptr);
+    EXPECT_EQ(kiv_state_find_exact(ctx, 10, 24), nullptr);
+    for (uint64_t size : {16u, 40u, 24u}) {
+        auto* b = (uint8_t*)kiv_state_get_exact(ctx, 9, size);
+        for (uint64_t i = 0; i < size; i++) ASSERT_EQ(b[i], 0) << size << " byte " << i;
+        memset(b, 0xEE, size);
+    }
+    EXPECT_EQ(ctx->state.retired.count, 3) << "the old blocks stay readable until the frame is drawn";
+    auto* plain = (uint8_t*)kiv_state_get(ctx, 9, 8);
+    EXPECT_EQ(plain[0], 0xEE) << "a plain get of a smaller size keeps the block";
+    h.end();
+    h.begin();
+    const float fresh = kiv_kit_state_of<float>(ctx, 9)[0];
+    EXPECT_EQ(fresh, 0.0f) << "the kit's typed block over a 24-byte block";
+    h.end();
 }

@@ -97,6 +97,37 @@ TEST(DocDataKinds, GaugeAndMeter) {
     EXPECT_TRUE(totals);
 }
 
+// A document sankey has its nodes from the label's options and no flows: they stand in
+// one column; a document's rings have none, only their centre text. Neither reports an
+// event without a click.
+TEST(DocDataKinds, SankeyNodesAndEmptyRings) {
+    data_emitted s(R"({"type":"sankey","id":"budget","label":"Income|Rent|Savings","height":120,"node_width":9})",
+                   true);
+    EXPECT_EQ(s.frames_events(3), 0);
+    const kiv_item* diagram = s.drawn_by(kiv_sankey_draw);
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_FLOAT_EQ(diagram->h, 120.0f);
+    const auto* d = (const kiv_sankey_data*)diagram->draw_data;
+    EXPECT_EQ(d->geometry.node_count, 3);
+    EXPECT_EQ(d->geometry.flow_count, 0);
+    EXPECT_STREQ(d->geometry.names[2], "Savings");
+    EXPECT_FLOAT_EQ(d->node_width, 9.0f);
+    EXPECT_EQ(d->geometry.max_column, 0);
+
+    data_emitted r(R"({"type":"activity_rings","id":"goals","size":120,"center":"3/5","caption":"days","legend":true})",
+                   false);
+    EXPECT_EQ(r.frames_events(2), 0);
+    const kiv_item* rings = r.drawn_by(kiv_activity_rings_draw);
+    ASSERT_NE(rings, nullptr);
+    const auto* rd = (const kiv_activity_rings_data*)rings->draw_data;
+    EXPECT_EQ(rd->count, 0);
+    EXPECT_FLOAT_EQ(rd->diameter, 120.0f);
+    EXPECT_STREQ(rd->options.center, "3/5");
+    EXPECT_STREQ(rd->options.caption, "days");
+    EXPECT_EQ(rd->options.legend, 1);
+    EXPECT_FLOAT_EQ(rings->w, 120.0f + 58.0f);
+}
+
 // The radar's axes are the label's pieces, trimmed, with no polygons; a click on an axis
 // is the node's event. The funnel and the split bar have no data: an empty funnel and
 // the split bar's bare track with its legend's gap, and no event.
@@ -221,6 +252,54 @@ TEST(DocDataKinds, ReadoutAndDotDisplayShowTheText) {
         EXPECT_FLOAT_EQ(d->pitch, 8.0f);
         EXPECT_FLOAT_EQ(panel->h, 56.0f);
     }
+}
+
+// A knob node edits the host's float over 0..1 and reports a change as its event.
+TEST(DocDataKinds, KnobTurnsTheBoundFloat) {
+    data_emitted e(R"({"type":"knob","id":"gain","size":40})", true);
+    float host = 0.25f;
+    kiv_bind_color(e.store, "gain", (kiv_color*)&host);
+    EXPECT_EQ(e.frames_events(3), 0);
+    const kiv_item* dial = e.drawn_by(kiv_knob_draw);
+    ASSERT_NE(dial, nullptr);
+    EXPECT_FLOAT_EQ(((const kiv_knob_data*)dial->draw_data)->position, 0.25f);
+    EXPECT_FLOAT_EQ(dial->w, 40.0f);
+    e.ui.click_at(dial->x + dial->w * 0.5f, dial->y + dial->h * 0.5f);
+    EXPECT_EQ(e.frames_events(2), 0) << "a click only focuses";
+    e.ui.key(KIV_KEY_UP);
+    EXPECT_EQ(e.frames_events(1), 1);
+    EXPECT_NEAR(host, 0.26f, 1e-6f);
+    EXPECT_EQ(e.frames_events(1), 0);
+}
+
+// A level meter node is a silent one-channel meter until the host writes an amplitude
+// into its scratch block; a click on its lit lamp is one event.
+TEST(DocDataKinds, LevelMeterReadsTheScratchBlock) {
+    data_emitted e(R"({"type":"level_meter","id":"vu","segmented":true,"length":100})", true);
+    EXPECT_EQ(e.frames_events(2), 0);
+    const kiv_item* bars = e.drawn_by(kiv_level_meter_draw);
+    ASSERT_NE(bars, nullptr);
+    const auto* d = (const kiv_level_meter_data*)bars->draw_data;
+    EXPECT_EQ(d->count, 1);
+    EXPECT_EQ(d->segmented, 1);
+    EXPECT_FLOAT_EQ(bars->h, 100.0f);
+    EXPECT_FLOAT_EQ(d->channels[0].level, -61.0f);
+    float* level = (float*)kiv_bind_scratch(e.store, "vu", 1);
+    ASSERT_NE(level, nullptr);
+    *level = 1.0f;
+    EXPECT_EQ(e.frames_events(2), 0);
+    *level = 0.0f;
+    const kiv_item* lamp = kivtest::item_with_id(e.ctx(), kiv_id_hash(e.ctx(), "vu") ^ 0xc11bu);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(((const kiv_level_meter_clip_data*)lamp->draw_data)->clipped[0], 1);
+    e.ui.move(lamp->x + lamp->w * 0.5f, lamp->y + lamp->h * 0.5f);
+    e.frames(1);
+    e.ui.press();
+    int32_t events = e.frames_events(1);
+    e.ui.release();
+    events += e.frames_events(1);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(e.frames_events(1), 0);
 }
 
 } // namespace

@@ -25,13 +25,19 @@ typedef struct kiv_chart_annotation {
     kiv_color color;    /* literal, palette token, or 0 for the default */
 } kiv_chart_annotation;
 
-/* One item of the one-value charts (funnel stages, split bar segments, treemap tiles,
- * waffle shares), caller-owned. */
+/* One item of the one-value charts (funnel stages, split bar segments, bar list rows,
+ * treemap tiles, waffle shares, activity rings), caller-owned. */
 typedef struct kiv_chart_item {
     const char* label; /* null shows the empty text */
     float value;
     kiv_color color;   /* literal, palette token, or 0 for the series colour of the index */
 } kiv_chart_item;
+
+/* One flow of a sankey diagram, caller-owned. */
+typedef struct kiv_sankey_flow {
+    int32_t from, to; /* node indices */
+    float value;
+} kiv_sankey_flow;
 
 /* A data grid's sort state, owned by the caller (the grid options' sort points to
  * one): the sort column's index and its direction. */
@@ -1315,6 +1321,158 @@ typedef struct kiv_knob_data {
 KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float max,
                       const kiv_knob_options* options);
 KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Sankey diagram ---- */
+
+/* The diagram's block in the state map, under its id. An element index below the node
+ * count is a node; node count + k is the k-th valid flow. */
+typedef struct kiv_sankey_state {
+    kiv_spring grow; /* ribbons growing in, 0 -> 1 */
+    float fade;      /* hover emphasis 0..1 */
+    int32_t hovered; /* element under the pointer this frame, -1 none */
+    int32_t shown;   /* element last hovered, kept while the emphasis fades out */
+} kiv_sankey_state;
+
+/* Where everything of a diagram lies in one rectangle; arrays in the frame arena. */
+typedef struct kiv_sankey_geometry {
+    int32_t node_count, flow_count; /* flow_count: valid flows */
+    const char* const* names;       /* the caller's, may be null */
+    kiv_sankey_flow* flows;         /* the valid flows in the caller's order */
+    int32_t* flow_index;            /* each valid flow's index in the caller's array, or null */
+    kiv_rect* nodes;
+    float* source_top;              /* top y of each ribbon where it leaves its source */
+    float* target_top;              /* and where it enters its target */
+    float scale;                    /* pixels per value unit */
+    float* inflow;
+    float* outflow;
+    int32_t* column;
+    int32_t max_column;
+    int32_t* rank;                  /* colour rank of each sink by inflow, -1 for other nodes */
+    float total;                    /* summed outflow of the nodes without inflow */
+} kiv_sankey_geometry;
+
+/* The draw record, in the frame arena. */
+typedef struct kiv_sankey_data {
+    kiv_sankey_geometry geometry; /* of the widget call: node count, names, valid flows */
+    const char* format;           /* the caller's, kept by pointer */
+    float node_width;
+    float grow;
+    int32_t shown_node;           /* -1 none */
+    int32_t shown_flow;           /* index among the valid flows, -1 none */
+    float fade;
+    kiv_chart_tooltip_card card;
+    uint32_t* colors;             /* copy of the options' colours, or null */
+} kiv_sankey_data;
+
+/* Flows between named nodes in columns by their depth, ribbons as thick as the flows.
+ * Invalid flows (an index out of range, from == to, a value not above 0 or not
+ * finite) are left out. Names (array and strings) and the format are kept by pointer
+ * until the frame ends. Returns, on a click, the node under the pointer, node_count +
+ * the caller's index of the flow under it, or -1; -1 in every other frame. */
+KIV_API int32_t kiv_sankey(kiv_ctx* ctx, const char* label, const char* const* names, int32_t node_count,
+                           const kiv_sankey_flow* flows, int32_t flow_count, const kiv_sankey_options* options);
+/* The diagram's geometry in a rectangle; build_index also fills flow_index. */
+KIV_API void kiv_sankey_layout(kiv_sankey_geometry* out, kiv_ctx* ctx, kiv_rect rect, const char* const* names,
+                               int32_t node_count, const kiv_sankey_flow* flows, int32_t flow_count, float node_width,
+                               const char* format, int build_index);
+KIV_API void kiv_sankey_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Activity rings ---- */
+
+#define KIV_ACTIVITY_RINGS_MAX 8
+
+/* The rings' block in the state map, under their id. */
+typedef struct kiv_activity_rings_state {
+    float fade;      /* hover emphasis 0..1 */
+    int32_t hovered; /* -1 none */
+    int32_t shown;   /* item last hovered */
+    kiv_spring rings[KIV_ACTIVITY_RINGS_MAX];
+} kiv_activity_rings_state;
+
+/* The draw record, in the frame arena. */
+typedef struct kiv_activity_rings_data {
+    kiv_chart_item* items; /* copies, values clamped at 0 */
+    int32_t count;
+    kiv_activity_rings_options options; /* copy; center and caption kept by pointer */
+    float diameter;
+    float thickness;
+    float* values;         /* each ring's animated value this frame */
+    int32_t shown;         /* -1 none */
+    kiv_chart_tooltip_card card;
+    float name_column;     /* widest legend name */
+} kiv_activity_rings_data;
+
+/* Up to 8 progress values (1.0 a full ring, up to four laps) as concentric rings, the
+ * first outermost, with an optional centre text and legend. Labels, centre and
+ * caption are kept by pointer until the frame ends. Returns the ring or legend row
+ * clicked this frame, else -1. */
+KIV_API int32_t kiv_activity_rings(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
+                                   const kiv_activity_rings_options* options);
+KIV_API void kiv_activity_rings_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Level meter ---- */
+
+/* One channel's ballistics: the bar's and the peak marker's dB, the seconds since the
+ * peak was last raised, and the clip flag (an amplitude of 1.0 or more arrived; cleared
+ * only by a click on the meter's lit lamps). */
+typedef struct kiv_meter_channel {
+    float level;
+    float peak;
+    float hold_time;
+    uint8_t clipped;
+} kiv_meter_channel;
+
+/* A meter's state under its id. */
+typedef struct kiv_level_meter_state {
+    kiv_meter_channel channels[8];
+    uint8_t initialised;
+} kiv_level_meter_state;
+
+/* The bars' draw record, also the argument of kiv_level_meter_bars. */
+typedef struct kiv_level_meter_data {
+    kiv_meter_channel channels[8];
+    int32_t count;     /* channels in use, 1..8 */
+    float min_db;      /* bottom of the scale */
+    float max_db;      /* top of the scale */
+    float thickness;   /* of one bar */
+    float scale_width; /* the label column left of vertical bars; 0 without labels */
+    uint8_t horizontal;
+    uint8_t scale;     /* dB labels */
+    uint8_t segmented; /* LED segments instead of solid zones */
+    kiv_color track_color;
+    kiv_color low_color;  /* below -18 dB */
+    kiv_color mid_color;  /* -18 dB up to -6 dB */
+    kiv_color high_color; /* -6 dB and above */
+    kiv_color label_color;
+} kiv_level_meter_data;
+
+/* The clip lamps' draw record. */
+typedef struct kiv_level_meter_clip_data {
+    int32_t count;
+    float thickness;
+    float scale_width;
+    uint8_t horizontal;
+    uint8_t clipped[8];
+    kiv_color clip_color;
+    kiv_color idle_color;
+} kiv_level_meter_clip_data;
+
+/* One step of the ballistics for count (1..8) channels: levels are linear amplitudes
+ * (null: silence); a bar jumps up at once and falls by decay dB a second, a peak holds
+ * for hold seconds and then falls as fast, never below its bar. dt counts up to 0.1 s.
+ * True while some bar or peak is still falling. */
+KIV_API bool kiv_meter_update(float dt, kiv_meter_channel* channels, const float* levels, int32_t count,
+                              float min_db, float max_db, float hold, float decay);
+/* Bars in dB for up to eight channels (channels <= 0: one) with clip lamps above (or
+ * right of) them. levels are this frame's linear amplitudes, null for silence. True in
+ * the frame the user clicked the lit lamps, which then go dark. */
+KIV_API bool kiv_level_meter(kiv_ctx* ctx, const char* id, const float* levels, int32_t channels,
+                             const kiv_level_meter_options* options);
+/* The scale and the bars of a record in a rectangle. */
+KIV_API void kiv_level_meter_bars(kiv_ctx* ctx, const kiv_level_meter_data* record, float x, float y, float w,
+                                  float h);
+KIV_API void kiv_level_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_level_meter_clip_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 #ifdef __cplusplus
 }
