@@ -182,15 +182,13 @@ int32_t kiv_citation_list(kiv_ctx* ctx, const char* label, const kiv_citation_so
                       .line_height = 1.3f,
                       .flags = KIV_ITEM_TABULAR});
         kiv_item_parent_pop(ctx);
-        const int32_t title = kiv_kit_text(ctx, s.title ? s.title : host,
-                                           {.font = KIV_FONT_MEDIUM,
-                                            .size = title_size,
-                                            .color = fg,
-                                            .line_height = 1.35f,
-                                            .wrap = 1});
-        kiv_item* t = kiv_item_at(ctx, title);
-        t->max_height = title_size * 1.35f * 2.0f + 1.0f;
-        t->flags |= KIV_ITEM_CLIP;
+        // At most two lines: a clipping box as tall as two lines holds the title.
+        const int32_t clip_index = kiv_kit_box_open(ctx, 0, {.width = kiv_grow, .flags = KIV_ITEM_CLIP});
+        kiv_item* clip = kiv_item_at(ctx, clip_index);
+        clip->max_height = title_size * 1.35f * 2.0f + 1.0f;
+        kiv_kit_text(ctx, s.title ? s.title : host,
+                     {.font = KIV_FONT_MEDIUM, .size = title_size, .color = fg, .line_height = 1.35f, .wrap = 1});
+        kiv_item_parent_pop(ctx);
         kiv_item_parent_pop(ctx);
         if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
         if (s.url) {

@@ -149,11 +149,13 @@ TEST(CitationList, CardsTitlesAndClicks) {
     EXPECT_FLOAT_EQ(kiv_state_rect(r.ctx(), r.card(0)).w, 196.0f);
     EXPECT_TRUE(cite_has_text(r.ctx(), "beta.org")) << "the host stands in for a missing title";
     EXPECT_TRUE(cite_has_text(r.ctx(), "3"));
-    // The long title is clipped to two lines.
+    // The long title's box is clipped to two lines.
     for (const kiv_item* it : items(r.ctx()))
         if (text_of(it).rfind("First source", 0) == 0) {
-            EXPECT_LE(it->h, it->font_size * 1.35f * 2.0f + 1.01f);
-            EXPECT_TRUE(it->flags & KIV_ITEM_CLIP);
+            EXPECT_GT(it->line_count, 2);
+            const kiv_item* box = kiv_item_at(r.ctx(), it->parent);
+            EXPECT_TRUE(box->flags & KIV_ITEM_CLIP);
+            EXPECT_LE(box->h, it->font_size * 1.35f * 2.0f + 1.01f);
         }
     r.ui.click_through(r.card(1), [&] { r.build(); });
     EXPECT_EQ(r.clicked, 1);
