@@ -71,6 +71,20 @@ int32_t kiv_adapt_model_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     return kiv_model_picker(ctx, kiv_doc_node_id(node), nullptr, 0, nullptr, (const kiv_model_picker_options*)props);
 }
 
+// A document gives no usage: the meter reads zero whatever its unit.
+int32_t kiv_adapt_context_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_context_meter(ctx, kiv_doc_node_id(node), 0.0f, 0.0f, (const kiv_context_meter_options*)props);
+    return 0;
+}
+
+// No cards from a document: an empty grid, never an event.
+int32_t kiv_adapt_prompt_suggestions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* cards = (const kiv_prompt_suggestion*)kiv_doc_scratch(ctx, store, node, 24);
+    return kiv_prompt_suggestions(ctx, kiv_doc_node_id(node), cards, 0, (const kiv_prompt_suggestions_options*)props) >= 0
+               ? 1
+               : 0;
+}
+
 // The composer edits the node's bound text.
 int32_t kiv_adapt_chat_composer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
@@ -89,6 +103,34 @@ int32_t kiv_adapt_voice_wave(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, 
 int32_t kiv_adapt_voice_note(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     auto* clip = (kiv_voice_clip*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_voice_clip));
     return (int32_t)(kiv_voice_note(ctx, kiv_doc_node_id(node), clip, (const kiv_voice_note_options*)props) & 0xFFu);
+}
+
+// The card's track lives in the node's scratch block: no title, no cover, duration 0,
+// its play state kept from frame to frame.
+int32_t kiv_adapt_now_playing(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* track = (kiv_media_track*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_media_track));
+    return (int32_t)kiv_now_playing(ctx, kiv_doc_node_id(node), track, (const kiv_now_playing_options*)props);
+}
+
+// A document gives no levels; the bound float is the play position.
+int32_t kiv_adapt_waveform(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_waveform(ctx, kiv_doc_node_id(node), nullptr, 0, kiv_doc_bound_float(ctx, store, node),
+                        (const kiv_waveform_options*)props) &
+           0xFF;
+}
+
+// The orb waits; its level is the node's "level" member, clamped by the orb.
+int32_t kiv_adapt_voice_orb(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_voice_orb(ctx, kiv_doc_node_id(node), 0, kiv_doc_node_number(node, "level"),
+                         (const kiv_voice_orb_options*)props) &
+           0xFF;
+}
+
+// The panel waits, over an empty block of levels.
+int32_t kiv_adapt_voice_session(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* levels = (const float*)kiv_doc_scratch(ctx, store, node, 4);
+    return (int32_t)kiv_voice_session(ctx, kiv_doc_node_id(node), 0, levels, 0,
+                                      (const kiv_voice_session_options*)props);
 }
 
 // The counter keeps its digits in reading order inside right-to-left text.

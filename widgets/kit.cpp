@@ -222,6 +222,33 @@ void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void
         it->flags &= ~(uint32_t)KIV_ITEM_DRAW_LATE;
 }
 
+namespace {
+// An item's own drawing followed by its focus ring.
+struct kit_ring_over {
+    kiv_item_draw_fn draw;
+    void* data;
+    float strength;
+};
+void kit_ring_over_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const auto* r = (const kit_ring_over*)data;
+    r->draw(ctx, item, r->data);
+    kiv_draw_focus_ring(ctx, kiv_rect{item->x, item->y, item->w, item->h}, item->radii, r->strength);
+}
+} // namespace
+
+void kiv_kit_focus_ring_over(kiv_ctx* ctx, int32_t index, float strength) {
+    const kiv_item* it = kiv_item_at(ctx, index);
+    if (!it || !it->draw) {
+        kiv_item_focus_ring(ctx, index, strength);
+        return;
+    }
+    // The same threshold as kiv_item_focus_ring: weaker rings are not drawn.
+    if (!(strength > 0.01f)) return;
+    auto* r = kiv_frame_record<kit_ring_over>(ctx);
+    *r = kit_ring_over{it->draw, it->draw_data, strength};
+    kiv_item_attach_draw(ctx, index, kit_ring_over_draw, r, true);
+}
+
 void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step) {
     int32_t depth = ctx->widgets.button_group_depth + step;
     ctx->widgets.button_group_depth = depth > 0 ? depth : 0;

@@ -321,6 +321,10 @@ template <typename T>
 inline T* kiv_frame_record(kiv_ctx* ctx) {
     return (T*)kiv_arena_alloc(ctx, sizeof(T));
 }
+// A focus ring on an item that draws itself: kiv_item_focus_ring takes the item's draw
+// callback for the ring, so this one keeps the item's own drawing and adds the ring over
+// it (after the children). Nothing below the ring's threshold strength.
+void kiv_kit_focus_ring_over(kiv_ctx* ctx, int32_t index, float strength);
 // Button groups open around the widget being built (DEFAULT buttons inside them take
 // the GHOST look); a group's begin nests one deeper, its end one less, never below 0.
 inline int32_t kiv_kit_button_group_depth(const kiv_ctx* ctx) { return ctx->widgets.button_group_depth; }

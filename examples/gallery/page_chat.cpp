@@ -7,10 +7,13 @@
 // through its steps (click a step) and status pills in every state; the five loaders;
 // and an image compare to drag or move with the arrow keys. Below them, the actions
 // under an answer with a model picker, voice notes both ways, and a composer with
-// attachments, a model picker and a microphone that records a pretend clip.
+// attachments, a model picker and a microphone that records a pretend clip. Last, an
+// answer with citations, the context meter, starter prompts, a media card over a
+// waveform, the voice orb in each mode and a live voice session.
 #include "gallery.h"
 
 #include "widgets/chat/kiv_chat.h"
+#include "widgets/data/kiv_data.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -345,6 +348,104 @@ void motion_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+
+// A cited answer: inline chips (hover one for its card) and the strip of sources; the
+// context meter (hover it for the breakdown) and the starter prompts.
+void citations_card(kiv_ctx* ctx) {
+    static const kiv_citation_source sources[] = {
+        {"Building immediate-mode interfaces without retained widgets", "https://www.example.com/imgui/intro",
+         "Every frame the program says what the window shows; the toolkit keeps only what must outlive it."},
+        {"Colour spaces for designers", "https://colour.example.org/oklab?ref=chat", "OKLab keeps hue steady while lightness changes."},
+        {nullptr, "https://docs.example.net:8443/springs", nullptr},
+    };
+    static const kiv_chart_item parts[] = {{"System prompt", 2400.0f, 0}, {"Files", 61000.0f, 0}, {"Chat", 48000.0f, 0}};
+    static const kiv_prompt_suggestion starters[] = {
+        {"\xee\x84\x8c", "Summarise this thread", "The decisions and who owns them"},
+        {"\xee\x80\xbf", "Draft a reply", "Friendly, two short paragraphs"},
+        {nullptr, "Explain the failing test", nullptr},
+        {"\xee\x84\x9b", "Plan the release", "Checklist for Friday"},
+    };
+    static int32_t picked = -1;
+    open_card(ctx, "Citations and context", grow());
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 4.0f;
+    row.align = KIV_ALIGN_CENTER;
+    kiv_box_begin(ctx, &row);
+    kiv_text(ctx, "Immediate mode keeps no widget tree", nullptr);
+    kiv_citation(ctx, 1, &sources[0]);
+    kiv_text(ctx, "and OKLab mixes evenly", nullptr);
+    kiv_citation(ctx, 2, &sources[1]);
+    kiv_citation(ctx, 3, nullptr);
+    kiv_item_close(ctx);
+    kiv_citation_list(ctx, "sources", sources, 3);
+    kiv_context_meter_options meter{};
+    meter.parts = parts;
+    meter.part_count = 3;
+    kiv_box_begin(ctx, &row);
+    kiv_context_meter(ctx, "ctx-light", 30000.0f, 200000.0f, nullptr);
+    kiv_context_meter(ctx, "ctx-parts", 111400.0f, 128000.0f, &meter);
+    kiv_context_meter(ctx, "ctx-full", 126000.0f, 128000.0f, nullptr);
+    kiv_item_close(ctx);
+    const int32_t clicked = kiv_prompt_suggestions(ctx, "starters", starters, 4, nullptr);
+    if (clicked >= 0) picked = clicked;
+    kiv_text(ctx, picked >= 0 ? starters[picked].title : "Pick a starter prompt", nullptr);
+    kiv_item_close(ctx);
+}
+
+// A media card over a waveform that seeks with it, the orb in each mode and a voice
+// session whose state follows the orb.
+void media_card(kiv_ctx* ctx) {
+    static kiv_media_track track{"Harbour Lights", "The Tides", 0, 0, 42.0f, 200.0f, 0};
+    static float peaks[120];
+    static bool ready = false;
+    static uint8_t muted = 0;
+    static int32_t mode = 1;
+    if (!ready) {
+        float samples[4800];
+        for (int32_t i = 0; i < 4800; i++)
+            samples[i] = fabsf(sinf((float)i * 0.013f) * 0.7f + sinf((float)i * 0.19f) * 0.3f) * (0.4f + 0.6f * fabsf(sinf((float)i * 0.0011f)));
+        kiv_waveform_peaks(samples, 4800, peaks, 120);
+        ready = true;
+    }
+    open_card(ctx, "Media and voice", grow());
+    if (track.playing) {
+        track.position += 1.0f / 60.0f;
+        if (track.position >= track.duration) track.position = 0.0f, track.playing = 0;
+        kiv_ctx_request_wake(ctx, 0.05f);
+    }
+    kiv_now_playing(ctx, "player", &track, nullptr);
+    float fraction = track.duration > 0.0f ? track.position / track.duration : 0.0f;
+    if (kiv_waveform(ctx, "player-wave", peaks, 120, &fraction, nullptr)) track.position = fraction * track.duration;
+    kiv_waveform(ctx, "quiet-wave", peaks, 120, nullptr, nullptr);
+    kiv_box_options row{};
+    row.dir = KIV_ROW;
+    row.gap = 16.0f;
+    row.align = KIV_ALIGN_CENTER;
+    kiv_box_begin(ctx, &row);
+    const float level = 0.5f + 0.5f * sinf((float)kiv_ctx_time(ctx) * 3.0f);
+    static const char* const names[4] = {"orb-wait", "orb-listen", "orb-think", "orb-speak"};
+    kiv_voice_orb_options small{};
+    small.size = 72.0f;
+    for (int32_t m = 0; m < 4; m++)
+        if (kiv_voice_orb(ctx, names[m], m, level, &small)) mode = m;
+    kiv_item_close(ctx);
+    static float levels[64];
+    static uint8_t marks[64];
+    for (int32_t i = 0; i < 64; i++) {
+        levels[i] = fabsf(sinf((float)kiv_ctx_time(ctx) * 2.0f + (float)i * 0.4f)) * 0.8f;
+        marks[i] = i >= 40 ? 1 : 0;
+    }
+    kiv_voice_session_options session{};
+    session.marks = marks;
+    session.transcript = "Sure. The build passed on both targets,";
+    session.upcoming = " and the slow test is fixed.";
+    session.speaker = KIV_VOICE_REPLY;
+    session.muted = &muted;
+    kiv_voice_session(ctx, "session", muted ? KIV_VOICE_MUTED : mode, levels, 64, &session);
+    kiv_item_close(ctx);
+}
+
 // The plan moves on a step every three seconds and starts over after the last.
 void plan_card(kiv_ctx* ctx) {
     open_card(ctx, "Agent plan and status", grow());
@@ -461,5 +562,9 @@ void page_chat(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     answer_card(ctx);
     composer_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    citations_card(ctx);
+    media_card(ctx);
     kiv_item_close(ctx);
 }

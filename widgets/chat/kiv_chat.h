@@ -416,6 +416,185 @@ typedef struct kiv_voice_clip {
 KIV_API uint32_t kiv_voice_note(kiv_ctx* ctx, const char* label, kiv_voice_clip* clip,
                                 const kiv_voice_note_options* options);
 
+/* ---- Citations --------------------------------------------------------------------------- */
+
+/* A web source an answer cites (caller-owned, read only; every field optional). */
+typedef struct kiv_citation_source {
+    const char* title;
+    const char* url;
+    const char* snippet; /* the quoted passage of the hover card */
+} kiv_citation_source;
+
+/* The host of a URL in the frame arena: after "://", without a leading "www.", up to
+ * the first '/', '?' or '#' (a port and user information stay); "" for null. */
+KIV_API const char* kiv_citation_host(kiv_ctx* ctx, const char* url);
+/* A size x size tile with the host's first letter on its series colour. */
+KIV_API void kiv_citation_favicon(kiv_ctx* ctx, const char* host, float size);
+/* An inline chip with the source's host (or its number) and, with a source, a hover
+ * card of host, title and snippet. True when clicked. */
+KIV_API int kiv_citation(kiv_ctx* ctx, int32_t number, const kiv_citation_source* source);
+/* A sideways strip of source cards; the index of the card clicked, or -1. */
+KIV_API int32_t kiv_citation_list(kiv_ctx* ctx, const char* label, const kiv_citation_source* sources,
+                                  int32_t count);
+
+/* ---- Context meter and prompt suggestions ---------------------------------------------- */
+
+/* The ring's draw record, in the frame arena. */
+typedef struct kiv_context_meter_ring {
+    float fraction; /* the smoothed one; above 1 draws a full ring */
+    kiv_color arc, track;
+} kiv_context_meter_ring;
+
+/* A ring and percentage of used / capacity (options->parts: a const kiv_chart_item
+ * array of part_count parts, see kiv_data.h), with a hover card of the usage, the
+ * breakdown and a hint once 80 % is reached. Values that are not finite read as 0. */
+KIV_API void kiv_context_meter(kiv_ctx* ctx, const char* label, float used, float capacity,
+                               const kiv_context_meter_options* options);
+/* Draw callback of the ring; data = kiv_context_meter_ring. */
+KIV_API void kiv_context_meter_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A starter prompt of an empty chat (caller-owned, read only). */
+typedef struct kiv_prompt_suggestion {
+    const char* icon;        /* optional icon-font text */
+    const char* title;
+    const char* description; /* optional */
+} kiv_prompt_suggestion;
+
+/* A card's block, under its id. */
+typedef struct kiv_prompt_suggestion_state {
+    float hover;      /* 0..1 */
+    kiv_spring press; /* the press scale, 1 at rest */
+} kiv_prompt_suggestion_state;
+
+/* A grid of prompt cards (columns <= 0: 2, each at least 200 px); the index of the card
+ * clicked this frame, or -1. */
+KIV_API int32_t kiv_prompt_suggestions(kiv_ctx* ctx, const char* label, const kiv_prompt_suggestion* items,
+                                       int32_t count, const kiv_prompt_suggestions_options* options);
+
+/* ---- Waveform, peaks and now playing -------------------------------------------------- */
+
+/* The draw record of one waveform, in the frame arena. */
+typedef struct kiv_waveform_draw_data {
+    const float* levels; /* frame copy of the caller's levels; a single 0 when empty */
+    int32_t level_count;
+    float position;      /* 0..1; 0 when not seekable */
+    float hover_x;       /* px: the pointer while hovering without dragging, else -1 */
+    float bar, gap;      /* px */
+    kiv_color played, unplayed, hover;
+    float reveal;        /* the reveal spring's position */
+    uint8_t seekable;
+} kiv_waveform_draw_data;
+
+/* A row of rounded bars centred in the width, one per level range, growing in from the
+ * left when first shown. With a position (0..1) it seeks by drag, click and Left and
+ * Right; null makes it display-only. A negative count counts as 0. True when *position
+ * changed. */
+KIV_API int kiv_waveform(kiv_ctx* ctx, const char* label, const float* levels, int32_t count, float* position,
+                         const kiv_waveform_options* options);
+/* Reduces samples to out_count peaks: the largest sample >= 0 of each of out_count
+ * equal ranges, -1 for a range without one (and for every output without samples).
+ * Returns out_count, or 0 when out is null or out_count <= 0. */
+KIV_API int32_t kiv_waveform_peaks(const float* samples, int32_t sample_count, float* out, int32_t out_count);
+/* Draw callback of the waveform; data = kiv_waveform_draw_data. */
+KIV_API void kiv_waveform_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A track, read and written by the now-playing card. */
+typedef struct kiv_media_track {
+    const char* title;  /* null shows empty */
+    const char* artist; /* null shows empty */
+    uint64_t cover;     /* texture of the cover image; 0 draws the placeholder */
+    kiv_color color;    /* placeholder colour, literal or token; 0 = surface_muted */
+    float position;     /* seconds; written when the user seeks */
+    float duration;     /* seconds */
+    uint8_t playing;    /* flipped by the play button */
+} kiv_media_track;
+
+/* The card's block, under its id. */
+typedef struct kiv_now_playing_state {
+    uint8_t dragging;
+    float seek_fade; /* 0..1 */
+    float drag_position; /* seconds */
+    kiv_spring press;    /* the play button's press scale */
+} kiv_now_playing_state;
+
+/* Records of the card's draw callbacks, in the frame arena. */
+typedef struct kiv_now_playing_cover {
+    kiv_color color;
+    uint64_t texture; /* 0: the placeholder */
+} kiv_now_playing_cover;
+typedef struct kiv_now_playing_seek {
+    float fraction; /* 0..1 */
+    float fade;     /* 0..1: hover or drag */
+} kiv_now_playing_seek;
+
+/* A media card: cover, title and artist, previous, play/pause and next, a seek bar
+ * with elapsed and remaining time. Result bits: 1 playing flipped, 2 previous, 4 next,
+ * 8 position written. A null track returns 0 and builds nothing. */
+KIV_API uint32_t kiv_now_playing(kiv_ctx* ctx, const char* label, kiv_media_track* track,
+                                 const kiv_now_playing_options* options);
+/* Draw callbacks of the card (data: kiv_now_playing_cover, kiv_now_playing_seek). */
+KIV_API void kiv_now_playing_cover_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_now_playing_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_now_playing_seek_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Voice orb and voice session ------------------------------------------------------- */
+
+/* Voice states; the orb takes 0..3 as its modes, anything else as waiting. */
+typedef enum kiv_voice_state {
+    KIV_VOICE_WAITING = 0,
+    KIV_VOICE_LISTENING = 1,
+    KIV_VOICE_THINKING = 2,
+    KIV_VOICE_SPEAKING = 3,
+    KIV_VOICE_MUTED = 4
+} kiv_voice_state;
+
+/* The orb's block, under its id. */
+typedef struct kiv_voice_orb_state {
+    kiv_spring level;
+    kiv_spring press; /* the press scale, 1 at rest */
+    float weight[4];  /* 0..1: how much each mode shows */
+    uint8_t initialised;
+} kiv_voice_orb_state;
+
+/* The orb's draw record, in the frame arena. */
+typedef struct kiv_voice_orb_draw_data {
+    float t;      /* seconds: the context time modulo 10000; 0 with animations off */
+    float level;  /* the level spring's position */
+    float w0, w1, w2, w3;
+    kiv_color color, light, lighter; /* C, C mixed 28 % and 50 % toward white */
+    float hovered; /* 1 or 0 */
+} kiv_voice_orb_draw_data;
+
+/* The animated sphere of a voice assistant: breathing while waiting, swelling with the
+ * level (clamped to 0..1) while listening or speaking, a ring of dots while thinking.
+ * True when clicked or activated by Enter or Space. */
+KIV_API int kiv_voice_orb(kiv_ctx* ctx, const char* label, int32_t mode, float level,
+                          const kiv_voice_orb_options* options);
+/* Draw callback of the orb; data = kiv_voice_orb_draw_data. */
+KIV_API void kiv_voice_orb_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* One wobbling blob layer, coloured from its centre to its rim; seed 0..3 picks the
+ * member (base, light, shade, sheen), the base one also stroking its rim. */
+KIV_API void kiv_voice_orb_blob(kiv_ctx* ctx, kiv_vec2 centre, float radius, float amplitude, float phase,
+                                kiv_color centre_color, kiv_color rim_color, int32_t seed);
+
+/* The transcript's per-glyph colours, in the frame arena. */
+typedef struct kiv_voice_transcript_colors {
+    int32_t name_length; /* bytes of the speaker's name */
+    int32_t spoken_end;  /* bytes up to the end of what was said */
+    kiv_color name;
+    kiv_color upcoming;
+} kiv_voice_transcript_colors;
+
+/* The panel of a live voice conversation: status and legend, the live wave, the
+ * transcript line, Mute and End. Result bits: 1 mute flipped, 2 End clicked. */
+KIV_API uint32_t kiv_voice_session(kiv_ctx* ctx, const char* label, int32_t state, const float* levels,
+                                   int32_t count, const kiv_voice_session_options* options);
+/* The transcript's glyph-colour hook (user = kiv_voice_transcript_colors): the name
+ * colour before the name's end, the default up to the end of the spoken part, the
+ * upcoming colour after it. */
+KIV_API kiv_color kiv_voice_transcript_color(kiv_ctx* ctx, void* user, int32_t byte_index, float glyph_x,
+                                             float line_y, float* y_offset, kiv_color color);
+
 /* ---- Chat composer ------------------------------------------------------------------- */
 
 /* The composer's block, under its id. */
