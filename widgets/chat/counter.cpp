@@ -60,13 +60,6 @@ float wheel_target(float position, int32_t v) {
     return t;
 }
 
-// One UTF-8 sequence's length at p (1 for a stray byte).
-int32_t sequence_length(const char* p, int32_t left) {
-    int32_t n = 1;
-    while (n < left && n < 4 && ((uint8_t)p[n] & 0xC0u) == 0x80u) n++;
-    return n;
-}
-
 void ticker_entry(kiv_ctx* ctx, const kiv_ticker_item& item) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 8.0f, .pad = {.right = 18.0f, .left = 18.0f}});
@@ -114,7 +107,7 @@ void kiv_counter(kiv_ctx* ctx, const char* label, double value, const kiv_counte
     for (int32_t i = 0; i < length; i++) digits += kiv_chat_digit(text[i]) ? 1 : 0;
     for (int32_t i = 0; i < length;) {
         if (!kiv_chat_digit(text[i])) {
-            const int32_t n = sequence_length(text + i, length - i);
+            const int32_t n = kiv_utf8_next(text, length, i) - i;
             kiv_kit_text(ctx, text + i, {.font = font, .size = size, .color = color, .line_height = kDigitSlot}, n);
             i += n;
             continue;

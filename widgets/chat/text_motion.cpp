@@ -64,8 +64,7 @@ void typewriter_type(kiv_ctx* ctx, kiv_typewriter_state* st, const char* text, f
     const float boost = hidden > kBoostAfter ? hidden / kBoostAfter : 1.0f;
     st->carry += rate * kiv_ctx_dt(ctx) * boost;
     while (st->carry >= 1.0f && st->shown < st->length) {
-        st->shown++;
-        while (st->shown < st->length && ((uint8_t)text[st->shown] & 0xC0u) == 0x80u) st->shown++;
+        st->shown = kiv_utf8_next(text, st->length, st->shown);
         st->carry -= 1.0f;
     }
     // What a long frame owed beyond the end would otherwise type the next appended

@@ -18,8 +18,6 @@ constexpr int32_t kAffixMax = 23;         // bytes of a prefix or a suffix
 constexpr int32_t kNumberMax = KIV_NUMBER_ROLL_COLUMNS; // bytes of the numeric part
 constexpr int32_t kValueChars = 62;       // characters read as the value
 
-float slot_size(const kiv_ctx* ctx, float size) { return kiv_effect_size(ctx, size); }
-
 // ---- Word rotate -----------------------------------------------------------------------------
 
 const char* word_at(const char* const* words, int32_t i) { return words[i] ? words[i] : ""; }
@@ -196,7 +194,7 @@ void kiv_word_rotate(kiv_ctx* ctx, const char* label, const char* const* words, 
                      const kiv_text_effect_options* options) {
     const kiv_text_effect_options o = kiv_kit_options(options);
     const uint32_t id = kiv_id_hash(ctx, label);
-    const float size = slot_size(ctx, o.size);
+    const float size = kiv_effect_size(ctx, o.size);
     const float height = kSlotHeight * size;
     if (!words || count <= 0) {
         const int32_t index = kiv_item_push_sized(ctx, id, kiv_fixed(0.0f), kiv_fixed(height));
@@ -273,7 +271,7 @@ void kiv_number_roll(kiv_ctx* ctx, const char* label, const char* text, const ki
     const kiv_text_effect_options o = kiv_kit_options(options);
     if (!text) text = "";
     const uint32_t id = kiv_id_hash(ctx, label);
-    const float size = slot_size(ctx, o.size);
+    const float size = kiv_effect_size(ctx, o.size);
     const kiv_color color = kiv_widget_color(ctx, o.color, kiv_palette_get(ctx, KIV_PAL_FOREGROUND));
     const number_split s = split_number(text);
     kiv_number_roll_state* st = kiv_kit_state_of<kiv_number_roll_state>(ctx, id);
