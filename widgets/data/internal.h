@@ -73,6 +73,25 @@ inline kiv_vec2 kiv_radar_centre(float x, float y, float w, float size) {
 // the centre.
 float kiv_radar_reach(float value, float max);
 
+// ---- Candlestick chart (candlestick.cpp, candlestick_draw.cpp) ----------------------------
+
+// Where the candlestick's parts lie in its rectangle (logical pixels): the plot left of
+// the price-label column, the time labels under it, the volume pane at its foot.
+struct kiv_candle_geometry {
+    float x, top;   // the plot's left edge and top
+    float pw, ph;   // plot width and height
+    float vh;       // volume pane height, 0 without the pane
+    float d;        // price area height
+    float pb;       // price area bottom
+    float vt;       // volume pane top
+    double pitch;   // px a candle
+};
+kiv_candle_geometry kiv_candle_layout(kiv_rect r, float axis_width, double span, bool volume);
+// The y of a price in the price area of lo..hi.
+inline float kiv_candle_y(const kiv_candle_geometry& g, float lo, float hi, float v) {
+    return g.pb - (v - lo) / (hi - lo) * g.d;
+}
+
 // ---- Long series (chart_columns.cpp) ----------------------------------------------------
 
 // The samples a line through a long series needs to draw the same device pixels: per
