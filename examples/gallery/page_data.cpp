@@ -787,7 +787,7 @@ void price_walk(kiv_candle* out, int32_t n, float start, float step, uint32_t se
     float close = start;
     for (int32_t i = 0; i < n; i++) {
         seed = seed * 1664525u + 1013904223u;
-        const float move = ((float)((seed >> 9) % 2001u) / 1000.0f - 0.985f) * step;
+        const float move = ((float)((seed >> 9) % 2001u) / 1000.0f - 1.0f) * step;
         const float open = close;
         close = fmaxf(1.0f, open + move);
         const float reach = step * (0.2f + (float)((seed >> 3) % 100u) / 160.0f);
@@ -836,7 +836,7 @@ void price_charts(kiv_ctx* ctx) {
     daily.overlays = averages;
     daily.overlay_count = 2;
     const int32_t day = kiv_candlestick(ctx, "daily prices", days, kDays, &daily);
-    static char shown[64] = "Wheel zooms, drag or Shift+wheel pans; focus it for the arrow keys, = - and 0.";
+    static char shown[96] = "Wheel zooms, drag or Shift+wheel pans; focus it for the arrow keys, = - and 0.";
     if (day >= 0) snprintf(shown, sizeof shown, "%s: closed at %.2f.", labels[day], (double)days[day].close);
     caption(ctx, shown);
     kiv_item_close(ctx);
