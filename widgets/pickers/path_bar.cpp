@@ -27,16 +27,15 @@ struct path_trail {
     int32_t fold_from, fold_to; // the folded run [from, to); empty when equal
 };
 
-float path_font_size(const kiv_ctx* ctx) { return kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body); }
-
 // Which run folds so the trail fits in `avail`: with two segments the first, with
 // more the second onward until it fits or only the ends remain, and then the first too.
 void path_fold(kiv_ctx* ctx, path_trail* t, float avail, float sep) {
     const int32_t n = t->count;
     t->fold_from = t->fold_to = 0;
     if (n <= 1) return;
-    const float size = path_font_size(ctx);
+    const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body);
     float* w = (float*)kiv_arena_alloc(ctx, sizeof(float) * (size_t)n);
+    if (!w) return; // no room to measure in: the whole trail shows, clipped by the bar
     float total = 0.0f;
     for (int32_t i = 0; i < n; i++) {
         const char* s = t->segments[i];
@@ -165,7 +164,6 @@ kiv_path_bar_result kiv_path_bar(kiv_ctx* ctx, const char* label, const char* co
     const kiv_popup* menu_entry = kiv_popup_lookup(ctx, menu_popup, 0);
     const bool menu_open = menu_entry && menu_entry->open;
     bool claimed = false;
-    const float size = path_font_size(ctx);
     const int32_t last = count - 1;
     int32_t before = -2; // the entry before the next one: a segment, -1 for "more", -2 none
     for (int32_t i = 0; i < count; i++) {
@@ -237,12 +235,14 @@ kiv_path_bar_result kiv_path_bar(kiv_ctx* ctx, const char* label, const char* co
         it->pad_left = it->pad_right = 8.0f;
         if (i != last) it->flags |= KIV_ITEM_NO_SHRINK;
         const float gh = *kiv_kit_state_of<float>(ctx, seg_id);
-        kiv_kit_text(ctx, segments[i],
-                     {.font = i == last ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR,
-                      .size = size,
-                      .color = i == last ? fg : kiv_color_mix(secondary, fg, gh),
-                      .line_height = kPathLineHeight},
-                     kiv_label_display_len(segments[i]));
+        kiv_text_options to;
+        memset(&to, 0, sizeof to);
+        to.font = i == last ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR;
+        to.color = i == last ? fg : kiv_color_mix(secondary, fg, gh);
+        to.nowrap = 1;
+        to.line_height = kPathLineHeight;
+        // The shown part alone: a cut label's tooltip tells the whole of it.
+        kiv_text(ctx, kiv_arena_strndup(ctx, segments[i] ? segments[i] : "", kiv_label_display_len(segments[i])), &to);
         kiv_item_parent_pop(ctx);
         kiv_item_focus_ring(ctx, index, gin.focus_visible ? 1.0f : 0.0f);
         if (gin.clicked) {
