@@ -368,10 +368,10 @@ void path_bars_card(kiv_ctx* ctx) {
 
 void page_shell(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx, KIV_COLUMN);
+    path_bars_card(ctx);
     tabs_card(ctx);
     window_card(ctx);
     styles_card(ctx);
     people_card(ctx);
-    path_bars_card(ctx);
     kiv_item_close(ctx);
 }
