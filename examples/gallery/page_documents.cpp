@@ -129,7 +129,8 @@ constexpr const char* kContainers = R"({
       {"type": "button", "id": "right", "text": "Right-click me"},
       {"type": "context_menu", "id": "ctx", "children": [
         {"type": "menu_item", "id": "copy", "text": "Copy"},
-        {"type": "menu_item", "id": "paste", "text": "Paste"}]},
+        {"type": "menu_item", "id": "paste", "text": "Paste"}]}]},
+    {"type": "row", "gap": 10, "align": "KIV_ALIGN_CENTER", "children": [
       {"type": "link", "text": "@grace"},
       {"type": "hover_card", "id": "grace", "children": [
         {"type": "text", "text": "Grace Hopper: compilers and COBOL."}]},
