@@ -41,6 +41,29 @@ int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     return shown >= 0 ? 1 : 0;
 }
 
+// A document gives these charts no data: the radar shows the web of the label's
+// pieces, the funnel nothing, the split bar its empty track. Each asks for the node's
+// scratch block, as every chart of a document does, though none reads it.
+int32_t kiv_adapt_radar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t count = 0;
+    const char* const* axes = kiv_doc_node_options(node, &count);
+    const void* scratch = kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_radar_chart(ctx, kiv_doc_node_id(node), (const kiv_chart_series*)scratch, 0, axes, count,
+                           (const kiv_radar_chart_options*)props) >= 0 ? 1 : 0;
+}
+
+int32_t kiv_adapt_funnel(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const void* scratch = kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_funnel(ctx, kiv_doc_node_id(node), (const kiv_chart_item*)scratch, 0,
+                      (const kiv_funnel_options*)props) >= 0 ? 1 : 0;
+}
+
+int32_t kiv_adapt_split_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const void* scratch = kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_split_bar(ctx, kiv_doc_node_id(node), (const kiv_chart_item*)scratch, 0,
+                         (const kiv_split_bar_options*)props) >= 0 ? 1 : 0;
+}
+
 // A document table has no columns (the node's scratch block is its column array, with
 // a count of 0), so its cells are plain boxes. Its result only says the table is open:
 // reported as an event it would be the last event of every frame.
@@ -204,11 +227,20 @@ int32_t kiv_adapt_waffle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store
     return kiv_waffle(ctx, kiv_doc_node_id(node), none, 0, (const kiv_waffle_options*)props) >= 0 ? 1 : 0;
 }
 
-// The knob edits the float the store keeps for the node over 0..1, under the node's id.
+// The knob edits the float the store keeps for the node over 0..1, under the node's id;
+// a change is the node's event.
 int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
-             (const kiv_knob_options*)props);
-    return 0;
+    return kiv_knob(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
+                    (const kiv_knob_options*)props)
+               ? 1
+               : 0;
+}
+
+// A one-channel meter whose amplitude is the first float of the node's scratch block,
+// silent until the host writes one there.
+int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const float* level = (const float*)kiv_doc_scratch(ctx, store, node, 1);
+    return kiv_level_meter(ctx, kiv_doc_node_id(node), level, 1, (const kiv_level_meter_options*)props) ? 1 : 0;
 }
 
 // A document flame graph has no spans, so it shows "No spans". Its view is a whole

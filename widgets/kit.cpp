@@ -314,6 +314,16 @@ bool kiv_kit_popup_trigger_for(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, bo
     return false;
 }
 
+bool kiv_kit_menu_row_lit(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool hovered) {
+    if (!nav) return false;
+    if (hovered && (kiv_kit_pointer_moved(ctx) || !nav->keyboard)) {
+        nav->highlighted = index;
+        nav->keyboard = 0;
+        return true;
+    }
+    return nav->highlighted == index;
+}
+
 void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id) {
     if (id != 0 && ctx->active_id == id && ctx->input.button_pressed[0]) ctx->held_clicked = 1;
 }

@@ -364,6 +364,12 @@ bool kiv_kit_popup_trigger(kiv_ctx* ctx, uint32_t popup, bool clicked, bool open
 // The same rule for a trigger named by its id instead of being the last item.
 bool kiv_kit_popup_trigger_for(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, bool clicked, bool open);
 
+// Whether a row of a menu popup shows the highlight (nav: the menu's keyboard state,
+// null outside a menu; index: the row's place, kiv_popup_scope_next_item): the pointer
+// takes it when it moves, or when no key moved it, but a resting pointer does not steal
+// a keyboard highlight.
+bool kiv_kit_menu_row_lit(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool hovered);
+
 // When the id's press came this frame, that press already did what the widget's click
 // does: the release that follows reports no click.
 void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id);

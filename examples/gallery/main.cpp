@@ -18,7 +18,7 @@ constexpr GalleryPage kPages[] = {
     {"feedback", "Feedback and navigation",
      "progress bars meters skeletons loading alerts chips filters navigation sidebar empty state metrics",
      page_feedback},
-    {"data", "Data display", "sparkline series charts line bar annotations donut gauge pattern meter table sort data grid",
+    {"data", "Data display", "sparkline series charts line bar annotations donut gauge pattern meter radar funnel split bar table sort data grid",
      page_data},
     {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
@@ -52,7 +52,8 @@ constexpr GalleryPage kPages[] = {
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs",
      page_shell},
     {"chat", "Chat and assistant",
-     "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text",
+     "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
+     "response actions rating model picker voice note wave composer send attachment recording",
      page_chat},
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
      page_creative},

@@ -3,7 +3,11 @@
 // seconds and folds away, and tool calls in every state (click one with a payload to
 // see its input and output); the shimmer and gradient texts; and the moving texts: a
 // streaming reply, a headline reveal, rotating words, a price that rolls, counters and a
-// ticker ("Next" streams more, "Restart" types it again).
+// ticker ("Next" streams more, "Restart" types it again); an agent's plan that works
+// through its steps (click a step) and status pills in every state; the five loaders;
+// and an image compare to drag or move with the arrow keys. Below them, the actions
+// under an answer with a model picker, voice notes both ways, and a composer with
+// attachments, a model picker and a microphone that records a pretend clip.
 #include "gallery.h"
 
 #include "widgets/chat/kiv_chat.h"
@@ -24,6 +28,10 @@ struct Chat {
     int32_t restarts = 0;         // bumps the reply's first byte, which restarts its typing
     int32_t price = 1299;
     double visits = 48063;
+    float split = 0.4f;             // the image compare's divider
+    uint64_t before = 0, after = 0; // its two pictures, made once
+    double plan_since = -1.0;       // context time the plan started, -1 before the first frame
+    int32_t picked_step = -1;       // the plan step clicked last
 };
 
 // A reply arriving in chunks, as a model streams it.
@@ -36,6 +44,60 @@ const kiv_ticker_item kNews[] = {
 };
 
 Chat state;
+
+// The assistant widgets' demo: a rating, a model, two voice clips that play in real
+// time, and a composer whose microphone records levels from a made-up signal.
+constexpr int32_t kLevelCount = 96;
+constexpr int32_t kAttachmentCount = 3;
+
+const kiv_model_info kModels[] = {
+    {"Swift", "Quick answers for everyday questions", nullptr, "\xEE\x86\xB4"}, // zap
+    {"Deep", "Takes longer and reasons step by step", "New", "\xEE\x90\x92"}, // sparkles
+    {"Local", "Runs on this machine, nothing leaves it", nullptr, "\xEE\x82\xA9"}, // cpu
+};
+
+struct Voice {
+    int32_t rating = 1;
+    int32_t model = 0;
+    char prompt[1024] = "";
+    const char* attachments[kAttachmentCount] = {"design-notes.pdf", "screenshot.png", "budget.xlsx"};
+    int32_t attachment_count = kAttachmentCount;
+    bool recording = false;
+    double recording_since = 0.0;
+    float theirs[kLevelCount] = {};
+    float mine[kLevelCount] = {};
+    float live[kLevelCount] = {}; // the recording's levels, newest last
+    kiv_voice_clip their_clip{};
+    kiv_voice_clip my_clip{};
+    double last_time = -1.0;
+    char status[96] = "";
+    bool ready = false;
+};
+
+Voice voice;
+
+void voice_init() {
+    if (voice.ready) return;
+    for (int32_t i = 0; i < kLevelCount; i++) {
+        const float t = (float)i;
+        voice.theirs[i] = fabsf(sinf(t * 0.37f) * 0.6f + sinf(t * 1.3f) * 0.3f);
+        voice.mine[i] = fabsf(sinf(t * 0.21f + 1.0f) * 0.5f + sinf(t * 2.1f) * 0.25f);
+    }
+    voice.their_clip = kiv_voice_clip{voice.theirs, kLevelCount, 9.0f, 42.0f, 1.0f, 0};
+    voice.my_clip = kiv_voice_clip{voice.mine, kLevelCount, 0.0f, 17.0f, 1.0f, 0};
+    voice.ready = true;
+}
+
+// A playing clip advances by the frame time at its speed and stops at its end.
+void advance(kiv_ctx* ctx, kiv_voice_clip* clip, float dt) {
+    if (!clip->playing) return;
+    clip->position += dt * (clip->speed > 0.0f ? clip->speed : 1.0f);
+    if (clip->position >= clip->duration) {
+        clip->position = clip->duration;
+        clip->playing = 0;
+    }
+    kiv_ctx_request_wake(ctx, 0.05f);
+}
 
 void message(kiv_ctx* ctx, const char* text, uint8_t mine, const char* author, const char* time, uint8_t grouped,
              uint8_t last, const char* status = nullptr) {
@@ -140,6 +202,97 @@ void effects_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+void answer_card(kiv_ctx* ctx) {
+    open_card(ctx, "Answer actions and voice", grow());
+    kiv_chat_message_options answer{};
+    answer.author = "Assistant";
+    answer.last_in_group = 1;
+    kiv_chat_message(ctx, "Both cities are dry today; Paris is six degrees warmer than Oslo.", &answer);
+    open_row(ctx, 12, grow());
+    kiv_response_actions_options actions{};
+    actions.copy_text = "Both cities are dry today; Paris is six degrees warmer than Oslo.";
+    actions.rating = &voice.rating;
+    const uint32_t bits = kiv_response_actions(ctx, "answer", &actions);
+    if (bits) snprintf(voice.status, sizeof voice.status, "actions: bits %u, rating %d", bits, voice.rating);
+    kiv_item_spacer_flex(ctx);
+    kiv_model_picker_options framed{};
+    kiv_model_picker(ctx, "answer-model", kModels, 3, &voice.model, &framed);
+    kiv_item_close(ctx);
+
+    const double now = kiv_ctx_time(ctx);
+    const float dt = voice.last_time < 0.0 ? 0.0f : (float)(now - voice.last_time);
+    voice.last_time = now;
+    advance(ctx, &voice.their_clip, dt);
+    advance(ctx, &voice.my_clip, dt);
+    kiv_voice_note_options theirs{};
+    kiv_voice_note(ctx, "their-note", &voice.their_clip, &theirs);
+    kiv_voice_note_options mine{};
+    mine.mine = 1;
+    kiv_voice_note(ctx, "my-note", &voice.my_clip, &mine);
+
+    // Two speakers in one wave, and the idle wave a session shows before anyone speaks.
+    uint8_t marks[kLevelCount];
+    for (int32_t i = 0; i < kLevelCount; i++) marks[i] = (uint8_t)((i / 24) % 2);
+    kiv_voice_wave_options both{};
+    both.clip = 1;
+    both.marks = marks;
+    kiv_voice_wave(ctx, "both-speakers", voice.theirs, kLevelCount, &both);
+    kiv_voice_wave(ctx, "idle-wave", nullptr, 0, nullptr);
+    caption(ctx, voice.status[0] ? voice.status : "Rate, copy or share the answer; play a note and change its speed.");
+    kiv_item_close(ctx);
+}
+
+void composer_card(kiv_ctx* ctx) {
+    open_card(ctx, "Composer", grow());
+    const double now = kiv_ctx_time(ctx);
+    float seconds = 0.0f;
+    if (voice.recording) {
+        seconds = (float)(now - voice.recording_since);
+        // A made-up input level, one sample a frame, scrolling in from the right.
+        memmove(voice.live, voice.live + 1, sizeof voice.live - sizeof voice.live[0]);
+        voice.live[kLevelCount - 1] = fabsf(sinf((float)now * 7.0f) * 0.5f + sinf((float)now * 17.0f) * 0.3f);
+    }
+    kiv_chat_composer_options o{};
+    o.placeholder = "Ask about the forecast";
+    o.attachments = voice.attachments;
+    o.attachment_count = voice.attachment_count;
+    int32_t removed = -1;
+    o.remove_index = &removed;
+    o.models = kModels;
+    o.model_count = 3;
+    o.model_index = &voice.model;
+    o.mic = 1;
+    o.max_lines = 6;
+    o.recording = voice.recording ? 1 : 0;
+    o.levels = voice.live;
+    o.level_count = kLevelCount;
+    o.record_seconds = seconds;
+    const uint32_t bits = kiv_chat_composer(ctx, "composer", voice.prompt, sizeof voice.prompt, &o);
+    if (bits & 8u && removed >= 0 && removed < voice.attachment_count) {
+        memmove(&voice.attachments[removed], &voice.attachments[removed + 1],
+                (size_t)(voice.attachment_count - removed - 1) * sizeof voice.attachments[0]);
+        voice.attachment_count--;
+    }
+    if (bits & 1u) {
+        snprintf(voice.status, sizeof voice.status, "sent: %.60s", voice.prompt);
+        voice.prompt[0] = 0;
+    }
+    if (bits & 4u && voice.attachment_count < kAttachmentCount)
+        voice.attachments[voice.attachment_count++] = "another-file.txt";
+    if (bits & 32u) {
+        voice.recording = true;
+        voice.recording_since = now;
+        memset(voice.live, 0, sizeof voice.live);
+    }
+    if (bits & (64u | 128u)) {
+        voice.recording = false;
+        snprintf(voice.status, sizeof voice.status, bits & 128u ? "sent a %.0f s voice message" : "recording cancelled",
+                 (double)seconds);
+    }
+    if (voice.recording) kiv_ctx_request_frame(ctx);
+    kiv_item_close(ctx);
+}
+
 void motion_card(kiv_ctx* ctx) {
     open_card(ctx, "Moving text", grow());
     char reply[256] = "";
@@ -192,6 +345,104 @@ void motion_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The plan moves on a step every three seconds and starts over after the last.
+void plan_card(kiv_ctx* ctx) {
+    open_card(ctx, "Agent plan and status", grow());
+    const double now = kiv_ctx_time(ctx);
+    if (state.plan_since < 0.0) state.plan_since = now;
+    const int32_t at = (int32_t)fmod((now - state.plan_since) / 3.0, 6.0);
+    kiv_plan_step steps[] = {
+        {"Read the failing test", nullptr, KIV_TASK_PENDING},
+        {"Check the changelog", "nothing relevant since 2.3", KIV_TASK_PENDING},
+        {"Patch the date parser and add a regression test for leap years", nullptr, KIV_TASK_PENDING},
+        {"Run the whole suite", "3 tests failed on 32-bit", KIV_TASK_PENDING},
+        {"Open a pull request", nullptr, KIV_TASK_PENDING},
+    };
+    for (int32_t i = 0; i < 5; i++) {
+        if (i < at) steps[i].status = i == 1 ? KIV_TASK_SKIPPED : i == 3 ? KIV_TASK_FAILED : KIV_TASK_DONE;
+        else if (i == at) steps[i].status = KIV_TASK_RUNNING;
+    }
+    kiv_ctx_request_wake(ctx, 0.5f);
+    const int32_t picked = kiv_agent_plan(ctx, "fix", steps, 5, nullptr);
+    if (picked >= 0) state.picked_step = picked;
+    if (state.picked_step >= 0) kiv_textf(ctx, "Clicked step %d", state.picked_step + 1);
+
+    kiv_agent_status_options running{};
+    running.status = KIV_TASK_RUNNING;
+    running.seconds = (float)(now - state.plan_since);
+    kiv_agent_status(ctx, "Editing src/date.c", &running);
+    open_row(ctx, 8);
+    kiv_agent_status_options waiting{};
+    kiv_agent_status(ctx, "Waiting for approval", &waiting);
+    kiv_agent_status_options done{};
+    done.status = KIV_TASK_DONE;
+    done.seconds = 83.0f;
+    kiv_agent_status(ctx, "Tests passed", &done);
+    kiv_agent_status_options failed{};
+    failed.status = KIV_TASK_FAILED;
+    failed.seconds = 12.0f;
+    kiv_agent_status(ctx, "Build failed", &failed);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+void loaders_card(kiv_ctx* ctx) {
+    open_card(ctx, "Loaders", grow());
+    open_row(ctx, 20);
+    for (int32_t style = KIV_LOADER_DOTS; style <= KIV_LOADER_GRID; style++) {
+        kiv_loader_options o{};
+        o.style = style;
+        kiv_loader(ctx, &o);
+    }
+    kiv_loader_options big{};
+    big.style = KIV_LOADER_ORBIT;
+    big.size = 40.0f;
+    big.color = KIV_COLOR_TOKEN(kSeries);
+    kiv_loader(ctx, &big);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+// One 128 x 64 picture of a hillside at dusk: the after one in colour, the before one
+// washed out and soft, so the wipe shows where they differ.
+uint64_t scene(kiv_ctx* ctx, bool graded) {
+    static uint8_t rgba[128 * 64 * 4];
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 128; x++) {
+            uint8_t* p = rgba + (y * 128 + x) * 4;
+            const float hill = 40.0f + 10.0f * sinf((float)x * 0.07f);
+            const bool ground = (float)y > hill;
+            const float sky = (float)y / 64.0f;
+            float r = ground ? 40.0f : 250.0f - 120.0f * sky, g = ground ? 90.0f : 150.0f - 60.0f * sky,
+                  b = ground ? 60.0f : 90.0f + 120.0f * sky;
+            if (!graded) {
+                const float grey = 0.3f * r + 0.59f * g + 0.11f * b;
+                r = g = b = 0.7f * grey + 40.0f;
+            }
+            p[0] = (uint8_t)r;
+            p[1] = (uint8_t)g;
+            p[2] = (uint8_t)b;
+            p[3] = 255;
+        }
+    return kiv_texture_create(ctx, 128, 64, rgba);
+}
+
+void compare_card(kiv_ctx* ctx) {
+    open_card(ctx, "Image compare", grow());
+    if (!state.after) {
+        state.before = scene(ctx, false);
+        state.after = scene(ctx, true);
+    }
+    kiv_image_compare_options o{};
+    o.height = 220.0f;
+    o.aspect = 2.0f;
+    o.before_label = "Original";
+    o.after_label = "Graded";
+    kiv_image_compare(ctx, "graded", state.before, state.after, &state.split, &o);
+    kiv_textf(ctx, "Divider at %.0f%%", state.split * 100.0);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_chat(kiv_ctx* ctx, Gallery*) {
@@ -201,6 +452,14 @@ void page_chat(kiv_ctx* ctx, Gallery*) {
     assistant_card(ctx);
     effects_card(ctx);
     motion_card(ctx);
+    plan_card(ctx);
+    loaders_card(ctx);
+    compare_card(ctx);
     kiv_item_close(ctx);
+    kiv_item_close(ctx);
+    voice_init();
+    open_cards(ctx);
+    answer_card(ctx);
+    composer_card(ctx);
     kiv_item_close(ctx);
 }

@@ -21,18 +21,6 @@ constexpr const char* kMenuGlyph = "\xEE\x82\xB6";   // U+E0B6, an icon trigger 
 constexpr const char* kCheckGlyph = "\xEE\x81\xAC";  // U+E06C
 
 
-// Whether the item shows the highlight: the pointer takes it when it moves (or when
-// no key moved it), but a resting pointer does not steal a keyboard highlight.
-bool highlighted(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool hovered) {
-    if (!nav) return false;
-    if (hovered && (kiv_kit_pointer_moved(ctx) || !nav->keyboard)) {
-        nav->highlighted = index;
-        nav->keyboard = 0;
-        return true;
-    }
-    return nav->highlighted == index;
-}
-
 // The highlight fade, kept under the item's id only once it was lit.
 float highlight_fade(kiv_ctx* ctx, uint32_t id, bool lit) {
     float* fade = kiv_kit_state_find<float>(ctx, id, lit);
@@ -140,7 +128,7 @@ int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* 
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_interaction in;
     const bool inert = kiv_kit_interact(&in, ctx, id, o.disabled != 0, 0);
-    const bool lit = !inert && highlighted(ctx, nav, index, in.hovered != 0);
+    const bool lit = !inert && kiv_kit_menu_row_lit(ctx, nav, index, in.hovered != 0);
     const float fade = highlight_fade(ctx, id, lit);
 
     const int32_t row = kiv_item_push(ctx, id);

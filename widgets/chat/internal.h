@@ -25,6 +25,13 @@ constexpr float kiv_disclosure_period = 0.32f;
 // returns the spring's position clamped to 0..1.
 float kiv_disclosure_step(kiv_ctx* ctx, kiv_disclosure_state* state, bool hovered);
 
+// "m:ss" of the whole seconds of a time (arena text); below 0 or not finite reads 0:00.
+const char* kiv_voice_clock_text(kiv_ctx* ctx, float seconds);
+
+// The square, pressable item of a round button (the send button, a voice note's play
+// button), its content stacked in the middle and drawn at `scale`, opened as the parent.
+int32_t kiv_chat_press_box(kiv_ctx* ctx, uint32_t id, float size, float radius, kiv_color fill, float scale);
+
 // The text size of an effect: the caller's, else the body size, times the text scale.
 float kiv_effect_size(const kiv_ctx* ctx, float size);
 // One text item of an effect in the font role, wrapping unless nowrap; a width mode

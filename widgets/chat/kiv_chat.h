@@ -276,6 +276,167 @@ KIV_API void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_mes
 /* A centred caption between two hairlines. */
 KIV_API void kiv_chat_divider(kiv_ctx* ctx, const char* label);
 
+/* ---- Loader ------------------------------------------------------------------------------ */
+
+/* The loader's five styles. */
+typedef enum kiv_loader_style {
+    KIV_LOADER_DOTS = 0,
+    KIV_LOADER_BARS = 1,
+    KIV_LOADER_PULSE = 2,
+    KIV_LOADER_ORBIT = 3,
+    KIV_LOADER_GRID = 4
+} kiv_loader_style;
+
+/* The draw record of one loader, in the frame arena. */
+typedef struct kiv_loader_data {
+    int32_t style;
+    float t;         /* seconds: the context's clock modulo 1000 */
+    kiv_color color; /* resolved */
+} kiv_loader_data;
+
+/* A size x size activity indicator (dots: size x size/2; size 24 when 0), painted from
+ * the clock; it asks for frames even with animations off. Other styles draw nothing. */
+KIV_API void kiv_loader(kiv_ctx* ctx, const kiv_loader_options* options);
+KIV_API void kiv_loader_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Image compare ---------------------------------------------------------------------- */
+
+/* The draw record of an image compare, in the frame arena. */
+typedef struct kiv_image_compare_data {
+    uint64_t before, after; /* texture ids, 0 not drawn */
+    float split;            /* 0..1 of the width */
+    float hover;            /* 0..1 */
+    float aspect;           /* width / height of the images; 0 or less: stretched */
+    const char* before_label;
+    const char* after_label;
+    kiv_color handle_color, divider_color, label_background, label_color;
+    float focus; /* strength of the focus ring drawn over the comparison, 0 none */
+} kiv_image_compare_data;
+
+/* Two images wiped by a divider at *split (0..1), dragged or moved by the arrow keys;
+ * true when the split changed in this call. A null split draws the divider at the
+ * middle and reports nothing. */
+KIV_API int kiv_image_compare(kiv_ctx* ctx, const char* label, uint64_t before, uint64_t after, float* split,
+                              const kiv_image_compare_options* options);
+KIV_API void kiv_image_compare_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A 22-px label pill at (x, y): x is its left edge, or its right edge when right_edge. */
+KIV_API void kiv_image_compare_label(kiv_ctx* ctx, float x, float y, const char* text, int right_edge,
+                                     kiv_color background, kiv_color color);
+
+/* ---- Agent plan and agent status ------------------------------------------------------- */
+
+/* One step of an agent's plan, read only. */
+typedef struct kiv_plan_step {
+    const char* title;
+    const char* detail; /* second line; null: none */
+    int32_t status;     /* kiv_task_status */
+} kiv_plan_step;
+
+/* The draw record of the plan's connecting line, in the frame arena: from the first
+ * step's icon centre to the last's, in the progress colour down to the last step that
+ * is running, done or skipped (progress_y 0: none). */
+typedef struct kiv_agent_plan_line {
+    float top, bottom;      /* y of the first and last icon centres */
+    float left_x, right_x;  /* the icon column's centre in left-to-right and right-to-left rows */
+    kiv_color progress_color, line_color;
+    float progress_y;
+} kiv_agent_plan_line;
+
+/* A card titled "Plan" (or options->title) with a "%d of %d" counter, an eased progress
+ * bar and the steps; the index of the step clicked this frame, or -1. A null steps
+ * array reads as no steps. */
+KIV_API int32_t kiv_agent_plan(kiv_ctx* ctx, const char* label, const kiv_plan_step* steps, int32_t count,
+                               const kiv_agent_plan_options* options);
+KIV_API void kiv_agent_plan_line_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A pill with a loader (running) or a status icon, the text, and the elapsed time. */
+KIV_API void kiv_agent_status(kiv_ctx* ctx, const char* text, const kiv_agent_status_options* options);
+/* ---- Response actions and model picker ----------------------------------------------- */
+
+/* The row of icon buttons under an answer, in an id scope of the label. Result bits: 1
+ * copy, 2 regenerate, 4 good, 8 bad, 16 share. The thumbs keep *rating (1 good, -1 bad,
+ * 0 none) in step: a click on the selected thumb clears it. */
+KIV_API uint32_t kiv_response_actions(kiv_ctx* ctx, const char* label, const kiv_response_actions_options* options);
+
+/* One model the picker offers; every field may be null. */
+typedef struct kiv_model_info {
+    const char* name;        /* null: "Model" on the trigger, empty in the list */
+    const char* description; /* second line in the list */
+    const char* badge;       /* after the name in the list */
+    const char* icon;        /* icon-font text before the name */
+} kiv_model_info;
+
+/* A compact trigger showing the selected model that opens the list of models (300 px
+ * wide, above the trigger by default). *selected (may be null) is normalised to
+ * 0..count-1 (0 when outside) and written back every frame. True when the user chose
+ * a different model this frame. */
+KIV_API int kiv_model_picker(kiv_ctx* ctx, const char* label, const kiv_model_info* models, int32_t count,
+                             int32_t* selected, const kiv_model_picker_options* options);
+
+/* ---- Voice wave and voice note ------------------------------------------------------- */
+
+/* Who spoke a level of a voice wave. */
+typedef enum kiv_voice_speaker { KIV_VOICE_YOU = 0, KIV_VOICE_REPLY = 1 } kiv_voice_speaker;
+
+/* The draw record of one voice wave, in the frame arena. */
+typedef struct kiv_voice_wave_draw_data {
+    const float* levels;  /* frame copy: all of them for a whole or seekable clip, else the newest 2048 */
+    const uint8_t* marks; /* frame copy of the same range, or null */
+    int32_t level_count;
+    float pitch;          /* px: column spacing and dot grid step */
+    uint8_t whole;        /* the levels spread over the width (clip or seekable) */
+    uint8_t seekable;
+    uint8_t show_position;
+    float position;       /* 0..1 */
+    float hover_x;        /* px, -1 none */
+    kiv_color you, reply, played, unplayed, idle, line;
+} kiv_voice_wave_draw_data;
+
+/* Audio levels 0..1 as a dot matrix: the newest levels scrolling in from the right, or
+ * (clip) all of them spread over the width; with a position the wave is seekable by
+ * click, drag, arrows, Home and End. Null levels or a negative count draw the idle
+ * wave. True when *position changed. */
+KIV_API int kiv_voice_wave(kiv_ctx* ctx, const char* label, const float* levels, int32_t count,
+                           const kiv_voice_wave_options* options);
+/* Draw callback of the wave; data = kiv_voice_wave_draw_data. */
+KIV_API void kiv_voice_wave_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* A recorded clip, read and written by the voice note. */
+typedef struct kiv_voice_clip {
+    const float* levels; /* 0..1 over the whole clip */
+    int32_t level_count;
+    float position;      /* seconds; written when the user seeks */
+    float duration;      /* seconds; negative counts as 0 */
+    float speed;         /* written by the speed chip: 1, 1.5 or 2 */
+    uint8_t playing;     /* flipped by the play button */
+} kiv_voice_clip;
+
+/* A chat bubble of a voice message: play button, seekable wave, "m:ss / m:ss" and the
+ * speed chip. Result: 1 playing flipped, 8 position written, 16 speed written; 0 and
+ * nothing built for a null clip. */
+KIV_API uint32_t kiv_voice_note(kiv_ctx* ctx, const char* label, kiv_voice_clip* clip,
+                                const kiv_voice_note_options* options);
+
+/* ---- Chat composer ------------------------------------------------------------------- */
+
+/* The composer's block, under its id. */
+typedef struct kiv_chat_composer_state {
+    float focus;          /* 0..1, toward 1 while the text field has the focus */
+    kiv_spring press;     /* the send button's press scale */
+    uint8_t was_recording;
+} kiv_chat_composer_state;
+
+/* The prompt box at the bottom of a chat: attachment chips, a text field over the
+ * caller's buffer growing up to max_lines, the tool row (attach, model picker,
+ * microphone, send or stop) and, while recording, the recording row. Result bits: 1
+ * send, 2 stop, 4 attach, 8 a chip's remove (index in *remove_index), 16 another
+ * model, 32 microphone, 64 cancel the recording, 128 send the recording. A null
+ * buffer or capacity 0 returns 0 and builds nothing. */
+KIV_API uint32_t kiv_chat_composer(kiv_ctx* ctx, const char* label, char* buffer, size_t capacity,
+                                   const kiv_chat_composer_options* options);
+/* The circular send button (a stop square while busy), scaled by *press; true when
+ * enabled and clicked or activated by Enter or Space. */
+KIV_API int kiv_send_button(kiv_ctx* ctx, kiv_spring* press, uint32_t id, int enabled, int busy);
+
 #ifdef __cplusplus
 }
 #endif

@@ -295,6 +295,107 @@ KIV_API void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name
                                      const kiv_pattern_swatch* swatch);
 KIV_API void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Radar chart ---- */
+
+/* The radar chart's block in the state map, under its id. */
+typedef struct kiv_radar_chart_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* axis under the pointer this frame, -1 none */
+    int32_t shown;    /* axis last hovered, kept while the emphasis fades */
+    int32_t focus;    /* series last found nearest to the pointer */
+} kiv_radar_chart_state;
+
+/* The radar chart's draw record, in the frame arena; the document adapter may build
+ * one itself. Series names and axis labels are kept by pointer until the frame ends. */
+typedef struct kiv_radar_chart_data {
+    kiv_chart_series* series;  /* copies, values copied (one zeroed entry with none) */
+    int32_t series_count;
+    const char** axis_labels;  /* the caller's pointers (one null entry with no axes) */
+    int32_t axis_count;
+    float max;                 /* value at the outer ring */
+    float step;                /* value between two rings */
+    kiv_radar_chart_options options;
+    float size;                /* diameter this frame, after narrowing */
+    float grow;
+    int32_t shown_axis;        /* -1 none */
+    int32_t focus_series;      /* shows vertex dots and the value chip; -1 none */
+    kiv_chart_tooltip_card card; /* its opacity is the hover fade */
+} kiv_radar_chart_data;
+
+/* Series over axes that radiate from twelve o'clock clockwise, with rings of a nice
+ * scale. Returns the axis under the pointer when clicked this frame, else -1. Fewer
+ * than three axes draw nothing. Values that are not numbers sit at the centre. */
+KIV_API int32_t kiv_radar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* series, int32_t series_count,
+                                const char* const* axis_labels, int32_t axis_count,
+                                const kiv_radar_chart_options* options);
+KIV_API void kiv_radar_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Funnel ---- */
+
+/* The funnel's block in the state map, under its id. */
+typedef struct kiv_funnel_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* stage under the pointer this frame, -1 none */
+    int32_t shown;    /* stage last hovered, kept while the emphasis fades */
+} kiv_funnel_state;
+
+/* The funnel's draw record, in the frame arena; the document adapter may build one
+ * itself. Labels are kept by pointer until the frame ends. */
+typedef struct kiv_funnel_data {
+    kiv_chart_item* items;     /* copies, values below 0 and NaN as 0 (one zeroed entry with none) */
+    int32_t count;
+    float max_value;
+    kiv_funnel_options options;
+    kiv_color color;           /* the resolved base colour */
+    float grow;
+    int32_t shown;             /* -1 none */
+    kiv_chart_tooltip_card card;
+    float label_width;         /* the label column, widest label + 20 */
+} kiv_funnel_data;
+
+/* Stages as centred bars as wide as their share of the largest, with conversion
+ * percentages. Returns the stage under the pointer when clicked this frame, else -1. */
+KIV_API int32_t kiv_funnel(kiv_ctx* ctx, const char* label, const kiv_chart_item* stages, int32_t count,
+                           const kiv_funnel_options* options);
+KIV_API void kiv_funnel_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Split bar ---- */
+
+/* The split bar's block in the state map, under its id. */
+typedef struct kiv_split_bar_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* item under the pointer this frame, -1 none */
+    int32_t shown;    /* item last hovered, kept while the emphasis fades */
+} kiv_split_bar_state;
+
+/* The split bar's draw record, in the frame arena; the document adapter may build one
+ * itself. Labels and the format are kept by pointer until the frame ends. */
+typedef struct kiv_split_bar_data {
+    kiv_chart_item* items;     /* copies, values below 0 and NaN as 0 */
+    int32_t item_count;
+    float sum;                 /* of the stored values */
+    kiv_split_bar_options options;
+    float bar_height;          /* after the default */
+    float grow;
+    int32_t shown;             /* -1 none */
+    kiv_chart_tooltip_card card;
+} kiv_split_bar_data;
+
+/* A whole cut into proportional segments with 2 px gaps over a rounded track, and a
+ * wrapped legend. Returns the item under the pointer (segment or legend entry) when
+ * clicked this frame, else -1. */
+KIV_API int32_t kiv_split_bar(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
+                              const kiv_split_bar_options* options);
+/* The segments of a bar at (x, y) of the width, grown by `growth` from the left: one
+ * rectangle per item into out (room for count). Values below 0 and NaN count as 0.
+ * Nothing for count <= 0 or a null array. */
+KIV_API void kiv_split_bar_layout(float x, float y, float width, const kiv_chart_item* items, int32_t count, float sum,
+                                  float bar_height, float growth, kiv_rect* out);
+KIV_API void kiv_split_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Heatmap and calendar heatmap ---- */
 
 /* The colour levels of the heatmaps' five steps, from the empty grey (0) to the heat
@@ -1214,6 +1315,70 @@ typedef struct kiv_knob_data {
 KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float max,
                       const kiv_knob_options* options);
 KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Level meter ---- */
+
+/* One channel's ballistics: the bar's and the peak marker's dB, the seconds since the
+ * peak was last raised, and the clip flag (an amplitude of 1.0 or more arrived; cleared
+ * only by a click on the meter's lit lamps). */
+typedef struct kiv_meter_channel {
+    float level;
+    float peak;
+    float hold_time;
+    uint8_t clipped;
+} kiv_meter_channel;
+
+/* A meter's state under its id. */
+typedef struct kiv_level_meter_state {
+    kiv_meter_channel channels[8];
+    uint8_t initialised;
+} kiv_level_meter_state;
+
+/* The bars' draw record, also the argument of kiv_level_meter_bars. */
+typedef struct kiv_level_meter_data {
+    kiv_meter_channel channels[8];
+    int32_t count;     /* channels in use, 1..8 */
+    float min_db;      /* bottom of the scale */
+    float max_db;      /* top of the scale */
+    float thickness;   /* of one bar */
+    float scale_width; /* the label column left of vertical bars; 0 without labels */
+    uint8_t horizontal;
+    uint8_t scale;     /* dB labels */
+    uint8_t segmented; /* LED segments instead of solid zones */
+    kiv_color track_color;
+    kiv_color low_color;  /* below -18 dB */
+    kiv_color mid_color;  /* -18 dB up to -6 dB */
+    kiv_color high_color; /* -6 dB and above */
+    kiv_color label_color;
+} kiv_level_meter_data;
+
+/* The clip lamps' draw record. */
+typedef struct kiv_level_meter_clip_data {
+    int32_t count;
+    float thickness;
+    float scale_width;
+    uint8_t horizontal;
+    uint8_t clipped[8];
+    kiv_color clip_color;
+    kiv_color idle_color;
+} kiv_level_meter_clip_data;
+
+/* One step of the ballistics for count (1..8) channels: levels are linear amplitudes
+ * (null: silence); a bar jumps up at once and falls by decay dB a second, a peak holds
+ * for hold seconds and then falls as fast, never below its bar. dt counts up to 0.1 s.
+ * True while some bar or peak is still falling. */
+KIV_API bool kiv_meter_update(float dt, kiv_meter_channel* channels, const float* levels, int32_t count,
+                              float min_db, float max_db, float hold, float decay);
+/* Bars in dB for up to eight channels (channels <= 0: one) with clip lamps above (or
+ * right of) them. levels are this frame's linear amplitudes, null for silence. True in
+ * the frame the user clicked the lit lamps, which then go dark. */
+KIV_API bool kiv_level_meter(kiv_ctx* ctx, const char* id, const float* levels, int32_t channels,
+                             const kiv_level_meter_options* options);
+/* The scale and the bars of a record in a rectangle. */
+KIV_API void kiv_level_meter_bars(kiv_ctx* ctx, const kiv_level_meter_data* record, float x, float y, float w,
+                                  float h);
+KIV_API void kiv_level_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_level_meter_clip_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 #ifdef __cplusplus
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kKnobDialSalt = 0x4b0b;
-constexpr uint32_t kKnobWheelSalt = 0x4b0c;
 constexpr float kKnobDefaultSize = 48.0f;
 constexpr float kKnobDragTravel = 200.0f; // px of upward drag for the whole range
 constexpr float kKnobFineTravel = 2000.0f; // the same with Shift held
@@ -58,7 +56,7 @@ bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float ma
     const kiv_knob_options o = kiv_kit_options(options);
     const kiv_control_range range = kiv_control_range_of(min, max, o.step, o.log_scale != 0);
     const uint32_t id = kiv_id_hash(ctx, label ? label : "knob");
-    const uint32_t dial = id ^ kKnobDialSalt;
+    const uint32_t dial = id ^ kiv_salt_knob_dial;
 
     kiv_interaction in;
     kiv_disabled_push(ctx, o.disabled || kiv_is_disabled(ctx));
@@ -81,7 +79,7 @@ bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float ma
     else
         st->dragging = 0;
     if (!disabled)
-        t = kiv_control_step(ctx, in.double_clicked != 0, in.focused != 0, id ^ kKnobWheelSalt, t, range.min,
+        t = kiv_control_step(ctx, in.double_clicked != 0, in.focused != 0, id ^ kiv_salt_knob_wheel, t, range.min,
                              range.max, range.log_scale ? 0.0f : range.step, reset_t);
     const float v = kiv_control_value(&range, t);
     *value = v;
@@ -134,7 +132,7 @@ bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float ma
     d->body_color = dark ? kiv_color_mix(raised, fg, 0.06f) : raised;
     d->rim_color = dark ? kKnobRimDark : kKnobRimLight;
     d->indicator_color = fg;
-    d->wheel_id = id ^ kKnobWheelSalt;
+    d->wheel_id = id ^ kiv_salt_knob_wheel;
     d->wheel_active = !disabled && in.focused;
     kiv_item_attach_draw(ctx, index, kiv_knob_draw, d, false);
 

@@ -27,7 +27,7 @@ typedef struct kiv_chat_composer_options {
     const char* const* attachments;
     int32_t attachment_count;
     int32_t* remove_index;
-    const void* models;
+    const struct kiv_model_info* models;
     int32_t model_count;
     int32_t* model_index;
     int32_t max_lines;
