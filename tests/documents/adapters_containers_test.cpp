@@ -30,6 +30,18 @@ depths depths_of(kiv_ctx* ctx) {
             ctx->input.popup_scope_depth};
 }
 
+// Emits the document for n frames; whether the last one left every stack as it found it.
+bool emit_balanced(emitted& e, int n) {
+    depths before{}, after{};
+    for (int i = 0; i < n; i++)
+        e.ui.frame([&] {
+            before = depths_of(e.ctx());
+            kiv_doc_emit(e.ctx(), e.tree.get(), e.store);
+            after = depths_of(e.ctx());
+        });
+    return before == after;
+}
+
 const kiv_item* with_text(kiv_ctx* ctx, const std::string& text) {
     for (const kiv_item* it : kivtest::items(ctx))
         if (kivtest::text_of(it) == text) return it;
@@ -55,12 +67,8 @@ struct container_case {
 
 // A left click on the item's centre, over three frames.
 void click(emitted& e, const kiv_item* it) {
-    e.ui.move(it->x + it->w * 0.5f, it->y + it->h * 0.5f);
-    e.frame();
-    e.ui.press();
-    e.frame();
-    e.ui.release();
-    e.frame();
+    e.ui.click_point(it->x + it->w * 0.5f, it->y + it->h * 0.5f,
+                     [&] { e.events = kiv_doc_emit(e.ctx(), e.tree.get(), e.store); });
 }
 
 void open_popup(kiv_ctx* ctx, uint32_t id) { kiv_popup_set_open(ctx, id, 1); }
@@ -106,14 +114,7 @@ TEST(DocContainerKinds, StacksBalanceClosedAndOpen) {
         kiv_ctx* ctx = e.ctx();
         for (int open = 0; open < 2; open++) {
             if (open) c.open(e);
-            depths before{}, after{};
-            for (int i = 0; i < 20; i++)
-                e.ui.frame([&] {
-                    before = depths_of(ctx);
-                    kiv_doc_emit(ctx, e.tree.get(), e.store);
-                    after = depths_of(ctx);
-                });
-            EXPECT_TRUE(before == after) << c.type << (open ? " open" : " closed");
+            EXPECT_TRUE(emit_balanced(e, 20)) << c.type << (open ? " open" : " closed");
             const bool shown = c.always_open || (open && !c.never_open);
             EXPECT_EQ(with_text(ctx, "inside") != nullptr, shown) << c.type << (open ? " open" : " closed");
             EXPECT_EQ(with_text(ctx, "inside 2") != nullptr, shown) << c.type << (open ? " open" : " closed");
@@ -222,14 +223,7 @@ TEST(DocContainerKinds, VeilContentEndsWithItsContainer) {
               R"({"type":"veil_begin","id":"v","label":"Hidden"},{"type":"text","text":"secret"}]},)"
               R"({"type":"text","text":"after"}]})");
     kiv_ctx* ctx = e.ctx();
-    depths before{}, after{};
-    for (int i = 0; i < 3; i++)
-        e.ui.frame([&] {
-            before = depths_of(ctx);
-            kiv_doc_emit(ctx, e.tree.get(), e.store);
-            after = depths_of(ctx);
-        });
-    EXPECT_TRUE(before == after);
+    EXPECT_TRUE(emit_balanced(e, 3));
     const kiv_item* veil = kivtest::item_with_id(ctx, kiv_id_hash(ctx, "v"));
     const kiv_item* secret = with_text(ctx, "secret");
     const kiv_item* later = with_text(ctx, "after");

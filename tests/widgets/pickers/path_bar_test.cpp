@@ -31,44 +31,41 @@ struct PathBar {
 
     PathBar() { kiv_ctx_set_display(ctx, 1200.0f, 300.0f, 1.0f); }
 
-    void frame() {
+    // One frame's calls: the field, the bar, its menu, and the ids of its parts.
+    void build() {
         std::vector<const char*> segs;
         for (const std::string& t : texts) segs.push_back(t.c_str());
-        ui.frame([&] {
-            if (with_field) {
-                kiv_input_options fo{};
-                fo.autofocus = 1;
-                kiv_input(ctx, "other", field, sizeof field, &fo);
-            }
-            result = kiv_path_bar(ctx, "path", segs.data(), (int32_t)segs.size(), &options);
-            menu_segment = -9;
-            menu_open = kiv_path_bar_menu_begin(ctx, "path", &menu_segment);
-            if (menu_open) kiv_popup_end(ctx);
-            bar = kiv_id_hash(ctx, "path");
-            kiv_id_push(ctx, "path");
-            more = kiv_id_hash(ctx, "more");
-            seg.clear();
-            sep.clear();
-            for (int32_t i = 0; i < (int32_t)segs.size(); i++) {
-                kiv_id_push_int(ctx, i);
-                seg.push_back(kiv_id_hash(ctx, "seg"));
-                sep.push_back(kiv_id_hash(ctx, "sep"));
-                kiv_id_pop(ctx);
-            }
+        if (with_field) {
+            kiv_input_options fo{};
+            fo.autofocus = 1;
+            kiv_input(ctx, "other", field, sizeof field, &fo);
+        }
+        result = kiv_path_bar(ctx, "path", segs.data(), (int32_t)segs.size(), &options);
+        menu_segment = -9;
+        menu_open = kiv_path_bar_menu_begin(ctx, "path", &menu_segment);
+        if (menu_open) kiv_popup_end(ctx);
+        bar = kiv_id_hash(ctx, "path");
+        kiv_id_push(ctx, "path");
+        more = kiv_id_hash(ctx, "more");
+        seg.clear();
+        sep.clear();
+        for (int32_t i = 0; i < (int32_t)segs.size(); i++) {
+            kiv_id_push_int(ctx, i);
+            seg.push_back(kiv_id_hash(ctx, "seg"));
+            sep.push_back(kiv_id_hash(ctx, "sep"));
             kiv_id_pop(ctx);
-        });
+        }
+        kiv_id_pop(ctx);
+    }
+    void frame() {
+        ui.frame([&] { build(); });
     }
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
     }
     void click(uint32_t id) {
         const kiv_vec2 c = kivtest::centre_of(ctx, id);
-        ui.move(c.x, c.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(c.x, c.y, [&] { build(); });
     }
     void key(int32_t k, int32_t mods = 0) {
         ui.key(k, mods);
