@@ -192,6 +192,21 @@ TEST(PathBar, SegmentClicksAndTheMoreMenuReportTheirIndex) {
     EXPECT_EQ(b.result.clicked, 2);
 }
 
+TEST(PathBar, EnterOnTheFocusedMoreButtonOnlyOpensItsMenu) {
+    PathBar b;
+    b.frames(3);
+    b.at_room(b.trail_width(1, 3) + 0.5f);
+    b.key(KIV_KEY_TAB);
+    b.key(KIV_KEY_TAB);
+    ASSERT_EQ(kiv_focus_id(b.ctx), b.more);
+    const uint32_t popup = b.bar ^ 0x3011eu;
+    for (int i = 0; i < 2; i++) {
+        b.key(KIV_KEY_ENTER);
+        const kiv_popup* p = kiv_popup_lookup(b.ctx, popup, 0);
+        EXPECT_TRUE(p && p->open) << i;
+    }
+}
+
 TEST(PathBar, EditingStartsSubmitsAndLeaves) {
     PathBar b;
     b.frames(3);
