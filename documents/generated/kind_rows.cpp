@@ -2089,7 +2089,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("inline_edit", kiv_inline_edit_options, inline_edit_props, kiv_adapt_inline_edit),
     KIV_LEAF("input", kiv_input_options, input_props, kiv_adapt_input),
     KIV_LEAF("inspector_begin", kiv_inspector_options, inspector_begin_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("json_view", kiv_json_view_options, json_view_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("json_view", kiv_json_view_options, json_view_props, kiv_adapt_json_view),
     KIV_LEAF("kanban_column_begin", kiv_kanban_column_options, kanban_column_begin_props, kiv_kind_placeholder_emit),
     KIV_LEAF("keymap", kiv_keymap_options, keymap_props, kiv_kind_placeholder_emit),
     KIV_LEAF("knob", kiv_knob_options, knob_props, kiv_adapt_knob),

@@ -612,6 +612,18 @@ KIV_API int kiv_json_parse_string(kiv_json_parser* parser, int32_t* start, int32
 /* A number at the position. */
 KIV_API int kiv_json_parse_number(kiv_json_parser* parser);
 
+/* ---- JSON view ---- */
+
+/* A JSON text as a foldable tree: one row per value, a click selects a row and flips a
+ * container open or shut; invalid JSON shows one error row with the line and column.
+ * True when the text is valid JSON. A null text is empty. */
+KIV_API int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_json_view_options* options);
+/* The selected node's path (a.b[2], ["a key"]) and its value text (strings decoded,
+ * anything else its raw bytes) as of the widget's last call in the same id scope;
+ * null when nothing is selected or the text was invalid. */
+KIV_API const char* kiv_json_view_selected_path(kiv_ctx* ctx, const char* label);
+KIV_API const char* kiv_json_view_selected_value(kiv_ctx* ctx, const char* label);
+
 #ifdef __cplusplus
 }
 #endif
