@@ -2054,7 +2054,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("data_grid_begin", kiv_grid_options, data_grid_begin_props, kiv_adapt_data_grid_begin),
     KIV_LEAF("date_picker", kiv_date_picker_options, date_picker_props, kiv_adapt_date_picker),
     KIV_LEAF("date_range_picker", kiv_date_range_picker_options, date_range_picker_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("diff_view", kiv_diff_view_options, diff_view_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("diff_view", kiv_diff_view_options, diff_view_props, kiv_adapt_diff_view),
     KIV_LEAF("doc_tabs", kiv_doc_tabs_options, doc_tabs_props, kiv_adapt_doc_tabs),
     KIV_LEAF("dock_item", kiv_launcher_item_options, dock_item_props, kiv_kind_placeholder_emit),
     KIV_LEAF("dock_panel_begin", kiv_dock_panel_options, dock_panel_begin_props, kiv_kind_placeholder_emit),

@@ -19,13 +19,13 @@ uint32_t row_id(uint32_t view, int32_t n) {
     return kiv_id_hash_bytes(bytes, 4, view);
 }
 
-struct View {
+struct JsonHost {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     std::string text;
     kiv_json_view_options o{};
     int valid = -1;
-    explicit View(std::string t, kiv_json_view_options options = {}) : text(std::move(t)), o(options) {
+    explicit JsonHost(std::string t, kiv_json_view_options options = {}) : text(std::move(t)), o(options) {
         kiv_ctx_set_display(ctx, 700, 2000, 1.0f);
         ui.frames(3, body());
     }
@@ -75,13 +75,13 @@ TEST(JsonView, InvalidTextsShowOneErrorRowWithLineAndColumn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        View v(c.text, c.o);
+        JsonHost v(c.text, c.o);
         EXPECT_EQ(v.valid, 0);
         EXPECT_NE(v.all_text().find(c.message), std::string::npos) << v.all_text();
         EXPECT_EQ(v.path(), "(null)");
         EXPECT_EQ(v.value(), "(null)");
     }
-    View none("");
+    JsonHost none("");
     none.text.clear();
     none.ui.frame([&] { none.valid = kiv_json_view(none.ctx, "json", nullptr, nullptr); });
     EXPECT_EQ(none.valid, 0);
@@ -103,15 +103,15 @@ TEST(JsonView, FirstExpansionOpensContainersShallowerThanTheDepth) {
         SCOPED_TRACE(c.depth);
         kiv_json_view_options o{};
         o.expand_depth = c.depth;
-        View v(doc, o);
+        JsonHost v(doc, o);
         EXPECT_EQ(v.valid, 1);
         for (int32_t n = 0; n < 7; n++) EXPECT_EQ(v.row(n), c.rows[n]) << n;
     }
     // Closing rows carry a comma unless the container is its parent's last value.
-    View v(doc);
+    JsonHost v(doc);
     EXPECT_NE(v.all_text().find("}|},|\"d\""), std::string::npos) << v.all_text();
     EXPECT_NE(v.all_text().find("2|]|}|"), std::string::npos) << v.all_text();
-    View one("[[1], {}]");
+    JsonHost one("[[1], {}]");
     EXPECT_EQ(one.row(1), "[");
     EXPECT_EQ(one.row(3), "{");
 }
@@ -119,7 +119,7 @@ TEST(JsonView, FirstExpansionOpensContainersShallowerThanTheDepth) {
 TEST(JsonView, ClickFoldsAndSelectsAndLaterTextsKeepTheFolds) {
     kiv_json_view_options o{};
     o.expand_depth = 1;
-    View v("[{\"k\": 1}, 7]", o);
+    JsonHost v("[{\"k\": 1}, 7]", o);
     EXPECT_EQ(v.row(1), "{ 1 key },");
     v.click(1);
     EXPECT_EQ(v.row(1), "{");
@@ -168,14 +168,14 @@ TEST(JsonView, SelectedPathsAndDecodedValues) {
     };
     kiv_json_view_options o{};
     o.expand_depth = 5;
-    View v(doc, o);
+    JsonHost v(doc, o);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.node);
         v.click(c.node);
         EXPECT_EQ(v.path(), c.path);
         EXPECT_EQ(v.value(), c.value);
     }
-    View zero("[\"a\\u0000b\", 2, 3]");
+    JsonHost zero("[\"a\\u0000b\", 2, 3]");
     zero.click(1);
     EXPECT_EQ(zero.value(), "a");
     zero.click(3);
@@ -188,7 +188,7 @@ TEST(JsonView, LongKeysAndStringsAreStoredWhole) {
     std::string body;
     for (int i = 0; i < 3000; i++) body += "\\u00e9";
     const std::string doc = "{\"" + key + "\": \"" + body + "\"}";
-    View v(doc);
+    JsonHost v(doc);
     v.click(1);
     EXPECT_EQ(v.path(), "[\"" + key + "\"]");
     std::string decoded;
@@ -208,16 +208,16 @@ TEST(JsonView, NodeCapacityFollowsMaxNodesAndTheText) {
         SCOPED_TRACE(c.text);
         kiv_json_view_options o{};
         o.max_nodes = c.max_nodes;
-        View v(c.text, o);
+        JsonHost v(c.text, o);
         EXPECT_EQ(v.valid, c.valid);
     }
     std::string big = "[";
     for (int i = 0; i < 5000; i++) big += i ? ",0" : "0";
     big += "]";
-    EXPECT_EQ(View(big).valid, 0);
+    EXPECT_EQ(JsonHost(big).valid, 0);
     kiv_json_view_options more{};
     more.max_nodes = 5001;
-    EXPECT_EQ(View(big, more).valid, 1);
+    EXPECT_EQ(JsonHost(big, more).valid, 1);
 }
 
 } // namespace
