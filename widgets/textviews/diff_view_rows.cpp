@@ -271,7 +271,9 @@ void diff_draw_half(kiv_ctx* ctx, const kiv_diff_view_row_draw* r, const kiv_dif
             const kiv_syntax_span& s = p->spans[i];
             const char* run = p->text + s.start;
             const float w = kiv_text_measure_mono(ctx, fs, run, s.length, 0);
-            if (run[0] != ' ')
+            // Blank runs are advanced over; a comment or string that starts with
+            // spaces (a line inside a block comment) is still drawn.
+            if (!(s.kind == KIV_SYNTAX_PLAIN && run[0] == ' '))
                 kiv_text_draw(ctx, KIV_FONT_MONO, fs, end, ty, d->palette.colors[s.kind % 10], run, s.length, 1);
             end += w;
         }
