@@ -36,6 +36,31 @@ int32_t kiv_adapt_gradient_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     return 0;
 }
 
+int32_t kiv_adapt_loader(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void* props) {
+    kiv_loader(ctx, (const kiv_loader_options*)props);
+    return 0;
+}
+
+// No images: the labels and the divider over the empty panel; the divider's place is the
+// node's bound float, so a host reads and sets it through the binding.
+int32_t kiv_adapt_image_compare(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    float* split = kiv_doc_bound_float(ctx, store, node);
+    return kiv_image_compare(ctx, kiv_doc_node_id(node), 0, 0, split, (const kiv_image_compare_options*)props) ? 1
+                                                                                                              : 0;
+}
+
+// The plan over the node's empty step block: the card, its title and "0 of 0". A
+// clicked step (none without steps) is the node's event.
+int32_t kiv_adapt_agent_plan(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* steps = (const kiv_plan_step*)kiv_doc_scratch(ctx, store, node, 24);
+    return kiv_agent_plan(ctx, kiv_doc_node_id(node), steps, 0, (const kiv_agent_plan_options*)props) >= 0 ? 1 : 0;
+}
+
+int32_t kiv_adapt_agent_status(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_agent_status(ctx, kiv_doc_node_text(node), (const kiv_agent_status_options*)props);
+    return 0;
+}
+
 int32_t kiv_adapt_response_actions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     return (int32_t)(kiv_response_actions(ctx, kiv_doc_node_id(node), (const kiv_response_actions_options*)props) &
                      0xFFu);

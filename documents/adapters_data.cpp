@@ -41,6 +41,29 @@ int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     return shown >= 0 ? 1 : 0;
 }
 
+// A document gives these charts no data: the radar shows the web of the label's
+// pieces, the funnel nothing, the split bar its empty track. Each asks for the node's
+// scratch block, as every chart of a document does, though none reads it.
+int32_t kiv_adapt_radar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t count = 0;
+    const char* const* axes = kiv_doc_node_options(node, &count);
+    const void* scratch = kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_radar_chart(ctx, kiv_doc_node_id(node), (const kiv_chart_series*)scratch, 0, axes, count,
+                           (const kiv_radar_chart_options*)props) >= 0 ? 1 : 0;
+}
+
+int32_t kiv_adapt_funnel(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const void* scratch = kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_funnel(ctx, kiv_doc_node_id(node), (const kiv_chart_item*)scratch, 0,
+                      (const kiv_funnel_options*)props) >= 0 ? 1 : 0;
+}
+
+int32_t kiv_adapt_split_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const void* scratch = kiv_doc_scratch(ctx, store, node, 0);
+    return kiv_split_bar(ctx, kiv_doc_node_id(node), (const kiv_chart_item*)scratch, 0,
+                         (const kiv_split_bar_options*)props) >= 0 ? 1 : 0;
+}
+
 // A document table has no columns (the node's scratch block is its column array, with
 // a count of 0), so its cells are plain boxes. Its result only says the table is open:
 // reported as an event it would be the last event of every frame.

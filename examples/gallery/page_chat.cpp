@@ -3,8 +3,10 @@
 // seconds and folds away, and tool calls in every state (click one with a payload to
 // see its input and output); the shimmer and gradient texts; and the moving texts: a
 // streaming reply, a headline reveal, rotating words, a price that rolls, counters and a
-// ticker ("Next" streams more, "Restart" types it again). Below them, the actions under
-// an answer with a model picker, voice notes both ways, and a composer with
+// ticker ("Next" streams more, "Restart" types it again); an agent's plan that works
+// through its steps (click a step) and status pills in every state; the five loaders;
+// and an image compare to drag or move with the arrow keys. Below them, the actions
+// under an answer with a model picker, voice notes both ways, and a composer with
 // attachments, a model picker and a microphone that records a pretend clip.
 #include "gallery.h"
 
@@ -26,6 +28,10 @@ struct Chat {
     int32_t restarts = 0;         // bumps the reply's first byte, which restarts its typing
     int32_t price = 1299;
     double visits = 48063;
+    float split = 0.4f;             // the image compare's divider
+    uint64_t before = 0, after = 0; // its two pictures, made once
+    double plan_since = -1.0;       // context time the plan started, -1 before the first frame
+    int32_t picked_step = -1;       // the plan step clicked last
 };
 
 // A reply arriving in chunks, as a model streams it.
@@ -339,6 +345,104 @@ void motion_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The plan moves on a step every three seconds and starts over after the last.
+void plan_card(kiv_ctx* ctx) {
+    open_card(ctx, "Agent plan and status", grow());
+    const double now = kiv_ctx_time(ctx);
+    if (state.plan_since < 0.0) state.plan_since = now;
+    const int32_t at = (int32_t)fmod((now - state.plan_since) / 3.0, 6.0);
+    kiv_plan_step steps[] = {
+        {"Read the failing test", nullptr, KIV_TASK_PENDING},
+        {"Check the changelog", "nothing relevant since 2.3", KIV_TASK_PENDING},
+        {"Patch the date parser and add a regression test for leap years", nullptr, KIV_TASK_PENDING},
+        {"Run the whole suite", "3 tests failed on 32-bit", KIV_TASK_PENDING},
+        {"Open a pull request", nullptr, KIV_TASK_PENDING},
+    };
+    for (int32_t i = 0; i < 5; i++) {
+        if (i < at) steps[i].status = i == 1 ? KIV_TASK_SKIPPED : i == 3 ? KIV_TASK_FAILED : KIV_TASK_DONE;
+        else if (i == at) steps[i].status = KIV_TASK_RUNNING;
+    }
+    kiv_ctx_request_wake(ctx, 0.5f);
+    const int32_t picked = kiv_agent_plan(ctx, "fix", steps, 5, nullptr);
+    if (picked >= 0) state.picked_step = picked;
+    if (state.picked_step >= 0) kiv_textf(ctx, "Clicked step %d", state.picked_step + 1);
+
+    kiv_agent_status_options running{};
+    running.status = KIV_TASK_RUNNING;
+    running.seconds = (float)(now - state.plan_since);
+    kiv_agent_status(ctx, "Editing src/date.c", &running);
+    open_row(ctx, 8);
+    kiv_agent_status_options waiting{};
+    kiv_agent_status(ctx, "Waiting for approval", &waiting);
+    kiv_agent_status_options done{};
+    done.status = KIV_TASK_DONE;
+    done.seconds = 83.0f;
+    kiv_agent_status(ctx, "Tests passed", &done);
+    kiv_agent_status_options failed{};
+    failed.status = KIV_TASK_FAILED;
+    failed.seconds = 12.0f;
+    kiv_agent_status(ctx, "Build failed", &failed);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+void loaders_card(kiv_ctx* ctx) {
+    open_card(ctx, "Loaders", grow());
+    open_row(ctx, 20);
+    for (int32_t style = KIV_LOADER_DOTS; style <= KIV_LOADER_GRID; style++) {
+        kiv_loader_options o{};
+        o.style = style;
+        kiv_loader(ctx, &o);
+    }
+    kiv_loader_options big{};
+    big.style = KIV_LOADER_ORBIT;
+    big.size = 40.0f;
+    big.color = KIV_COLOR_TOKEN(kSeries);
+    kiv_loader(ctx, &big);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
+// One 128 x 64 picture of a hillside at dusk: the after one in colour, the before one
+// washed out and soft, so the wipe shows where they differ.
+uint64_t scene(kiv_ctx* ctx, bool graded) {
+    static uint8_t rgba[128 * 64 * 4];
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 128; x++) {
+            uint8_t* p = rgba + (y * 128 + x) * 4;
+            const float hill = 40.0f + 10.0f * sinf((float)x * 0.07f);
+            const bool ground = (float)y > hill;
+            const float sky = (float)y / 64.0f;
+            float r = ground ? 40.0f : 250.0f - 120.0f * sky, g = ground ? 90.0f : 150.0f - 60.0f * sky,
+                  b = ground ? 60.0f : 90.0f + 120.0f * sky;
+            if (!graded) {
+                const float grey = 0.3f * r + 0.59f * g + 0.11f * b;
+                r = g = b = 0.7f * grey + 40.0f;
+            }
+            p[0] = (uint8_t)r;
+            p[1] = (uint8_t)g;
+            p[2] = (uint8_t)b;
+            p[3] = 255;
+        }
+    return kiv_texture_create(ctx, 128, 64, rgba);
+}
+
+void compare_card(kiv_ctx* ctx) {
+    open_card(ctx, "Image compare", grow());
+    if (!state.after) {
+        state.before = scene(ctx, false);
+        state.after = scene(ctx, true);
+    }
+    kiv_image_compare_options o{};
+    o.height = 220.0f;
+    o.aspect = 2.0f;
+    o.before_label = "Original";
+    o.after_label = "Graded";
+    kiv_image_compare(ctx, "graded", state.before, state.after, &state.split, &o);
+    kiv_textf(ctx, "Divider at %.0f%%", state.split * 100.0);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_chat(kiv_ctx* ctx, Gallery*) {
@@ -348,6 +452,9 @@ void page_chat(kiv_ctx* ctx, Gallery*) {
     assistant_card(ctx);
     effects_card(ctx);
     motion_card(ctx);
+    plan_card(ctx);
+    loaders_card(ctx);
+    compare_card(ctx);
     kiv_item_close(ctx);
     kiv_item_close(ctx);
     voice_init();

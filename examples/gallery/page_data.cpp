@@ -1,6 +1,7 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
 // scatter and bubble charts, radial gauges, a live bar list, heatmaps, a treemap, waffles,
-// sparklines, a grouped table, a table sorted from its header, a 10,000-row data grid,
+// a radar chart, a funnel, split bars, sparklines, a grouped table, a table sorted from its
+// header, a 10,000-row data grid,
 // readouts, dot displays and button groups.
 #include "gallery.h"
 #include "widgets/data/kiv_data.h"
@@ -163,6 +164,45 @@ void proportions(kiv_ctx* ctx) {
     spent.grayscale = 1;
     kiv_pattern_meter(ctx, "budget", budget, 3, &spent);
     caption(ctx, "Point at a segment or a legend entry, or focus a bar and use the arrow keys.");
+    kiv_item_close(ctx);
+}
+
+// A two-series radar, a five-stage funnel and split bars, one drawn as the chat's
+// context meter draws its bar.
+void shares(kiv_ctx* ctx) {
+    static const char* const skills[] = {"Speed", "Range", "Comfort", "Safety", "Price", "Space"};
+    static const float city[] = {62, 38, 70, 84, 76, 45};
+    static const float tourer[] = {81, 92, 66, 78, 41, 88};
+    const kiv_chart_series cars[] = {{"City car", city, 6, 0}, {"Tourer", tourer, 6, 0}};
+    open_cards(ctx);
+    open_card(ctx, "Radar chart", grow());
+    kiv_radar_chart_options radar{};
+    radar.size = 220;
+    kiv_radar_chart(ctx, "cars", cars, 2, skills, 6, &radar);
+    caption(ctx, "Point near an axis: its spoke lights up and the nearest series shows its value.");
+    kiv_item_close(ctx);
+    static const kiv_chart_item stages[] = {
+        {"Visited", 12840, 0}, {"Signed up", 4210, 0}, {"Activated", 2630, 0}, {"Subscribed", 940, 0}, {"Renewed", 610, 0}};
+    open_card(ctx, "Funnel", grow());
+    kiv_funnel(ctx, "signups", stages, 5, nullptr);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+
+    static const kiv_chart_item context[] = {{"System", 3200, 0},
+                                             {"Conversation", 41800, 0},
+                                             {"Files", 22400, 0},
+                                             {"Tools", 9100, 0},
+                                             {"Free", 51500, KIV_COLOR_TOKEN(KIV_PAL_SURFACE_MUTED)}};
+    static const kiv_chart_item storage[] = {{"Photos", 182, 0}, {"Apps", 96, 0}, {"Mail", 0, 0}, {"System", 41, 0}};
+    open_card(ctx, "Split bars", grow());
+    kiv_split_bar_options meter{};
+    meter.height = 8;
+    meter.no_legend = 1;
+    kiv_split_bar(ctx, "ctx-bar", context, 5, &meter);
+    kiv_split_bar_options disk{};
+    disk.format = "%.0f GB";
+    kiv_split_bar(ctx, "storage", storage, 4, &disk);
+    caption(ctx, "The thin bar is the context meter's; point at a segment or an entry for its share.");
     kiv_item_close(ctx);
 }
 
@@ -798,6 +838,7 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     radial_gauges(ctx);
     bar_list(ctx);
     kiv_item_close(ctx);
+    shares(ctx);
     sparklines(ctx);
     files_table(ctx);
     sorted_table(ctx);

@@ -97,6 +97,50 @@ TEST(DocDataKinds, GaugeAndMeter) {
     EXPECT_TRUE(totals);
 }
 
+// The radar's axes are the label's pieces, trimmed, with no polygons; a click on an axis
+// is the node's event. The funnel and the split bar have no data: an empty funnel and
+// the split bar's bare track with its legend's gap, and no event.
+TEST(DocDataKinds, RadarFunnelAndSplitBar) {
+    {
+        data_emitted e(R"({"type":"radar_chart","id":"fit","label":" Speed | Range |Cost ","size":120})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        const kiv_item* radar = e.drawn_by(kiv_radar_chart_draw);
+        ASSERT_NE(radar, nullptr);
+        const kiv_radar_chart_data* d = (const kiv_radar_chart_data*)radar->draw_data;
+        ASSERT_EQ(d->axis_count, 3);
+        EXPECT_STREQ(d->axis_labels[0], "Speed");
+        EXPECT_STREQ(d->axis_labels[1], "Range");
+        EXPECT_STREQ(d->axis_labels[2], "Cost");
+        EXPECT_EQ(d->series_count, 0);
+        EXPECT_FLOAT_EQ(d->size, 120.0f);
+        // Axis 1 points right and down: the pointer on it, then a click.
+        const float cx = radar->x + radar->w * 0.5f, cy = radar->y + 26.0f + 60.0f;
+        kiv_input_mouse_move(e.ctx(), cx + 40.0f, cy + 23.0f);
+        EXPECT_EQ(e.frames_events(1), 0);
+        kiv_input_mouse_button(e.ctx(), 0, 1);
+        EXPECT_EQ(e.frames_events(1), 0);
+        kiv_input_mouse_button(e.ctx(), 0, 0);
+        EXPECT_EQ(e.frames_events(1), 1);
+        EXPECT_STREQ(kiv_bind_last_event(e.store), "fit");
+    }
+    {
+        data_emitted e(R"({"type":"funnel","id":"stages","format":"%.0f"})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        const kiv_item* funnel = e.drawn_by(kiv_funnel_draw);
+        ASSERT_NE(funnel, nullptr);
+        EXPECT_FLOAT_EQ(funnel->h, 0.0f);
+        EXPECT_STREQ(((const kiv_funnel_data*)funnel->draw_data)->options.format, "%.0f");
+    }
+    {
+        data_emitted e(R"({"type":"split_bar","id":"ctx","height":8})", true);
+        EXPECT_EQ(e.frames_events(2), 0);
+        const kiv_item* bar = e.drawn_by(kiv_split_bar_draw);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FLOAT_EQ(bar->h, 8.0f + 14.0f);
+        EXPECT_EQ(((const kiv_split_bar_data*)bar->draw_data)->item_count, 0);
+    }
+}
+
 // A scatter chart and a bar list get no arrays: the scatter draws its axes over 0..1
 // at the node's height, the bar list no rows; neither reports an event. A radial
 // gauge's "value" is a share of its 0..1 range.

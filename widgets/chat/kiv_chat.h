@@ -276,6 +276,80 @@ KIV_API void kiv_chat_message(kiv_ctx* ctx, const char* text, const kiv_chat_mes
 /* A centred caption between two hairlines. */
 KIV_API void kiv_chat_divider(kiv_ctx* ctx, const char* label);
 
+/* ---- Loader ------------------------------------------------------------------------------ */
+
+/* The loader's five styles. */
+typedef enum kiv_loader_style {
+    KIV_LOADER_DOTS = 0,
+    KIV_LOADER_BARS = 1,
+    KIV_LOADER_PULSE = 2,
+    KIV_LOADER_ORBIT = 3,
+    KIV_LOADER_GRID = 4
+} kiv_loader_style;
+
+/* The draw record of one loader, in the frame arena. */
+typedef struct kiv_loader_data {
+    int32_t style;
+    float t;         /* seconds: the context's clock modulo 1000 */
+    kiv_color color; /* resolved */
+} kiv_loader_data;
+
+/* A size x size activity indicator (dots: size x size/2; size 24 when 0), painted from
+ * the clock; it asks for frames even with animations off. Other styles draw nothing. */
+KIV_API void kiv_loader(kiv_ctx* ctx, const kiv_loader_options* options);
+KIV_API void kiv_loader_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Image compare ---------------------------------------------------------------------- */
+
+/* The draw record of an image compare, in the frame arena. */
+typedef struct kiv_image_compare_data {
+    uint64_t before, after; /* texture ids, 0 not drawn */
+    float split;            /* 0..1 of the width */
+    float hover;            /* 0..1 */
+    float aspect;           /* width / height of the images; 0 or less: stretched */
+    const char* before_label;
+    const char* after_label;
+    kiv_color handle_color, divider_color, label_background, label_color;
+    float focus; /* strength of the focus ring drawn over the comparison, 0 none */
+} kiv_image_compare_data;
+
+/* Two images wiped by a divider at *split (0..1), dragged or moved by the arrow keys;
+ * true when the split changed in this call. A null split draws the divider at the
+ * middle and reports nothing. */
+KIV_API int kiv_image_compare(kiv_ctx* ctx, const char* label, uint64_t before, uint64_t after, float* split,
+                              const kiv_image_compare_options* options);
+KIV_API void kiv_image_compare_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A 22-px label pill at (x, y): x is its left edge, or its right edge when right_edge. */
+KIV_API void kiv_image_compare_label(kiv_ctx* ctx, float x, float y, const char* text, int right_edge,
+                                     kiv_color background, kiv_color color);
+
+/* ---- Agent plan and agent status ------------------------------------------------------- */
+
+/* One step of an agent's plan, read only. */
+typedef struct kiv_plan_step {
+    const char* title;
+    const char* detail; /* second line; null: none */
+    int32_t status;     /* kiv_task_status */
+} kiv_plan_step;
+
+/* The draw record of the plan's connecting line, in the frame arena: from the first
+ * step's icon centre to the last's, in the progress colour down to the last step that
+ * is running, done or skipped (progress_y 0: none). */
+typedef struct kiv_agent_plan_line {
+    float top, bottom;      /* y of the first and last icon centres */
+    float left_x, right_x;  /* the icon column's centre in left-to-right and right-to-left rows */
+    kiv_color progress_color, line_color;
+    float progress_y;
+} kiv_agent_plan_line;
+
+/* A card titled "Plan" (or options->title) with a "%d of %d" counter, an eased progress
+ * bar and the steps; the index of the step clicked this frame, or -1. A null steps
+ * array reads as no steps. */
+KIV_API int32_t kiv_agent_plan(kiv_ctx* ctx, const char* label, const kiv_plan_step* steps, int32_t count,
+                               const kiv_agent_plan_options* options);
+KIV_API void kiv_agent_plan_line_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A pill with a loader (running) or a status icon, the text, and the elapsed time. */
+KIV_API void kiv_agent_status(kiv_ctx* ctx, const char* text, const kiv_agent_status_options* options);
 /* ---- Response actions and model picker ----------------------------------------------- */
 
 /* The row of icon buttons under an answer, in an id scope of the label. Result bits: 1

@@ -8,6 +8,71 @@
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
 
+// ---- Radar, funnel and split bar (radar.cpp, funnel.cpp, split_bar.cpp) -------------------
+
+// A frame-arena copy of the caller's items (zeroed ones for a null array, one zeroed
+// entry for none), values below 0 and NaN as 0; labels stay pointers.
+inline kiv_chart_item* kiv_chart_items_copy(kiv_ctx* ctx, const kiv_chart_item* items, int32_t n) {
+    auto* out = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(kiv_chart_item));
+    for (int32_t i = 0; i < n; i++) {
+        if (items) out[i] = items[i];
+        out[i].value = kiv_non_negative(out[i].value);
+    }
+    return out;
+}
+
+// What the radar, the funnel and the split bar read first: their id, the interaction,
+// last frame's rectangle (zeros before the first) and the pointer.
+struct kiv_chart_call {
+    uint32_t id;
+    kiv_interaction in;
+    kiv_rect last;
+    kiv_vec2 pointer;
+};
+constexpr float kiv_chart_grow_period = 0.7f; // seconds of a chart's entrance
+constexpr float kiv_chart_fade_period = 0.14f;
+constexpr float kiv_chart_shown_fade = 0.01f; // the emphasis shows above this
+// The call's start; the chart's state block (whose first field is its entrance spring),
+// the entrance stepped.
+template <typename State>
+State* kiv_chart_call_begin(kiv_ctx* ctx, const char* label, kiv_chart_call* call) {
+    call->id = kiv_id_hash(ctx, label);
+    State* st = kiv_kit_state_of<State>(ctx, call->id);
+    kiv_anim_spring_unit(ctx, &st->grow, kiv_chart_grow_period, 0.0f);
+    kiv_input_interact_nofocus(&call->in, ctx, call->id);
+    call->last = kiv_state_rect_valid(ctx, call->id) ? kiv_state_rect(ctx, call->id) : kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
+    call->pointer = kiv_input_pointer(ctx);
+    return st;
+}
+// The chart's item under its id, of the fixed height: a hover target drawn after its
+// children, and after its siblings while `on_top`; it becomes the last widget.
+inline kiv_item* kiv_chart_item_push(kiv_ctx* ctx, uint32_t id, float height, bool on_top, kiv_item_draw_fn draw,
+                                     void* data) {
+    const int32_t index = kiv_item_push(ctx, id);
+    kiv_item* it = kiv_item_mark_hit(ctx, index, 0);
+    it->height = kiv_fixed(height);
+    if (on_top) it->flags |= KIV_ITEM_ON_TOP;
+    kiv_item_attach_draw(ctx, index, draw, data, true);
+    kiv_kit_set_last(ctx, id, index);
+    return it;
+}
+// ---- Radar chart (radar.cpp, radar_draw.cpp) -------------------------------------------
+
+constexpr float kiv_radar_overshoot = 1.15f; // how far past the outer ring a value may reach
+constexpr float kiv_radar_top = 26.0f;       // item top to the outer ring's top, logical pixels
+// Axes whose |cos| passes this have their labels beside the chart, left or right; axes
+// whose |sin| passes it take ring labels beside them rather than centred on them.
+constexpr float kiv_radar_side = 0.3f;
+// The unit vector of axis i of n: axis 0 straight up, then clockwise on screen.
+kiv_vec2 kiv_radar_axis(int32_t i, int32_t n);
+// The centre of a chart at (x, y) and width w whose outer ring has the diameter `size`.
+inline kiv_vec2 kiv_radar_centre(float x, float y, float w, float size) {
+    return kiv_vec2{x + w * 0.5f, y + kiv_radar_top + size * 0.5f};
+}
+// A value's share of the outer radius, 0 .. 1.15; a value that is not a number sits at
+// the centre.
+float kiv_radar_reach(float value, float max);
+
 // ---- Long series (chart_columns.cpp) ----------------------------------------------------
 
 // The samples a line through a long series needs to draw the same device pixels: per

@@ -295,6 +295,107 @@ KIV_API void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name
                                      const kiv_pattern_swatch* swatch);
 KIV_API void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Radar chart ---- */
+
+/* The radar chart's block in the state map, under its id. */
+typedef struct kiv_radar_chart_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* axis under the pointer this frame, -1 none */
+    int32_t shown;    /* axis last hovered, kept while the emphasis fades */
+    int32_t focus;    /* series last found nearest to the pointer */
+} kiv_radar_chart_state;
+
+/* The radar chart's draw record, in the frame arena; the document adapter may build
+ * one itself. Series names and axis labels are kept by pointer until the frame ends. */
+typedef struct kiv_radar_chart_data {
+    kiv_chart_series* series;  /* copies, values copied (one zeroed entry with none) */
+    int32_t series_count;
+    const char** axis_labels;  /* the caller's pointers (one null entry with no axes) */
+    int32_t axis_count;
+    float max;                 /* value at the outer ring */
+    float step;                /* value between two rings */
+    kiv_radar_chart_options options;
+    float size;                /* diameter this frame, after narrowing */
+    float grow;
+    int32_t shown_axis;        /* -1 none */
+    int32_t focus_series;      /* shows vertex dots and the value chip; -1 none */
+    kiv_chart_tooltip_card card; /* its opacity is the hover fade */
+} kiv_radar_chart_data;
+
+/* Series over axes that radiate from twelve o'clock clockwise, with rings of a nice
+ * scale. Returns the axis under the pointer when clicked this frame, else -1. Fewer
+ * than three axes draw nothing. Values that are not numbers sit at the centre. */
+KIV_API int32_t kiv_radar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* series, int32_t series_count,
+                                const char* const* axis_labels, int32_t axis_count,
+                                const kiv_radar_chart_options* options);
+KIV_API void kiv_radar_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Funnel ---- */
+
+/* The funnel's block in the state map, under its id. */
+typedef struct kiv_funnel_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* stage under the pointer this frame, -1 none */
+    int32_t shown;    /* stage last hovered, kept while the emphasis fades */
+} kiv_funnel_state;
+
+/* The funnel's draw record, in the frame arena; the document adapter may build one
+ * itself. Labels are kept by pointer until the frame ends. */
+typedef struct kiv_funnel_data {
+    kiv_chart_item* items;     /* copies, values below 0 and NaN as 0 (one zeroed entry with none) */
+    int32_t count;
+    float max_value;
+    kiv_funnel_options options;
+    kiv_color color;           /* the resolved base colour */
+    float grow;
+    int32_t shown;             /* -1 none */
+    kiv_chart_tooltip_card card;
+    float label_width;         /* the label column, widest label + 20 */
+} kiv_funnel_data;
+
+/* Stages as centred bars as wide as their share of the largest, with conversion
+ * percentages. Returns the stage under the pointer when clicked this frame, else -1. */
+KIV_API int32_t kiv_funnel(kiv_ctx* ctx, const char* label, const kiv_chart_item* stages, int32_t count,
+                           const kiv_funnel_options* options);
+KIV_API void kiv_funnel_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Split bar ---- */
+
+/* The split bar's block in the state map, under its id. */
+typedef struct kiv_split_bar_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* item under the pointer this frame, -1 none */
+    int32_t shown;    /* item last hovered, kept while the emphasis fades */
+} kiv_split_bar_state;
+
+/* The split bar's draw record, in the frame arena; the document adapter may build one
+ * itself. Labels and the format are kept by pointer until the frame ends. */
+typedef struct kiv_split_bar_data {
+    kiv_chart_item* items;     /* copies, values below 0 and NaN as 0 */
+    int32_t item_count;
+    float sum;                 /* of the stored values */
+    kiv_split_bar_options options;
+    float bar_height;          /* after the default */
+    float grow;
+    int32_t shown;             /* -1 none */
+    kiv_chart_tooltip_card card;
+} kiv_split_bar_data;
+
+/* A whole cut into proportional segments with 2 px gaps over a rounded track, and a
+ * wrapped legend. Returns the item under the pointer (segment or legend entry) when
+ * clicked this frame, else -1. */
+KIV_API int32_t kiv_split_bar(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
+                              const kiv_split_bar_options* options);
+/* The segments of a bar at (x, y) of the width, grown by `growth` from the left: one
+ * rectangle per item into out (room for count). Values below 0 and NaN count as 0.
+ * Nothing for count <= 0 or a null array. */
+KIV_API void kiv_split_bar_layout(float x, float y, float width, const kiv_chart_item* items, int32_t count, float sum,
+                                  float bar_height, float growth, kiv_rect* out);
+KIV_API void kiv_split_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Heatmap and calendar heatmap ---- */
 
 /* The colour levels of the heatmaps' five steps, from the empty grey (0) to the heat
