@@ -116,6 +116,7 @@ TEST(DiffView, RowsOfTheEdgeCases) {
     }
     DiffHost empty("", "");
     EXPECT_EQ(empty.result.added_lines + empty.result.removed_lines + empty.result.hunk_count, 0);
+    EXPECT_EQ(empty.result.recomputed, 0); // two empty texts are cached like any others
     bool shown = false;
     for (const kiv_item* it : kivtest::items(empty.ctx)) shown |= text_of(it) == "Both texts are empty";
     EXPECT_TRUE(shown);
