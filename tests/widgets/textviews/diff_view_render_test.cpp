@@ -35,12 +35,17 @@ constexpr const char* kViewsJson =
 
 class TextViewsPicture : public testing::TestWithParam<int> {};
 
-TEST_P(TextViewsPicture, DiffAndJsonLightAndDark) {
-    const int dark = GetParam();
+// 0 light, 1 dark, 2 light at twice the scale in a narrow window (inline rows).
+TEST_P(TextViewsPicture, DiffAndJsonLightDarkAndNarrow) {
+    const int dark = GetParam() == 1;
+    const float scale = GetParam() == 2 ? 2.0f : 1.0f;
     const kiv_ctx_options o = kivtest::picture_options(dark);
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
-    kiv_ctx_set_display(ctx, kViewsWidth, kViewsHeight, 1.0f);
+    if (scale > 1.0f)
+        kiv_ctx_set_display(ctx, 400, 900, scale);
+    else
+        kiv_ctx_set_display(ctx, kViewsWidth, kViewsHeight, 1.0f);
     kiv_diff_view_options split{};
     split.language = "c";
     split.old_title = "squares.c (before)";
@@ -65,14 +70,15 @@ TEST_P(TextViewsPicture, DiffAndJsonLightAndDark) {
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
     kivtest::Image image = kivtest::picture(ui.h.textures, dd);
     ASSERT_GT(image.width, 0);
-    const std::string name = dark ? "text_views_dark.png" : "text_views_light.png";
+    const std::string name = scale > 1.0f ? "text_views_narrow_x2.png" : dark ? "text_views_dark.png" : "text_views_light.png";
     EXPECT_TRUE(kivtest::write_png(image, name));
 
     // The inline view's second row is the removed comment line: tinted by danger.
     const kiv_rect view = kiv_state_rect(ctx, kiv_id_hash(ctx, "inline"));
     const float lh = roundf(1.75f * kiv_text_scaled(ctx, 12.0f));
-    const kiv_color panel = kivtest::straight(image.pixel((int)(view.x + view.w - 20), (int)(view.y + 4 + 0.5f * lh)));
-    const kiv_color removed = kivtest::straight(image.pixel((int)(view.x + view.w - 20), (int)(view.y + 4 + 1.5f * lh)));
+    auto at = [&](float x, float y) { return kivtest::straight(image.pixel((int)(x * scale), (int)(y * scale))); };
+    const kiv_color panel = at(view.x + view.w - 20, view.y + 4 + 0.5f * lh);
+    const kiv_color removed = at(view.x + view.w - 20, view.y + 4 + 1.5f * lh);
     EXPECT_FALSE(kivtest::near(panel, removed, 2));
     auto red_over_green = [](kiv_color c) { return (int)(c & 0xFF) - (int)((c >> 8) & 0xFF); };
     EXPECT_GT(red_over_green(removed), red_over_green(panel));
@@ -80,7 +86,8 @@ TEST_P(TextViewsPicture, DiffAndJsonLightAndDark) {
     kivtest::keep_png_on_failure(image, name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widgets, TextViewsPicture, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& i) { return std::string(i.param ? "dark" : "light"); });
+INSTANTIATE_TEST_SUITE_P(Widgets, TextViewsPicture, testing::Values(0, 1, 2), [](const testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == 2 ? "narrow_x2" : i.param ? "dark" : "light");
+                         });
 
 } // namespace
