@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 namespace {
 
 constexpr const char* kC =
@@ -243,35 +245,20 @@ void markdown_stream_card(kiv_ctx* ctx) {
     kiv_ctx_request_wake(ctx, 1.0f / 30.0f);
 }
 
-constexpr const char* kDiffOld =
-    "#include <stdio.h>\n"
-    "/* Sums the first n squares. */\n"
-    "static long squares(int n) {\n"
-    "\tlong total = 0;\n"
-    "\tfor (int i = 1; i <= n; i++) total += i * i;\n"
-    "\treturn total;\n"
-    "}\n"
-    "\n"
-    "int main(void) {\n"
-    "\tfor (int n = 1; n <= 10; n++)\n"
-    "\t\tprintf(\"%d %ld\\n\", n, squares(n));\n"
-    "\treturn 0;\n"
-    "}\n";
-constexpr const char* kDiffNew =
-    "#include <stdio.h>\n"
-    "/* Sums the first n squares,\n"
-    "   widening before it multiplies. */\n"
-    "static long squares(int n) {\n"
-    "\tlong total = 0;\n"
-    "\tfor (int i = 1; i <= n; i++) total += (long)i * i;\n"
-    "\treturn total;\n"
-    "}\n"
-    "\n"
-    "int main(void) {\n"
-    "\tfor (int n = 1; n <= 10; n++)\n"
-    "\t\tprintf(\"%2d %ld\\n\", n, squares(n));\n"
-    "\treturn 0;\n"
-    "}";
+// The C sample after an edit: a comment grown to two lines, a loop in main, and no
+// newline at the end.
+const char* diff_new_text() {
+    static const std::string text = [] {
+        std::string s = kC;
+        auto swap = [&s](const char* from, const char* to) { s.replace(s.find(from), strlen(from), to); };
+        swap("/* Sums the first n squares. */\n", "/* Sums the first n squares,\n   widening before it multiplies. */\n");
+        swap("    printf(\"%ld\\n\", squares(10)); // 385\n",
+             "    for (int n = 1; n <= 10; n++)\n        printf(\"%2d %ld\\n\", n, squares(n));\n");
+        s.pop_back();
+        return s;
+    }();
+    return text.c_str();
+}
 
 void diff_card(kiv_ctx* ctx) {
     static int32_t current = -1;
@@ -281,7 +268,7 @@ void diff_card(kiv_ctx* ctx) {
     split.old_title = "squares.c (before)";
     split.new_title = "squares.c (after)";
     split.current_hunk = &current;
-    const kiv_diff_view_result r = kiv_diff_view(ctx, "diff-split", kDiffOld, kDiffNew, &split);
+    const kiv_diff_view_result r = kiv_diff_view(ctx, "diff-split", kC, diff_new_text(), &split);
     caption(ctx, kiv_arena_printf(ctx, "%d hunks, +%d -%d, current %d", (int)r.hunk_count, (int)r.added_lines,
                                   (int)r.removed_lines, (int)r.current_hunk));
     kiv_item_close(ctx);
@@ -290,7 +277,7 @@ void diff_card(kiv_ctx* ctx) {
     in_line.mode = KIV_DIFF_INLINE;
     in_line.language = "c";
     in_line.context = 1;
-    kiv_diff_view(ctx, "diff-inline", kDiffOld, kDiffNew, &in_line);
+    kiv_diff_view(ctx, "diff-inline", kC, diff_new_text(), &in_line);
     kiv_item_close(ctx);
 }
 
