@@ -309,14 +309,6 @@ void candle_time_labels(kiv_ctx* ctx, const char* const* labels, kiv_candlestick
     }
 }
 
-void candle_card_row(kiv_chart_tooltip_card& card, const char* label, const char* value, kiv_color swatch) {
-    if (card.row_count >= KIV_CHART_TOOLTIP_ROWS) return;
-    card.labels[card.row_count] = label;
-    card.values[card.row_count] = value ? value : "";
-    card.swatches[card.row_count] = swatch;
-    card.row_count++;
-}
-
 const char* candle_volume_text(kiv_ctx* ctx, float volume) {
     if (volume >= 1e6f) return kiv_kit_format_number(ctx, "%.2fM", (double)(volume / 1e6f));
     if (volume >= 10000.0f) return kiv_kit_format_number(ctx, "%.1fk", (double)(volume / 1000.0f));
@@ -329,14 +321,14 @@ void candle_card(kiv_ctx* ctx, const candle_call& c, const char* const* labels, 
     kiv_chart_tooltip_card& card = d->card;
     const kiv_candle& k = c.candles[s];
     card.title = labels && labels[s] ? kiv_arena_strdup(ctx, labels[s]) : kiv_arena_printf(ctx, "#%d", s + 1);
-    candle_card_row(card, "Open", kiv_chart_format_value(ctx, d->format, k.open), 0);
-    candle_card_row(card, "High", kiv_chart_format_value(ctx, d->format, k.high), 0);
-    candle_card_row(card, "Low", kiv_chart_format_value(ctx, d->format, k.low), 0);
-    candle_card_row(card, "Close", kiv_chart_format_value(ctx, d->format, k.close), k.close >= k.open ? d->up : d->down);
+    kiv_chart_card_row(card, "Open", kiv_chart_format_value(ctx, d->format, k.open), 0);
+    kiv_chart_card_row(card, "High", kiv_chart_format_value(ctx, d->format, k.high), 0);
+    kiv_chart_card_row(card, "Low", kiv_chart_format_value(ctx, d->format, k.low), 0);
+    kiv_chart_card_row(card, "Close", kiv_chart_format_value(ctx, d->format, k.close), k.close >= k.open ? d->up : d->down);
     const float ref = s > 0 ? c.candles[s - 1].close : k.open;
     if (ref != 0.0f)
-        candle_card_row(card, "Change", kiv_kit_format_number(ctx, "%+.2f%%", 100.0 * ((double)k.close - ref) / ref), 0);
-    if (d->volume) candle_card_row(card, "Volume", candle_volume_text(ctx, k.volume), 0);
+        kiv_chart_card_row(card, "Change", kiv_kit_format_number(ctx, "%+.2f%%", 100.0 * ((double)k.close - ref) / ref), 0);
+    if (d->volume) kiv_chart_card_row(card, "Volume", candle_volume_text(ctx, k.volume), 0);
 }
 
 } // namespace
@@ -457,14 +449,10 @@ int32_t kiv_candlestick(kiv_ctx* ctx, const char* label, const kiv_candle* candl
     if (fade > kCandleShown && s >= 0 && s < c.n) {
         d->shown = s;
         kiv_chart_tooltip_card& card = d->card;
-        card.opacity = fade;
-        card.bounds_x = c.r.x, card.bounds_y = c.r.y, card.bounds_w = c.r.w, card.bounds_h = c.r.h;
+        kiv_chart_card_place(ctx, &card, fade, c.r);
         if (view->keyboard) {
             card.anchor_x = drawn.x + (float)(((double)s + 0.5 - view->start) * drawn.pitch);
             card.anchor_y = drawn.top + kCandleCardDown * drawn.d;
-        } else {
-            card.anchor_x = p.x;
-            card.anchor_y = p.y;
         }
         candle_card(ctx, c, o.labels, d, s);
     }

@@ -199,6 +199,15 @@ float kiv_heatmap_cell_radius(float cell);
 void kiv_heatmap_outline(kiv_ctx* ctx, float x, float y, float cell, float opacity);
 // Opacity, anchor (the pointer) and bounds (last frame's rectangle) of a chart's card.
 void kiv_chart_card_place(kiv_ctx* ctx, kiv_chart_tooltip_card* card, float opacity, kiv_rect bounds);
+// Appends a row to a chart's card while it has fewer than eight (a null value shows
+// nothing); further rows are dropped.
+inline void kiv_chart_card_row(kiv_chart_tooltip_card& card, const char* label, const char* value, kiv_color swatch) {
+    if (card.row_count >= KIV_CHART_TOOLTIP_ROWS) return;
+    card.labels[card.row_count] = label;
+    card.values[card.row_count] = value ? value : "";
+    card.swatches[card.row_count] = swatch;
+    card.row_count++;
+}
 // The card of one item of a one-value chart: its label, "Value" with the swatch
 // (alpha 0: none) and "Share" of the total.
 void kiv_chart_item_card(kiv_ctx* ctx, kiv_chart_tooltip_card* card, const kiv_chart_item& item, const char* format,
