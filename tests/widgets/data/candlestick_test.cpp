@@ -74,14 +74,7 @@ protected:
         frame();
         kiv_input_key(ctx, 0, 0, 0);
     }
-    void wheel(kiv_vec2 p, float dx, float dy, int32_t mods = 0) {
-        ui.move(p.x, p.y);
-        kiv_input_key(ctx, 0, 0, mods);
-        frame();
-        kiv_input_wheel(ctx, dx, dy);
-        frame();
-        kiv_input_key(ctx, 0, 0, 0);
-    }
+    void wheel(kiv_vec2 p, float dx, float dy, int32_t mods = 0) { ui.wheel_at(p, dx, dy, mods, [&] { frame(); }); }
 
     kivtest::Ui ui;
     kiv_ctx* ctx = ui.ctx();
