@@ -12,7 +12,6 @@ constexpr float kFaderDefaultLength = 160.0f;
 constexpr float kFaderInset = 8.0f;       // px between a track end and the thumb's travel
 constexpr float kFaderJump = 10.0f;       // px off the thumb that a press jumps it
 constexpr float kFaderFine = 0.1f;        // share of the pointer's movement with Shift
-constexpr float kFaderSpringPeriod = 0.26f;
 constexpr float kFaderGap = 6.0f;
 constexpr float kFaderHeaderGap = 8.0f;
 constexpr float kFaderLineHeight = 1.3f;
@@ -112,11 +111,7 @@ float fader_meter(kiv_ctx* ctx, kiv_fader_state* st, const kiv_fader_options& o,
     d->max_db = hi;
     d->thickness = kFaderMeterBar;
     d->horizontal = horizontal;
-    d->track_color = kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-    d->low_color = kiv_palette_get(ctx, KIV_PAL_SUCCESS);
-    d->mid_color = kiv_palette_get(ctx, KIV_PAL_WARNING);
-    d->high_color = kiv_palette_get(ctx, KIV_PAL_DANGER);
-    d->label_color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
+    kiv_level_meter_colors(ctx, d);
     *out = d;
     return kFaderMeterBar * (float)n + kFaderMeterGap * (float)(n - 1);
 }
@@ -167,19 +162,11 @@ bool kiv_fader(kiv_ctx* ctx, const char* label, float* value, float min, float m
     const bool horizontal = o.horizontal != 0;
 
     kiv_interaction in;
-    kiv_disabled_push(ctx, o.disabled || kiv_is_disabled(ctx));
-    const bool disabled = kiv_is_disabled(ctx) != 0;
-    kiv_input_interact_release(&in, ctx, track);
-    kiv_disabled_pop(ctx);
+    const bool disabled = kiv_control_interact(&in, ctx, track, o.disabled != 0);
 
     kiv_fader_state* st = kiv_kit_state_of<kiv_fader_state>(ctx, id);
     const float before = *value;
-    float t = kiv_control_position(&range, before);
-    if (!st->initialised) {
-        st->initialised = 1;
-        st->shown.position = t;
-        st->shown.velocity = 0.0f;
-    }
+    float t = kiv_control_start(&range, before, &st->shown, &st->initialised);
 
     kiv_fader_data* d = kiv_frame_record<kiv_fader_data>(ctx);
     const float widest_tick = fader_ticks(ctx, o, d);
@@ -192,22 +179,8 @@ bool kiv_fader(kiv_ctx* ctx, const char* label, float* value, float min, float m
         t = fader_drag(ctx, st, track, horizontal, t, shift);
     else
         st->dragging = 0;
-    if (!disabled)
-        t = kiv_control_step(ctx, in.double_clicked != 0, in.focused != 0, wheel, t, range.min, range.max,
-                             range.step, reset_t);
-    const float v = kiv_control_value(&range, t);
-    *value = v;
-
-    const float target = kiv_control_position(&range, v);
-    if (st->dragging) {
-        st->shown.position = target;
-        st->shown.velocity = 0.0f;
-    } else {
-        kiv_anim_spring(ctx, &st->shown, target, kFaderSpringPeriod, 0.0f);
-    }
-    kiv_anim_smooth(ctx, &st->hover, in.hovered || in.active ? 1.0f : 0.0f, kiv_smooth_hover);
-    kiv_anim_smooth(ctx, &st->active, in.active ? 1.0f : 0.0f, kiv_smooth_select);
-    kiv_anim_smooth(ctx, &st->focus, in.focus_visible ? 1.0f : 0.0f, kiv_smooth_hover);
+    const float v = kiv_control_settle(ctx, &range, &in, disabled, wheel, t, range.step, reset_t, st->dragging != 0,
+                                       {&st->shown, &st->hover, &st->active, &st->focus}, value);
     if (!disabled && (in.hovered || in.active))
         kiv_kit_cursor(ctx, track, false, true, horizontal ? KIV_CURSOR_SIZE_WE : KIV_CURSOR_SIZE_NS);
 
@@ -242,7 +215,7 @@ bool kiv_fader(kiv_ctx* ctx, const char* label, float* value, float min, float m
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const float vs = kiv_text_scaled(ctx, m.text_sm), ls = kiv_text_scaled(ctx, m.text_xs);
     const char* shown = o.hide_value ? nullptr : kiv_control_value_label(ctx, format, o.unit, v);
-    const int32_t shown_len = shown ? kiv_label_display_len(shown) : 0;
+    const int32_t shown_len = kiv_kit_text_length(shown);
 
     float track_w = length, track_h = 0.0f, root_w = length;
     if (horizontal) {
