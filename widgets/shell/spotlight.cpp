@@ -107,7 +107,9 @@ void kiv_spotlight_begin(kiv_ctx* ctx, const char* label, const kiv_spotlight_op
     p->beam = o.beam && kiv_kit_animations_on(ctx) ? 1 : 0;
     p->time = (float)fmod(kiv_ctx_time(ctx), kSpotClockWrap);
     kiv_item_attach_draw(ctx, index, kiv_spotlight_border_draw, p, true);
-    if (p->beam || p->fade > 0.01f) kiv_ctx_request_frame(ctx);
+    // The beam moves every frame; the glow's fade asks for its own frames while it moves,
+    // and a glow at rest under a still pointer needs none.
+    if (p->beam) kiv_ctx_request_frame(ctx);
 
     kiv_item_parent_push(ctx, index);
     kiv_spotlight_node* node = kiv_frame_record<kiv_spotlight_node>(ctx);
