@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using doctest::emitted;
+namespace launcher_kinds_test {
 
-namespace {
+using doctest::emitted;
 
 void click(emitted& doc, uint32_t id) {
     const kiv_vec2 c = kivtest::centre_of(doc.ctx(), id);
@@ -115,4 +115,4 @@ TEST(DocLauncherKinds, ControlTilesToggleTheirBoundBool) {
     EXPECT_EQ(details, (std::vector<std::string>{"Home", "On", "On"}));
 }
 
-} // namespace
+} // namespace launcher_kinds_test

@@ -10,7 +10,7 @@
 
 using kivtest::Ui;
 
-namespace {
+namespace control_tile_test {
 
 struct TileWindow {
     Ui ui;
@@ -177,4 +177,4 @@ TEST(ControlTile, TheFocusRingTakesThePlaceOfTheSheen) {
     EXPECT_EQ(tile->draw, kiv_item_focus_ring_draw);
 }
 
-} // namespace
+} // namespace control_tile_test

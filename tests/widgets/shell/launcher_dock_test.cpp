@@ -13,7 +13,7 @@
 
 using kivtest::Ui;
 
-namespace {
+namespace launcher_dock_test {
 
 constexpr const char* kGlyph = "\xEE\x81\xB6";
 
@@ -302,4 +302,4 @@ TEST(LauncherDock, NestedDocksRestoreTheOuterOne) {
     EXPECT_EQ(counts->items, 2);
 }
 
-} // namespace
+} // namespace launcher_dock_test

@@ -10,7 +10,7 @@
 
 using kivtest::Ui;
 
-namespace {
+namespace spotlight_test {
 
 // A window with one card `w` x `h` at (200, 200), and optionally a card inside it.
 struct SpotWindow {
@@ -231,4 +231,4 @@ TEST(Spotlight, EndsWithoutACardPopNothing) {
     });
 }
 
-} // namespace
+} // namespace spotlight_test

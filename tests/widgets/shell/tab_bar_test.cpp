@@ -11,7 +11,7 @@
 
 using kivtest::Ui;
 
-namespace {
+namespace tab_bar_test {
 
 constexpr const char* kHome = "\xEE\x81\xB6";
 
@@ -217,4 +217,4 @@ TEST(TabBar, NoTabsDrawAnEmptyBar) {
     }
 }
 
-} // namespace
+} // namespace tab_bar_test
