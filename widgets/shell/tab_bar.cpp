@@ -72,21 +72,22 @@ void push_badge(kiv_ctx* ctx, int32_t badge) {
 }
 
 // The tab's content: the icon box (with its badge) and the label when it shows.
-void push_tab_content(kiv_ctx* ctx, const kiv_tab_bar_tab& tab, float selected, kiv_color color, bool label) {
+void push_tab_content(kiv_ctx* ctx, const kiv_tab_bar_tab& tab, bool selected, float selected_fade, kiv_color color,
+                      bool label) {
     const int32_t box = kiv_kit_box_open(ctx, 0,
                                          {.dir = KIV_STACK,
                                           .align = KIV_ALIGN_CENTER,
                                           .justify = KIV_JUSTIFY_CENTER,
                                           .width = kiv_fixed(kTabBarIconBox),
                                           .height = kiv_fixed(kTabBarIconBox)});
-    kiv_item_at(ctx, box)->scale = 1.0f + 0.06f * selected;
+    kiv_item_at(ctx, box)->scale = 1.0f + 0.06f * selected_fade;
     kiv_kit_text(ctx, tab.icon ? tab.icon : kTabBarDefaultGlyph,
                  {.font = KIV_FONT_ICON, .size = kTabBarIconSize, .color = color, .line_height = 1.0f, .align_self = KIV_ALIGN_CENTER});
     if (tab.badge >= 1) push_badge(ctx, tab.badge);
     kiv_item_parent_pop(ctx);
     if (label)
         kiv_kit_text(ctx, tab.label,
-                     {.font = selected >= 0.5f ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR,
+                     {.font = selected ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR,
                       .size = kiv_text_scaled(ctx, 11.0f),
                       .color = color,
                       .line_height = 1.2f});
@@ -163,7 +164,7 @@ int kiv_tab_bar(kiv_ctx* ctx, const char* label, const kiv_tab_bar_tab* tabs, in
                                                           kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), hover),
                                             kiv_kit_accent_or_foreground(ctx), sel_fade);
         const kiv_tab_bar_tab& tab = tabs[i];
-        push_tab_content(ctx, tab, sel_fade, ink, tab.label && (!o.labels_on_selected_only || i == sel));
+        push_tab_content(ctx, tab, i == sel, sel_fade, ink, tab.label && (!o.labels_on_selected_only || i == sel));
         kiv_item_parent_pop(ctx);
         if (in.focus_visible) kiv_item_focus_ring(ctx, index, 1.0f);
 

@@ -181,6 +181,15 @@ TEST(TabBar, LabelsOnTheSelectedTabOnly) {
     w.frame(); // the tabs before the clicked one were built before the click
     EXPECT_EQ(w.texts_in_tab(0), (std::vector<std::string>{kHome}));
     EXPECT_EQ(w.texts_in_tab(2), (std::vector<std::string>{kHome, "Inbox"}));
+    // The selected tab's label is in the medium font, the others' in the regular one.
+    w.options.labels_on_selected_only = 0;
+    w.frame();
+    for (const kiv_item* it : kivtest::items(w.ctx)) {
+        const std::string t = kivtest::text_of(it);
+        if (t == "Inbox" || t == "Home" || t == "Me") {
+            EXPECT_EQ(it->font, t == "Inbox" ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR) << t;
+        }
+    }
 }
 
 TEST(TabBar, ANullSelectionReadsZeroAndKeepsNothing) {
