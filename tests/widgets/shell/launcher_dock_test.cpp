@@ -55,6 +55,11 @@ struct DockWindow {
         for (int i = 0; i < n; i++) frame();
     }
     kiv_rect tile(int32_t i) { return kiv_state_rect(ctx, tile_id(dock, i)); }
+    // Moves the pointer to the middle of tile i as the last frame laid it out.
+    void point_at(int32_t i) {
+        const kiv_rect r = tile(i);
+        ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    }
 };
 
 TEST(LauncherDock, FitsTilesToTheWindowFromTheLastFrameCounts) {
@@ -81,8 +86,7 @@ TEST(LauncherDock, FitsTilesToTheWindowFromTheLastFrameCounts) {
         const kiv_rect dock = kiv_state_rect(w.ctx, w.dock);
         EXPECT_FLOAT_EQ(dock.h, c.size + 20.0f) << c.window;
 
-        const kiv_rect middle = w.tile(5);
-        w.ui.move(middle.x + middle.w * 0.5f, middle.y + middle.h * 0.5f);
+        w.point_at(5);
         w.frames(60);
         EXPECT_EQ(w.tile(5).w > c.size + 1.0f, c.magnifies) << c.window;
     }
@@ -100,10 +104,9 @@ TEST(LauncherDock, TilesFollowTheCosineRuleUnderThePointer) {
     DockWindow w(1000.0f);
     w.tiles = 7;
     w.frames(2);
-    const kiv_rect centre = w.tile(3);
-    w.ui.move(centre.x + centre.w * 0.5f, centre.y + centre.h * 0.5f);
+    const float px = w.tile(3).x + w.tile(3).w * 0.5f;
+    w.point_at(3);
     w.frames(240);
-    const float px = centre.x + centre.w * 0.5f;
     // The middle tile under the pointer (e = 0) reaches the full 1.55.
     EXPECT_NEAR(w.tile(3).w, 46.0f * 1.55f, 0.05f);
     for (int32_t i = 0; i < 7; i++) {
@@ -223,8 +226,7 @@ TEST(LauncherDock, ClicksEnterAndSpaceReportTheirTile) {
     DockWindow w(800.0f);
     w.tiles = 3;
     w.frames(2);
-    const kiv_rect r = w.tile(1);
-    w.ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    w.point_at(1);
     w.frame();
     EXPECT_EQ(w.ctx->cursor, KIV_CURSOR_HAND);
     w.ui.press();
@@ -250,8 +252,7 @@ TEST(LauncherDock, ShowsItsTooltipWhileHovered) {
     DockWindow w(800.0f);
     w.tiles = 2;
     w.frames(2);
-    const kiv_rect r = w.tile(0);
-    w.ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    w.point_at(0);
     w.frames(50);
     EXPECT_EQ(kivtest::tooltip_text(w.ctx), "Mail");
 }
