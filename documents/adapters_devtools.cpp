@@ -1,5 +1,6 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
-// over a zeroed block as long as the node's bound text.
+// over a zeroed block as long as the node's bound text, the commit graph and the trace
+// view without data.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -41,5 +42,18 @@ int32_t kiv_adapt_commit_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     const auto* commits = (const kiv_commit_graph_entry*)kiv_doc_scratch(ctx, store, node, 48);
     const char* id = kiv_doc_node_id(node);
     kiv_commit_graph(ctx, id ? id : "", commits, 0, (const kiv_commit_graph_options*)props);
+    return 0;
+}
+
+// A document trace has no tracks and no spans, so it shows "No spans". Its viewport is
+// a whole kiv_trace_viewport in the spans' block (the widget writes all five fields),
+// and its selection the bound int, which reads -1 after the first frame.
+static_assert(sizeof(kiv_trace_viewport) <= 40 * 8, "the viewport fits the spans' block");
+int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* tracks = (kiv_trace_track_info*)kiv_doc_scratch(ctx, store, node, 16);
+    auto* spans = kiv_doc_scratch(ctx, store, node, 40);
+    const char* id = kiv_doc_node_id(node);
+    kiv_trace_view(ctx, id ? id : "", tracks, 0, (const kiv_trace_span*)spans, 0, (kiv_trace_viewport*)spans,
+                   kiv_doc_bound_int(ctx, store, node), (const kiv_trace_view_options*)props);
     return 0;
 }
