@@ -269,6 +269,19 @@ int32_t trace_end_after(const kiv_trace_span* spans, int32_t first, int32_t end,
     return first;
 }
 
+// The same, searching outward from `first` in doubling steps before halving: a merged
+// run skips about a pixel's worth of spans a step, so a step costs the log of what
+// one pixel holds, not of the whole row.
+int32_t trace_end_after_near(const kiv_trace_span* spans, int32_t first, int32_t end, double t) {
+    int32_t step = 1, lo = first;
+    while (lo < end && spans[lo].end <= t) {
+        first = lo + 1;
+        lo = end - lo > step ? lo + step : end;
+        step = step < INT32_MAX / 2 ? step * 2 : step;
+    }
+    return trace_end_after(spans, first, lo, t);
+}
+
 // The span an arrow key moves the selection to, -1 none.
 int32_t trace_walk(const trace_call& c, int32_t key) {
     const kiv_trace_span* spans = c.layout.spans;
@@ -410,7 +423,7 @@ void trace_row_bars(kiv_ctx* ctx, const trace_call& c, const trace_bar_style& st
         double right = spans[i].end;
         int32_t j = i + 1;
         for (;;) {
-            const int32_t swallowed = trace_end_after(spans, j, hi, right + pixel);
+            const int32_t swallowed = trace_end_after_near(spans, j, hi, right + pixel);
             if (swallowed > j) {
                 right = fmax(right, spans[swallowed - 1].end);
                 j = swallowed;
