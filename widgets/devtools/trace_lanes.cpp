@@ -2,6 +2,7 @@
 // that turn tracks and depths into rows and find the time extent, the lookups of one
 // track's spans at one depth and of the span under a point, and the curve of a link.
 #include "internal.h"
+#include "widgets/data/span_rows.h"
 
 #include <math.h>
 
@@ -199,13 +200,7 @@ int32_t kiv_trace_hit_span(const kiv_trace_layout* layout, const kiv_trace_viewp
     const double len = viewport->end - viewport->start;
     const double t = (double)(x - layout->time_left) / layout->time_width * len + viewport->start;
     const double p = len / layout->time_width; // one pixel of time
-    int32_t a = first, b = end;
-    while (a < b) {
-        const int32_t mid = a + (b - a) / 2;
-        if (layout->spans[mid].start <= t) a = mid + 1;
-        else b = mid;
-    }
-    const int32_t u = a, c = u - 1;
+    const int32_t u = kiv_span_start_after(layout->spans, first, end, t), c = u - 1;
     int32_t candidate = -1;
     double d = p;
     if (c >= first) {

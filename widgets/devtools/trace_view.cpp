@@ -3,6 +3,7 @@
 // selection, the zoom animation, and the frame's draw record (bars of the visible rows
 // with sub-pixel spans merged, labels, markers, links) with the hovered span's tooltip.
 #include "internal.h"
+#include "widgets/data/span_rows.h"
 #include "widgets/overlays/kiv_overlays.h"
 
 #include <math.h>
@@ -35,7 +36,6 @@ constexpr double kTraceKeyZoomIn = 0.8, kTraceKeyZoomOut = 1.25;
 constexpr float kTraceAnimPeriod = 0.32f;
 constexpr double kTraceZoomPad = 0.05, kTraceZoomEnd = 1.05; // of the span's length
 constexpr float kTraceSliverDark = 0.32f, kTraceSliverLight = 0.26f;
-constexpr int32_t kTraceFirstBars = 256;
 constexpr float kTraceLinkReach = 8.0f;   // px beyond the time area a link may run and be hovered
 constexpr float kTraceLinkWidth = 1.25f;
 constexpr float kTraceLinkHover = 25.0f;  // squared px
@@ -258,30 +258,6 @@ void trace_mouse(kiv_ctx* ctx, trace_call& c, const kiv_interaction& in, uint32_
     }
 }
 
-// The first span of [first, end) of one depth whose end lies after t (their ends
-// ascend, as spans of one depth do not overlap).
-int32_t trace_end_after(const kiv_trace_span* spans, int32_t first, int32_t end, double t) {
-    while (first < end) {
-        const int32_t mid = first + (end - first) / 2;
-        if (spans[mid].end <= t) first = mid + 1;
-        else end = mid;
-    }
-    return first;
-}
-
-// The same, searching outward from `first` in doubling steps before halving: a merged
-// run skips about a pixel's worth of spans a step, so a step costs the log of what
-// one pixel holds, not of the whole row.
-int32_t trace_end_after_near(const kiv_trace_span* spans, int32_t first, int32_t end, double t) {
-    int32_t step = 1, lo = first;
-    while (lo < end && spans[lo].end <= t) {
-        first = lo + 1;
-        lo = end - lo > step ? lo + step : end;
-        step = step < INT32_MAX / 2 ? step * 2 : step;
-    }
-    return trace_end_after(spans, first, lo, t);
-}
-
 // The span an arrow key moves the selection to, -1 none.
 int32_t trace_walk(const trace_call& c, int32_t key) {
     const kiv_trace_span* spans = c.layout.spans;
@@ -290,7 +266,7 @@ int32_t trace_walk(const trace_call& c, int32_t key) {
         for (int32_t t = 0; c.layout.lanes && t < c.layout.track_count; t++) {
             int32_t first = 0, end = 0;
             kiv_trace_span_range(spans, c.layout.lanes, t, 0, &first, &end);
-            const int32_t i = trace_end_after(spans, first, end, c.view->start);
+            const int32_t i = kiv_span_end_after(spans, first, end, c.view->start);
             if (i < end) return i;
         }
         return -1;
@@ -306,17 +282,12 @@ int32_t trace_walk(const trace_call& c, int32_t key) {
     if (key == KIV_KEY_UP) {
         if (s.depth == 0) return -1;
         kiv_trace_span_range(spans, c.layout.lanes, s.track, s.depth - 1, &first, &end);
-        int32_t a = first, b = end; // the first span starting after the selected one
-        while (a < b) {
-            const int32_t mid = a + (b - a) / 2;
-            if (spans[mid].start <= s.start) a = mid + 1;
-            else b = mid;
-        }
-        return a > first && spans[a - 1].end >= s.end ? a - 1 : -1;
+        const int32_t after = kiv_span_start_after(spans, first, end, s.start);
+        return after > first && spans[after - 1].end >= s.end ? after - 1 : -1;
     }
     if (c.tracks[s.track].collapsed || s.depth == INT32_MAX) return -1;
     kiv_trace_span_range(spans, c.layout.lanes, s.track, s.depth + 1, &first, &end);
-    const int32_t child = trace_end_after(spans, first, end, s.start);
+    const int32_t child = kiv_span_end_after(spans, first, end, s.start);
     return child < end && spans[child].start >= s.start && spans[child].start < s.end ? child : -1;
 }
 
@@ -370,20 +341,6 @@ void trace_keys(kiv_ctx* ctx, trace_call& c, uint32_t id) {
     }
 }
 
-kiv_span_bar* trace_bar_add(kiv_ctx* ctx, kiv_trace_draw* d) {
-    if (d->bar_count >= d->bar_capacity) {
-        const int32_t capacity = d->bar_capacity > 0 ? d->bar_capacity * 2 : kTraceFirstBars;
-        kiv_span_bar* grown = (kiv_span_bar*)kiv_arena_alloc(ctx, (uint64_t)capacity * sizeof(kiv_span_bar));
-        if (!grown) return nullptr;
-        if (d->bar_count > 0) memcpy(grown, d->bars, (size_t)d->bar_count * sizeof(kiv_span_bar));
-        d->bars = grown;
-        d->bar_capacity = capacity;
-    }
-    kiv_span_bar* b = &d->bars[d->bar_count++];
-    memset(b, 0, sizeof *b);
-    return b;
-}
-
 struct trace_bar_style {
     const uint32_t* colors;
     uint32_t color_count;
@@ -408,44 +365,17 @@ void trace_row_bars(kiv_ctx* ctx, const trace_call& c, const trace_bar_style& st
     const kiv_trace_span* spans = c.layout.spans;
     int32_t lo = 0, hi = 0;
     kiv_trace_span_range(spans, c.layout.lanes, track, row - c.layout.lanes[track].first_row, &lo, &hi);
-    const double pixel = 1.0 / ppt;
-    int32_t i = trace_end_after(spans, lo, hi, c.view->start);
-    while (i < hi && spans[i].start < c.view->end) {
-        const double px = (spans[i].end - spans[i].start) * ppt;
-        if (px >= 1.0) {
-            kiv_span_bar* b = trace_bar_add(ctx, d);
-            if (!b) return;
-            trace_style_span(ctx, c, style, b, i, row, px);
-            i++;
-            continue;
-        }
-        const double left = spans[i].start;
-        double right = spans[i].end;
-        int32_t j = i + 1;
-        for (;;) {
-            const int32_t swallowed = trace_end_after_near(spans, j, hi, right + pixel);
-            if (swallowed > j) {
-                right = fmax(right, spans[swallowed - 1].end);
-                j = swallowed;
-            }
-            if (j < hi && (spans[j].end - spans[j].start) * ppt < 1.0 && spans[j].start <= right + pixel) {
-                right = fmax(right, spans[j].end);
-                j++;
-                continue;
-            }
-            break;
-        }
-        if ((right - left) * ppt >= 1.0) {
-            kiv_span_bar* b = trace_bar_add(ctx, d);
-            if (!b) return;
-            b->start = left;
-            b->end = right;
-            b->row = row;
-            b->kind = 2;
-            b->fill = style.sliver;
-        }
-        i = j;
-    }
+    kiv_span_row_bars(
+        spans, lo, hi, c.view->start, c.view->end, ppt,
+        [&](int32_t i, double px) {
+            kiv_span_bar* b = kiv_span_bar_push(ctx, &d->bars, &d->bar_count, &d->bar_capacity);
+            if (b) trace_style_span(ctx, c, style, b, i, row, px);
+            return b != nullptr;
+        },
+        [&](double left, double right) {
+            return kiv_span_bar_push_run(ctx, &d->bars, &d->bar_count, &d->bar_capacity, left, right, row,
+                                         style.sliver);
+        });
 }
 
 void trace_bars(kiv_ctx* ctx, const trace_call& c, kiv_trace_draw* d, double ppt) {

@@ -3,6 +3,7 @@
 // test's slack, gaps and rows, the link curve against the Bernstein form, and a lane
 // record that names no spans.
 #include "support/ui.h"
+#include "trace_spans.h"
 #include "widgets/devtools/kiv_devtools.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +18,6 @@
 
 namespace {
 
-kiv_trace_span trace_case_span(int32_t track, int32_t depth, double start, double end, const char* name = "s") {
-    kiv_trace_span s{};
-    s.name = name;
-    s.start = start;
-    s.end = end;
-    s.track = track;
-    s.depth = depth;
-    return s;
-}
-
 TEST(TraceSpanCompare, OrdersByTrackDepthStartThenLongerFirst) {
     const double nan = NAN;
     struct Case {
@@ -35,15 +26,15 @@ TEST(TraceSpanCompare, OrdersByTrackDepthStartThenLongerFirst) {
         int ab, ba; // compare(a, b) and compare(b, a)
     };
     const Case cases[] = {
-        {"lower track first", trace_case_span(0, 5, 9, 10), trace_case_span(1, 0, 0, 1), -1, 1},
-        {"lower depth first", trace_case_span(2, 0, 9, 10), trace_case_span(2, 1, 0, 1), -1, 1},
-        {"earlier start first", trace_case_span(0, 0, 1, 2), trace_case_span(0, 0, 3, 4), -1, 1},
-        {"same start: the longer first", trace_case_span(0, 0, 1, 9), trace_case_span(0, 0, 1, 2), -1, 1},
-        {"identical spans", trace_case_span(0, 0, 1, 2), trace_case_span(0, 0, 1, 2), 0, 0},
-        {"a NaN start answers 1 both ways", trace_case_span(0, 0, nan, 2), trace_case_span(0, 0, 1, 2), 1, 1},
-        {"two NaN starts", trace_case_span(0, 0, nan, 2), trace_case_span(0, 0, nan, 2), 1, 1},
-        {"a NaN end with equal starts", trace_case_span(0, 0, 1, nan), trace_case_span(0, 0, 1, 2), 1, 1},
-        {"NaN times do not outrank the track", trace_case_span(0, 0, nan, nan), trace_case_span(1, 0, 0, 1), -1, 1},
+        {"lower track first", trace_test_span(0, 5, 9, 10), trace_test_span(1, 0, 0, 1), -1, 1},
+        {"lower depth first", trace_test_span(2, 0, 9, 10), trace_test_span(2, 1, 0, 1), -1, 1},
+        {"earlier start first", trace_test_span(0, 0, 1, 2), trace_test_span(0, 0, 3, 4), -1, 1},
+        {"same start: the longer first", trace_test_span(0, 0, 1, 9), trace_test_span(0, 0, 1, 2), -1, 1},
+        {"identical spans", trace_test_span(0, 0, 1, 2), trace_test_span(0, 0, 1, 2), 0, 0},
+        {"a NaN start answers 1 both ways", trace_test_span(0, 0, nan, 2), trace_test_span(0, 0, 1, 2), 1, 1},
+        {"two NaN starts", trace_test_span(0, 0, nan, 2), trace_test_span(0, 0, nan, 2), 1, 1},
+        {"a NaN end with equal starts", trace_test_span(0, 0, 1, nan), trace_test_span(0, 0, 1, 2), 1, 1},
+        {"NaN times do not outrank the track", trace_test_span(0, 0, nan, nan), trace_test_span(1, 0, 0, 1), -1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,7 +64,7 @@ std::vector<kiv_trace_span> trace_random_spans(int32_t n, double nan_share, uint
         if (unit(rng) < nan_share) b = NAN;
         // Some spans share their start, so the end decides.
         if (i % 7 == 0 && !v.empty()) a = v.back().start;
-        v.push_back(trace_case_span(track(rng), depth(rng), a, b));
+        v.push_back(trace_test_span(track(rng), depth(rng), a, b));
     }
     return v;
 }
@@ -121,24 +112,24 @@ struct LaneCase {
 TEST(TraceLayoutLanes, RowsAndExtent) {
     const double inf = INFINITY, nan = NAN;
     std::vector<kiv_trace_span> deep;
-    for (int32_t d = 0; d <= 5; d++) deep.push_back(trace_case_span(0, d, d, d + 1.0));
+    for (int32_t d = 0; d <= 5; d++) deep.push_back(trace_test_span(0, d, d, d + 1.0));
     deep.back().end = 20; // the deepest span reaches furthest
     const LaneCase cases[] = {
         {"no spans: a row per track, extent 0..1", {}, {0, 0}, {}, 2, 0, 1, {{0, 0, 0, 0, 1}, {0, 0, 0, 1, 1}}},
         {"depth 5 open takes six rows", deep, {0}, {}, 6, 0, 20, {{0, 6, 5, 0, 6}}},
         {"depth 5 collapsed takes one, its depths still in the extent", deep, {1}, {}, 1, 0, 20, {{0, 6, 5, 0, 1}}},
         {"depth 5000 is clamped to 4096",
-         {trace_case_span(0, 0, 0, 1), trace_case_span(0, 5000, 2, 3)},
+         {trace_test_span(0, 0, 0, 1), trace_test_span(0, 5000, 2, 3)},
          {0},
          {},
          4097,
          0,
          1,
          {{0, 2, 4096, 0, 4097}}},
-        {"all spans at one instant", {trace_case_span(0, 0, 3, 3), trace_case_span(0, 1, 3, 3)}, {0}, {}, 2, 3, 4,
+        {"all spans at one instant", {trace_test_span(0, 0, 3, 3), trace_test_span(0, 1, 3, 3)}, {0}, {}, 2, 3, 4,
          {{0, 2, 1, 0, 2}}},
         {"NaN and infinite markers change nothing",
-         {trace_case_span(0, 0, 1, 2)},
+         {trace_test_span(0, 0, 1, 2)},
          {0},
          {{"nan", nan, 0}, {"inf", inf, 0}, {"-inf", -inf, 0}},
          1,
@@ -146,7 +137,7 @@ TEST(TraceLayoutLanes, RowsAndExtent) {
          2,
          {{0, 1, 0, 0, 1}}},
         {"finite markers widen the extent",
-         {trace_case_span(0, 0, 1, 2)},
+         {trace_test_span(0, 0, 1, 2)},
          {0},
          {{"late", 5, 0}, {"early", -1, 0}},
          1,
@@ -155,15 +146,15 @@ TEST(TraceLayoutLanes, RowsAndExtent) {
          {{0, 1, 0, 0, 1}}},
         {"no tracks: markers alone", {}, {}, {{"m", 7, 0}}, 0, 7, 8, {}},
         {"a span of negative depth belongs to no track's rows",
-         {trace_case_span(0, 0, 0, 1), trace_case_span(0, 1, 0, 1), trace_case_span(0, 2, 0, 1),
-          trace_case_span(1, -1, 0, 9), trace_case_span(1, 0, 2, 3)},
+         {trace_test_span(0, 0, 0, 1), trace_test_span(0, 1, 0, 1), trace_test_span(0, 2, 0, 1),
+          trace_test_span(1, -1, 0, 9), trace_test_span(1, 0, 2, 3)},
          {0, 0},
          {},
          4,
          0,
          3,
          {{0, 3, 2, 0, 3}, {4, 5, 0, 3, 1}}},
-        {"a track without spans between two", {trace_case_span(0, 0, 0, 1), trace_case_span(2, 1, 4, 6)}, {0, 0, 0}, {},
+        {"a track without spans between two", {trace_test_span(0, 0, 0, 1), trace_test_span(2, 1, 4, 6)}, {0, 0, 0}, {},
          4, 0, 6, {{0, 1, 0, 0, 1}, {1, 1, 0, 1, 1}, {1, 2, 1, 2, 2}}},
     };
     kivtest::Ui ui;
@@ -197,7 +188,7 @@ TEST(TraceLayoutLanes, RowsAndExtent) {
 }
 
 TEST(TraceSpanRange, ALaneWithANegativeFirstNamesNoSpans) {
-    const kiv_trace_span spans[] = {trace_case_span(0, 0, 0, 1), trace_case_span(0, 0, 2, 3)};
+    const kiv_trace_span spans[] = {trace_test_span(0, 0, 0, 1), trace_test_span(0, 0, 2, 3)};
     const kiv_trace_track lanes[] = {{-4, 2, 0, 0, 1}, {-1, -1, 0, 1, 1}};
     for (int32_t track : {0, 1}) {
         int32_t first = -9, end = -9;
@@ -213,9 +204,9 @@ TEST(TraceSpanRange, ALaneWithANegativeFirstNamesNoSpans) {
 // F below it; track 2: G 300..400.
 struct HitFixture {
     std::vector<kiv_trace_span> spans = {
-        trace_case_span(0, 0, 0, 200, "A"),   trace_case_span(0, 0, 200.5, 400, "B"), trace_case_span(0, 0, 600, 800, "C"),
-        trace_case_span(0, 1, 100, 150, "D"), trace_case_span(1, 0, 0, 500, "E"),     trace_case_span(1, 1, 0, 100, "F"),
-        trace_case_span(2, 0, 300, 400, "G"),
+        trace_test_span(0, 0, 0, 200, "A"),   trace_test_span(0, 0, 200.5, 400, "B"), trace_test_span(0, 0, 600, 800, "C"),
+        trace_test_span(0, 1, 100, 150, "D"), trace_test_span(1, 0, 0, 500, "E"),     trace_test_span(1, 1, 0, 100, "F"),
+        trace_test_span(2, 0, 300, 400, "G"),
     };
     std::vector<kiv_trace_track_info> tracks = {{"zero", 0}, {"one", 1}, {"two", 0}};
     kiv_trace_layout layout{};

@@ -5,6 +5,7 @@
 // rectangles of the drawn frame.
 #include "support/draw_probe.h"
 #include "support/ui.h"
+#include "trace_spans.h"
 #include "widgets/devtools/kiv_devtools.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,15 @@
 
 namespace {
 
-kiv_trace_span trace_view_span(int32_t track, int32_t depth, double start, double end, const char* name) {
-    kiv_trace_span s{};
-    s.name = name;
-    s.start = start;
-    s.end = end;
-    s.track = track;
-    s.depth = depth;
-    return s;
-}
-
 // Sorted: main holds frames with updates, renders and their children; worker and io
 // are flat. Rows: main 0..2, worker 3, io 4.
 std::vector<kiv_trace_span> trace_view_sample() {
     return {
-        trace_view_span(0, 0, 0, 10, "frame"),   trace_view_span(0, 0, 12, 20, "frame2"),
-        trace_view_span(0, 1, 0.5, 4, "update"), trace_view_span(0, 1, 5, 9.5, "render"),
-        trace_view_span(0, 1, 12, 13, "idle"),   trace_view_span(0, 2, 1, 2, "parse"),
-        trace_view_span(0, 2, 5.5, 7, "layout"), trace_view_span(1, 0, 2, 6, "decode"),
-        trace_view_span(2, 0, 14, 15, "read"),
+        trace_test_span(0, 0, 0, 10, "frame"),   trace_test_span(0, 0, 12, 20, "frame2"),
+        trace_test_span(0, 1, 0.5, 4, "update"), trace_test_span(0, 1, 5, 9.5, "render"),
+        trace_test_span(0, 1, 12, 13, "idle"),   trace_test_span(0, 2, 1, 2, "parse"),
+        trace_test_span(0, 2, 5.5, 7, "layout"), trace_test_span(1, 0, 2, 6, "decode"),
+        trace_test_span(2, 0, 14, 15, "read"),
     };
 }
 
@@ -160,7 +151,7 @@ TEST_F(TraceView, SizesFollowTheWidthRowsAndMarkers) {
             tracks.clear();
             for (int32_t t = 0; t < c.flat_tracks; t++) {
                 tracks.push_back({"flat", 0});
-                spans.push_back(trace_view_span(t, 0, t, t + 1.0, "s"));
+                spans.push_back(trace_test_span(t, 0, t, t + 1.0, "s"));
             }
         }
         frames(2);
@@ -482,9 +473,9 @@ size_t trace_boxes(const kiv_draw_data* dd, kiv_color color) {
 }
 
 TEST_F(TraceView, TenThousandSpansInTwoPixelsDrawAsOneBar) {
-    spans = {trace_view_span(0, 0, 0, 50, "wide")};
-    for (int i = 0; i < 10000; i++) spans.push_back(trace_view_span(0, 0, 60 + i * 3e-5, 60 + i * 3e-5 + 2e-5, "tiny"));
-    spans.push_back(trace_view_span(0, 0, 80, 100, "late"));
+    spans = {trace_test_span(0, 0, 0, 50, "wide")};
+    for (int i = 0; i < 10000; i++) spans.push_back(trace_test_span(0, 0, 60 + i * 3e-5, 60 + i * 3e-5 + 2e-5, "tiny"));
+    spans.push_back(trace_test_span(0, 0, 80, 100, "late"));
     tracks = {{"main", 0}};
     frames(3);
     ui.move(0, 0);
@@ -523,7 +514,7 @@ TEST_F(TraceView, TooltipsNameTheSpanItsDurationAndItsTrack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        spans = {trace_view_span(0, 0, c.start, c.end, c.name)};
+        spans = {trace_test_span(0, 0, c.start, c.end, c.name)};
         tracks = {{c.track, 0}};
         markers.clear();
         options.marker_count = 0;
