@@ -45,15 +45,17 @@ int32_t kiv_adapt_commit_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     return 0;
 }
 
-// A document trace has no tracks and no spans, so it shows "No spans". Its viewport is
-// a whole kiv_trace_viewport in the spans' block (the widget writes all five fields),
-// and its selection the bound int, which reads -1 after the first frame.
-static_assert(sizeof(kiv_trace_viewport) <= 40 * 8, "the viewport fits the spans' block");
+// A document trace has no tracks and no spans, so it shows "No spans", and its
+// selection is the bound int, which reads -1 after the first frame. Its viewport (the
+// widget writes all five fields) is a block of a size of its own: a block of 40 values
+// under the same id is also the now-playing card's track, whose texts are pointers, and
+// the viewport's times must never be read as those.
+constexpr int32_t kTraceViewportBlock = 41;
+static_assert(sizeof(kiv_trace_viewport) <= kTraceViewportBlock * 8, "the viewport fits its block");
 int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    auto* tracks = (kiv_trace_track_info*)kiv_doc_scratch(ctx, store, node, 16);
-    auto* spans = kiv_doc_scratch(ctx, store, node, 40);
+    auto* view = (kiv_trace_viewport*)kiv_doc_scratch(ctx, store, node, kTraceViewportBlock);
     const char* id = kiv_doc_node_id(node);
-    kiv_trace_view(ctx, id ? id : "", tracks, 0, (const kiv_trace_span*)spans, 0, (kiv_trace_viewport*)spans,
-                   kiv_doc_bound_int(ctx, store, node), (const kiv_trace_view_options*)props);
+    kiv_trace_view(ctx, id ? id : "", nullptr, 0, nullptr, 0, view, kiv_doc_bound_int(ctx, store, node),
+                   (const kiv_trace_view_options*)props);
     return 0;
 }
