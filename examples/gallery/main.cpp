@@ -27,7 +27,7 @@ constexpr GalleryPage kPages[] = {
      "checkbox switch radio toggles slider range wheel picker ruler histogram dropzone image input popover menu "
      "context menu scrub money inline edit shortcut recorder",
      page_controls},
-    {"pickers", "Pickers", "date picker calendar month events time picker hours minutes clock countdown schedule cron",
+    {"pickers", "Pickers", "date picker calendar month events time picker hours minutes clock countdown schedule cron colour color hue",
      page_pickers},
     {"planning", "Week and gantt", "week calendar events hours now line gantt chart tasks bars milestones dependencies today",
      page_planning},
