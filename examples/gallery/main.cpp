@@ -32,7 +32,7 @@ constexpr GalleryPage kPages[] = {
     {"planning", "Week and gantt", "week calendar events hours now line gantt chart tasks bars milestones dependencies today",
      page_planning},
     {"overlays", "Toasts and tooltips", "toasts notifications tooltips hints overlays", page_overlays},
-    {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search",
+    {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search multi select chips",
      page_dialogs},
     {"query", "Palette and query builder",
      "command palette launcher ctrl k search commands query builder conditions filter rules and or groups",

@@ -16,6 +16,9 @@ struct kiv_picker_trigger {
     float hover;
 };
 kiv_picker_trigger kiv_picker_trigger_read(kiv_ctx* ctx, uint32_t id, uint32_t popup_id);
+// While a searchable dropdown is not open, the focus does not stay on its search field:
+// it goes back to the field (to nobody when the picker is disabled).
+void kiv_picker_hand_focus_back(kiv_ctx* ctx, uint32_t id, uint32_t query_id, bool disabled);
 
 // ---- Dialogs and sheets (modal.cpp) -----------------------------------------------------------
 

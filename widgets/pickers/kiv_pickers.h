@@ -561,6 +561,35 @@ KIV_API kiv_color kiv_color_hsv_to_rgb(float hue, float saturation, float value)
 KIV_API void kiv_color_sv_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 KIV_API void kiv_color_hue_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Multi select ------------------------------------------------------------------- */
+
+/* The multi select's block, under its id. */
+typedef struct kiv_multi_select_state {
+    float hover;     /* 0..1, smoothed */
+    char search[96]; /* the dropdown's search text, NUL-terminated */
+} kiv_multi_select_state;
+/* A row's block, under the row's id: its highlight and check amounts, 0..1. */
+typedef struct kiv_multi_select_row_state {
+    float highlight;
+    float check;
+} kiv_multi_select_row_state;
+
+/* A field showing the chosen items as chips with a remove button (max_chips of them,
+ * 3 when 0 or less, then a "+n" badge), or the placeholder ("Select" when null). A
+ * click, or Down under the keyboard focus, opens a dropdown with an optional search
+ * field, the chosen count with "Select all" or "Clear", and a row with a check box per
+ * item; a click on a row, or Enter or Space on the highlighted one, flips its byte. The
+ * highlight is the dropdown's menu state (kiv_menu_nav, under the multi select's id ^
+ * 0x4e7441): the first row when it opens, then the row the pointer moves over or Up and
+ * Down move it to.
+ * selected holds one byte per item, non-zero chosen. An item's text after "##" is not
+ * shown. True when the selection changed during the call. A null list or selected, or
+ * a negative count, shows no items. */
+KIV_API int kiv_multi_select(kiv_ctx* ctx, const char* label, const char* const* items, int32_t count,
+                             uint8_t* selected, const kiv_multi_select_options* options);
+/* Item draw callback of a row's check box; data points to its check amount (f32). */
+KIV_API void kiv_multi_select_check_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Dialogs, sheets and the modal layer ------------------------------------------- */
 
 /* The edge a sheet slides in from. */

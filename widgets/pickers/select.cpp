@@ -66,14 +66,6 @@ void select_open_or_close(kiv_ctx* ctx, const kiv_interaction& in, uint32_t popu
     }
 }
 
-// While the popup is not open and searchable, the focus does not stay on its search
-// field: it goes back to the trigger (to nobody when the select is disabled).
-void select_hand_focus_back(kiv_ctx* ctx, uint32_t id, uint32_t query_id, bool disabled) {
-    if (!kiv_kit_has_focus(ctx, query_id)) return;
-    kiv_kit_focus_drop(ctx, query_id);
-    if (!disabled) kiv_kit_focus_take(ctx, id);
-}
-
 // The trigger's content: the chosen entry with its icon, or the placeholder, and the
 // chevron.
 void select_push_trigger_content(kiv_ctx* ctx, const char* const* items, int32_t count, int32_t current,
@@ -138,6 +130,12 @@ void select_push_popup_content(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_i
 
 } // namespace
 
+void kiv_picker_hand_focus_back(kiv_ctx* ctx, uint32_t id, uint32_t query_id, bool disabled) {
+    if (!kiv_kit_has_focus(ctx, query_id)) return;
+    kiv_kit_focus_drop(ctx, query_id);
+    if (!disabled) kiv_kit_focus_take(ctx, id);
+}
+
 extern "C" {
 
 int kiv_select(kiv_ctx* ctx, const char* label, const char** items, int32_t count, int32_t* selected,
@@ -181,14 +179,14 @@ int kiv_select(kiv_ctx* ctx, const char* label, const char** items, int32_t coun
     kiv_kit_set_last(ctx, id, trigger);
 
     const bool searching = open && o.searchable;
-    if (!searching) select_hand_focus_back(ctx, id, query_id, disabled);
+    if (!searching) kiv_picker_hand_focus_back(ctx, id, query_id, disabled);
     if (p && kiv_popup_begin(ctx, popup_id, id, KIV_PLACE_BOTTOM_START, 0.0f, kSelectPopupPad, 0.0f, 1)) {
         select_push_popup_content(ctx, popup_id, query_id, st, items, count, current, o, open);
         kiv_popup_end(ctx);
     }
     // A chosen row closes the popup in this very frame.
     p = kiv_popup_lookup(ctx, popup_id, 0);
-    if (!(p && p->open && o.searchable)) select_hand_focus_back(ctx, id, query_id, disabled);
+    if (!(p && p->open && o.searchable)) kiv_picker_hand_focus_back(ctx, id, query_id, disabled);
     return *current != before;
 }
 
