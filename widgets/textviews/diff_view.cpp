@@ -94,7 +94,7 @@ kiv_diff_view_result kiv_diff_view(kiv_ctx* ctx, const char* label, const char* 
     if (!st->cache) {
         st->cache = (kiv_diff_view_cache*)kiv_mem_alloc(ctx, sizeof(kiv_diff_view_cache));
         memset(st->cache, 0, sizeof(kiv_diff_view_cache));
-        st->cache->engine.allocator = &ctx->alloc;
+        st->cache->engine.allocator = kiv_kit_allocator(ctx);
     }
     kiv_diff_view_cache* c = st->cache;
     kiv_diff_engine* engine = &c->engine;
