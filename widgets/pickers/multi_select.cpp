@@ -26,14 +26,11 @@ constexpr float kMultiRowHighlightK = 0.1f; // smoothing of a row's highlight
 constexpr int32_t kMultiSearchBytes = 96;   // of kiv_multi_select_state::search, the NUL included
 
 constexpr const char* kMultiPlaceholder = "Select";
-constexpr const char* kMultiSearchPlaceholder = "Search";
-constexpr const char* kMultiNoResults = "No results";
 constexpr const char* kMultiNoneSelected = "None selected";
 constexpr const char* kMultiClear = "Clear##ms";
 constexpr const char* kMultiSelectAll = "Select all##ms";
 constexpr const char* kMultiRemoveGlyph = "\xEE\x86\xB2";  // U+E1B2, an x
 constexpr const char* kMultiChevronGlyph = "\xEE\x88\x91"; // U+E211
-constexpr const char* kMultiSearchGlyph = "\xEE\x85\x91";  // U+E151
 
 // The items the caller passed, read safely: a null entry is an empty text.
 struct multi_items {
@@ -154,21 +151,6 @@ bool multi_push_chips(kiv_ctx* ctx, const char* label, const multi_items& m, con
     return removed;
 }
 
-// The search field, focused in the frame after the dropdown opened.
-void multi_push_search(kiv_ctx* ctx, uint32_t popup_id, kiv_multi_select_state* st) {
-    const uint32_t query_id = kiv_id_hash(ctx, kiv_subid_select_query);
-    const kiv_popup* p = kiv_popup_lookup(ctx, popup_id, 0);
-    const bool open = p && p->open;
-    if (open && p->opened_frame + 1 == kiv_ctx_frame_number(ctx)) kiv_kit_focus_take(ctx, query_id);
-    kiv_kit_box_open(ctx, 0, {.pad = {.top = 2.0f, .bottom = 4.0f}});
-    kiv_input_options field{};
-    field.placeholder = kMultiSearchPlaceholder;
-    field.size = KIV_SIZE_SM;
-    field.autofocus = open ? 1 : 0;
-    kiv_text_field(ctx, query_id, st->search, kMultiSearchBytes, &field, 0, 0, kMultiSearchGlyph);
-    kiv_item_parent_pop(ctx);
-}
-
 // "None selected" or "%d selected", and the button that clears every byte when all are
 // chosen and sets every one otherwise. Whether it was pressed.
 bool multi_push_header(kiv_ctx* ctx, const multi_items& m) {
@@ -263,31 +245,22 @@ bool multi_push_row(kiv_ctx* ctx, const multi_items& m, int32_t i, int32_t place
 }
 
 // The dropdown's body: search, header, and the rows that pass the search or "No results".
-bool multi_push_dropdown(kiv_ctx* ctx, uint32_t popup_id, kiv_multi_select_state* st,
+bool multi_push_dropdown(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_id, kiv_multi_select_state* st,
                          const multi_items& m, const kiv_multi_select_options& o) {
-    if (o.searchable) multi_push_search(ctx, popup_id, st);
+    if (o.searchable) {
+        const kiv_popup* p = kiv_popup_lookup(ctx, popup_id, 0);
+        kiv_picker_push_search(ctx, popup_id, query_id, st->search, kMultiSearchBytes, p && p->open);
+    }
     bool changed = multi_push_header(ctx, m);
 
-    kiv_box_options box{};
-    box.width = kiv_grow;
-    box.max_height = kMultiListMaxHeight;
-    kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, kiv_subid_select_list), &box, 0);
-    const bool filtering = o.searchable && st->search[0] != 0;
+    kiv_picker_list_begin(ctx, kMultiListMaxHeight);
     int32_t shown = 0;
     for (int32_t i = 0; i < m.count; i++) {
-        const char* text = m.at(i);
-        if (filtering && (!text[0] || !kiv_text_contains_nocase(text, st->search))) continue;
+        if (kiv_picker_search_hides(m.at(i), o.searchable ? st->search : nullptr)) continue;
         changed |= multi_push_row(ctx, m, i, shown, popup_id, o);
         shown++;
     }
-    if (shown == 0) {
-        kiv_kit_box_open(ctx, 0, {.pad = {.top = 10.0f, .bottom = 10.0f, .left = 10.0f}});
-        kiv_kit_text(ctx, kMultiNoResults,
-                     {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),
-                      .color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
-                      .line_height = 1.3f});
-        kiv_item_parent_pop(ctx);
-    }
+    if (shown == 0) kiv_picker_push_no_results(ctx);
     kiv_item_parent_pop(ctx); // the list
     return changed;
 }
@@ -303,9 +276,7 @@ int kiv_multi_select(kiv_ctx* ctx, const char* label, const char* const* items, 
 
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t popup_id = id ^ kiv_salt_multi_select_popup;
-    kiv_id_push_int(ctx, (int32_t)popup_id); // the scope the popup opens for its content
-    const uint32_t query_id = kiv_id_hash(ctx, kiv_subid_select_query);
-    kiv_id_pop(ctx);
+    const uint32_t query_id = kiv_picker_query_id(ctx, popup_id);
     kiv_multi_select_state* st = kiv_kit_state_of<kiv_multi_select_state>(ctx, id);
 
     kiv_interaction in;
@@ -328,7 +299,7 @@ int kiv_multi_select(kiv_ctx* ctx, const char* label, const char* const* items, 
 
     if (!(open && o.searchable)) kiv_picker_hand_focus_back(ctx, id, query_id, false);
     if (p && kiv_popup_begin(ctx, popup_id, id, KIV_PLACE_BOTTOM_START, 0.0f, kMultiPopupPad, 0.0f, 1)) {
-        changed |= multi_push_dropdown(ctx, popup_id, st, m, o);
+        changed |= multi_push_dropdown(ctx, popup_id, query_id, st, m, o);
         kiv_popup_end(ctx);
     }
     return changed;
