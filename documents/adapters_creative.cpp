@@ -24,11 +24,14 @@ int32_t kiv_adapt_result_card(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
            0xFF;
 }
 
-// No selection flags nor actions come from a document: the bar stays hidden and
-// reports -1, no event, unless a host drives the same id.
+// No selection flags nor actions come from a document, so the bar stays hidden. Its
+// -1 means nothing happened: it reports no event (read as one, every hidden bar would
+// be the frame's last event).
 int32_t kiv_adapt_selection_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     kiv_action_item* actions = (kiv_action_item*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_action_item));
-    return kiv_selection_bar(ctx, kiv_doc_node_id(node), 0, actions, 0, (const kiv_selection_bar_options*)props);
+    const int32_t result =
+        kiv_selection_bar(ctx, kiv_doc_node_id(node), 0, actions, 0, (const kiv_selection_bar_options*)props);
+    return result == -1 ? 0 : result;
 }
 
 int32_t kiv_adapt_selection_ring(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void* props) {
