@@ -35,10 +35,10 @@ constexpr status_row kStatusRows[8] = {
 kiv_color status_color(kiv_ctx* ctx, uint32_t status) {
     switch (status) {
     case KIV_STATUS_PENDING:
-        return kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TONE_AMBER), kiv_palette_get(ctx, KIV_PAL_DANGER), 0.45f);
+        return kiv_color_mix(kiv_theme_palette(ctx)[KIV_PAL_TONE_AMBER], kiv_palette_get(ctx, KIV_PAL_DANGER), 0.45f);
     case KIV_STATUS_IN_PROGRESS: return kiv_theme_tone_color(ctx, KIV_TONE_INFO);
     case KIV_STATUS_SUBMITTED: return kiv_theme_tone_color(ctx, KIV_TONE_VIOLET);
-    case KIV_STATUS_IN_REVIEW: return kiv_palette_get(ctx, KIV_PAL_TONE_AMBER);
+    case KIV_STATUS_IN_REVIEW: return kiv_theme_palette(ctx)[KIV_PAL_TONE_AMBER];
     case KIV_STATUS_SUCCESS: return kiv_palette_get(ctx, KIV_PAL_SUCCESS);
     case KIV_STATUS_FAILED: return kiv_palette_get(ctx, KIV_PAL_DANGER);
     default: return kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);

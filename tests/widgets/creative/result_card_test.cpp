@@ -184,7 +184,8 @@ TEST(StatusTag, NamesIconsColoursAndSizes) {
     t.status = KIV_STATUS_IN_REVIEW;
     t.frames(2);
     const kiv_item* pill = t.pill(30.0f);
-    const kiv_color amber = kiv_palette_get(t.ctx, KIV_PAL_TONE_AMBER);
+    const kiv_color amber = kiv_theme_palette(t.ctx)[KIV_PAL_TONE_AMBER];
+    ASSERT_EQ(amber >> 24, 255u); // the tone slot itself, not the public slots' transparent fallback
     EXPECT_EQ(pill->bg_color, kiv_color_scale_alpha(amber, 0.10f));
     EXPECT_EQ(pill->border_color, kiv_color_scale_alpha(amber, 0.16f));
     const kiv_color backing = kiv_color_mix(kiv_palette_get(t.ctx, KIV_PAL_SURFACE), amber, 0.10f);
