@@ -186,8 +186,14 @@ int32_t copy_literal(char* out, const char* f, int32_t from, int32_t to) {
 bool parse_int_conversion(const char* f, int32_t* i, char* spec) {
     int32_t k = 0;
     spec[k++] = '%';
-    for (; f[*i] == '-' || f[*i] == '+' || f[*i] == ' ' || f[*i] == '0'; (*i)++)
-        if (k < 8) spec[k++] = f[*i];
+    // Each flag once, however often it is repeated.
+    static constexpr char kFlags[] = "-+ 0";
+    bool seen[4] = {};
+    for (const char* at; f[*i] && (at = strchr(kFlags, f[*i])); (*i)++)
+        if (!seen[at - kFlags]) {
+            seen[at - kFlags] = true;
+            spec[k++] = f[*i];
+        }
     int32_t width = 0, precision = -1;
     if (!read_count(f, i, kMaxWidth, &width)) return false;
     if (f[*i] == '.') {

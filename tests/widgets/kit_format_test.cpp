@@ -158,6 +158,7 @@ TEST_F(KitFormat, IntegerFormatsTakeExactlyTheirValues) {
         {"Step %i/%i (100%%)", {1, 4}, "Step 1/4 (100%)"},
         {"[%-4d|%04d|%+d|% d]", {7, 7, 7, 7}, "[7   |0007|+7| 7]"},
         {"%.3d %ld %lld", {5, -6, 9000000000LL}, "005 -6 9000000000"},
+        {"%000000000 3d|", {3}, " 03|"}, // a flag repeated past any count still counts once
         {"no number", {}, "no number"},
         {"%d", {}, nullptr},
         {"%d %d", {1}, nullptr},
