@@ -27,12 +27,12 @@ constexpr GalleryPage kPages[] = {
      "checkbox switch radio toggles slider range wheel picker ruler histogram dropzone image input popover menu "
      "context menu scrub money inline edit shortcut recorder",
      page_controls},
-    {"pickers", "Pickers", "date picker calendar month events time picker hours minutes clock countdown schedule cron",
+    {"pickers", "Pickers", "date picker calendar month events time picker hours minutes clock countdown schedule cron colour color hue",
      page_pickers},
     {"planning", "Week and gantt", "week calendar events hours now line gantt chart tasks bars milestones dependencies today",
      page_planning},
     {"overlays", "Toasts and tooltips", "toasts notifications tooltips hints overlays", page_overlays},
-    {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search",
+    {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search multi select chips",
      page_dialogs},
     {"query", "Palette and query builder",
      "command palette launcher ctrl k search commands query builder conditions filter rules and or groups",
@@ -51,6 +51,8 @@ constexpr GalleryPage kPages[] = {
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs",
      page_shell},
+    {"containers", "Containers", "launcher dock tiles magnify badges spotlight glow beam tab bar bottom navigation pill control tiles quick settings",
+     page_containers},
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
      "response actions rating model picker voice note wave composer send attachment recording",
