@@ -48,17 +48,24 @@ int32_t kiv_adapt_select(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store
 }
 
 // One flag per option: the first is the node's bound bool (a host byte bound to it
-// reads and is written as that flag), the others live in the node's scratch block,
-// which the widget reads as one array with the first.
+// reads and is written as that flag), the others live at their own places in the
+// node's scratch block. The widget reads them as one array in the frame; a flag is
+// written back only when it changed, as the block may be another kind's record under
+// the same id.
 int32_t kiv_adapt_multi_select(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     int32_t count = 0;
     const char* const* options = kiv_doc_node_options(node, &count);
     uint8_t* first = kiv_doc_bound_bool(ctx, store, node);
-    uint8_t* flags = (uint8_t*)kiv_doc_scratch(ctx, store, node, count > 0 ? count : 1);
-    if (flags && first) flags[0] = *first;
-    const int result = kiv_multi_select(ctx, kiv_doc_node_id(node), options, flags ? count : 0, flags,
-                                        (const kiv_multi_select_options*)props);
-    if (flags && first && flags[0] != *first) *first = flags[0];
+    uint8_t* kept = (uint8_t*)kiv_doc_scratch(ctx, store, node, count > 0 ? count : 1);
+    if (!kept || count <= 0) count = 0;
+    uint8_t* flags = count > 0 ? (uint8_t*)kiv_arena_alloc(ctx, (uint64_t)count) : nullptr;
+    for (int32_t i = 0; i < count; i++) flags[i] = i == 0 ? *first : kept[i];
+    const int result =
+        kiv_multi_select(ctx, kiv_doc_node_id(node), options, count, flags, (const kiv_multi_select_options*)props);
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t* to = i == 0 ? first : kept + i;
+        if (flags[i] != *to) *to = flags[i];
+    }
     return result & 0xFF;
 }
 
@@ -82,11 +89,17 @@ constexpr int32_t kDocMonthViewBlock = 12, kDocMonthEventsBlock = 48;
 constexpr int32_t kDocWeekEventsBlock = 32, kDocGanttTasksBlock = 48;
 constexpr int32_t kDocQueryNodesBlock = 80, kDocQueryFieldsBlock = 32;
 
+// The calendar settles its shown month every frame (year 0 becomes this month, years
+// are kept in range), but the node's block may be shared with another kind's record
+// under the same id: the month is written back only when the user moved it.
 int32_t kiv_adapt_month_calendar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    kiv_date* view = (kiv_date*)kiv_doc_scratch(ctx, store, node, kDocMonthViewBlock);
+    kiv_date* kept = (kiv_date*)kiv_doc_scratch(ctx, store, node, kDocMonthViewBlock);
+    kiv_date view = kept ? *kept : kiv_date{0, 0, 0};
     const kiv_calendar_event* events =
         (const kiv_calendar_event*)kiv_doc_scratch(ctx, store, node, kDocMonthEventsBlock);
-    kiv_month_calendar(ctx, kiv_doc_node_id(node), view, events, 0, (const kiv_month_calendar_options*)props);
+    const kiv_month_calendar_result r =
+        kiv_month_calendar(ctx, kiv_doc_node_id(node), &view, events, 0, (const kiv_month_calendar_options*)props);
+    if (kept && r.month_changed) *kept = view;
     return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using doctest::emitted;
@@ -158,6 +159,20 @@ TEST(DocPickerKinds, AQueryBuilderKeepsItsValuesAndShowsNothing) {
     std::string keys;
     for (int32_t i = 0; i < e.store->scratch_count; i++) keys += std::string(e.store->scratch[i].key) + " ";
     EXPECT_EQ(keys, "q#640 q#256 ") << "blocks of 80 and 32: 8 bytes each, 256 at least";
+}
+
+// A node's scratch block may be another kind's record under the same id: the month
+// calendar and the multi select leave it as it is until the user moves the month or
+// flips a flag.
+TEST(DocPickerKinds, CalendarsAndMultiSelectsWriteTheirBlocksOnlyForTheUser) {
+    for (const char* type : {"month_calendar", "multi_select"}) {
+        emitted e(std::string(R"({"type":")") + type + R"(","id":"k","text":"a|b|c"})");
+        auto* block = (uint8_t*)kiv_bind_scratch(e.store, "k", 12);
+        ASSERT_NE(block, nullptr);
+        memset(block, 0xA5, 32);
+        e.frames(5);
+        for (int i = 0; i < 32; i++) ASSERT_EQ(block[i], 0xA5) << type << " byte " << i;
+    }
 }
 
 TEST(DocPickerKinds, EveryKindRunsWithoutAStore) {
