@@ -55,11 +55,12 @@ constexpr GalleryPage kPages[] = {
      page_containers},
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
-     "response actions rating model picker voice note wave composer send attachment recording",
+     "response actions rating model picker voice note wave composer send attachment recording presence pill "
+     "avatar group live cursors typing indicator comment thread reply like",
      page_chat},
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links",
      page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
