@@ -176,7 +176,7 @@ int kiv_dock_panel_begin(kiv_ctx* ctx, const char* name, bool* open, const kiv_d
     const uint32_t id = kiv_id_mix((uint32_t)f->scope ^ kDockPanelBasis, key, length);
     const int32_t box = kiv_kit_box_open(ctx, id, {.align_self = KIV_ALIGN_STRETCH, .height = {KIV_SIZE_PERCENT, 100.0f}});
     // A basis of one pixel: the content never widens the leaf.
-    kiv_item_set_width(kiv_item_at(ctx, box), kiv_size_spec{KIV_SIZE_FIT, 0.0f}, 1.0f);
+    kiv_item_at(ctx, box)->fit_width = 1.0f;
     kiv_id_push(ctx, name);
     f->panel_open = 1;
     return 1;
