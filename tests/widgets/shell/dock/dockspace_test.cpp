@@ -504,6 +504,26 @@ TEST(DockDrag, ButtonsOfOwnLeafLeaveOutTheCentre) {
     for (int32_t i = 0; i < ov->zone_count; i++) EXPECT_EQ(ov->zones[i][2], ov->zone_on_edge[i] ? 28.0f : 32.0f);
 }
 
+TEST(DockDrag, TheSourceStripEndsItsOwnGesture) {
+    DockHost d;
+    d.load("dock1 [*a,b,c]");
+    d.panels = {"a", "b", "c"};
+    d.frames(4);
+    const uint32_t strip = kivtest::id_oracle(d.dock_id(), "t" + std::to_string(d.state()->nodes[d.state()->root].serial));
+    const kiv_rect b = d.rect(d.tab_id("b"));
+    d.pick("b", b.x + 200.0f, 300.0f);
+    d.move(b.x - 60.0f, 320.0f);
+    // The dock carries the tab; the strip neither lifts nor reorders it.
+    const kiv_doc_tabs_state* st = (const kiv_doc_tabs_state*)kiv_state_get(d.ctx, strip, sizeof(kiv_doc_tabs_state));
+    EXPECT_EQ(st->drag, -1);
+    EXPECT_EQ(st->press_pending, 0);
+    EXPECT_EQ(d.state()->drag.mode, KIV_DOCK_DRAG_MOVING);
+    EXPECT_EQ(kiv_kit_active(d.ctx), d.dock_id() ^ 0xd4a6u);
+    d.ui.key(KIV_KEY_ESCAPE);
+    d.release();
+    EXPECT_EQ(d.save(), "dock1 [a,*b,c]");
+}
+
 TEST(DockDrag, EscThenReleaseChangesNothing) {
     DockHost d;
     d.load("dock1 h0.5([*a,b],[*c])");
