@@ -17,3 +17,10 @@ int32_t kiv_adapt_curve_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     kiv_curve_editor(ctx, kiv_doc_node_id(node), keys, &count, 0, &o);
     return 0;
 }
+
+// No image: the viewer zooms and pans an empty 1 x 1 picture, and its view is the
+// node's scratch record, so it lasts while the node does. A changed view is the event.
+int32_t kiv_adapt_image_viewer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* view = (kiv_image_view*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_image_view));
+    return kiv_image_viewer(ctx, kiv_doc_node_id(node), 0, 0, 0, view, (const kiv_image_viewer_options*)props);
+}

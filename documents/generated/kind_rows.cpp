@@ -2085,7 +2085,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("icon_button", kiv_button_options, button_props, kiv_adapt_icon_button),
     KIV_LEAF("image", kiv_image_options, image_props, kiv_adapt_image),
     KIV_LEAF("image_compare", kiv_image_compare_options, image_compare_props, kiv_adapt_image_compare),
-    KIV_LEAF("image_viewer", kiv_image_viewer_options, image_viewer_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("image_viewer", kiv_image_viewer_options, image_viewer_props, kiv_adapt_image_viewer),
     KIV_LEAF("inline_edit", kiv_inline_edit_options, inline_edit_props, kiv_adapt_inline_edit),
     KIV_LEAF("input", kiv_input_options, input_props, kiv_adapt_input),
     KIV_LEAF("inspector_begin", kiv_inspector_options, inspector_begin_props, kiv_kind_placeholder_emit),

@@ -57,7 +57,7 @@ constexpr GalleryPage kPages[] = {
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
      "response actions rating model picker voice note wave composer send attachment recording",
      page_chat},
-    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
+    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead image viewer zoom pan",
      page_creative},
     {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub",
      page_devtools},

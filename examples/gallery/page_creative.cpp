@@ -1,5 +1,5 @@
 // Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
-// axis formats, and narrow, where its inspector stacks.
+// axis formats, and narrow, where its inspector stacks; the image tools.
 #include "gallery.h"
 #include "widgets/creative/kiv_creative.h"
 
@@ -23,6 +23,8 @@ struct Creative {
     };
     int32_t volume_count = 3;
     int32_t edits = 0;
+    uint64_t picture = 0;
+    kiv_image_view view{};
 };
 
 Creative state;
@@ -62,6 +64,38 @@ void narrow_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A 240 x 160 picture with a transparent corner cut-out, so the checkerboard shows
+// through: rings of colour over a vertical ramp.
+uint64_t picture(kiv_ctx* ctx) {
+    static uint8_t rgba[240 * 160 * 4];
+    for (int y = 0; y < 160; y++)
+        for (int x = 0; x < 240; x++) {
+            uint8_t* p = rgba + (y * 240 + x) * 4;
+            const float dx = (float)x - 120.0f, dy = (float)y - 80.0f;
+            const float ring = 0.5f + 0.5f * sinf(sqrtf(dx * dx + dy * dy) * 0.25f);
+            p[0] = (uint8_t)(60.0f + 180.0f * ring);
+            p[1] = (uint8_t)(40.0f + 1.2f * (float)y);
+            p[2] = (uint8_t)(200.0f - 120.0f * ring);
+            p[3] = x > 190 && y < 40 ? 0 : 255;
+        }
+    return kiv_texture_create(ctx, 240, 160, rgba);
+}
+
+void viewer_card(kiv_ctx* ctx) {
+    open_card(ctx, "Image viewer", grow());
+    if (!state.picture) state.picture = picture(ctx);
+    kiv_image_viewer_options o{};
+    o.height = fixed(260.0f);
+    o.checkerboard = 1;
+    kiv_image_viewer(ctx, "Picture", state.picture, 240, 160, &state.view, &o);
+    if (state.view.zoom > 0.0f)
+        kiv_textf(ctx, "%.0f%% at %.0f, %.0f", state.view.zoom * 100.0, state.view.center_x, state.view.center_y);
+    else
+        kiv_textf(ctx, "Fit");
+    caption(ctx, "Wheel zooms about the pointer, drag pans, double-click toggles 100 %; keys = - 1 0 and arrows.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_creative(kiv_ctx* ctx, Gallery*) {
@@ -72,5 +106,8 @@ void page_creative(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     open_cards(ctx);
     narrow_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    viewer_card(ctx);
     kiv_item_close(ctx);
 }

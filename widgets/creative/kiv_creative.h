@@ -276,6 +276,49 @@ KIV_API int kiv_timeline_move_selected_keys(kiv_timeline_track* tracks, int32_t 
                                             int32_t* anchor_key, float anchor_time, int32_t current_track,
                                             int32_t* current_key);
 
+/* ---- Image viewer ---- */
+
+/* The caller's view of an image viewer: screen pixels per image pixel (0 or less:
+ * fit the viewport) and the image point, in image pixels, at the viewport's centre.
+ * A record holding a value that is not finite reads as fit mode. */
+typedef struct kiv_image_view {
+    float zoom;
+    float center_x;
+    float center_y;
+} kiv_image_view;
+
+/* Per-id state: springs of the drawn zoom and centre, and the drag anchor. */
+typedef struct kiv_image_viewer_state {
+    kiv_spring zoom, cx, cy;
+    float anchor_x, anchor_y;   /* pointer at the start of the drag */
+    float anchor_cx, anchor_cy; /* centre at the start of the drag, image px */
+    uint8_t initialised;
+    uint8_t dragging;
+} kiv_image_viewer_state;
+
+/* The viewport's draw record, in the frame arena. */
+typedef struct kiv_image_viewer_data {
+    uint64_t texture;
+    float image_w, image_h;
+    float zoom, center_x, center_y; /* as drawn: the springs' positions */
+    int32_t wheel_id;               /* the wheel region registered by the draw callback */
+    uint8_t checkerboard;
+} kiv_image_viewer_data;
+
+/* One texture in a viewport zoomed with the wheel about the pointer, panned by dragging
+ * and with the arrow keys under the focus ("=", "-", "1" for 100 %, "0" for fit), a
+ * double click toggling 100 % and fit, and a floating toolbar. Image sizes below 1
+ * count as 1; a null view draws in fit mode. 1 when the view changed in this call. */
+KIV_API int kiv_image_viewer(kiv_ctx* ctx, const char* label, uint64_t texture, int32_t image_w, int32_t image_h,
+                             kiv_image_view* view, const kiv_image_viewer_options* options);
+KIV_API void kiv_image_viewer_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* The texture stretched over the destination but drawn only where it overlaps the clip,
+ * its uv cut to match; a corner of the overlap is rounded by the radius only where it
+ * is the clip's own corner (within half a pixel). Nothing for an empty overlap. */
+KIV_API void kiv_draw_image_clipped(kiv_ctx* ctx, uint64_t texture, float dx, float dy, float dw, float dh,
+                                    float clip_x, float clip_y, float clip_w, float clip_h, float radius,
+                                    kiv_color tint);
+
 #ifdef __cplusplus
 }
 #endif
