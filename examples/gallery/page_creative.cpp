@@ -1,6 +1,8 @@
 // Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
-// axis formats, and narrow, where its inspector stacks; the image tools.
+// axis formats, and narrow, where its inspector stacks; the image viewer, croppers
+// (round and 16:9) and a node canvas with its zoom bar.
 #include "gallery.h"
+#include "widgets/canvas/kiv_canvas.h"
 #include "widgets/creative/kiv_creative.h"
 
 #include <math.h>
@@ -25,6 +27,13 @@ struct Creative {
     int32_t edits = 0;
     uint64_t picture = 0;
     kiv_image_view view{};
+    kiv_crop_rect avatar{};
+    kiv_crop_rect wide{};
+    kiv_canvas_view canvas{20.0f, 20.0f, 1.0f};
+    float node_x[3] = {0.0f, 240.0f, 480.0f};
+    float node_y[3] = {30.0f, 0.0f, 60.0f};
+    uint8_t grid = 1;
+    uint8_t snap = 0;
 };
 
 Creative state;
@@ -96,6 +105,50 @@ void viewer_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+void cropper_card(kiv_ctx* ctx, const char* title, const char* label, kiv_crop_rect* crop, float aspect,
+                  uint8_t round) {
+    open_card(ctx, title, grow());
+    if (!state.picture) state.picture = picture(ctx);
+    kiv_cropper_options o{};
+    o.height = fixed(240.0f);
+    o.aspect = aspect;
+    o.round = round;
+    kiv_cropper(ctx, label, state.picture, 240, 160, crop, &o);
+    kiv_textf(ctx, "%.0f, %.0f  %.0f x %.0f", crop->x, crop->y, crop->w, crop->h);
+    kiv_item_close(ctx);
+}
+
+// A small node canvas with the zoom bar over it: steps, the readout, Fit and two toggles.
+void controls_card(kiv_ctx* ctx) {
+    open_card(ctx, "Canvas controls", grow());
+    kiv_node_editor_options eo{};
+    eo.height = fixed(300.0f);
+    static const char* const titles[3] = {"Source", "Blend", "Output"};
+    if (kiv_node_editor_begin(ctx, "Zoomed graph", &state.canvas, &eo)) {
+        for (uint32_t i = 0; i < 3; i++) {
+            kiv_node_begin(ctx, 100 + i, &state.node_x[i], &state.node_y[i], titles[i], nullptr);
+            if (i > 0) kiv_node_pin(ctx, 200 + i, "In", nullptr, 0);
+            if (i < 2) kiv_node_pin(ctx, 300 + i, "Out", nullptr, 1);
+            kiv_node_end(ctx);
+        }
+        kiv_node_link(ctx, 1, 300, 201);
+        kiv_node_link(ctx, 2, 301, 202);
+        kiv_node_editor_end(ctx);
+    }
+    kiv_canvas_toggle toggles[2] = {{nullptr, "Grid", &state.grid}, {nullptr, "Snap", &state.snap}};
+    kiv_canvas_controls_options o{};
+    o.content_x = 0.0f;
+    o.content_y = 0.0f;
+    o.content_w = 680.0f;
+    o.content_h = 200.0f;
+    o.toggles = toggles;
+    o.toggle_count = 2;
+    kiv_canvas_controls(ctx, "Zoom bar", &state.canvas, &o);
+    kiv_textf(ctx, "Zoom %.0f%%, grid %s, snap %s", state.canvas.zoom * 100.0, state.grid ? "on" : "off",
+              state.snap ? "on" : "off");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_creative(kiv_ctx* ctx, Gallery*) {
@@ -109,5 +162,12 @@ void page_creative(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     open_cards(ctx);
     viewer_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    cropper_card(ctx, "Cropper, round", "Avatar", &state.avatar, 0.0f, 1);
+    cropper_card(ctx, "Cropper, 16:9", "Banner", &state.wide, 16.0f / 9.0f, 0);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    controls_card(ctx);
     kiv_item_close(ctx);
 }
