@@ -256,7 +256,7 @@ void waterfall_footer(kiv_ctx* ctx, const kiv_waterfall_request* requests, int32
     waterfall_stat(ctx, kiv_arena_printf(ctx, "Finished in %s", kiv_duration_format(ctx, finish)), secondary, xs);
     if (a.dom_content_loaded > 0.0)
         waterfall_stat(ctx, kiv_arena_printf(ctx, "DOMContentLoaded %s", kiv_duration_format(ctx, a.dom_content_loaded)),
-                       kiv_palette_get(ctx, KIV_PAL_TONE_INFO), xs);
+                       kiv_theme_tone_color(ctx, KIV_TONE_INFO), xs);
     if (a.load > 0.0)
         waterfall_stat(ctx, kiv_arena_printf(ctx, "Load %s", kiv_duration_format(ctx, a.load)),
                        kiv_palette_get(ctx, KIV_PAL_DANGER), xs);

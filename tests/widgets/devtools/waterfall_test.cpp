@@ -192,7 +192,8 @@ TEST(Waterfall, FooterAndLegend) {
     EXPECT_NE(f.text("Finished in 922 ms"), nullptr);
     const kiv_item* dcl = f.text("DOMContentLoaded 400 ms");
     ASSERT_NE(dcl, nullptr);
-    EXPECT_EQ(dcl->text_color, kivtest::slot(f.ctx(), 35));
+    EXPECT_EQ(dcl->text_color, kiv_theme_tone_color(f.ctx(), KIV_TONE_INFO));
+    EXPECT_NE(dcl->text_color, 0u) << "drawn, not transparent";
     const kiv_item* load = f.text("Load 900 ms");
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load->text_color, kivtest::slot(f.ctx(), KIV_PAL_DANGER));
