@@ -43,12 +43,6 @@ double waterfall_positive_sum(const float phases[6]) {
     return sum;
 }
 
-double waterfall_request_end(const kiv_waterfall_request& r) {
-    float phases[6];
-    waterfall_phases(r, phases);
-    return r.start + waterfall_positive_sum(phases);
-}
-
 // The last path segment: after the last "/" that is followed by something other than
 // the end, "#" or "?", looking no further than the first "#" or "?".
 const char* waterfall_shown_name(const char* name) {
@@ -234,13 +228,7 @@ void waterfall_stat(kiv_ctx* ctx, const char* text, kiv_color color, float xs) {
     kiv_item_parent_pop(ctx);
 }
 
-void waterfall_footer(kiv_ctx* ctx, const kiv_waterfall_request* requests, int32_t count, const kiv_waterfall_axis& a) {
-    double bytes = 0.0, finish = 0.0;
-    for (int32_t i = 0; i < count; i++) {
-        if (requests[i].size > 0.0) bytes += requests[i].size;
-        const double end = waterfall_request_end(requests[i]);
-        if (end > finish) finish = end;
-    }
+void waterfall_footer(kiv_ctx* ctx, int32_t count, double bytes, double finish, const kiv_waterfall_axis& a) {
     kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
     kiv_kit_box_open(ctx, 0,
                      {.dir = KIV_ROW,
@@ -330,9 +318,18 @@ kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, const kiv_wa
         }
     }
 
+    // The one pass over every request: the last end and the bytes for the footer.
+    double finish = 0.0, bytes = 0.0;
+    for (int32_t i = 0; i < count; i++) {
+        const kiv_waterfall_request& r = requests[i];
+        const double end = r.start + (r.queued > 0.0f ? r.queued : 0.0f) + (r.dns > 0.0f ? r.dns : 0.0f) +
+                           (r.connect > 0.0f ? r.connect : 0.0f) + (r.tls > 0.0f ? r.tls : 0.0f) +
+                           (r.waiting > 0.0f ? r.waiting : 0.0f) + (r.download > 0.0f ? r.download : 0.0f);
+        finish = end > finish ? end : finish;
+        if (r.size > 0.0) bytes += r.size;
+    }
     f.axis = kiv_frame_record<kiv_waterfall_axis>(ctx);
-    double end = fmax(o.dom_content_loaded, o.load);
-    for (int32_t i = 0; i < count; i++) end = fmax(end, waterfall_request_end(requests[i]));
+    const double end = fmax(finish, fmax(o.dom_content_loaded, o.load));
     f.axis->total = end > 0.0 ? end * kWaterfallAxisMargin : 1.0;
     f.axis->dom_content_loaded = o.dom_content_loaded;
     f.axis->load = o.load;
@@ -380,7 +377,7 @@ kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, const kiv_wa
     }
     kiv_item_parent_pop(ctx); // the list
 
-    waterfall_footer(ctx, requests, count, *f.axis);
+    waterfall_footer(ctx, count, bytes, finish, *f.axis);
     kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx); // the frame
     kiv_kit_set_last(ctx, f.id, outer);
