@@ -2,7 +2,6 @@
 // 26-px request rows whose bars are drawn from small per-row records, and a footer of
 // totals with the phase legend. A frame costs the rows in view plus one pass over the
 // requests for the axis end and the footer sums.
-#include "core/upcalls_internal.h" // kiv_scroll_state of the row list
 #include "widgets/data/internal.h"
 #include "widgets/devtools/internal.h"
 #include "widgets/navigation/kiv_navigation.h"
@@ -93,7 +92,7 @@ struct WaterfallFrame {
     bool narrow, focused;
     float name_width;
     kiv_waterfall_axis* axis;
-    kiv_color selected_focused, selected_idle, hover;
+    kiv_devtools_row_fills fills;
 };
 
 // Up, then Down, then Home and End; returns whether the selection changed.
@@ -111,16 +110,6 @@ bool waterfall_keys(kiv_ctx* ctx, int32_t* selection, int32_t count, kiv_waterfa
     if (kiv_input_key_pressed(ctx, KIV_KEY_ENTER) && *selection >= 0) result->activated = *selection;
     if (kiv_input_key_pressed(ctx, KIV_KEY_ESCAPE)) *selection = -1;
     return moved;
-}
-
-void waterfall_reveal(kiv_ctx* ctx, int32_t row) {
-    kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, kiv_id_hash(ctx, "rows"));
-    const float view = s->view_h > 0.0f ? s->view_h : kWaterfallFirstView;
-    const float top = (float)row * kWaterfallRowHeight;
-    if (top < s->target_y)
-        s->target_y = top;
-    else if (top + kWaterfallRowHeight > s->target_y + view)
-        s->target_y = top + kWaterfallRowHeight - view;
 }
 
 int32_t waterfall_cell(kiv_ctx* ctx, const char* text, float width, int32_t font, float size, kiv_color color,
@@ -179,7 +168,8 @@ void waterfall_row(kiv_ctx* ctx, const WaterfallFrame& f, const kiv_waterfall_re
     if (hovered) result->hovered = i;
 
     const bool selected = *f.selection == i;
-    const kiv_color fill = selected ? (f.focused ? f.selected_focused : f.selected_idle) : hovered ? f.hover : 0;
+    const kiv_color fill =
+        selected ? (f.focused ? f.fills.selected_focused : f.fills.selected_idle) : hovered ? f.fills.hover : 0;
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -260,15 +250,6 @@ void waterfall_footer(kiv_ctx* ctx, int32_t count, double bytes, double finish, 
         kiv_kit_text(ctx, kWaterfallPhaseNames[k], {.size = xs, .color = muted, .line_height = 1.3f});
         kiv_item_parent_pop(ctx);
     }
-    kiv_item_parent_pop(ctx);
-}
-
-void waterfall_empty(kiv_ctx* ctx) {
-    kiv_kit_box_open(ctx, 0,
-                     {.align = KIV_ALIGN_CENTER, .justify = KIV_JUSTIFY_CENTER, .width = kiv_grow, .height = kiv_grow});
-    kiv_kit_text(ctx, "No requests",
-                 {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
-                  .color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED)});
     kiv_item_parent_pop(ctx);
 }
 
@@ -358,22 +339,17 @@ kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, const kiv_wa
         ctx, f.list, {.width = kiv_grow, .height = kiv_grow, .min_height = kWaterfallMinListHeight, .flags = KIV_ITEM_HIT});
     if (in.focus_visible) kiv_item_focus_ring(ctx, list, 1.0f);
     if (st->reveal && *f.selection >= 0) {
-        waterfall_reveal(ctx, *f.selection);
+        kiv_devtools_list_reveal(ctx, *f.selection, kWaterfallRowHeight, kWaterfallFirstView, false);
         st->reveal = 0;
     }
     if (count > 0) {
-        const kiv_color surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-        const bool accent = kiv_theme_accent(ctx) != 0;
-        f.selected_focused = kiv_color_mix(surface, kiv_palette_get(ctx, accent ? KIV_PAL_ACCENT : KIV_PAL_FOREGROUND),
-                                           accent ? 0.16f : 0.08f);
-        f.selected_idle = kiv_palette_get(ctx, KIV_PAL_PRESSED);
-        f.hover = kiv_palette_get(ctx, KIV_PAL_HOVER);
+        f.fills = kiv_devtools_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", count, kWaterfallRowHeight, kiv_grow, &first, &last);
         for (int32_t i = first; i < last; i++) waterfall_row(ctx, f, requests[i], i, &result);
         kiv_virtual_list_end(ctx);
     } else {
-        waterfall_empty(ctx);
+        kiv_devtools_list_empty(ctx, "No requests");
     }
     kiv_item_parent_pop(ctx); // the list
 
