@@ -1,6 +1,6 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
-// over a zeroed block as long as the node's bound text, the commit graph and the trace
-// view without data.
+// over a zeroed block as long as the node's bound text, the commit graph, the trace
+// view and the waterfall without data.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -57,5 +57,13 @@ int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* s
     const char* id = kiv_doc_node_id(node);
     kiv_trace_view(ctx, id ? id : "", nullptr, 0, nullptr, 0, view, kiv_doc_bound_int(ctx, store, node),
                    (const kiv_trace_view_options*)props);
+    return 0;
+}
+
+// No requests: the waterfall's frame with "No requests", its totals and legend. A node
+// without an id gets the widget's own name.
+int32_t kiv_adapt_waterfall(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    kiv_waterfall(ctx, id[0] ? id : nullptr, nullptr, 0, (const kiv_waterfall_options*)props);
     return 0;
 }

@@ -159,6 +159,7 @@ int32_t kiv_adapt_voice_orb(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* st
 int32_t kiv_adapt_voice_session(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_voice_wave(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_waffle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_waterfall(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_waveform(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_week_calendar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_wheel_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

@@ -2205,7 +2205,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("voice_session", kiv_voice_session_options, voice_session_props, kiv_adapt_voice_session),
     KIV_LEAF("voice_wave", kiv_voice_wave_options, voice_wave_props, kiv_adapt_voice_wave),
     KIV_LEAF("waffle", kiv_waffle_options, waffle_props, kiv_adapt_waffle),
-    KIV_LEAF("waterfall", kiv_waterfall_options, waterfall_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("waterfall", kiv_waterfall_options, waterfall_props, kiv_adapt_waterfall),
     KIV_LEAF("waveform", kiv_waveform_options, waveform_props, kiv_adapt_waveform),
     KIV_LEAF("week_calendar", kiv_week_calendar_options, week_calendar_props, kiv_adapt_week_calendar),
     KIV_LEAF("wheel_picker", kiv_wheel_picker_options, wheel_picker_props, kiv_adapt_wheel_picker),

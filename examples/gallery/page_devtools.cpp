@@ -7,7 +7,9 @@
 // history (click or use the arrow keys, Home and End; double-click or Enter opens), and
 // a request's trace with markers and links (the wheel zooms or scrolls, Ctrl+wheel
 // zooms, drag to pan, Shift-drag to measure, click a label to fold its track; the
-// arrows walk the spans, Enter and double-click zoom to one, F to everything, Esc).
+// arrows walk the spans, Enter and double-click zoom to one, F to everything, Esc),
+// and a page load's network waterfall (click or use the arrow keys, Home and End;
+// hover a bar for its timings; double-click or Enter opens a request).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -25,6 +27,8 @@ struct Devtools {
     char picked[96] = "";
     int32_t commit = -1;    // the selected commit
     char opened[64] = "";   // the commit opened last
+    int32_t request = -1;   // the selected request
+    char request_opened[96] = "";
 };
 
 Devtools devtools;
@@ -243,6 +247,37 @@ void trace_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A page load: the document, its styles and scripts, an API call that failed, a
+// redirect, images and one request still pending.
+void waterfall_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    static const kiv_waterfall_request requests[] = {
+        {"https://shop.example/", "GET", 200, "document", 14200, 0.000, 0.002f, 0.012f, 0.018f, 0.021f, 0.085f, 0.014f},
+        {"/static/app.css", nullptr, 200, "stylesheet", 48300, 0.155, 0.001f, 0, 0, 0, 0.032f, 0.011f},
+        {"/static/app.js", nullptr, 200, "script", 312000, 0.156, 0.003f, 0, 0, 0, 0.041f, 0.066f},
+        {"/old/logo.svg", nullptr, 301, "image", 0, 0.170, 0.002f, 0, 0, 0, 0.021f, 0},
+        {"/img/logo.svg", nullptr, 200, "image", 3100, 0.194, 0.001f, 0, 0, 0, 0.019f, 0.004f},
+        {"/api/cart?session=42", "POST", 500, "fetch", 420, 0.290, 0.004f, 0, 0, 0, 0.118f, 0.002f},
+        {"/api/products?page=1", nullptr, 200, "fetch", 86400, 0.291, 0.002f, 0, 0, 0, 0.074f, 0.029f},
+        {"https://cdn.example/img/hero.webp", nullptr, 200, "image", 2450000, 0.310, 0.006f, 0.015f, 0.022f, 0.027f,
+         0.048f, 0.210f},
+        {"/img/thumbs/1.webp", nullptr, 200, "image", 15300, 0.420, 0.030f, 0, 0, 0, 0.031f, 0.012f},
+        {"/img/thumbs/2.webp", nullptr, 200, "image", 16100, 0.421, 0.034f, 0, 0, 0, 0.029f, 0.013f},
+        {"/api/recommendations", nullptr, 0, "fetch", 0, 0.640, 0.005f, 0, 0, 0, 0.090f, 0},
+    };
+    const int32_t count = (int32_t)(sizeof requests / sizeof requests[0]);
+    open_card(ctx, "Waterfall", grow());
+    kiv_waterfall_options o{};
+    o.height = 340.0f;
+    o.selected = &d.request;
+    o.dom_content_loaded = 0.262;
+    o.load = 0.705;
+    const kiv_waterfall_result r = kiv_waterfall(ctx, "network", requests, count, &o);
+    if (r.activated >= 0) snprintf(d.request_opened, sizeof d.request_opened, "Opened %s", requests[r.activated].name);
+    caption(ctx, d.request_opened[0] ? d.request_opened : "Double-click a request or press Enter to open it.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_devtools(kiv_ctx* ctx, Gallery*) {
@@ -254,4 +289,5 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     history_card(ctx);
     trace_card(ctx);
+    waterfall_card(ctx);
 }

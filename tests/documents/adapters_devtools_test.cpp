@@ -2,7 +2,8 @@
 // a disabled clear button, laid out left to right; the hex view shows as many zero bytes
 // as the text bound under its id holds, never more than its own block, and keeps its
 // selection apart from the bytes; the trace view shows "No spans" over the window 0..1
-// and resets a bound selection to -1.
+// and resets a bound selection to -1; the waterfall shows "No requests" at the node's
+// height, under its id or, without one, under "waterfall".
 
 #include "emitted.h"
 #include "support/ui.h"
@@ -93,6 +94,29 @@ TEST(DocDevtoolsKinds, TraceViewShowsNoSpansAndDropsABoundSelection) {
         EXPECT_EQ(d->header_extra, 18.0f) << "two markers make the header taller though none are given";
         EXPECT_EQ(d->marker_count, 0);
         EXPECT_EQ(d->path_count, 0);
+    }
+}
+
+TEST(DocDevtoolsKinds, WaterfallShowsNoRequests) {
+    struct Case {
+        const char* json;
+        const char* id;
+        float height;
+    };
+    const Case cases[] = {{R"({"type":"waterfall","id":"net","height":200})", "net", 200.0f},
+                          {R"({"type":"waterfall"})", "waterfall", 320.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        doctest::emitted doc(c.json);
+        doc.frames(3);
+        EXPECT_EQ(doc.events, 0);
+        bool empty_text = false;
+        for (const kiv_item* it : kivtest::items(doc.ctx()))
+            if (kivtest::text_of(it) == "No requests") empty_text = true;
+        EXPECT_TRUE(empty_text);
+        const kiv_item* root = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), c.id));
+        ASSERT_NE(root, nullptr);
+        EXPECT_FLOAT_EQ(root->height.value, c.height);
     }
 }
 

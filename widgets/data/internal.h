@@ -273,3 +273,8 @@ void kiv_level_meter_colors(kiv_ctx* ctx, kiv_level_meter_data* d);
 // span of at least that depth; the first whose start is past t.
 int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t depth);
 int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t);
+
+// ---- Waterfall phases (waterfall_draw.cpp) ----------------------------------------------------
+
+// The colour of a request phase, 0 Queued .. 5 Download, as the bars and the legend show it.
+kiv_color kiv_waterfall_phase_color(kiv_ctx* ctx, int32_t phase);

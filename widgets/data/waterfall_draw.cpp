@@ -4,6 +4,7 @@
 #include "widgets/kit.h"
 #include "kiv_data.h"
 #include "widgets/devtools/kiv_devtools.h"
+#include "internal.h"
 
 #include <math.h>
 
@@ -40,6 +41,19 @@ void waterfall_markers(kiv_ctx* ctx, const kiv_waterfall_axis* axis, waterfall_m
 }
 
 } // namespace
+
+kiv_color kiv_waterfall_phase_color(kiv_ctx* ctx, int32_t phase) {
+    switch (phase) {
+    case 1: return kiv_theme_tone_color(ctx, KIV_TONE_TEAL);
+    case 2: return kiv_theme_tone_color(ctx, KIV_TONE_WARNING);
+    case 3: return kiv_theme_tone_color(ctx, KIV_TONE_VIOLET);
+    case 4:
+        return kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_theme_tone_color(ctx, KIV_TONE_SUCCESS),
+                             kWaterfallWaitingShade);
+    case 5: return kiv_theme_tone_color(ctx, KIV_TONE_INFO);
+    default: return kiv_theme_tone_color(ctx, KIV_TONE_NEUTRAL);
+    }
+}
 
 extern "C" {
 
@@ -88,14 +102,6 @@ void kiv_waterfall_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
                       muted);
         bx += queued;
     }
-    const kiv_color phase_colors[5] = {
-        kiv_theme_tone_color(ctx, KIV_TONE_TEAL),
-        kiv_theme_tone_color(ctx, KIV_TONE_WARNING),
-        kiv_theme_tone_color(ctx, KIV_TONE_VIOLET),
-        kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), kiv_theme_tone_color(ctx, KIV_TONE_SUCCESS),
-                      kWaterfallWaitingShade),
-        kiv_theme_tone_color(ctx, KIV_TONE_INFO),
-    };
     for (int32_t k = 0; k < 5; k++) {
         const float phase = bar->phases[k + 1];
         const float d = phase * p;
@@ -105,7 +111,7 @@ void kiv_waterfall_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         // A phase too short to see is still drawn a pixel wide, but the phases after it
         // keep their true places.
         kiv_draw_rect(ctx, kiv_rect{bx, middle - kWaterfallPhaseHeight * 0.5f, fmaxf(1.0f, d), kWaterfallPhaseHeight},
-                      radii, phase_colors[k]);
+                      radii, kiv_waterfall_phase_color(ctx, k + 1));
         bx += d;
     }
 

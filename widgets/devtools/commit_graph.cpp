@@ -2,7 +2,6 @@
 // lane model, the row's ref badges, the message's first line, author, date and short
 // id. Only the rows in view are built; the per-frame cost over the whole history is the
 // topology hash.
-#include "core/upcalls_internal.h" // kiv_scroll_state of the row list
 #include "widgets/devtools/internal.h"
 #include "widgets/navigation/kiv_navigation.h"
 #include "widgets/overlays/kiv_overlays.h"
@@ -52,19 +51,6 @@ bool graph_keys(kiv_ctx* ctx, int32_t* selection, int32_t count, kiv_commit_grap
     return moved;
 }
 
-// Brings the selected row into the list's view at once (its scroll state, in the
-// widget's scope).
-void scroll_to_row(kiv_ctx* ctx, int32_t row) {
-    kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, kiv_id_hash(ctx, "rows"));
-    const float view = s->view_h > 0.0f ? s->view_h : kGraphFirstView;
-    const float top = (float)row * kGraphRowHeight;
-    if (top < s->target_y)
-        s->target_y = top;
-    else if (top + kGraphRowHeight > s->target_y + view)
-        s->target_y = top + kGraphRowHeight - view;
-    s->offset_y = s->target_y;
-}
-
 void push_badge(kiv_ctx* ctx, const char* token, int32_t length) {
     kiv_badge_options o{};
     o.size = KIV_SIZE_SM;
@@ -105,7 +91,7 @@ struct GraphFrame {
     const kiv_commit_graph_state* state;
     int32_t* selection;
     bool narrow, focused;
-    kiv_color selected_focused, selected_idle, hover;
+    kiv_devtools_row_fills fills;
     kiv_color lane_colors[6], surface;
 };
 
@@ -123,7 +109,8 @@ void push_row(kiv_ctx* ctx, const GraphFrame& f, const kiv_commit_graph_entry& e
     if (in.hovered) result->hovered = r;
 
     const bool selected = *f.selection == r;
-    const kiv_color fill = selected ? (f.focused ? f.selected_focused : f.selected_idle) : in.hovered ? f.hover : 0;
+    const kiv_color fill =
+        selected ? (f.focused ? f.fills.selected_focused : f.fills.selected_idle) : in.hovered ? f.fills.hover : 0;
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -181,15 +168,6 @@ void push_row(kiv_ctx* ctx, const GraphFrame& f, const kiv_commit_graph_entry& e
                                         or_empty(e.date), id));
 }
 
-void push_empty(kiv_ctx* ctx) {
-    kiv_kit_box_open(ctx, 0,
-                     {.align = KIV_ALIGN_CENTER, .justify = KIV_JUSTIFY_CENTER, .width = kiv_grow, .height = kiv_grow});
-    kiv_kit_text(ctx, "No commits",
-                 {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
-                  .color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED)});
-    kiv_item_parent_pop(ctx);
-}
-
 } // namespace
 
 extern "C" {
@@ -242,23 +220,20 @@ kiv_commit_graph_result kiv_commit_graph(kiv_ctx* ctx, const char* label, const 
     kiv_kit_box_open(ctx, f.content, {.width = kiv_grow, .height = kiv_grow, .flags = KIV_ITEM_HIT});
 
     if (st->scroll_pending && *f.selection >= 0) {
-        scroll_to_row(ctx, *f.selection);
+        kiv_devtools_list_reveal(ctx, *f.selection, kGraphRowHeight, kGraphFirstView, true);
         st->scroll_pending = 0;
     }
 
     if (count > 0) {
         f.surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-        const kiv_color mix_with = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_FOREGROUND);
-        f.selected_focused = kiv_color_mix(f.surface, mix_with, kiv_theme_accent(ctx) != 0 ? 0.16f : 0.08f);
-        f.selected_idle = kiv_palette_get(ctx, KIV_PAL_PRESSED);
-        f.hover = kiv_palette_get(ctx, KIV_PAL_HOVER);
+        f.fills = kiv_devtools_row_fills_get(ctx);
         for (int32_t k = 0; k < 6; k++) f.lane_colors[k] = kiv_palette_get(ctx, KIV_PAL_SERIES_1 + k);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", count, kGraphRowHeight, kiv_grow, &first, &last);
         for (int32_t r = first; r < last; r++) push_row(ctx, f, entries[r], r, &result);
         kiv_virtual_list_end(ctx);
     } else {
-        push_empty(ctx);
+        kiv_devtools_list_empty(ctx, "No commits");
     }
 
     kiv_item_parent_pop(ctx); // the content

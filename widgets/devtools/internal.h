@@ -4,6 +4,21 @@
 #include "kiv_devtools.h"
 #include "widgets/kit.h"
 
+// ---- Row lists ---------------------------------------------------------------------------
+
+// A row's fill: selected while its list has the keyboard (the surface mixed 0.16 toward
+// the accent, 0.08 toward the foreground without one), selected otherwise, hovered.
+struct kiv_devtools_row_fills {
+    kiv_color selected_focused, selected_idle, hover;
+};
+kiv_devtools_row_fills kiv_devtools_row_fills_get(kiv_ctx* ctx);
+// Moves the scroll target of the "rows" virtual list of the current scope just enough
+// to show the row (a view of `first_view` px before one was measured); `at_once` moves
+// the offset with it instead of letting the list glide there.
+void kiv_devtools_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float first_view, bool at_once);
+// The centred, muted message of a list with no rows.
+void kiv_devtools_list_empty(kiv_ctx* ctx, const char* text);
+
 // ---- Commit graph lanes ------------------------------------------------------------
 
 // Geometry of the graph column, logical pixels: lane k's centre lies at

@@ -558,6 +558,46 @@ KIV_API void kiv_log_view_state_free(kiv_ctx* ctx, void* block);
 /* Draw callback of one row; data is its kiv_log_row. */
 KIV_API void kiv_log_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Waterfall ---- */
+
+/* One network request; null texts show their defaults. A phase <= 0 is absent, and a
+ * request ends at its start plus its positive phases. */
+typedef struct kiv_waterfall_request {
+    const char* name;   /* URL or path; the row shows its last path segment ("" when null) */
+    const char* method; /* "GET" when null */
+    int32_t status;     /* HTTP status; <= 0 shows "pending" */
+    const char* type;   /* resource type */
+    double size;        /* bytes transferred; <= 0 shows a dash */
+    double start;       /* seconds from the page's time zero */
+    float queued, dns, connect, tls, waiting, download; /* phase durations, seconds */
+} kiv_waterfall_request;
+
+/* What the user did this frame; -1 for none. */
+typedef struct kiv_waterfall_result {
+    int32_t clicked;   /* row clicked */
+    int32_t activated; /* row double-clicked, or the selection when Enter was pressed */
+    int32_t hovered;   /* row under the pointer */
+} kiv_waterfall_result;
+
+/* The waterfall's per-id block. */
+typedef struct kiv_waterfall_state {
+    int32_t own_selected; /* the selection when the caller keeps none; -1 none */
+    uint8_t initialised;
+    uint8_t reveal; /* scroll the selected row into view in this frame */
+} kiv_waterfall_state;
+
+/* A row's bar record is the drawing's bar record. */
+typedef kiv_waterfall_bar kiv_waterfall_row;
+
+/* A table of requests (name, method, status, type, size) each with its phases on a
+ * shared time axis, DOMContentLoaded and Load marked, a footer of totals and a legend.
+ * Rows are 26 px and virtual; a label of null means "waterfall"; options may be null. */
+KIV_API kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, const kiv_waterfall_request* requests,
+                                           int32_t count, const kiv_waterfall_options* options);
+/* A byte count in decimal units, in the frame arena: "999 bytes", "1.5 KB", "15 KB",
+ * "2.5 MB"; TB is the last unit however large ("2000 TB"). Null for a null context. */
+KIV_API char* kiv_format_bytes(kiv_ctx* ctx, double bytes);
+
 /* ---- Small helpers of the developer panels ---- */
 
 /* A job's or a test's state as one 14 px icon: 0 pending (also any value outside
