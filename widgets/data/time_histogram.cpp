@@ -158,30 +158,16 @@ void append_bounded(char* buffer, int32_t* used, const char* text) {
     buffer[*used] = 0;
 }
 
-// The hovered bucket's tooltip: its time range, then a line per series while the text
-// is short enough, on an overlay over the bucket.
+// The hovered bucket's tooltip on an overlay over the bucket.
 void bucket_tooltip(kiv_ctx* ctx, uint32_t id, int32_t chart, const kiv_time_histogram_data* d,
                     const kiv_time_histogram_series* series, int32_t k, float width, float height) {
-    char text[kHistTipBytes];
-    int32_t used = 0;
-    text[0] = 0;
-    const double from = d->start + (double)k * d->bucket;
-    append_bounded(text, &used, kiv_time_axis_label(ctx, d, from));
-    append_bounded(text, &used, " \xE2\x80\x93 ");
-    append_bounded(text, &used, kiv_time_axis_label(ctx, d, from + d->bucket));
-    for (int32_t s = 0; s < d->series_count && used <= kHistTipLinesUpTo; s++) {
-        append_bounded(text, &used, "\n");
-        append_bounded(text, &used, series[s].name ? series[s].name : "");
-        const float v = series[s].values ? series[s].values[k] : 0.0f;
-        append_bounded(text, &used, kiv_arena_printf(ctx, "  %.0f", (double)v));
-    }
     const uint32_t tip = id ^ ((uint32_t)k * kiv_salt_time_histogram_bucket_step) ^ kiv_salt_time_histogram_bucket;
     const float bucket_w = width / (float)d->bucket_count;
     kiv_item_parent_push(ctx, chart);
     kiv_item_push_overlay(ctx, tip, kiv_time_histogram_plot_left + (float)k * bucket_w, kiv_time_histogram_plot_top,
                           fmaxf(1.0f, bucket_w), height);
     kiv_item_parent_pop(ctx);
-    kiv_tooltip_id(ctx, tip, kiv_arena_strdup(ctx, text));
+    kiv_tooltip_id(ctx, tip, kiv_time_histogram_tip_text(ctx, d, series, k));
 }
 
 const char* total_text(kiv_ctx* ctx, double total) {
@@ -224,6 +210,24 @@ int64_t whole_seconds(double t) {
 }
 
 } // namespace
+
+const char* kiv_time_histogram_tip_text(kiv_ctx* ctx, const kiv_time_histogram_data* d,
+                                        const kiv_time_histogram_series* series, int32_t k) {
+    char text[kHistTipBytes];
+    int32_t used = 0;
+    text[0] = 0;
+    const double from = d->start + (double)k * d->bucket;
+    append_bounded(text, &used, kiv_time_axis_label(ctx, d, from));
+    append_bounded(text, &used, " \xE2\x80\x93 ");
+    append_bounded(text, &used, kiv_time_axis_label(ctx, d, from + d->bucket));
+    for (int32_t s = 0; s < d->series_count && used <= kHistTipLinesUpTo; s++) {
+        append_bounded(text, &used, "\n");
+        append_bounded(text, &used, series[s].name ? series[s].name : "");
+        const float v = series[s].values ? series[s].values[k] : 0.0f;
+        append_bounded(text, &used, kiv_arena_printf(ctx, "  %.0f", (double)v));
+    }
+    return kiv_arena_strdup(ctx, text);
+}
 
 extern "C" {
 
