@@ -419,7 +419,7 @@ TEST_F(DotChart, OneSampleAndNone) {
 }
 
 // The readout's backing box: the one box of the background at 0.82 of its alpha.
-const DrawnQuad* readout_box(kiv_ctx* ctx, const std::vector<DrawnQuad>& quads) {
+const DrawnQuad* dot_readout_box(kiv_ctx* ctx, const std::vector<DrawnQuad>& quads) {
     const kiv_color backing = kiv_color_scale_alpha(kivtest::slot(ctx, KIV_PAL_BACKGROUND), 0.82f);
     for (const DrawnQuad& q : quads)
         if (q.mode == 1 && q.color == backing) return &q;
@@ -440,14 +440,14 @@ TEST_F(DotChart, TheReadoutFlipsAtTheEdgeAndStaysInside) {
     // to the chart's top.
     ui.move(plot_w * 0.25f, 100);
     auto quads = kivtest::drawn_quads(run());
-    const DrawnQuad* box = readout_box(ctx, quads);
+    const DrawnQuad* box = dot_readout_box(ctx, quads);
     ASSERT_NE(box, nullptr);
     EXPECT_FLOAT_EQ(box->y, 0);
     EXPECT_FLOAT_EQ(box->x, plot_w * 0.25f + 9 - 3);
     // The last sample's label would pass the right edge: it flips to the left.
     ui.move(plot_w - 1, 100);
     quads = kivtest::drawn_quads(run());
-    box = readout_box(ctx, quads);
+    box = dot_readout_box(ctx, quads);
     ASSERT_NE(box, nullptr);
     EXPECT_FLOAT_EQ(box->x + box->w - 3, plot_w - 9);
     // The text: the x label, the value in the format and the unit.
@@ -458,11 +458,11 @@ TEST_F(DotChart, TheReadoutFlipsAtTheEdgeAndStaysInside) {
     // readout is off with no_readout.
     o.format = "%s%n";
     quads = kivtest::drawn_quads(run());
-    box = readout_box(ctx, quads);
+    box = dot_readout_box(ctx, quads);
     ASSERT_NE(box, nullptr);
     EXPECT_FLOAT_EQ(box->w, kiv_text_measure(ctx, KIV_FONT_MONO, s, "4 \xC2\xB7 100 req/s", -1, 1) + 6);
     o.no_readout = 1;
-    EXPECT_EQ(readout_box(ctx, kivtest::drawn_quads(run())), nullptr);
+    EXPECT_EQ(dot_readout_box(ctx, kivtest::drawn_quads(run())), nullptr);
 }
 
 TEST_F(DotChart, MarkerLabelsTakeAStripAboveThePlot) {

@@ -17,8 +17,8 @@ namespace {
 
 using kivtest::DrawnQuad;
 
-constexpr double k2026March5 = 1772668800.0; // 2026-03-05 00:00 UTC
-constexpr float kPlotLeft = 40, kPlotW = 600, kPlotTop = 6, kPlotH = 114; // of a 644 x 140 chart
+constexpr double kHistMarch5 = 1772668800.0; // 2026-03-05 00:00 UTC
+constexpr float kHistLeft = 40, kHistW = 600, kHistTop = 6, kHistH = 114; // of a 644 x 140 chart
 
 class Histogram : public testing::Test {
 protected:
@@ -46,13 +46,13 @@ protected:
         return it ? (const kiv_time_histogram_data*)it->draw_data : nullptr;
     }
     // The x of a fraction of the way through bucket i.
-    float x_in(int32_t i, float f) { return kPlotLeft + ((float)i + f) * kPlotW / (float)buckets; }
+    float x_in(int32_t i, float f) { return kHistLeft + ((float)i + f) * kHistW / (float)buckets; }
 
     kivtest::Ui ui;
     kiv_ctx* ctx = ui.ctx();
     kiv_time_histogram_options o{};
     std::vector<kiv_time_histogram_series> series;
-    double start = k2026March5, bucket = 3600;
+    double start = kHistMarch5, bucket = 3600;
     int32_t buckets = 0;
     double brush[2] = {0, 0};
     bool own_brush = false;
@@ -88,9 +88,9 @@ TEST_F(Histogram, ValueAxes) {
         const auto quads = kivtest::drawn_quads(dd);
         int lines = 0;
         for (const DrawnQuad& q : quads)
-            if (q.mode == 1 && q.x == kPlotLeft && q.w == kPlotW && q.h == 1) lines++;
+            if (q.mode == 1 && q.x == kHistLeft && q.w == kHistW && q.h == 1) lines++;
         EXPECT_EQ(lines, (int)lround(c.max / c.step) + 1);
-        EXPECT_NE(kivtest::box_at(quads, kPlotLeft, kPlotTop + kPlotH, kPlotW, 1), nullptr);
+        EXPECT_NE(kivtest::box_at(quads, kHistLeft, kHistTop + kHistH, kHistW, 1), nullptr);
     }
     // Before the chart has a rectangle, ticks are counted for 100 px of plot height.
     kivtest::Ui fresh;
@@ -140,15 +140,15 @@ TEST_F(Histogram, TimeSteps) {
 }
 
 // The boxes of a colour inside the plot (the legend's swatches lie below it).
-std::vector<DrawnQuad> bars(const std::vector<DrawnQuad>& quads, kiv_color color) {
+std::vector<DrawnQuad> histogram_bars(const std::vector<DrawnQuad>& quads, kiv_color color) {
     std::vector<DrawnQuad> out;
     for (const DrawnQuad& q : kivtest::boxes_with_color(quads, color))
-        if (q.y >= kPlotTop && q.y + q.h <= kPlotTop + kPlotH + 0.01f) out.push_back(q);
+        if (q.y >= kHistTop && q.y + q.h <= kHistTop + kHistH + 0.01f) out.push_back(q);
     return out;
 }
 
 // A record drawn by the histogram's draw callback over a 644 x 140 item at the origin.
-std::vector<DrawnQuad> draw_record(kivtest::Ui& ui, const kiv_time_histogram_data& d) {
+std::vector<DrawnQuad> draw_histogram_record(kivtest::Ui& ui, const kiv_time_histogram_data& d) {
     return drawcallback::drawn(ui, [&](kiv_ctx* ctx) {
         const kiv_item item = drawcallback::item_at(0, 0, 644, 140);
         kiv_time_histogram_draw(ctx, &item, (void*)&d);
@@ -158,15 +158,15 @@ std::vector<DrawnQuad> draw_record(kivtest::Ui& ui, const kiv_time_histogram_dat
 TEST_F(Histogram, TicksFallOnLocalMultiples) {
     // 24 hours from 01:00 UTC, labelled an hour and a half east: ticks every 6 h of
     // local time at 04:30, 10:30, 16:30 and 22:30 UTC (06:00, 12:00, 18:00, 00:00).
-    start = k2026March5 + 3600;
+    start = kHistMarch5 + 3600;
     buckets = 24;
     run(2);
     kiv_time_histogram_data d = *data();
     d.utc_offset = 90;
     const kiv_color mark = kivtest::slot(ctx, KIV_PAL_BORDER_STRONG);
     std::vector<float> xs;
-    for (const DrawnQuad& q : kivtest::boxes_with_color(draw_record(ui, d), mark))
-        if (q.w == 1 && q.h == 4 && q.y == kPlotTop + kPlotH) xs.push_back(q.x);
+    for (const DrawnQuad& q : kivtest::boxes_with_color(draw_histogram_record(ui, d), mark))
+        if (q.w == 1 && q.h == 4 && q.y == kHistTop + kHistH) xs.push_back(q.x);
     EXPECT_EQ(xs, (std::vector<float>{127, 277, 427, 577}));
     ui.frame([&] {
         EXPECT_STREQ(kiv_time_axis_label(ctx, &d, start + 3.5 * 3600), "06:00");
@@ -180,7 +180,7 @@ TEST_F(Histogram, TicksFallOnLocalMultiples) {
     d.bucket_count = 1000;
     d.time_step = 2419200;
     d.utc_offset = 0;
-    EXPECT_LE(kivtest::boxes_with_color(draw_record(ui, d), mark).size(), 602u);
+    EXPECT_LE(kivtest::boxes_with_color(draw_histogram_record(ui, d), mark).size(), 602u);
 }
 
 TEST_F(Histogram, TimeLabels) {
@@ -194,15 +194,15 @@ TEST_F(Histogram, TimeLabels) {
         bool host_names;
         const char* want;
     } cases[] = {
-        {"a UTC midnight with dates", k2026March5, 0, 1, 0, false, "Mar 5"},
-        {"a UTC midnight without", k2026March5, 0, 0, 0, false, "00:00"},
-        {"half past six", k2026March5 + 6.5 * 3600, 0, 1, 0, false, "06:30"},
-        {"with seconds", k2026March5 + 6.5 * 3600, 0, 0, 1, false, "06:30:00"},
-        {"seconds shown", k2026March5 + 6.5 * 3600 + 7.9, 0, 0, 1, false, "06:30:07"},
-        {"a local midnight an hour east", k2026March5 - 3600, 60, 1, 0, false, "Mar 5"},
+        {"a UTC midnight with dates", kHistMarch5, 0, 1, 0, false, "Mar 5"},
+        {"a UTC midnight without", kHistMarch5, 0, 0, 0, false, "00:00"},
+        {"half past six", kHistMarch5 + 6.5 * 3600, 0, 1, 0, false, "06:30"},
+        {"with seconds", kHistMarch5 + 6.5 * 3600, 0, 0, 1, false, "06:30:00"},
+        {"seconds shown", kHistMarch5 + 6.5 * 3600 + 7.9, 0, 0, 1, false, "06:30:07"},
+        {"a local midnight an hour east", kHistMarch5 - 3600, 60, 1, 0, false, "Mar 5"},
         {"the hour before 1970", -3600, 0, 1, 0, false, "23:00"},
         {"a midnight before 1970", -2203977600.0, 0, 1, 0, false, "Feb 28"},
-        {"the host's month names", k2026March5, 0, 1, 0, true, "mars 5"},
+        {"the host's month names", kHistMarch5, 0, 1, 0, true, "mars 5"},
         {"not a number", NAN, 0, 1, 0, false, "Jan 1"},
         {"far beyond any date", 1e300, 0, 0, 0, false, "00:00"},
     };
@@ -216,7 +216,7 @@ TEST_F(Histogram, TimeLabels) {
         ui.frame([&] { EXPECT_STREQ(kiv_time_axis_label(ctx, &d, c.t), c.want); });
     }
     kiv_date_names_set(ctx, nullptr);
-    ui.frame([&] { EXPECT_STREQ(kiv_time_axis_label(ctx, nullptr, k2026March5 + 60), "00:01"); });
+    ui.frame([&] { EXPECT_STREQ(kiv_time_axis_label(ctx, nullptr, kHistMarch5 + 60), "00:01"); });
 }
 
 TEST_F(Histogram, Bars) {
@@ -238,17 +238,17 @@ TEST_F(Histogram, Bars) {
         buckets = c.buckets;
         const auto quads = kivtest::drawn_quads(run(2));
         const double max = data()->value_max;
-        const float b_w = kPlotW / (float)c.buckets;
-        const float ha = (float)(10.0 / max) * kPlotH, hb = (float)(2.0 / max) * kPlotH;
+        const float b_w = kHistW / (float)c.buckets;
+        const float ha = (float)(10.0 / max) * kHistH, hb = (float)(2.0 / max) * kHistH;
         // Bucket 2: a from the bottom, b stacked on it.
-        const float x = kPlotLeft + 2 * b_w + c.inset, bottom = kPlotTop + kPlotH;
+        const float x = kHistLeft + 2 * b_w + c.inset, bottom = kHistTop + kHistH;
         const DrawnQuad* lower = kivtest::box_at(quads, x, bottom - ha, c.width, ha, 0.02f);
         const DrawnQuad* upper = kivtest::box_at(quads, x, bottom - ha - hb, c.width, hb, 0.02f);
         ASSERT_NE(lower, nullptr);
         ASSERT_NE(upper, nullptr);
         EXPECT_EQ(lower->color, ca);
         EXPECT_EQ(upper->color, cb);
-        EXPECT_EQ(bars(quads, ca).size(), (size_t)c.buckets);
+        EXPECT_EQ(histogram_bars(quads, ca).size(), (size_t)c.buckets);
     }
 
     // Hovering bucket 4 dims every other bucket to 0.7 of its alpha.
@@ -258,9 +258,9 @@ TEST_F(Histogram, Bars) {
     const auto quads = kivtest::drawn_quads(run());
     EXPECT_EQ(result.hovered, 4);
     EXPECT_EQ(data()->hovered, 4);
-    EXPECT_EQ(bars(quads, ca).size(), 1u);
-    EXPECT_EQ(bars(quads, kiv_color_scale_alpha(ca, 0.7f)).size(), 9u);
-    ui.move(kPlotLeft - 5, 50); // over the value labels: no bucket
+    EXPECT_EQ(histogram_bars(quads, ca).size(), 1u);
+    EXPECT_EQ(histogram_bars(quads, kiv_color_scale_alpha(ca, 0.7f)).size(), 9u);
+    ui.move(kHistLeft - 5, 50); // over the value labels: no bucket
     run();
     EXPECT_EQ(result.hovered, -1);
 }
@@ -278,8 +278,8 @@ TEST_F(Histogram, BucketsNarrowerThanAPixelDrawAColumnEach) {
     float tallest = 0, at = 0;
     for (const DrawnQuad& q : bars)
         if (q.h > tallest) tallest = q.h, at = q.x;
-    EXPECT_FLOAT_EQ(tallest, (float)(50.0 / data()->value_max) * kPlotH);
-    EXPECT_NEAR(at, kPlotLeft + 51234 * kPlotW / 100000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(tallest, (float)(50.0 / data()->value_max) * kHistH);
+    EXPECT_NEAR(at, kHistLeft + 51234 * kHistW / 100000.0f, 1.0f);
 }
 
 TEST_F(Histogram, TheBrushTakesWholeBuckets) {
@@ -295,7 +295,7 @@ TEST_F(Histogram, TheBrushTakesWholeBuckets) {
     } drags[] = {
         {"40 % into bucket 3 to 20 % into bucket 5", x_in(3, 0.4f), x_in(5, 0.2f)},
         {"the other way", x_in(5, 0.2f), x_in(3, 0.4f)},
-        {"past the plot's right end", x_in(3, 0.4f), kPlotLeft + kPlotW + 50},
+        {"past the plot's right end", x_in(3, 0.4f), kHistLeft + kHistW + 50},
     };
     const double want_end[] = {1000 + 6 * 60, 1000 + 6 * 60, 1000 + 10 * 60};
     for (int k = 0; k < 3; k++) {
@@ -320,11 +320,11 @@ TEST_F(Histogram, TheBrushTakesWholeBuckets) {
     // The band and its two edges, in the accent.
     const auto quads = kivtest::drawn_quads(run());
     const kiv_color accent = kiv_kit_accent_or_foreground(ctx);
-    const float x0 = kPlotLeft + 3 * 60, x1 = kPlotLeft + kPlotW;
-    EXPECT_NE(kivtest::box_at(quads, x0, kPlotTop, x1 - x0, kPlotH), nullptr);
-    EXPECT_NE(kivtest::box_at(quads, x0, kPlotTop, 1.5f, kPlotH), nullptr);
-    EXPECT_NE(kivtest::box_at(quads, x1 - 1.5f, kPlotTop, 1.5f, kPlotH), nullptr);
-    EXPECT_EQ(kivtest::box_at(quads, x0, kPlotTop, 1.5f, kPlotH)->color, accent);
+    const float x0 = kHistLeft + 3 * 60, x1 = kHistLeft + kHistW;
+    EXPECT_NE(kivtest::box_at(quads, x0, kHistTop, x1 - x0, kHistH), nullptr);
+    EXPECT_NE(kivtest::box_at(quads, x0, kHistTop, 1.5f, kHistH), nullptr);
+    EXPECT_NE(kivtest::box_at(quads, x1 - 1.5f, kHistTop, 1.5f, kHistH), nullptr);
+    EXPECT_EQ(kivtest::box_at(quads, x0, kHistTop, 1.5f, kHistH)->color, accent);
 
     // A click that moves no more than 3 px clears it, once.
     for (uint8_t want : {1, 0}) {
@@ -340,7 +340,7 @@ TEST_F(Histogram, TheBrushTakesWholeBuckets) {
         EXPECT_DOUBLE_EQ(brush[1], 0);
     }
     // A press left of the value labels' edge starts nothing.
-    ui.move(kPlotLeft - 3, 50);
+    ui.move(kHistLeft - 3, 50);
     run();
     ui.press();
     run();
@@ -389,7 +389,7 @@ TEST_F(Histogram, TooltipTextAndOwner) {
     series = {{"Errors", a, 0}, {"Warnings", b, 0}, {nullptr, nullptr, 0}};
     buckets = 5;
     bucket = 60;
-    start = k2026March5 + 6.5 * 3600;
+    start = kHistMarch5 + 6.5 * 3600;
     run(2);
     ui.move(x_in(2, 0.5f), 60);
     run(10, 0.1f);
@@ -398,8 +398,8 @@ TEST_F(Histogram, TooltipTextAndOwner) {
     // The overlay it hangs on covers the bucket.
     const kiv_rect r = kiv_state_rect(ctx, kivtest::tooltip_owner(ctx));
     EXPECT_FLOAT_EQ(r.x, x_in(2, 0));
-    EXPECT_FLOAT_EQ(r.w, kPlotW / 5);
-    EXPECT_FLOAT_EQ(r.h, kPlotH);
+    EXPECT_FLOAT_EQ(r.w, kHistW / 5);
+    EXPECT_FLOAT_EQ(r.h, kHistH);
 
     // The card holds what fits its 255 bytes, cut between characters.
     std::string wide;
@@ -421,7 +421,7 @@ TEST_F(Histogram, TooltipTextStaysInItsBuffer) {
     const kiv_time_histogram_series three[] = {{wide.c_str(), a, 0}, {wide.c_str(), b, 0}, {wide.c_str(), a, 0}};
     const kiv_time_histogram_series short_names[] = {{"Errors", a, 0}, {nullptr, b, 0}, {"Idle", nullptr, 0}};
     kiv_time_histogram_data d{};
-    d.start = k2026March5;
+    d.start = kHistMarch5;
     d.bucket = 60;
     d.bucket_count = 2;
     ui.frame([&] {
