@@ -86,17 +86,20 @@ float stacked_total(float* const* series, int32_t count, int32_t n, double at) {
     return t;
 }
 
-// The largest stacked total over every sample: sample by sample across the series, so
-// the series are read side by side in one pass.
-float largest_total(float* const* series, int32_t count, int32_t n) {
-    float largest = 0.0f;
-    for (int32_t i = 0; i < n; i++) {
-        float t = 0.0f;
-        for (int32_t k = 0; k < count; k++)
-            if (series[k]) t += cleaned_sample(series[k][i]);
-        largest = t > largest ? t : largest;
+// The largest stacked total over every sample. The totals are summed a series at a
+// time into one arena row (each sample's series still added in order) and scanned by
+// the charts' extent pass, so a long series costs a few streaming passes.
+float largest_total(kiv_ctx* ctx, float* const* series, int32_t count, int32_t n) {
+    if (n <= 0 || count <= 0) return 0.0f;
+    float* totals = (float*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(float)); // zeroed
+    for (int32_t k = 0; k < count; k++) {
+        const float* v = series[k];
+        if (!v) continue;
+        for (int32_t i = 0; i < n; i++) totals[i] += v[i] > 0.0f && v[i] < kDotSampleCeiling ? v[i] : 0.0f;
     }
-    return largest;
+    float lo = 0.0f, hi = 0.0f;
+    kiv_chart_extent(totals, n, &lo, &hi);
+    return hi;
 }
 
 // The chart's record: the caller's arrays and strings copied into the frame arena.
@@ -112,7 +115,7 @@ kiv_dot_chart_data* dot_record(kiv_ctx* ctx, const kiv_dot_series* series, int32
         d->series_flags[k] = series[k].highlight ? 1 : 0;
         d->series[k] = nullptr;
         if (!series[k].values || n == 0) continue;
-        d->series[k] = (float*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(float));
+        d->series[k] = (float*)kiv_arena_alloc_unfilled(ctx, (uint64_t)n * sizeof(float));
         memcpy(d->series[k], series[k].values, (size_t)n * sizeof(float));
     }
     d->series_count = count;
@@ -300,7 +303,7 @@ kiv_dot_chart_result kiv_dot_chart(kiv_ctx* ctx, const char* id_text, const kiv_
         d->y_min = fminf(o.min, o.max);
         d->y_max = fmaxf(o.min, o.max);
     } else {
-        const float largest = largest_total(d->series, count, n);
+        const float largest = largest_total(ctx, d->series, count, n);
         d->y_min = 0.0f;
         d->y_max = largest > 0.0f ? kDotHeadroom * largest : 1.0f;
     }

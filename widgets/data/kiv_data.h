@@ -1240,7 +1240,7 @@ typedef struct kiv_time_histogram_data {
     double start;
     double bucket;        /* seconds a bucket */
     int32_t bucket_count;
-    float** values;       /* per series, arena copies (null: no bars) */
+    float** values;       /* per series, arena copies of the positive finite values (others 0; null: no bars) */
     kiv_color* colors;    /* per series, resolved */
     int32_t series_count;
     double brush_start, brush_end; /* no brush unless end > start */
@@ -1250,6 +1250,7 @@ typedef struct kiv_time_histogram_data {
     int32_t utc_offset;   /* minutes east of UTC of the labels (0 in UTC) */
     uint8_t show_date;    /* ticks at local midnight show the date */
     uint8_t show_seconds; /* times show seconds */
+    float* totals;        /* per bucket, the stack's sum (at most the largest float); null: summed from the values */
 } kiv_time_histogram_data;
 
 /* Counts over time: `bucket_count` buckets of `bucket` seconds (<= 0: 60) from `start`,

@@ -31,8 +31,10 @@ constexpr float kHistLegendIndent = 40.0f, kHistLegendGap = 16.0f, kHistEntryGap
 constexpr float kHistSwatch = 8.0f, kHistSwatchRadius = 2.0f;
 constexpr double kHistThousands = 10000.0; // totals from here read as "12.3k"
 
-// A value as the sums and bars count it: not finite counts as 0.
-float finite_value(float v) { return isfinite(v) ? v : 0.0f; }
+// A value as the sums and bars count it: only a positive finite one counts (an
+// infinite one would make the value axis's step infinite).
+constexpr float kHistLargest = 3.402823466e38f;
+float counted_value(float v) { return v > 0.0f && v <= kHistLargest ? v : 0.0f; }
 
 // The nice step for a raw step: 1, 2, 5 or 10 times a power of ten, not below it.
 double nice_step(double raw) {
@@ -77,11 +79,40 @@ kiv_color series_color(kiv_ctx* ctx, int32_t tone, int32_t index) {
     return tone == 0 ? kiv_palette_get(ctx, KIV_PAL_SERIES_1 + index % 6) : kiv_theme_tone_color(ctx, tone);
 }
 
-// The record's series: copies with values that are not finite as 0, the colours, and
-// into `stack` (zeroed, a value per bucket) the sums of their positive values, and into
-// `totals` each series' own sum of them.
-void copy_series(kiv_ctx* ctx, kiv_time_histogram_data* d, const kiv_time_histogram_series* series, double* stack,
-                 double* totals) {
+// The largest of the values (all 0 or more), in four running maxima so the compares
+// overlap instead of waiting on each other.
+float lane_max(const float* v, int32_t n) {
+    float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t j = 0; j < 4; j++) lanes[j] = v[i + j] > lanes[j] ? v[i + j] : lanes[j];
+    for (; i < n; i++) lanes[0] = v[i] > lanes[0] ? v[i] : lanes[0];
+    return fmaxf(fmaxf(lanes[0], lanes[1]), fmaxf(lanes[2], lanes[3]));
+}
+
+// One series into the record: its copy holding the values as they count, its values
+// added to the stacks' sums (which stop at the largest float rather than become
+// infinite), and its own sum, the return value. Simple passes, each of which the
+// compiler turns into vector code; the sum runs in four lanes so its adds overlap.
+double copy_values(const float* from, float* copy, float* stacks, int32_t n) {
+    for (int32_t i = 0; i < n; i++) {
+        const float c = counted_value(from[i]);
+        const float t = stacks[i] + c;
+        copy[i] = c;
+        stacks[i] = t < kHistLargest ? t : kHistLargest;
+    }
+    double lanes[4] = {0.0, 0.0, 0.0, 0.0};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int32_t j = 0; j < 4; j++) lanes[j] += (double)copy[i + j];
+    for (; i < n; i++) lanes[0] += (double)copy[i];
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+// The record's series: copies holding the values as they count (positive and finite,
+// else 0), the colours, the stacks' sums into d->totals (zeroed, a value per bucket),
+// and each series' own sum into `totals`.
+void copy_series(kiv_ctx* ctx, kiv_time_histogram_data* d, const kiv_time_histogram_series* series, double* totals) {
     const int32_t s = d->series_count, n = d->bucket_count;
     d->values = (float**)kiv_arena_alloc(ctx, (uint64_t)(s > 0 ? s : 1) * sizeof(float*));
     d->colors = (kiv_color*)kiv_arena_alloc(ctx, (uint64_t)(s > 0 ? s : 1) * sizeof(kiv_color));
@@ -92,18 +123,8 @@ void copy_series(kiv_ctx* ctx, kiv_time_histogram_data* d, const kiv_time_histog
         d->values[k] = nullptr;
         totals[k] = 0.0;
         if (!series[k].values || n == 0) continue;
-        float* copy = (float*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(float));
-        const float* from = series[k].values;
-        double total = 0.0;
-        for (int32_t i = 0; i < n; i++) {
-            const float v = finite_value(from[i]);
-            copy[i] = v;
-            const double positive = v > 0.0f ? (double)v : 0.0;
-            stack[i] += positive;
-            total += positive;
-        }
-        d->values[k] = copy;
-        totals[k] = total;
+        d->values[k] = (float*)kiv_arena_alloc_unfilled(ctx, (uint64_t)n * sizeof(float));
+        totals[k] = copy_values(series[k].values, d->values[k], d->totals, n);
     }
 }
 
@@ -290,13 +311,10 @@ kiv_time_histogram_result kiv_time_histogram(kiv_ctx* ctx, const char* label, do
     d->brush_start = *brush_start;
     d->brush_end = *brush_end;
 
-    double* stack = (double*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(double));
-    memset(stack, 0, (size_t)(n > 0 ? n : 1) * sizeof(double));
-    double* totals = (double*)kiv_arena_alloc(ctx, (uint64_t)(d->series_count > 0 ? d->series_count : 1) * sizeof(double));
-    copy_series(ctx, d, series, stack, totals);
-    double largest = 0.0;
-    for (int32_t i = 0; i < n; i++) largest = stack[i] > largest ? stack[i] : largest;
-    value_axis(d, largest, known, height);
+    d->totals = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float)); // zeroed
+    double* series_totals = (double*)kiv_arena_alloc(ctx, (uint64_t)(d->series_count > 0 ? d->series_count : 1) * sizeof(double));
+    copy_series(ctx, d, series, series_totals);
+    value_axis(d, (double)lane_max(d->totals, n), known, height);
     time_axis(d, end - start, known ? width : kHistUnknownWidth);
     d->utc_offset = o.utc ? 0 : kiv_date_utc_offset(whole_seconds(start));
 
@@ -315,7 +333,7 @@ kiv_time_histogram_result kiv_time_histogram(kiv_ctx* ctx, const char* label, do
     const int32_t chart = kiv_kit_last_index(ctx);
     if (d->hovered >= 0 && kiv_kit_active(ctx) == 0)
         bucket_tooltip(ctx, id, chart, d, series, d->hovered, width, height);
-    if (d->series_count > 1) push_legend(ctx, d, series, totals);
+    if (d->series_count > 1) push_legend(ctx, d, series, series_totals);
     kiv_item_parent_pop(ctx);
     kiv_kit_set_last(ctx, id, chart);
     return result;

@@ -70,7 +70,9 @@ void draw_stack(kiv_ctx* ctx, const kiv_time_histogram_data* d, const hist_plot&
     }
 }
 
+// Bucket i's stack: the record's sum, else the values summed.
 float stack_height(const kiv_time_histogram_data* d, int32_t i) {
+    if (d->totals) return d->totals[i];
     float sum = 0.0f;
     for (int32_t k = 0; k < d->series_count; k++) {
         const float* values = d->values[k];
