@@ -40,6 +40,20 @@ void report(benchmark::State& state, int64_t values, int64_t vertices) {
     state.counters["vertices/frame"] = (double)vertices / (double)state.iterations();
 }
 
+// Two frames to lay the chart out, then the timed ones; the vertices they drew.
+template <typename Frame>
+void time_frames(benchmark::State& state, kiv_ctx* ctx, Frame frame, int64_t values) {
+    frame();
+    frame();
+    int64_t vertices = 0;
+    for (auto _ : state) {
+        frame();
+        vertices += kiv_draw_data_get(ctx)->vertex_count;
+    }
+    report(state, values, vertices);
+    kiv_ctx_destroy(ctx);
+}
+
 void BM_DotChartFrame(benchmark::State& state) {
     const int32_t n = (int32_t)state.range(0);
     kiv_ctx* ctx = time_chart_ctx();
@@ -55,15 +69,7 @@ void BM_DotChartFrame(benchmark::State& state) {
         kiv_dot_chart(ctx, "bench", series.data(), kDotSeries, n, &o);
         kiv_ctx_end_frame(ctx);
     };
-    frame();
-    frame();
-    int64_t vertices = 0;
-    for (auto _ : state) {
-        frame();
-        vertices += kiv_draw_data_get(ctx)->vertex_count;
-    }
-    report(state, (int64_t)n * kDotSeries, vertices);
-    kiv_ctx_destroy(ctx);
+    time_frames(state, ctx, frame, (int64_t)n * kDotSeries);
 }
 
 // The floor: the series copied once and the 200 x 47 dots of the same plot drawn.
@@ -105,15 +111,7 @@ void BM_TimeHistogramFrame(benchmark::State& state) {
         kiv_time_histogram(ctx, "bench", 1.7e9, 60.0, n, series, kHistSeries, &brush[0], &brush[1], &o);
         kiv_ctx_end_frame(ctx);
     };
-    frame();
-    frame();
-    int64_t vertices = 0;
-    for (auto _ : state) {
-        frame();
-        vertices += kiv_draw_data_get(ctx)->vertex_count;
-    }
-    report(state, (int64_t)n * kHistSeries, vertices);
-    kiv_ctx_destroy(ctx);
+    time_frames(state, ctx, frame, (int64_t)n * kHistSeries);
 }
 
 // The floor: the values copied once and one stacked pair of bars a pixel column drawn.
