@@ -35,6 +35,9 @@ constexpr float kDotBackingPad = 3.0f, kDotBackingRadius = 3.0f, kDotBackingAlph
 constexpr float kDotRingMargin = 4.0f, kDotRingRadius = 6.0f, kDotRingShown = 0.01f;
 constexpr int32_t kDotValueBytes = 64;
 
+// The block the chart asks the state map for is 20 bytes on every target.
+static_assert(sizeof(kiv_dot_chart_state) == 20, "intro spring, selection, keyboard flag, focus fade");
+
 float cleaned_sample(float v) { return v > 0.0f && v < kDotSampleCeiling ? v : 0.0f; }
 
 // The plot inside the chart's rectangle: the gutter on the right, the marker strip
