@@ -26,6 +26,7 @@ int32_t kiv_adapt_checklist(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* st
 int32_t kiv_adapt_chip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_code_block(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_code_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_comment(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_commit_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_confirm_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_confirm_popover(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -65,6 +66,7 @@ int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, 
 int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_line_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_list_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_live_cursors(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_loader(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_log_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_markdown(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -81,6 +83,7 @@ int32_t kiv_adapt_now_playing(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
 int32_t kiv_adapt_number(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_number_roll(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_presence_pill(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_progress(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_prompt_suggestions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_radar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -90,6 +93,7 @@ int32_t kiv_adapt_radio_cards(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
 int32_t kiv_adapt_readout(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_regex_tester(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_response_actions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_result_card(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_ruler_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_sankey(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_scatter_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -97,6 +101,8 @@ int32_t kiv_adapt_schedule_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_sto
 int32_t kiv_adapt_scrub(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_search(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_segmented(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_selection_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_selection_ring(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_shimmer_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_shortcut_recorder(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_signature_pad(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -110,6 +116,7 @@ int32_t kiv_adapt_status_bar_progress(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind
 int32_t kiv_adapt_status_bar_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_status_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_status_spinner(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_status_tag(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_switch(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tab_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -130,6 +137,7 @@ int32_t kiv_adapt_toolbar_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_stor
 int32_t kiv_adapt_toolbar_cycle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toolbar_primary(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toolbar_radio(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_tour(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_treemap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -246,3 +254,4 @@ int32_t kiv_adapt_tooltip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* stor
 int32_t kiv_adapt_tree_clicked(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_table_name(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_table_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_typing_indicator(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
