@@ -334,3 +334,22 @@ int32_t kiv_adapt_radio_cards(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
                ? 1
                : 0;
 }
+
+// A document dot chart has no series and no samples: the dot grid, the axis over the
+// options' x range (0..1 unless it increases) and a y range of min..max (0..1 when they
+// are equal). The scratch block stands in for the series array.
+int32_t kiv_adapt_dot_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_dot_series* none = (const kiv_dot_series*)kiv_doc_scratch(ctx, store, node, 0);
+    kiv_dot_chart(ctx, kiv_doc_node_id(node), none, 0, 0, (const kiv_dot_chart_options*)props);
+    return 0;
+}
+
+// A document histogram has no buckets. Its brush pair is the first two f64 slots of the
+// node's scratch block, so a host can set a brush to show; with no buckets the widget
+// never moves it.
+int32_t kiv_adapt_time_histogram(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    double* slots = (double*)kiv_doc_scratch(ctx, store, node, 24);
+    kiv_time_histogram_doc(ctx, kiv_doc_node_id(node), slots ? &slots[0] : nullptr, slots ? &slots[1] : nullptr,
+                           (const kiv_time_histogram_options*)props);
+    return 0;
+}

@@ -18,7 +18,7 @@ constexpr GalleryPage kPages[] = {
     {"feedback", "Feedback and navigation",
      "progress bars meters skeletons loading alerts chips filters navigation sidebar empty state metrics",
      page_feedback},
-    {"data", "Data display", "sparkline series charts line bar annotations donut gauge pattern meter radar funnel split bar table sort data grid tag input radio cards code input tree sort",
+    {"data", "Data display", "sparkline series charts line bar annotations donut gauge pattern meter radar funnel split bar dot chart time histogram brush table sort data grid tag input radio cards code input tree sort",
      page_data},
     {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
