@@ -53,6 +53,7 @@ int32_t kiv_adapt_image(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store,
 int32_t kiv_adapt_image_compare(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_inline_edit(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_input(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_kanban_column_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_line_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -137,7 +138,19 @@ int32_t kiv_adapt_box_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* st
 void kiv_adapt_parent_end(kiv_ctx* ctx);
 int32_t kiv_adapt_button_group_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 void kiv_adapt_button_group_end(kiv_ctx* ctx);
+int32_t kiv_adapt_card_stack_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_card_stack_end(kiv_ctx* ctx);
+int32_t kiv_adapt_card_stack_item_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_card_stack_item_end(kiv_ctx* ctx);
+int32_t kiv_adapt_carousel_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_carousel_end(kiv_ctx* ctx);
+int32_t kiv_adapt_carousel_slide_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_carousel_slide_end(kiv_ctx* ctx);
 int32_t kiv_adapt_column_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_kanban_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_kanban_end(kiv_ctx* ctx);
+int32_t kiv_adapt_kanban_card_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_kanban_card_end(kiv_ctx* ctx);
 int32_t kiv_adapt_menu_bar_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 void kiv_adapt_menu_bar_end(kiv_ctx* ctx);
 int32_t kiv_adapt_menu_bar_menu_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

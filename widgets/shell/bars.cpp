@@ -18,6 +18,9 @@ void kiv_shell_bars_reset(kiv_ctx* ctx) {
     if (auto* bars = kiv_kit_state_find<kiv_shell_bars>(ctx, kiv_id_shell_bars)) {
         bars->title_bar = nullptr;
         bars->status_bar = nullptr;
+        bars->card_stack = nullptr;
+        bars->kanban = nullptr;
+        bars->carousel = nullptr;
     }
 }
 

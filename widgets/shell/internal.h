@@ -21,11 +21,14 @@ int32_t kiv_toolbar_take_pending(kiv_toolbar_frame* f, int32_t count, int32_t* f
 // The next overflow row, or null once the list is full.
 kiv_toolbar_entry* kiv_toolbar_entry_add(kiv_toolbar_frame* f);
 
-// The title bar and the innermost status bar open now: the shell's own context-wide
-// block, under kiv_id_shell_bars.
+// The title bar and the innermost status bar, card stack, kanban board and carousel
+// open now: the shell's own context-wide block, under kiv_id_shell_bars.
 struct kiv_shell_bars {
     kiv_title_bar_record* title_bar;
     kiv_status_bar_frame* status_bar;
+    kiv_card_stack_frame* card_stack;
+    kiv_kanban_frame* kanban;
+    kiv_carousel_frame* carousel;
 };
 kiv_shell_bars* kiv_shell_bars_get(kiv_ctx* ctx);
 
@@ -35,6 +38,6 @@ void kiv_bar_hairline_attach(kiv_ctx* ctx, int32_t index, bool top);
 // 6 at the sides, the gap between its items.
 int32_t kiv_bar_row_push(kiv_ctx* ctx, uint32_t id, float gap);
 
-// Frame begin: forgets the bars a frame left open (their records were in its arena,
-// and a menu bar's block may be evicted).
+// Frame begin: forgets the bars and containers a frame left open (their records were
+// in its arena, and a menu bar's block may be evicted).
 void kiv_shell_bars_reset(kiv_ctx* ctx);
