@@ -54,17 +54,18 @@ void deck_card(kiv_ctx* ctx) {
     for (int32_t i = 0; i < left && i < 4; i++) {
         const Suggestion& s = kSuggestions[state.next_card + i];
         kiv_card_stack_item_begin(ctx, i);
-        kiv_box_options band{};
-        band.height = fixed(8);
-        band.width = grow();
-        band.bg = slot(s.tone);
-        open_box(ctx, 0, band);
-        kiv_item_close(ctx);
         kiv_box_options body{};
         body.pad = 18;
         body.gap = 6;
         body.width = grow();
         open_box(ctx, 0, body);
+        kiv_box_options band{};
+        band.height = fixed(6);
+        band.width = fixed(40);
+        band.radius = 3;
+        band.bg = slot(s.tone);
+        open_box(ctx, 0, band);
+        kiv_item_close(ctx);
         text(ctx, s.title, 17, KIV_FONT_MEDIUM);
         caption(ctx, s.detail);
         kiv_item_close(ctx);

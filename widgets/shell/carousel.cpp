@@ -191,9 +191,11 @@ int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* 
             candidate = carousel_release(s, candidate);
         }
     }
+    // A positive sideways wheel amount scrolls toward the start (a tilt to the left), as
+    // it moves a sideways scroll box: it steps back a slide.
     const float wheel = kiv_kit_wheel(ctx).x;
     if (in.hovered && !s->dragging && wheel != 0.0f) {
-        candidate += wheel > 0.0f ? 1 : -1;
+        candidate += wheel > 0.0f ? -1 : 1;
         kiv_kit_wheel_consume(ctx, true, false);
     }
     if (kiv_kit_has_focus(ctx, f->track_id))

@@ -187,7 +187,8 @@ TEST(Carousel, WheelAndKeysStepOneSlide) {
         int32_t to;
     };
     const Case cases[] = {
-        {1.0f, {}, false, 3}, {-1.0f, {}, false, 1},
+        // A positive amount scrolls toward the start, as in a sideways scroll box.
+        {1.0f, {}, false, 1}, {-1.0f, {}, false, 3},
         {0.0f, {KIV_KEY_RIGHT}, true, 3}, {0.0f, {KIV_KEY_LEFT}, true, 1},
         // One arrow press a frame reaches the input: Left and Right come one after the other.
         {0.0f, {KIV_KEY_LEFT, KIV_KEY_RIGHT}, true, 2}, {0.0f, {KIV_KEY_RIGHT}, false, 2},
