@@ -338,7 +338,11 @@ int kiv_kanban_card_begin(kiv_ctx* ctx, uint32_t card) {
     const kiv_rect r = kiv_state_rect(ctx, id);
     const kiv_vec2 p = kiv_input_pointer(ctx);
 
-    kiv_kanban_card_block* b = kiv_kit_state_of<kiv_kanban_card_block>(ctx, id ^ kiv_salt_kanban_card_block);
+    // A card at rest keeps no block: a board of thousands of cards adds nothing to the
+    // state map until a drag, a hover or a drop moves them.
+    const bool touched = d->dragged != -1 || in.hovered || (int32_t)card == d->dropped;
+    kiv_kanban_card_block* b = (kiv_kanban_card_block*)kiv_kit_state(ctx, id ^ kiv_salt_kanban_card_block,
+                                                                     sizeof(kiv_kanban_card_block), touched, nullptr);
     if (b->drop_count != d->drop_count) {
         b->shift = {0.0f, 0.0f};
         b->drop_count = d->drop_count;
