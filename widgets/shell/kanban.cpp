@@ -4,6 +4,7 @@
 // the host applies it. Meanwhile the board opens a gap under the pointer, carries the
 // card along and lets the dropped card settle into its new place.
 #include "internal.h"
+#include "widgets/basic/internal.h" // kiv_small_icon_button
 
 #include <math.h>
 
@@ -130,15 +131,7 @@ bool column_header(kiv_ctx* ctx, int32_t column, const char* title, int32_t coun
                   .line_height = 1.3f});
     kiv_item_spacer_flex(ctx);
     kiv_id_push_int(ctx, column);
-    kiv_button_options b;
-    memset(&b, 0, sizeof b);
-    b.size = KIV_SIZE_SM;
-    b.tooltip = "Add card";
-    const bool add = kiv_icon_button(ctx, kKanbanGlyphAdd, &b) != 0;
-    if (kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
-        it->width = kiv_fixed(kKanbanAddSize);
-        it->height = kiv_fixed(kKanbanAddSize);
-    }
+    const bool add = kiv_small_icon_button(ctx, kKanbanGlyphAdd, "Add card", kKanbanAddSize);
     kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx);
     return add;
