@@ -68,3 +68,16 @@ int32_t kiv_adapt_format_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* s
     o.colors = nullptr;
     return kiv_format_bar(ctx, kiv_doc_node_id(node), state, &o);
 }
+
+int32_t kiv_adapt_json_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    return kiv_json_view(ctx, id ? id : "", kiv_doc_node_text(node), (const kiv_json_view_options*)props) & 0xFF;
+}
+
+// A node has one text, shown as both sides: a document diff shows no changes.
+int32_t kiv_adapt_diff_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    const char* text = kiv_doc_node_text(node);
+    kiv_diff_view(ctx, id ? id : "", text, text, (const kiv_diff_view_options*)props);
+    return 0;
+}

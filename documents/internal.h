@@ -194,6 +194,9 @@ void kiv_doc_tables_end_to(kiv_ctx* ctx, const void* mark);
 // The same for a data grid, which a data_grid_begin node leaves open.
 const void* kiv_doc_grid_mark(kiv_ctx* ctx);
 void kiv_doc_grids_end_to(kiv_ctx* ctx, const void* mark);
+// The same for a veil, whose content is what follows a veil_begin node.
+const void* kiv_doc_veil_mark(kiv_ctx* ctx);
+void kiv_doc_veils_end_to(kiv_ctx* ctx, const void* mark);
 
 // ---- Kind registry ----------------------------------------------------------------
 

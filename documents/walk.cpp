@@ -62,7 +62,9 @@ int32_t kiv_doc_emit_node(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* stor
         if (!kind->begin(ctx, node, store, node->props)) return 0;
         const void* tables = kiv_doc_table_mark(ctx);
         const void* grids = kiv_doc_grid_mark(ctx);
+        const void* veils = kiv_doc_veil_mark(ctx);
         int32_t sum = emit_children(ctx, node, store);
+        kiv_doc_veils_end_to(ctx, veils);
         kiv_doc_grids_end_to(ctx, grids);
         kiv_doc_tables_end_to(ctx, tables);
         kind->end(ctx);
@@ -78,7 +80,9 @@ int32_t kiv_doc_emit(kiv_ctx* ctx, kiv_doc_node* top, kiv_bind_store* store) {
     kiv_bind_clear_last_event(store);
     const void* tables = kiv_doc_table_mark(ctx);
     const void* grids = kiv_doc_grid_mark(ctx);
+    const void* veils = kiv_doc_veil_mark(ctx);
     const int32_t sum = kiv_doc_emit_node(ctx, top, store);
+    kiv_doc_veils_end_to(ctx, veils);
     kiv_doc_grids_end_to(ctx, grids);
     kiv_doc_tables_end_to(ctx, tables);
     return sum;

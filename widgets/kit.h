@@ -340,6 +340,10 @@ int32_t kiv_kit_parent_depth(const kiv_ctx* ctx);
 // (a stack whose first child is its top card).
 void kiv_kit_children_reverse(kiv_ctx* ctx, int32_t index);
 
+// The context's allocator, for engines a widget keeps that take one (the diff engine):
+// their buffers then come from the host's hooks like everything else the context owns.
+inline const kiv_allocator* kiv_kit_allocator(const kiv_ctx* ctx) { return &ctx->alloc; }
+
 // ---- Colours, sizes and text --------------------------------------------------------------------
 
 // The accent, or the foreground under the neutral accent.

@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 namespace {
 
 constexpr const char* kC =
@@ -243,6 +245,55 @@ void markdown_stream_card(kiv_ctx* ctx) {
     kiv_ctx_request_wake(ctx, 1.0f / 30.0f);
 }
 
+// The C sample after an edit: a comment grown to two lines, a loop in main, and no
+// newline at the end.
+const char* diff_new_text() {
+    static const std::string text = [] {
+        std::string s = kC;
+        auto swap = [&s](const char* from, const char* to) { s.replace(s.find(from), strlen(from), to); };
+        swap("/* Sums the first n squares. */\n", "/* Sums the first n squares,\n   widening before it multiplies. */\n");
+        swap("    printf(\"%ld\\n\", squares(10)); // 385\n",
+             "    for (int n = 1; n <= 10; n++)\n        printf(\"%2d %ld\\n\", n, squares(n));\n");
+        s.pop_back();
+        return s;
+    }();
+    return text.c_str();
+}
+
+void diff_card(kiv_ctx* ctx) {
+    static int32_t current = -1;
+    open_card(ctx, "Diff: side by side when wide, N/P between hunks, E opens folds", grow());
+    kiv_diff_view_options split{};
+    split.language = "c";
+    split.old_title = "squares.c (before)";
+    split.new_title = "squares.c (after)";
+    split.current_hunk = &current;
+    const kiv_diff_view_result r = kiv_diff_view(ctx, "diff-split", kC, diff_new_text(), &split);
+    caption(ctx, kiv_arena_printf(ctx, "%d hunks, +%d -%d, current %d", (int)r.hunk_count, (int)r.added_lines,
+                                  (int)r.removed_lines, (int)r.current_hunk));
+    kiv_item_close(ctx);
+    open_card(ctx, "Diff: inline, one line of context", grow());
+    kiv_diff_view_options in_line{};
+    in_line.mode = KIV_DIFF_INLINE;
+    in_line.language = "c";
+    in_line.context = 1;
+    kiv_diff_view(ctx, "diff-inline", kC, diff_new_text(), &in_line);
+    kiv_item_close(ctx);
+}
+
+void json_view_card(kiv_ctx* ctx) {
+    open_card(ctx, "JSON view: click a row to select it, a chevron row to fold it", grow());
+    kiv_json_view_options o{};
+    o.max_height = 260.0f;
+    kiv_json_view(ctx, "json-view", kJson, &o);
+    const char* path = kiv_json_view_selected_path(ctx, "json-view");
+    const char* value = kiv_json_view_selected_value(ctx, "json-view");
+    caption(ctx, path ? kiv_arena_printf(ctx, "path \"%s\", value %.60s", path, value ? value : "") : "Nothing selected");
+    kiv_json_view_options broken{};
+    kiv_json_view(ctx, "json-broken", "{\"a\": [1, 2,]}", &broken);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_code(kiv_ctx* ctx, Gallery*) {
@@ -255,6 +306,12 @@ void page_code(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     open_cards(ctx);
     format_bar_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx, KIV_COLUMN);
+    diff_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    json_view_card(ctx);
     kiv_item_close(ctx);
     open_cards(ctx, KIV_COLUMN);
     open_card(ctx, "C, numbered, lines 4 to 8 banded", grow());

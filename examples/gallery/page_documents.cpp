@@ -117,6 +117,45 @@ constexpr const char* kFeedback = R"({
   ]}
 })";
 
+constexpr const char* kContainers = R"({
+  "root": {"type": "column", "gap": 10, "width": "grow", "children": [
+    {"type": "heading", "text": "Containers and popups", "level": 3},
+    {"type": "row", "gap": 10, "align": "KIV_ALIGN_CENTER", "children": [
+      {"type": "menu", "id": "file", "text": "File", "children": [
+        {"type": "menu_item", "id": "new", "text": "New"},
+        {"type": "menu_item", "id": "open", "text": "Open"}]},
+      {"type": "user_menu", "id": "me", "text": "Ada Lovelace", "detail": "ada@example.com", "compact": true,
+       "children": [{"type": "menu_item", "id": "profile", "text": "Profile"}]},
+      {"type": "button", "id": "right", "text": "Right-click me"},
+      {"type": "context_menu", "id": "ctx", "children": [
+        {"type": "menu_item", "id": "copy", "text": "Copy"},
+        {"type": "menu_item", "id": "paste", "text": "Paste"}]}]},
+    {"type": "row", "gap": 10, "align": "KIV_ALIGN_CENTER", "children": [
+      {"type": "link", "text": "@grace"},
+      {"type": "hover_card", "id": "grace", "children": [
+        {"type": "text", "text": "Grace Hopper: compilers and COBOL."}]},
+      {"type": "button_group", "children": [
+        {"type": "button", "id": "left", "text": "Left"},
+        {"type": "button", "id": "middle", "text": "Middle"},
+        {"type": "button", "id": "end", "text": "Right"}]}]},
+    {"type": "card", "pad": 12, "gap": 6, "children": [
+      {"type": "text", "text": "A card holding a veiled secret:"},
+      {"type": "row", "children": [
+        {"type": "veil_begin", "id": "secret", "label": "Click to reveal"},
+        {"type": "text", "text": "The launch code is 0000."}]}]},
+    {"type": "expandable_card", "id": "more", "text": "Release notes", "description": "What changed",
+     "children": [{"type": "text", "text": "Containers and popups now come from documents."}]},
+    {"type": "split", "id": "panes", "height": 60, "children": [
+      {"type": "text", "text": "A split with every child in its first pane"}]},
+    {"type": "scroll", "height": 60, "children": [
+      {"type": "text", "text": "Scroll 1"}, {"type": "text", "text": "Scroll 2"},
+      {"type": "text", "text": "Scroll 3"}, {"type": "text", "text": "Scroll 4"}]},
+    {"type": "reorder", "id": "order", "children": [
+      {"type": "reorder_item", "children": [{"type": "text", "text": "A plain row of a reorder list"}]}]},
+    {"type": "swipe_item", "id": "swipe", "children": [{"type": "text", "text": "A swipe row without actions"}]}
+  ]}
+})";
+
 // The host's variables the choices form edits.
 struct ChoiceValues {
     uint8_t notify = 1, sync = 0, beta = 0, bold = 0;
@@ -142,6 +181,7 @@ struct Documents {
     int32_t events = 0; // reported by the last frame
     kiv_doc_node* feedback = nullptr;
     uint8_t notice = 1; // the banner's flag
+    kiv_doc_node* containers = nullptr;
 };
 
 Documents& documents() {
@@ -168,6 +208,7 @@ Documents& documents() {
         if (auto* price = (double*)kiv_bind_scratch(d.store, "price", 8)) *price = 1249.5;
         d.feedback = kiv_doc_load(kFeedback, 0, d.error, sizeof d.error);
         kiv_bind_bool(d.store, "notice", &d.notice);
+        d.containers = kiv_doc_load(kContainers, 0, d.error, sizeof d.error);
     }
     return d;
 }
@@ -221,13 +262,13 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
         caption(ctx, d.error);
     } else {
         d.events = 0;
-        for (kiv_doc_node* doc : {d.doc, d.choices, d.inputs, d.feedback}) {
+        for (kiv_doc_node* doc : {d.doc, d.choices, d.inputs, d.feedback, d.containers}) {
             if (!doc) continue;
             d.events += kiv_doc_emit(ctx, doc, d.store);
             const char* fired = kiv_bind_last_event(d.store);
             if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
         }
-        if (!d.choices || !d.inputs || !d.feedback) caption(ctx, d.error);
+        if (!d.choices || !d.inputs || !d.feedback || !d.containers) caption(ctx, d.error);
     }
     kiv_item_close(ctx);
     values_card(ctx, d);

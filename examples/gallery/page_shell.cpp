@@ -5,6 +5,7 @@
 // the account button in its full and compact forms and a hover card about a person.
 #include "gallery.h"
 
+#include "widgets/pickers/kiv_pickers.h"
 #include "widgets/shell/kiv_shell.h"
 
 #include <string>
@@ -303,10 +304,71 @@ void people_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Path bars: the full trail with an icon, one whose separators open a menu of the
+// folder before them, and a narrow one that folds its middle into "more". A click on
+// the empty part of a bar, on its last segment, or Ctrl+L types a path instead.
+struct PathBars {
+    std::vector<std::string> segments = {"C:", "Users", "ada", "Documents", "Reports", "2026"};
+    std::string last = "Click a segment, or press Ctrl+L";
+};
+PathBars paths;
+
+void path_bar_row(kiv_ctx* ctx, const char* label, const kiv_path_bar_options* options) {
+    const char* segs[8];
+    const int32_t n = (int32_t)paths.segments.size() < 8 ? (int32_t)paths.segments.size() : 8;
+    for (int32_t i = 0; i < n; i++) segs[i] = paths.segments[(size_t)i].c_str();
+    const kiv_path_bar_result r = kiv_path_bar(ctx, label, segs, n, options);
+    if (r.clicked >= 0) {
+        paths.segments.resize((size_t)r.clicked + 1);
+        paths.last = "Went to " + paths.segments.back();
+    }
+    if (r.submitted) {
+        paths.segments.clear();
+        std::string piece;
+        for (const char* c = r.submitted;; c++) {
+            if (*c == '/' || *c == '\\' || *c == '\0') {
+                if (!piece.empty()) paths.segments.push_back(piece);
+                piece.clear();
+                if (*c == '\0') break;
+            } else {
+                piece += *c;
+            }
+        }
+        paths.last = std::string("Typed ") + r.submitted;
+    }
+}
+
+void path_bars_card(kiv_ctx* ctx) {
+    open_card(ctx, "Path bar", grow());
+    kiv_path_bar_options with_icon{};
+    with_icon.icon = "\xEE\x83\x97";
+    path_bar_row(ctx, "path-icon", &with_icon);
+    kiv_path_bar_options menus{};
+    menus.menus = 1;
+    path_bar_row(ctx, "path-menus", &menus);
+    int32_t segment = -1;
+    if (kiv_path_bar_menu_begin(ctx, "path-menus", &segment)) {
+        for (const char* sub : {"Desktop", "Downloads", "Pictures"})
+            if (kiv_menu_item(ctx, sub, nullptr) && segment >= 0 && segment < (int32_t)paths.segments.size()) {
+                paths.segments.resize((size_t)segment + 1);
+                paths.segments.push_back(sub);
+                paths.last = std::string("Went to ") + sub;
+            }
+        kiv_popup_end(ctx);
+    }
+    kiv_path_bar_options narrow{};
+    narrow.width = fixed(240);
+    narrow.size = KIV_SIZE_SM;
+    path_bar_row(ctx, "path-narrow", &narrow);
+    caption(ctx, paths.last.c_str());
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_shell(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx, KIV_COLUMN);
+    path_bars_card(ctx);
     tabs_card(ctx);
     window_card(ctx);
     styles_card(ctx);

@@ -51,3 +51,8 @@ int32_t kiv_utf8_to_utf16(const char* text, uint16_t* out, int32_t capacity);
 // Writes a spinner frame's picture into the grid's planes (zeroed by the caller): the
 // status mark when the frame has one, else its style's; nothing for another style.
 void kiv_spinner_grid_fill(kiv_spinner_grid* grid, const kiv_spinner_frame* f);
+
+// The innermost veil open now (a mark to compare, never read), or null; and the veil
+// a mark was opened inside. The documents close the veils a container left open.
+const void* kiv_veil_current(kiv_ctx* ctx);
+const void* kiv_veil_enclosing(const void* veil);

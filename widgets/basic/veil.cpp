@@ -88,6 +88,10 @@ void veil_draw_text(kiv_ctx* ctx, const kiv_veil_frame& f, kiv_rect r) {
 
 } // namespace
 
+const void* kiv_veil_current(kiv_ctx* ctx) { return kiv_kit_scope_top<veil_node>(ctx, kVeilCurrentSlot); }
+
+const void* kiv_veil_enclosing(const void* veil) { return veil ? ((const veil_node*)veil)->enclosing : nullptr; }
+
 extern "C" {
 
 int kiv_veil_begin(kiv_ctx* ctx, const char* label, bool* revealed, const kiv_veil_options* options) {

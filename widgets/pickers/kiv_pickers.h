@@ -718,6 +718,27 @@ KIV_API int kiv_query_builder(kiv_ctx* ctx, const char* label, const kiv_query_f
 /* Builds the group at index group and its subtree; the index after the subtree. */
 KIV_API int32_t kiv_query_group_ui(kiv_query_editor* editor, int32_t group);
 
+/* ---- Path bar ------------------------------------------------------------------------- */
+
+/* What a path bar reports for one frame. */
+typedef struct kiv_path_bar_result {
+    int32_t clicked;  /* segment chosen this frame (on the trail or in the "more" menu); -1 none */
+    char* submitted;  /* the path confirmed with Enter this frame (frame arena); null otherwise */
+    uint8_t editing;  /* the bar shows its text field after this frame */
+} kiv_path_bar_result;
+
+/* A location as a trail of clickable segments that folds its middle into a "more"
+ * menu when the bar is narrow, and turns into a text field on a click on the bar or
+ * its last segment, or Ctrl+L. A segment's text after "##" is not shown; a null entry
+ * counts as empty; a null list or a negative count shows none. */
+KIV_API kiv_path_bar_result kiv_path_bar(kiv_ctx* ctx, const char* label, const char* const* segments,
+                                         int32_t count, const kiv_path_bar_options* options);
+/* With the menus option: true while the separator menu of the bar `label` is open,
+ * *segment (may be null) then the segment it belongs to; the caller builds its items
+ * and closes it with kiv_popup_end. False before the bar was first built, while it is
+ * edited, or with no menu open. */
+KIV_API int kiv_path_bar_menu_begin(kiv_ctx* ctx, const char* label, int32_t* segment);
+
 #ifdef __cplusplus
 }
 #endif

@@ -599,6 +599,34 @@ KIV_API int kiv_dock_load_layout_by_name(kiv_ctx* ctx, const char* name, const c
  * whatever `size` (0 and an empty text for an unknown name or an empty tree). */
 KIV_API uint64_t kiv_dock_save_layout(kiv_ctx* ctx, const char* name, char* buf, uint64_t size);
 
+/* ---- Path bar parts --------------------------------------------------------------------- */
+
+#define KIV_PATH_BAR_TEXT_MAX 1024
+
+/* A path bar's block, under its id ^ 0x9a7b0. */
+typedef struct kiv_path_bar_state {
+    uint8_t editing;       /* the bar shows its text field instead of the segments */
+    uint8_t focus_pending; /* the text field takes the keyboard focus at its next build */
+    uint8_t initialised;
+    int32_t menu_segment;  /* segment whose separator menu is open or was last opened; -1 none */
+    uint32_t menu_anchor;  /* id of the separator the menu hangs from */
+    uint32_t saved_focus;  /* focus when editing began, given back when it ends */
+    float hover;           /* 0..1, of the bar */
+    char edit_text[KIV_PATH_BAR_TEXT_MAX];
+} kiv_path_bar_state;
+
+/* One clickable box of a path bar (a segment, a separator, the "more" button): a row
+ * under the id, its content centred, `height` high, with an animated hover tint. Its
+ * focusable interaction goes to *out (may be null); the item's index is returned and
+ * left open as the parent of the caller's content, which closes it. */
+KIV_API int32_t kiv_path_bar_segment(kiv_ctx* ctx, uint32_t id, float height, kiv_interaction* out);
+/* Switches the bar into its edit mode: the edit text becomes `text` (cut to 1,023
+ * bytes at a character boundary) or, with null, the segments' shown texts (up to any
+ * "##"; null counts as empty) joined by "/" as far as they fit; the editor takes the
+ * focus at its next build and the focus held now is kept to be given back. */
+KIV_API void kiv_path_bar_begin_edit(kiv_ctx* ctx, kiv_path_bar_state* state, const char* const* segments,
+                                     int32_t count, const char* text);
+
 #ifdef __cplusplus
 }
 #endif

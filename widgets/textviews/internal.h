@@ -266,3 +266,86 @@ kiv_color kiv_terminal_color(int32_t n, bool dark);
 // Applies the parameters of one select-graphic-rendition sequence (the bytes between
 // "ESC [" and the final "m").
 void kiv_terminal_sgr(kiv_terminal_style* style, const char* params, int32_t length, bool dark);
+
+// ---- Diff view ------------------------------------------------------------------------
+//
+// The widget's cache (one per widget id, from the context's hooks): the comparison, the
+// display rows built from its hunks with their folds, and the settings they were built
+// with.
+
+struct kiv_diff_view_row {
+    int32_t old_line, new_line; // 0-based, -1 none
+    int32_t hunk;               // -1 outside hunks
+    int32_t gap;                // fold rows: the unchanged stretch, from 0 before hunk 0; else -1
+    int32_t hidden;             // lines a fold row stands for
+    uint8_t kind;               // KIV_DIFF_ROW_*
+};
+
+struct kiv_diff_view_cache {
+    kiv_diff_engine engine;
+    kiv_diff_view_row* rows;
+    int32_t row_count, row_capacity;
+    int32_t* hunk_first_row; // per hunk
+    uint8_t* fold_open;      // per unchanged stretch: hunk count + 1
+    int32_t fold_open_count;
+    uint8_t rows_built;
+    uint8_t split, no_fold; // what the rows were built with
+    int32_t context;
+    int32_t fold_count, folded_lines;
+};
+
+// Rebuilds the rows from the engine's hunks, the fold-open flags and the settings.
+void kiv_diff_view_build_rows(kiv_diff_view_cache* cache, kiv_ctx* ctx, bool split, int32_t context, bool no_fold);
+
+// One side of a drawn row, prepared in the frame arena.
+struct kiv_diff_prepared_line {
+    char* text; // tab-expanded copy of the line's first 1024 bytes
+    int32_t length;
+    kiv_syntax_span* spans;
+    int32_t span_count;
+    kiv_diff_range* words; // in the expanded text
+    int32_t word_count;
+    const char* eol_label; // null none
+    int32_t number;        // line number + 1, 0 none
+    int32_t half_kind;     // 0 context, 1 removed, 2 added, 3 no line on this side
+};
+
+// Prepares line `line` of side 0 (old) or 1 (new); a line of -1 gives an empty half
+// of kind 3. `columns` receives the widest column count seen.
+kiv_diff_prepared_line* kiv_diff_view_prepare_line(kiv_ctx* ctx, const kiv_diff_engine* engine, int32_t side,
+                                                   int32_t line, int32_t half_kind, const char* language);
+// Fills the engine's per-line block-comment states for the language once per diff and name.
+void kiv_diff_view_highlight(kiv_diff_engine* engine, const char* language);
+
+// Shared by every draw callback of one frame.
+struct kiv_diff_view_draw {
+    float font_size, line_height, char_width, number_width;
+    uint8_t split;
+    uint8_t highlighted;
+    kiv_color foreground, muted, sign[2], number[2], line_bg[2], gutter_bg[2], word[2], filler, fold_tint, hover,
+        hunk_bar, border, background;
+    kiv_syntax_palette palette;
+    int32_t viewport; // item index of the scroll box: its rectangle is the viewport
+    const char* old_title;
+    const char* new_title;
+    int32_t added, removed, hunk_count;
+};
+
+// The colours of the live theme into the draw data.
+void kiv_diff_view_colors(kiv_ctx* ctx, kiv_diff_view_draw* d, kiv_color background);
+
+// A row item's record.
+struct kiv_diff_view_row_draw {
+    const kiv_diff_view_draw* d;
+    uint8_t kind;
+    uint8_t in_current;
+    float hover;
+    int32_t hidden;
+    kiv_diff_prepared_line* left;  // side by side: old; inline: the row's line
+    kiv_diff_prepared_line* right; // side by side: new; inline: null
+    int32_t old_number, new_number; // + 1, 0 none
+};
+
+void kiv_diff_view_row_draw_fn(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_diff_view_header_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_diff_view_divider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);

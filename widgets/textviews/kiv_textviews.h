@@ -612,6 +612,65 @@ KIV_API int kiv_json_parse_string(kiv_json_parser* parser, int32_t* start, int32
 /* A number at the position. */
 KIV_API int kiv_json_parse_number(kiv_json_parser* parser);
 
+/* ---- Diff view ---- */
+
+/* Modes of the diff view. */
+enum { KIV_DIFF_SPLIT = 0, KIV_DIFF_INLINE = 1 };
+
+/* Kinds of display rows. */
+enum {
+    KIV_DIFF_ROW_CONTEXT = 0, /* an unchanged line */
+    KIV_DIFF_ROW_REMOVED = 1,
+    KIV_DIFF_ROW_ADDED = 2,
+    KIV_DIFF_ROW_CHANGED = 3, /* side by side only: an old and a new line on one row */
+    KIV_DIFF_ROW_FOLD = 4
+};
+
+/* A display row. Lines are 0-based, -1 none; hunk -1 outside hunks; hidden lines: the
+ * lines a fold row stands for, else 0. */
+typedef struct kiv_diff_row {
+    int32_t kind;
+    int32_t old_line;
+    int32_t new_line;
+    int32_t hunk;
+    int32_t hidden_lines;
+} kiv_diff_row;
+
+typedef struct kiv_diff_view_result {
+    int32_t added_lines;
+    int32_t removed_lines;
+    int32_t hunk_count;
+    int32_t current_hunk;    /* -1 none */
+    uint8_t current_changed; /* differs from the one the frame began with */
+    uint8_t inline_rows;     /* rows are not side by side */
+    int32_t fold_count;      /* folded rows */
+    int32_t folded_lines;    /* lines hidden by them */
+    uint8_t recomputed;      /* the texts were compared again in this frame */
+    uint8_t approximate;     /* a bound stopped the search, or a text was cut */
+} kiv_diff_view_result;
+
+/* The difference of two NUL-terminated texts (null is empty) as scrolling rows, side
+ * by side or inline, with folds, hunk keys and word highlights. The comparison is
+ * cached per id and run again only when a text or the end-of-line option changes. */
+KIV_API kiv_diff_view_result kiv_diff_view(kiv_ctx* ctx, const char* label, const char* old_text,
+                                           const char* new_text, const kiv_diff_view_options* options);
+/* The display rows of the view with that id: their count (0 when none are built);
+ * with an array, first >= 0 and count > 0, copies rows first.. up to count of them. */
+KIV_API int32_t kiv_diff_view_rows(kiv_ctx* ctx, const char* label, kiv_diff_row* rows, int32_t first,
+                                   int32_t count);
+
+/* ---- JSON view ---- */
+
+/* A JSON text as a foldable tree: one row per value, a click selects a row and flips a
+ * container open or shut; invalid JSON shows one error row with the line and column.
+ * True when the text is valid JSON. A null text is empty. */
+KIV_API int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_json_view_options* options);
+/* The selected node's path (a.b[2], ["a key"]) and its value text (strings decoded,
+ * anything else its raw bytes) as of the widget's last call in the same id scope;
+ * null when nothing is selected or the text was invalid. */
+KIV_API const char* kiv_json_view_selected_path(kiv_ctx* ctx, const char* label);
+KIV_API const char* kiv_json_view_selected_value(kiv_ctx* ctx, const char* label);
+
 #ifdef __cplusplus
 }
 #endif
