@@ -32,17 +32,19 @@ kiv_carousel_frame* carousel_current(kiv_ctx* ctx) { return kiv_shell_bars_get(c
 
 // A new index from any source: wrapped at both ends with loop, else kept within the
 // slides; a change is written to the host's index and restarts the automatic step.
-void carousel_store(kiv_ctx* ctx, kiv_carousel_frame* f, int32_t candidate) {
-    const int32_t count = f->count;
-    int32_t next = candidate;
+// Candidates are 64-bit: steps from several sources near the ends of the i32 range
+// must not overflow before they are wrapped.
+void carousel_store(kiv_ctx* ctx, kiv_carousel_frame* f, int64_t candidate) {
+    const int64_t count = f->count;
+    int64_t next = candidate;
     if (f->options.loop && count > 0) {
         if (next < 0) next = count - 1;
         if (next >= count) next = 0;
     } else {
-        next = kiv_clampi(next, 0, count > 0 ? count - 1 : 0);
+        next = next < 0 ? 0 : (next > count - 1 ? (count > 0 ? count - 1 : 0) : next);
     }
     if (next == *f->index) return;
-    *f->index = next;
+    *f->index = (int32_t)next;
     f->state->last_change = kiv_ctx_time(ctx);
 }
 
@@ -68,16 +70,20 @@ void carousel_drag(kiv_ctx* ctx, kiv_carousel_frame* f, float pitch) {
 
 // The slide a release comes to: the position thrown ahead by the speed, and one slide
 // on at least for a quick flick.
-int32_t carousel_release(const kiv_carousel_state* s, int32_t index) {
+// The rounded position is kept within one slide beyond either end before it becomes
+// an integer (a pointer far off the window can throw it anywhere, or make it NaN).
+int64_t carousel_release(const kiv_carousel_state* s, int32_t index, int32_t count) {
     const float v = kiv_clampf(s->velocity, -kCarouselMaxSpeed, kCarouselMaxSpeed);
-    int32_t candidate = (int32_t)roundf(s->position.position + v * kCarouselLead);
+    double rounded = round((double)s->position.position + (double)v * (double)kCarouselLead);
+    if (!(rounded == rounded)) rounded = (double)index;
+    int64_t candidate = (int64_t)(rounded < -1.0 ? -1.0 : (rounded > (double)count ? (double)count : rounded));
     if (candidate == index && fabsf(s->velocity) > kCarouselFlick) candidate = index + (s->velocity > 0.0f ? 1 : -1);
     return candidate;
 }
 
 // The automatic step once its time has come (from the last slide to the first even
 // without loop); until then a wake-up for when it is due. The candidate, changed or not.
-int32_t carousel_auto_step(kiv_ctx* ctx, const kiv_carousel_frame* f, int32_t candidate) {
+int64_t carousel_auto_step(kiv_ctx* ctx, const kiv_carousel_frame* f, int64_t candidate) {
     const double waited = kiv_ctx_time(ctx) - f->state->last_change;
     const double interval = (double)f->options.auto_advance;
     if (waited >= interval) return *f->index + 1 >= f->count ? 0 : *f->index + 1;
@@ -99,8 +105,8 @@ void carousel_arrow(kiv_ctx* ctx, kiv_carousel_frame* f, float x, int32_t step) 
     b.tooltip = step > 0 ? "Next" : "Previous";
     b.disabled = !(loop || (step > 0 ? index < count - 1 : index > 0));
     if (kiv_icon_button(ctx, step > 0 ? kCarouselGlyphNext : kCarouselGlyphPrevious, &b) && !b.disabled) {
-        const int32_t next = loop ? (index + count + step) % count : index + step;
-        *f->index = kiv_clampi(next, 0, count - 1);
+        const int64_t next = loop ? ((int64_t)index + count + step) % count : (int64_t)index + step;
+        *f->index = (int32_t)(next < 0 ? 0 : (next > count - 1 ? count - 1 : next));
         f->state->last_change = kiv_ctx_time(ctx);
     }
     if (kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
@@ -175,7 +181,7 @@ int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* 
     kiv_interaction in;
     kiv_kit_interact(&in, ctx, f->track_id, false, KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY);
     kiv_kit_fade(ctx, &s->hover, in.hovered);
-    int32_t candidate = *f->index;
+    int64_t candidate = *f->index;
     if (in.hovered && kiv_input_button_pressed(ctx, 0)) {
         s->dragging = 1;
         s->velocity = 0.0f;
@@ -188,7 +194,7 @@ int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* 
             carousel_drag(ctx, f, pitch);
         } else {
             s->dragging = 0;
-            candidate = carousel_release(s, candidate);
+            candidate = carousel_release(s, *f->index, f->count);
         }
     }
     // A positive sideways wheel amount scrolls toward the start (a tilt to the left), as

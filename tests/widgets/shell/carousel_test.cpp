@@ -277,6 +277,34 @@ TEST(Carousel, OneSlideOrNoneHasNoArrowsNoDotsAndNoStep) {
     }
 }
 
+TEST(Carousel, StepsAtTheEndsOfTheIntegerRangeStayInRange) {
+    struct Case {
+        uint8_t loop;
+        int32_t to;
+    };
+    for (const Case c : {Case{0, INT32_MAX - 1}, Case{1, 0}}) {
+        Show s;
+        s.count = INT32_MAX;
+        s.index = INT32_MAX - 1;
+        s.options.loop = c.loop;
+        // The host builds no slides of so many.
+        const auto body = [&] {
+            kiv_carousel_begin(s.ctx, "show", s.count, &s.index, &s.options);
+            kiv_carousel_end(s.ctx);
+        };
+        s.ui.frames(3, body);
+        s.hover_track();
+        s.ui.key(KIV_KEY_TAB);
+        s.ui.frame(body);
+        ASSERT_EQ(kiv_focus_id(s.ctx), s.track_id());
+        // The wheel and a key step on together in one frame.
+        kiv_input_wheel(s.ctx, -1.0f, 0.0f);
+        s.ui.key(KIV_KEY_RIGHT);
+        s.ui.frame(body);
+        EXPECT_EQ(s.index, c.to) << (int)c.loop;
+    }
+}
+
 TEST(Carousel, WithAnimationsOffTheStripJumps) {
     Show s;
     kiv_anim_set_off(s.ctx, 1);
