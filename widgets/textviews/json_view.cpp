@@ -1,10 +1,12 @@
 // The JSON view: a JSON text as a foldable tree of rows, parsed anew every frame into
 // a node array in the frame arena. Only the fold bits, the selection and the selected
 // node's path and value texts persist, all keyed by node index.
+#include "core/upcalls_internal.h" // the scroll box's block
 #include "widgets/kit.h"
 #include "widgets/navigation/kiv_navigation.h"
 #include "widgets/textviews/kiv_textviews.h"
 
+#include <math.h>
 #include <stdio.h>
 
 namespace {
@@ -13,6 +15,7 @@ constexpr int32_t kJsonDefaultDepth = 2;
 constexpr int32_t kJsonDefaultNodes = 4096;
 constexpr float kJsonRowHeight = 24.0f; // px
 constexpr float kJsonIndent = 16.0f;    // px a level
+constexpr float kJsonPad = 8.0f;        // px, the scroll box's padding
 constexpr float kJsonTextSize = 13.0f;  // px before the text scale
 constexpr int32_t kJsonMaxPathSteps = 66;
 constexpr const char* kJsonErrorIcon = "\xEE\x81\xB7"; // U+E077
@@ -33,12 +36,37 @@ struct json_rows {
     float size;
     kiv_syntax_palette palette;
     kiv_color hover, selected, muted;
+    // Rows outside [from, to) are counted, not built: their height gathers in `skipped`
+    // and lands as one spacer, so a frame builds what the scroll box shows.
+    int64_t row, from, to;
+    float skipped;
 };
 
 bool json_closed(const uint8_t* folds, int32_t n) { return (folds[n / 8] >> (n % 8)) & 1; }
 
 bool json_is_container(const kiv_json_node& node) {
     return node.kind == KIV_JSON_ARRAY || node.kind == KIV_JSON_OBJECT;
+}
+
+// Moves past one row; true when it is inside the shown window and is to be built.
+bool json_row_shown(json_rows& r) {
+    const bool shown = r.row >= r.from && r.row < r.to;
+    r.row++;
+    if (!shown) {
+        r.skipped += kJsonRowHeight;
+        return false;
+    }
+    if (r.skipped > 0.0f) kiv_kit_box(r.ctx, 0, {.height = kiv_fixed(r.skipped)});
+    r.skipped = 0.0f;
+    return true;
+}
+
+// The rows node n shows with its open descendants and closing rows.
+int64_t json_row_count(const kiv_json_node* nodes, const uint8_t* folds, int32_t n) {
+    if (!json_is_container(nodes[n]) || json_closed(folds, n)) return 1;
+    int64_t rows = 2;
+    for (int32_t c = nodes[n].first_child; c >= 0; c = nodes[c].next_sibling) rows += json_row_count(nodes, folds, c);
+    return rows;
 }
 
 void json_text(json_rows& r, const char* text, int32_t length, int32_t kind) {
@@ -48,7 +76,8 @@ void json_text(json_rows& r, const char* text, int32_t length, int32_t kind) {
                  length);
 }
 
-void json_emit_row(json_rows& r, int32_t n, bool last) {
+// The row of node n: chevron or spacer, key, value and comma. Clicking folds and selects.
+void json_build_row(json_rows& r, int32_t n, bool last) {
     kiv_ctx* ctx = r.ctx;
     const kiv_json_node& node = r.nodes[n];
     const bool container = json_is_container(node);
@@ -99,9 +128,17 @@ void json_emit_row(json_rows& r, int32_t n, bool last) {
     }
     if ((!container || closed) && !last) json_text(r, ",", 1, KIV_SYNTAX_PUNCTUATION);
     kiv_item_parent_pop(ctx);
-    if (!container || closed) return;
+}
+
+void json_emit_row(json_rows& r, int32_t n, bool last) {
+    kiv_ctx* ctx = r.ctx;
+    const kiv_json_node& node = r.nodes[n];
+    if (json_row_shown(r)) json_build_row(r, n, last);
+    // The fold is read after the row: a click on it this frame already counts.
+    if (!json_is_container(node) || json_closed(r.folds, n)) return;
     for (int32_t c = node.first_child; c >= 0; c = r.nodes[c].next_sibling)
         json_emit_row(r, c, r.nodes[c].next_sibling < 0);
+    if (!json_row_shown(r)) return;
     kiv_kit_box_open(ctx, 0,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -267,7 +304,10 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     // a huge max_nodes asks the arena for no more than the text can fill.
     const int64_t wanted = o.max_nodes > 0 ? o.max_nodes : kJsonDefaultNodes;
     const int32_t capacity = (int32_t)(wanted < (int64_t)size + 1 ? wanted : (int64_t)size + 1);
-    kiv_json_node* nodes = (kiv_json_node*)kiv_arena_alloc(ctx, (uint64_t)capacity * sizeof(kiv_json_node));
+    // The parser writes every node it hands out; zero-filling a node per text byte was
+    // 40 % of a 1 MB document's frame.
+    kiv_json_node* nodes =
+        (kiv_json_node*)kiv_arena_alloc_unfilled(ctx, (uint64_t)capacity * sizeof(kiv_json_node));
     kiv_json_parser parser;
     const bool valid = kiv_json_parse_document(&parser, text, size, nodes, nodes ? capacity : 0) != 0;
 
@@ -297,7 +337,7 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     kiv_box_options box;
     memset(&box, 0, sizeof box);
     box.width = kiv_grow;
-    box.pad = 8.0f;
+    box.pad = kJsonPad;
     if (o.max_height > 0.0f) box.max_height = o.max_height;
     kiv_scroll_box_begin(ctx, b ^ kiv_salt_json_view_scroll, &box, 0);
 
@@ -322,8 +362,25 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     r.hover = kiv_palette_get(ctx, KIV_PAL_HOVER);
     r.selected = kiv_palette_get(ctx, KIV_PAL_PRESSED);
     r.muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
+    // The window: the rows the last layout showed, stretched to where the scroll is
+    // heading and clamped to the rows there are now, two rows spare on each side. A
+    // 1 MB document of 14,000 rows took 15.4 ms a frame building them all
+    // (text_views_bench); now it costs the parse and two walks.
+    r.to = INT64_MAX;
+    const kiv_scroll_state* scroll = kiv_kit_state_find<kiv_scroll_state>(ctx, b ^ kiv_salt_json_view_scroll);
+    if (scroll && scroll->view_h > 0.0f) {
+        const double content = (double)json_row_count(nodes, folds, 0) * kJsonRowHeight + 2.0 * kJsonPad;
+        const double most = fmax(0.0, content - scroll->view_h);
+        const double top = fmin(fmin(scroll->offset_y, scroll->target_y), most) - kJsonPad;
+        const double bottom = fmin(fmax(scroll->offset_y, scroll->target_y), most) - kJsonPad + scroll->view_h;
+        r.from = (int64_t)fmax(0.0, floor(top / kJsonRowHeight) - 2.0);
+        r.to = (int64_t)ceil(bottom / kJsonRowHeight) + 2;
+    } else if (o.max_height > 0.0f) {
+        r.to = (int64_t)ceilf(o.max_height / kJsonRowHeight) + 2; // before the first layout
+    }
     kiv_id_push(ctx, label);
     json_emit_row(r, 0, true);
+    if (r.skipped > 0.0f) kiv_kit_box(ctx, 0, {.height = kiv_fixed(r.skipped)});
     kiv_id_pop(ctx);
     kiv_scroll_end(ctx);
     kiv_item_parent_pop(ctx);

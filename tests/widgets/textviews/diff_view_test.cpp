@@ -222,6 +222,25 @@ TEST(DiffView, KeysMoveTheCurrentHunkTheViewAndTheFolds) {
     }
 }
 
+// Left and Right move the view by eight character widths, never before the left edge.
+TEST(DiffView, LeftAndRightScrollByEightCharacters) {
+    const std::string wide(300, 'w');
+    DiffHost v(wide + "\n" + wide + "\n", wide + "\nchanged " + wide + "\n",
+               diff_options([](kiv_diff_view_options& o) { o.height = 200.0f; }));
+    v.focus();
+    v.key(KIV_KEY_RIGHT);
+    const float step = v.scroll()->target_x;
+    ASSERT_GT(step, 8.0f * 5.0f); // eight glyphs of a 13 px mono font
+    struct Step {
+        int32_t key;
+        float steps;
+    } steps[] = {{KIV_KEY_RIGHT, 2}, {KIV_KEY_LEFT, 1}, {KIV_KEY_LEFT, 0}, {KIV_KEY_LEFT, 0}};
+    for (const Step& s : steps) {
+        v.key(s.key);
+        EXPECT_FLOAT_EQ(v.scroll()->target_x, s.steps * step) << s.steps;
+    }
+}
+
 TEST(DiffView, HostPointerSetsAndClearsTheCurrentHunkAndClicksPickOrOpen) {
     std::string a, b;
     for (int i = 0; i < 70; i++) {

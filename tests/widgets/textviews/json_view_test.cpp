@@ -221,3 +221,44 @@ TEST(JsonView, NodeCapacityFollowsMaxNodesAndTheText) {
 }
 
 } // namespace
+
+// A long array in a short view builds only the rows around the scroll window; the
+// skipped rows still take their height, so what is built lands where it is clicked.
+TEST(JsonView, RowsOutsideTheScrollWindowAreCountedNotBuilt) {
+    std::string doc = "[";
+    for (int i = 0; i < 2000; i++) doc += (i ? ", " : "") + std::to_string(i);
+    doc += "]";
+    kiv_json_view_options o{};
+    o.max_height = 300.0f;
+    JsonHost v(doc, o);
+    const uint32_t scroll_id = v.id() ^ kiv_salt_json_view_scroll;
+    const kiv_scroll_state* scroll = kiv_kit_state_find<kiv_scroll_state>(v.ctx, scroll_id);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FLOAT_EQ(scroll->content_h, 2002 * 24.0f + 16.0f); // 2000 values, "[" and "]"
+    EXPECT_EQ(v.row(1), "0,");
+    EXPECT_EQ(v.row(1500), "");
+
+    const kiv_vec2 at = kivtest::centre_of(v.ctx, row_id(v.id(), 3));
+    v.ui.move(at.x, at.y);
+    for (int i = 0; i < 40; i++) {
+        kiv_input_wheel(v.ctx, 0.0f, -10.0f);
+        v.ui.frame(v.body());
+    }
+    v.ui.frames(30, v.body());
+    const int32_t first = (int32_t)((scroll->offset_y - 8.0f) / 24.0f); // the row at the top
+    ASSERT_GT(first, 100);
+    EXPECT_FLOAT_EQ(scroll->content_h, 2002 * 24.0f + 16.0f);
+    EXPECT_EQ(v.row(1), "");
+    for (int32_t n = first; n < first + 10; n++) EXPECT_EQ(v.row(n), std::to_string(n - 1) + ",") << n;
+    v.click(first + 4);
+    EXPECT_EQ(v.path(), "[" + std::to_string(first + 3) + "]"); // node n holds n - 1
+
+    // The end of the array: the last value and the closing row.
+    for (int i = 0; i < 400; i++) {
+        kiv_input_wheel(v.ctx, 0.0f, -10.0f);
+        v.ui.frame(v.body());
+    }
+    v.ui.frames(30, v.body());
+    EXPECT_EQ(v.row(2000), "1999");
+    EXPECT_NE(v.all_text().find("1999|]|"), std::string::npos) << v.all_text();
+}
