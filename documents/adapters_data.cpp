@@ -245,6 +245,24 @@ int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, 
                : 0;
 }
 
+// The fader edits the float the store keeps for the node over 0..1, as the knob does;
+// a document fader has neither ticks nor meter levels.
+int32_t kiv_adapt_fader(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_fader(ctx, kiv_doc_node_id(node), kiv_doc_bound_float(ctx, store, node), 0.0f, 0.0f,
+                     (const kiv_fader_options*)props)
+               ? 1
+               : 0;
+}
+
+// A document event track has no storage of its own: capacity 0 over the node's scratch
+// block, so the bound int, its count, reads 0 after the first frame and nothing is added.
+int32_t kiv_adapt_event_track(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* times = (double*)kiv_doc_scratch(ctx, store, node, 0);
+    kiv_event_track(ctx, kiv_doc_node_id(node), times, kiv_doc_bound_int(ctx, store, node), 0, 0.0, 0.0,
+                    (const kiv_event_track_options*)props);
+    return 0;
+}
+
 // A one-channel meter whose amplitude is the first float of the node's scratch block,
 // silent until the host writes one there.
 int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {

@@ -1,5 +1,6 @@
-// Adapters of the application-shell kinds: the window bars and their items. A bar's
-// begin makes it the open bar of the context, so its items and its end act on it.
+// Adapters of the application-shell kinds: the window bars and their items, the launcher
+// dock, spotlight card, tab bar and control tile. A bar's or dock's begin makes it the open
+// one of the context, so its items and its end act on it.
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
 #include "widgets/shell/kiv_shell.h"
@@ -106,6 +107,45 @@ int32_t kiv_adapt_doc_tabs(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* sto
 // Loads its text into the dockspace its id names, in every frame that emits it.
 int32_t kiv_adapt_dock_load(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
     return kiv_dock_load_layout_by_name(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node)) & 0xFF;
+}
+
+// The launcher dock: its tiles show the node's text as their glyph and tooltip.
+int32_t kiv_adapt_dock_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_launcher_dock_begin(ctx, kiv_doc_node_id(node), (const kiv_launcher_dock_options*)props);
+    return 1;
+}
+
+void kiv_adapt_dock_end(kiv_ctx* ctx) { kiv_launcher_dock_end(ctx); }
+
+int32_t kiv_adapt_dock_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* text = kiv_doc_node_text(node);
+    return kiv_launcher_dock_item(ctx, text, text, (const kiv_launcher_item_options*)props) & 0xFF;
+}
+
+int32_t kiv_adapt_dock_separator(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_launcher_dock_separator(ctx);
+    return 0;
+}
+
+int32_t kiv_adapt_spotlight_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_spotlight_begin(ctx, kiv_doc_node_id(node), (const kiv_spotlight_options*)props);
+    return 1;
+}
+
+void kiv_adapt_spotlight_end(kiv_ctx* ctx) { kiv_spotlight_end(ctx); }
+
+// An empty bar: a document passes no tabs, only the selected index it binds.
+int32_t kiv_adapt_tab_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_tab_bar(ctx, kiv_doc_node_id(node), nullptr, 0, kiv_doc_bound_int(ctx, store, node),
+                       (const kiv_tab_bar_options*)props) &
+           0xFF;
+}
+
+// The shown text is the label, and so the id: tiles without one share their value.
+int32_t kiv_adapt_control_tile(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_control_tile(ctx, kiv_doc_node_text(node), kiv_doc_bound_bool(ctx, store, node),
+                            (const kiv_control_tile_options*)props) &
+           0xFF;
 }
 
 // The stack's card count is the node's "count"; its throw result reports no event.

@@ -272,6 +272,47 @@ TEST(DocDataKinds, KnobTurnsTheBoundFloat) {
     EXPECT_EQ(e.frames_events(1), 0);
 }
 
+// A fader node slides the host's float over 0..1 (no ticks, no meter) and reports a
+// change as its event.
+TEST(DocDataKinds, FaderSlidesTheBoundFloat) {
+    data_emitted e(R"({"type":"fader","id":"level","length":120,"tick_count":4,"meter_channels":2})", true);
+    float host = 0.5f;
+    kiv_bind_color(e.store, "level", (kiv_color*)&host);
+    EXPECT_EQ(e.frames_events(3), 0);
+    const kiv_item* track = e.drawn_by(kiv_fader_draw);
+    ASSERT_NE(track, nullptr);
+    const auto* d = (const kiv_fader_data*)track->draw_data;
+    EXPECT_FLOAT_EQ(d->position, 0.5f);
+    EXPECT_EQ(d->tick_count, 0);
+    EXPECT_EQ(d->meter, nullptr);
+    EXPECT_FLOAT_EQ(track->h, 120.0f);
+    e.ui.click_at(track->x + 15, track->y + track->h * 0.5f);
+    EXPECT_EQ(e.frames_events(2), 0) << "a click on the thumb only focuses";
+    e.ui.key(KIV_KEY_DOWN);
+    EXPECT_EQ(e.frames_events(1), 1);
+    EXPECT_NEAR(host, 0.49f, 1e-6f);
+}
+
+// A document event track has capacity 0: its bound count reads 0 after the first
+// frame, and a click on the track adds nothing.
+TEST(DocDataKinds, EventTrackKeepsNoEvents) {
+    data_emitted e(R"({"type":"event_track","id":"cues","units":"KIV_AXIS_HOURS","no_axis":true})", true);
+    int32_t bound = 5;
+    kiv_bind_int(e.store, "cues", &bound);
+    EXPECT_EQ(e.frames_events(1), 0);
+    EXPECT_EQ(bound, 0);
+    const kiv_item* track = e.drawn_by(kiv_event_track_draw);
+    ASSERT_NE(track, nullptr);
+    const auto* d = (const kiv_event_track_data*)track->draw_data;
+    EXPECT_EQ(d->axis.units, KIV_AXIS_HOURS);
+    EXPECT_EQ(d->t0, 0.0);
+    EXPECT_EQ(d->t1, 1.0);
+    EXPECT_FLOAT_EQ(track->h, 36.0f);
+    e.ui.click_at(track->x + 40, track->y + 12);
+    EXPECT_EQ(e.frames_events(2), 0);
+    EXPECT_EQ(bound, 0);
+}
+
 // A level meter node is a silent one-channel meter until the host writes an amplitude
 // into its scratch block; a click on its lit lamp is one event.
 TEST(DocDataKinds, LevelMeterReadsTheScratchBlock) {

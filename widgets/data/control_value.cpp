@@ -4,6 +4,12 @@
 
 #include <math.h>
 
+namespace {
+
+constexpr float kControlSpringPeriod = 0.26f; // s: the shown position's glide, no bounce
+
+} // namespace
+
 kiv_control_range kiv_control_range_of(float min, float max, float step, bool log_scale) {
     // A layout document passes 0 and 0 for an unset range; a non-finite bound would
     // turn every position into NaN, so it falls back the same way.
@@ -36,6 +42,45 @@ char* kiv_control_value_label(kiv_ctx* ctx, const char* format, const char* unit
     if (!text) text = kiv_kit_format_number(ctx, "%.0f", (double)value);
     if (text && unit && *unit) text = kiv_arena_printf(ctx, "%s %s", text, unit);
     return text;
+}
+
+float kiv_control_start(const kiv_control_range* range, float value, kiv_spring* shown, uint8_t* initialised) {
+    const float t = kiv_control_position(range, value);
+    if (!*initialised) {
+        *initialised = 1;
+        shown->position = t;
+        shown->velocity = 0.0f;
+    }
+    return t;
+}
+
+bool kiv_control_interact(kiv_interaction* in, kiv_ctx* ctx, uint32_t id, bool disabled_option) {
+    kiv_disabled_push(ctx, disabled_option || kiv_is_disabled(ctx));
+    const bool disabled = kiv_is_disabled(ctx) != 0;
+    kiv_input_interact_release(in, ctx, id);
+    kiv_disabled_pop(ctx);
+    return disabled;
+}
+
+float kiv_control_settle(kiv_ctx* ctx, const kiv_control_range* range, const kiv_interaction* in, bool disabled,
+                         uint32_t wheel_id, float t, float key_step, float reset_t, bool dragging,
+                         const kiv_control_motion& motion, float* value) {
+    if (!disabled)
+        t = kiv_control_step(ctx, in->double_clicked != 0, in->focused != 0, wheel_id, t, range->min, range->max,
+                             key_step, reset_t);
+    const float v = kiv_control_value(range, t);
+    *value = v;
+    const float target = kiv_control_position(range, v);
+    if (dragging) {
+        motion.shown->position = target;
+        motion.shown->velocity = 0.0f;
+    } else {
+        kiv_anim_spring(ctx, motion.shown, target, kControlSpringPeriod, 0.0f);
+    }
+    kiv_anim_smooth(ctx, motion.hover, in->hovered || in->active ? 1.0f : 0.0f, kiv_smooth_hover);
+    kiv_anim_smooth(ctx, motion.active, in->active ? 1.0f : 0.0f, kiv_smooth_select);
+    kiv_anim_smooth(ctx, motion.focus, in->focus_visible ? 1.0f : 0.0f, kiv_smooth_hover);
+    return v;
 }
 
 float kiv_control_step(kiv_ctx* ctx, bool reset_request, bool focused, uint32_t wheel_id, float t, float min,

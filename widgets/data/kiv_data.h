@@ -51,6 +51,10 @@ typedef struct kiv_grid_sort {
 typedef const char* (*kiv_tree_label_fn)(void* user, int32_t node);
 typedef int (*kiv_tree_can_drop_fn)(void* user, int32_t target, int32_t place);
 
+/* A time axis's label callback: writes a NUL-terminated label for the value into the
+ * buffer (64 zeroed bytes; a longer label is cut at 63). */
+typedef void (*kiv_axis_label_fn)(void* user, double value, char* buffer, int32_t size);
+
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_data_options.h"
 
@@ -1119,10 +1123,6 @@ KIV_API kiv_rect kiv_flame_graph_span_rect(kiv_ctx* ctx, uint32_t id, const kiv_
 
 enum { KIV_AXIS_NUMBER = 0, KIV_AXIS_HOURS = 1 };
 
-/* Writes a NUL-terminated label for the value into the buffer (64 zeroed bytes; a
- * longer label is cut at 63). */
-typedef void (*kiv_axis_label_fn)(void* user, double value, char* buffer, int32_t size);
-
 /* A horizontal value axis under a plot. */
 typedef struct kiv_time_axis {
     double start, end;  /* values at the plot's left and right ends; valid when end > start */
@@ -1143,6 +1143,53 @@ KIV_API char* kiv_time_axis_value_label(kiv_ctx* ctx, const kiv_time_axis* axis,
  * is left out. An automatic step gives a tick per 56 px (numbers) or 34 px (hours). */
 KIV_API void kiv_time_axis_ticks(kiv_ctx* ctx, const kiv_time_axis* axis, float x, float width, float y,
                                  float clip_x, float clip_w);
+
+/* ---- Event track ---- */
+
+/* What an event track's call did this frame. */
+typedef struct kiv_event_track_result {
+    uint8_t changed;  /* times or count changed (a move, an add, a removal) */
+    int32_t added;    /* index of the event added, -1 none */
+    int32_t removed;  /* index an event was removed from, -1 none */
+    int32_t selected; /* the selection after the call, -1 none */
+    uint8_t dragging; /* an event is being dragged with the pointer */
+} kiv_event_track_result;
+
+/* An event track's state under its id. */
+typedef struct kiv_event_track_state {
+    int32_t drag;      /* dragged event, -1 none */
+    int32_t selection; /* used without the options' `selected`, -1 none */
+    float press_x;     /* pointer x where the drag began */
+    uint8_t moved;     /* the drag went past 2 px */
+    uint8_t initialised;
+    float focus;       /* focus-ring fade 0..1 */
+} kiv_event_track_state;
+
+/* The track's draw record, in the frame arena. */
+typedef struct kiv_event_track_data {
+    double* times; /* copy */
+    int32_t count;
+    double t0, t1;
+    int32_t selection;   /* -1 none */
+    int32_t hover;       /* the event under the pointer while nothing is dragged, -1 none */
+    int32_t drag;        /* the dragged event once it moved, -1 none */
+    kiv_time_axis axis;  /* format copied into the frame arena */
+    uint8_t axis_shown;
+    float focus;
+} kiv_event_track_data;
+
+/* Edits a list of event times between t0 and t1 (t1 <= t0: t0 .. t0 + 1), kept sorted
+ * in the caller's array of `capacity` doubles: a click on a dot selects it and drags
+ * it, a click on empty track adds one, a double-click removes one; while focused Up
+ * and Down move the selection, Left and Right nudge it (ten times with Shift), Home and
+ * End select the ends, Escape clears it, Enter or Space add an event after it, Delete
+ * or Backspace remove it. *count is clamped to 0 .. capacity and written back (0 for null times or
+ * a negative capacity; a null count counts as 0 and adds nothing); times are clamped
+ * into the range (NaN as t0) and sorted on entry. */
+KIV_API kiv_event_track_result kiv_event_track(kiv_ctx* ctx, const char* label, double* times, int32_t* count,
+                                               int32_t capacity, double t0, double t1,
+                                               const kiv_event_track_options* options);
+KIV_API void kiv_event_track_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Scatter chart ---- */
 
@@ -1561,6 +1608,50 @@ KIV_API void kiv_level_meter_bars(kiv_ctx* ctx, const kiv_level_meter_data* reco
                                   float h);
 KIV_API void kiv_level_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 KIV_API void kiv_level_meter_clip_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Fader ---- */
+
+/* A fader's state under its id (160 bytes): the shown position's spring, the drag
+ * segment's anchor, the hover, pressed and focus-ring fades, and its meter's channels. */
+typedef struct kiv_fader_state {
+    kiv_spring shown;
+    float anchor;   /* pointer coordinate along the axis where the drag segment began */
+    float anchor_t; /* position there */
+    float hover, active, focus;
+    uint8_t initialised;
+    uint8_t dragging;
+    uint8_t anchor_shift;      /* Shift held when the segment began */
+    uint8_t meter_initialised; /* the channels were set to silence */
+    kiv_meter_channel meter[8];
+} kiv_fader_state;
+
+/* The track's draw record, in the frame arena. */
+typedef struct kiv_fader_data {
+    float position; /* shown, 0..1 */
+    float hover, active, focus;
+    float label_width; /* the tick-label column left of a vertical track; 0 horizontal or without ticks */
+    uint8_t horizontal;
+    float* ticks;       /* arena copy */
+    char** tick_labels; /* "%g" of each tick */
+    int32_t tick_count; /* 0..32 */
+    float min, max;
+    kiv_color track_color, thumb_color, rim_color, tick_color, grip_color, tick_label_color;
+    uint32_t wheel_id;    /* the wheel region's id */
+    uint8_t wheel_active; /* enabled and focused: the track takes the wheel */
+    kiv_level_meter_data* meter; /* null without a meter */
+    float meter_width;           /* of the meter block across the axis */
+} kiv_fader_data;
+
+/* A mixing-desk slider for *value in min .. max (max <= min: min .. min + 1), vertical
+ * unless the options say horizontal: drag the thumb (a press more than 10 px off it
+ * jumps it there first; a tenth of the movement with Shift), the keys and the wheel
+ * while focused, a double-click, Delete or Backspace for the reset value. Up to 32
+ * tick marks with labels and a meter of up to 8 channels beside the track. The value
+ * is written back snapped and clamped every frame (NaN as min). True when it changed;
+ * false, doing nothing, for a null value. */
+KIV_API bool kiv_fader(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                       const kiv_fader_options* options);
+KIV_API void kiv_fader_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 #ifdef __cplusplus
 }

@@ -11,7 +11,6 @@ namespace {
 constexpr float kKnobDefaultSize = 48.0f;
 constexpr float kKnobDragTravel = 200.0f; // px of upward drag for the whole range
 constexpr float kKnobFineTravel = 2000.0f; // the same with Shift held
-constexpr float kKnobSpringPeriod = 0.26f;
 constexpr float kKnobGap = 2.0f;
 constexpr float kKnobLineHeight = 1.3f;
 constexpr float kKnobStart = 2.3561945f; // 3 pi / 4: the lower left, y pointing down
@@ -59,41 +58,21 @@ bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float ma
     const uint32_t dial = id ^ kiv_salt_knob_dial;
 
     kiv_interaction in;
-    kiv_disabled_push(ctx, o.disabled || kiv_is_disabled(ctx));
-    const bool disabled = kiv_is_disabled(ctx) != 0;
-    kiv_input_interact_release(&in, ctx, dial);
-    kiv_disabled_pop(ctx);
+    const bool disabled = kiv_control_interact(&in, ctx, dial, o.disabled != 0);
 
     kiv_knob_state* st = kiv_kit_state_of<kiv_knob_state>(ctx, id);
     const float before = *value;
-    float t = kiv_control_position(&range, before);
-    if (!st->initialised) {
-        st->initialised = 1;
-        st->shown.position = t;
-        st->shown.velocity = 0.0f;
-    }
+    float t = kiv_control_start(&range, before, &st->shown, &st->initialised);
     const float reset_t = kiv_control_position(&range, o.reset);
     const bool shift = (kiv_input_mods(ctx) & KIV_MOD_SHIFT) != 0;
     if (!disabled && in.active && kiv_input_button_down(ctx, 0))
         t = knob_drag(ctx, st, t, shift);
     else
         st->dragging = 0;
-    if (!disabled)
-        t = kiv_control_step(ctx, in.double_clicked != 0, in.focused != 0, id ^ kiv_salt_knob_wheel, t, range.min,
-                             range.max, range.log_scale ? 0.0f : range.step, reset_t);
-    const float v = kiv_control_value(&range, t);
-    *value = v;
-
-    const float target = kiv_control_position(&range, v);
-    if (st->dragging) {
-        st->shown.position = target;
-        st->shown.velocity = 0.0f;
-    } else {
-        kiv_anim_spring(ctx, &st->shown, target, kKnobSpringPeriod, 0.0f);
-    }
-    kiv_anim_smooth(ctx, &st->hover, in.hovered || in.active ? 1.0f : 0.0f, kiv_smooth_hover);
-    kiv_anim_smooth(ctx, &st->active, in.active ? 1.0f : 0.0f, kiv_smooth_select);
-    kiv_anim_smooth(ctx, &st->focus, in.focus_visible ? 1.0f : 0.0f, kiv_smooth_hover);
+    // In logarithmic mode the keys and the wheel move a hundredth of the travel.
+    const float v = kiv_control_settle(ctx, &range, &in, disabled, id ^ kiv_salt_knob_wheel, t,
+                                       range.log_scale ? 0.0f : range.step, reset_t, st->dragging != 0,
+                                       {&st->shown, &st->hover, &st->active, &st->focus}, value);
     if (!disabled && (in.hovered || in.active)) kiv_kit_cursor(ctx, dial, false, true, KIV_CURSOR_SIZE_NS);
 
     const kiv_metrics& m = kiv_kit_metrics(ctx);

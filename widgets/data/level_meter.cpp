@@ -127,6 +127,14 @@ void meter_zones(kiv_ctx* ctx, const kiv_level_meter_data* r, kiv_rect strip, fl
 
 } // namespace
 
+void kiv_level_meter_colors(kiv_ctx* ctx, kiv_level_meter_data* d) {
+    d->track_color = kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
+    d->low_color = kiv_palette_get(ctx, KIV_PAL_SUCCESS);
+    d->mid_color = kiv_palette_get(ctx, KIV_PAL_WARNING);
+    d->high_color = kiv_palette_get(ctx, KIV_PAL_DANGER);
+    d->label_color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
+}
+
 extern "C" {
 
 bool kiv_meter_update(float dt, kiv_meter_channel* channels, const float* levels, int32_t count, float min_db,
@@ -203,11 +211,7 @@ bool kiv_level_meter(kiv_ctx* ctx, const char* id_text, const float* levels, int
     d->horizontal = horizontal;
     d->scale = scale;
     d->segmented = o.segmented != 0;
-    d->track_color = kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-    d->low_color = kiv_palette_get(ctx, KIV_PAL_SUCCESS);
-    d->mid_color = kiv_palette_get(ctx, KIV_PAL_WARNING);
-    d->high_color = kiv_palette_get(ctx, KIV_PAL_DANGER);
-    d->label_color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
+    kiv_level_meter_colors(ctx, d);
 
     kiv_level_meter_clip_data* lamps = kiv_frame_record<kiv_level_meter_clip_data>(ctx);
     lamps->count = n;

@@ -1,5 +1,6 @@
 // What the window bars share: the bar stack of toolbars and menu bars, the shell's
-// block of the open title and status bars, and their reset at frame begin.
+// block of the open title and status bars, launcher docks and spotlight cards, and
+// their reset at frame begin.
 #include "internal.h"
 
 kiv_bar_stack* kiv_bar_stack_get(kiv_ctx* ctx) {
@@ -18,6 +19,8 @@ void kiv_shell_bars_reset(kiv_ctx* ctx) {
     if (auto* bars = kiv_kit_state_find<kiv_shell_bars>(ctx, kiv_id_shell_bars)) {
         bars->title_bar = nullptr;
         bars->status_bar = nullptr;
+        bars->launcher_dock = nullptr;
+        bars->spotlight = nullptr;
         bars->card_stack = nullptr;
         bars->kanban = nullptr;
         bars->carousel = nullptr;

@@ -1,6 +1,7 @@
 /* kiv application shell: the public surface of the window bars (toolbar and its items,
- * title bar with caption buttons, menu bar, status bar), the card stack, kanban board
- * and carousel, the document tabs and the dock state with its layout text. Valid C99 and C++. */
+ * title bar with caption buttons, menu bar, status bar), the document tabs, the
+ * launcher dock, spotlight card, tab bar and control tile, the card stack, kanban board
+ * and carousel, and the dock state with its layout text. Valid C99 and C++. */
 #ifndef KIV_SHELL_H
 #define KIV_SHELL_H
 
@@ -462,6 +463,43 @@ KIV_API kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const 
                                          int32_t* active, const kiv_doc_tabs_options* options);
 KIV_API void kiv_doc_tab_shape_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 KIV_API void kiv_dirty_dot_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Launcher dock, spotlight card, tab bar and control tile ---------------------------- */
+
+/* Opens a floating pill of icon tiles (options may be null). Tiles shrink, and stop
+ * magnifying, when the last frame's tiles did not fit the window. Docks nest. */
+KIV_API void kiv_launcher_dock_begin(kiv_ctx* ctx, const char* label, const kiv_launcher_dock_options* options);
+/* One tile: `icon` in the icon font, `tooltip` (may be null) while hovered. True when
+ * clicked or activated from the keyboard; false, and nothing built, outside a dock. */
+KIV_API int kiv_launcher_dock_item(kiv_ctx* ctx, const char* icon, const char* tooltip,
+                                   const kiv_launcher_item_options* options);
+/* A thin line between groups of tiles (30 high outside a dock). */
+KIV_API void kiv_launcher_dock_separator(kiv_ctx* ctx);
+/* Keeps the frame's counts for the next fitting and closes the innermost dock;
+ * nothing without an open one. */
+KIV_API void kiv_launcher_dock_end(kiv_ctx* ctx);
+
+/* Opens a padded card whose glow follows the pointer and whose border lights up near
+ * it (options may be null); its content follows. Cards nest. */
+KIV_API void kiv_spotlight_begin(kiv_ctx* ctx, const char* label, const kiv_spotlight_options* options);
+/* Closes the innermost card; nothing without an open one. */
+KIV_API void kiv_spotlight_end(kiv_ctx* ctx);
+
+/* One tab of a tab bar; the caller's record, passed every frame. */
+typedef struct kiv_tab_bar_tab {
+    const char* icon;  /* icon-font glyph; null: the default glyph */
+    const char* label; /* or null */
+    int32_t badge;     /* shown from 1 on ("9+" from 10) */
+} kiv_tab_bar_tab;
+
+/* A bar of equally wide icon tabs with a pill behind the selected one. `selected` may
+ * be null (0 is used, nothing written back). True when the selection changed. */
+KIV_API int kiv_tab_bar(kiv_ctx* ctx, const char* label, const kiv_tab_bar_tab* tabs, int32_t count,
+                        int32_t* selected, const kiv_tab_bar_options* options);
+
+/* A large on/off tile that toggles *value (null: an inert tile that shows off). True
+ * in the frame it toggled. */
+KIV_API int kiv_control_tile(kiv_ctx* ctx, const char* label, uint8_t* value, const kiv_control_tile_options* options);
 
 /* ---- Dock state and tree ------------------------------------------------------------------ */
 

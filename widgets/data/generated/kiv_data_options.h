@@ -128,7 +128,7 @@ typedef struct kiv_event_track_options {
     uint8_t no_add;
     uint8_t no_remove;
     uint8_t no_axis;
-    void* label_fn;
+    kiv_axis_label_fn label_fn;
     void* label_user;
 } kiv_event_track_options;
 
