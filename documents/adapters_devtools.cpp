@@ -1,5 +1,6 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
-// over a zeroed block as long as the node's bound text.
+// over a zeroed block as long as the node's bound text, the commit graph and the trace
+// view without data.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -41,5 +42,20 @@ int32_t kiv_adapt_commit_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     const auto* commits = (const kiv_commit_graph_entry*)kiv_doc_scratch(ctx, store, node, 48);
     const char* id = kiv_doc_node_id(node);
     kiv_commit_graph(ctx, id ? id : "", commits, 0, (const kiv_commit_graph_options*)props);
+    return 0;
+}
+
+// A document trace has no tracks and no spans, so it shows "No spans", and its
+// selection is the bound int, which reads -1 after the first frame. Its viewport (the
+// widget writes all five fields) is a block of a size of its own: a block of 40 values
+// under the same id is also the now-playing card's track, whose texts are pointers, and
+// the viewport's times must never be read as those.
+constexpr int32_t kTraceViewportBlock = 41;
+static_assert(sizeof(kiv_trace_viewport) <= kTraceViewportBlock * 8, "the viewport fits its block");
+int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* view = (kiv_trace_viewport*)kiv_doc_scratch(ctx, store, node, kTraceViewportBlock);
+    const char* id = kiv_doc_node_id(node);
+    kiv_trace_view(ctx, id ? id : "", nullptr, 0, nullptr, 0, view, kiv_doc_bound_int(ctx, store, node),
+                   (const kiv_trace_view_options*)props);
     return 0;
 }

@@ -128,6 +128,7 @@ int32_t kiv_adapt_toolbar_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_stor
 int32_t kiv_adapt_toolbar_cycle(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toolbar_primary(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toolbar_radio(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_table_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_treemap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_typewriter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

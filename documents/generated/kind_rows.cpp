@@ -2194,7 +2194,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("toolbar_primary", kiv_toolbar_item, toolbar_button_props, kiv_adapt_toolbar_primary),
     KIV_LEAF_BLOCK_ONLY("toolbar_radio", kiv_toolbar_radio_options, kiv_adapt_toolbar_radio),
     KIV_LEAF("tour", kiv_tour_options, tour_props, kiv_kind_placeholder_emit),
-    KIV_LEAF("trace_view", kiv_trace_view_options, trace_view_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("trace_view", kiv_trace_view_options, trace_view_props, kiv_adapt_trace_view),
     KIV_LEAF("tree_table_begin", kiv_tree_table_options, tree_table_begin_props, kiv_adapt_tree_table_begin),
     KIV_LEAF("treemap", kiv_treemap_options, treemap_props, kiv_adapt_treemap),
     KIV_LEAF("typewriter", kiv_text_effect_options, number_roll_props, kiv_adapt_typewriter),

@@ -27,12 +27,12 @@ constexpr GalleryPage kPages[] = {
      "checkbox switch radio toggles slider range wheel picker ruler histogram dropzone image input popover menu "
      "context menu scrub money inline edit shortcut recorder",
      page_controls},
-    {"pickers", "Pickers", "date picker calendar month events time picker hours minutes clock countdown schedule cron",
+    {"pickers", "Pickers", "date picker calendar month events time picker hours minutes clock countdown schedule cron colour color hue",
      page_pickers},
     {"planning", "Week and gantt", "week calendar events hours now line gantt chart tasks bars milestones dependencies today",
      page_planning},
     {"overlays", "Toasts and tooltips", "toasts notifications tooltips hints overlays", page_overlays},
-    {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search",
+    {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search multi select chips",
      page_dialogs},
     {"query", "Palette and query builder",
      "command palette launcher ctrl k search commands query builder conditions filter rules and or groups",
@@ -61,7 +61,7 @@ constexpr GalleryPage kPages[] = {
      page_chat},
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links",
      page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);

@@ -3,8 +3,11 @@
 // copy; scroll up to stop following, back to the bottom to follow again), a hex dump of a small file header with its fields marked
 // (hover one for its name; click, Shift-click and the arrow keys select; type hex
 // digits to edit; Ctrl+C copies as hex, Ctrl+Shift+C as text), the run status icons,
-// a property whose label drags its value (Shift for finer steps), and a branching commit
-// history (click or use the arrow keys, Home and End; double-click or Enter opens).
+// a property whose label drags its value (Shift for finer steps), a branching commit
+// history (click or use the arrow keys, Home and End; double-click or Enter opens), and
+// a request's trace with markers and links (the wheel zooms or scrolls, Ctrl+wheel
+// zooms, drag to pan, Shift-drag to measure, click a label to fold its track; the
+// arrows walk the spans, Enter and double-click zoom to one, F to everything, Esc).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -179,6 +182,67 @@ void history_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// One request through an API, its database and the runtime: the spans, sorted once.
+struct GalleryTrace {
+    kiv_trace_span spans[24];
+    int32_t count = 0;
+    kiv_trace_track_info tracks[4] = {{"api", 0}, {"database", 0}, {"cache", 0}, {"runtime", 1}};
+    kiv_trace_viewport view = {0, 0, 0, 0, 0};
+    int32_t selected = -1;
+};
+
+GalleryTrace gallery_trace;
+
+void trace_card(kiv_ctx* ctx) {
+    GalleryTrace& t = gallery_trace;
+    if (t.count == 0) {
+        const kiv_trace_span spans[] = {
+            {"GET /api/orders", 0.000, 0.142, 0, 0, 0}, {"authenticate", 0.002, 0.016, 0, 1, 0},
+            {"load orders", 0.018, 0.094, 0, 1, 0},     {"render json", 0.097, 0.138, 0, 1, 0},
+            {"check token", 0.003, 0.011, 0, 2, 0},     {"query orders", 0.020, 0.061, 0, 2, 0},
+            {"query items", 0.063, 0.091, 0, 2, 0},     {"serialize", 0.099, 0.131, 0, 2, 0},
+            {"connect", 0.021, 0.026, 1, 0, 0},         {"SELECT orders", 0.027, 0.060, 1, 0, 0},
+            {"SELECT items", 0.064, 0.090, 1, 0, 0},    {"plan", 0.027, 0.031, 1, 1, 0},
+            {"scan orders", 0.032, 0.058, 1, 1, 0},     {"get session", 0.004, 0.009, 2, 0, 0},
+            {"get prices", 0.092, 0.0935, 2, 0, 0},     {"young gc", 0.070, 0.076, 3, 0, 0},
+            {"mark", 0.070, 0.073, 3, 1, 0},            {"sweep", 0.073, 0.0755, 3, 1, 0},
+        };
+        t.count = (int32_t)(sizeof spans / sizeof spans[0]);
+        memcpy(t.spans, spans, sizeof spans);
+        kiv_trace_spans_sort(t.spans, t.count);
+    }
+    // The links name spans by their place in the sorted array.
+    auto find = [&](const char* name) {
+        for (int32_t i = 0; i < t.count; i++)
+            if (strcmp(t.spans[i].name, name) == 0) return i;
+        return -1;
+    };
+    const kiv_trace_marker markers[] = {{"first byte", 0.097, KIV_TONE_INFO}, {"done", 0.140, KIV_TONE_SUCCESS}};
+    const kiv_trace_link links[] = {
+        {find("check token"), find("get session"), 0, 0, 0},
+        {find("query orders"), find("SELECT items"), 0, 0, 0},
+        {find("query items"), find("get prices"), KIV_TONE_VIOLET, 0, 1},
+    };
+    open_card(ctx, "Trace view", grow());
+    kiv_trace_view_options o{};
+    o.markers = markers;
+    o.marker_count = 2;
+    o.links = links;
+    o.link_count = 3;
+    const kiv_trace_view_result r =
+        kiv_trace_view(ctx, "request trace", t.tracks, 4, t.spans, t.count, &t.view, &t.selected, &o);
+    char text[128];
+    if (r.hovered_link >= 0)
+        snprintf(text, sizeof text, "Link %d: %s to %s", r.hovered_link, t.spans[links[r.hovered_link].from].name,
+                 t.spans[links[r.hovered_link].to].name);
+    else if (t.selected >= 0)
+        snprintf(text, sizeof text, "Selected: %s", t.spans[t.selected].name);
+    else
+        snprintf(text, sizeof text, "Click a span to select it; Shift-drag to measure.");
+    caption(ctx, text);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_devtools(kiv_ctx* ctx, Gallery*) {
@@ -189,4 +253,5 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     scrub_card(ctx);
     kiv_item_close(ctx);
     history_card(ctx);
+    trace_card(ctx);
 }

@@ -1,5 +1,6 @@
 // Dialogs, sheets and selects: selects plain, captioned with icons, searchable over a
-// long list and disabled; a dialog that drags by its header and resizes by its edges,
+// long list and disabled; multi selects with chips and a "+n" badge, searchable with
+// icons, and with two chips at most; a dialog that drags by its header and resizes by its edges,
 // with a field and a select inside; a dialog that opens a second one above it; a
 // persistent one; and a sheet from each side of the window.
 #include "gallery.h"
@@ -19,6 +20,9 @@ struct Dialogs {
     char name[64] = "Quarterly report";
     int32_t dialog_colour = 0;
     int32_t saved = 0;
+    uint8_t toppings[6] = {1, 0, 1, 1, 0, 1};
+    uint8_t visited[43] = {};
+    uint8_t labels[4] = {1, 1, 1, 0};
 };
 
 Dialogs dialogs;
@@ -35,6 +39,9 @@ const char* const kCountries[] = {
     "Sweden",    "Switzerland", "Thailand", "Turkey",     "Ukraine",      "United Kingdom", "United States",
     "Vietnam"};
 const char* const kColours[] = {"Slate", "Ocean", "Forest", "Sunset"};
+const char* const kToppings[] = {"Cheese", "Mushrooms", "Olives", "Peppers", "Onions", "Basil"};
+const char* const kLabels[] = {"Bug##label", "Feature##label", "Question##label", "Docs##label"};
+const char* const kLabelIcons[] = {"\xEE\x83\x80", "\xEE\x83\xB9", "\xEE\x88\xA6", "\xEE\x83\x80"};
 
 constexpr int32_t count_of(const char* const* items, size_t bytes) { return (int32_t)(bytes / sizeof *items); }
 #define GALLERY_COUNT(a) count_of(a, sizeof a)
@@ -60,6 +67,27 @@ void selects_card(kiv_ctx* ctx) {
     off.label = "Locked";
     off.disabled = 1;
     kiv_select(ctx, "Locked", (const char**)kFruits, GALLERY_COUNT(kFruits), &dialogs.locked, &off);
+    kiv_item_close(ctx);
+}
+
+void multi_selects_card(kiv_ctx* ctx) {
+    open_card(ctx, "Multi selects", grow());
+    kiv_multi_select_options toppings{};
+    toppings.label = "Toppings";
+    kiv_multi_select(ctx, "Toppings", kToppings, GALLERY_COUNT(kToppings), dialogs.toppings, &toppings);
+    kiv_tooltip(ctx, "Three chips, then a count of the rest");
+
+    kiv_multi_select_options visited{};
+    visited.label = "Countries visited";
+    visited.placeholder = "None yet";
+    visited.searchable = 1;
+    kiv_multi_select(ctx, "Visited", kCountries, GALLERY_COUNT(kCountries), dialogs.visited, &visited);
+
+    kiv_multi_select_options labels{};
+    labels.label = "Labels (two chips at most)";
+    labels.icons = kLabelIcons;
+    labels.max_chips = 2;
+    kiv_multi_select(ctx, "Labels", kLabels, GALLERY_COUNT(kLabels), dialogs.labels, &labels);
     kiv_item_close(ctx);
 }
 
@@ -168,6 +196,7 @@ void sheets_card(kiv_ctx* ctx) {
 void page_dialogs(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     selects_card(ctx);
+    multi_selects_card(ctx);
     dialogs_card(ctx);
     sheets_card(ctx);
     kiv_item_close(ctx);

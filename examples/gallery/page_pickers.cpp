@@ -4,7 +4,8 @@
 // countdowns (normal, hours only, compact) running down from the moment the page first
 // showed; a schedule picker under a field holding the same cron text; a month calendar
 // with spans, all-day events and a crowded day in this month, and the same events in
-// a narrow card, where it takes its compact form.
+// a narrow card, where it takes its compact form; colour pickers, one of them
+// translucent, and a button that opens one from outside.
 #include "gallery.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -30,6 +31,9 @@ struct Pickers {
     const char* month_opened = nullptr; // title of the event clicked last
     kiv_calendar_event month_events[12] = {};
     int32_t month_event_count = 0;
+    kiv_color accent = 0xFFEF6205u;    // #0562EF
+    kiv_color highlight = 0x8020ADF3u; // #F3AD20 at half alpha
+    kiv_color label_colour = 0xFF4B8600u;
 };
 
 Pickers state;
@@ -91,6 +95,28 @@ void schedule_card(kiv_ctx* ctx) {
     kiv_schedule_options o{};
     o.next_count = 5;
     kiv_schedule_picker(ctx, "backup", state.cron, sizeof state.cron, &o);
+    kiv_item_close(ctx);
+}
+
+// The translucent one keeps its alpha through every edit; the button opens the last
+// picker from outside with a colour of its own.
+void colours_card(kiv_ctx* ctx) {
+    open_card(ctx, "Colour pickers", kiv_size_spec{KIV_SIZE_FIT, 0});
+    open_row(ctx, 12);
+    kiv_color_picker(ctx, "accent colour", &state.accent);
+    kiv_color_picker(ctx, "highlight colour", &state.highlight);
+    kiv_item_close(ctx);
+    open_row(ctx, 12);
+    kiv_color_picker(ctx, "label colour", &state.label_colour);
+    const uint32_t label_id = kiv_last_item_id(ctx);
+    if (kiv_button(ctx, "Reset to rose", nullptr)) {
+        state.label_colour = 0xFF3A40D1u;
+        kiv_color_picker_set(ctx, (int32_t)label_id, state.label_colour);
+    }
+    kiv_item_close(ctx);
+    char line[48];
+    snprintf(line, sizeof line, "Highlight alpha %u of 255", (unsigned)(state.highlight >> 24));
+    caption(ctx, line);
     kiv_item_close(ctx);
 }
 
@@ -180,6 +206,7 @@ void page_pickers(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     clock_card(ctx);
     schedule_card(ctx);
+    colours_card(ctx);
     kiv_item_close(ctx);
     if (state.month_event_count == 0) month_events_make(kiv_date_today());
     open_cards(ctx);

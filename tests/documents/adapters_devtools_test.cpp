@@ -1,7 +1,8 @@
 // The developer-tool kinds through kiv_doc_emit: the log view shows its empty log with
 // a disabled clear button, laid out left to right; the hex view shows as many zero bytes
 // as the text bound under its id holds, never more than its own block, and keeps its
-// selection apart from the bytes.
+// selection apart from the bytes; the trace view shows "No spans" over the window 0..1
+// and resets a bound selection to -1.
 
 #include "emitted.h"
 #include "support/ui.h"
@@ -66,6 +67,32 @@ TEST(DocDevtoolsKinds, LogViewShowsItsEmptyLog) {
         const kiv_item* button = kivtest::item_with_id(doc.ctx(), clear);
         ASSERT_NE(button, nullptr);
         EXPECT_LT(button->opacity, 0.99f);
+    }
+}
+
+TEST(DocDevtoolsKinds, TraceViewShowsNoSpansAndDropsABoundSelection) {
+    for (bool with_store : {true, false}) {
+        SCOPED_TRACE(with_store ? "with a store" : "without a store");
+        doctest::emitted doc(R"({"type":"trace_view","id":"trace","marker_count":2,"link_count":3,"height":160})",
+                             with_store);
+        int32_t selected = 3;
+        if (with_store) kiv_bind_int(doc.store, "trace", &selected);
+        doc.frames(3);
+        EXPECT_EQ(doc.events, 0);
+        if (with_store) {
+            EXPECT_EQ(selected, -1);
+        }
+        const kiv_item* root = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "trace"));
+        ASSERT_NE(root, nullptr);
+        EXPECT_FLOAT_EQ(root->height.value, 160.0f);
+        ASSERT_EQ(root->draw, kiv_trace_view_draw);
+        const auto* d = (const kiv_trace_draw*)root->draw_data;
+        EXPECT_EQ(d->empty, 1);
+        EXPECT_EQ(d->start, 0.0);
+        EXPECT_EQ(d->end, 1.0);
+        EXPECT_EQ(d->header_extra, 18.0f) << "two markers make the header taller though none are given";
+        EXPECT_EQ(d->marker_count, 0);
+        EXPECT_EQ(d->path_count, 0);
     }
 }
 

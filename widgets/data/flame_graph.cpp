@@ -2,9 +2,8 @@
 // on the visible window and the selection, the zoom animation, and the frame's bars
 // (sub-pixel spans merged into slivers) handed to the draw callback with the tooltip
 // of the hovered span.
-#include "widgets/kit.h"
-#include "kiv_data.h"
 #include "internal.h"
+#include "span_rows.h"
 
 #include <float.h>
 #include <math.h>
@@ -30,7 +29,6 @@ constexpr double kFlameKeyZoomIn = 0.8, kFlameKeyZoomOut = 1.25;
 constexpr float kFlameAnimPeriod = 0.32f;
 constexpr double kFlameZoomPad = 0.05, kFlameZoomWidth = 1.1;
 constexpr float kFlameSliverDark = 0.32f, kFlameSliverLight = 0.26f;
-constexpr int32_t kFlameFirstBars = 256;
 
 struct flame_extent {
     bool empty;
@@ -43,16 +41,6 @@ struct flame_extent {
 int32_t flame_depth_end(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t d) {
     const int32_t end = d == INT32_MAX ? hi : kiv_flame_depth_lower(spans, lo, hi, d + 1);
     return end > lo ? end : lo + 1;
-}
-
-// The first span in [lo, hi) whose end is past t.
-int32_t flame_end_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t) {
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (spans[mid].end <= t) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
 }
 
 flame_extent flame_measure(const kiv_flame_span* spans, int32_t count, double min_span) {
@@ -255,7 +243,7 @@ int32_t flame_walk(const flame_call& c, int32_t key) {
         const int32_t first = kiv_flame_depth_lower(spans, 0, c.count, 0);
         if (first >= c.count) return -1;
         const int32_t end = flame_depth_end(spans, first, c.count, spans[first].depth);
-        const int32_t visible = flame_end_upper(spans, first, end, c.view->start);
+        const int32_t visible = kiv_span_end_after(spans, first, end, c.view->start);
         return visible < end ? visible : first;
     }
     const kiv_flame_span& s = spans[sel];
@@ -270,7 +258,7 @@ int32_t flame_walk(const flame_call& c, int32_t key) {
         if (s.depth == INT32_MAX) return -1;
         const int32_t lo = kiv_flame_depth_lower(spans, 0, c.count, s.depth + 1);
         const int32_t hi = flame_depth_end(spans, lo, c.count, s.depth + 1);
-        const int32_t child = flame_end_upper(spans, lo, hi < c.count ? hi : c.count, s.start);
+        const int32_t child = kiv_span_end_after(spans, lo, hi < c.count ? hi : c.count, s.start);
         if (child >= c.count || spans[child].depth != s.depth + 1) return -1;
         return spans[child].start >= s.start && spans[child].start < s.end ? child : -1;
     }
@@ -357,20 +345,6 @@ void flame_disabled_clamp(flame_call& c) {
     if (start != c.view->start || end != c.view->end || outside) c.st->anim.animating = 0;
 }
 
-kiv_span_bar* flame_bar_add(kiv_ctx* ctx, kiv_flame_graph_data* d) {
-    if (d->bar_count >= d->bar_capacity) {
-        const int32_t capacity = d->bar_capacity > 0 ? d->bar_capacity * 2 : kFlameFirstBars;
-        kiv_span_bar* grown = (kiv_span_bar*)kiv_arena_alloc(ctx, (uint64_t)capacity * sizeof(kiv_span_bar));
-        if (!grown) return nullptr;
-        if (d->bar_count > 0) memcpy(grown, d->bars, (size_t)d->bar_count * sizeof(kiv_span_bar));
-        d->bars = grown;
-        d->bar_capacity = capacity;
-    }
-    kiv_span_bar* b = &d->bars[d->bar_count++];
-    memset(b, 0, sizeof *b);
-    return b;
-}
-
 struct flame_style {
     const uint32_t* colors;
     uint32_t color_count;
@@ -396,44 +370,17 @@ void flame_row_bars(kiv_ctx* ctx, const flame_call& c, const flame_style& style,
     const int32_t lo = kiv_flame_depth_lower(spans, 0, c.count, row);
     if (lo >= c.count || spans[lo].depth != row) return;
     const int32_t hi = flame_depth_end(spans, lo, c.count, row);
-    const double pixel = 1.0 / p;
-    int32_t i = flame_end_upper(spans, lo, hi, c.view->start);
-    while (i < hi && spans[i].start < c.view->end) {
-        const double px = (spans[i].end - spans[i].start) * p;
-        if (px >= 1.0) {
-            kiv_span_bar* b = flame_bar_add(ctx, d);
-            if (!b) return;
-            flame_style_span(ctx, c, style, b, i, px);
-            i++;
-            continue;
-        }
-        const double left = spans[i].start;
-        double right = spans[i].end;
-        int32_t j = i + 1;
-        for (;;) {
-            const int32_t swallowed = flame_end_upper(spans, j, hi, right + pixel);
-            if (swallowed > j) {
-                right = fmax(right, spans[swallowed - 1].end);
-                j = swallowed;
-            }
-            if (j < hi && (spans[j].end - spans[j].start) * p < 1.0 && spans[j].start <= right + pixel) {
-                right = fmax(right, spans[j].end);
-                j++;
-                continue;
-            }
-            break;
-        }
-        if ((right - left) * p >= 1.0) {
-            kiv_span_bar* b = flame_bar_add(ctx, d);
-            if (!b) return;
-            b->start = left;
-            b->end = right;
-            b->row = row;
-            b->kind = 2;
-            b->fill = style.sliver;
-        }
-        i = j;
-    }
+    kiv_span_row_bars(
+        spans, lo, hi, c.view->start, c.view->end, p,
+        [&](int32_t i, double px) {
+            kiv_span_bar* b = kiv_span_bar_push(ctx, &d->bars, &d->bar_count, &d->bar_capacity);
+            if (b) flame_style_span(ctx, c, style, b, i, px);
+            return b != nullptr;
+        },
+        [&](double left, double right) {
+            return kiv_span_bar_push_run(ctx, &d->bars, &d->bar_count, &d->bar_capacity, left, right, row,
+                                         style.sliver);
+        });
 }
 
 void flame_bars(kiv_ctx* ctx, const flame_call& c, const kiv_flame_graph_options& o, kiv_flame_graph_data* d) {

@@ -5,6 +5,7 @@
 #include "widgets/kit.h"
 #include "kiv_data.h"
 #include "internal.h"
+#include "span_rows.h"
 
 #include <algorithm>
 #include <math.h>
@@ -43,12 +44,7 @@ int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t h
 
 // First index in [lo, hi) whose start is > t (NaN starts count as greater).
 int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t) {
-    while (lo < hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        if (spans[mid].start <= t) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
+    return kiv_span_start_after(spans, lo, hi, t);
 }
 
 extern "C" {

@@ -1,8 +1,7 @@
 // Span bars: the pale, depth-shaded bars of the flame graph and the trace view, their
 // colours from a stable hash of the span's name, and how one bar is clipped, outlined
 // and labelled.
-#include "widgets/kit.h"
-#include "kiv_data.h"
+#include "span_rows.h"
 
 #include <math.h>
 
@@ -28,6 +27,7 @@ constexpr float kSpanMaxRadius = 3.0f;
 constexpr float kSpanSelectedBorder = 1.5f;
 constexpr float kSpanLabelPad = 6.0f;    // px inside each end of the visible part
 constexpr float kSpanLabelMinRoom = 28.0f;
+constexpr int32_t kSpanFirstBars = 256;
 
 uint32_t span_name_key(const char* name) {
     if (!name || !*name) return kSpanHashOfNoName;
@@ -46,6 +46,32 @@ uint32_t span_name_key(const char* name) {
 }
 
 } // namespace
+
+kiv_span_bar* kiv_span_bar_push(kiv_ctx* ctx, kiv_span_bar** bars, int32_t* count, int32_t* capacity) {
+    if (*count >= *capacity) {
+        const int32_t grown_capacity = *capacity > 0 ? *capacity * 2 : kSpanFirstBars;
+        auto* grown = (kiv_span_bar*)kiv_arena_alloc(ctx, (uint64_t)grown_capacity * sizeof(kiv_span_bar));
+        if (!grown) return nullptr;
+        if (*count > 0) memcpy(grown, *bars, (size_t)*count * sizeof(kiv_span_bar));
+        *bars = grown;
+        *capacity = grown_capacity;
+    }
+    kiv_span_bar* b = &(*bars)[(*count)++];
+    memset(b, 0, sizeof *b);
+    return b;
+}
+
+bool kiv_span_bar_push_run(kiv_ctx* ctx, kiv_span_bar** bars, int32_t* count, int32_t* capacity, double left,
+                           double right, int32_t row, kiv_color fill) {
+    kiv_span_bar* b = kiv_span_bar_push(ctx, bars, count, capacity);
+    if (!b) return false;
+    b->start = left;
+    b->end = right;
+    b->row = row;
+    b->kind = 2;
+    b->fill = fill;
+    return true;
+}
 
 extern "C" {
 

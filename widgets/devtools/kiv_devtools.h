@@ -5,6 +5,8 @@
 #define KIV_DEVTOOLS_H
 
 #include "kiv.h"
+/* Time rulers and span bars, which the trace view draws with. */
+#include "../data/kiv_data.h"
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_devtools_options.h"
 
@@ -133,6 +135,12 @@ typedef struct kiv_trace_span {
     uint32_t color;   /* colour key; 0 derives it from the name */
 } kiv_trace_span;
 
+/* One track as the caller describes it. */
+typedef struct kiv_trace_track_info {
+    const char* name;  /* shown in the label column; null shows nothing */
+    uint8_t collapsed; /* only the depth-0 row shows; the view toggles it on a label click */
+} kiv_trace_track_info;
+
 /* One track's lane record in the sorted span array: spans [first, end), the depth of
  * its last span (0..4096), its first row in the view and the rows it takes. */
 typedef struct kiv_trace_track {
@@ -143,25 +151,80 @@ typedef struct kiv_trace_track {
     int32_t row_count;
 } kiv_trace_track;
 
-/* The spans of `track` at `depth` within that track's lane range of a span array sorted
- * by (track, depth, start): [*out_first, *out_end), empty (first = end, where they
- * would lie) when there are none. A negative track, or null arrays, give an empty
- * range at 0. */
-KIV_API void kiv_trace_span_range(const kiv_trace_span* spans, const kiv_trace_track* lanes, int32_t track,
-                                  int32_t depth, int32_t* out_first, int32_t* out_end);
-
-/* A trace view's visible window, row scroll and measured range. */
+/* A trace view's visible window, row scroll and measured range (40 bytes). */
 typedef struct kiv_trace_viewport {
     double start, end;            /* seconds */
     float scroll;                 /* px the rows are scrolled up */
     double range_start, range_end; /* measured range; none when range_end <= range_start */
 } kiv_trace_viewport;
 
+/* One frame's lanes and geometry. The view fills the spans and tracks in and keeps the
+ * record on its stack; kiv_trace_layout_lanes writes lanes to extent_end, the view the
+ * geometry (logical pixels) after them. */
+typedef struct kiv_trace_layout {
+    const kiv_trace_span* spans; /* sorted (kiv_trace_spans_sort) */
+    int32_t span_count;
+    kiv_trace_track_info* tracks;
+    int32_t track_count;
+    kiv_trace_track* lanes; /* one per track, in the frame arena */
+    int32_t row_count;      /* rows of all tracks */
+    double extent_start, extent_end; /* time extent of the spans and finite markers */
+    float label_width;
+    float time_left;
+    float time_width;
+    float rows_top;    /* y of row 0's top when the rows are not scrolled */
+    float rows_height; /* visible rows area */
+    float row_height;
+} kiv_trace_layout;
+
+/* The spans of `track` at `depth` within that track's lane range of a span array sorted
+ * by (track, depth, start): [*out_first, *out_end), empty (first = end, where they
+ * would lie) when there are none. A negative track, null arrays, or a lane whose first
+ * index is negative give an empty range at 0. */
+KIV_API void kiv_trace_span_range(const kiv_trace_span* spans, const kiv_trace_track* lanes, int32_t track,
+                                  int32_t depth, int32_t* out_first, int32_t* out_end);
+/* The order of a trace: track, then depth, then start ascending, then end descending
+ * (the longer of two spans that start together first): -1, 0 or 1. A start, or with
+ * equal starts an end, that is not a number answers 1 both ways, and null answers 0. */
+KIV_API int kiv_trace_span_compare(const kiv_trace_span* a, const kiv_trace_span* b);
+/* Sorts in place into that order, not stably. Every span is kept, and the tracks and
+ * depths come out in order, whatever times the spans hold. Nothing for a null array or
+ * a count below 2. */
+KIV_API void kiv_trace_spans_sort(kiv_trace_span* spans, int32_t count);
+
+/* ---- Trace view ---- */
+
+/* A vertical line with a flag and an optional label at a time; tone 0 draws in the
+ * muted text colour, others as kiv_theme_tone_color gives them. */
+typedef struct kiv_trace_marker {
+    const char* label;
+    double time; /* seconds */
+    int32_t tone;
+} kiv_trace_marker;
+
+/* A curve from the end of span `from` to the start of span `to` (indices into the
+ * span array); tone 0 draws in the accent (the foreground under the neutral accent). */
+typedef struct kiv_trace_link {
+    int32_t from;
+    int32_t to;
+    int32_t tone;
+    float width; /* px; <= 0: 1.25 */
+    uint8_t dashed;
+} kiv_trace_link;
+
+/* What one trace view frame did. */
+typedef struct kiv_trace_view_result {
+    uint8_t selection_changed; /* the selection differs from the call's start */
+    uint8_t view_changed;      /* any field of the viewport differs from the call's start */
+    int32_t hovered_span;      /* -1 none */
+    int32_t hovered_link;      /* index in the options' links, -1 none */
+} kiv_trace_view_result;
+
 /* The trace view's block under its id XOR 0x7a1e. The geom_ fields say where spans
  * were drawn in the frame geom_frame (kiv_trace_view_span_rect reads them); the
  * per-track arrays live in that frame's arena. */
 typedef struct kiv_trace_view_state {
-    kiv_spring anim;
+    kiv_spring anim; /* progress of the window's animation */
     uint8_t animating;
     double anim_from_start, anim_from_end;
     double anim_to_start, anim_to_end;
@@ -186,6 +249,90 @@ typedef struct kiv_trace_view_state {
     uint8_t* geom_track_collapsed;  /* per track: collapsed flag */
     int32_t geom_track_count;
 } kiv_trace_view_state;
+
+/* One track's label as drawn. */
+typedef struct kiv_trace_label {
+    const char* name; /* arena copy; "" for none */
+    int32_t first_row;
+    int32_t row_count;
+    uint8_t expandable; /* the track has rows below depth 0 */
+    uint8_t collapsed;
+} kiv_trace_label;
+
+/* One link as drawn: its curve (kiv_trace_link_curve), the times and visible rows of
+ * its ends, and its look. */
+typedef struct kiv_trace_link_path {
+    kiv_vec2 points[25];
+    double from_time; /* end of the source span */
+    double to_time;   /* start of the target span */
+    int32_t from_row, to_row;
+    int32_t index; /* in the options' links */
+    kiv_color color;
+    float width;
+    uint8_t dashed;
+    uint8_t highlighted;
+    uint8_t end_visible; /* the arrival lies within the time area, give or take 1 px */
+} kiv_trace_link_path;
+
+/* The trace view's draw record, built each frame in the frame arena. */
+typedef struct kiv_trace_draw {
+    kiv_span_bar* bars; /* the visible rows' bars, styled */
+    int32_t bar_count, bar_capacity;
+    uint8_t has_selected;
+    kiv_span_bar selected_bar;
+    double start, end; /* visible window */
+    double origin;     /* extent start, the ruler's zero */
+    float row_height;
+    float scroll;
+    float content_height; /* rows x row height */
+    float focus_fade;
+    uint8_t empty;        /* no spans */
+    uint32_t canvas_id;   /* wheel region (id XOR 0x7a1d), 0 while disabled */
+    float label_width;    /* 150, or 96 below 560 px */
+    float header_extra;   /* 0, or 18 when markers make the header 42 px */
+    kiv_trace_label* labels;
+    int32_t label_count;
+    kiv_trace_marker* markers; /* copies, labels in the arena */
+    int32_t marker_count;
+    double range_start, range_end;
+    int32_t hovered_label; /* track whose label is under the pointer, -1 none */
+    kiv_trace_link_path* paths;
+    int32_t path_count;
+    kiv_trace_view_state* state;
+} kiv_trace_draw;
+
+/* Lays the tracks out as rows: lanes (in the frame arena) from the sorted spans, each
+ * track's first row and row count (one when collapsed or empty, else its deepest depth
+ * + 1, the depth clamped to 4096), the layout's rows, and the time extent of the spans
+ * and the options' finite markers (0..1 with neither; an instant s gives s..s + 1).
+ * Reads spans, span_count, tracks (null: none collapsed) and track_count; options may
+ * be null. */
+KIV_API void kiv_trace_layout_lanes(kiv_ctx* ctx, kiv_trace_layout* layout, const kiv_trace_view_options* options);
+/* The span under (x, y), -1 none; *out_lane (may be null) the track whose rows hold y,
+ * also when x lies outside the time area, -1 when none. A pixel of slack on either
+ * side of a span, the nearer span winning and a tie going right; nothing on the last
+ * pixel line of a row. */
+KIV_API int32_t kiv_trace_hit_span(const kiv_trace_layout* layout, const kiv_trace_viewport* viewport, float x,
+                                   float y, int32_t* out_lane);
+/* The 25 points of a link's cubic curve from (x0, y0) to (x1, y1), leaving and arriving
+ * horizontally, both ends held within 80 px of the time area [left, right]; and
+ * whether the arrival lies within it, give or take 1 px. */
+KIV_API void kiv_trace_link_curve(kiv_trace_link_path* out, float x0, float y0, float x1, float y1, float left,
+                                  float right);
+
+/* A trace as a timeline: a label column of tracks, a time ruler, and each span a bar on
+ * its track's depth row. The wheel zooms and pans, a drag pans, a shift-drag measures,
+ * a click selects, a double click or Enter zooms to a span, F to everything, the
+ * arrows walk the span tree, a label click collapses a track. label null: "trace".
+ * tracks and spans may be null (the empty state, "No spans"); spans are sorted
+ * (kiv_trace_spans_sort). viewport and selected, when given, are the caller's (else
+ * the widget's own); the collapsed bytes of tracks are toggled in place. */
+KIV_API kiv_trace_view_result kiv_trace_view(kiv_ctx* ctx, const char* label, kiv_trace_track_info* tracks,
+                                             int32_t track_count, const kiv_trace_span* spans, int32_t span_count,
+                                             kiv_trace_viewport* viewport, int32_t* selected,
+                                             const kiv_trace_view_options* options);
+/* The draw callback (data: kiv_trace_draw). */
+KIV_API void kiv_trace_view_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Hex view ---- */
 

@@ -1,5 +1,5 @@
-// Small pieces the developer panels share: the run-status icon, dragging a property's
-// label to change its value, and the lookup of one track's spans at one depth.
+// Small pieces the developer panels share: the run-status icon and dragging a
+// property's label to change its value.
 #include <math.h>
 
 #include "internal.h"
@@ -16,13 +16,6 @@ struct kiv_prop_scrub_record {
 };
 
 constexpr float kiv_prop_scrub_threshold = 3.0f;
-
-// (track, depth) of a span against a key, track first: <0, 0, >0.
-int kiv_trace_span_key_order(const kiv_trace_span& s, int32_t track, int32_t depth) {
-    if (s.track != track) return s.track < track ? -1 : 1;
-    if (s.depth != depth) return s.depth < depth ? -1 : 1;
-    return 0;
-}
 
 } // namespace
 
@@ -91,31 +84,6 @@ void kiv_prop_label_scrub(kiv_ctx* ctx, uint32_t label_id, float* value, float m
 
 void kiv_prop_label_drag(kiv_ctx* ctx, uint32_t label_id, float* value, float min, float max, float step) {
     kiv_prop_label_scrub(ctx, label_id, value, min, max, step);
-}
-
-void kiv_trace_span_range(const kiv_trace_span* spans, const kiv_trace_track* lanes, int32_t track, int32_t depth,
-                          int32_t* out_first, int32_t* out_end) {
-    int32_t lo = 0, hi = 0;
-    if (spans && lanes && track >= 0) {
-        lo = lanes[track].first;
-        hi = lanes[track].end;
-        if (hi < lo) hi = lo;
-    }
-    int32_t a = lo, b = hi;
-    while (a < b) {
-        const int32_t mid = a + (b - a) / 2;
-        if (kiv_trace_span_key_order(spans[mid], track, depth) < 0) a = mid + 1;
-        else b = mid;
-    }
-    const int32_t first = a;
-    b = hi;
-    while (a < b) {
-        const int32_t mid = a + (b - a) / 2;
-        if (kiv_trace_span_key_order(spans[mid], track, depth) <= 0) a = mid + 1;
-        else b = mid;
-    }
-    if (out_first) *out_first = first;
-    if (out_end) *out_end = a;
 }
 
 } // extern "C"

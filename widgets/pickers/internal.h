@@ -16,6 +16,23 @@ struct kiv_picker_trigger {
     float hover;
 };
 kiv_picker_trigger kiv_picker_trigger_read(kiv_ctx* ctx, uint32_t id, uint32_t popup_id);
+// While a searchable dropdown is not open, the focus does not stay on its search field:
+// it goes back to the field (to nobody when the picker is disabled).
+void kiv_picker_hand_focus_back(kiv_ctx* ctx, uint32_t id, uint32_t query_id, bool disabled);
+// The id of a dropdown's search field ("#q" in the scope its popup opens).
+uint32_t kiv_picker_query_id(kiv_ctx* ctx, uint32_t popup_id);
+// A dropdown's search field ("Search", small, the search glyph) over `text`, taking the
+// focus in the frame after the popup opened.
+void kiv_picker_push_search(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_id, char* text, int32_t capacity,
+                            bool open);
+// Opens a dropdown's list ("#list" in the popup's scope): a scroll box across the popup
+// up to max_height tall; kiv_item_parent_pop closes it.
+void kiv_picker_list_begin(kiv_ctx* ctx, float max_height);
+// Whether a search (null or empty: none) hides a row's text: a row shows while its text
+// holds the search, letters A to Z in either case; an empty text never does.
+bool kiv_picker_search_hides(const char* text, const char* search);
+// "No results" in the muted colour, for a dropdown whose search keeps no row.
+void kiv_picker_push_no_results(kiv_ctx* ctx);
 
 // ---- Dialogs and sheets (modal.cpp) -----------------------------------------------------------
 

@@ -528,6 +528,68 @@ typedef struct kiv_select_state {
 KIV_API int kiv_select(kiv_ctx* ctx, const char* label, const char** items, int32_t count, int32_t* selected,
                        const kiv_select_options* options);
 
+/* ---- Colour picker ---------------------------------------------------------------- */
+
+/* The picker's block, under its id: the colour being edited in HSV, kept so that the
+ * hue survives while saturation or value is 0. */
+typedef struct kiv_color_picker_state {
+    float hue;        /* degrees, 0..360 */
+    float saturation; /* 0..1 */
+    float value;      /* 0..1 */
+    uint8_t initialised;  /* HSV was taken from a colour */
+    kiv_color last_color; /* the colour as the last call left it */
+} kiv_color_picker_state;
+
+/* What kiv_color_sv_draw reads (the square's item draw data). */
+typedef struct kiv_color_sv_data {
+    float hue, saturation, value;
+} kiv_color_sv_data;
+
+/* A swatch of *color and its hex code; a click opens a popup with a saturation and
+ * value square, a hue strip and eight presets. Edits write opaque RGB and keep the
+ * colour's alpha byte. True when any byte of *color changed during the call. A null
+ * color shows opaque black and changes nothing. */
+KIV_API int kiv_color_picker(kiv_ctx* ctx, const char* label, kiv_color* color);
+/* For the picker whose label hashes to id in its scope: takes the colour's HSV,
+ * records it as the last colour and opens the popup under the trigger. */
+KIV_API void kiv_color_picker_set(kiv_ctx* ctx, int32_t id, kiv_color color);
+/* An opaque colour of hue (degrees, folded into 0..360), saturation and value (each
+ * clamped to 0..1). */
+KIV_API kiv_color kiv_color_hsv_to_rgb(float hue, float saturation, float value);
+/* Item draw callbacks: the square (data a kiv_color_sv_data) and the hue strip (data
+ * the hue, a float in degrees). */
+KIV_API void kiv_color_sv_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_color_hue_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Multi select ------------------------------------------------------------------- */
+
+/* The multi select's block, under its id. */
+typedef struct kiv_multi_select_state {
+    float hover;     /* 0..1, smoothed */
+    char search[96]; /* the dropdown's search text, NUL-terminated */
+} kiv_multi_select_state;
+/* A row's block, under the row's id: its highlight and check amounts, 0..1. */
+typedef struct kiv_multi_select_row_state {
+    float highlight;
+    float check;
+} kiv_multi_select_row_state;
+
+/* A field showing the chosen items as chips with a remove button (max_chips of them,
+ * 3 when 0 or less, then a "+n" badge), or the placeholder ("Select" when null). A
+ * click, or Down under the keyboard focus, opens a dropdown with an optional search
+ * field, the chosen count with "Select all" or "Clear", and a row with a check box per
+ * item; a click on a row, or Enter or Space on the highlighted one, flips its byte. The
+ * highlight is the dropdown's menu state (kiv_menu_nav, under the multi select's id ^
+ * 0x4e7441): the first row when it opens, then the row the pointer moves over or Up and
+ * Down move it to.
+ * selected holds one byte per item, non-zero chosen. An item's text after "##" is not
+ * shown. True when the selection changed during the call. A null list or selected, or
+ * a negative count, shows no items. */
+KIV_API int kiv_multi_select(kiv_ctx* ctx, const char* label, const char* const* items, int32_t count,
+                             uint8_t* selected, const kiv_multi_select_options* options);
+/* Item draw callback of a row's check box; data points to its check amount (f32). */
+KIV_API void kiv_multi_select_check_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Dialogs, sheets and the modal layer ------------------------------------------- */
 
 /* The edge a sheet slides in from. */

@@ -66,14 +66,6 @@ void select_open_or_close(kiv_ctx* ctx, const kiv_interaction& in, uint32_t popu
     }
 }
 
-// While the popup is not open and searchable, the focus does not stay on its search
-// field: it goes back to the trigger (to nobody when the select is disabled).
-void select_hand_focus_back(kiv_ctx* ctx, uint32_t id, uint32_t query_id, bool disabled) {
-    if (!kiv_kit_has_focus(ctx, query_id)) return;
-    kiv_kit_focus_drop(ctx, query_id);
-    if (!disabled) kiv_kit_focus_take(ctx, id);
-}
-
 // The trigger's content: the chosen entry with its icon, or the placeholder, and the
 // chevron.
 void select_push_trigger_content(kiv_ctx* ctx, const char* const* items, int32_t count, int32_t current,
@@ -97,27 +89,13 @@ void select_push_trigger_content(kiv_ctx* ctx, const char* const* items, int32_t
 void select_push_popup_content(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_id, kiv_select_state* st,
                         const char* const* items, int32_t count, int32_t* current, const kiv_select_options& o,
                         bool open) {
-    const kiv_popup* p = kiv_popup_lookup(ctx, popup_id, 0);
-    if (o.searchable) {
-        if (open && p && p->opened_frame + 1 == kiv_ctx_frame_number(ctx)) kiv_kit_focus_take(ctx, query_id);
-        kiv_kit_box_open(ctx, 0, {.pad = {.top = 2.0f, .bottom = 4.0f}});
-        kiv_input_options field{};
-        field.placeholder = kSelectSearchPlaceholder;
-        field.size = KIV_SIZE_SM;
-        field.autofocus = open ? 1 : 0;
-        kiv_text_field(ctx, query_id, st->query, kSelectQueryBytes, &field, 0, 0, kSelectSearchGlyph);
-        kiv_item_parent_pop(ctx);
-    }
+    if (o.searchable) kiv_picker_push_search(ctx, popup_id, query_id, st->query, kSelectQueryBytes, open);
 
-    kiv_box_options list{};
-    list.width = kiv_grow;
-    list.max_height = kSelectListMaxHeight;
-    kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, kiv_subid_select_list), &list, 0);
-    const bool filtering = o.searchable && st->query[0] != 0;
+    kiv_picker_list_begin(ctx, kSelectListMaxHeight);
     int32_t shown = 0;
     for (int32_t i = 0; i < count; i++) {
         const char* entry = items[i] ? items[i] : "";
-        if (filtering && (!entry[0] || !kiv_text_contains_nocase(entry, st->query))) continue;
+        if (kiv_picker_search_hides(entry, o.searchable ? st->query : nullptr)) continue;
         shown++;
         kiv_id_push_int(ctx, i);
         kiv_menu_item_options row{};
@@ -126,17 +104,56 @@ void select_push_popup_content(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_i
         if (kiv_menu_item(ctx, entry, &row)) *current = i;
         kiv_id_pop(ctx);
     }
-    if (shown == 0) {
-        kiv_kit_box_open(ctx, 0, {.pad = {.top = 10.0f, .bottom = 10.0f, .left = 10.0f}});
-        kiv_kit_text(ctx, kSelectNoResults,
-                     {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),
-                      .color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED)});
-        kiv_item_parent_pop(ctx);
-    }
+    if (shown == 0) kiv_picker_push_no_results(ctx);
     kiv_item_parent_pop(ctx); // the list
 }
 
 } // namespace
+
+uint32_t kiv_picker_query_id(kiv_ctx* ctx, uint32_t popup_id) {
+    kiv_id_push_int(ctx, (int32_t)popup_id); // the scope the popup opens for its content
+    const uint32_t query_id = kiv_id_hash(ctx, kiv_subid_select_query);
+    kiv_id_pop(ctx);
+    return query_id;
+}
+
+void kiv_picker_push_search(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_id, char* text, int32_t capacity,
+                            bool open) {
+    const kiv_popup* p = kiv_popup_lookup(ctx, popup_id, 0);
+    if (open && p && p->opened_frame + 1 == kiv_ctx_frame_number(ctx)) kiv_kit_focus_take(ctx, query_id);
+    kiv_kit_box_open(ctx, 0, {.pad = {.top = 2.0f, .bottom = 4.0f}});
+    kiv_input_options field{};
+    field.placeholder = kSelectSearchPlaceholder;
+    field.size = KIV_SIZE_SM;
+    field.autofocus = open ? 1 : 0;
+    kiv_text_field(ctx, query_id, text, capacity, &field, 0, 0, kSelectSearchGlyph);
+    kiv_item_parent_pop(ctx);
+}
+
+void kiv_picker_list_begin(kiv_ctx* ctx, float max_height) {
+    kiv_box_options list{};
+    list.width = kiv_grow;
+    list.max_height = max_height;
+    kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, kiv_subid_select_list), &list, 0);
+}
+
+bool kiv_picker_search_hides(const char* text, const char* search) {
+    return search && search[0] && (!text[0] || !kiv_text_contains_nocase(text, search));
+}
+
+void kiv_picker_push_no_results(kiv_ctx* ctx) {
+    kiv_kit_box_open(ctx, 0, {.pad = {.top = 10.0f, .bottom = 10.0f, .left = 10.0f}});
+    kiv_kit_text(ctx, kSelectNoResults,
+                 {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_body),
+                  .color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED)});
+    kiv_item_parent_pop(ctx);
+}
+
+void kiv_picker_hand_focus_back(kiv_ctx* ctx, uint32_t id, uint32_t query_id, bool disabled) {
+    if (!kiv_kit_has_focus(ctx, query_id)) return;
+    kiv_kit_focus_drop(ctx, query_id);
+    if (!disabled) kiv_kit_focus_take(ctx, id);
+}
 
 extern "C" {
 
@@ -150,9 +167,7 @@ int kiv_select(kiv_ctx* ctx, const char* label, const char** items, int32_t coun
 
     const uint32_t id = kiv_id_hash(ctx, label);
     const uint32_t popup_id = id ^ kiv_salt_select_popup;
-    kiv_id_push_int(ctx, (int32_t)popup_id); // the scope the popup opens for its content
-    const uint32_t query_id = kiv_id_hash(ctx, kiv_subid_select_query);
-    kiv_id_pop(ctx);
+    const uint32_t query_id = kiv_picker_query_id(ctx, popup_id);
     kiv_select_state* st = kiv_kit_state_of<kiv_select_state>(ctx, id);
 
     kiv_interaction in;
@@ -181,14 +196,14 @@ int kiv_select(kiv_ctx* ctx, const char* label, const char** items, int32_t coun
     kiv_kit_set_last(ctx, id, trigger);
 
     const bool searching = open && o.searchable;
-    if (!searching) select_hand_focus_back(ctx, id, query_id, disabled);
+    if (!searching) kiv_picker_hand_focus_back(ctx, id, query_id, disabled);
     if (p && kiv_popup_begin(ctx, popup_id, id, KIV_PLACE_BOTTOM_START, 0.0f, kSelectPopupPad, 0.0f, 1)) {
         select_push_popup_content(ctx, popup_id, query_id, st, items, count, current, o, open);
         kiv_popup_end(ctx);
     }
     // A chosen row closes the popup in this very frame.
     p = kiv_popup_lookup(ctx, popup_id, 0);
-    if (!(p && p->open && o.searchable)) select_hand_focus_back(ctx, id, query_id, disabled);
+    if (!(p && p->open && o.searchable)) kiv_picker_hand_focus_back(ctx, id, query_id, disabled);
     return *current != before;
 }
 

@@ -161,9 +161,9 @@ typedef struct kiv_trace_view_options {
     kiv_size_spec width;
     float height;
     float row_height;
-    const void* markers;
+    const struct kiv_trace_marker* markers;
     int32_t marker_count;
-    const void* links;
+    const struct kiv_trace_link* links;
     int32_t link_count;
     const uint32_t* colors;
     int32_t color_count;
