@@ -52,6 +52,12 @@ int32_t kiv_adapt_sankey(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store
     return clicked >= 0 ? 1 : 0;
 }
 
+// A document gives a candlestick no candles and no overlay array (its overlay count
+// counts nothing): an empty price axis. One event while a candle is hovered.
+int32_t kiv_adapt_candlestick(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_candlestick(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_candlestick_options*)props) >= 0 ? 1 : 0;
+}
+
 // No rings from a document: the centre text and caption alone.
 int32_t kiv_adapt_activity_rings(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     const char* id = kiv_doc_node_id(node);

@@ -2030,7 +2030,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("board_link", kiv_board_link_options, board_link_props, kiv_kind_placeholder_emit),
     KIV_LEAF("button", kiv_button_options, button_props, kiv_adapt_button),
     KIV_LEAF("calendar_heatmap", kiv_calendar_heatmap_options, calendar_heatmap_props, kiv_adapt_calendar_heatmap),
-    KIV_LEAF("candlestick", kiv_candlestick_options, candlestick_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("candlestick", kiv_candlestick_options, candlestick_props, kiv_adapt_candlestick),
     KIV_LEAF("canvas", kiv_canvas_options, canvas_props, kiv_adapt_canvas),
     KIV_LEAF("canvas_controls", kiv_canvas_controls_options, canvas_controls_props, kiv_kind_placeholder_emit),
     KIV_LEAF("chat_composer", kiv_chat_composer_options, chat_composer_props, kiv_adapt_chat_composer),

@@ -1,6 +1,7 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
 // scatter and bubble charts, radial gauges, a live bar list, heatmaps, a treemap, waffles,
-// a radar chart, a funnel, split bars, a budget sankey, activity rings, sparklines, a
+// a radar chart, a funnel, split bars, a budget sankey, activity rings, sparklines, price
+// charts of candles (daily, and 200,000 minutes zoomed out into buckets), a
 // grouped table, a table sorted from its header, a 10,000-row data grid, a file tree
 // sorted and rearranged by drag and drop, readouts, dot displays, button groups, a tag
 // input, radio cards and a code input.
@@ -833,6 +834,85 @@ void flame_graph(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A random walk of prices: each candle opens at the last close.
+void price_walk(kiv_candle* out, int32_t n, float start, float step, uint32_t seed) {
+    float close = start;
+    for (int32_t i = 0; i < n; i++) {
+        seed = seed * 1664525u + 1013904223u;
+        const float move = ((float)((seed >> 9) % 2001u) / 1000.0f - 1.0f) * step;
+        const float open = close;
+        close = fmaxf(1.0f, open + move);
+        const float reach = step * (0.2f + (float)((seed >> 3) % 100u) / 160.0f);
+        out[i] = kiv_candle{open, fmaxf(open, close) + reach, fmaxf(0.5f, fminf(open, close) - reach), close,
+                            1.2e6f + (float)(seed % 2600000u) * (1.0f + fabsf(move) / step)};
+    }
+}
+
+// The mean of the last `span` closes, NaN until there are that many.
+void moving_average(const kiv_candle* candles, int32_t n, int32_t span, float* out) {
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; i++) {
+        sum += candles[i].close;
+        if (i >= span) sum -= candles[i - span].close;
+        out[i] = i + 1 >= span ? (float)(sum / span) : NAN;
+    }
+}
+
+// A year and a half of daily prices with volume and two moving averages, and 200,000
+// minutes opened zoomed out, where the candles merge into one-pixel buckets.
+void price_charts(kiv_ctx* ctx) {
+    constexpr int32_t kDays = 540, kMinutes = 200000;
+    static kiv_candle days[kDays], minutes[kMinutes];
+    static float fast[kDays], slow[kDays];
+    static char dates[kDays][8];
+    static const char* labels[kDays];
+    if (!labels[0]) {
+        price_walk(days, kDays, 120.0f, 2.2f, 11u);
+        price_walk(minutes, kMinutes, 80.0f, 0.18f, 5u);
+        moving_average(days, kDays, 20, fast);
+        moving_average(days, kDays, 50, slow);
+        static const int32_t month_days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        int32_t month = 0, day = 1;
+        for (int32_t i = 0; i < kDays; i++) {
+            snprintf(dates[i], sizeof dates[i], "%s %d", kMonthNames[month], day);
+            labels[i] = dates[i];
+            if (++day > month_days[month]) day = 1, month = (month + 1) % 12;
+        }
+    }
+    open_cards(ctx);
+    open_card(ctx, "Daily prices", grow());
+    const kiv_chart_series averages[] = {{"MA 20", fast, kDays, 0}, {"MA 50", slow, kDays, 0}};
+    kiv_candlestick_options daily{};
+    daily.height = 320;
+    daily.labels = labels;
+    daily.overlays = averages;
+    daily.overlay_count = 2;
+    const int32_t day = kiv_candlestick(ctx, "daily prices", days, kDays, &daily);
+    static char shown[96] = "Wheel zooms, drag or Shift+wheel pans; focus it for the arrow keys, = - and 0.";
+    if (day >= 0) snprintf(shown, sizeof shown, "%s: closed at %.2f.", labels[day], (double)days[day].close);
+    caption(ctx, shown);
+    kiv_item_close(ctx);
+    open_card(ctx, "200,000 minutes, zoomed out", grow());
+    // Opened showing every minute, so each pixel column is one bucket of them.
+    const uint32_t id = kiv_id_hash(ctx, "minute prices");
+    auto* view = (kiv_candlestick_view*)kiv_state_get(ctx, id ^ 0xCA4D2u, sizeof(kiv_candlestick_view));
+    if (!view->initialised) {
+        *view = kiv_candlestick_view{};
+        view->start = 0.0;
+        view->span = kMinutes;
+        view->last_count = kMinutes;
+        view->cursor = kMinutes - 1;
+        view->initialised = view->had_width = view->follow = 1;
+    }
+    kiv_candlestick_options minute{};
+    minute.height = 320;
+    minute.ohlc = 1;
+    kiv_candlestick(ctx, "minute prices", minutes, kMinutes, &minute);
+    caption(ctx, "Zoom in until the buckets part into OHLC bars.");
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 // A bubble chart of spend against return, sized by team; two clouds of points.
 void scatter_charts(kiv_ctx* ctx) {
     static const kiv_scatter_point campaigns[] = {{12, 18}, {25, 31}, {38, 29}, {44, 52}, {61, 48}, {72, 70}, {86, 64}};
@@ -979,6 +1059,7 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     data_grid(ctx);
     file_tree(ctx);
     flame_graph(ctx);
+    price_charts(ctx);
     instruments(ctx);
     form_widgets(ctx);
 }

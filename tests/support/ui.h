@@ -68,6 +68,18 @@ public:
         kiv_rect r = kiv_state_rect(ctx(), id);
         click_point(r.x + r.w * 0.5f, r.y + r.h * 0.5f, body);
     }
+    // The wheel over a point with modifiers held: one frame there (a widget registers
+    // where its wheel goes), the deltas, a second frame; then the modifiers let go.
+    // `run_frame` runs one frame of the widget under test.
+    template <typename RunFrame>
+    void wheel_at(kiv_vec2 p, float dx, float dy, int32_t mods, RunFrame run_frame) {
+        move(p.x, p.y);
+        kiv_input_key(ctx(), 0, 0, mods);
+        run_frame();
+        kiv_input_wheel(ctx(), dx, dy);
+        run_frame();
+        kiv_input_key(ctx(), 0, 0, 0);
+    }
     void key(int32_t key, int32_t mods = 0) {
         kiv_input_key(ctx(), key, 1, mods);
         kiv_input_key(ctx(), key, 0, mods);

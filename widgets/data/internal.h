@@ -73,6 +73,25 @@ inline kiv_vec2 kiv_radar_centre(float x, float y, float w, float size) {
 // the centre.
 float kiv_radar_reach(float value, float max);
 
+// ---- Candlestick chart (candlestick.cpp, candlestick_draw.cpp) ----------------------------
+
+// Where the candlestick's parts lie in its rectangle (logical pixels): the plot left of
+// the price-label column, the time labels under it, the volume pane at its foot.
+struct kiv_candle_geometry {
+    float x, top;   // the plot's left edge and top
+    float pw, ph;   // plot width and height
+    float vh;       // volume pane height, 0 without the pane
+    float d;        // price area height
+    float pb;       // price area bottom
+    float vt;       // volume pane top
+    double pitch;   // px a candle
+};
+kiv_candle_geometry kiv_candle_layout(kiv_rect r, float axis_width, double span, bool volume);
+// The y of a price in the price area of lo..hi.
+inline float kiv_candle_y(const kiv_candle_geometry& g, float lo, float hi, float v) {
+    return g.pb - (v - lo) / (hi - lo) * g.d;
+}
+
 // ---- Long series (chart_columns.cpp) ----------------------------------------------------
 
 // The samples a line through a long series needs to draw the same device pixels: per
@@ -180,6 +199,15 @@ float kiv_heatmap_cell_radius(float cell);
 void kiv_heatmap_outline(kiv_ctx* ctx, float x, float y, float cell, float opacity);
 // Opacity, anchor (the pointer) and bounds (last frame's rectangle) of a chart's card.
 void kiv_chart_card_place(kiv_ctx* ctx, kiv_chart_tooltip_card* card, float opacity, kiv_rect bounds);
+// Appends a row to a chart's card while it has fewer than eight (a null value shows
+// nothing); further rows are dropped.
+inline void kiv_chart_card_row(kiv_chart_tooltip_card& card, const char* label, const char* value, kiv_color swatch) {
+    if (card.row_count >= KIV_CHART_TOOLTIP_ROWS) return;
+    card.labels[card.row_count] = label;
+    card.values[card.row_count] = value ? value : "";
+    card.swatches[card.row_count] = swatch;
+    card.row_count++;
+}
 // The card of one item of a one-value chart: its label, "Value" with the swatch
 // (alpha 0: none) and "Share" of the total.
 void kiv_chart_item_card(kiv_ctx* ctx, kiv_chart_tooltip_card* card, const kiv_chart_item& item, const char* format,

@@ -1440,6 +1440,92 @@ KIV_API void kiv_sankey_layout(kiv_sankey_geometry* out, kiv_ctx* ctx, kiv_rect 
                                const char* format, int build_index);
 KIV_API void kiv_sankey_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Candlestick chart ---- */
+
+/* One period of a price series, caller-owned. */
+typedef struct kiv_candle {
+    float open;
+    float high;
+    float low;   /* a candle with high < low (or NaN) is not drawn, but keeps its place */
+    float close; /* close >= open makes the candle up */
+    float volume; /* <= 0 draws no volume bar */
+} kiv_candle;
+
+/* The chart's block in the state map, under its id. */
+typedef struct kiv_candlestick_state {
+    float fade;      /* card emphasis 0..1 */
+    int32_t hovered; /* candle under the pointer or the keyboard cursor this frame, -1 none */
+    int32_t shown;   /* candle last shown, kept while the card fades out */
+} kiv_candlestick_state;
+
+/* The chart's view, in the state map under id ^ 0xCA4D2. Positions are in candle
+ * units: candle i spans i .. i + 1. */
+typedef struct kiv_candlestick_view {
+    double start;       /* first visible position; may lie a little outside the data */
+    double span;        /* candles across the plot */
+    float lo, hi;       /* price range of the plot, moving toward the visible data */
+    float axis_width;   /* the price-label column right of the plot; 60 until measured */
+    float drag_x;       /* pointer x when the current drag began */
+    double drag_start;  /* start when the current drag began */
+    int32_t last_count; /* candle count of the previous call */
+    int32_t cursor;     /* keyboard cursor candle */
+    uint8_t initialised; /* the view has been fitted */
+    uint8_t had_width;   /* the fit used the item's real width */
+    uint8_t follow;      /* the view ends at the last candle, so new candles scroll in */
+    uint8_t keyboard;    /* the cursor, not the pointer, chooses the shown candle */
+} kiv_candlestick_view;
+
+#define KIV_CANDLESTICK_OVERLAYS 4     /* overlay lines at most */
+#define KIV_CANDLESTICK_TIME_LABELS 48 /* time-axis labels at most */
+
+/* A time-axis label of the draw record. */
+typedef struct kiv_candlestick_time_label {
+    float x;          /* from the plot's left edge */
+    const char* text; /* frame-arena copy */
+} kiv_candlestick_time_label;
+
+/* The draw record, in the frame arena. */
+typedef struct kiv_candlestick_data {
+    kiv_candle* candles; /* the visible slice of the caller's candles, or one bucket per pixel column */
+    int32_t count;
+    int32_t first;       /* caller's index of the first entry (0 for buckets) */
+    uint8_t buckets;     /* entries are one-pixel buckets */
+    uint8_t volume;      /* the volume pane is shown */
+    uint8_t ohlc;
+    double start, span;  /* the view */
+    float lo, hi;        /* the current price range */
+    float volume_max;    /* the largest volume among the entries */
+    float axis_width;
+    float* overlay_values; /* overlay k's value of entry j at k x count + j, NaN when missing */
+    int32_t overlay_count;
+    kiv_color overlay_colors[KIV_CANDLESTICK_OVERLAYS];
+    kiv_candlestick_time_label time_labels[KIV_CANDLESTICK_TIME_LABELS];
+    int32_t time_label_count;
+    int32_t shown;        /* caller's index of the candle with crosshair and card, -1 none */
+    float crosshair_y;
+    uint8_t crosshair_line; /* the horizontal crosshair and its price tag (pointer mode) */
+    float last_close;
+    uint8_t last_up;
+    uint8_t last_line;    /* the last-price line is drawn */
+    const char* format;   /* frame-arena copy of the format, or "%.2f" */
+    kiv_color up, down;
+    uint32_t plot_id;     /* id ^ 0xCA4D1, under which the wheel region is registered */
+    uint8_t wheel_region; /* register it (the chart is hovered or focused) */
+    float focus_ring;     /* 1 under a visible focus, else 0 */
+    kiv_chart_tooltip_card card;
+} kiv_candlestick_data;
+
+/* A price chart of candles (count <= 0 or null: none) with a volume pane, up to four
+ * overlay lines and time labels from the options. The wheel zooms about the pointer, a
+ * sideways or Shift wheel and drags pan, and under focus Left, Right, Home and End
+ * step a cursor (Shift: 10), "=" and "-" zoom and "0" shows everything. A null label
+ * means "candles". Returns the candle under the pointer (or the cursor while the keys
+ * lead), -1 for none. */
+KIV_API int32_t kiv_candlestick(kiv_ctx* ctx, const char* label, const kiv_candle* candles, int32_t count,
+                                const kiv_candlestick_options* options);
+/* Draw callback of the chart's item; data is a kiv_candlestick_data. */
+KIV_API void kiv_candlestick_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Activity rings ---- */
 
 #define KIV_ACTIVITY_RINGS_MAX 8

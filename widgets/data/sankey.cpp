@@ -218,14 +218,6 @@ int32_t sankey_hit(const kiv_sankey_geometry& g, kiv_vec2 p) {
     return hit;
 }
 
-void sankey_card_row(kiv_chart_tooltip_card& card, const char* label, const char* value, kiv_color swatch) {
-    if (card.row_count >= KIV_CHART_TOOLTIP_ROWS) return;
-    card.labels[card.row_count] = label;
-    card.values[card.row_count] = value ? value : "";
-    card.swatches[card.row_count] = swatch;
-    card.row_count++;
-}
-
 // The card of the shown element; a stale index leaves it without a title.
 void sankey_card(kiv_ctx* ctx, kiv_sankey_data* d, int32_t shown, const char* format) {
     const kiv_sankey_geometry& g = d->geometry;
@@ -233,9 +225,9 @@ void sankey_card(kiv_ctx* ctx, kiv_sankey_data* d, int32_t shown, const char* fo
     if (shown >= 0 && shown < g.node_count) {
         d->shown_node = shown;
         card.title = sankey_name(g, shown);
-        if (g.inflow[shown] > 0.0f) sankey_card_row(card, "In", kiv_chart_format_value(ctx, format, g.inflow[shown]), 0);
+        if (g.inflow[shown] > 0.0f) kiv_chart_card_row(card, "In", kiv_chart_format_value(ctx, format, g.inflow[shown]), 0);
         if (g.outflow[shown] > 0.0f)
-            sankey_card_row(card, "Out", kiv_chart_format_value(ctx, format, g.outflow[shown]), 0);
+            kiv_chart_card_row(card, "Out", kiv_chart_format_value(ctx, format, g.outflow[shown]), 0);
         return;
     }
     const int32_t k = shown - g.node_count;
@@ -243,9 +235,9 @@ void sankey_card(kiv_ctx* ctx, kiv_sankey_data* d, int32_t shown, const char* fo
     const kiv_sankey_flow& f = g.flows[k];
     d->shown_flow = k;
     card.title = kiv_arena_printf(ctx, "%s \xE2\x86\x92 %s", sankey_name(g, f.from), sankey_name(g, f.to));
-    sankey_card_row(card, "Flow", kiv_chart_format_value(ctx, format, f.value), sankey_node_color(ctx, g, d->colors, f.to));
+    kiv_chart_card_row(card, "Flow", kiv_chart_format_value(ctx, format, f.value), sankey_node_color(ctx, g, d->colors, f.to));
     if (g.outflow[f.from] > 0.0f)
-        sankey_card_row(card, "Of the source", kiv_chart_share_text(ctx, f.value, g.outflow[f.from]), 0);
+        kiv_chart_card_row(card, "Of the source", kiv_chart_share_text(ctx, f.value, g.outflow[f.from]), 0);
 }
 
 // The chains through the shown element: its upstream and downstream nodes, and the lit

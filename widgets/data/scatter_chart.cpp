@@ -157,14 +157,6 @@ bool scatter_locate(const kiv_scatter_series* series, int32_t count, int32_t glo
     return false;
 }
 
-void scatter_add_row(kiv_chart_tooltip_card& card, const char* label, const char* value, kiv_color swatch) {
-    if (card.row_count >= KIV_CHART_TOOLTIP_ROWS) return;
-    card.labels[card.row_count] = label;
-    card.values[card.row_count] = value;
-    card.swatches[card.row_count] = swatch;
-    card.row_count++;
-}
-
 void scatter_fill_card(kiv_ctx* ctx, kiv_scatter_chart_data* d, float fade, kiv_rect bounds, int32_t s, int32_t i) {
     const kiv_scatter_series& ser = d->series[s];
     const kiv_scatter_chart_options& o = d->options;
@@ -173,10 +165,10 @@ void scatter_fill_card(kiv_ctx* ctx, kiv_scatter_chart_data* d, float fade, kiv_
     card.title = ser.name ? ser.name : "";
     const char* x_name = scatter_has_text(o.x_label) ? o.x_label : "x";
     const char* y_name = scatter_has_text(o.y_label) ? o.y_label : "y";
-    scatter_add_row(card, x_name, kiv_chart_format_value(ctx, o.x_format, ser.points[i].x),
+    kiv_chart_card_row(card, x_name, kiv_chart_format_value(ctx, o.x_format, ser.points[i].x),
                     kiv_chart_color(ctx, ser.color, (uint32_t)s));
-    scatter_add_row(card, y_name, kiv_chart_format_value(ctx, o.y_format, ser.points[i].y), 0);
-    if (ser.sizes) scatter_add_row(card, "Size", kiv_chart_format_value(ctx, nullptr, scatter_size_of(ser, i)), 0);
+    kiv_chart_card_row(card, y_name, kiv_chart_format_value(ctx, o.y_format, ser.points[i].y), 0);
+    if (ser.sizes) kiv_chart_card_row(card, "Size", kiv_chart_format_value(ctx, nullptr, scatter_size_of(ser, i)), 0);
 }
 
 void scatter_draw_grid(kiv_ctx* ctx, const kiv_chart_plot& p, const kiv_scatter_chart_options& o, float s) {

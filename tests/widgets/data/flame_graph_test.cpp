@@ -87,14 +87,7 @@ protected:
         frame();
         return result;
     }
-    void wheel(float dx, float dy, int32_t mods, kiv_vec2 p) {
-        ui.move(p.x, p.y);
-        kiv_input_key(ctx, 0, 0, mods);
-        frame();
-        kiv_input_wheel(ctx, dx, dy);
-        frame();
-        kiv_input_key(ctx, 0, 0, 0);
-    }
+    void wheel(float dx, float dy, int32_t mods, kiv_vec2 p) { ui.wheel_at(p, dx, dy, mods, [&] { frame(); }); }
     void settle() { frames(90); }
 };
 

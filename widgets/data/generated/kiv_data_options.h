@@ -60,7 +60,7 @@ typedef struct kiv_candlestick_options {
     float height;
     const char* const* labels;
     const char* format;
-    const void* overlays;
+    const struct kiv_chart_series* overlays;
     int32_t overlay_count;
     uint8_t no_volume;
     uint8_t ohlc;
