@@ -171,3 +171,29 @@ int32_t kiv_adapt_ticker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void
     kiv_ticker(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_ticker_options*)props);
     return 0;
 }
+
+// A document comment has no like count or flag: the toggle reports its click alone.
+// The shown text is the author and the body.
+int32_t kiv_adapt_comment(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* text = kiv_doc_node_text(node);
+    return (int32_t)kiv_comment(ctx, kiv_doc_node_id(node), text, text, (const kiv_comment_options*)props);
+}
+
+int32_t kiv_adapt_typing_indicator(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_typing_indicator(ctx, kiv_doc_node_text(node));
+    return 0;
+}
+
+// No people from a document: the pill's frame over the node's empty user block.
+int32_t kiv_adapt_presence_pill(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* users = (const kiv_presence_user*)kiv_doc_scratch(ctx, store, node, 48);
+    kiv_presence_pill(ctx, kiv_doc_node_id(node), users, 0, (const kiv_presence_pill_options*)props);
+    return 0;
+}
+
+// Cursors need positions a document cannot give: the node keeps its block of 48 people
+// for a host and draws nothing.
+int32_t kiv_adapt_live_cursors(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void*) {
+    kiv_doc_scratch(ctx, store, node, 48);
+    return 0;
+}

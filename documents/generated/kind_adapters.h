@@ -26,6 +26,7 @@ int32_t kiv_adapt_checklist(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* st
 int32_t kiv_adapt_chip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_code_block(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_code_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_comment(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_commit_graph(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_confirm_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_confirm_popover(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -65,6 +66,7 @@ int32_t kiv_adapt_knob(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, 
 int32_t kiv_adapt_level_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_line_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_list_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_live_cursors(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_loader(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_log_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_markdown(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -81,6 +83,7 @@ int32_t kiv_adapt_now_playing(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
 int32_t kiv_adapt_number(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_number_roll(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_pattern_meter(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_presence_pill(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_progress(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_prompt_suggestions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_radar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -257,3 +260,4 @@ int32_t kiv_adapt_tooltip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* stor
 int32_t kiv_adapt_tree_clicked(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_table_name(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_tree_table_row(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_typing_indicator(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

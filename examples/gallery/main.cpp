@@ -57,7 +57,8 @@ constexpr GalleryPage kPages[] = {
      page_containers},
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
-     "response actions rating model picker voice note wave composer send attachment recording",
+     "response actions rating model picker voice note wave composer send attachment recording presence pill "
+     "avatar group live cursors typing indicator comment thread reply like",
      page_chat},
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
      page_creative},

@@ -12,6 +12,7 @@
 // waveform, the voice orb in each mode and a live voice session.
 #include "gallery.h"
 
+#include "widgets/canvas/kiv_canvas.h"
 #include "widgets/chat/kiv_chat.h"
 #include "widgets/data/kiv_data.h"
 
@@ -544,6 +545,67 @@ void compare_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// People in a shared document: who is here, where their pointers are, who is writing,
+// and a thread of comments three deep.
+kiv_presence_user people_users[7] = {
+    {"Ada Lovelace", 0, 0, 60.0f, 40.0f, "Moving the legend up", 1, 0, 0},
+    {"Grace Hopper", 0, 0, 180.0f, 90.0f, nullptr, 0, 0, 0},
+    {"Alan Turing", 0, 0, 90.0f, 130.0f, nullptr, 0, 1, 0},
+    {"Edsger Dijkstra", 0, KIV_TONE_TEAL, 0, 0, nullptr, 0, 0, 0},
+    {"Barbara Liskov", 0, 0, 0, 0, nullptr, 0, 0, 0},
+    {"Ken Thompson", 0, 0, 0, 0, nullptr, 0, 0, 0},
+    {"Margaret Hamilton", 0, 0, 0, 0, nullptr, 0, 0, 0},
+};
+int32_t comment_likes[3] = {4, 1, 0};
+uint8_t comment_liked[3] = {1, 0, 0};
+
+void board_grid(kiv_ctx* ctx, const kiv_rect* r, void*) {
+    for (float x = r->x + 12.0f; x < r->x + r->w; x += 24.0f)
+        for (float y = r->y + 12.0f; y < r->y + r->h; y += 24.0f)
+            kiv_draw_circle(ctx, kiv_vec2{x, y}, 1.0f, KIV_COLOR_TOKEN(KIV_PAL_BORDER));
+}
+
+void people_card(kiv_ctx* ctx) {
+    open_card(ctx, "People", grow());
+    kiv_presence_pill_options pill{};
+    pill.max_visible = 5;
+    kiv_presence_pill(ctx, "room", people_users, 7, &pill);
+    kiv_tooltip(ctx, "Seven people in this document");
+    const kiv_avatar_group_user team[6] = {{"Ada Lovelace", 0, 0, 0},
+                                           {"Grace Hopper", KIV_COLOR_TOKEN(KIV_PAL_WARNING), 0, 0},
+                                           {"Alan Turing", 0xFF3C8CE6u, 0, 1},
+                                           {"Edsger Dijkstra", 0, 0, 0},
+                                           {"Barbara Liskov", 0, 0, 0},
+                                           {"Ken Thompson", 0, 0, 0}};
+    kiv_avatar_group_users(ctx, "team", team, 6, 4, 30.0f);
+
+    // Two of the pointers wander on slow loops; the board is the widget they sit over.
+    const float t = (float)kiv_ctx_time(ctx);
+    people_users[0].x = 70.0f + 40.0f * cosf(t * 0.7f);
+    people_users[0].y = 40.0f + 20.0f * sinf(t * 0.7f);
+    people_users[1].x = 200.0f + 30.0f * sinf(t * 0.5f);
+    kiv_canvas_simple(ctx, "board", grow(), fixed(180.0f), board_grid, nullptr, 0);
+    kiv_live_cursors(ctx, "board-cursors", people_users, 3, nullptr);
+    kiv_ctx_request_wake(ctx, 0.05f);
+
+    kiv_typing_indicator(ctx, "Grace Hopper");
+    const char* authors[3] = {"Ada Lovelace", "Grace Hopper", "Alan Turing"};
+    const char* bodies[3] = {"Should the legend sit above the chart?", "Yes, it hides the last bar now.",
+                             "Agreed; I moved it in the draft."};
+    const char* labels[3] = {"thread-0", "thread-1", "thread-2"};
+    for (int32_t i = 0; i < 3; i++) {
+        kiv_comment_options o{};
+        o.depth = i;
+        o.time = i == 0 ? "2 h" : "1 h";
+        o.edited = i == 2;
+        o.badge = i == 0 ? "Author" : nullptr;
+        o.likes = &comment_likes[i];
+        o.liked = &comment_liked[i];
+        kiv_comment(ctx, labels[i], authors[i], bodies[i], &o);
+    }
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_chat(kiv_ctx* ctx, Gallery*) {
@@ -566,5 +628,8 @@ void page_chat(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     citations_card(ctx);
     media_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    people_card(ctx);
     kiv_item_close(ctx);
 }

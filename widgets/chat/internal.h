@@ -40,3 +40,7 @@ int32_t kiv_effect_text(kiv_ctx* ctx, const char* text, int32_t font, float size
                         kiv_size_spec width);
 // An ASCII digit: the number texts of the counter and the number roll.
 inline bool kiv_chat_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The fill and ink of a chat bubble: the accent (or primary) for the author's own, a
+// muted surface for the others' (the typing indicator's bubble takes theirs).
+void kiv_chat_bubble_colors(kiv_ctx* ctx, bool mine, kiv_color* fill, kiv_color* ink);

@@ -616,6 +616,120 @@ KIV_API uint32_t kiv_chat_composer(kiv_ctx* ctx, const char* label, char* buffer
  * enabled and clicked or activated by Enter or Space. */
 KIV_API int kiv_send_button(kiv_ctx* ctx, kiv_spring* press, uint32_t id, int enabled, int busy);
 
+/* ---- People: identity colours, presence pill, avatar group, live cursors ---------------- */
+
+/* One person of a shared document or call (caller-owned array element). */
+typedef struct kiv_presence_user {
+    const char* name;      /* UTF-8, may be null: initials, tooltip, derived colour */
+    kiv_color color;       /* a literal (alpha above 0), a token, or 0: derived */
+    int32_t tone;          /* KIV_TONE_*, used when color gives none; 0: from the name */
+    float x, y;            /* pointer position for the live cursors */
+    const char* message;   /* short message beside the live cursor, may be null */
+    uint8_t active;        /* speaking or editing */
+    uint8_t away;          /* drawn at 55 %, tooltip "name (away)" */
+    uint64_t avatar_image; /* texture of the avatar disc; 0: initials */
+} kiv_presence_user;
+
+/* One member of kiv_avatar_group_users. */
+typedef struct kiv_avatar_group_user {
+    const char* name;
+    kiv_color color; /* literal, token or 0 */
+    uint64_t avatar_image;
+    uint8_t away;
+} kiv_avatar_group_user;
+
+/* Draw data of one pill avatar (frame arena). */
+typedef struct kiv_presence_avatar_data {
+    kiv_color color;      /* the person's colour */
+    kiv_color ring;       /* the cutting ring (surface) */
+    uint64_t texture;     /* 0: a disc in the person's colour */
+    uint8_t featured;     /* outlined: the featured active person */
+    float diameter;
+} kiv_presence_avatar_data;
+
+/* Draw data of the activity bars (frame arena). */
+typedef struct kiv_presence_activity_data {
+    kiv_color color;
+    float phase; /* 0..1 of the one-second cycle */
+    uint8_t still;
+} kiv_presence_activity_data;
+
+/* The identity colour of a person: the literal colour, else the token's slot, else the
+ * tone's colour, else one of six tones picked by a hash of the name (violet without one). */
+KIV_API kiv_color kiv_person_color(kiv_ctx* ctx, const kiv_presence_user* user);
+/* A rounded pill of overlapping avatars, a "+n" chip past max_visible and, when someone
+ * active is not away, activity bars and their name. Afterwards the pill is the last item. */
+KIV_API void kiv_presence_pill(kiv_ctx* ctx, const char* label, const kiv_presence_user* users, int32_t count,
+                               const kiv_presence_pill_options* options);
+KIV_API void kiv_presence_avatar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_presence_activity_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A stack of bordered avatars that springs apart while hovered, each with a tooltip of
+ * its name; max_visible below 1 means 5, size 0 or less 30. */
+KIV_API void kiv_avatar_group_users(kiv_ctx* ctx, const char* label, const kiv_avatar_group_user* users,
+                                    int32_t count, int32_t max_visible, float size);
+
+/* Glided pointer of one person, kept at the person's id. */
+typedef struct kiv_live_cursor_state {
+    float x, vx, y, vy;
+    float alpha; /* visibility 0..1 */
+    uint8_t ready;
+} kiv_live_cursor_state;
+
+/* One person's cursor as drawn this frame. */
+typedef struct kiv_live_cursor_draw {
+    float x, y, alpha;
+    kiv_color color;
+    kiv_color tag_text;
+    const char* name;    /* frame-arena copies, null when absent */
+    const char* message;
+} kiv_live_cursor_draw;
+
+/* Draw data of the cursors overlay (frame arena). */
+typedef struct kiv_live_cursors_frame {
+    int32_t target;
+    int32_t count;
+    kiv_live_cursor_draw* people;
+    float pan_x, pan_y, zoom;
+    uint8_t has_view;
+} kiv_live_cursors_frame;
+
+/* Other people's pointers over the widget built just before: an arrow, a name tag and a
+ * message bubble each, gliding to the reported positions (through options->view, a
+ * kiv_canvas_view*, when set) and fading while away. */
+KIV_API void kiv_live_cursors(kiv_ctx* ctx, const char* label, const kiv_presence_user* users, int32_t count,
+                              const kiv_live_cursors_options* options);
+KIV_API void kiv_live_cursors_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Typing indicator and comments ------------------------------------------------------- */
+
+/* Draw data of the typing dots (frame arena). */
+typedef struct kiv_typing_dots {
+    double time; /* 0 with animations off */
+    kiv_color color;
+} kiv_typing_dots;
+
+/* Bottom edge of the avatar of the comment last drawn at each depth 0..7, per context. */
+typedef struct kiv_comment_threads {
+    float level[8];
+} kiv_comment_threads;
+
+/* Draw data of a comment's thread line (frame arena). */
+typedef struct kiv_comment_thread_data {
+    kiv_color color;
+    int32_t depth;
+    float indent, avatar;
+    float parent_indent, parent_avatar;
+    kiv_comment_threads* threads;
+} kiv_comment_thread_data;
+
+/* Somebody is writing: avatar, a bubble of three bouncing dots, "name is typing". */
+KIV_API void kiv_typing_indicator(kiv_ctx* ctx, const char* name);
+KIV_API void kiv_typing_dots_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* One entry of a threaded discussion. Result bits: 1 the like toggled, 2 "Reply". */
+KIV_API uint32_t kiv_comment(kiv_ctx* ctx, const char* label, const char* author, const char* body,
+                             const kiv_comment_options* options);
+KIV_API void kiv_comment_threads_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 #ifdef __cplusplus
 }
 #endif

@@ -74,21 +74,6 @@ void push_header(kiv_ctx* ctx, const kiv_chat_message_options& o) {
     kiv_item_parent_pop(ctx);
 }
 
-// The bubble's fill and ink: the accent (or primary) for the author's own, a muted
-// surface for the others.
-void bubble_colors(kiv_ctx* ctx, bool mine, kiv_color* fill, kiv_color* ink) {
-    const bool neutral = kiv_theme_accent(ctx) == 0;
-    if (mine) {
-        *fill = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY : KIV_PAL_ACCENT);
-        *ink = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_ACCENT_FOREGROUND);
-        return;
-    }
-    *fill = kiv_theme_dark(ctx) ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE),
-                                                kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkBubbleTint)
-                                : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
-    *ink = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
-}
-
 // The bubble's corners (top-left, top-right, bottom-right, bottom-left): small on the
 // author's side where the group goes on.
 void bubble_radii(const kiv_chat_message_options& o, float* radii) {
@@ -139,7 +124,7 @@ float widest_line(kiv_ctx* ctx, uint32_t row_id, bool mine, const char* text, fl
 void push_bubble(kiv_ctx* ctx, const char* text, const place_bytes& place, const kiv_chat_message_options& o,
                  uint32_t row_id) {
     kiv_color fill, ink;
-    bubble_colors(ctx, o.mine, &fill, &ink);
+    kiv_chat_bubble_colors(ctx, o.mine, &fill, &ink);
     const int32_t bubble = kiv_kit_box_open(ctx, 0, {.pad = kiv_pad_xy(kBubblePadX, 8.0f), .fill = fill});
     bubble_radii(o, kiv_item_at(ctx, bubble)->radii);
     if (o.markdown) {
@@ -168,6 +153,21 @@ void push_status(kiv_ctx* ctx, const kiv_chat_message_options& o) {
 }
 
 } // namespace
+
+// The bubble's fill and ink: the accent (or primary) for the author's own, a muted
+// surface for the others.
+void kiv_chat_bubble_colors(kiv_ctx* ctx, bool mine, kiv_color* fill, kiv_color* ink) {
+    const bool neutral = kiv_theme_accent(ctx) == 0;
+    if (mine) {
+        *fill = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY : KIV_PAL_ACCENT);
+        *ink = kiv_palette_get(ctx, neutral ? KIV_PAL_PRIMARY_FOREGROUND : KIV_PAL_ACCENT_FOREGROUND);
+        return;
+    }
+    *fill = kiv_theme_dark(ctx) ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE),
+                                                kiv_palette_get(ctx, KIV_PAL_FOREGROUND), kDarkBubbleTint)
+                                : kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED);
+    *ink = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
+}
 
 extern "C" {
 
