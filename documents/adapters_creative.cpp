@@ -17,3 +17,36 @@ int32_t kiv_adapt_curve_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     kiv_curve_editor(ctx, kiv_doc_node_id(node), keys, &count, 0, &o);
     return 0;
 }
+
+// A document hands the card no image: it shows its placeholder under the scrim.
+int32_t kiv_adapt_result_card(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_result_card(ctx, kiv_doc_node_id(node), 0, kiv_doc_node_text(node), (const kiv_result_card_options*)props) &
+           0xFF;
+}
+
+// No selection flags nor actions come from a document, so the bar stays hidden. Its
+// -1 means nothing happened: it reports no event (read as one, every hidden bar would
+// be the frame's last event).
+int32_t kiv_adapt_selection_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    kiv_action_item* actions = (kiv_action_item*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_action_item));
+    const int32_t result =
+        kiv_selection_bar(ctx, kiv_doc_node_id(node), 0, actions, 0, (const kiv_selection_bar_options*)props);
+    return result == -1 ? 0 : result;
+}
+
+int32_t kiv_adapt_selection_ring(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void* props) {
+    kiv_selection_ring(ctx, 0, (const kiv_selection_ring_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_status_tag(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_status_tag(ctx, kiv_doc_node_text(node), KIV_STATUS_PENDING, (const kiv_status_tag_options*)props) & 0xFF;
+}
+
+// A document has no steps to give a tour: the node keeps its step and its block for a
+// host that runs the tour under the same id, and shows nothing.
+int32_t kiv_adapt_tour(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void*) {
+    kiv_doc_bound_int(ctx, store, node);
+    kiv_doc_scratch(ctx, store, node, 32);
+    return 0;
+}

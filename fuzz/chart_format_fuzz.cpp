@@ -1,11 +1,13 @@
 // Number formats as layout documents give them: any bytes as the format of a chart
-// value. A format the kit accepts must write exactly what the C library writes in the
-// C locale; any other is refused and the value gets its magnitude text.
+// value, and as the count format of a selection bar (one integer) or a tour (two). A
+// format the kit accepts must write exactly what the C library writes in the C
+// locale; any other is refused and the value gets its magnitude text.
 #include "fuzz_context.h"
 #include "fuzz_input.h"
 #include "widgets/data/kiv_data.h"
 #include "widgets/kit.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -22,6 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const char* text = kiv_kit_format_number(ctx, format.c_str(), (double)value)) {
         std::string expected((size_t)snprintf(nullptr, 0, format.c_str(), (double)value) + 1, '\0');
         snprintf(expected.data(), expected.size(), format.c_str(), (double)value);
+        if (strcmp(text, expected.c_str()) != 0) abort();
+    }
+    // The integer shapes: the same bytes with one and with two values.
+    const int64_t count = isfinite(value) && fabsf(value) < 2e9f ? (int64_t)value : 7;
+    const int64_t counts[2] = {count, -count / 3};
+    for (int32_t n = 1; n <= 2; n++) {
+        const char* text = kiv_kit_format_ints(ctx, format.c_str(), counts, n);
+        // The C library takes int for %d; the kit's own l and ll widths are not compared.
+        if (!text || format.find('l') != std::string::npos) continue;
+        std::string expected((size_t)snprintf(nullptr, 0, format.c_str(), (int)counts[0], (int)counts[1]) + 1, '\0');
+        snprintf(expected.data(), expected.size(), format.c_str(), (int)counts[0], (int)counts[1]);
         if (strcmp(text, expected.c_str()) != 0) abort();
     }
     kiv_ctx_end_frame(ctx);

@@ -374,6 +374,8 @@ void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id) {
 
 bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id) { return id != 0 && ctx->focus_id == id; }
 
+bool kiv_kit_focus_ring_shown(const kiv_ctx* ctx) { return ctx->focus_id != 0 && ctx->focus_visible; }
+
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id) { ctx->focus_id = id; }
 
 void kiv_kit_focus_take_hidden(kiv_ctx* ctx, uint32_t id) {

@@ -392,6 +392,8 @@ void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id);
 
 // Whether the id holds the keyboard focus.
 bool kiv_kit_has_focus(const kiv_ctx* ctx, uint32_t id);
+// Whether any widget holds the keyboard focus with its ring shown (it came by keys).
+bool kiv_kit_focus_ring_shown(const kiv_ctx* ctx);
 // Gives the id the focus at once (not at its next registration, as kiv_focus_set does).
 void kiv_kit_focus_take(kiv_ctx* ctx, uint32_t id);
 // The same with the focus ring hidden, as after a press: a widget that hands its focus
@@ -534,6 +536,12 @@ void kiv_kit_popup_scopes_drop(kiv_ctx* ctx);
 // locale and on every build ("1.5", "1e+09", "nan", "-inf"). An arena string, or null
 // when the format is refused.
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value);
+// Integers through a checked printf-style format: literal text, "%%" and exactly
+// `count` integer conversions (d or i, the flags "-+ 0", a width and a precision of at
+// most 127 each, an optional l or ll) pass; "%s", "%n", "*", floating conversions and
+// a different number of conversions are refused. The values fill the conversions in
+// order. An arena string, or null when the format is refused.
+char* kiv_kit_format_ints(kiv_ctx* ctx, const char* format, const int64_t* values, int32_t count);
 // The whole text as one number, read as strtod reads it in the "C" locale, so a typed
 // "2.5" means the same under every locale (an overflow reads as infinite); false when
 // the text is empty or anything is left after the number.

@@ -9,6 +9,7 @@
 #include "documents/internal.h" // kiv_doc_json_number_prefix
 
 #include <charconv>
+#include <stdio.h>
 #include <stdlib.h>
 #include <math.h>
 
@@ -179,7 +180,77 @@ int32_t copy_literal(char* out, const char* f, int32_t from, int32_t to) {
     return k;
 }
 
+// One integer conversion of a checked format, rebuilt for snprintf: flags, width,
+// precision and "lld" only, so nothing the caller wrote reaches the C runtime as a
+// directive.
+bool parse_int_conversion(const char* f, int32_t* i, char* spec) {
+    int32_t k = 0;
+    spec[k++] = '%';
+    // Each flag once, however often it is repeated.
+    static constexpr char kFlags[] = "-+ 0";
+    bool seen[4] = {};
+    for (const char* at; f[*i] && (at = strchr(kFlags, f[*i])); (*i)++)
+        if (!seen[at - kFlags]) {
+            seen[at - kFlags] = true;
+            spec[k++] = f[*i];
+        }
+    int32_t width = 0, precision = -1;
+    if (!read_count(f, i, kMaxWidth, &width)) return false;
+    if (f[*i] == '.') {
+        (*i)++;
+        if (!read_count(f, i, kMaxPrecision, &precision)) return false;
+    }
+    if (f[*i] == 'l') (*i)++;
+    if (f[*i] == 'l') (*i)++;
+    if (f[*i] != 'd' && f[*i] != 'i') return false;
+    (*i)++;
+    if (width > 0) k += snprintf(spec + k, 24, "%d", (int)width);
+    if (precision >= 0) k += snprintf(spec + k, 24, ".%d", (int)precision);
+    memcpy(spec + k, "lld", 4);
+    return true;
+}
+
 } // namespace
+
+char* kiv_kit_format_ints(kiv_ctx* ctx, const char* format, const int64_t* values, int32_t count) {
+    if (!format || count < 0) return nullptr;
+    // Two passes over the same checks: the first measures, the second writes.
+    char* out = nullptr;
+    for (int pass = 0; pass < 2; pass++) {
+        uint64_t at = 0;
+        int32_t used = 0;
+        for (int32_t i = 0; format[i];) {
+            if (format[i] != '%') {
+                if (out) out[at] = format[i];
+                at++;
+                i++;
+                continue;
+            }
+            if (format[i + 1] == '%') {
+                if (out) out[at] = '%';
+                at++;
+                i += 2;
+                continue;
+            }
+            char spec[40];
+            i++;
+            if (used >= count || !parse_int_conversion(format, &i, spec)) return nullptr;
+            char digits[kMaxWidth + kMaxPrecision + 24];
+            const int n = snprintf(digits, sizeof digits, spec, (long long)values[used++]);
+            if (n < 0) return nullptr;
+            if (out) memcpy(out + at, digits, (size_t)n);
+            at += (uint64_t)n;
+        }
+        if (used != count) return nullptr;
+        if (out) {
+            out[at] = 0;
+            return out;
+        }
+        out = (char*)kiv_arena_alloc_unfilled(ctx, at + 1);
+        if (!out) return nullptr;
+    }
+    return out;
+}
 
 bool kiv_kit_format_shows_number(const char* format) {
     number_conversion c;

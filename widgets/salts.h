@@ -307,6 +307,7 @@
     X(image_viewer, wheel, 0x0001a6e1u) \
     X(image_viewer, toolbar, 0x0001a6e2u) \
     X(tour, card, 0x0000ca2du) \
+    X(tour, blocker, 0x000007b0u)        /* plus the blocker's index */ \
     X(step_slider, track, 0x000057e9u) \
     X(aspect_picker, chips, 0x000a5ec7u) \
     X(palette_strip, strip, 0x00009a11u) \
@@ -417,6 +418,7 @@
     X(gradient_editor, picker, "##color") \
     X(canvas_controls, zoom, "#zoom") \
     X(selection_bar, clear, "#clear") \
+    X(tour, close, "End the tour") \
     X(connector, label, "##label")
 // clang-format on
 

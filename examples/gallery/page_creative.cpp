@@ -1,9 +1,11 @@
 // Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
-// axis formats, and narrow, where its inspector stacks.
+// axis formats, and narrow, where its inspector stacks; generated results picked with
+// rings and a selection bar, status tags, and a tour over the page.
 #include "gallery.h"
 #include "widgets/creative/kiv_creative.h"
 
 #include <math.h>
+#include <stdio.h>
 
 namespace {
 
@@ -23,6 +25,13 @@ struct Creative {
     };
     int32_t volume_count = 3;
     int32_t edits = 0;
+    // The results: three pictures, the picked ones, and what the bar last did.
+    uint64_t pictures[3] = {};
+    uint8_t picked[3] = {1, 0, 1};
+    char bar_action[64] = "";
+    uint8_t removed[2] = {};
+    int32_t tour_step = -1;
+    uint32_t tour_result = 0;
 };
 
 Creative state;
@@ -62,6 +71,108 @@ void narrow_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+
+// A 96 x 64 picture: a sky of the hue over a hill, so the three cards tell apart.
+uint64_t result_picture(kiv_ctx* ctx, float hue) {
+    static uint8_t rgba[96 * 64 * 4];
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 96; x++) {
+            uint8_t* p = rgba + (y * 96 + x) * 4;
+            const bool ground = (float)y > 42.0f + 8.0f * sinf((float)x * 0.09f + hue);
+            const float t = (float)y / 64.0f;
+            p[0] = (uint8_t)(ground ? 30 : 120 + 120 * fabsf(sinf(hue)) * (1 - t));
+            p[1] = (uint8_t)(ground ? 70 : 90 + 100 * t);
+            p[2] = (uint8_t)(ground ? 50 : 140 + 100 * fabsf(cosf(hue)) * (1 - t));
+            p[3] = 255;
+        }
+    return kiv_texture_create(ctx, 96, 64, rgba);
+}
+
+void results_card(kiv_ctx* ctx) {
+    open_card(ctx, "Results", grow());
+    if (!state.pictures[0])
+        for (int i = 0; i < 3; i++) state.pictures[i] = result_picture(ctx, 0.9f + 1.3f * (float)i);
+    static const char* const titles[3] = {"Harbour at dawn", "Valley, overcast", "Dunes"};
+    static const char* const badges[3] = {"Upscaled", "", "Draft"};
+    static const int32_t tones[3] = {KIV_TONE_SUCCESS, 0, KIV_TONE_WARNING};
+    kiv_box_options grid{};
+    grid.dir = KIV_ROW;
+    grid.gap = 14;
+    grid.wrap = 1;
+    grid.width = grow();
+    open_box(ctx, kiv_id_hash(ctx, "results-grid"), grid);
+    for (int i = 0; i < 3; i++) {
+        kiv_id_push_int(ctx, i);
+        kiv_result_card_options o{};
+        o.caption = i == 1 ? "Seed 4411 \xC2\xB7 28 steps" : "Seed 1290 \xC2\xB7 40 steps";
+        o.badge = badges[i];
+        o.badge_tone = tones[i];
+        o.image_w = 96;
+        o.image_h = 64;
+        o.width = fixed(180.0f);
+        o.aspect = 1.1f;
+        if (kiv_result_card(ctx, "result", state.pictures[i], titles[i], &o)) state.picked[i] ^= 1;
+        if (state.picked[i]) {
+            kiv_selection_ring_options ring{};
+            ring.name = i == 0 ? "Kept" : nullptr;
+            kiv_selection_ring(ctx, 0, &ring);
+        }
+        kiv_id_pop(ctx);
+    }
+    kiv_item_close(ctx);
+    static const kiv_action_item actions[3] = {
+        {nullptr, "Download", 0}, {nullptr, "Variations", KIV_TONE_VIOLET}, {nullptr, "Delete", KIV_TONE_DANGER}};
+    kiv_selection_bar_options bar{};
+    bar.flags = state.picked;
+    bar.item_count = 3;
+    bar.anchor = kiv_id_hash(ctx, "results-grid");
+    const int32_t r = kiv_selection_bar(ctx, "results", 0, actions, 3, &bar);
+    if (r == -2) snprintf(state.bar_action, sizeof state.bar_action, "Cleared");
+    if (r >= 0) snprintf(state.bar_action, sizeof state.bar_action, "%s", actions[r].label);
+    caption(ctx, state.bar_action[0] ? state.bar_action
+                                     : "Click a card to pick it; Esc or the bar's clear button drops the picks.");
+    kiv_item_close(ctx);
+}
+
+void tags_card(kiv_ctx* ctx) {
+    open_card(ctx, "Status tags", fixed(330.0f));
+    open_row(ctx, 8, grow());
+    kiv_item_at(ctx, kiv_item_parent_top(ctx))->flags |= KIV_ITEM_WRAP;
+    for (uint32_t status = KIV_STATUS_PENDING; status < KIV_STATUS_NONE; status++) kiv_status_tag(ctx, nullptr, status, nullptr);
+    kiv_item_close(ctx);
+    open_row(ctx, 8, grow());
+    kiv_item_at(ctx, kiv_item_parent_top(ctx))->flags |= KIV_ITEM_WRAP;
+    kiv_status_tag_options small{};
+    small.size = KIV_SIZE_SM;
+    kiv_status_tag(ctx, "Queued", KIV_STATUS_PENDING, &small);
+    small.tone = KIV_TONE_TEAL;
+    kiv_status_tag(ctx, "Teal", KIV_STATUS_NONE, &small);
+    static const char* const removable[2] = {"Portrait##r0", "Landscape##r1"};
+    for (int i = 0; i < 2; i++) {
+        if (state.removed[i]) continue;
+        kiv_status_tag_options o{};
+        o.removable = 1;
+        o.size = KIV_SIZE_SM;
+        if (kiv_status_tag(ctx, removable[i], i ? KIV_STATUS_IN_REVIEW : KIV_STATUS_SUBMITTED, &o)) state.removed[i] = 1;
+    }
+    kiv_item_close(ctx);
+    caption(ctx, "Removable tags show their cross on hover or focus; Delete or Backspace removes a focused one.");
+    if (kiv_button(ctx, "Start the tour", nullptr)) state.tour_step = 0;
+    kiv_item_close(ctx);
+}
+
+void tour(kiv_ctx* ctx) {
+    static kiv_tour_step steps[3] = {
+        {0, "Results", "Generated pictures land here. Click one to pick it.", KIV_PLACE_BOTTOM},
+        {0, "Status tags", "Each job says where it stands; removable tags go with a click.", KIV_PLACE_LEFT},
+        {0, "The curve editor", "Shape the easing: drag keys, double-click to add one.", KIV_PLACE_BOTTOM},
+    };
+    steps[0].target = kiv_id_hash(ctx, "results-grid");
+    steps[1].target = kiv_id_hash(ctx, "Start the tour");
+    steps[2].target = kiv_id_hash(ctx, "Easing");
+    const uint32_t r = kiv_tour(ctx, "creative-tour", steps, 3, &state.tour_step, nullptr);
+    if (r) state.tour_result = r;
+}
 } // namespace
 
 void page_creative(kiv_ctx* ctx, Gallery*) {
@@ -73,4 +184,9 @@ void page_creative(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     narrow_card(ctx);
     kiv_item_close(ctx);
+    open_cards(ctx);
+    results_card(ctx);
+    tags_card(ctx);
+    kiv_item_close(ctx);
+    tour(ctx);
 }

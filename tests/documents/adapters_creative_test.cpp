@@ -40,4 +40,48 @@ TEST(DocCreativeAdapters, ACurveEditorNodeShowsAnEmptyPlotAndKeepsItsBoundSelect
     EXPECT_EQ(selected, 3);
 }
 
+// The image tools' kinds: a result card with its text as the title and no image, a
+// status tag of the pending status that reports a click when removable, a selection
+// ring around the node before it, a selection bar with nothing selected and a tour
+// that keeps its step and shows nothing.
+TEST(DocCreativeAdapters, ImageToolNodes) {
+    emitted doc(R"({"type":"column","children":[
+        {"type":"result_card","id":"shot","text":"Harbour","caption":"4 s","badge":"New"},
+        {"type":"selection_ring","name":"Picked"},
+        {"type":"status_tag","text":"Queued","removable":true,"size":"sm"},
+        {"type":"selection_bar","id":"bar","count_format":"%d picked"},
+        {"type":"tour","id":"intro","count_format":"%d/%d"}]})");
+    int32_t step = 2;
+    kiv_bind_int(doc.store, "intro", &step);
+    kiv_ctx_set_display(doc.ctx(), 700, 900, 1.0f);
+    doc.frames(3);
+    EXPECT_TRUE(shows(doc.ctx(), "Harbour"));
+    EXPECT_TRUE(shows(doc.ctx(), "4 s"));
+    EXPECT_TRUE(shows(doc.ctx(), "New"));
+    EXPECT_TRUE(shows(doc.ctx(), "Queued"));
+    bool ring = false; // the ring and its tag are drawn over the node before it
+    for (const kiv_item* it : kivtest::items(doc.ctx())) ring |= it->draw == kiv_selection_ring_draw;
+    EXPECT_TRUE(ring);
+    EXPECT_FALSE(shows(doc.ctx(), "0 picked"));
+    EXPECT_EQ(kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "bar")), nullptr);
+    EXPECT_EQ(kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "intro")), nullptr);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(doc.events, 0);
+    // A click reports once, from the card and from the removable tag.
+    for (const char* id : {"shot", "Queued"}) {
+        SCOPED_TRACE(id);
+        const kiv_vec2 at = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id));
+        int32_t events = 0;
+        doc.ui.move(at.x, at.y);
+        doc.frame();
+        doc.ui.press();
+        doc.frame();
+        events += doc.events;
+        doc.ui.release();
+        doc.frame();
+        events += doc.events;
+        EXPECT_EQ(events, 1);
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -143,3 +144,40 @@ TEST_F(KitFormat, MatchesTheCLibraryInTheCLocale) {
 }
 
 } // namespace
+
+// Integer formats: the conversions must match the values given, one for one.
+TEST_F(KitFormat, IntegerFormatsTakeExactlyTheirValues) {
+    struct Case {
+        const char* format;
+        std::vector<int64_t> values;
+        const char* text; // null: refused
+    };
+    const Case cases[] = {
+        {"%d selected", {2}, "2 selected"},
+        {"%d of %d", {3, 12}, "3 of 12"},
+        {"Step %i/%i (100%%)", {1, 4}, "Step 1/4 (100%)"},
+        {"[%-4d|%04d|%+d|% d]", {7, 7, 7, 7}, "[7   |0007|+7| 7]"},
+        {"%.3d %ld %lld", {5, -6, 9000000000LL}, "005 -6 9000000000"},
+        {"%000000000 3d|", {3}, " 03|"}, // a flag repeated past any count still counts once
+        {"no number", {}, "no number"},
+        {"%d", {}, nullptr},
+        {"%d %d", {1}, nullptr},
+        {"%d", {1, 2}, nullptr},
+        {"%s", {1}, nullptr},
+        {"%n", {1}, nullptr},
+        {"%f", {1}, nullptr},
+        {"%*d", {1}, nullptr},
+        {"%x", {1}, nullptr},
+        {"%128d", {1}, nullptr},
+        {"%d%", {1}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const char* text = kiv_kit_format_ints(h.ctx(), c.format, c.values.data(), (int32_t)c.values.size());
+        if (c.text)
+            EXPECT_STREQ(text, c.text);
+        else
+            EXPECT_EQ(text, nullptr) << text;
+    }
+    EXPECT_EQ(kiv_kit_format_ints(h.ctx(), nullptr, nullptr, 0), nullptr);
+}

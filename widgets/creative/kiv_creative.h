@@ -276,6 +276,142 @@ KIV_API int kiv_timeline_move_selected_keys(kiv_timeline_track* tracks, int32_t 
                                             int32_t* anchor_key, float anchor_time, int32_t current_track,
                                             int32_t* current_key);
 
+/* ---- Selection ring and selection bar ---- */
+
+/* What the ring's draw callback reads (frame arena). */
+typedef struct kiv_selection_ring_data {
+    int32_t target;       /* index of the item the ring surrounds */
+    kiv_color color;      /* the ring and the tag's fill */
+    kiv_color text_color; /* the tag's text */
+    float radius;         /* the target's corner radius */
+    const char* name;     /* the tag's text (arena copy), or null */
+} kiv_selection_ring_data;
+
+/* A ring, with an optional name tag, around the widget laid out just before it, drawn
+ * over it without changing the layout. The colour: alpha as it is; a palette token
+ * resolves now; any other colour with alpha 0 is the accent, or the foreground under
+ * the neutral accent. Nothing when no widget came before it in the frame. */
+KIV_API void kiv_selection_ring(kiv_ctx* ctx, kiv_color color, const kiv_selection_ring_options* options);
+KIV_API void kiv_selection_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* One action of the selection bar. */
+typedef struct kiv_action_item {
+    const char* icon;  /* glyph text or null */
+    const char* label; /* text or null */
+    int32_t tone;      /* KIV_TONE_*; 0 draws the action in the secondary text colour */
+} kiv_action_item;
+
+/* The bar's per-id state. */
+typedef struct kiv_selection_bar_state {
+    kiv_spring show;   /* 0 hidden .. 1 shown */
+    int32_t count;     /* the count last shown, kept while the bar fades out */
+    float hover, focus; /* the clear button's fades */
+} kiv_selection_bar_state;
+
+/* A floating bar under the anchor while anything is selected: the count, a clear
+ * button and the actions. -1 nothing happened (also while hidden or fading out), -2
+ * the selection was cleared (the clear button or Esc; the options' flags are zeroed),
+ * i >= 0 the action i was clicked. With options->flags the count argument is ignored:
+ * the count is the number of non-zero bytes among item_count. */
+KIV_API int32_t kiv_selection_bar(kiv_ctx* ctx, const char* label, int32_t count, const kiv_action_item* actions,
+                                  int32_t action_count, const kiv_selection_bar_options* options);
+
+/* ---- Result card and status tag ---- */
+
+/* The card's per-id state. */
+typedef struct kiv_result_card_state {
+    float focus;       /* focus-ring fade */
+    kiv_spring press;  /* the card's scale, 1 at rest */
+} kiv_result_card_state;
+
+/* What the card's draw callback reads (frame arena). */
+typedef struct kiv_result_card_data {
+    uint64_t texture;            /* 0: the placeholder fill */
+    float image_w, image_h;      /* the image's pixels, for the cover crop */
+    kiv_color border, placeholder;
+} kiv_result_card_data;
+
+/* A clickable image card: the image cropped to cover, a scrim with a white title and
+ * caption at the bottom, an optional badge at the top left. True when clicked. */
+KIV_API int kiv_result_card(kiv_ctx* ctx, const char* label, uint64_t texture, const char* title,
+                            const kiv_result_card_options* options);
+KIV_API void kiv_result_card_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* data points to the focus fade (f32). */
+KIV_API void kiv_result_card_focus_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* Statuses of the status tag; values above KIV_STATUS_NONE read as it. */
+typedef enum kiv_status {
+    KIV_STATUS_PENDING = 0,
+    KIV_STATUS_IN_PROGRESS = 1,
+    KIV_STATUS_SUBMITTED = 2,
+    KIV_STATUS_IN_REVIEW = 3,
+    KIV_STATUS_SUCCESS = 4,
+    KIV_STATUS_FAILED = 5,
+    KIV_STATUS_EXPIRED = 6,
+    KIV_STATUS_NONE = 7
+} kiv_status;
+
+/* A removable tag's per-id state. */
+typedef struct kiv_status_tag_state {
+    float highlight, focus;
+    kiv_spring press;
+} kiv_status_tag_state;
+
+/* A tinted pill naming a job's state. True when a removable tag was clicked, or Delete
+ * or Backspace was pressed while it held the keyboard focus; always false otherwise.
+ * A null label uses the status's name. */
+KIV_API int kiv_status_tag(kiv_ctx* ctx, const char* label, uint32_t status, const kiv_status_tag_options* options);
+/* The turning spinner of "In progress"; data points to its colour (kiv_color). */
+KIV_API void kiv_status_tag_spinner_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Tour ---- */
+
+/* One step of a tour. */
+typedef struct kiv_tour_step {
+    uint32_t target;    /* the widget's id as it hashes it; 0 none */
+    const char* title;  /* or null */
+    const char* body;   /* or null */
+    uint32_t placement; /* KIV_PLACE_BOTTOM_START .. KIV_PLACE_LEFT: the card against the target */
+} kiv_tour_step;
+
+/* The tour's per-id state. */
+typedef struct kiv_tour_state {
+    kiv_spring x, y, w, h; /* the spotlight */
+    kiv_spring show;
+    int32_t faded_step;    /* the step the card's fade was last reset for */
+    int32_t shown_step;
+    uint8_t initialised;
+    uint8_t moving;
+} kiv_tour_state;
+
+/* What the spotlight's draw callback reads (frame arena). */
+typedef struct kiv_tour_spotlight {
+    float x, y, w, h;
+    float radius;
+    float show;
+    uint8_t has_target;
+    kiv_color scrim, ring;
+    float ring_alpha;
+} kiv_tour_spotlight;
+
+/* Results of kiv_tour. */
+enum {
+    KIV_TOUR_NONE = 0,
+    KIV_TOUR_NEXT = 1,
+    KIV_TOUR_BACK = 2,
+    KIV_TOUR_DONE = 3,
+    KIV_TOUR_CLOSED = 4
+};
+
+/* A guided tour: the window dimmed but for a spotlight around the current step's
+ * target, and a card with the step's texts and Back / Next / Done. The tour runs while
+ * *current >= 0; on KIV_TOUR_NEXT or _BACK *current moves, on _DONE or _CLOSED it
+ * becomes -1. Nothing is drawn and 0 returned for null steps or current, a count of 0
+ * or less, or *current < 0. */
+KIV_API uint32_t kiv_tour(kiv_ctx* ctx, const char* label, const kiv_tour_step* steps, int32_t count,
+                          int32_t* current, const kiv_tour_options* options);
+KIV_API void kiv_tour_spotlight_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 #ifdef __cplusplus
 }
 #endif
