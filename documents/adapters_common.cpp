@@ -158,6 +158,12 @@ int32_t kiv_adapt_theme_toggle(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, voi
     return kiv_theme_toggle(ctx) & 0xFF;
 }
 
+// Every emission queues a toast; its sequence number is the event, so the context's
+// first toast (number 0) counts as none.
+int32_t kiv_adapt_toast(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_toast_push(ctx, kiv_doc_node_text(node), (const kiv_toast_options*)props);
+}
+
 // The first toast ever queued in the context; a read clears the click.
 int32_t kiv_adapt_toast_action_clicked(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
     return kiv_toast_action_clicked(ctx, 0) & 0xFF;

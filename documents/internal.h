@@ -178,6 +178,14 @@ int32_t kiv_doc_choice(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, 
            0xFF;
 }
 
+// A container shown while the node's bound bool is set (a dialog, a sheet, a tree row),
+// titled with the shown text: 1 when its content and its end follow.
+template <typename Options>
+int32_t kiv_doc_flag_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props,
+                           int (*begin)(kiv_ctx*, const char*, uint8_t*, const Options*)) {
+    return begin(ctx, kiv_doc_node_text(node), kiv_doc_bound_bool(ctx, store, node), (const Options*)props) ? 1 : 0;
+}
+
 // After a widget of numbers or dates: the first item it pushed (the one at index
 // `first`, when the widget pushed any) reads left to right unless it names a direction,
 // so the numbers keep their order inside right-to-left text.

@@ -1,6 +1,7 @@
 // Layout documents: one document, loaded once, emitting every kind that is wired to
 // its widget, with the event it reported last and the values its fields keep in the
-// bindings store or in the host's variables.
+// bindings store or in the host's variables; a small one holding a toast node is
+// emitted only in the frame its button is pressed.
 #include "gallery.h"
 
 #include "documents/kiv_documents.h"
@@ -156,6 +157,40 @@ constexpr const char* kContainers = R"({
   ]}
 })";
 
+// Pickers, dates and modals: the switches share their ids with the dialog and the
+// sheet, so they open them; the calendars and the gantt sit in an accordion.
+constexpr const char* kPickers = R"({
+  "root": {"type": "column", "gap": 10, "width": "grow", "children": [
+    {"type": "heading", "text": "Pickers, dates and modals", "level": 3},
+    {"type": "row", "gap": 12, "align": "KIV_ALIGN_END", "children": [
+      {"type": "select", "id": "fruit", "text": "Apple|Banana|Cherry", "label": "Fruit", "width": 160},
+      {"type": "multi_select", "id": "tags", "text": "Bug|Feature|Question|Docs", "label": "Tags",
+       "searchable": true, "max_chips": 2, "width": 280}]},
+    {"type": "path_bar", "id": "where", "text": "home|ada|projects|kiv", "icon": "\ue0c0"},
+    {"type": "date_range_picker", "id": "stay", "label": "Stay", "width": 280},
+    {"type": "row", "gap": 16, "children": [
+      {"type": "switch", "id": "prefs", "text": "Preferences dialog"},
+      {"type": "switch", "id": "filters", "text": "Filters sheet"}]},
+    {"type": "dialog", "id": "prefs", "text": "Preferences", "description": "A dialog from a document.",
+     "children": [
+      {"type": "checkbox", "id": "compact", "text": "Compact rows"},
+      {"type": "dialog_footer", "children": [{"type": "button", "id": "done", "text": "Done"}]}]},
+    {"type": "sheet", "id": "filters", "text": "Filters", "description": "400 px wide: the document gives no size.",
+     "children": [{"type": "multi_select", "id": "status", "text": "Open|Closed|Merged", "label": "Status"}]},
+    {"type": "virtual_list", "id": "list", "height": 60, "children": [
+      {"type": "text", "text": "A virtual list without rows holds its children."}]},
+    {"type": "query_builder", "id": "query"},
+    {"type": "accordion", "id": "calendars", "text": "Calendars and the gantt chart", "children": [
+      {"type": "month_calendar", "id": "month", "cell_height": 60},
+      {"type": "week_calendar", "id": "week", "height": 240, "start_hour": 8, "end_hour": 18},
+      {"type": "gantt", "id": "plan", "height": 160}]}
+  ]}
+})";
+
+constexpr const char* kToast = R"({
+  "root": {"type": "toast", "id": "saved", "text": "Saved from a document", "description": "A toast node queues one toast each time it is emitted.", "tone": "KIV_TONE_SUCCESS"}
+})";
+
 // The host's variables the choices form edits.
 struct ChoiceValues {
     uint8_t notify = 1, sync = 0, beta = 0, bold = 0;
@@ -182,6 +217,8 @@ struct Documents {
     kiv_doc_node* feedback = nullptr;
     uint8_t notice = 1; // the banner's flag
     kiv_doc_node* containers = nullptr;
+    kiv_doc_node* pickers = nullptr;
+    kiv_doc_node* toast = nullptr;
 };
 
 Documents& documents() {
@@ -209,6 +246,8 @@ Documents& documents() {
         d.feedback = kiv_doc_load(kFeedback, 0, d.error, sizeof d.error);
         kiv_bind_bool(d.store, "notice", &d.notice);
         d.containers = kiv_doc_load(kContainers, 0, d.error, sizeof d.error);
+        d.pickers = kiv_doc_load(kPickers, 0, d.error, sizeof d.error);
+        d.toast = kiv_doc_load(kToast, 0, d.error, sizeof d.error);
     }
     return d;
 }
@@ -243,6 +282,10 @@ void values_card(kiv_ctx* ctx, Documents& d) {
     snprintf(line, sizeof line, "range %.2f to %.2f  price %.2f", (double)in.low, high ? (double)*high : 0.0,
              price ? *price : 0.0);
     caption(ctx, line);
+    snprintf(line, sizeof line, "fruit %d  first tag %d  preferences %d  filters %d", (int)kiv_bind_get_int(d.store, "fruit"),
+             (int)kiv_bind_get_bool(d.store, "tags"), (int)kiv_bind_get_bool(d.store, "prefs"),
+             (int)kiv_bind_get_bool(d.store, "filters"));
+    caption(ctx, line);
     if (chord) {
         uint64_t packed;
         memcpy(&packed, chord, sizeof packed);
@@ -262,13 +305,15 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
         caption(ctx, d.error);
     } else {
         d.events = 0;
-        for (kiv_doc_node* doc : {d.doc, d.choices, d.inputs, d.feedback, d.containers}) {
+        const bool toast = kiv_button(ctx, "Queue a toast from a document", nullptr) != 0;
+        for (kiv_doc_node* doc : {d.doc, d.choices, d.inputs, d.feedback, d.containers, d.pickers,
+                                  toast ? d.toast : nullptr}) {
             if (!doc) continue;
             d.events += kiv_doc_emit(ctx, doc, d.store);
             const char* fired = kiv_bind_last_event(d.store);
             if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
         }
-        if (!d.choices || !d.inputs || !d.feedback || !d.containers) caption(ctx, d.error);
+        if (!d.choices || !d.inputs || !d.feedback || !d.containers || !d.pickers || !d.toast) caption(ctx, d.error);
     }
     kiv_item_close(ctx);
     values_card(ctx, d);

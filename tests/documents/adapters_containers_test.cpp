@@ -106,6 +106,10 @@ TEST(DocContainerKinds, StacksBalanceClosedAndOpen) {
              st->menu_anchor = kiv_id_hash(e.ctx(), "Go");
              open_popup(e.ctx(), bar ^ 0x5e9a0u);
          }},
+        {"virtual_list", true, false, none},
+        {"dialog_footer", true, false, none},
+        {"dialog", false, false, [](emitted& e) { *kiv_bind_bool_ptr(e.store, "k") = 1; }},
+        {"sheet", false, false, [](emitted& e) { *kiv_bind_bool_ptr(e.store, "k") = 1; }},
         {"board_menu", false, true, none},
         {"tree_table_menu", false, true, none},
     };

@@ -23,12 +23,15 @@ int people_texts(kiv_ctx* ctx, const std::string& text) {
 TEST(DocPeopleKinds, CommentShowsItsLabelTwiceAndReportsItsButtons) {
     emitted doc(R"({"type":"column","children":[
         {"type":"comment","id":"c1","label":"Ada Lovelace","time":"2 h","edited":true,"badge":"Author"},
-        {"type":"typing_indicator","label":"Grace"}]})");
+        {"type":"typing_indicator","label":"Grace"},
+        {"type":"typing_indicator"}]})");
     doc.frames(2);
     EXPECT_EQ(people_texts(doc.ctx(), "Ada Lovelace"), 2) << "author and body";
     EXPECT_EQ(people_texts(doc.ctx(), "2 h \xc2\xb7 edited"), 1);
     EXPECT_EQ(people_texts(doc.ctx(), "Author"), 1);
     EXPECT_EQ(people_texts(doc.ctx(), "Grace is typing"), 1);
+    EXPECT_EQ(people_texts(doc.ctx(), " is typing"), 0) << "a node without a label has no caption";
+    EXPECT_EQ(people_texts(doc.ctx(), "?"), 1);
     kiv_ctx* ctx = doc.ctx();
     kiv_id_push(ctx, "c1");
     const uint32_t like = kiv_id_hash(ctx, "###like"), reply = kiv_id_hash(ctx, "Reply");

@@ -90,6 +90,8 @@ uint32_t push_comment_actions(kiv_ctx* ctx, const kiv_comment_options& o) {
 extern "C" {
 
 void kiv_typing_indicator(kiv_ctx* ctx, const char* name) {
+    // An empty name (a document node without a label) has nothing to show either.
+    if (name && !name[0]) name = nullptr;
     kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_END, .gap = 8.0f, .pad = {.top = 8.0f}});
     kiv_avatar_options a;
     memset(&a, 0, sizeof a);

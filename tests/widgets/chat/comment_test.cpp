@@ -29,12 +29,12 @@ TEST(TypingIndicator, CaptionOnlyWithAName) {
         const char* caption; // null: none
         const char* initials;
     };
-    const Case cases[] = {{"Ada Lovelace", "Ada Lovelace is typing", "AL"}, {nullptr, nullptr, "?"}};
+    const Case cases[] = {{"Ada Lovelace", "Ada Lovelace is typing", "AL"}, {nullptr, nullptr, "?"}, {"", nullptr, "?"}};
     for (const Case& c : cases) {
         Ui ui;
         ui.frames(2, [&] { kiv_typing_indicator(ui.ctx(), c.name); });
         EXPECT_EQ(count_text(ui.ctx(), c.initials), 1) << (c.name ? c.name : "null");
-        EXPECT_EQ(count_text(ui.ctx(), " is typing"), 0);
+        EXPECT_EQ(count_text(ui.ctx(), " is typing"), 0) << "no caption without a name";
         if (c.caption) {
             EXPECT_EQ(count_text(ui.ctx(), c.caption), 1);
         }
