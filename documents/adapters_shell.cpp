@@ -109,6 +109,21 @@ int32_t kiv_adapt_dock_load(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, v
     return kiv_dock_load_layout_by_name(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node)) & 0xFF;
 }
 
+// A document has no end node for a dockspace: it stays open, and the current-dock slot
+// turns stale at the next frame.
+int32_t kiv_adapt_dockspace_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_dockspace_begin(ctx, kiv_doc_node_id(node), (const kiv_dockspace_options*)props);
+    return 0;
+}
+
+// The open flag is the node's bound bool, false when new: the panel stays closed until
+// the binding or a layout text opens it. No end node follows a shown panel either.
+int32_t kiv_adapt_dock_panel_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_doc_with_flag(kiv_doc_bound_bool(ctx, store, node), [&](bool* open) {
+        return kiv_dock_panel_begin(ctx, kiv_doc_node_text(node), open, (const kiv_dock_panel_options*)props);
+    });
+}
+
 // The launcher dock: its tiles show the node's text as their glyph and tooltip.
 int32_t kiv_adapt_dock_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     kiv_launcher_dock_begin(ctx, kiv_doc_node_id(node), (const kiv_launcher_dock_options*)props);

@@ -313,6 +313,9 @@ inline void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index) {
     ctx->layout.last_item = index;
     ctx->layout.last_item_id = id;
 }
+// The id a following tooltip or last-widget query names, the item left as it is: a
+// container that answers for one of its parts (a dock panel for its tab), or 0.
+inline void kiv_kit_set_last_id(kiv_ctx* ctx, uint32_t id) { ctx->layout.last_item_id = id; }
 // The index of the last widget's item (its callers adjust it after the call).
 int32_t kiv_kit_last_index(const kiv_ctx* ctx);
 // A draw callback and its arena record on an item; late runs it after the children.
@@ -422,6 +425,14 @@ bool kiv_kit_modal_raise(kiv_ctx* ctx, uint32_t id, int32_t z);
 
 // The widget that the pointer's presses and drags belong to (0: none).
 inline uint32_t kiv_kit_active(const kiv_ctx* ctx) { return ctx->active_id; }
+// Whether the primary button reads as down for the widgets built next; answers the
+// reading it replaces, to be put back after them (a strip whose own gesture must end
+// while its owner takes the drag over).
+inline uint8_t kiv_kit_button0_report(kiv_ctx* ctx, uint8_t down) {
+    const uint8_t was = ctx->input.button_down[0];
+    ctx->input.button_down[0] = down;
+    return was;
+}
 // The widget under the pointer by the last frame's rectangles (0: none).
 inline uint32_t kiv_kit_hot(const kiv_ctx* ctx) { return ctx->hot_id; }
 // Makes the id the active widget, as a press on it does: a canvas that pans or drags

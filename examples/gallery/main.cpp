@@ -49,7 +49,7 @@ constexpr GalleryPage kPages[] = {
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
-    {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs",
+    {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs dockspace docking panels",
      page_shell},
     {"containers", "Containers",
      "launcher dock tiles magnify badges spotlight glow beam tab bar bottom navigation pill control tiles quick "

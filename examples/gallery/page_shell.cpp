@@ -1,7 +1,8 @@
 // The window bars: a window mock-up with a title bar, a menu bar (Alt, F10 and the
 // mnemonics reach it), a toolbar and a status bar, the three toolbar styles side by
 // side, and an editor's document tabs. Narrow the window: the toolbars hand their last
-// items to "More tools", the status bar turns compact and the tabs scroll. Below them,
+// items to "More tools", the status bar turns compact and the tabs scroll. Above them, a
+// dockspace of four panels whose tabs drag to new places. Below them,
 // the account button in its full and compact forms and a hover card about a person.
 #include "gallery.h"
 
@@ -250,6 +251,62 @@ void tabs_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The dockspace's closable panels and what the host last heard from them.
+struct DockPanels {
+    bool preview = true, log = true;
+    char layout[256] = "";
+};
+
+DockPanels docked;
+
+void dock_panel_body(kiv_ctx* ctx, const char* text) {
+    kiv_box_options body{};
+    body.pad = 12;
+    body.gap = 6;
+    body.width = grow();
+    kiv_column_begin(ctx, &body);
+    kiv_text(ctx, text, nullptr);
+    kiv_container_end(ctx);
+}
+
+void dock_card(kiv_ctx* ctx) {
+    open_card(ctx, "Dockspace", grow());
+    kiv_dockspace_options o{};
+    o.layout = "dock1 h0.28([*Files],v0.62([*Editor,Preview],[*Log]))";
+    o.height = fixed(360);
+    o.shortcuts = 1;
+    kiv_dockspace_begin(ctx, "gallery", &o);
+    kiv_dock_panel_options folder{};
+    folder.icon = "\xEE\x83\x97";
+    if (kiv_dock_panel_begin(ctx, "Files", nullptr, &folder)) {
+        dock_panel_body(ctx, "src/\n  main.cpp\n  dock.cpp\nREADME.md");
+        kiv_dock_panel_end(ctx);
+    }
+    kiv_dock_panel_options unsaved{};
+    unsaved.dirty = 1;
+    if (kiv_dock_panel_begin(ctx, "Editor", nullptr, &unsaved)) {
+        dock_panel_body(ctx, "Drag a tab out of its strip: the buttons over a panel split it or join its tabs, "
+                             "the ones at the edges split the whole area, a strip takes the tab between its own.");
+        kiv_dock_panel_end(ctx);
+    }
+    if (kiv_dock_panel_begin(ctx, "Preview", &docked.preview, nullptr)) {
+        dock_panel_body(ctx, "Close this tab with its button; Reopen brings it back where it was.");
+        kiv_dock_panel_end(ctx);
+    }
+    if (kiv_dock_panel_begin(ctx, "Log", &docked.log, nullptr)) {
+        dock_panel_body(ctx, docked.layout[0] ? docked.layout : "Save the layout to see its text here.");
+        kiv_dock_panel_end(ctx);
+    }
+    kiv_dockspace_end(ctx);
+    open_row(ctx, 8, grow());
+    if (kiv_button(ctx, "Reopen panels", nullptr)) docked.preview = docked.log = true;
+    if (kiv_button(ctx, "Save layout", nullptr)) kiv_dock_save_layout(ctx, "gallery", docked.layout, sizeof docked.layout);
+    kiv_item_close(ctx);
+    caption(ctx, "Narrow the window below two panels side by side and one strip lists them all; Esc drops a "
+                 "dragged tab where it came from.");
+    kiv_item_close(ctx);
+}
+
 // The account menu's rows, the same under both triggers.
 void account_rows(kiv_ctx* ctx) {
     if (kiv_menu_item(ctx, "Profile", nullptr)) state.last = "Profile";
@@ -368,6 +425,7 @@ void path_bars_card(kiv_ctx* ctx) {
 
 void page_shell(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx, KIV_COLUMN);
+    dock_card(ctx);
     path_bars_card(ctx);
     tabs_card(ctx);
     window_card(ctx);

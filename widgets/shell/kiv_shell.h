@@ -626,6 +626,40 @@ KIV_API void kiv_dock_collect_tabs(const kiv_dock_frame* frame, int32_t node, in
 /* The least width (axis 0) or height (axis 1) of a subtree's visible leaves. */
 KIV_API float kiv_dock_min_size(const kiv_dock_frame* frame, int32_t node, int32_t axis);
 
+/* ---- Dockspace, panels and drag and drop -------------------------------------------------- */
+
+/* What the dockspace item draws over its panels while a tab is dragged, in the frame
+ * arena: the drop buttons, the preview of where the panel lands, the strip marker. */
+struct kiv_dock_overlay {
+    float zones_alpha;
+    int32_t zone_count;   /* 0..9 */
+    int32_t hovered_zone; /* -1 none */
+    float zones[9][4];    /* x, y, w, h */
+    uint8_t zone_side[9]; /* KIV_DOCK_SIDE_* */
+    uint8_t zone_on_edge[9]; /* 1 for the buttons at the dockspace's edges */
+    float preview_alpha;
+    float preview_rect[4];
+    uint8_t marker_shown;
+    float marker_rect[4];
+};
+
+/* Opens the dockspace `name` (null: "dock"); options may be null. Dockspaces nest. */
+KIV_API void kiv_dockspace_begin(kiv_ctx* ctx, const char* name, const kiv_dockspace_options* options);
+/* Closes the innermost dockspace; it stays the context's last item. */
+KIV_API void kiv_dockspace_end(kiv_ctx* ctx);
+/* Lays out a subtree of the frame's tree: splits with their dividers, leaves with
+ * their tab strips. */
+KIV_API void kiv_dock_layout_node(kiv_ctx* ctx, kiv_dock_frame* frame, int32_t node);
+/* Declares a panel of the innermost dockspace: true when its content goes in now
+ * (then kiv_dock_panel_end). `open` (may be null: not closable) is the host's flag. */
+KIV_API int kiv_dock_panel_begin(kiv_ctx* ctx, const char* name, bool* open, const kiv_dock_panel_options* options);
+/* Closes the content of a panel whose begin returned true; nothing otherwise. */
+KIV_API void kiv_dock_panel_end(kiv_ctx* ctx);
+/* One visible leaf: its node box, tab strip and content box. */
+KIV_API void kiv_dock_node_tab_bar(kiv_ctx* ctx, kiv_dock_frame* frame, int32_t leaf);
+/* Draw callback of the dockspace item (after its children): preview, marker, drop buttons. */
+KIV_API void kiv_dock_draw_overlay(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Dock layout text ----------------------------------------------------------------------- */
 
 /* Reads a layout text and, when all of it is valid, applies it to the state; false
