@@ -209,22 +209,12 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
     return 0;
 }
 
-// A numeric member as a whole count, truncated toward zero; not-a-number is 0 and
-// magnitudes beyond the i32 range stop at its ends.
-static int32_t heatmap_count_member(const kiv_doc_node* node, const char* name) {
-    const float v = kiv_doc_node_number(node, name);
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return (int32_t)v;
-}
-
 // A document heatmap is a grid of the node's rows x cols cells over the node's
 // scratch block (256 bytes: 64 values). A bigger grid reads no values at all, every
 // cell 0, rather than past the block.
 int32_t kiv_adapt_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     constexpr int64_t kBlockValues = 64;
-    const int32_t rows = heatmap_count_member(node, "rows"), cols = heatmap_count_member(node, "cols");
+    const int32_t rows = kiv_doc_node_int(node, "rows"), cols = kiv_doc_node_int(node, "cols");
     const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
     if ((int64_t)rows * cols > kBlockValues) values = nullptr;
     return kiv_heatmap(ctx, kiv_doc_node_id(node), values, rows, cols, (const kiv_heatmap_options*)props) >= 0 ? 1 : 0;

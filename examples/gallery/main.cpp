@@ -51,7 +51,9 @@ constexpr GalleryPage kPages[] = {
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs dockspace docking panels",
      page_shell},
-    {"containers", "Containers", "launcher dock tiles magnify badges spotlight glow beam tab bar bottom navigation pill control tiles quick settings",
+    {"containers", "Containers",
+     "launcher dock tiles magnify badges spotlight glow beam tab bar bottom navigation pill control tiles quick "
+     "settings card stack deck swipe suggestions kanban board columns cards drag drop carousel slides dots arrows",
      page_containers},
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
