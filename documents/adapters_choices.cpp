@@ -110,3 +110,12 @@ int32_t kiv_adapt_status_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
 int32_t kiv_adapt_copy_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
     return kiv_copy_button(ctx, kiv_doc_node_id(node), kiv_doc_node_text(node)) & 0xFF;
 }
+
+// A document gives the dial no actions: its button opens and closes with no layer, and
+// the index it returns, -1 for none, is an event only when it names an action.
+int32_t kiv_adapt_speed_dial(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    kiv_doc_scratch(ctx, store, node, 1);
+    const int32_t clicked =
+        kiv_speed_dial(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_speed_dial_options*)props);
+    return clicked >= 0 ? 1 : 0;
+}

@@ -124,6 +124,7 @@
     X(path_bar, editor, 0x0000ed17u)     /* equals text_field_area: the editor's area is the bar's id */ \
     X(path_bar, separator_menu, 0x0005e9a0u) \
     X(path_bar, more, 0x0003011eu) \
+    X(filter_bar, popup, 0x00003e40u)    /* a chip's option popup, from the chip's id */ \
     X(filter_bar, check, 0x000000cbu)    /* lowest byte of the row id */ \
     X(scroll_spy, spy, 0x000070ccu) \
     X(toc_anchor, basis, 0x816c5d62u)    /* a contents anchor's name, whatever the id scope */ \
@@ -398,6 +399,7 @@
     X(path_bar, segment, "seg") \
     X(path_bar, separator, "sep") \
     X(filter_bar, chip, "chip") \
+    X(filter_bar, search, "#search") \
     X(title_bar, minimize, "#minimize") \
     X(title_bar, maximize, "#maximize") \
     X(title_bar, close, "#close") \

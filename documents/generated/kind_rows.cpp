@@ -2158,7 +2158,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("signature_pad", kiv_signature_pad_options, signature_pad_props, kiv_adapt_signature_pad),
     KIV_LEAF("skeleton_group_begin", kiv_skeleton_group_options, skeleton_group_begin_props, kiv_adapt_skeleton_group_begin),
     KIV_LEAF("slider", kiv_slider_options, slider_props, kiv_adapt_slider),
-    KIV_LEAF("speed_dial", kiv_speed_dial_options, speed_dial_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("speed_dial", kiv_speed_dial_options, speed_dial_props, kiv_adapt_speed_dial),
     KIV_LEAF("spinner", kiv_spinner_options, spinner_props, kiv_adapt_spinner),
     KIV_LEAF("split_bar", kiv_split_bar_options, split_bar_props, kiv_adapt_split_bar),
     KIV_LEAF("split_button", kiv_split_button_options, split_button_props, kiv_adapt_split_button),

@@ -385,4 +385,26 @@ TEST(DocControlKinds, AToastActionClickIsReadOnce) {
     EXPECT_EQ(total, 1);
 }
 
+// A document dial has no actions: a click opens and closes it, and no event comes of it.
+TEST(DocControlKinds, ASpeedDialOpensWithoutEvents) {
+    for (bool with_store : {true, false}) {
+        SCOPED_TRACE(with_store ? "with a store" : "without a store");
+        emitted doc(R"({"type":"speed_dial","id":"create","tooltip":"New"})", with_store);
+        kiv_ctx* ctx = doc.ctx();
+        const uint32_t dial = kiv_id_hash(ctx, "create");
+        std::vector<int32_t> seen;
+        auto emit = [&] { seen.push_back(kiv_doc_emit(ctx, doc.tree.get(), doc.store)); };
+        doc.ui.click_through(dial, emit);
+        doc.frames(3);
+        const auto* st = (const kiv_speed_dial_state*)kivtest::state_block(ctx, dial, sizeof(kiv_speed_dial_state));
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->open, 1);
+        doc.ui.click_through(dial, emit);
+        doc.frames(3);
+        EXPECT_EQ(st->open, 0);
+        for (int32_t e : seen) EXPECT_EQ(e, 0);
+        EXPECT_EQ(doc.events, 0);
+    }
+}
+
 } // namespace

@@ -801,6 +801,33 @@ KIV_API kiv_path_bar_result kiv_path_bar(kiv_ctx* ctx, const char* label, const 
  * edited, or with no menu open. */
 KIV_API int kiv_path_bar_menu_begin(kiv_ctx* ctx, const char* label, int32_t* segment);
 
+/* ---- Filter bar ------------------------------------------------------------------- */
+
+/* One filter of a filter bar; the caller keeps a bit mask per filter, bit j set when
+ * option j is chosen. At most 32 filters and 32 options a filter are shown. */
+typedef struct kiv_filter {
+    const char* label;         /* the chip's, the popup heading's and the add menu's name */
+    const char* icon;          /* icon-font text for the chip and the menu; null: none */
+    const char** options;      /* option texts */
+    int32_t option_count;
+} kiv_filter;
+
+/* The bar's block, under its id: bit i keeps filter i's chip shown while its mask is
+ * still 0 (added from the menu before an option was chosen). */
+typedef struct kiv_filter_bar_state {
+    uint32_t shown;
+} kiv_filter_bar_state;
+
+/* A wrapping row of filter controls: a search field over `search` when given (size
+ * bytes), a chip per filter with a nonzero mask or a shown bit ("is" and "any", the
+ * option, or "%d selected"), each opening a checklist of its options that flips the
+ * mask's bits and stays open, an x that clears and hides the chip, a "Filter" menu
+ * adding a chip for a filter not shown, and "Clear all" for the masks (or, with none
+ * set, the search text). True when anything changed this frame. Null filters or
+ * values, or a count of 0 or less, show no filter. */
+KIV_API int kiv_filter_bar(kiv_ctx* ctx, const char* label, const kiv_filter* filters, int32_t count,
+                           int32_t* values, char* search, uint64_t search_size);
+
 #ifdef __cplusplus
 }
 #endif
