@@ -18,6 +18,34 @@ int32_t kiv_adapt_curve_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     return 0;
 }
 
+// The image tools and the canvas controls keep their float records in a scratch block of a size of their own:
+// a node of another kind under the same id shares the common small block, and must
+// never read a view's numbers as its own pointers.
+constexpr int32_t kImageToolScratch = 36;
+
+// No image: the viewer zooms and pans an empty 1 x 1 picture, and its view is the
+// node's scratch record, so it lasts while the node does. A changed view is the event.
+int32_t kiv_adapt_image_viewer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* view = (kiv_image_view*)kiv_doc_scratch(ctx, store, node, kImageToolScratch);
+    return kiv_image_viewer(ctx, kiv_doc_node_id(node), 0, 0, 0, view, (const kiv_image_viewer_options*)props);
+}
+
+// No image: the cropper shows its empty box with the crop over a 1 x 1 picture; the
+// rectangle is the node's scratch record. A changed rectangle is the event.
+int32_t kiv_adapt_cropper(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* crop = (kiv_crop_rect*)kiv_doc_scratch(ctx, store, node, kImageToolScratch);
+    return kiv_cropper(ctx, kiv_doc_node_id(node), 0, 0, 0, crop, (const kiv_cropper_options*)props);
+}
+
+// The bar attaches to the widget before it and zooms the node's scratch view (a
+// document cannot reach another node's view); its result bits are the event.
+int32_t kiv_adapt_canvas_controls(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* view = (kiv_canvas_view*)kiv_doc_scratch(ctx, store, node, kImageToolScratch);
+    return (int32_t)(kiv_canvas_controls(ctx, kiv_doc_node_id(node), view,
+                                         (const kiv_canvas_controls_options*)props) &
+                     0xFF);
+}
+
 // A document hands the card no image: it shows its placeholder under the scrim.
 int32_t kiv_adapt_result_card(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     return kiv_result_card(ctx, kiv_doc_node_id(node), 0, kiv_doc_node_text(node), (const kiv_result_card_options*)props) &

@@ -209,22 +209,12 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
     return 0;
 }
 
-// A numeric member as a whole count, truncated toward zero; not-a-number is 0 and
-// magnitudes beyond the i32 range stop at its ends.
-static int32_t heatmap_count_member(const kiv_doc_node* node, const char* name) {
-    const float v = kiv_doc_node_number(node, name);
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0f) return INT32_MAX;
-    if (v <= -2147483648.0f) return INT32_MIN;
-    return (int32_t)v;
-}
-
 // A document heatmap is a grid of the node's rows x cols cells over the node's
 // scratch block (256 bytes: 64 values). A bigger grid reads no values at all, every
 // cell 0, rather than past the block.
 int32_t kiv_adapt_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     constexpr int64_t kBlockValues = 64;
-    const int32_t rows = heatmap_count_member(node, "rows"), cols = heatmap_count_member(node, "cols");
+    const int32_t rows = kiv_doc_node_int(node, "rows"), cols = kiv_doc_node_int(node, "cols");
     const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
     if ((int64_t)rows * cols > kBlockValues) values = nullptr;
     return kiv_heatmap(ctx, kiv_doc_node_id(node), values, rows, cols, (const kiv_heatmap_options*)props) >= 0 ? 1 : 0;
@@ -333,4 +323,23 @@ int32_t kiv_adapt_radio_cards(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* 
                            (const kiv_radio_cards_options*)props)
                ? 1
                : 0;
+}
+
+// A document dot chart has no series and no samples: the dot grid, the axis over the
+// options' x range (0..1 unless it increases) and a y range of min..max (0..1 when they
+// are equal). The scratch block stands in for the series array.
+int32_t kiv_adapt_dot_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_dot_series* none = (const kiv_dot_series*)kiv_doc_scratch(ctx, store, node, 0);
+    kiv_dot_chart(ctx, kiv_doc_node_id(node), none, 0, 0, (const kiv_dot_chart_options*)props);
+    return 0;
+}
+
+// A document histogram has no buckets. Its brush pair is the first two f64 slots of the
+// node's scratch block, so a host can set a brush to show; with no buckets the widget
+// never moves it.
+int32_t kiv_adapt_time_histogram(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    double* slots = (double*)kiv_doc_scratch(ctx, store, node, 24);
+    kiv_time_histogram_doc(ctx, kiv_doc_node_id(node), slots ? &slots[0] : nullptr, slots ? &slots[1] : nullptr,
+                           (const kiv_time_histogram_options*)props);
+    return 0;
 }

@@ -162,3 +162,57 @@ int32_t kiv_adapt_control_tile(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
                             (const kiv_control_tile_options*)props) &
            0xFF;
 }
+
+// The stack's card count is the node's "count"; its throw result reports no event.
+int32_t kiv_adapt_card_stack_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_card_stack_begin(ctx, kiv_doc_node_id(node), kiv_doc_node_int(node, "count"),
+                         (const kiv_card_stack_options*)props);
+    return 1;
+}
+
+void kiv_adapt_card_stack_end(kiv_ctx* ctx) { kiv_card_stack_end(ctx); }
+
+// A card without "depth" is the top one.
+int32_t kiv_adapt_card_stack_item_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_card_stack_item_begin(ctx, kiv_doc_node_int(node, "depth"));
+    return 1;
+}
+
+void kiv_adapt_card_stack_item_end(kiv_ctx* ctx) { kiv_card_stack_item_end(ctx); }
+
+int32_t kiv_adapt_kanban_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_kanban_begin(ctx, kiv_doc_node_id(node));
+    return 1;
+}
+
+void kiv_adapt_kanban_end(kiv_ctx* ctx) { kiv_kanban_end(ctx, nullptr); }
+
+// A document's column stays open for the nodes after it, up to the next column or the
+// board's end.
+int32_t kiv_adapt_kanban_column_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    return kiv_kanban_column_begin(ctx, kiv_doc_node_text(node), 0, (const kiv_kanban_column_options*)props) & 0xFF;
+}
+
+// Every card of a document has the card id 0.
+int32_t kiv_adapt_kanban_card_begin(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_kanban_card_begin(ctx, 0);
+    return 1;
+}
+
+void kiv_adapt_kanban_card_end(kiv_ctx* ctx) { kiv_kanban_card_end(ctx); }
+
+// A document gives no slide count: the bound index is held at 0.
+int32_t kiv_adapt_carousel_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    kiv_carousel_begin(ctx, kiv_doc_node_id(node), 0, kiv_doc_bound_int(ctx, store, node),
+                       (const kiv_carousel_options*)props);
+    return 1;
+}
+
+void kiv_adapt_carousel_end(kiv_ctx* ctx) { kiv_carousel_end(ctx); }
+
+int32_t kiv_adapt_carousel_slide_begin(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+    kiv_carousel_slide_begin(ctx);
+    return 1;
+}
+
+void kiv_adapt_carousel_slide_end(kiv_ctx* ctx) { kiv_carousel_slide_end(ctx); }

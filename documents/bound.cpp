@@ -17,6 +17,14 @@ const char* key_of(const kiv_doc_node* node) { return node && node->id ? node->i
 
 } // namespace
 
+int32_t kiv_doc_node_int(const kiv_doc_node* node, const char* name) {
+    const float v = kiv_doc_node_number(node, name);
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return (int32_t)v;
+}
+
 uint8_t* kiv_doc_bound_bool(kiv_ctx* ctx, kiv_bind_store* store, const kiv_doc_node* node) {
     uint8_t* p = kiv_bind_bool_ptr(store, key_of(node));
     return p ? p : frame_value<uint8_t>(ctx);

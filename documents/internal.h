@@ -132,7 +132,11 @@ struct kiv_bind_store {
 };
 
 // ---- What adapters share -----------------------------------------------------------------
-//
+
+// A numeric member as a whole number, truncated toward zero; not-a-number is 0 and
+// magnitudes beyond the i32 range stop at its ends.
+int32_t kiv_doc_node_int(const kiv_doc_node* node, const char* name);
+
 // The values a node binds, fetched afresh every frame (a new slot may move the store's
 // own fields). Without a store, or when a slot cannot be made, the widget still gets a
 // zeroed value in the frame arena: it works for the frame and keeps nothing.

@@ -271,6 +271,21 @@ int32_t kiv_kit_item_count(const kiv_ctx* ctx) { return ctx->layout.item_count; 
 
 int32_t kiv_kit_parent_depth(const kiv_ctx* ctx) { return ctx->layout.parent_depth; }
 
+void kiv_kit_children_reverse(kiv_ctx* ctx, int32_t index) {
+    kiv_item* parent = kiv_item_at(ctx, index);
+    if (!parent) return;
+    int32_t reversed = -1;
+    for (int32_t c = parent->first_child; c >= 0;) {
+        kiv_item* child = kiv_item_at(ctx, c);
+        const int32_t next = child->next_sibling;
+        child->next_sibling = reversed;
+        reversed = c;
+        c = next;
+    }
+    parent->last_child = parent->first_child;
+    parent->first_child = reversed;
+}
+
 // ---- Colours, sizes and text ----------------------------------------------------------------------
 
 kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback) {

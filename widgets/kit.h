@@ -339,6 +339,9 @@ kiv_button_colors_memo* kiv_kit_button_colors_memo(kiv_ctx* ctx);
 int32_t kiv_kit_item_count(const kiv_ctx* ctx);
 // Parent levels open now.
 int32_t kiv_kit_parent_depth(const kiv_ctx* ctx);
+// Puts an item's children in reverse order, so the child built first is drawn last
+// (a stack whose first child is its top card).
+void kiv_kit_children_reverse(kiv_ctx* ctx, int32_t index);
 
 // The context's allocator, for engines a widget keeps that take one (the diff engine):
 // their buffers then come from the host's hooks like everything else the context owns.

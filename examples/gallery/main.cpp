@@ -18,7 +18,7 @@ constexpr GalleryPage kPages[] = {
     {"feedback", "Feedback and navigation",
      "progress bars meters skeletons loading alerts chips filters navigation sidebar empty state metrics",
      page_feedback},
-    {"data", "Data display", "sparkline series charts line bar annotations donut gauge pattern meter radar funnel split bar table sort data grid tag input radio cards code input tree sort",
+    {"data", "Data display", "sparkline series charts line bar annotations donut gauge pattern meter radar funnel split bar dot chart time histogram brush table sort data grid tag input radio cards code input tree sort",
      page_data},
     {"emoji", "Colour emoji", "emoji inline grid sizes flags families skin tones", page_emoji},
     {"window", "Window", "size maximise minimise placement backdrop theme dark title dialogs files folder url",
@@ -51,14 +51,16 @@ constexpr GalleryPage kPages[] = {
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs dockspace docking panels",
      page_shell},
-    {"containers", "Containers", "launcher dock tiles magnify badges spotlight glow beam tab bar bottom navigation pill control tiles quick settings",
+    {"containers", "Containers",
+     "launcher dock tiles magnify badges spotlight glow beam tab bar bottom navigation pill control tiles quick "
+     "settings card stack deck swipe suggestions kanban board columns cards drag drop carousel slides dots arrows",
      page_containers},
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
      "response actions rating model picker voice note wave composer send attachment recording presence pill "
      "avatar group live cursors typing indicator comment thread reply like",
      page_chat},
-    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead",
+    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead image viewer zoom pan",
      page_creative},
     {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links",
      page_devtools},

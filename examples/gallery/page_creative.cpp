@@ -1,7 +1,9 @@
 // Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
-// axis formats, and narrow, where its inspector stacks; generated results picked with
+// axis formats, and narrow, where its inspector stacks; the image viewer, croppers
+// (round and 16:9) and a node canvas with its zoom bar; generated results picked with
 // rings and a selection bar, status tags, and a tour over the page.
 #include "gallery.h"
+#include "widgets/canvas/kiv_canvas.h"
 #include "widgets/creative/kiv_creative.h"
 
 #include <math.h>
@@ -25,6 +27,15 @@ struct Creative {
     };
     int32_t volume_count = 3;
     int32_t edits = 0;
+    uint64_t picture = 0;
+    kiv_image_view view{};
+    kiv_crop_rect avatar{};
+    kiv_crop_rect wide{};
+    kiv_canvas_view canvas{20.0f, 20.0f, 1.0f};
+    float node_x[3] = {0.0f, 240.0f, 480.0f};
+    float node_y[3] = {30.0f, 0.0f, 60.0f};
+    uint8_t grid = 1;
+    uint8_t snap = 0;
     // The results: three pictures, the picked ones, and what the bar last did.
     uint64_t pictures[3] = {};
     uint8_t picked[3] = {1, 0, 1};
@@ -68,6 +79,82 @@ void narrow_card(kiv_ctx* ctx) {
     o.y_label = "Gain";
     kiv_curve_editor(ctx, "Volume", state.volume, &state.volume_count, 8, &o);
     caption(ctx, "Keys land on half ticks; the inspector stacks under the plot.");
+    kiv_item_close(ctx);
+}
+
+// A 240 x 160 picture with a transparent corner cut-out, so the checkerboard shows
+// through: rings of colour over a vertical ramp.
+uint64_t picture(kiv_ctx* ctx) {
+    static uint8_t rgba[240 * 160 * 4];
+    for (int y = 0; y < 160; y++)
+        for (int x = 0; x < 240; x++) {
+            uint8_t* p = rgba + (y * 240 + x) * 4;
+            const float dx = (float)x - 120.0f, dy = (float)y - 80.0f;
+            const float ring = 0.5f + 0.5f * sinf(sqrtf(dx * dx + dy * dy) * 0.25f);
+            p[0] = (uint8_t)(60.0f + 180.0f * ring);
+            p[1] = (uint8_t)(40.0f + 1.2f * (float)y);
+            p[2] = (uint8_t)(200.0f - 120.0f * ring);
+            p[3] = x > 190 && y < 40 ? 0 : 255;
+        }
+    return kiv_texture_create(ctx, 240, 160, rgba);
+}
+
+void viewer_card(kiv_ctx* ctx) {
+    open_card(ctx, "Image viewer", grow());
+    if (!state.picture) state.picture = picture(ctx);
+    kiv_image_viewer_options o{};
+    o.height = fixed(260.0f);
+    o.checkerboard = 1;
+    kiv_image_viewer(ctx, "Picture", state.picture, 240, 160, &state.view, &o);
+    if (state.view.zoom > 0.0f)
+        kiv_textf(ctx, "%.0f%% at %.0f, %.0f", state.view.zoom * 100.0, state.view.center_x, state.view.center_y);
+    else
+        kiv_textf(ctx, "Fit");
+    caption(ctx, "Wheel zooms about the pointer, drag pans, double-click toggles 100 %; keys = - 1 0 and arrows.");
+    kiv_item_close(ctx);
+}
+
+void cropper_card(kiv_ctx* ctx, const char* title, const char* label, kiv_crop_rect* crop, float aspect,
+                  uint8_t round) {
+    open_card(ctx, title, grow());
+    if (!state.picture) state.picture = picture(ctx);
+    kiv_cropper_options o{};
+    o.height = fixed(240.0f);
+    o.aspect = aspect;
+    o.round = round;
+    kiv_cropper(ctx, label, state.picture, 240, 160, crop, &o);
+    kiv_textf(ctx, "%.0f, %.0f  %.0f x %.0f", crop->x, crop->y, crop->w, crop->h);
+    kiv_item_close(ctx);
+}
+
+// A small node canvas with the zoom bar over it: steps, the readout, Fit and two toggles.
+void controls_card(kiv_ctx* ctx) {
+    open_card(ctx, "Canvas controls", grow());
+    kiv_node_editor_options eo{};
+    eo.height = fixed(300.0f);
+    static const char* const titles[3] = {"Source", "Blend", "Output"};
+    if (kiv_node_editor_begin(ctx, "Zoomed graph", &state.canvas, &eo)) {
+        for (uint32_t i = 0; i < 3; i++) {
+            kiv_node_begin(ctx, 100 + i, &state.node_x[i], &state.node_y[i], titles[i], nullptr);
+            if (i > 0) kiv_node_pin(ctx, 200 + i, "In", nullptr, 0);
+            if (i < 2) kiv_node_pin(ctx, 300 + i, "Out", nullptr, 1);
+            kiv_node_end(ctx);
+        }
+        kiv_node_link(ctx, 1, 300, 201);
+        kiv_node_link(ctx, 2, 301, 202);
+        kiv_node_editor_end(ctx);
+    }
+    kiv_canvas_toggle toggles[2] = {{nullptr, "Grid", &state.grid}, {nullptr, "Snap", &state.snap}};
+    kiv_canvas_controls_options o{};
+    o.content_x = 0.0f;
+    o.content_y = 0.0f;
+    o.content_w = 680.0f;
+    o.content_h = 200.0f;
+    o.toggles = toggles;
+    o.toggle_count = 2;
+    kiv_canvas_controls(ctx, "Zoom bar", &state.canvas, &o);
+    kiv_textf(ctx, "Zoom %.0f%%, grid %s, snap %s", state.canvas.zoom * 100.0, state.grid ? "on" : "off",
+              state.snap ? "on" : "off");
     kiv_item_close(ctx);
 }
 
@@ -187,6 +274,16 @@ void page_creative(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     results_card(ctx);
     tags_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    viewer_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    cropper_card(ctx, "Cropper, round", "Avatar", &state.avatar, 0.0f, 1);
+    cropper_card(ctx, "Cropper, 16:9", "Banner", &state.wide, 16.0f / 9.0f, 0);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    controls_card(ctx);
     kiv_item_close(ctx);
     tour(ctx);
 }

@@ -1,5 +1,6 @@
 // Data display: line and bar charts with annotations, donuts, gauges, pattern meters,
-// scatter and bubble charts, radial gauges, a live bar list, heatmaps, a treemap, waffles,
+// scatter and bubble charts, radial gauges, a live bar list, a dot chart of a day's load and
+// a time histogram with a brush, heatmaps, a treemap, waffles,
 // a radar chart, a funnel, split bars, a budget sankey, activity rings, sparklines, price
 // charts of candles (daily, and 200,000 minutes zoomed out into buckets), a
 // grouped table, a table sorted from its header, a 10,000-row data grid, a file tree
@@ -943,6 +944,70 @@ void scatter_charts(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A day of requests in two stacked series as a dot chart with a deploy marker and a
+// target line; two days of errors and warnings an hour a bucket, with a brush.
+void time_charts(kiv_ctx* ctx) {
+    constexpr int32_t kSamples = 97; // a quarter of an hour each, midnight to midnight
+    static float api[kSamples], web[kSamples];
+    static float errors[48], warnings[48];
+    static double brush[2] = {0.0, 0.0};
+    static bool made = false;
+    // 2026-03-04 00:00 UTC; the labels follow the local time zone.
+    constexpr double kStart = 1772582400.0;
+    if (!made) {
+        made = true;
+        for (int i = 0; i < kSamples; i++) {
+            const float h = (float)i * 0.25f;
+            const float day = expf(-(h - 14.0f) * (h - 14.0f) / 18.0f);
+            api[i] = 12.0f + 60.0f * day + 6.0f * sinf((float)i * 1.3f) * sinf((float)i * 0.4f);
+            web[i] = 8.0f + 34.0f * expf(-(h - 10.0f) * (h - 10.0f) / 12.0f) + 3.0f * cosf((float)i * 0.9f);
+        }
+        for (int i = 0; i < 48; i++) {
+            const float h = (float)(i % 24);
+            errors[i] = (float)((i * 7) % 5) + 14.0f * expf(-(h - 15.0f) * (h - 15.0f) / 6.0f);
+            warnings[i] = 6.0f + 10.0f * expf(-(h - 11.0f) * (h - 11.0f) / 10.0f) + (float)((i * 3) % 4);
+        }
+        brush[0] = kStart + 30 * 3600.0;
+        brush[1] = kStart + 36 * 3600.0;
+    }
+    open_cards(ctx);
+    open_card(ctx, "Dot chart", grow());
+    static const kiv_chart_annotation marks[] = {
+        {KIV_ANNOTATION_MARKER, 9.5, 0, "deploy", "v2.4", 1, 0},
+        {KIV_ANNOTATION_LINE, 0, 90, "SLO", nullptr, 0, 0},
+    };
+    const kiv_dot_series load[] = {{api, nullptr, 1}, {web, nullptr, 0}};
+    kiv_dot_chart_options o{};
+    o.height = 200;
+    o.x_min = 0;
+    o.x_max = 24;
+    o.x_units = KIV_AXIS_HOURS;
+    o.unit = "req/s";
+    o.annotations = marks;
+    o.annotation_count = 2;
+    const kiv_dot_chart_result r = kiv_dot_chart(ctx, "requests", load, 2, kSamples, &o);
+    char text[96];
+    if (r.index >= 0)
+        snprintf(text, sizeof text, "Sample %d at %.2f h: %.0f req/s. Arrows step, Shift by ten, Escape hides.",
+                 (int)r.index, r.x, (double)r.total);
+    else
+        snprintf(text, sizeof text, "Point at the chart, or focus it and press Enter, for a readout.");
+    caption(ctx, text);
+    kiv_item_close(ctx);
+
+    open_card(ctx, "Time histogram", grow());
+    const kiv_time_histogram_series logs[] = {{"Errors", errors, KIV_TONE_DANGER}, {"Warnings", warnings, KIV_TONE_WARNING}};
+    kiv_time_histogram(ctx, "log levels", kStart, 3600.0, 48, logs, 2, &brush[0], &brush[1], nullptr);
+    if (brush[1] > brush[0])
+        snprintf(text, sizeof text, "Brushed %.0f hours. Drag to select buckets, click to clear.",
+                 (brush[1] - brush[0]) / 3600.0);
+    else
+        snprintf(text, sizeof text, "Drag across the plot to brush a range of hours.");
+    caption(ctx, text);
+    kiv_item_close(ctx);
+    kiv_item_close(ctx);
+}
+
 // Radial gauges: segments lit in band tones, an arc with a target, and a ring.
 void radial_gauges(kiv_ctx* ctx) {
     static const kiv_gauge_band load[] = {{60, KIV_TONE_SUCCESS, "Normal"}, {85, KIV_TONE_WARNING, "High"},
@@ -1047,6 +1112,7 @@ void page_data(kiv_ctx* ctx, Gallery*) {
     proportions(ctx);
     cell_charts(ctx);
     scatter_charts(ctx);
+    time_charts(ctx);
     open_cards(ctx);
     radial_gauges(ctx);
     bar_list(ctx);

@@ -97,6 +97,27 @@ TEST(DocDataKinds, GaugeAndMeter) {
     EXPECT_TRUE(totals);
 }
 
+// A document candlestick has no candles, and no overlay array for its overlay count to
+// count: an empty price axis, and no event even with the pointer over the plot.
+TEST(DocDataKinds, CandlestickWithoutCandles) {
+    data_emitted e(R"({"type":"candlestick","id":"quotes","height":200,"overlay_count":3,"ohlc":true,"format":"$%.0f"})",
+                   true);
+    EXPECT_EQ(e.frames_events(2), 0);
+    const kiv_item* chart = e.drawn_by(kiv_candlestick_draw);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FLOAT_EQ(chart->h, 200.0f);
+    kiv_input_mouse_move(e.ctx(), chart->x + 40.0f, chart->y + 60.0f);
+    EXPECT_EQ(e.frames_events(2), 0);
+    chart = e.drawn_by(kiv_candlestick_draw);
+    const auto* d = (const kiv_candlestick_data*)chart->draw_data;
+    EXPECT_EQ(d->count, 0);
+    EXPECT_EQ(d->overlay_count, 0);
+    EXPECT_EQ(d->ohlc, 1);
+    EXPECT_EQ(d->last_line, 0);
+    EXPECT_STREQ(d->format, "$%.0f");
+    EXPECT_EQ(d->wheel_region, 1) << "hovered";
+}
+
 // A document sankey has its nodes from the label's options and no flows: they stand in
 // one column; a document's rings have none, only their centre text. Neither reports an
 // event without a click.

@@ -138,19 +138,24 @@ int kiv_empty_state(kiv_ctx* ctx, const char* title, const kiv_empty_state_optio
 
 } // extern "C"
 
+bool kiv_small_icon_button(kiv_ctx* ctx, const char* icon, const char* tooltip, float side) {
+    kiv_button_options b;
+    memset(&b, 0, sizeof b);
+    b.size = KIV_SIZE_SM;
+    b.tooltip = tooltip;
+    const bool clicked = kiv_icon_button(ctx, icon, &b) != 0;
+    if (kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
+        button->width = kiv_fixed(side);
+        button->height = kiv_fixed(side);
+    }
+    return clicked;
+}
+
 bool kiv_dismiss_button(kiv_ctx* ctx, const char* scope) {
     constexpr const char* kIconDismiss = "\xEE\x86\xB2"; // U+E1B2
     constexpr float kDismissSide = 24.0f;
     kiv_id_push(ctx, scope);
-    kiv_button_options b;
-    memset(&b, 0, sizeof b);
-    b.size = KIV_SIZE_SM;
-    b.tooltip = "Dismiss";
-    const bool clicked = kiv_icon_button(ctx, kIconDismiss, &b) != 0;
-    if (kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
-        button->width = kiv_fixed(kDismissSide);
-        button->height = kiv_fixed(kDismissSide);
-    }
+    const bool clicked = kiv_small_icon_button(ctx, kIconDismiss, "Dismiss", kDismissSide);
     kiv_id_pop(ctx);
     return clicked;
 }

@@ -33,6 +33,8 @@ void kiv_swipe_item_actions(kiv_ctx* ctx, uint32_t swipe_id, const kiv_swipe_act
                             uint8_t left_side, float revealed, int32_t* result);
 bool kiv_range_header_hidden_take(kiv_ctx* ctx);
 
+// A small icon button with its tooltip, made side x side; whether it was clicked.
+bool kiv_small_icon_button(kiv_ctx* ctx, const char* icon, const char* tooltip, float side);
 // The small dismiss button of alerts and banners (a cross, tooltip "Dismiss", 24 x 24)
 // inside an id scope of `scope`; whether it was clicked.
 bool kiv_dismiss_button(kiv_ctx* ctx, const char* scope);

@@ -1,5 +1,6 @@
 // The shortcut recorder: a field that, once clicked, takes the next key pressed with its
 // modifiers as the caller's chord and shows it as key caps; and the chord's text.
+#include "internal.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -95,14 +96,7 @@ bool recorder_content(kiv_ctx* ctx, const char* label, kiv_chord* chord, const k
         kiv_kbd(ctx, recorder_chord_words(ctx, chord->modifiers, kiv_key_name((int32_t)chord->key), false));
         kiv_item_spacer_flex(ctx);
         kiv_id_push(ctx, label);
-        kiv_button_options clear;
-        memset(&clear, 0, sizeof clear);
-        clear.size = KIV_SIZE_SM;
-        clear.tooltip = "Clear";
-        const bool clicked = kiv_icon_button(ctx, kRecorderClear, &clear) != 0;
-        kiv_item* it = kiv_item_at(ctx, kiv_kit_last_index(ctx));
-        it->width = kiv_fixed(kRecorderClearSize);
-        it->height = kiv_fixed(kRecorderClearSize);
+        const bool clicked = kiv_small_icon_button(ctx, kRecorderClear, "Clear", kRecorderClearSize);
         kiv_id_pop(ctx);
         if (!clicked) return false;
         chord->modifiers = 0;

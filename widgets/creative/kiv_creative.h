@@ -6,6 +6,8 @@
 #include "kiv.h"
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_creative_options.h"
+/* The canvas view that the canvas controls step. */
+#include "../canvas/kiv_canvas.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -276,6 +278,120 @@ KIV_API int kiv_timeline_move_selected_keys(kiv_timeline_track* tracks, int32_t 
                                             int32_t* anchor_key, float anchor_time, int32_t current_track,
                                             int32_t* current_key);
 
+/* ---- Image viewer ---- */
+
+/* The caller's view of an image viewer: screen pixels per image pixel (0 or less:
+ * fit the viewport) and the image point, in image pixels, at the viewport's centre.
+ * A record holding a value that is not finite reads as fit mode. */
+typedef struct kiv_image_view {
+    float zoom;
+    float center_x;
+    float center_y;
+} kiv_image_view;
+
+/* Per-id state: springs of the drawn zoom and centre, and the drag anchor. */
+typedef struct kiv_image_viewer_state {
+    kiv_spring zoom, cx, cy;
+    float anchor_x, anchor_y;   /* pointer at the start of the drag */
+    float anchor_cx, anchor_cy; /* centre at the start of the drag, image px */
+    uint8_t initialised;
+    uint8_t dragging;
+} kiv_image_viewer_state;
+
+/* The viewport's draw record, in the frame arena. */
+typedef struct kiv_image_viewer_data {
+    uint64_t texture;
+    float image_w, image_h;
+    float zoom, center_x, center_y; /* as drawn: the springs' positions */
+    int32_t wheel_id;               /* the wheel region registered by the draw callback */
+    uint8_t checkerboard;
+} kiv_image_viewer_data;
+
+/* One texture in a viewport zoomed with the wheel about the pointer, panned by dragging
+ * and with the arrow keys under the focus ("=", "-", "1" for 100 %, "0" for fit), a
+ * double click toggling 100 % and fit, and a floating toolbar. Image sizes below 1
+ * count as 1; a null view draws in fit mode. 1 when the view changed in this call. */
+KIV_API int kiv_image_viewer(kiv_ctx* ctx, const char* label, uint64_t texture, int32_t image_w, int32_t image_h,
+                             kiv_image_view* view, const kiv_image_viewer_options* options);
+KIV_API void kiv_image_viewer_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* The texture stretched over the destination but drawn only where it overlaps the clip,
+ * its uv cut to match; a corner of the overlap is rounded by the radius only where it
+ * is the clip's own corner (within half a pixel). Nothing for an empty overlap. */
+KIV_API void kiv_draw_image_clipped(kiv_ctx* ctx, uint64_t texture, float dx, float dy, float dw, float dh,
+                                    float clip_x, float clip_y, float clip_w, float clip_h, float radius,
+                                    kiv_color tint);
+
+/* ---- Cropper ---- */
+
+/* The caller's crop rectangle, in image pixels; a width or height of 0 or less (or a
+ * value that is not finite) asks for the default rectangle. */
+typedef struct kiv_crop_rect {
+    float x, y, w, h;
+} kiv_crop_rect;
+
+/* Per-id state: the drag under way and where it started. */
+typedef struct kiv_cropper_state {
+    int32_t mode;              /* 0 none, 1 move, 2 new rectangle, 3 top, 4 bottom, 5 right, 6 left edge,
+                                  7 top-right, 8 top-left, 9 bottom-right, 10 bottom-left corner */
+    float press_x, press_y;    /* pointer at the press, image px */
+    float rect_x, rect_y, rect_w, rect_h; /* the rectangle at the press */
+    float grid_fade;           /* 0..1, the thirds grid and the size pill */
+} kiv_cropper_state;
+
+/* The cropper's draw record, in the frame arena. */
+typedef struct kiv_cropper_data {
+    uint64_t texture;
+    float image_w, image_h;
+    kiv_crop_rect crop; /* after this call */
+    uint8_t round;
+    float grid_fade;
+} kiv_cropper_data;
+
+/* An image fitted into its box with a crop rectangle that is moved by dragging inside
+ * it, resized by its corners and edges (an aspect kept when locked, never past the
+ * image), redrawn by pressing outside it, and moved by the arrow keys under the focus
+ * (10 px with Shift). Image sizes below 1 count as 1; a null rectangle uses one of the
+ * call's. 1 when the rectangle changed in this call, the default placement included. */
+KIV_API int kiv_cropper(kiv_ctx* ctx, const char* label, uint64_t texture, int32_t image_w, int32_t image_h,
+                        kiv_crop_rect* crop, const kiv_cropper_options* options);
+KIV_API void kiv_cropper_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Fills the outer rectangle outside the inner one (its edges snapped to device pixels);
+ * with a radius above half a pixel the clear area gets rounded corners, a circle at
+ * half the side. */
+KIV_API void kiv_draw_crop_mask(kiv_ctx* ctx, kiv_rect outer, kiv_rect inner, float radius, kiv_color color);
+
+/* ---- Canvas controls ---- */
+
+/* One caller-defined toggle of the canvas controls. */
+typedef struct kiv_canvas_toggle {
+    const char* icon;    /* UTF-8 glyph; null shows U+E076 */
+    const char* tooltip; /* or null */
+    uint8_t* on;         /* flipped by a click; may be null */
+} kiv_canvas_toggle;
+
+/* Per-id state of the canvas controls. */
+typedef struct kiv_canvas_controls_state {
+    float canvas_w, canvas_h; /* as the watch last saw the canvas */
+    uint8_t rtl;              /* the canvas runs right to left */
+    uint8_t valid;            /* the watch has seen it */
+    float target, shown;      /* zoom */
+    float anchor_x, anchor_y; /* content point held at the canvas centre */
+    float fit_cx, fit_cy;     /* the framed content's centre */
+    float last_zoom;          /* the view's zoom as the last call left it */
+    uint8_t animating, fit_animating, initialised;
+    float hover_fade, focus_fade; /* of the percentage readout */
+} kiv_canvas_controls_state;
+
+/* A floating zoom bar over the item laid out just before it (the canvas): zoom in and
+ * out through the steps, a percentage that resets to 100 %, Fit framing the content
+ * rectangle, and the caller's toggles; changes glide about the canvas centre. Bits: 1
+ * the zoom target changed (or a Fit press while the fit glide runs), 2 Fit pressed, 4 a
+ * toggle clicked. 0 and nothing built for a null view or without a last item. The last
+ * item stays the canvas. */
+KIV_API uint32_t kiv_canvas_controls(kiv_ctx* ctx, const char* label, kiv_canvas_view* view,
+                                     const kiv_canvas_controls_options* options);
+/* The bar's draw callback: notes the canvas's size and direction for the next frame. */
+KIV_API void kiv_canvas_controls_watch(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* ---- Selection ring and selection bar ---- */
 
 /* What the ring's draw callback reads (frame arena). */

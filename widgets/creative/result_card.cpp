@@ -191,7 +191,7 @@ int kiv_status_tag(kiv_ctx* ctx, const char* label, uint32_t status, const kiv_s
     const status_row& row = kStatusRows[status];
     if (!label) label = row.name;
     const bool dark = kiv_theme_dark(ctx) == 1;
-    const float t = dark ? 0.14f : 0.10f;
+    const float t = dark ? 0.14f : 0.10f; // the tint of the backing, fill and text contrast
     const kiv_color a = o.tone ? kiv_theme_tone_color(ctx, o.tone) : status_color(ctx, status);
     const kiv_color backing = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), a, t);
     const kiv_color e = kiv_color_ensure_contrast(a, backing, 4.5f);
@@ -216,13 +216,13 @@ int kiv_status_tag(kiv_ctx* ctx, const char* label, uint32_t status, const kiv_s
         if (kiv_kit_has_focus(ctx, id) && !kiv_kit_popup_above(ctx))
             hit |= kiv_kit_key_take(ctx, KIV_KEY_DELETE) > 0 || kiv_kit_key_take(ctx, KIV_KEY_BACKSPACE) > 0;
     }
-    const float fill_t = dark ? 0.14f : 0.10f, border_t = dark ? 0.18f : 0.16f;
+    const float border_t = dark ? 0.18f : 0.16f;
     const int32_t pill = kiv_kit_box_open(ctx, id,
                                           {.dir = KIV_ROW,
                                            .align = KIV_ALIGN_CENTER,
                                            .pad = {.right = z.pad_right, .left = z.pad_left},
                                            .height = kiv_fixed(z.height),
-                                           .fill = kiv_color_scale_alpha(a, fill_t),
+                                           .fill = kiv_color_scale_alpha(a, t),
                                            .border = 1.0f,
                                            .border_color = kiv_color_scale_alpha(a, border_t),
                                            .radius = z.radius,

@@ -170,16 +170,21 @@ void candle_clamp_view(candle_call& c) {
     v->follow = v->start + v->span >= (double)c.n - kCandleFollowSlack ? 1 : 0;
 }
 
-// The lowest and highest finite prices of candles [from, to) and of the overlays there,
-// and the largest volume. False when no price is finite.
-bool candle_extent(const candle_call& c, int32_t from, int32_t to, float* lo, float* hi, float* volume_max) {
-    float low = INFINITY, high = -INFINITY, vmax = 0.0f;
-    for (int32_t i = from; i < to; i++) {
-        const kiv_candle& k = c.candles[i];
+// Widens lo..hi by the finite lows and highs of candles [from, to); NaNs and
+// infinities are left out.
+void candle_prices(const kiv_candle* candles, int64_t from, int64_t to, float* lo, float* hi) {
+    float low = *lo, high = *hi;
+    for (int64_t i = from; i < to; i++) {
+        const kiv_candle& k = candles[i];
         if (k.low < low && candle_price_ok(k.low)) low = k.low;
         if (k.high > high && candle_price_ok(k.high)) high = k.high;
-        if (k.volume > vmax && k.volume <= FLT_MAX) vmax = k.volume;
     }
+    *lo = low;
+    *hi = high;
+}
+
+// Widens lo..hi by the finite values of the overlays over candles [from, to).
+void candle_overlay_prices(const candle_call& c, int32_t from, int32_t to, float* lo, float* hi) {
     for (int32_t s = 0; s < c.overlay_count; s++) {
         const kiv_chart_series& o = c.overlays[s];
         const int32_t end = o.values && o.count < to ? o.count : to;
@@ -197,14 +202,9 @@ bool candle_extent(const candle_call& c, int32_t from, int32_t to, float* lo, fl
                 h = fmaxf(h, v);
             }
         }
-        low = fminf(low, l);
-        high = fmaxf(high, h);
+        *lo = fminf(*lo, l);
+        *hi = fmaxf(*hi, h);
     }
-    *volume_max = vmax;
-    if (!(low <= high)) return false;
-    *lo = low;
-    *hi = high;
-    return true;
 }
 
 // The range the price axis moves toward: the visible prices with 7 % margins, a flat
@@ -236,8 +236,11 @@ float candle_overlay_value(const kiv_chart_series& s, int64_t i) {
 
 // One bucket per pixel column: bucket i holds the candles from the one at its left edge
 // up to the one at its right edge, at least the first, so a candle wider than a column
-// stands in each column it covers.
-void candle_buckets(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data* d, float pw, double pitch) {
+// stands in each column it covers. Its high and low are the finite ones, as the price
+// range takes them, so the pass that builds the buckets also widens lo..hi; returns the
+// end of the candles the buckets cover.
+int64_t candle_buckets(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data* d, float pw, double pitch, float* lo,
+                       float* hi) {
     const int32_t b = pw >= 1.0f ? (int32_t)pw : 1;
     const double start = c.view->start;
     d->buckets = 1;
@@ -247,8 +250,8 @@ void candle_buckets(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data* d,
     d->overlay_values = (float*)kiv_arena_alloc(ctx, (uint64_t)b * (uint64_t)(c.overlay_count > 0 ? c.overlay_count : 1) *
                                                          sizeof(float));
     const int64_t n = c.n;
-    float vmax = 0.0f;
-    int64_t a = candle_whole(floor(start), -1, n);
+    float vmax = 0.0f, lowest = *lo, highest = *hi;
+    int64_t a = candle_whole(floor(start), -1, n), covered = 0;
     for (int32_t i = 0; i < b; i++) {
         const int64_t next = candle_whole(floor((double)(i + 1) / pitch + start), -1, n);
         const int64_t from = a > 0 ? a : 0;
@@ -260,28 +263,38 @@ void candle_buckets(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data* d,
             float high = -INFINITY, low = INFINITY, volume = 0.0f;
             for (int64_t k = from; k < end; k++) {
                 const kiv_candle& e = c.candles[k];
-                high = e.high > high ? e.high : high;
-                low = e.low < low ? e.low : low;
+                high = e.high > high && candle_price_ok(e.high) ? e.high : high;
+                low = e.low < low && candle_price_ok(e.low) ? e.low : low;
                 // Only volumes that would draw a bar add up: one NaN or negative
                 // volume does not blank the column's bar.
                 volume += e.volume > 0.0f && e.volume <= FLT_MAX ? e.volume : 0.0f;
             }
             out = kiv_candle{c.candles[from].open, high >= low ? high : NAN, low, c.candles[end - 1].close, volume};
             vmax = volume > vmax ? volume : vmax;
+            lowest = fminf(lowest, low);
+            highest = fmaxf(highest, high);
+            covered = end;
         }
         for (int32_t s = 0; s < c.overlay_count; s++)
             d->overlay_values[(int64_t)s * b + i] = from < end ? candle_overlay_value(c.overlays[s], end - 1) : NAN;
         a = next;
     }
     d->volume_max = vmax;
+    *lo = lowest;
+    *hi = highest;
+    return covered;
 }
 
-void candle_slice(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data* d, int32_t first, int32_t end,
-                  float volume_max) {
+void candle_slice(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data* d, int32_t first, int32_t end) {
     const int32_t count = end > first ? end - first : 0;
+    d->buckets = 0;
     d->count = count;
     d->first = first;
-    d->volume_max = volume_max;
+    d->volume_max = 0.0f;
+    for (int32_t i = first; i < end; i++) {
+        const float v = c.candles[i].volume;
+        if (v > d->volume_max && v <= FLT_MAX) d->volume_max = v;
+    }
     d->candles = (kiv_candle*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(kiv_candle));
     if (count > 0) memcpy(d->candles, c.candles + first, (size_t)count * sizeof(kiv_candle));
     d->overlay_values = (float*)kiv_arena_alloc(
@@ -398,13 +411,21 @@ int32_t kiv_candlestick(kiv_ctx* ctx, const char* label, const kiv_candle* candl
     if (hovered >= 0) st->shown = hovered;
     const float fade = kiv_kit_hover_fade(ctx, &st->fade, hovered >= 0, kCandleFadePeriod, kCandleFadePeriod);
 
-    // The price range of the visible candles, which the axis moves toward.
+    kiv_candlestick_data* d = kiv_frame_record<kiv_candlestick_data>(ctx);
+    memset(d, 0, sizeof *d);
+
+    // The price range of the visible candles, which the axis moves toward. Zoomed out,
+    // the buckets are built now for the price column of the last frame: one pass over
+    // the candles finds both, and only a change of that column's width builds them again.
     const int32_t first = (int32_t)candle_whole(floor(view->start), 0, c.n);
     const int32_t end = (int32_t)candle_whole(ceil(view->start + view->span) + 1.0, 0, c.n);
-    float lo = -kCandleMargin, hi = 1.0f + kCandleMargin, volume_max = 0.0f;
-    float data_lo = 0.0f, data_hi = 0.0f;
-    if (candle_extent(c, first, end, &data_lo, &data_hi, &volume_max))
-        candle_target_range(data_lo, data_hi, &lo, &hi);
+    float data_lo = INFINITY, data_hi = -INFINITY;
+    const bool bucketed = g.pitch < kCandleBucketPitch;
+    const int64_t covered = bucketed ? candle_buckets(ctx, c, d, g.pw, g.pitch, &data_lo, &data_hi) : first;
+    candle_prices(candles, covered > first ? covered : first, end, &data_lo, &data_hi);
+    candle_overlay_prices(c, first, end, &data_lo, &data_hi);
+    float lo = -kCandleMargin, hi = 1.0f + kCandleMargin;
+    if (data_lo <= data_hi) candle_target_range(data_lo, data_hi, &lo, &hi);
     if (!(view->hi > view->lo) || in.active) {
         view->lo = lo;
         view->hi = hi;
@@ -415,8 +436,6 @@ int32_t kiv_candlestick(kiv_ctx* ctx, const char* label, const kiv_candle* candl
     const char* format = o.format ? kiv_arena_strdup(ctx, o.format) : "%.2f";
     view->axis_width = candle_axis_width(ctx, format, view->lo, view->hi);
 
-    kiv_candlestick_data* d = kiv_frame_record<kiv_candlestick_data>(ctx);
-    memset(d, 0, sizeof *d);
     d->volume = c.volume ? 1 : 0;
     d->ohlc = o.ohlc ? 1 : 0;
     d->start = view->start;
@@ -433,8 +452,12 @@ int32_t kiv_candlestick(kiv_ctx* ctx, const char* label, const kiv_candle* candl
     d->plot_id = plot_id;
 
     const kiv_candle_geometry drawn = kiv_candle_layout(c.r, view->axis_width, view->span, c.volume);
-    if (drawn.pitch < kCandleBucketPitch) candle_buckets(ctx, c, d, drawn.pw, drawn.pitch);
-    else candle_slice(ctx, c, d, first, end, volume_max);
+    if (drawn.pitch >= kCandleBucketPitch) {
+        candle_slice(ctx, c, d, first, end);
+    } else if (!bucketed || drawn.pw != g.pw) {
+        float unused_lo = INFINITY, unused_hi = -INFINITY;
+        candle_buckets(ctx, c, d, drawn.pw, drawn.pitch, &unused_lo, &unused_hi);
+    }
     if (o.labels && c.n > 0) candle_time_labels(ctx, o.labels, d, first, end, view->start, drawn.pitch, drawn.pw);
     if (c.n > 0) {
         d->last_close = candles[c.n - 1].close;

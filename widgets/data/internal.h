@@ -56,6 +56,18 @@ inline kiv_item* kiv_chart_item_push(kiv_ctx* ctx, uint32_t id, float height, bo
     kiv_kit_set_last(ctx, id, index);
     return it;
 }
+// ---- Time histogram (time_histogram.cpp, time_histogram_draw.cpp) ------------------------
+
+// The plot inside the chart's item, logical pixels: 40 from its left edge (value
+// labels), 4 from its right, 6 from its top and 20 from its bottom (time labels).
+constexpr float kiv_time_histogram_plot_left = 40.0f, kiv_time_histogram_plot_right = 4.0f;
+constexpr float kiv_time_histogram_plot_top = 6.0f, kiv_time_histogram_plot_bottom = 20.0f;
+
+// The tooltip text of bucket k (its time range, then "name  value" lines while the text
+// is at most 447 bytes), built in 512 bytes cut between characters. Frame arena.
+const char* kiv_time_histogram_tip_text(kiv_ctx* ctx, const kiv_time_histogram_data* d,
+                                        const kiv_time_histogram_series* series, int32_t k);
+
 // ---- Radar chart (radar.cpp, radar_draw.cpp) -------------------------------------------
 
 constexpr float kiv_radar_overshoot = 1.15f; // how far past the outer ring a value may reach

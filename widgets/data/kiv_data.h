@@ -1144,6 +1144,133 @@ KIV_API char* kiv_time_axis_value_label(kiv_ctx* ctx, const kiv_time_axis* axis,
 KIV_API void kiv_time_axis_ticks(kiv_ctx* ctx, const kiv_time_axis* axis, float x, float width, float y,
                                  float clip_x, float clip_w);
 
+/* ---- Dot chart ---- */
+
+/* One series of a dot chart, caller-owned. */
+typedef struct kiv_dot_series {
+    const float* values; /* sample_count samples, or null (0 everywhere) */
+    const void* reserved; /* not read by the chart */
+    uint8_t highlight;    /* drawn in the highlight colour (the accent) */
+} kiv_dot_series;
+
+/* The chart's block in the state map, under its id. */
+typedef struct kiv_dot_chart_state {
+    kiv_spring intro; /* sweeps in from the left, 0 -> 1 */
+    int32_t selected; /* the keyboard's selection */
+    uint8_t keyboard; /* the selection comes from the keyboard */
+    float focus;      /* focus-ring fade */
+} kiv_dot_chart_state;
+
+/* What the chart reports: the selected sample (-1 none), its x and stacked total, and
+ * whether it was clicked (a mouse click's x is the continuous x under the pointer). */
+typedef struct kiv_dot_chart_result {
+    int32_t index;
+    double x;
+    float total;
+    uint8_t clicked;
+} kiv_dot_chart_result;
+
+/* The draw record of kiv_dot_chart_draw, in the frame arena. */
+typedef struct kiv_dot_chart_data {
+    float** series;        /* arena copies, sample_count values each; null entries for none */
+    uint8_t* series_flags; /* highlight flag per series */
+    int32_t series_count;  /* 0..16 */
+    int32_t sample_count;
+    double x_min, x_max;
+    float y_min, y_max;
+    float pitch;           /* dot pitch, logical pixels */
+    float strip;           /* height of the marker-label strip above the plot */
+    kiv_time_axis axis;
+    const char* format;    /* readout value format, or null */
+    const char* unit;      /* after the readout value, or null */
+    kiv_axis_label_fn value_label_fn;
+    void* value_label_user;
+    uint8_t grid;          /* faint dots in unlit cells */
+    uint8_t show_axis;
+    uint8_t readout;
+    int32_t selected;      /* the sample the readout shows, -1 none */
+    float intro;           /* intro spring position */
+    float focus;           /* focus fade */
+    kiv_chart_annotation* annotations;
+    int32_t annotation_count;
+} kiv_dot_chart_data;
+
+/* Stacked series as a matrix of dots: lit from the bottom up to each column's total,
+ * with a readout of the sample under the pointer or chosen by the arrow keys (Shift
+ * steps 10, Home and End, Escape hides it; Enter or Space picks the middle). At most
+ * 16 series are read; the arrays need only live during the call. */
+KIV_API kiv_dot_chart_result kiv_dot_chart(kiv_ctx* ctx, const char* id, const kiv_dot_series* series,
+                                           int32_t series_count, int32_t sample_count,
+                                           const kiv_dot_chart_options* options);
+/* Draw callback of the chart's item; data is a kiv_dot_chart_data. */
+KIV_API void kiv_dot_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A series at a fractional sample index, linear between samples and held at the ends.
+ * A sample counts only when 0 < value < 1e30 (else 0); 0 for null values or count <= 0. */
+KIV_API float kiv_dot_sample(const float* values, int32_t count, double x);
+/* A dashed horizontal line one pixel high from x0 to x1 at y: dashes of `dash` every
+ * `period` pixels from x0, the last one cut at x1. Nothing unless x0 < x1, for a dash or
+ * period of 0 or less, a colour of alpha 0 or a palette token of no slot. */
+KIV_API void kiv_draw_dashed_hline(kiv_ctx* ctx, float x0, float x1, float y, float dash, float period,
+                                   kiv_color color);
+
+/* ---- Time histogram ---- */
+
+/* One series of a time histogram, caller-owned. */
+typedef struct kiv_time_histogram_series {
+    const char* name;    /* legend and tooltip name, or null */
+    const float* values; /* one per bucket, or null; values that are not finite count as 0 */
+    int32_t tone;        /* KIV_TONE_*; 0: the series colour of the index */
+} kiv_time_histogram_series;
+
+/* The brush drag, in the state map under the id ^ 0x7415. */
+typedef struct kiv_time_histogram_brush {
+    int32_t mode;       /* 0 idle, 1 pressed, 2 dragging */
+    float press_x;
+    double press_time;
+} kiv_time_histogram_brush;
+
+typedef struct kiv_time_histogram_result {
+    uint8_t changed;  /* the brush moved this frame */
+    int32_t hovered;  /* the hovered bucket, -1 none */
+} kiv_time_histogram_result;
+
+/* The draw record of kiv_time_histogram_draw, in the frame arena. Times are seconds
+ * since 1970-01-01 00:00 UTC. */
+typedef struct kiv_time_histogram_data {
+    double start;
+    double bucket;        /* seconds a bucket */
+    int32_t bucket_count;
+    float** values;       /* per series, arena copies of the positive finite values (others 0; null: no bars) */
+    kiv_color* colors;    /* per series, resolved */
+    int32_t series_count;
+    double brush_start, brush_end; /* no brush unless end > start */
+    int32_t hovered;      /* -1 none */
+    double value_max, value_step;
+    double time_step;     /* seconds between ticks */
+    int32_t utc_offset;   /* minutes east of UTC of the labels (0 in UTC) */
+    uint8_t show_date;    /* ticks at local midnight show the date */
+    uint8_t show_seconds; /* times show seconds */
+    float* totals;        /* per bucket, the stack's sum (at most the largest float); null: summed from the values */
+} kiv_time_histogram_data;
+
+/* Counts over time: `bucket_count` buckets of `bucket` seconds (<= 0: 60) from `start`,
+ * each a stack of one bar per series, over a value axis and local-time ticks. Dragging
+ * selects whole buckets into the caller's brush pair (null: a private pair reset every
+ * frame; end <= start: no brush) and a click clears it; a hovered bucket shows a
+ * tooltip. The caller's arrays need only live during the call. */
+KIV_API kiv_time_histogram_result kiv_time_histogram(kiv_ctx* ctx, const char* label, double start, double bucket,
+                                                     int32_t bucket_count, const kiv_time_histogram_series* series,
+                                                     int32_t series_count, double* brush_start, double* brush_end,
+                                                     const kiv_time_histogram_options* options);
+/* The layout documents' form: no buckets and no series, the brush pair as given. */
+KIV_API void kiv_time_histogram_doc(kiv_ctx* ctx, const char* label, double* brush_start, double* brush_end,
+                                    const kiv_time_histogram_options* options);
+/* Draw callback of the chart's item; data is a kiv_time_histogram_data. */
+KIV_API void kiv_time_histogram_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A time's axis label in the frame arena: the short month and day ("Mar 5") at a
+ * local midnight when the date flag is set, else "06:30", or "06:30:00" with seconds. */
+KIV_API char* kiv_time_axis_label(kiv_ctx* ctx, const kiv_time_histogram_data* data, double t);
+
 /* ---- Event track ---- */
 
 /* What an event track's call did this frame. */

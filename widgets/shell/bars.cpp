@@ -21,6 +21,9 @@ void kiv_shell_bars_reset(kiv_ctx* ctx) {
         bars->status_bar = nullptr;
         bars->launcher_dock = nullptr;
         bars->spotlight = nullptr;
+        bars->card_stack = nullptr;
+        bars->kanban = nullptr;
+        bars->carousel = nullptr;
     }
 }
 

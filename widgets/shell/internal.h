@@ -24,13 +24,17 @@ kiv_toolbar_entry* kiv_toolbar_entry_add(kiv_toolbar_frame* f);
 struct kiv_launcher_dock_frame;
 struct kiv_spotlight_node;
 
-// The title bar, the innermost status bar, launcher dock and spotlight card open now:
-// the shell's own context-wide block, under kiv_id_shell_bars.
+// The title bar and the innermost status bar, launcher dock, spotlight card, card
+// stack, kanban board and carousel open now: the shell's own context-wide block, under
+// kiv_id_shell_bars.
 struct kiv_shell_bars {
     kiv_title_bar_record* title_bar;
     kiv_status_bar_frame* status_bar;
     kiv_launcher_dock_frame* launcher_dock;
     kiv_spotlight_node* spotlight;
+    kiv_card_stack_frame* card_stack;
+    kiv_kanban_frame* kanban;
+    kiv_carousel_frame* carousel;
 };
 kiv_shell_bars* kiv_shell_bars_get(kiv_ctx* ctx);
 
@@ -102,6 +106,6 @@ void kiv_spotlight_border_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 // of the rectangle at 140 pixels a second.
 kiv_vec2 kiv_spotlight_beam_point(kiv_rect r, float time);
 
-// Frame begin: forgets the bars a frame left open (their records were in its arena,
-// and a menu bar's block may be evicted).
+// Frame begin: forgets the bars and containers a frame left open (their records were
+// in its arena, and a menu bar's block may be evicted).
 void kiv_shell_bars_reset(kiv_ctx* ctx);

@@ -1,7 +1,7 @@
 /* kiv application shell: the public surface of the window bars (toolbar and its items,
  * title bar with caption buttons, menu bar, status bar), the document tabs, the
- * launcher dock, spotlight card, tab bar and control tile, and the dock state with its
- * layout text. Valid C99 and C++. */
+ * launcher dock, spotlight card, tab bar and control tile, the card stack, kanban board
+ * and carousel, and the dock state with its layout text. Valid C99 and C++. */
 #ifndef KIV_SHELL_H
 #define KIV_SHELL_H
 
@@ -241,6 +241,162 @@ KIV_API void kiv_status_bar_spacer(kiv_ctx* ctx);
 /* Stores the needed width and closes the bar; nothing without an open one. */
 KIV_API void kiv_status_bar_end(kiv_ctx* ctx);
 KIV_API void kiv_status_progress_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Card stack ----------------------------------------------------------------------- */
+
+/* The swipe state of a card stack, at the stack's id. */
+typedef struct kiv_card_stack_state {
+    kiv_spring offset_x; /* px the top card is moved across */
+    kiv_spring offset_y; /* px it is moved down */
+    kiv_spring advance;  /* 1 right after a card left, springing to 0: the cards behind still lag one place */
+    uint8_t dragging;    /* the pointer holds the top card */
+    uint8_t flying;      /* the top card is being thrown off */
+    int32_t direction;   /* 1 right, -1 left, while flying */
+    float press_x, press_y;
+    float velocity; /* smoothed horizontal pointer speed, px per second */
+    float last_x;   /* pointer x at the last speed sample */
+    double last_time;
+} kiv_card_stack_state;
+
+/* The open card stack's record, in the frame arena; card stacks nest. */
+typedef struct kiv_card_stack_frame {
+    uint32_t id;
+    int32_t count;       /* cards left, at least 0 */
+    int32_t visible;     /* cards shown, the top one included */
+    float top_width;     /* the top card's width in the last frame, 300 when unknown */
+    float card_height;
+    kiv_card_stack_state* state;
+    int32_t result;      /* 1 thrown right, -1 left, 0 none, this frame */
+    int32_t item;        /* the stack's item */
+    uint8_t top_hovered; /* the pointer is over the top card */
+    struct kiv_card_stack_frame* previous;
+} kiv_card_stack_frame;
+
+/* Opens a stack of `count` cards (options may be null): its cards follow, each between
+ * kiv_card_stack_item_begin and _item_end, index 0 the top card. */
+KIV_API void kiv_card_stack_begin(kiv_ctx* ctx, const char* label, int32_t count, const kiv_card_stack_options* options);
+/* Opens card `index` (0 the top one) and an id scope of the index; outside a stack an
+ * anonymous item only. */
+KIV_API void kiv_card_stack_item_begin(kiv_ctx* ctx, int32_t index);
+KIV_API void kiv_card_stack_item_end(kiv_ctx* ctx);
+/* Closes the stack: 1 when the top card was thrown off to the right in this frame, -1
+ * to the left, else 0; 0 without an open stack. */
+KIV_API int32_t kiv_card_stack_end(kiv_ctx* ctx);
+
+/* ---- Kanban board ---------------------------------------------------------------------- */
+
+/* A card dropped on a column: the host moves it in its data. */
+typedef struct kiv_kanban_move {
+    uint32_t card;       /* the host's id of the card */
+    int32_t from_column; /* columns count from 0 in the order they are begun */
+    int32_t to_column;
+    int32_t to_index;    /* its place among the target column's other cards, 0 the top */
+} kiv_kanban_move;
+
+/* The drag state of a board, at the board's id. */
+typedef struct kiv_kanban_drag {
+    int32_t dragged;     /* the card being moved, -1 none */
+    int32_t from_column;
+    float grab[2];       /* pointer minus card position at the press */
+    float height;        /* the moved card's height */
+    uint8_t press_pending; /* a card was pressed and the pointer has not travelled 5 px yet */
+    uint32_t pressed_card;
+    int32_t pressed_column;
+    float press_pos[2];
+    kiv_spring lift;     /* 0..1, raised while a card is moved */
+    int32_t drop_count;  /* drops so far: cards let go of their gaps when it changes */
+    int32_t dropped;     /* the card dropped last, -1 none */
+    float drop_offset[2]; /* where it starts settling, from its new place */
+    uint8_t drop_pending; /* it has not taken that offset yet */
+    float last_pos[2];   /* the moved card's layout position in the last frame */
+    uint8_t keyboard;    /* the move is by the keys */
+    uint8_t drop_request; /* Enter or Space asked to drop the card */
+    int32_t key_column, key_index;
+    int32_t column_count; /* columns in the last frame */
+    float key_target[2];  /* where the key-moved card heads */
+    kiv_spring key_x, key_y;
+} kiv_kanban_drag;
+
+/* The open board's record, in the frame arena; boards nest. */
+typedef struct kiv_kanban_frame {
+    uint32_t id;
+    kiv_kanban_drag* drag;
+    int32_t column;          /* number of the current column, -1 before the first */
+    int32_t column_item;
+    int32_t indicator;       /* the current column's drop indicator */
+    int32_t cards;           /* cards counted in the current column, the moved one left out */
+    uint8_t passed;          /* the moved card came before in the current column */
+    int32_t target_column;   /* -1 none */
+    int32_t target_index;
+    float target_pos[2];     /* where the dropped card will sit */
+    uint8_t column_is_target;
+    uint8_t column_open;     /* a column is begun and not ended */
+    uint32_t column_id;
+    float column_width;
+    int32_t row;             /* the board row's item */
+    struct kiv_kanban_frame* previous;
+} kiv_kanban_frame;
+
+/* Opens a board: its columns follow, each with its cards. */
+KIV_API void kiv_kanban_begin(kiv_ctx* ctx, const char* label);
+/* Opens the next column (the title's text before "##" shows; options may be null),
+ * closing one still open; 1 when its "Add card" button was clicked. Outside a board 0
+ * and nothing is built. */
+KIV_API int kiv_kanban_column_begin(kiv_ctx* ctx, const char* title, int32_t count,
+                                    const kiv_kanban_column_options* options);
+KIV_API void kiv_kanban_column_end(kiv_ctx* ctx);
+/* Opens the card with the host's id and an id scope of it; 1 when it was clicked
+ * (released without a move). Outside a board an anonymous item and the scope only. */
+KIV_API int kiv_kanban_card_begin(kiv_ctx* ctx, uint32_t card);
+KIV_API void kiv_kanban_card_end(kiv_ctx* ctx);
+/* Closes the board: 1 when a card was dropped on a column in this frame, with the move
+ * written to `move` (may be null); 0 otherwise and without an open board. */
+KIV_API int kiv_kanban_end(kiv_ctx* ctx, kiv_kanban_move* move);
+
+/* ---- Carousel --------------------------------------------------------------------------- */
+
+#define KIV_CAROUSEL_DOTS 64
+
+/* The state of a carousel, at its id. */
+typedef struct kiv_carousel_state {
+    kiv_spring position;  /* slides: 0 shows the first, 1.5 half the second and half the third */
+    uint8_t dragging;
+    uint8_t initialised;
+    float press_x;
+    float press_position;
+    float velocity;       /* smoothed drag speed, slides per second toward later slides */
+    float last_x;
+    double last_time;
+    double last_change;   /* context time of the index's last change: the automatic step counts from it */
+    float hover;          /* 0..1, the arrows faded in */
+    kiv_spring dots[KIV_CAROUSEL_DOTS]; /* 0 a small dot, 1 a wide one */
+} kiv_carousel_state;
+
+/* The open carousel's record, in the frame arena; carousels nest. */
+typedef struct kiv_carousel_frame {
+    uint32_t id;
+    uint32_t track_id;
+    int32_t count;        /* slides, at least 0 */
+    int32_t* index;       /* the host's index, or own_index */
+    kiv_carousel_options options;
+    kiv_carousel_state* state;
+    float slide_width;    /* U: the track's width in the last frame, 600 when unknown */
+    float height;         /* the track's */
+    int32_t strip;        /* the item the slides lie on */
+    int32_t item;         /* the carousel's item */
+    int32_t own_index;    /* stands in for a null index */
+    struct kiv_carousel_frame* previous;
+} kiv_carousel_frame;
+
+/* Opens a carousel of `count` slides over the host's index (kept within the slides;
+ * null: the carousel keeps none across frames; options may be null); always 1. */
+KIV_API int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* index,
+                               const kiv_carousel_options* options);
+/* Opens a slide, as wide as the track (600 outside a carousel). */
+KIV_API void kiv_carousel_slide_begin(kiv_ctx* ctx);
+KIV_API void kiv_carousel_slide_end(kiv_ctx* ctx);
+/* Closes the carousel with its arrows and page dots; nothing without an open one. */
+KIV_API void kiv_carousel_end(kiv_ctx* ctx);
 
 /* ---- Document tabs ---------------------------------------------------------------------- */
 

@@ -98,11 +98,11 @@ typedef struct kiv_dot_chart_options {
     uint8_t no_grid;
     uint8_t no_axis;
     uint8_t no_readout;
-    const void* annotations;
+    const struct kiv_chart_annotation* annotations;
     int32_t annotation_count;
-    void* x_label_fn;
+    kiv_axis_label_fn x_label_fn;
     void* x_label_user;
-    void* value_label_fn;
+    kiv_axis_label_fn value_label_fn;
     void* value_label_user;
 } kiv_dot_chart_options;
 
