@@ -28,8 +28,8 @@ struct Panel {
     kiv_problems_result result{};
     int32_t count = -1;
     bool rtl = false;
-    explicit Panel(std::vector<kiv_problem> p, float width = 900.0f) : problems(std::move(p)) {
-        kiv_ctx_set_display(ui.ctx(), width, 700.0f, 1.0f);
+    explicit Panel(std::vector<kiv_problem> p, float width = 900.0f, float height = 700.0f) : problems(std::move(p)) {
+        kiv_ctx_set_display(ui.ctx(), width, height, 1.0f);
     }
     kiv_ctx* ctx() { return ui.ctx(); }
     void frame() {
@@ -229,7 +229,9 @@ TEST(Problems, ClicksAndTheSixtyFifthFile) {
     for (int32_t k = 0; k < 65; k++) names.push_back("f" + std::to_string(k) + ".c");
     std::vector<kiv_problem> ps;
     for (const std::string& n : names) ps.push_back(problem(0, "x", n.c_str()));
-    Panel p(ps);
+    // Tall enough that every header, folded or not, stays on screen to be clicked.
+    Panel p(ps, 900.0f, 3000.0f);
+    p.o.height = 2900.0f;
     p.frames(2);
     p.click(p.row(0));
     EXPECT_EQ(p.result.selected, 0);

@@ -248,12 +248,12 @@ TEST(TestExplorer, DoubleClicksRunButtonsAndRunAll) {
     EXPECT_EQ(e.result.activated, -1) << "a double click on a suite only toggles it";
     e.frame();
     EXPECT_FALSE(e.built(1));
-    e.frames(20); // past the double-click time
+    e.frames(30); // past the 0.4-s multi-click time
     e.click(e.row(0));
     e.ui.press();
     e.ui.release();
     e.frame();
-    e.frames(20);
+    e.frames(30);
     ASSERT_TRUE(e.built(1));
     e.click(e.row(1));
     e.ui.press();
@@ -262,7 +262,7 @@ TEST(TestExplorer, DoubleClicksRunButtonsAndRunAll) {
     EXPECT_EQ(e.result.activated, 1) << "a double click on a test";
 
     // The run button of the selected row, then Run all.
-    e.frames(20);
+    e.frames(30);
     const kiv_item* run = nullptr;
     for (const kiv_item* it : kivtest::children(e.ctx(), kivtest::item_with_id(e.ctx(), e.row(1))))
         if (it->id != 0) run = it;
