@@ -35,7 +35,7 @@ constexpr GalleryPage kPages[] = {
     {"dialogs", "Dialogs, sheets and selects", "dialog modal sheet drawer scrim drag resize select dropdown search multi select chips",
      page_dialogs},
     {"query", "Palette and query builder",
-     "command palette launcher ctrl k search commands query builder conditions filter rules and or groups",
+     "command palette launcher ctrl k search commands query builder conditions filter rules and or groups filter bar chips facets",
      page_query},
     {"navigation", "Navigation", "accordion sections tree folders files list items contents scroll spy",
      page_navigation},

@@ -1,7 +1,9 @@
 // Palette and query builder: a command palette over a few dozen commands, opened by
 // Ctrl+K or a button, that reports the command chosen; a query builder over four
 // fields with the one-line text of its tree and the people it lets through; the same
-// tree read only.
+// tree read only; and a filter bar over the same people (add a filter from its menu,
+// tick options in a chip's checklist, type a name, remove a chip with its x or clear
+// everything).
 #include "gallery.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -34,6 +36,8 @@ struct QueryPage {
     kiv_query_node nodes[kQueryPageCapacity] = {};
     int32_t count = 0;
     bool seeded = false;
+    int32_t filter_masks[2] = {0x6, 0}; // Plan is pro or team; Active any
+    char filter_search[64] = "";
 };
 
 QueryPage query_page;
@@ -135,6 +139,32 @@ void read_only_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// The people through chips: Plan and Active match when nothing is chosen or the
+// person's value is among the chosen options, and the search looks for the name.
+void filter_card(kiv_ctx* ctx) {
+    static const char* plans[] = {"free", "pro", "team"};
+    static const char* active[] = {"yes", "no"};
+    static const kiv_filter filters[] = {{"Plan", kPageGlyph, plans, 3}, {"Active", kCheckGlyph, active, 2}};
+    QueryPage& q = query_page;
+    open_card(ctx, "Filter bar", grow());
+    kiv_filter_bar(ctx, "people chips", filters, 2, q.filter_masks, q.filter_search, sizeof q.filter_search);
+    int32_t shown = 0;
+    for (const auto& person : kQueryPagePeople) {
+        int32_t plan = 0;
+        while (plan < 3 && strcmp(plans[plan], person[3]) != 0) plan++;
+        const int32_t on = strcmp(person[2], "no") == 0 ? 1 : 0;
+        const bool plan_ok = q.filter_masks[0] == 0 || (plan < 3 && (q.filter_masks[0] >> plan & 1));
+        const bool active_ok = q.filter_masks[1] == 0 || (q.filter_masks[1] >> on & 1);
+        if (!plan_ok || !active_ok || (q.filter_search[0] && !strstr(person[0], q.filter_search))) continue;
+        char row[128];
+        snprintf(row, sizeof row, "%s, %s, %s", person[0], person[3], on ? "inactive" : "active");
+        text(ctx, row, 13.0f, KIV_FONT_REGULAR, slot(kForeground));
+        shown++;
+    }
+    if (shown == 0) caption(ctx, "Nobody matches these filters.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_query(kiv_ctx* ctx, Gallery*) {
@@ -145,5 +175,6 @@ void page_query(kiv_ctx* ctx, Gallery*) {
     builder_card(ctx);
     read_only_card(ctx);
     kiv_item_close(ctx);
+    filter_card(ctx);
     kiv_item_close(ctx);
 }
