@@ -1,9 +1,11 @@
 // Layout documents: one document, loaded once, emitting every kind that is wired to
 // its widget, with the event it reported last and the values its fields keep in the
 // bindings store or in the host's variables; a small one holding a toast node is
-// emitted only in the frame its button is pressed.
+// emitted only in the frame its button is pressed; and, behind a switch, the document
+// with a node of every kind (a toast node among them queues a toast each frame).
 #include "gallery.h"
 
+#include "documents/generated/all_kinds_document.h"
 #include "documents/kiv_documents.h"
 
 #include <initializer_list>
@@ -219,6 +221,9 @@ struct Documents {
     kiv_doc_node* containers = nullptr;
     kiv_doc_node* pickers = nullptr;
     kiv_doc_node* toast = nullptr;
+    bool every_kind = false;
+    kiv_doc_node* all_kinds = nullptr; // loaded the first time it is shown
+    kiv_bind_store* all_kinds_store = nullptr;
 };
 
 Documents& documents() {
@@ -295,6 +300,30 @@ void values_card(kiv_ctx* ctx, Documents& d) {
     kiv_item_close(ctx);
 }
 
+// Every kind of the registry, each under its own name, in a scroll box of its own with
+// a store of its own, so its nodes never share values with the cards above.
+void every_kind_card(kiv_ctx* ctx, Documents& d) {
+    open_card(ctx, "Every kind", grow());
+    kiv_switch(ctx, "Show a node of every kind", &d.every_kind, nullptr);
+    if (d.every_kind) {
+        if (!d.all_kinds) {
+            d.all_kinds = kiv_doc_load(kiv_all_kinds_document, 0, d.error, sizeof d.error);
+            d.all_kinds_store = kiv_bind_store_create();
+        }
+        kiv_scroll_options o{};
+        o.id = "every kind";
+        o.height = fixed(640);
+        o.fade_edges = 1;
+        kiv_scroll_begin(ctx, &o);
+        if (d.all_kinds)
+            kiv_doc_emit(ctx, d.all_kinds, d.all_kinds_store);
+        else
+            caption(ctx, d.error);
+        kiv_scroll_end(ctx);
+    }
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_documents(kiv_ctx* ctx, Gallery*) {
@@ -318,4 +347,5 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     values_card(ctx, d);
     kiv_item_close(ctx);
+    every_kind_card(ctx, d);
 }

@@ -9,6 +9,7 @@ from tools/kinds/kinds.txt:
                                        the registry rows
   documents/generated/kind_adapters.h        the declarations of the adapter handlers the
                                        kind lines name
+  documents/generated/all_kinds_document.h   a layout document with a node of every kind
 
 Run: python3 tools/kinds/generate.py [--out DIR]
 From any folder. With --out the files are written under DIR (same relative paths)
@@ -29,6 +30,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SOURCE = os.path.join(ROOT, "tools", "kinds", "kinds.txt")
 ROWS = os.path.join("documents", "generated", "kind_rows.cpp")
 ADAPTERS = os.path.join("documents", "generated", "kind_adapters.h")
+ALL_KINDS = os.path.join("documents", "generated", "all_kinds_document.h")
 
 PROP_TYPES = OrderedDict(
     [
@@ -379,6 +381,26 @@ def adapters_header(kinds):
     return "\n".join(out) + "\n"
 
 
+def all_kinds_header(kinds):
+    out = [
+        f"// {BANNER}",
+        "",
+        "// A layout document with one node of every kind, in registry order, each under the",
+        "// id and text of its kind's name and in a column of its own, so a \"_begin\" leaf",
+        "// closes with that column. The tests emit it in both themes and without a store;",
+        "// the gallery shows it.",
+        "#pragma once",
+        "",
+        'constexpr const char kiv_all_kinds_document[] = R"kivdoc({"type": "column", "gap": 8, "width": "grow", "children": [',
+    ]
+    names = [k[0] for k in kinds]
+    for i, name in enumerate(names):
+        comma = "," if i < len(names) - 1 else ""
+        out.append(f'  {{"type": "column", "children": [{{"type": "{name}", "id": "{name}", "text": "{name}"}}]}}{comma}')
+    out.append(']})kivdoc";')
+    return "\n".join(out) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description="Writes the options records and the kind registry rows.")
     parser.add_argument("--out", help="write under this folder instead of the repository")
@@ -388,6 +410,7 @@ def main():
     files = OrderedDict((folder.path(), folder_header(folder, records, kinds)) for folder in folders.values())
     files[ROWS] = rows_source(folders, enums, kinds)
     files[ADAPTERS] = adapters_header(kinds)
+    files[ALL_KINDS] = all_kinds_header(kinds)
     base = os.path.abspath(args.out) if args.out else ROOT
     for rel, text in files.items():
         path = os.path.join(base, rel)
