@@ -18,6 +18,18 @@ bool shows(kiv_ctx* ctx, const std::string& text) {
     return false;
 }
 
+// The events of a click at a point: the press frame's and the release frame's.
+int32_t click_events(emitted& doc, kiv_vec2 at) {
+    doc.ui.move(at.x, at.y);
+    doc.frame();
+    doc.ui.press();
+    doc.frame();
+    int32_t events = doc.events;
+    doc.ui.release();
+    doc.frame();
+    return events + doc.events;
+}
+
 TEST(DocCreativeAdapters, ACurveEditorNodeShowsAnEmptyPlotAndKeepsItsBoundSelection) {
     emitted doc(R"({"type":"curve_editor","id":"easing","x_max":2,"y_max":1,"height":160})");
     int32_t selected = 3;
@@ -70,17 +82,7 @@ TEST(DocCreativeAdapters, ImageToolNodes) {
     // A click reports once, from the card and from the removable tag.
     for (const char* id : {"shot", "Queued"}) {
         SCOPED_TRACE(id);
-        const kiv_vec2 at = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id));
-        int32_t events = 0;
-        doc.ui.move(at.x, at.y);
-        doc.frame();
-        doc.ui.press();
-        doc.frame();
-        events += doc.events;
-        doc.ui.release();
-        doc.frame();
-        events += doc.events;
-        EXPECT_EQ(events, 1);
+        EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id))), 1);
     }
 }
 
@@ -119,17 +121,7 @@ TEST(DocCreativeAdapters, AnAspectPickerNodeOffersTheBuiltInRatios) {
     EXPECT_EQ(doc.events, 0);
     EXPECT_EQ(index, 1);
     const uint32_t row = kiv_id_hash(doc.ctx(), "Shape") ^ 0xa5ec7u;
-    const kiv_vec2 at = kivtest::centre_of(doc.ctx(), kiv_id_hash_bytes("\x04\0\0\0", 4, row));
-    int32_t events = 0;
-    doc.ui.move(at.x, at.y);
-    doc.frame();
-    doc.ui.press();
-    doc.frame();
-    events += doc.events;
-    doc.ui.release();
-    doc.frame();
-    events += doc.events;
-    EXPECT_EQ(events, 1);
+    EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash_bytes("\x04\0\0\0", 4, row))), 1);
     EXPECT_EQ(index, 4);
     doc.frame();
     EXPECT_TRUE(shows(doc.ctx(), "1080 \xc3\x97 1920"));
