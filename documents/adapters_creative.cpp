@@ -43,30 +43,46 @@ int32_t kiv_adapt_aspect_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     return changed & 0xFF;
 }
 
-// The image tools and the canvas controls keep their float records in a scratch block of a size of their own:
-// a node of another kind under the same id shares the common small block, and must
-// never read a view's numbers as its own pointers.
-constexpr int32_t kImageToolScratch = 36;
+// The image tools keep their float records in scratch blocks of sizes of their own: a
+// node of another kind under the same id shares the common small block, and must never
+// read a view's numbers as its own pointers. The viewer and the canvas controls share
+// one canvas view, so controls under the viewer's id zoom it; the viewer's centre and the
+// cropper's rectangle have blocks of their own.
+constexpr int32_t kCanvasViewBlock = 36, kViewerCentreBlock = 37, kCropBlock = 38;
 
-// No image: the viewer zooms and pans an empty 1 x 1 picture, and its view is the
-// node's scratch record, so it lasts while the node does. A changed view is the event.
+// No image: the viewer zooms and pans an empty 1 x 1 picture. Its zoom (0 fits) is the
+// shared canvas view's and its centre the node's own, both read into the viewer's own
+// record and written back after it, so they last while the node does; the view's pan
+// stays the controls'. A changed view is the event.
 int32_t kiv_adapt_image_viewer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    auto* view = (kiv_image_view*)kiv_doc_scratch(ctx, store, node, kImageToolScratch);
-    return kiv_image_viewer(ctx, kiv_doc_node_id(node), 0, 0, 0, view, (const kiv_image_viewer_options*)props);
+    auto* shared = (kiv_canvas_view*)kiv_doc_scratch(ctx, store, node, kCanvasViewBlock);
+    auto* centre = (float*)kiv_doc_scratch(ctx, store, node, kViewerCentreBlock);
+    kiv_image_view view = {shared ? shared->zoom : 0.0f, centre ? centre[0] : 0.0f, centre ? centre[1] : 0.0f};
+    const int32_t result =
+        kiv_image_viewer(ctx, kiv_doc_node_id(node), 0, 0, 0, &view, (const kiv_image_viewer_options*)props);
+    if (shared) shared->zoom = view.zoom;
+    if (centre) {
+        centre[0] = view.center_x;
+        centre[1] = view.center_y;
+    }
+    return result & 0xFF;
 }
 
 // No image: the cropper shows its empty box with the crop over a 1 x 1 picture; the
 // rectangle is the node's scratch record. A changed rectangle is the event.
 int32_t kiv_adapt_cropper(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    auto* crop = (kiv_crop_rect*)kiv_doc_scratch(ctx, store, node, kImageToolScratch);
+    auto* crop = (kiv_crop_rect*)kiv_doc_scratch(ctx, store, node, kCropBlock);
     return kiv_cropper(ctx, kiv_doc_node_id(node), 0, 0, 0, crop, (const kiv_cropper_options*)props);
 }
 
-// The bar attaches to the widget before it and zooms the node's scratch view (a
-// document cannot reach another node's view); its result bits are the event.
+// The bar attaches to the widget before it and zooms the node's canvas view, the one a
+// viewer under the same id shows (a document cannot reach another node's view). Its
+// widget is named "<id>#controls", so its state never meets the viewer's under the id;
+// its result bits are the event.
 int32_t kiv_adapt_canvas_controls(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    auto* view = (kiv_canvas_view*)kiv_doc_scratch(ctx, store, node, kImageToolScratch);
-    return (int32_t)(kiv_canvas_controls(ctx, kiv_doc_node_id(node), view,
+    auto* view = (kiv_canvas_view*)kiv_doc_scratch(ctx, store, node, kCanvasViewBlock);
+    const char* name = kiv_arena_printf(ctx, "%s#controls", kiv_doc_node_id(node));
+    return (int32_t)(kiv_canvas_controls(ctx, name ? name : "#controls", view,
                                          (const kiv_canvas_controls_options*)props) &
                      0xFF);
 }

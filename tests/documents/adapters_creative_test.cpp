@@ -1,5 +1,6 @@
 // The creative editors' kinds emitted from a document: the curve editor shows its
-// empty plot, keeps its selected key as bound, and a double click stores nothing.
+// empty plot, keeps its selected key as bound, and a double click stores nothing; the
+// image viewer and canvas controls share one view.
 #include "emitted.h"
 #include "support/ui.h"
 #include "widgets/creative/kiv_creative.h"
@@ -83,6 +84,36 @@ TEST(DocCreativeAdapters, ImageToolNodes) {
     for (const char* id : {"shot", "Queued"}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id))), 1);
+    }
+}
+
+// A viewer and canvas controls under one id show one canvas view: its zoom set to
+// 1.25 reads 125 % in both, and the controls' own state lives under "<id>#controls".
+// A cropper under the same id keeps its rectangle apart from the view.
+TEST(DocCreativeAdapters, AViewerAndItsControlsShareOneView) {
+    for (bool with_store : {true, false}) {
+        SCOPED_TRACE(with_store ? "with a store" : "without a store");
+        emitted doc(R"({"type":"column","children":[
+            {"type":"image_viewer","id":"pic","height":240},
+            {"type":"canvas_controls","id":"pic"},
+            {"type":"cropper","id":"pic","height":120}]})",
+                    with_store);
+        kiv_ctx_set_display(doc.ctx(), 700, 900, 1.0f);
+        if (with_store) {
+            auto* view = (kiv_canvas_view*)kiv_bind_scratch(doc.store, "pic", 36);
+            ASSERT_NE(view, nullptr);
+            view->zoom = 1.25f;
+        }
+        doc.frames(3);
+        int32_t shown = 0;
+        for (const kiv_item* it : kivtest::items(doc.ctx())) shown += kivtest::text_of(it) == "125%";
+        EXPECT_EQ(shown, with_store ? 2 : 0) << "the viewer's readout and the controls'";
+        EXPECT_NE(kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "pic#controls")), nullptr);
+        if (with_store) {
+            EXPECT_EQ(doc.events, 0);
+            const auto* view = (const kiv_canvas_view*)kiv_bind_scratch(doc.store, "pic", 36);
+            EXPECT_FLOAT_EQ(view->zoom, 1.25f) << "the crop rectangle never lands on the view";
+        }
     }
 }
 

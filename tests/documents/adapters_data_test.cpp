@@ -75,6 +75,17 @@ TEST(DocDataKinds, DonutSlicesComeFromTheScratchBlock) {
         EXPECT_STREQ(d->labels[1], "Food");
         EXPECT_FLOAT_EQ(d->total, with_store ? 4.0f : 0.0f);
     }
+    // Seventy pieces: every slice reads its value from the node's own block, none past it.
+    std::string label = "p0";
+    for (int i = 1; i < 70; i++) label += "|p" + std::to_string(i);
+    data_emitted e(R"({"type":"donut_chart","id":"many","label":")" + label + "\"}", true);
+    e.frames(2);
+    const kiv_item* ring = e.drawn_by(kiv_donut_draw);
+    ASSERT_NE(ring, nullptr);
+    const kiv_donut_data* d = (const kiv_donut_data*)ring->draw_data;
+    EXPECT_EQ(d->count, 70);
+    EXPECT_STREQ(d->labels[69], "p69");
+    EXPECT_FLOAT_EQ(d->total, 0.0f);
 }
 
 TEST(DocDataKinds, GaugeAndMeter) {
