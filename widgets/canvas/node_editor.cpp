@@ -23,55 +23,20 @@ kiv_node_editor_slot* slot(kiv_ctx* ctx) {
 
 uint32_t index_hash(uint32_t id) { return kiv_id_mix_u32(0x9E3779B9u, id); }
 
-void index_clear(kiv_ctx* ctx, kiv_node_index* index, int32_t count) {
-    int64_t want = 16;
-    while (want < 2 * (int64_t)count) want *= 2;
-    if (want > INT32_MAX) kiv_mem_oom_abort();
-    if (index->capacity < want) {
-        kiv_mem_free(ctx, index->slots);
-        index->slots = (kiv_node_index_slot*)kiv_mem_alloc(ctx, (uint64_t)want * sizeof(kiv_node_index_slot));
-        if (!index->slots) kiv_mem_oom_abort();
-        index->capacity = (int32_t)want;
-    }
-    for (int32_t i = 0; i < index->capacity; i++) index->slots[i].first = -1;
-}
-
-// Records position `at` of the id: the first position is kept, later ones are counted.
-void index_add(kiv_node_index* index, uint32_t id, int32_t at) {
-    uint32_t mask = (uint32_t)index->capacity - 1;
-    for (uint32_t i = index_hash(id) & mask;; i = (i + 1) & mask) {
-        kiv_node_index_slot& s = index->slots[i];
-        if (s.first < 0) {
-            s = kiv_node_index_slot{id, at, 1};
-            return;
-        }
-        if (s.key == id) {
-            s.count++;
-            return;
-        }
-    }
-}
-
-void index_free(kiv_ctx* ctx, kiv_node_index* index) {
-    kiv_mem_free(ctx, index->slots);
-    index->slots = nullptr;
-    index->capacity = 0;
-}
-
 void build_half_index(kiv_ctx* ctx, uint32_t editor, kiv_node_half* h) {
-    index_clear(ctx, &h->node_at, h->nodes.count);
-    index_clear(ctx, &h->pin_at, h->pins.count);
-    index_clear(ctx, &h->item_at, h->nodes.count + h->pins.count);
-    index_clear(ctx, &h->link_at, h->links.count);
-    index_clear(ctx, &h->link_by_output, h->links.count);
-    index_clear(ctx, &h->link_by_input, h->links.count);
+    kiv_node_index_clear(ctx, &h->node_at, h->nodes.count);
+    kiv_node_index_clear(ctx, &h->pin_at, h->pins.count);
+    kiv_node_index_clear(ctx, &h->item_at, h->nodes.count + h->pins.count);
+    kiv_node_index_clear(ctx, &h->link_at, h->links.count);
+    kiv_node_index_clear(ctx, &h->link_by_output, h->links.count);
+    kiv_node_index_clear(ctx, &h->link_by_input, h->links.count);
     for (int32_t i = 0; i < h->nodes.count; i++) {
-        index_add(&h->node_at, h->nodes.data[i].id, i);
-        index_add(&h->item_at, kiv_node_item_id(editor, h->nodes.data[i].id), 0);
+        kiv_node_index_add(&h->node_at, h->nodes.data[i].id, i);
+        kiv_node_index_add(&h->item_at, kiv_node_item_id(editor, h->nodes.data[i].id), 0);
     }
     for (int32_t i = 0; i < h->pins.count; i++) {
-        index_add(&h->pin_at, h->pins.data[i].id, i);
-        index_add(&h->item_at, kiv_node_pin_item_id(editor, h->pins.data[i].id), 1);
+        kiv_node_index_add(&h->pin_at, h->pins.data[i].id, i);
+        kiv_node_index_add(&h->item_at, kiv_node_pin_item_id(editor, h->pins.data[i].id), 1);
     }
     h->next_by_input.count = 0;
     for (int32_t i = 0; i < h->links.count; i++) *kiv_vec_push(ctx, &h->next_by_input) = -1;
@@ -95,8 +60,8 @@ void build_half_index(kiv_ctx* ctx, uint32_t editor, kiv_node_half* h) {
         }
     }
     for (int32_t i = 0; i < h->links.count; i++) {
-        index_add(&h->link_at, h->links.data[i].id, i);
-        index_add(&h->link_by_output, h->links.data[i].output, i);
+        kiv_node_index_add(&h->link_at, h->links.data[i].id, i);
+        kiv_node_index_add(&h->link_by_output, h->links.data[i].output, i);
     }
     h->indexed = 1;
 }
@@ -106,12 +71,12 @@ void free_half(kiv_ctx* ctx, kiv_node_half* h) {
     kiv_vec_free(ctx, &h->pins);
     kiv_vec_free(ctx, &h->links);
     kiv_vec_free(ctx, &h->next_by_input);
-    index_free(ctx, &h->node_at);
-    index_free(ctx, &h->pin_at);
-    index_free(ctx, &h->item_at);
-    index_free(ctx, &h->link_at);
-    index_free(ctx, &h->link_by_output);
-    index_free(ctx, &h->link_by_input);
+    kiv_node_index_free(ctx, &h->node_at);
+    kiv_node_index_free(ctx, &h->pin_at);
+    kiv_node_index_free(ctx, &h->item_at);
+    kiv_node_index_free(ctx, &h->link_at);
+    kiv_node_index_free(ctx, &h->link_by_output);
+    kiv_node_index_free(ctx, &h->link_by_input);
 }
 
 // ---- Selection ------------------------------------------------------------------------
@@ -145,8 +110,8 @@ void delete_selection(kiv_ctx* ctx, kiv_node_editor_state* st, kiv_node_half* pr
     if (st->deleted_nodes.count > 0) {
         // The deleted nodes as a set, so each link is checked in one probe a pin.
         kiv_node_index gone{};
-        index_clear(ctx, &gone, st->deleted_nodes.count);
-        for (int32_t i = 0; i < st->deleted_nodes.count; i++) index_add(&gone, st->deleted_nodes.data[i], i);
+        kiv_node_index_clear(ctx, &gone, st->deleted_nodes.count);
+        for (int32_t i = 0; i < st->deleted_nodes.count; i++) kiv_node_index_add(&gone, st->deleted_nodes.data[i], i);
         auto node_gone = [&](uint32_t pin) {
             int32_t at = kiv_node_index_find(&prev->pin_at, pin, nullptr);
             return at >= 0 && kiv_node_index_find(&gone, prev->pins.data[at].node, nullptr) >= 0;
@@ -158,7 +123,7 @@ void delete_selection(kiv_ctx* ctx, kiv_node_editor_state* st, kiv_node_half* pr
             int32_t first = kiv_node_index_find(&prev->link_at, l.id, nullptr);
             if (first == i || first < 0) kiv_canvas_id_push(ctx, &st->deleted_links, l.id);
         }
-        index_free(ctx, &gone);
+        kiv_node_index_free(ctx, &gone);
     }
     if (st->link_selected) kiv_node_push_once(ctx, &st->deleted_links, st->selected_link);
     st->selection.count = 0;
@@ -344,6 +309,40 @@ void reorder_overlays(kiv_ctx* ctx, const kiv_node_editor_frame* f, int32_t tail
 
 // ---- Shared helpers ---------------------------------------------------------------------
 
+void kiv_node_index_clear(kiv_ctx* ctx, kiv_node_index* index, int32_t count) {
+    int64_t want = 16;
+    while (want < 2 * (int64_t)count) want *= 2;
+    if (want > INT32_MAX) kiv_mem_oom_abort();
+    if (index->capacity < want) {
+        kiv_mem_free(ctx, index->slots);
+        index->slots = (kiv_node_index_slot*)kiv_mem_alloc(ctx, (uint64_t)want * sizeof(kiv_node_index_slot));
+        if (!index->slots) kiv_mem_oom_abort();
+        index->capacity = (int32_t)want;
+    }
+    for (int32_t i = 0; i < index->capacity; i++) index->slots[i].first = -1;
+}
+
+void kiv_node_index_add(kiv_node_index* index, uint32_t id, int32_t at) {
+    uint32_t mask = (uint32_t)index->capacity - 1;
+    for (uint32_t i = index_hash(id) & mask;; i = (i + 1) & mask) {
+        kiv_node_index_slot& s = index->slots[i];
+        if (s.first < 0) {
+            s = kiv_node_index_slot{id, at, 1};
+            return;
+        }
+        if (s.key == id) {
+            s.count++;
+            return;
+        }
+    }
+}
+
+void kiv_node_index_free(kiv_ctx* ctx, kiv_node_index* index) {
+    kiv_mem_free(ctx, index->slots);
+    index->slots = nullptr;
+    index->capacity = 0;
+}
+
 int32_t kiv_node_index_find(const kiv_node_index* index, uint32_t id, int32_t* count) {
     if (count) *count = 0;
     if (!index->slots) return -1;
@@ -362,8 +361,8 @@ void kiv_node_selection_changed(kiv_node_editor_state* st) { st->selection_dirty
 
 bool kiv_node_selected(kiv_ctx* ctx, kiv_node_editor_state* st, uint32_t node) {
     if (st->selection_dirty || !st->selected_at.slots) {
-        index_clear(ctx, &st->selected_at, st->selection.count);
-        for (int32_t i = 0; i < st->selection.count; i++) index_add(&st->selected_at, st->selection.data[i], i);
+        kiv_node_index_clear(ctx, &st->selected_at, st->selection.count);
+        for (int32_t i = 0; i < st->selection.count; i++) kiv_node_index_add(&st->selected_at, st->selection.data[i], i);
         st->selection_dirty = 0;
     }
     return kiv_node_index_find(&st->selected_at, node, nullptr) >= 0;
@@ -400,7 +399,7 @@ void kiv_node_editor_state_free(kiv_ctx* ctx, void* block) {
     kiv_vec_free(ctx, &st->created);
     kiv_vec_free(ctx, &st->deleted_links);
     kiv_vec_free(ctx, &st->deleted_nodes);
-    index_free(ctx, &st->selected_at);
+    kiv_node_index_free(ctx, &st->selected_at);
 }
 
 kiv_node_editor_frame* kiv_node_editor_current(kiv_ctx* ctx) {
