@@ -402,9 +402,10 @@ void kiv_board_connect_draw(kiv_ctx* ctx, const kiv_board_frame* f, const kiv_ca
     kiv_vec2 end = kiv_input_pointer(ctx);
     float reach = fmaxf(kPreviewReach * z, 0.4f * seg_len(start, end));
     kiv_vec2 q = {start.x + kOut[side][0] * reach, start.y + kOut[side][1] * reach};
-    // The quadratic curve as the cubic that traces it.
-    kiv_vec2 cubic[4] = {start, lerp2(start, q, 2.0f / 3.0f), lerp2(end, q, 2.0f / 3.0f), end};
-    kiv_draw_bezier_points(ctx, cubic, b, color);
+    kiv_vec2 curve[25];
+    for (int32_t i = 0; i <= 24; i++) curve[i] = lerp2(lerp2(start, q, (float)i / 24), lerp2(q, end, (float)i / 24),
+                                                       (float)i / 24);
+    kiv_draw_bezier_points(ctx, curve, b, color);
     kiv_draw_circle(ctx, end, b + 2.0f, color);
 }
 
