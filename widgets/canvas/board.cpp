@@ -522,6 +522,7 @@ extern "C" int kiv_board_begin(kiv_ctx* ctx, const char* label, kiv_canvas_view*
 
     kiv_board_frame* f = kiv_frame_record<kiv_board_frame>(ctx);
     f->id = kiv_id_hash(ctx, label);
+    f->id_depth = ctx->id_depth;
     f->disabled = kiv_is_disabled(ctx) ? 1 : 0;
     f->grid = o.no_grid ? 0 : 1;
     f->minimap = o.minimap ? 1 : 0;
@@ -752,7 +753,11 @@ extern "C" int kiv_board_activated(kiv_ctx* ctx, int32_t* out_id, float* out_x, 
 
 extern "C" int kiv_board_menu_begin(kiv_ctx* ctx, const char* board_label, kiv_board_menu_target* out) {
     if (!ctx) return 0;
-    const uint32_t id = kiv_id_hash(ctx, board_label ? board_label : "board");
+    if (!board_label) board_label = "board";
+    // Inside a board that is still open (a document never ends its board) the label is
+    // named in the scope the board began in.
+    const kiv_board_frame* open = kiv_board_current(ctx);
+    const uint32_t id = open ? kiv_id_hash_at_depth(ctx, board_label, open->id_depth) : kiv_id_hash(ctx, board_label);
     kiv_board_state* st = kiv_kit_state_find_owned<kiv_board_state>(ctx, id, kiv_board_state_free);
     if (!st || !st->used) return 0;
     st->menu_frame = kiv_ctx_frame_number(ctx) + 1;

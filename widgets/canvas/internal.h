@@ -459,6 +459,7 @@ struct kiv_board_frame {
     float snap;
     uint8_t press_taken;
     uint8_t ended;
+    int32_t id_depth; // of the id stack at the begin, where the board's menu is named
     // The open item.
     uint8_t item_open;
     int32_t open_item;
