@@ -62,6 +62,21 @@ int32_t route_boxes(const kiv_canvas_frame* c, const kiv_canvas_box& a, const ki
     return kiv_board_route(c->zoom, kiv_vec2{c->origin[0], c->origin[1]}, &ra, &rb, path, out);
 }
 
+// Where a route between two boxes can run on screen: their bounds, grown by the
+// curve's least reach (its control points stay between the boxes otherwise) and by
+// `margin`.
+kiv_rect route_bounds(const kiv_canvas_frame* c, const kiv_canvas_box& a, const kiv_canvas_box& b, float margin) {
+    float z = c->zoom, grow = kRouteReach * z + margin;
+    float x0 = fminf(a.x, b.x) * z + c->origin[0] - grow, y0 = fminf(a.y, b.y) * z + c->origin[1] - grow;
+    float x1 = fmaxf(a.x + a.w, b.x + b.w) * z + c->origin[0] + grow;
+    float y1 = fmaxf(a.y + a.h, b.y + b.h) * z + c->origin[1] + grow;
+    return kiv_rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool rects_meet(kiv_rect a, kiv_rect b) {
+    return a.x + a.w >= b.x && a.x <= b.x + b.w && a.y + a.h >= b.y && a.y <= b.y + b.h;
+}
+
 bool rect_meets(const kiv_vec2* p, int32_t n, kiv_rect clip) {
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (int32_t i = 1; i < n; i++) {
@@ -274,10 +289,13 @@ extern "C" void kiv_board_arrow_draw(kiv_ctx* ctx, const kiv_vec2* points, int32
 void kiv_board_link_draw(kiv_ctx* ctx, const kiv_canvas_frame* canvas, const kiv_board_link_entry& link,
                          const kiv_canvas_box& from, const kiv_canvas_box& to, bool selected, kiv_color selected_color,
                          kiv_rect clip) {
+    float w = link_stroke(link.width, canvas->zoom);
+    // A connector wholly off screen is not routed at all; its arrow heads and dots
+    // reach at most 4 + 3 (w + 0.75) beyond its path.
+    if (!rects_meet(route_bounds(canvas, from, to, 4.0f + 3.0f * (w + kSelectedExtra)), clip)) return;
     kiv_vec2 points[kiv_board_route_max];
     int32_t n = route_boxes(canvas, from, to, link.path, points);
     if (n < 2) return;
-    float w = link_stroke(link.width, canvas->zoom);
     kiv_color color = link.color;
     if (selected) {
         w += kSelectedExtra;
@@ -323,8 +341,10 @@ int32_t kiv_board_link_hit(const kiv_canvas_frame* canvas, const kiv_board_half*
         int32_t a = kiv_node_index_find(&previous->item_at, l.from, nullptr);
         int32_t b = kiv_node_index_find(&previous->item_at, l.to, nullptr);
         if (a < 0 || b < 0) continue;
-        int32_t n = route_boxes(canvas, previous->items.data[a], previous->items.data[b], l.path, points);
         float tolerance = link_tolerance(l.width, canvas->zoom);
+        kiv_rect near = route_bounds(canvas, previous->items.data[a], previous->items.data[b], tolerance);
+        if (!rects_meet(near, kiv_rect{x, y, 0, 0})) continue;
+        int32_t n = route_boxes(canvas, previous->items.data[a], previous->items.data[b], l.path, points);
         for (int32_t k = 1; k < n; k++) {
             float d = segment_distance(p, points[k - 1], points[k]);
             if (d < tolerance && (best < 0 || d < best_distance)) {
