@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint32_t kBoardSlotId = kiv_id_current_board;
 constexpr float kBoardDefaultHeight = 480.0f;
-constexpr float kBoardDragStart = 9.0f; // squared pixels the pointer moves before a drag
 constexpr float kBoardArrowStep = 10.0f; // canvas units a press; 1 with Shift
 constexpr float kBoardBackgroundMix = 0.45f; // dark theme: background toward surface
 constexpr float kBoardMenuPad = 6.0f;
@@ -19,17 +18,6 @@ constexpr float kBoardAltMinCos = 0.5f;      // Alt+arrow: at most 60 degrees of
 constexpr float kBoardInsideSlack = 0.5f;    // px an item may stick out before Alt+arrow pans
 
 kiv_board_slot* board_slot(kiv_ctx* ctx) { return kiv_kit_state_of<kiv_board_slot>(ctx, kBoardSlotId); }
-
-bool board_modifier(const kiv_ctx* ctx) { return (kiv_input_mods(ctx) & (KIV_MOD_SHIFT | KIV_MOD_CTRL)) != 0; }
-
-float board_dist2(kiv_vec2 p, const float at[2]) {
-    float dx = p.x - at[0], dy = p.y - at[1];
-    return dx * dx + dy * dy;
-}
-
-kiv_vec2 board_to_canvas(const kiv_canvas_frame& c, kiv_vec2 p) {
-    return kiv_vec2{(p.x - c.origin[0]) / c.zoom, (p.y - c.origin[1]) / c.zoom};
-}
 
 void board_index_half(kiv_ctx* ctx, uint32_t board, kiv_board_half* h) {
     kiv_node_index_clear(ctx, &h->item_at, h->items.count);
@@ -173,15 +161,13 @@ void board_keys(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev) {
         }
     }
     if (mods == KIV_MOD_SHIFT && kiv_kit_key_take(ctx, KIV_KEY_F10) > 0) board_keyboard_menu(ctx, f, prev);
-    if (mods & KIV_MOD_ALT) {
-        if (st->selection.count == 1) {
-            static constexpr struct {
-                int32_t key;
-                float dx, dy;
-            } kWalks[] = {{KIV_KEY_RIGHT, 1, 0}, {KIV_KEY_DOWN, 0, 1}, {KIV_KEY_LEFT, -1, 0}, {KIV_KEY_UP, 0, -1}};
-            for (const auto& w : kWalks)
-                if (kiv_kit_key_take(ctx, w.key) > 0 && st->selection.count == 1) board_walk(ctx, f, prev, w.dx, w.dy);
-        }
+    if ((mods & KIV_MOD_ALT) && st->selection.count == 1) {
+        static constexpr struct {
+            int32_t key;
+            float dx, dy;
+        } kWalks[] = {{KIV_KEY_RIGHT, 1, 0}, {KIV_KEY_DOWN, 0, 1}, {KIV_KEY_LEFT, -1, 0}, {KIV_KEY_UP, 0, -1}};
+        for (const auto& w : kWalks)
+            if (kiv_kit_key_take(ctx, w.key) > 0 && st->selection.count == 1) board_walk(ctx, f, prev, w.dx, w.dy);
     } else if (st->selection.count > 0 && !f->read_only) {
         float step = (mods & KIV_MOD_SHIFT) ? 1.0f : kBoardArrowStep;
         st->move[0] += step * (float)(kiv_kit_key_take(ctx, KIV_KEY_RIGHT) - kiv_kit_key_take(ctx, KIV_KEY_LEFT));
@@ -197,61 +183,23 @@ void board_mode_step(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev) {
     bool left = kiv_input_button_down(ctx, 0) != 0;
     switch (st->mode) {
     case KIV_BOARD_PANNING:
-        if (left || kiv_input_button_down(ctx, 2)) {
-            kiv_canvas_set_pan(&f->canvas, f->canvas.view->pan_x + p.x - st->last[0],
-                               f->canvas.view->pan_y + p.y - st->last[1]);
-            st->last[0] = p.x;
-            st->last[1] = p.y;
-            kiv_kit_active_take(ctx, f->id);
-            kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
-        } else {
-            st->mode = KIV_BOARD_IDLE;
-        }
-        break;
     case KIV_BOARD_PRESSED:
     case KIV_BOARD_DRAGGING:
-        if (left) {
-            if (st->mode == KIV_BOARD_PRESSED && board_dist2(p, st->press) > kBoardDragStart)
-                st->mode = KIV_BOARD_DRAGGING;
-            if (st->mode == KIV_BOARD_DRAGGING) {
-                st->move[0] += (p.x - st->last[0]) / f->canvas.zoom;
-                st->move[1] += (p.y - st->last[1]) / f->canvas.zoom;
-                st->last[0] = p.x;
-                st->last[1] = p.y;
-                kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
-                kiv_ctx_request_frame(ctx);
-            }
-        } else {
-            if (st->mode == KIV_BOARD_DRAGGING) {
-                st->snap_pending = f->snap > 0.0f ? 1 : 0;
-            } else if (!st->press_modifier && st->pressed_was_selected) {
-                // A plain click on one of several selected items narrows the
-                // selection only now, so the press could still have dragged them all.
-                kiv_board_select_only(ctx, st, st->pressed_item);
-                st->link_selected = 0;
-            }
-            st->mode = KIV_BOARD_IDLE;
-        }
-        break;
     case KIV_BOARD_MARQUEE_PRESSED:
-    case KIV_BOARD_MARQUEE:
-        if (left) {
-            if (st->mode == KIV_BOARD_MARQUEE_PRESSED && board_dist2(p, st->press) > kBoardDragStart)
-                st->mode = KIV_BOARD_MARQUEE;
-            kiv_vec2 c = board_to_canvas(f->canvas, p);
-            st->marquee[2] = c.x;
-            st->marquee[3] = c.y;
-            if (st->mode == KIV_BOARD_MARQUEE) {
-                kiv_canvas_marquee_select(ctx, &st->selection, &st->start_selection, prev->items.data,
-                                          prev->items.count, st->marquee[0], st->marquee[1], st->marquee[2],
-                                          st->marquee[3]);
-                kiv_board_selection_changed(st);
-                kiv_ctx_request_frame(ctx);
-            }
-        } else {
-            st->mode = KIV_BOARD_IDLE;
+    case KIV_BOARD_MARQUEE: {
+        const kiv_canvas_gesture g = {&st->mode, st->press, st->last,          st->move,
+                                      st->marquee, &st->selection, &st->start_selection};
+        int32_t step = kiv_canvas_gesture_step(ctx, &f->canvas, g, f->id, prev->items.data, prev->items.count);
+        if (step == KIV_STEP_DROPPED) st->snap_pending = f->snap > 0.0f ? 1 : 0;
+        // A plain click on one of several selected items narrows the selection only
+        // now, so the press could still have dragged them all.
+        if (step == KIV_STEP_CLICKED && !st->press_modifier && st->pressed_was_selected) {
+            kiv_board_select_only(ctx, st, st->pressed_item);
+            st->link_selected = 0;
         }
+        if (step == KIV_STEP_SELECTION) kiv_board_selection_changed(st);
         break;
+    }
     case KIV_BOARD_RESIZING: kiv_board_resize_step(ctx, f); break;
     case KIV_BOARD_MINIMAP:
         if (left) {
@@ -284,14 +232,14 @@ void board_press(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev, const k
         if (hit >= 0) {
             st->selected_link = prev->links.data[hit].id;
             st->link_selected = 1;
-            if (!board_modifier(ctx)) {
+            if (!kiv_canvas_adding(ctx)) {
                 st->selection.count = 0;
                 kiv_board_selection_changed(st);
             }
             return;
         }
         if (in.double_clicked) {
-            kiv_vec2 c = board_to_canvas(f->canvas, p);
+            kiv_vec2 c = kiv_canvas_point(f->canvas, p);
             *kiv_vec_push(ctx, &st->activations) = kiv_board_event{0xFFFFFFFFu, c.x, c.y};
         }
         st->link_selected = 0;
@@ -312,7 +260,7 @@ void board_press(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev, const k
         if (pan) {
             st->mode = KIV_BOARD_PANNING;
         } else {
-            kiv_vec2 c = board_to_canvas(f->canvas, p);
+            kiv_vec2 c = kiv_canvas_point(f->canvas, p);
             st->marquee[0] = st->marquee[2] = c.x;
             st->marquee[1] = st->marquee[3] = c.y;
             st->mode = KIV_BOARD_MARQUEE_PRESSED;
@@ -324,44 +272,6 @@ void board_press(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev, const k
         int32_t hit = kiv_board_link_hit(&f->canvas, prev, p.x, p.y);
         kiv_board_open_menu(ctx, f, -1, hit >= 0 ? (int32_t)prev->links.data[hit].id : -1, p.x, p.y);
     }
-}
-
-// Moves the board item's overlays into drawing order: connector labels, then the
-// unselected items and anything not layered, then the selected items, then the
-// overlays pushed at the end.
-void board_reorder(kiv_ctx* ctx, const kiv_board_frame* f, int32_t tail) {
-    kiv_item* board = kiv_item_at(ctx, f->item);
-    if (!board) return;
-    struct Part {
-        int32_t head = -1, last = -1;
-    } parts[4];
-    int32_t j = 0, k = 0;
-    for (int32_t i = board->first_overlay; i >= 0;) {
-        kiv_item* it = kiv_item_at(ctx, i);
-        int32_t next = it->next_sibling;
-        // The overlay list and both layering lists are in push order.
-        while (j < f->layers.count && f->layers.items[j] < i) j++;
-        while (k < f->labels.count && f->labels.items[k] < i) k++;
-        int32_t part = 1;
-        if (i >= tail) part = 3;
-        else if (k < f->labels.count && f->labels.items[k] == i) part = 0;
-        else if (j < f->layers.count && f->layers.items[j] == i && f->layers.layers[j] == 1) part = 2;
-        Part& p = parts[part];
-        if (p.last >= 0) kiv_item_at(ctx, p.last)->next_sibling = i;
-        else p.head = i;
-        p.last = i;
-        i = next;
-    }
-    int32_t head = -1, last = -1;
-    for (const Part& p : parts) {
-        if (p.head < 0) continue;
-        if (last >= 0) kiv_item_at(ctx, last)->next_sibling = p.head;
-        else head = p.head;
-        last = p.last;
-    }
-    if (last >= 0) kiv_item_at(ctx, last)->next_sibling = -1;
-    board->first_overlay = head;
-    board->last_overlay = last;
 }
 
 // Delete: the selected, unlocked items declared this frame, every connector touching
@@ -500,7 +410,7 @@ void kiv_board_open_menu(kiv_ctx* ctx, kiv_board_frame* f, int32_t item, int32_t
     }
     st->menu_item = item;
     st->menu_link = link;
-    kiv_vec2 c = board_to_canvas(f->canvas, kiv_vec2{x, y});
+    kiv_vec2 c = kiv_canvas_point(f->canvas, kiv_vec2{x, y});
     st->menu_point[0] = c.x;
     st->menu_point[1] = c.y;
     if (item != -1 && !kiv_board_selected(ctx, st, (uint32_t)item)) kiv_board_select_only(ctx, st, (uint32_t)item);
@@ -655,7 +565,8 @@ extern "C" void kiv_board_end(kiv_ctx* ctx) {
                                             m.y - f->canvas.rect[1], m.w, m.h);
         kiv_item_mark_hit(ctx, map, 0);
     }
-    board_reorder(ctx, f, tail);
+    // Connector labels go under everything else.
+    kiv_canvas_reorder_overlays(ctx, f->item, &f->layers, &f->labels, tail);
     kiv_item_parent_pop(ctx);
 
     kiv_board_half* cur = kiv_board_this_frame(ctx, f);
@@ -811,12 +722,7 @@ void kiv_board_draw_overlay(kiv_ctx* ctx, const kiv_item*, void* data) {
         kiv_canvas_marquee_draw(ctx, f->canvas.zoom, f->canvas.origin[0], f->canvas.origin[1], st->marquee[0],
                                 st->marquee[1], st->marquee[2], st->marquee[3], c);
     if (st->mode == KIV_BOARD_CONNECTING) kiv_board_connect_draw(ctx, f, &f->canvas, c);
-    if (f->focus_visible) {
-        float radii[4];
-        radii[0] = radii[1] = radii[2] = radii[3] = kiv_kit_metrics(ctx).radius_panel - 1.0f;
-        kiv_draw_rect_border(ctx, kiv_rect{r.x + 1.0f, r.y + 1.0f, r.w - 2.0f, r.h - 2.0f}, radii, 0,
-                             kiv_palette_get(ctx, KIV_PAL_FOCUS_RING), 2.0f);
-    }
+    if (f->focus_visible) kiv_canvas_focus_border(ctx, r);
     st->minimap.valid = 0;
     if (f->minimap && f->item_count > 0)
         kiv_canvas_minimap_draw(ctx, &f->canvas, r, f->items, f->item_count, &st->selection, c, &st->minimap);

@@ -86,31 +86,6 @@ void board_item_colors(kiv_ctx* ctx, const kiv_board_item_options& o, kiv_color*
     if (board_color_given(o.border)) *border = kiv_widget_color(ctx, o.border, 0);
 }
 
-// The node rules of a press on a card: plain selects it alone (a selected one keeps
-// the selection), Shift or Ctrl adds, Ctrl removes.
-bool board_item_press_select(kiv_ctx* ctx, kiv_board_state* st, uint32_t id, bool selected) {
-    int32_t mods = kiv_input_mods(ctx);
-    st->pressed_was_selected = selected ? 1 : 0;
-    st->press_modifier = (mods & (KIV_MOD_SHIFT | KIV_MOD_CTRL)) ? 1 : 0;
-    if ((mods & KIV_MOD_CTRL) && selected) {
-        for (int32_t i = 0; i < st->selection.count; i++) {
-            if (st->selection.data[i] != id) continue;
-            st->selection.data[i] = st->selection.data[--st->selection.count];
-            break;
-        }
-        selected = false;
-    } else if (st->press_modifier) {
-        if (!selected) kiv_canvas_id_push(ctx, &st->selection, id);
-        selected = true;
-    } else if (!selected) {
-        st->selection.count = 0;
-        kiv_canvas_id_push(ctx, &st->selection, id);
-        selected = true;
-    }
-    kiv_board_selection_changed(st);
-    return selected;
-}
-
 } // namespace
 
 // ---- Resizing --------------------------------------------------------------------------------
@@ -247,7 +222,9 @@ extern "C" int kiv_board_item_begin(kiv_ctx* ctx, uint32_t item_id, kiv_board_re
             st->resize_auto_height = rect->h <= 0.0f ? 1 : 0;
             st->mode = KIV_BOARD_RESIZING;
         } else {
-            selected = board_item_press_select(ctx, st, item_id, selected);
+            selected = kiv_canvas_press_select(ctx, &st->selection, item_id, selected, &st->pressed_was_selected,
+                                               &st->press_modifier);
+            kiv_board_selection_changed(st);
             if (selected && movable) {
                 st->mode = KIV_BOARD_PRESSED;
                 st->pressed_item = item_id;

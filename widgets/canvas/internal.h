@@ -60,6 +60,12 @@ float kiv_canvas_clamp_zoom(const kiv_canvas_frame* frame, float zoom);
 // clamped and written back, the canvas id's rectangle of the previous frame, the origin.
 void kiv_canvas_frame_begin(kiv_ctx* ctx, kiv_canvas_frame* frame, kiv_canvas_view* view, uint32_t canvas_id,
                             float min_zoom, float max_zoom);
+// The canvas point under a screen point.
+inline kiv_vec2 kiv_canvas_point(const kiv_canvas_frame& c, kiv_vec2 p) {
+    return kiv_vec2{(p.x - c.origin[0]) / c.zoom, (p.y - c.origin[1]) / c.zoom};
+}
+// Shift or Ctrl held: a press adds to the selection.
+inline bool kiv_canvas_adding(const kiv_ctx* ctx) { return (kiv_input_mods(ctx) & (KIV_MOD_SHIFT | KIV_MOD_CTRL)) != 0; }
 // Sets the zoom (clamped) keeping the canvas point under the screen point in place.
 void kiv_canvas_zoom_about(kiv_canvas_frame* frame, float zoom, float x, float y);
 // The view's pan moves to the given one, and the origin with it.
@@ -101,6 +107,54 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
 // Moves the view so the canvas point under the screen point of the minimap sits at
 // the canvas centre; false, nothing moved, without a valid map.
 bool kiv_canvas_minimap_navigate(kiv_canvas_frame* frame, const kiv_minimap_map* map, float x, float y);
+
+// ---- Gestures shared by the canvases -------------------------------------------------------
+
+// Modes both canvases number alike.
+enum kiv_canvas_mode : int32_t {
+    KIV_CANVAS_IDLE = 0,
+    KIV_CANVAS_PANNING = 1,
+    KIV_CANVAS_PRESSED = 2,         // a selected node or item pressed
+    KIV_CANVAS_DRAGGING = 3,        // the selection being dragged
+    KIV_CANVAS_MARQUEE_PRESSED = 4, // the empty canvas pressed
+    KIV_CANVAS_MARQUEE = 5,
+};
+
+// A canvas state's gesture fields.
+struct kiv_canvas_gesture {
+    int32_t* mode;
+    float* press;   // 2: the pointer at the press
+    float* last;    // 2: the pointer of the previous step
+    float* move;    // 2: canvas units the selection moves this frame
+    float* marquee; // 4: corners x0, y0, x1, y1, canvas units
+    kiv_canvas_ids* selection;
+    const kiv_canvas_ids* start_selection;
+};
+
+// What a gesture step ended or changed.
+enum kiv_canvas_step : int32_t {
+    KIV_STEP_NONE = 0,
+    KIV_STEP_SELECTION = 1, // the marquee refilled the selection
+    KIV_STEP_CLICKED = 2,   // a press on a selected node or item ended without a drag
+    KIV_STEP_DROPPED = 3,   // a drag of the selection ended
+};
+
+// The step of a held button in modes 1 to 5: panning (the canvas id active), dragging
+// the selection past 3 px, the marquee over the boxes. A release ends the mode.
+int32_t kiv_canvas_gesture_step(kiv_ctx* ctx, kiv_canvas_frame* frame, const kiv_canvas_gesture& g,
+                                uint32_t canvas_id, const kiv_canvas_box* boxes, int32_t count);
+// The selection rules of a left press on a node or item: plain selects it alone (one
+// already selected keeps the selection), Shift or Ctrl adds it, Ctrl removes a
+// selected one. Records whether it was selected and a modifier held; true when it is
+// selected afterwards.
+bool kiv_canvas_press_select(kiv_ctx* ctx, kiv_canvas_ids* selection, uint32_t id, bool selected,
+                             uint8_t* was_selected, uint8_t* modifier);
+// Moves a canvas item's overlays into drawing order: those in `first` (may be null),
+// then the unlayered ones and layer 0, then layer 1, then those pushed from `tail` on.
+void kiv_canvas_reorder_overlays(kiv_ctx* ctx, int32_t canvas_item, const kiv_canvas_layers* layers,
+                                 const kiv_canvas_layers* first, int32_t tail);
+// The 2-pixel focus border a canvas with the keyboard focus draws inside its edge.
+void kiv_canvas_focus_border(kiv_ctx* ctx, kiv_rect rect);
 
 // ---- Lists ---------------------------------------------------------------------------------
 
