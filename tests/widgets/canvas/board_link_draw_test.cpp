@@ -16,8 +16,8 @@ namespace {
 using kivtest::Ui;
 
 struct LinkDrawJob {
-    kiv_board_link_entry link;
-    kiv_canvas_box from, to;
+    kiv_board_link_entry link{};
+    kiv_canvas_box from{}, to{};
     float zoom = 1;
     bool selected = false;
     kiv_rect clip = {-10000, -10000, 20000, 20000};
