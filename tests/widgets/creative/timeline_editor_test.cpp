@@ -489,4 +489,133 @@ TEST(TimelineEditor, TooltipsNameWhatThePointerRestsOn) {
     }
 }
 
+TEST(TimelineEditor, TheDrawRecordHoldsOnlyTheVisibleRowsAndTheTimeWindow) {
+    TimelineRig r;
+    for (int32_t i = 0; i < 20; i++) r.add("T", {key_at(1), key_at(4)}, 0, -1, true, {kiv_timeline_clip{0.5f, 1.5f, 0, nullptr, 0}});
+    r.view = {2, 6, 100};
+    r.frames(3);
+    const kiv_timeline_draw_data* d = r.record();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->visible_row_count, 20);
+    ASSERT_EQ(d->row_count, 14) << "rows 3 to 16 of a 330-px body scrolled by 100 px";
+    EXPECT_EQ(d->rows[0].row, 3);
+    EXPECT_EQ(d->rows[13].row, 16);
+    EXPECT_EQ(d->key_count, 14) << "only the key at 4 s lies in the window";
+    EXPECT_EQ(d->clip_count, 0) << "the clips end 8 px and more before the view";
+    for (int32_t i = 0; i < d->key_count; i++) EXPECT_FLOAT_EQ(d->keys[i].time, 4.0f);
+}
+
+TEST(TimelineEditor, UnselectedKeysAreThinnedToOneAPixelAndSelectedOnesAllKept) {
+    TimelineRig r;
+    std::vector<kiv_curve_key> dense;
+    for (int32_t i = 0; i <= 10000; i++) dense.push_back(key_at((float)i / 1000.0f));
+    r.add("Dense", dense);
+    r.flags[0][5001] = 1;
+    r.flags[0][5002] = 1;
+    r.view = {2, 6, 0}; // 250 px a second: keys 0.25 px apart
+    r.frames(3);
+    const kiv_timeline_draw_data* d = r.record();
+    ASSERT_NE(d, nullptr);
+    int32_t selected = 0, unselected = 0;
+    float last = -1e9f;
+    for (int32_t i = 0; i < d->key_count; i++) {
+        const kiv_timeline_key_draw& k = d->keys[i];
+        EXPECT_GE(k.time, 2.0f - 8.0f / 250.0f - 1e-4f);
+        EXPECT_LE(k.time, 6.0f + 8.0f / 250.0f + 1e-4f);
+        if (k.flags & KIV_TIMELINE_MARK_SELECTED) {
+            selected++;
+            continue;
+        }
+        const float x = r.x_of(k.time);
+        EXPECT_GE(x - last, 1.0f - 1e-3f);
+        last = x;
+        unselected++;
+    }
+    EXPECT_EQ(selected, 2);
+    EXPECT_LE(unselected, 1017) << "at most one a pixel over the window's 1016 px";
+    EXPECT_GE(unselected, 1016 * 4 / 5) << "keys a quarter pixel apart resume within a quarter pixel";
+}
+
+TEST(TimelineEditor, AParentRowSummarisesItsDescendantsOneMarkAColumn) {
+    TimelineRig r;
+    r.add("Group", {});
+    r.add("Child", {key_at(2.0f), key_at(2.001f), key_at(3.0f)}, 1);
+    r.add("Grandchild", {key_at(3.0f), key_at(4.0f)}, 2);
+    r.add("Next root", {key_at(5.0f)});
+    r.tracks[0].collapsed = 1;
+    r.frames(3);
+    const kiv_timeline_draw_data* d = r.record();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->row_count, 2) << "the collapsed group hides its subtree";
+    std::vector<float> marks;
+    for (int32_t i = 0; i < d->key_count; i++)
+        if (d->keys[i].flags & KIV_TIMELINE_MARK_SUMMARY) {
+            EXPECT_EQ(d->keys[i].row, 0);
+            EXPECT_EQ(d->keys[i].color, 0);
+            EXPECT_EQ(d->keys[i].shape, KIV_TIMELINE_SHAPE_DIAMOND);
+            marks.push_back(d->keys[i].time);
+        }
+    EXPECT_EQ(marks, (std::vector<float>{2.0f, 3.0f, 4.0f})) << "keys sharing a pixel column give one mark";
+    EXPECT_TRUE(d->rows[0].flags & KIV_TIMELINE_ROW_PARENT);
+    EXPECT_TRUE(d->rows[0].flags & KIV_TIMELINE_ROW_COLLAPSED);
+}
+
+TEST(TimelineEditor, ADraggedMarqueeShowsTheKeysItWillSelect) {
+    TimelineRig r;
+    r.add("A", {key_at(3), key_at(4), key_at(5)});
+    r.add("Locked", {key_at(4)});
+    r.tracks[1].locked = 1;
+    r.flags[0][2] = 1;
+    r.frames(3);
+    r.ui.move(r.x_of(3.5), r.row_y(0) - 8);
+    r.frame();
+    r.ui.press();
+    r.frame();
+    r.ui.move(r.x_of(4.5), r.row_y(1) + 8);
+    r.frame();
+    const kiv_timeline_draw_data* d = r.record();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->has_marquee);
+    EXPECT_FLOAT_EQ(d->marquee_x, r.x_of(3.5));
+    EXPECT_FLOAT_EQ(d->marquee_w, 100.0f);
+    std::vector<std::pair<float, bool>> shown;
+    for (int32_t i = 0; i < d->key_count; i++)
+        shown.push_back({d->keys[i].time + 10.0f * (float)d->keys[i].row, (d->keys[i].flags & KIV_TIMELINE_MARK_SELECTED) != 0});
+    const std::vector<std::pair<float, bool>> want = {{3, false}, {4, true}, {5, false}, {14, false}};
+    EXPECT_EQ(shown, want) << "inside on an unlocked row: selected; a selection outside a plain marquee: not";
+    r.ui.release();
+    r.frame();
+    EXPECT_EQ(r.flags[0], (std::vector<uint8_t>{0, 1, 0, 0}));
+    EXPECT_FALSE(r.record()->has_marquee);
+}
+
+TEST(TimelineEditor, RowsCarryTheirStateAndHoverToTheDrawing) {
+    TimelineRig r;
+    r.o.toggles = 1;
+    r.add("Parent##id", {}, 0);
+    r.add("Leaf", {key_at(1)}, 1);
+    r.tracks[1].hidden = 1;
+    r.tracks[1].locked = 1;
+    r.tracks[1].icon = "\xee\x80\x80";
+    r.current_track = 1;
+    r.frames(3);
+    const kiv_timeline_geometry g = r.geo();
+    r.ui.move(g.x + g.header_width - 10, r.row_y(1));
+    r.frames(2);
+    const kiv_timeline_draw_data* d = r.record();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->row_count, 2);
+    EXPECT_EQ(std::string(d->rows[0].name, (size_t)d->rows[0].name_length), "Parent");
+    EXPECT_EQ(d->rows[0].flags, KIV_TIMELINE_ROW_PARENT);
+    EXPECT_EQ(d->rows[1].flags, KIV_TIMELINE_ROW_HIDDEN | KIV_TIMELINE_ROW_LOCKED | KIV_TIMELINE_ROW_CURRENT |
+                                    KIV_TIMELINE_ROW_HEADER_HOVER | KIV_TIMELINE_ROW_LOCK_HOVER);
+    EXPECT_EQ(d->rows[1].depth, 1);
+    EXPECT_STREQ(d->rows[1].icon, "\xee\x80\x80");
+    EXPECT_EQ(d->rows[1].color, d->rows[0].color) << "a child shows its parent's colour";
+    ASSERT_EQ(d->key_count, 2) << "the leaf's key and its parent's summary mark";
+    EXPECT_EQ(d->keys[0].flags, KIV_TIMELINE_MARK_SUMMARY);
+    EXPECT_EQ(d->keys[1].flags, KIV_TIMELINE_MARK_HIDDEN);
+    EXPECT_EQ(d->keys[1].row, 1);
+}
+
 } // namespace
