@@ -30,6 +30,7 @@ struct TimelineRig {
     int32_t current_track = -1, current_key = -1;
     kiv_timeline_edit_result res = {};
     bool no_tracks = false;
+    bool disabled = false;
 
     TimelineRig() {
         kiv_ctx_set_display(ctx(), 1300, 800, 1.0f);
@@ -67,8 +68,10 @@ struct TimelineRig {
         kiv_box_options col{};
         col.width = {KIV_SIZE_FIXED, 1204};
         kiv_column_begin(ctx(), &col);
+        kiv_disabled_push(ctx(), disabled);
         res = kiv_timeline_editor(ctx(), nullptr, no_tracks || tracks.empty() ? nullptr : tracks.data(),
                                   (int32_t)tracks.size(), &time, &o);
+        kiv_disabled_pop(ctx());
         kiv_item_parent_pop(ctx());
     }
     void frame(float dt = 1.0f / 60.0f) {
@@ -616,6 +619,31 @@ TEST(TimelineEditor, RowsCarryTheirStateAndHoverToTheDrawing) {
     EXPECT_EQ(d->keys[0].flags, KIV_TIMELINE_MARK_SUMMARY);
     EXPECT_EQ(d->keys[1].flags, KIV_TIMELINE_MARK_HIDDEN);
     EXPECT_EQ(d->keys[1].row, 1);
+}
+
+TEST(TimelineEditor, ADisabledEditorOnlyClampsItsView) {
+    TimelineRig r;
+    r.add("A", {key_at(1), key_at(2)});
+    r.frames(3);
+    r.focus();
+    r.disabled = true;
+    r.view = {-4, 2, 0};
+    r.frame();
+    EXPECT_FLOAT_EQ(r.view.start, 0.0f);
+    EXPECT_FLOAT_EQ(r.view.end, 6.0f);
+    EXPECT_EQ(r.record()->region_id, 0u) << "no wheel region";
+    r.key(KIV_KEY_RIGHT);
+    EXPECT_FLOAT_EQ(r.time, 0.0f);
+    r.wheel(r.x_of(3), r.row_y(0), 0, 2, KIV_MOD_CTRL);
+    EXPECT_FLOAT_EQ(r.view.end - r.view.start, 6.0f);
+    r.ui.move(r.x_of(1), r.row_y(0));
+    r.frame();
+    r.ui.press();
+    r.frame();
+    r.ui.release();
+    r.frame();
+    EXPECT_EQ(r.flags[0][0], 0);
+    EXPECT_EQ(r.current_track, -1);
 }
 
 } // namespace
