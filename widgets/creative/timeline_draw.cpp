@@ -138,7 +138,7 @@ void draw_keys(kiv_ctx* ctx, const draw_frame& f, const draw_look& k) {
 }
 
 void draw_glyph(kiv_ctx* ctx, float x, float top, kiv_color color, const char* glyph) {
-    kiv_text_draw(ctx, KIV_FONT_ICON, kDrawIconSize, x, top, color, glyph, -1, 0);
+    kiv_text_draw_n(ctx, KIV_FONT_ICON, kDrawIconSize, x, top, color, glyph, -1, 0);
 }
 
 void draw_header_row(kiv_ctx* ctx, const draw_frame& f, const draw_look& k, const kiv_timeline_row_draw& row) {
@@ -235,7 +235,8 @@ void draw_ticks(kiv_ctx* ctx, const draw_frame& f, const draw_look& k, const kiv
         const char* label = kiv_timeline_format_tick(ctx, d->ruler, d->fps, d->range_end, t, ruler.step);
         const float width = kiv_text_measure_regular(ctx, k.ruler_size, label, -1, 1);
         if (x + 4.0f + width <= label_end)
-            kiv_text_draw(ctx, KIV_FONT_REGULAR, k.ruler_size, x + 4.0f, g.y + (23.0f - k.hx) * 0.5f, k.muted, label, -1, 1);
+            kiv_text_draw_n(ctx, KIV_FONT_REGULAR, k.ruler_size, x + 4.0f, g.y + (23.0f - k.hx) * 0.5f, k.muted, label,
+                            -1, 1);
     }
 }
 
@@ -269,7 +270,8 @@ void draw_readout(kiv_ctx* ctx, const draw_frame& f, const draw_look& k) {
     const float width = kiv_text_measure(ctx, KIV_FONT_MEDIUM, k.ruler_size, text, -1, 1);
     if (!(width <= g.header_width - 6.0f)) return;
     const float x = compact ? g.x + (g.header_width - width) * 0.5f : g.x + 12.0f;
-    kiv_text_draw(ctx, KIV_FONT_MEDIUM, k.ruler_size, x, g.y + (kDrawRuler - k.hx) * 0.5f, k.secondary, text, -1, 1);
+    kiv_text_draw_n(ctx, KIV_FONT_MEDIUM, k.ruler_size, x, g.y + (kDrawRuler - k.hx) * 0.5f, k.secondary, text, -1,
+                    1);
 }
 
 kiv_rect draw_clip_rect(float x, float y, float w, float h) { return kiv_rect{x, y, fmaxf(0.0f, w), fmaxf(0.0f, h)}; }
@@ -403,7 +405,7 @@ void kiv_timeline_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (d->empty) {
         const char* text = "No tracks";
         const float width = kiv_text_measure_regular(ctx, k.name_size, text, -1, 0);
-        kiv_text_draw(ctx, KIV_FONT_REGULAR, k.name_size, g.body_x + (g.body_width - width) * 0.5f,
+        kiv_text_draw_n(ctx, KIV_FONT_REGULAR, k.name_size, g.body_x + (g.body_width - width) * 0.5f,
                       g.body_top + (g.body_height - k.hn) * 0.5f, k.muted, text, -1, 0);
     }
     kiv_draw_pop_clip(ctx); // B

@@ -132,6 +132,17 @@ TEST(TimelineEditor, AnEmptyEditorShowsNoTracksAndTheKeysStillMoveTheTime) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->empty);
     EXPECT_EQ(d->row_count, 0);
+    const kiv_timeline_geometry g = r.geo();
+    const float width = kiv_text_measure_regular(r.ctx(), kiv_text_scaled(r.ctx(), kiv_kit_metrics(r.ctx()).text_sm),
+                                                 "No tracks", -1, 0);
+    float left = 1e9f, right = -1e9f; // the muted glyphs below the ruler
+    for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(kiv_draw_data_get(r.ctx())))
+        if (q.mode == KIV_VERTEX_MODE_GLYPH && q.y > g.body_top && q.color == kivtest::slot(r.ctx(), KIV_PAL_TEXT_MUTED)) {
+            left = fminf(left, q.x);
+            right = fmaxf(right, q.x + q.w);
+        }
+    EXPECT_NEAR((left + right) * 0.5f, g.body_x + g.body_width * 0.5f, 2.0f) << "\"No tracks\" centred in the body";
+    EXPECT_NEAR(right - left, width, width * 0.2f);
     r.focus();
     r.key(KIV_KEY_RIGHT);
     EXPECT_FLOAT_EQ(r.time, 1.0f / 30.0f);
