@@ -497,9 +497,19 @@ bool editor_key_shown_selected(const editor_key_walk& w, int32_t i, float x) {
     return inside || (w.flags_show && w.track->selected && w.track->selected[i]);
 }
 
-// The first key at or after `from` whose x reaches `x` (n when none does).
+// The first key at or after `from` whose x reaches `x` (n when none does). The search
+// gallops from `from` before it halves, so a skip over the keys of one pixel costs the
+// log of that count and reads only memory near the walk, whatever the track holds.
 int32_t editor_key_at_x(const editor_key_walk& w, int32_t from, float x) {
     int32_t lo = from, hi = w.n;
+    for (int32_t step = 1; lo + step < w.n; step *= 2) {
+        if (editor_key_x(w, lo + step) >= x) {
+            hi = lo + step;
+            break;
+        }
+        lo += step;
+        if (step > w.n / 2) break;
+    }
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
         if (editor_key_x(w, mid) >= x)
