@@ -488,6 +488,22 @@ struct editor_key_walk {
     float mx0, mx1;
 };
 
+editor_key_walk editor_walk_of(const kiv_timeline_frame& f, const kiv_timeline_track& track) {
+    editor_key_walk w{};
+    w.track = &track;
+    w.n = kiv_timeline_key_count(track);
+    w.time_x = f.geo.time_x;
+    w.view_start = f.view->start;
+    w.pps = f.pps;
+    return w;
+}
+
+void editor_push_key(kiv_ctx* ctx, kiv_timeline_draw_data* d, float time, int32_t row, uint8_t shape, uint8_t flags,
+                     uint8_t color) {
+    kiv_timeline_key_draw* out = editor_push(ctx, &d->keys, &d->key_count, &d->key_capacity, kEditorFirstKeys);
+    *out = kiv_timeline_key_draw{time, row, shape, flags, color};
+}
+
 float editor_key_x(const editor_key_walk& w, int32_t i) {
     return kiv_timeline_time_to_x(w.time_x, w.view_start, w.pps, w.track->keys[i].x);
 }
@@ -624,12 +640,7 @@ void editor_row_keys(const editor_call& c, kiv_timeline_draw_data* d, int32_t ro
     const kiv_timeline_frame& f = c.f;
     const int32_t t = f.rows[row];
     const kiv_timeline_track& track = f.tracks[t];
-    editor_key_walk w{};
-    w.track = &track;
-    w.n = kiv_timeline_key_count(track);
-    w.time_x = f.geo.time_x;
-    w.view_start = f.view->start;
-    w.pps = f.pps;
+    editor_key_walk w = editor_walk_of(f, track);
     w.flags_show = !m.dragged || m.additive;
     w.in_marquee = m.dragged && row >= m.row0 && row <= m.row1 && !kiv_timeline_flag(track.locked) && track.selected;
     w.mx0 = m.x0;
@@ -646,13 +657,11 @@ void editor_row_keys(const editor_call& c, kiv_timeline_draw_data* d, int32_t ro
             continue;
         }
         if (!selected) mark = x;
-        kiv_timeline_key_draw* out = editor_push(c.ctx, &d->keys, &d->key_count, &d->key_capacity, kEditorFirstKeys);
-        out->time = track.keys[i].x;
-        out->row = row;
-        out->shape = editor_shape(track.keys[i].mode);
-        out->flags = (uint8_t)((selected ? KIV_TIMELINE_MARK_SELECTED : 0) | hidden |
-                               (h.target == EDITOR_KEY && h.track == t && h.index == i ? KIV_TIMELINE_MARK_HOVERED : 0));
-        out->color = c.colors[t];
+        const bool hovered = h.target == EDITOR_KEY && h.track == t && h.index == i;
+        editor_push_key(c.ctx, d, track.keys[i].x, row, editor_shape(track.keys[i].mode),
+                        (uint8_t)((selected ? KIV_TIMELINE_MARK_SELECTED : 0) | hidden |
+                                  (hovered ? KIV_TIMELINE_MARK_HOVERED : 0)),
+                        c.colors[t]);
         i++;
     }
 }
@@ -666,12 +675,7 @@ void editor_row_summary(const editor_call& c, kiv_timeline_draw_data* d, int32_t
     memset(columns, 0, (size_t)column_count);
     for (int32_t u = t + 1; u < c.subtree_end[t]; u++) {
         const kiv_timeline_track& track = f.tracks[u];
-        editor_key_walk w{};
-        w.track = &track;
-        w.n = kiv_timeline_key_count(track);
-        w.time_x = f.geo.time_x;
-        w.view_start = f.view->start;
-        w.pps = f.pps;
+        const editor_key_walk w = editor_walk_of(f, track);
         int32_t i = kiv_timeline_first_key_at(track.keys, w.n, win.start);
         while (i < w.n && track.keys[i].x <= win.end) {
             const float x = editor_key_x(w, i);
@@ -687,12 +691,7 @@ void editor_row_summary(const editor_call& c, kiv_timeline_draw_data* d, int32_t
                 continue;
             }
             columns[column] = 1;
-            kiv_timeline_key_draw* out = editor_push(c.ctx, &d->keys, &d->key_count, &d->key_capacity, kEditorFirstKeys);
-            out->time = track.keys[i].x;
-            out->row = row;
-            out->shape = KIV_TIMELINE_SHAPE_DIAMOND;
-            out->flags = KIV_TIMELINE_MARK_SUMMARY;
-            out->color = 0;
+            editor_push_key(c.ctx, d, track.keys[i].x, row, KIV_TIMELINE_SHAPE_DIAMOND, KIV_TIMELINE_MARK_SUMMARY, 0);
             i++;
         }
     }
