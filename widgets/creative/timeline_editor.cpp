@@ -47,7 +47,7 @@ struct editor_hover {
     int32_t target = EDITOR_NONE;
     int32_t track = -1, index = -1; // the key or clip
     int32_t zone = 0;               // of a clip: 0 body, 1 left edge, 2 right edge
-    int32_t row = -1;               // visible row of a header target
+    int32_t row = -1;               // the visible row under the pointer
     int32_t handle = 0;             // 1 loop in, 2 loop out
     int32_t header_row = -1;        // the row whose header the pointer is over
     int32_t cursor = -1;
@@ -102,7 +102,8 @@ void editor_set_view(kiv_timeline_view* v, double start, double end) {
     v->end = e;
 }
 
-// Zooms to span x factor about the time `pivot_fraction` of the way along the view.
+// Zooms to the span times `factor`, held between the minimum span and the range, about
+// the time `fraction` of the way along the view, which keeps its place on the screen.
 void editor_zoom(editor_call& c, double factor, double fraction) {
     kiv_timeline_view* v = c.f.view;
     const double span = (double)v->end - v->start;
@@ -203,8 +204,8 @@ int32_t editor_first_key_after(const kiv_curve_key* keys, int32_t count, double 
     return lo;
 }
 
-// The latest key time below `below` (earlier) or the earliest above `above` (later)
-// over the keys of the tracks in the row list; false when there is none.
+// The latest key time below t, or with `later` the earliest above it, over the keys of
+// the tracks in the row list; false when there is none.
 bool editor_neighbour_key(const kiv_timeline_frame& f, double t, bool later, float* out) {
     bool found = false;
     for (int32_t r = 0; r < f.row_count; r++) {
