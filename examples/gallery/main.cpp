@@ -61,9 +61,10 @@ constexpr GalleryPage kPages[] = {
      "avatar group live cursors typing indicator comment thread reply like",
      page_chat},
     {"creative", "Creative editors",
-     "curve editor keys handles easing bezier step linear snap playhead timeline tracks clips loop image viewer zoom pan",
+     "curve editor keys handles easing bezier step linear snap playhead timeline tracks clips loop image viewer zoom "
+     "pan gradient stops tool frame aspect ratio",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer",
      page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
