@@ -225,7 +225,8 @@ TEST(PropRows, VectorFieldsAndAxisColours) {
             EXPECT_EQ(field->draw, nullptr) << "no range, no range fill";
             const kiv_item* letter = kiv_item_at(r.ctx(), field->first_child);
             EXPECT_EQ(kivtest::text_of(letter), c.letters[k]);
-            EXPECT_EQ(letter->text_color, kivtest::slot(r.ctx(), slots[k]));
+            EXPECT_EQ(letter->text_color, kiv_theme_palette(r.ctx())[slots[k]]);
+            EXPECT_NE(letter->text_color >> 24, 0u) << "an opaque axis colour";
         }
         EXPECT_TRUE(r.shows("4.0") == (c.count >= 4)) << "one decimal at the default step";
     }
