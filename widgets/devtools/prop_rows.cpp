@@ -101,6 +101,13 @@ bool float_row(kiv_ctx* ctx, const char* label, float* value, const prop_range& 
     return !(*value == before);
 }
 
+// A number row without a value: its label alone; nothing changes.
+int label_only_row(kiv_ctx* ctx, const char* label, const kiv_prop_params* params) {
+    kiv_prop_row(ctx, label, params, 0);
+    kiv_prop_row_end(ctx, params);
+    return 0;
+}
+
 } // namespace
 
 const char* kiv_prop_format_for_step(float step) {
@@ -178,22 +185,14 @@ int kiv_prop_bool(kiv_ctx* ctx, const char* label, uint8_t* value, const kiv_pro
 
 int kiv_prop_float(kiv_ctx* ctx, const char* label, float* value, const kiv_prop_params* params) {
     const prop_range r = float_range(params);
-    if (!value) {
-        kiv_prop_row(ctx, label, params, 0);
-        kiv_prop_row_end(ctx, params);
-        return 0;
-    }
+    if (!value) return label_only_row(ctx, label, params);
     const char* format = params && params->format ? params->format : kiv_prop_format_for_step(r.step);
     return float_row(ctx, label, value, r, format, params);
 }
 
 int kiv_prop_int(kiv_ctx* ctx, const char* label, int32_t* value, const kiv_prop_params* params) {
     const prop_range r = int_range(params);
-    if (!value) {
-        kiv_prop_row(ctx, label, params, 0);
-        kiv_prop_row_end(ctx, params);
-        return 0;
-    }
+    if (!value) return label_only_row(ctx, label, params);
     float shown = (float)*value;
     const char* format = params && params->format ? params->format : "%.0f";
     if (!float_row(ctx, label, &shown, r, format, params) || isnan(shown)) return 0;
