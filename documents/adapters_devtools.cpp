@@ -1,6 +1,7 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
-// view, the waterfall and the pipeline without data, the inspector and its rows.
+// view, the waterfall, the stack trace and the pipeline without data, the request bar
+// and response status, the inspector and its rows.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -126,6 +127,8 @@ int32_t kiv_adapt_pipeline(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, vo
     int32_t count = 0;
     const char* const* stages = kiv_doc_node_options(node, &count);
     kiv_pipeline(ctx, kiv_doc_node_id(node), stages, count, nullptr, 0, (const kiv_pipeline_options*)props);
+    return 0;
+}
 
 // The method is the bound int and the URL the bound text; the result stays with the
 // widget, so the host reads edits in the bound values and the node reports no event.

@@ -240,6 +240,8 @@ TEST(DocDevtoolsKinds, PipelineShowsTheLabelsPiecesAsEmptyStages) {
     int skipped = 0;
     for (const kiv_item* it : kivtest::items(ctx)) skipped += kivtest::text_of(it) == "\xee\x81\xb3";
     EXPECT_EQ(skipped, 3) << "no jobs: every stage is skipped";
+}
+
 bool devtools_doc_shows(kiv_ctx* ctx, const std::string& text) {
     for (const kiv_item* it : kivtest::items(ctx))
         if (kivtest::text_of(it) == text) return true;
