@@ -382,6 +382,8 @@ void kv_card(kiv_ctx* ctx) {
     o.key_placeholder = "Variable";
     kiv_kv_editor(ctx, "gallery environment", p.env, &p.env_count, 8, &o);
     caption(ctx, "Type into the blank row to add a variable; the lock masks a value.");
+    kiv_item_close(ctx);
+}
 
 // A pretend HTTP client: Send "runs" the request for a second and a half, then shows
 // a response whose status follows the method.
