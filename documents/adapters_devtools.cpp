@@ -1,7 +1,8 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
-// view, the waterfall, the stack trace and the pipeline without data, the request bar
-// and response status, the inspector and its rows.
+// view, the waterfall, the problems panel, the test explorer, the stack trace and the
+// pipeline without data, the request bar and response status over the bound values,
+// and the inspector with its rows.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -127,6 +128,20 @@ int32_t kiv_adapt_pipeline(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, vo
     int32_t count = 0;
     const char* const* stages = kiv_doc_node_options(node, &count);
     kiv_pipeline(ctx, kiv_doc_node_id(node), stages, count, nullptr, 0, (const kiv_pipeline_options*)props);
+    return 0;
+}
+
+// No problems and no tests: each shows its toolbar and its empty state. The arrays are
+// the node's scratch blocks, read for none of their entries.
+int32_t kiv_adapt_problems(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* problems = (const kiv_problem*)kiv_doc_scratch(ctx, store, node, 48);
+    kiv_problems(ctx, kiv_doc_node_id(node), problems, 0, (const kiv_problems_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_test_explorer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* tests = (const kiv_test_case*)kiv_doc_scratch(ctx, store, node, 32);
+    kiv_test_explorer(ctx, kiv_doc_node_id(node), tests, 0, (const kiv_test_explorer_options*)props);
     return 0;
 }
 
