@@ -17,7 +17,7 @@ using kivtest::Ui;
 
 namespace {
 
-struct PanelsPicture {
+struct InspectorPanelsPicture {
     uint8_t visible = 1, locked = 0, open = 1;
     float opacity = 0.75f, position[3] = {12.0f, -4.5f, 0.0f};
     int32_t count = 12, curve = 1, selected = 1;
@@ -26,7 +26,7 @@ struct PanelsPicture {
     kiv_kv_entry entries[4] = {};
     int32_t pairs = 2;
     kiv_pipeline_job jobs[4] = {};
-    PanelsPicture() {
+    InspectorPanelsPicture() {
         strcpy(entries[0].key, "PORT");
         strcpy(entries[0].value, "8080");
         entries[0].enabled = 1;
@@ -84,7 +84,7 @@ TEST_P(InspectorPicture, LightAndDark) {
     Ui ui(&o);
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, 860, 900, 1.0f);
-    PanelsPicture p;
+    InspectorPanelsPicture p;
     const kiv_draw_data* dd = nullptr;
     for (int f = 0; f < 4; f++) dd = ui.frame([&] { p.build(ctx); });
     const kivtest::Image image = kivtest::picture(ui.h.textures, dd);

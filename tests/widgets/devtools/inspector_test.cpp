@@ -14,13 +14,13 @@ namespace {
 
 using kivtest::Ui;
 
-struct Panel {
+struct InspectorPanel {
     Ui ui;
     float width = 500.0f;
     float label_width = 0.0f;
     uint32_t label_id = 0;
     std::function<void()> rows; // between begin and end; one row when empty
-    Panel() { kiv_ctx_set_display(ui.ctx(), 1000.0f, 800.0f, 1.0f); }
+    InspectorPanel() { kiv_ctx_set_display(ui.ctx(), 1000.0f, 800.0f, 1.0f); }
     kiv_ctx* ctx() { return ui.ctx(); }
     void body() {
         kiv_inspector_options o{};
@@ -65,7 +65,7 @@ TEST(Inspector, LabelColumnOverTheFirstFramesAndOnResize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Panel p;
+        InspectorPanel p;
         p.label_width = c.label_width;
         p.width = c.width;
         p.frame();
@@ -91,7 +91,7 @@ TEST(Inspector, SplitterDragsWithinItsLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Panel p;
+        InspectorPanel p;
         p.width = c.width;
         p.frames(3);
         const float start = p.label();
@@ -119,7 +119,7 @@ TEST(Inspector, SplitterDragsWithinItsLimits) {
 TEST(Inspector, SplitterFadesInWhileHoveredAndJumpsWithAnimationsOff) {
     for (int off : {0, 1}) {
         SCOPED_TRACE(off ? "animations off" : "animations on");
-        Panel p;
+        InspectorPanel p;
         kiv_anim_set_off(p.ctx(), off);
         p.frames(3);
         const kiv_vec2 at = kivtest::centre_of(p.ctx(), p.splitter());
@@ -144,7 +144,7 @@ TEST(Inspector, SplitterFadesInWhileHoveredAndJumpsWithAnimationsOff) {
 }
 
 TEST(Inspector, NarrowPanelStacksRowsWithoutSplitter) {
-    Panel p;
+    InspectorPanel p;
     p.width = 300.0f;
     p.frames(3);
     EXPECT_EQ(kivtest::item_with_id(p.ctx(), p.splitter()), nullptr);
@@ -163,7 +163,7 @@ TEST(Inspector, NarrowPanelStacksRowsWithoutSplitter) {
 
 // Rows read the inspector only in the frame that opened it, and only until its end.
 TEST(Inspector, RowsOutsideAnInspectorOfThisFrameTake120Px) {
-    Panel p;
+    InspectorPanel p;
     p.width = 600.0f;
     p.frames(2);
     ASSERT_EQ(p.label(), 228.0f);
@@ -185,7 +185,7 @@ TEST(Inspector, RowsOutsideAnInspectorOfThisFrameTake120Px) {
 }
 
 TEST(Inspector, NestedInspectorsCloseInTurn) {
-    Panel p;
+    InspectorPanel p;
     int32_t depth_before = -1, depth_after = -1, ids_before = -1, ids_after = -1;
     uint32_t inner_row = 0, outer_row = 0;
     p.rows = [&] {
@@ -218,13 +218,13 @@ TEST(Inspector, NestedInspectorsCloseInTurn) {
     EXPECT_NE(kivtest::item_with_id(p.ctx(), inner ^ 0x1e5a7u), nullptr);
 }
 
-// Sections: two flags and rows inside each.
-struct Sections {
-    Panel p;
+// InspectorSections: two flags and rows inside each.
+struct InspectorSections {
+    InspectorPanel p;
     uint8_t first = 1, second = 1;
     int first_shown = -1, second_shown = -1;
     bool row_disabled = false;
-    Sections() {
+    InspectorSections() {
         p.rows = [this] {
             first_shown = kiv_inspector_section(p.ctx(), "Layout", &first);
             if (first_shown) {
@@ -249,7 +249,7 @@ struct Sections {
 };
 
 TEST(InspectorSection, ADividerLiesBeforeEverySectionButTheFirst) {
-    Sections s;
+    InspectorSections s;
     s.p.frames(3);
     const kiv_item* root = kivtest::item_with_id(s.ctx(), s.p.id());
     ASSERT_NE(root, nullptr);
@@ -263,7 +263,7 @@ TEST(InspectorSection, ADividerLiesBeforeEverySectionButTheFirst) {
 }
 
 TEST(InspectorSection, ACollapsingSectionIsInertThenClosed) {
-    Sections s;
+    InspectorSections s;
     s.p.frames(3);
     ASSERT_TRUE(s.first_shown);
     EXPECT_FALSE(s.row_disabled);
@@ -278,7 +278,7 @@ TEST(InspectorSection, ACollapsingSectionIsInertThenClosed) {
 }
 
 TEST(InspectorSection, WithAnimationsOffASectionClosesAtOnce) {
-    Sections s;
+    InspectorSections s;
     kiv_anim_set_off(s.ctx(), 1);
     s.p.frames(3);
     s.first = 0;
@@ -291,7 +291,7 @@ TEST(InspectorSection, WithAnimationsOffASectionClosesAtOnce) {
 }
 
 TEST(InspectorSection, ArrowKeysOpenAndCloseUnderVisibleFocus) {
-    Sections s;
+    InspectorSections s;
     kiv_anim_set_off(s.ctx(), 1);
     s.p.frames(2);
     s.p.ui.key(KIV_KEY_TAB);
@@ -312,7 +312,7 @@ TEST(InspectorSection, ArrowKeysOpenAndCloseUnderVisibleFocus) {
 }
 
 TEST(InspectorSection, WithoutAFlagASectionAlwaysShowsAndHasNoChevron) {
-    Panel p;
+    InspectorPanel p;
     int shown = -1;
     p.rows = [&] { shown = kiv_inspector_section(p.ctx(), "Info##fixed", nullptr); };
     p.frames(3);

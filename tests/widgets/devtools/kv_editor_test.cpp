@@ -14,14 +14,14 @@ namespace {
 
 using kivtest::Ui;
 
-struct Kv {
+struct KvHarness {
     Ui ui;
     kiv_kv_entry entries[4] = {};
     int32_t count = 0;
     kiv_kv_editor_options o{};
     float width = 800.0f;
     int result = 0, changed = 0;
-    Kv() { kiv_ctx_set_display(ui.ctx(), 1000.0f, 700.0f, 1.0f); }
+    KvHarness() { kiv_ctx_set_display(ui.ctx(), 1000.0f, 700.0f, 1.0f); }
     kiv_ctx* ctx() { return ui.ctx(); }
     void add(const char* key, const char* value, uint8_t enabled = 1) {
         kiv_kv_entry& e = entries[count++];
@@ -77,7 +77,7 @@ struct Kv {
 };
 
 TEST(KvEditor, TypingIntoTheDraftRowMakesAPair) {
-    Kv k;
+    KvHarness k;
     k.frames(2);
     EXPECT_TRUE(k.exists(k.in_row(0, "key"))) << "an empty array shows one blank draft row";
     EXPECT_FALSE(k.exists(k.in_row(1, "key")));
@@ -96,7 +96,7 @@ TEST(KvEditor, TypingIntoTheDraftRowMakesAPair) {
 }
 
 TEST(KvEditor, AnUntouchedDraftIsClearedEveryFrame) {
-    Kv k;
+    KvHarness k;
     k.add("A", "1");
     strcpy(k.entries[1].key, "left over");
     k.entries[1].secret = 1;
@@ -127,7 +127,7 @@ TEST(KvEditor, KeyWarnings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Kv k;
+        KvHarness k;
         for (const Pair& p : c.pairs) k.add(p.key, "v", p.enabled);
         k.frames(2);
         int expected_space = 0, expected_twice = 0, space = 0, twice = 0;
@@ -143,7 +143,7 @@ TEST(KvEditor, KeyWarnings) {
         EXPECT_EQ(twice, expected_twice);
     }
     // Switching a duplicate off clears its warning.
-    Kv k;
+    KvHarness k;
     k.add("PORT", "1");
     k.add("PORT", "2");
     k.frames(2);
@@ -155,7 +155,7 @@ TEST(KvEditor, KeyWarnings) {
 }
 
 TEST(KvEditor, RemovingAPairMovesTheRestDown) {
-    Kv k;
+    KvHarness k;
     k.add("A", "1");
     k.add("B", "2");
     k.add("C", "3");
@@ -169,11 +169,11 @@ TEST(KvEditor, RemovingAPairMovesTheRestDown) {
 }
 
 TEST(KvEditor, AFullArrayShowsNoDraftAndTheDraftCannotBeRemoved) {
-    Kv k;
+    KvHarness k;
     for (const char* key : {"A", "B", "C", "D"}) k.add(key, "x");
     k.frames(2);
     EXPECT_FALSE(k.exists(k.in_row(4, "key")));
-    Kv d;
+    KvHarness d;
     d.frames(2);
     ASSERT_TRUE(d.exists(d.remove(0)));
     d.click(d.remove(0));
@@ -182,7 +182,7 @@ TEST(KvEditor, AFullArrayShowsNoDraftAndTheDraftCannotBeRemoved) {
 }
 
 TEST(KvEditor, ReadOnly) {
-    Kv k;
+    KvHarness k;
     k.o.read_only = 1;
     k.add("A", "1");
     k.frames(2);
@@ -231,7 +231,7 @@ TEST(KvEditor, RefusedArgumentsDrawNothing) {
 
 TEST(KvEditor, ACountOutsideTheArrayIsClamped) {
     for (int32_t given : {-3, 9}) {
-        Kv k;
+        KvHarness k;
         k.count = given;
         k.frame();
         EXPECT_EQ(k.count, given < 0 ? 0 : 4);
@@ -245,7 +245,7 @@ TEST(KvEditor, NarrowEditorsStackKeyAndValue) {
     };
     for (const Case c : {Case{400.0f, true}, Case{800.0f, false}}) {
         SCOPED_TRACE(c.width);
-        Kv k;
+        KvHarness k;
         k.width = c.width;
         k.add("A", "1");
         k.frames(3);
@@ -260,7 +260,7 @@ TEST(KvEditor, NarrowEditorsStackKeyAndValue) {
 }
 
 TEST(KvEditor, SecretToggleMasksTheValueAndSwapsItsTooltip) {
-    Kv k;
+    KvHarness k;
     k.add("TOKEN", "hunter2");
     const uint32_t hidden = k.icon_button(0, "Mark as secret", "\xee\x84\x8c");
     const uint32_t shown = k.icon_button(0, "Secret: shown as dots", "\xee\x84\x8b");
@@ -282,7 +282,7 @@ TEST(KvEditor, SecretToggleMasksTheValueAndSwapsItsTooltip) {
 }
 
 TEST(KvEditor, OptionsHideTogglesAndSecrets) {
-    Kv k;
+    KvHarness k;
     k.o.no_toggles = 1;
     k.o.no_secrets = 1;
     k.o.key_placeholder = "Header";

@@ -84,7 +84,7 @@ TEST(Pipeline, DurationTexts) {
     }
 }
 
-struct Pipe {
+struct PipelineHarness {
     Ui ui;
     std::vector<const char*> stages{"Build", "Test", "Deploy"};
     std::vector<kiv_pipeline_job> jobs;
@@ -92,7 +92,7 @@ struct Pipe {
     bool give_selected = true;
     float width = 800.0f;
     kiv_pipeline_result result{-1, -1};
-    Pipe() { kiv_ctx_set_display(ui.ctx(), 1000.0f, 700.0f, 1.0f); }
+    PipelineHarness() { kiv_ctx_set_display(ui.ctx(), 1000.0f, 700.0f, 1.0f); }
     kiv_ctx* ctx() { return ui.ctx(); }
     void body() {
         kiv_pipeline_options o{};
@@ -130,7 +130,7 @@ TEST(Pipeline, WideAndStackedLayouts) {
     const Case cases[] = {{800.0f, KIV_ROW, "\xee\x81\xaf", "\xee\x81\xad"}, {500.0f, KIV_COLUMN, "\xee\x81\xad", "\xee\x81\xaf"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
-        Pipe p;
+        PipelineHarness p;
         p.width = c.width;
         p.jobs = {job("compile", 0, KIV_PIPELINE_PASSED, 30.0f)};
         p.frames(3);
@@ -156,7 +156,7 @@ TEST(Pipeline, WideAndStackedLayouts) {
 }
 
 TEST(Pipeline, CardsShowStatusNameAndDuration) {
-    Pipe p;
+    PipelineHarness p;
     p.jobs = {job("compile", 0, KIV_PIPELINE_PASSED, 61.0f), job("lint", 0, KIV_PIPELINE_SKIPPED),
               job(nullptr, 1, KIV_PIPELINE_RUNNING, 5.0f), job("lost", 7, KIV_PIPELINE_FAILED, 1.0f),
               job("lost too", -1, KIV_PIPELINE_FAILED)};
@@ -176,7 +176,7 @@ TEST(Pipeline, CardsShowStatusNameAndDuration) {
 TEST(Pipeline, ClickSelectsACardAndKeepsItsAccentBorder) {
     for (bool give : {true, false}) {
         SCOPED_TRACE(give ? "with a selected slot" : "without one");
-        Pipe p;
+        PipelineHarness p;
         p.give_selected = give;
         p.jobs = {job("a", 0, KIV_PIPELINE_PASSED, 1.0f), job("b", 1, KIV_PIPELINE_PASSED, 2.0f)};
         p.frames(3);
@@ -221,7 +221,7 @@ TEST(Pipeline, TooltipsNameStatusAndDuration) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Pipe p;
+        PipelineHarness p;
         p.jobs = {c.job};
         p.frames(3);
         const kiv_vec2 at = kivtest::centre_of(p.ctx(), p.card(0));
@@ -232,7 +232,7 @@ TEST(Pipeline, TooltipsNameStatusAndDuration) {
 }
 
 TEST(Pipeline, AllowedFailureShowsTheWarningIcon) {
-    Pipe p;
+    PipelineHarness p;
     p.stages = {"Test"};
     p.jobs = {job("a", 0, KIV_PIPELINE_PASSED), job("b", 0, KIV_PIPELINE_PASSED), job("c", 0, KIV_PIPELINE_FAILED, -1.0f, 1)};
     p.frames(3);

@@ -17,11 +17,11 @@ namespace {
 
 using kivtest::Ui;
 
-struct Rows {
+struct PropRowHarness {
     Ui ui;
     std::function<int()> row;
     int result = 0;
-    Rows() { kiv_ctx_set_display(ui.ctx(), 800.0f, 600.0f, 1.0f); }
+    PropRowHarness() { kiv_ctx_set_display(ui.ctx(), 800.0f, 600.0f, 1.0f); }
     kiv_ctx* ctx() { return ui.ctx(); }
     void frame() {
         ui.frame([&] { result = row(); });
@@ -88,7 +88,7 @@ TEST(PropRows, FormatAndStepFollowTheParams) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Rows r;
+        PropRowHarness r;
         float value = c.value;
         kiv_prop_params p{};
         p.min = c.min;
@@ -126,7 +126,7 @@ TEST(PropRows, DraggingTheLabel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Rows r;
+        PropRowHarness r;
         float value = 50.0f;
         kiv_prop_params p{};
         p.max = 100.0f;
@@ -169,7 +169,7 @@ TEST(PropRows, IntegerStepsAndTypedValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Rows r;
+        PropRowHarness r;
         int32_t value = 7;
         kiv_prop_params p{};
         p.max = c.ranged ? 50.0f : 0.0f;
@@ -191,7 +191,7 @@ TEST(PropRows, IntegerStepsAndTypedValues) {
 }
 
 TEST(PropRows, IntegerRowsKeepLargeValuesUntilChanged) {
-    Rows r;
+    PropRowHarness r;
     int32_t value = INT32_MAX; // no float holds it: shown rounded, never written back
     r.row = [&] { return kiv_prop_int(r.ctx(), "Big", &value, nullptr); };
     r.frames(3);
@@ -209,7 +209,7 @@ TEST(PropRows, VectorFieldsAndAxisColours) {
     const char* labels[4] = {"X##0", "Y##1", "Z##2", "W##3"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        Rows r;
+        PropRowHarness r;
         float v[4] = {1.0f, 2.0f, 3.0f, 4.0f};
         r.row = [&] { return kiv_prop_vec(r.ctx(), "Position", v, c.count, nullptr); };
         r.frames(3);
@@ -231,7 +231,7 @@ TEST(PropRows, VectorFieldsAndAxisColours) {
         EXPECT_TRUE(r.shows("4.0") == (c.count >= 4)) << "one decimal at the default step";
     }
     // A range of 0..1 steps by 0.01 and shows two decimals.
-    Rows r;
+    PropRowHarness r;
     float v = 0.5f;
     kiv_prop_params p{};
     p.max = 1.0f;
@@ -255,7 +255,7 @@ TEST(PropRows, BoolRowsToggleUnlessDisabled) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Rows r;
+        PropRowHarness r;
         uint8_t value = 0;
         kiv_prop_params p{};
         p.checkbox = c.checkbox;
@@ -281,7 +281,7 @@ TEST(PropRows, BoolRowsToggleUnlessDisabled) {
 }
 
 TEST(PropRows, LabelShowsItsTextBeforeTheHashesAndItsTooltip) {
-    Rows r;
+    PropRowHarness r;
     float value = 1.0f;
     kiv_prop_params p{};
     p.tooltip = "Opacity of the layer";
@@ -301,7 +301,7 @@ TEST(PropRows, LabelShowsItsTextBeforeTheHashesAndItsTooltip) {
 }
 
 TEST(PropRows, TextRowEditsItsBufferOrShowsOnlyTheLabel) {
-    Rows r;
+    PropRowHarness r;
     char text[16] = "ab";
     kiv_prop_params p{};
     p.placeholder = "Name";
@@ -328,7 +328,7 @@ TEST(PropRows, TextRowEditsItsBufferOrShowsOnlyTheLabel) {
 TEST(PropRows, EnumRowShowsItsPlaceholderOutsideTheChoices) {
     const char* items[] = {"Linear", "Ease", "Spring"};
     for (const char* placeholder : {(const char*)nullptr, "Pick one"}) {
-        Rows r;
+        PropRowHarness r;
         int32_t index = 5;
         kiv_prop_params p{};
         p.placeholder = placeholder;
@@ -343,7 +343,7 @@ TEST(PropRows, EnumRowShowsItsPlaceholderOutsideTheChoices) {
 
 TEST(PropRows, ColorRowSwatchFillsTheCellAndDims) {
     for (uint8_t disabled : {0, 1}) {
-        Rows r;
+        PropRowHarness r;
         kiv_color color = 0xff3366ccu;
         kiv_prop_params p{};
         p.disabled = disabled;
@@ -358,7 +358,7 @@ TEST(PropRows, ColorRowSwatchFillsTheCellAndDims) {
 }
 
 TEST(PropRows, NullValuesShowTheLabelAlone) {
-    Rows r;
+    PropRowHarness r;
     int32_t depth_before = -1, depth_after = -1;
     r.row = [&] {
         depth_before = kiv_kit_parent_depth(r.ctx());
