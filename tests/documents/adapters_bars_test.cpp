@@ -1,7 +1,7 @@
 // The bar kinds through kiv_doc_emit: a title bar node sends the close command to the
 // host's window-command hook, and builds no caption buttons with "no_window_buttons" or
 // without a window-state hook; a toolbar cycle steps its bound int through its pieces
-// and resets an index outside them.
+// and resets an index outside them; a toolbar radio of forty pieces shows thirty-two.
 #include "emitted.h"
 #include "support/ui.h"
 
@@ -87,6 +87,20 @@ TEST(DocBarKinds, ToolbarCycleStepsItsBoundInt) {
         seen.push_back(index);
     }
     EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 0}));
+}
+
+TEST(DocBarKinds, AToolbarRadioShowsThirtyTwoPieces) {
+    std::string label = "v0";
+    for (int i = 1; i < 40; i++) label += "|v" + std::to_string(i);
+    emitted doc(R"({"type":"toolbar","id":"tools","children":[{"type":"toolbar_radio","id":"mode","text":")" + label +
+                "\"}]}");
+    kiv_ctx_set_display(doc.ctx(), 4000, 400, 1.0f);
+    doc.frames(2);
+    std::vector<std::string> shown;
+    for (const kiv_item* it : kivtest::items(doc.ctx()))
+        if (kivtest::text_of(it).rfind("v", 0) == 0) shown.push_back(kivtest::text_of(it));
+    ASSERT_EQ(shown.size(), 32u);
+    EXPECT_EQ(shown.back(), "v31");
 }
 
 } // namespace
