@@ -441,6 +441,8 @@ int32_t browser_list(kiv_ctx* ctx, BrowserFrame& f) {
                                            .radius = kiv_kit_metrics(ctx).radius_control,
                                            .flags = KIV_ITEM_HIT | KIV_ITEM_CLIP});
     browser_header(ctx, f);
+    // A header click resorts the rows this frame already.
+    browser_order(ctx, f);
     if (st->error || st->order_count == 0) {
         kiv_devtools_list_empty(ctx, st->error         ? "This folder could not be read"
                                      : st->search[0] ? "Nothing matches the filter"
