@@ -29,15 +29,13 @@ extern "C" uint8_t kiv_file_picker(kiv_ctx* ctx, const char* label, uint8_t* ope
     const char* name = label ? label : "file-dialog";
     kiv_file_picker_state* st = kiv_kit_state_of<kiv_file_picker_state>(ctx, kiv_id_hash(ctx, name));
     kiv_id_push(ctx, name);
-    const uint32_t browser_id = kiv_id_hash(ctx, "browser");
-    if (*open && !st->was_open) {
+    const bool opening = *open && !st->was_open;
+    if (opening) {
         const char* start = o.start && *o.start && strlen(o.start) < KIV_FILE_PATH_MAX ? o.start : ".";
         strcpy(st->folder, start);
         kiv_file_copy_cut(st->name, (int32_t)sizeof st->name, o.name ? o.name : "");
         st->selection_hash = 0;
-        if (kiv_file_browser_state* b = kiv_file_browser_state_find(ctx, browser_id)) b->refresh = 1;
     }
-    st->was_open = *open ? 1 : 0;
 
     const char* title = o.title ? o.title : o.save ? "Save" : o.folders ? "Choose a folder" : "Open";
     const kiv_vec2 window = kiv_ctx_display_size(ctx);
@@ -46,10 +44,15 @@ extern "C" uint8_t kiv_file_picker(kiv_ctx* ctx, const char* label, uint8_t* ope
     d.width = window.x - kPickerMargin < kPickerWidest ? window.x - kPickerMargin : kPickerWidest;
     if (!(d.width > 0.0f)) d.width = kPickerFallbackWidth;
     if (!kiv_dialog_begin(ctx, title, open, &d)) {
+        st->was_open = *open ? 1 : 0;
         kiv_id_pop(ctx);
         return 0;
     }
 
+    // The browser lives in the dialog's id scope; it reads its folder afresh on opening.
+    const uint32_t browser_id = kiv_id_hash(ctx, "browser");
+    if (opening)
+        if (kiv_file_browser_state* b = kiv_file_browser_state_find(ctx, browser_id)) b->refresh = 1;
     kiv_file_browser_options bo;
     memset(&bo, 0, sizeof bo);
     const float tall = window.y - kPickerChrome < kPickerBrowserTallest ? window.y - kPickerChrome : kPickerBrowserTallest;
@@ -132,5 +135,7 @@ extern "C" uint8_t kiv_file_picker(kiv_ctx* ctx, const char* label, uint8_t* ope
     }
     kiv_dialog_end(ctx);
     kiv_id_pop(ctx);
+    // The flag as this call leaves it: a dialog closed here opens afresh when set again.
+    st->was_open = *open ? 1 : 0;
     return written;
 }
