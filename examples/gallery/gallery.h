@@ -72,6 +72,7 @@ void page_panes(kiv_ctx* ctx, Gallery* g);
 void page_canvas(kiv_ctx* ctx, Gallery* g);
 void page_shell(kiv_ctx* ctx, Gallery* g);
 void page_containers(kiv_ctx* ctx, Gallery* g);
+void page_files(kiv_ctx* ctx, Gallery* g);
 void page_chat(kiv_ctx* ctx, Gallery* g);
 void page_creative(kiv_ctx* ctx, Gallery* g);
 void page_devtools(kiv_ctx* ctx, Gallery* g);
