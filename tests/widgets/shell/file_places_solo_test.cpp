@@ -1,6 +1,9 @@
 // The built-in places, which read HOME and USERPROFILE (set here, process-wide) and the
-// drives through the installed answers, and the browser's places column over them.
+// drives through the installed answers, the browser's places column over them, and the
+// picker's save dialog drawn with them (kept in the test output folder to look at).
+#include "fake_files.h"
 #include "support/id_oracle.h"
+#include "support/render.h"
 #include "support/ui.h"
 #include "widgets/shell/internal.h"
 
@@ -109,6 +112,36 @@ TEST_F(Places, BrowserColumnHeadingsAndCurrentPlace) {
     EXPECT_NE(kivtest::item_with_id(ui.ctx(), home)->bg_color, kiv_palette_get(ui.ctx(), KIV_PAL_PRESSED));
     ui.click_through(kivtest::id_oracle(browser ^ 0x91ACu, "C:\\"), body);
     EXPECT_STREQ(path, "C:\\");
+}
+
+TEST_F(Places, SavePickerPicture) {
+    setenv("HOME", "/home/ada", 1);
+    kivtest::Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    kiv_anim_set_off(ctx, 1);
+    kiv_ctx_set_display(ctx, 820, 600, 1.0f);
+    kivtest::FakeFs fs;
+    fs.folders["/home/ada"] = {{"report.txt", false, 999, 0}, {"Music", true, 0, 0}};
+    kiv_file_picker_options o{};
+    o.save = 1;
+    o.start = "/home/ada";
+    o.name = "draft.txt";
+    o.list_fn = kivtest::FakeFs::list;
+    o.list_user = &fs;
+    uint8_t open = 1;
+    char out[64] = "";
+    auto body = [&] { kiv_file_picker(ctx, nullptr, &open, out, sizeof out, &o); };
+    const kiv_draw_data* dd = nullptr;
+    for (int i = 0; i < 4; i++) dd = ui.frame(body);
+    kivtest::Image image = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(image.width, 0);
+    EXPECT_TRUE(kivtest::write_png(image, "file_picker_save.png"));
+    // The list stands in the surface colour on the dialog's card, over the dimmed window.
+    EXPECT_TRUE(kivtest::near(kivtest::straight(image.pixel(500, 400)), kiv_palette_get(ctx, KIV_PAL_SURFACE), 6))
+        << "the list";
+    EXPECT_FALSE(kivtest::near(kivtest::straight(image.pixel(5, 5)), kiv_palette_get(ctx, KIV_PAL_BACKGROUND), 6))
+        << "the scrim";
+    kivtest::keep_png_on_failure(image, "file_picker_save.png");
 }
 
 } // namespace
