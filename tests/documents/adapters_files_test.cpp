@@ -74,13 +74,7 @@ TEST_F(DocFileKinds, ThePickerOpensOnItsBoolAndLeavesThePathInItsText) {
     const uint32_t choose = kiv_id_hash(doc.ctx(), "Choose");
     kiv_id_pop(doc.ctx());
     kiv_id_pop(doc.ctx());
-    const kiv_vec2 c = kivtest::centre_of(doc.ctx(), choose);
-    doc.ui.move(c.x, c.y);
-    doc.frame();
-    doc.ui.press();
-    doc.frame();
-    doc.ui.release();
-    doc.frame();
+    click(doc, choose);
     EXPECT_EQ(doc.events, 1);
     EXPECT_EQ(*open, 0);
     EXPECT_STREQ(kiv_bind_get_text(doc.store, "pick"), root_.c_str());

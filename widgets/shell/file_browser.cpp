@@ -59,25 +59,6 @@ constexpr BrowserExtensionIcon kBrowserExtensionIcons[] = {
     {{"db", "sqlite"}, "\xEE\x82\xAD"},           // U+E0AD
 };
 
-bool browser_same_nocase(const char* a, const char* b) {
-    for (; *a && *b; a++, b++) {
-        unsigned char x = (unsigned char)*a, y = (unsigned char)*b;
-        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x + 32);
-        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y + 32);
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
-
-const char* browser_file_glyph(const char* name) {
-    const char* dot = strrchr(name, '.');
-    if (!dot) return kGlyphFile;
-    for (const BrowserExtensionIcon& row : kBrowserExtensionIcons)
-        for (const char* ext : row.extensions)
-            if (ext && browser_same_nocase(dot + 1, ext)) return row.glyph;
-    return kGlyphFile;
-}
-
 // Whether a name begins with the prefix, ASCII letters without case.
 bool browser_begins_with(const char* name, const char* prefix, int32_t length) {
     for (int32_t i = 0; i < length; i++) {
@@ -88,6 +69,21 @@ bool browser_begins_with(const char* name, const char* prefix, int32_t length) {
         if (a != b) return false;
     }
     return true;
+}
+
+// Whether two names are the same, ASCII letters without case.
+bool browser_same_nocase(const char* a, const char* b) {
+    const int32_t n = kiv_kit_text_length(b);
+    return browser_begins_with(a, b, n) && a[n] == '\0';
+}
+
+const char* browser_file_glyph(const char* name) {
+    const char* dot = strrchr(name, '.');
+    if (!dot) return kGlyphFile;
+    for (const BrowserExtensionIcon& row : kBrowserExtensionIcons)
+        for (const char* ext : row.extensions)
+            if (ext && browser_same_nocase(dot + 1, ext)) return row.glyph;
+    return kGlyphFile;
 }
 
 void browser_release(kiv_ctx* ctx, void* block) {

@@ -78,12 +78,7 @@ struct Browser {
     }
     void click(uint32_t id) {
         const kiv_vec2 c = kivtest::centre_of(ctx(), id);
-        ui.move(c.x, c.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(c.x, c.y, [&] { result = kiv_file_browser(ctx(), "files", path, capacity, &o); });
     }
     // The first item with the text, through the nearest parent with an id.
     void click_text(const std::string& text) {

@@ -62,12 +62,7 @@ struct Picker {
     uint32_t row(int32_t entry) { return kivtest::index_id_oracle(inner("browser") ^ 0x20E5u, entry); }
     void click(uint32_t id) {
         const kiv_vec2 c = kivtest::centre_of(ctx(), id);
-        ui.move(c.x, c.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(c.x, c.y, [&] { result = kiv_file_picker(ctx(), nullptr, &open, out, capacity, &o); });
     }
     // The button whose label is the text (its item has the label's id).
     void click_button(const char* label) { click(inner(label)); }
