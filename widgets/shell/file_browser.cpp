@@ -496,17 +496,23 @@ void browser_keys(kiv_ctx* ctx, BrowserFrame& f) {
     const bool list_focused = kiv_kit_has_focus(ctx, f.list);
     if (list_focused) {
         const int32_t count = st->order_count;
-        const int32_t position = browser_position(st);
         const int32_t page = kiv_clampi((int32_t)((f.height - kBrowserChrome) / kBrowserRowHeight), 1, INT32_MAX);
-        int32_t to = -2;
-        if (kiv_kit_key_take(ctx, KIV_KEY_DOWN)) to = position < 0 ? 0 : position + 1;
-        if (kiv_kit_key_take(ctx, KIV_KEY_UP)) to = position < 0 ? 0 : position - 1;
-        if (kiv_kit_key_take(ctx, KIV_KEY_PAGE_DOWN)) to = (position < 0 ? 0 : position) + page;
-        if (kiv_kit_key_take(ctx, KIV_KEY_PAGE_UP)) to = (position < 0 ? 0 : position) - page;
-        if (kiv_kit_key_take(ctx, KIV_KEY_HOME)) to = 0;
-        if (kiv_kit_key_take(ctx, KIV_KEY_END)) to = count - 1;
+        const int32_t down = kiv_kit_key_take(ctx, KIV_KEY_DOWN), up = kiv_kit_key_take(ctx, KIV_KEY_UP);
+        const int32_t page_down = kiv_kit_key_take(ctx, KIV_KEY_PAGE_DOWN);
+        const int32_t page_up = kiv_kit_key_take(ctx, KIV_KEY_PAGE_UP);
+        const int32_t home = kiv_kit_key_take(ctx, KIV_KEY_HOME), end = kiv_kit_key_take(ctx, KIV_KEY_END);
         bool moved = false;
-        if (to != -2 && count > 0) {
+        if ((down | up | page_down | page_up | home | end) && count > 0) {
+            // The selection's place in the shown order, looked up only when a key moves it.
+            const int32_t position = browser_position(st);
+            const int32_t from = position < 0 ? 0 : position;
+            int32_t to = from;
+            if (down) to = position < 0 ? 0 : position + 1;
+            if (up) to = position < 0 ? 0 : position - 1;
+            if (page_down) to = from + page;
+            if (page_up) to = from - page;
+            if (home) to = 0;
+            if (end) to = count - 1;
             st->selected_index = st->order[kiv_clampi(to, 0, count - 1)];
             moved = true;
         }

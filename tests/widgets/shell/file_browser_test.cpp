@@ -150,8 +150,11 @@ TEST(FileBrowser, ColumnsFollowLastFramesWidth) {
         {500.0f, false, false, true, true, 120.0f},
         {300.0f, false, false, false, false, 0.0f},
     };
+    const char* places[] = {"/home/me"}; // the heading does not hang on the machine's home folder
     for (const Case& c : cases) {
         Browser b(c.width);
+        b.o.places = places;
+        b.o.place_count = 1;
         b.frames(3);
         EXPECT_EQ(b.has_text("Places"), c.places) << c.width;
         EXPECT_EQ(b.has_text("Date modified"), c.date) << c.width;
