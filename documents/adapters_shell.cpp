@@ -228,8 +228,10 @@ int32_t kiv_adapt_file_browser(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
 // The dialog shows while the node's bound bool is set (a copy, written back only when
 // the picker changed it) and leaves the chosen path in the node's bound text.
 int32_t kiv_adapt_file_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    uint8_t* bound = kiv_doc_bound_bool(ctx, store, node);
+    // The text first: making its slot may move the store's slots, the bool's among them;
+    // the text's own buffer lies apart from them.
     const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    uint8_t* bound = kiv_doc_bound_bool(ctx, store, node);
     uint8_t open = bound && *bound ? 1 : 0;
     const uint8_t result = kiv_file_picker(ctx, kiv_doc_node_id(node), bound ? &open : nullptr, text.buffer,
                                            text.capacity, (const kiv_file_picker_options*)props);
