@@ -49,6 +49,7 @@ constexpr GalleryPage kPages[] = {
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
+    {"board", "Board", "board whiteboard notes cards connectors arrows snap grid resize minimap context menu", page_board},
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs dockspace docking panels",
      page_shell},
     {"containers", "Containers",
@@ -66,7 +67,7 @@ constexpr GalleryPage kPages[] = {
      "curve editor keys handles easing bezier step linear snap playhead timeline tracks clips loop image viewer zoom "
      "pan gradient stops tool frame aspect ratio",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer inspector properties sections pipeline stages jobs key value editor environment",
      page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
