@@ -41,9 +41,12 @@ struct Explorer {
         kiv_theme_init(ui.ctx(), 0, 0);
     }
     kiv_ctx* ctx() { return ui.ctx(); }
-    void frame() {
-        ui.frame([&] { result = kiv_api_explorer(ctx(), "api", endpoints.data(), (int32_t)endpoints.size(), &o); });
+    void body() {
+        result = kiv_api_explorer(ctx(), "api", endpoints.data(), (int32_t)endpoints.size(), &o);
         if (result.try_it >= 0) try_it = result.try_it;
+    }
+    void frame() {
+        ui.frame([&] { body(); });
     }
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
@@ -76,12 +79,7 @@ struct Explorer {
     }
     void click(uint32_t target) {
         const kiv_vec2 at = kivtest::centre_of(ctx(), target);
-        ui.move(at.x, at.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(at.x, at.y, [&] { body(); });
     }
     void type_filter(const char* text) {
         click(inner("filter"));

@@ -24,11 +24,14 @@ struct Bar {
     bool sent = false, cancelled = false, changed = false; // over every frame so far
     Bar() { kiv_ctx_set_display(ui.ctx(), 900.0f, 300.0f, 1.0f); }
     kiv_ctx* ctx() { return ui.ctx(); }
-    void frame() {
-        ui.frame([&] { result = kiv_request_bar(ctx(), "client", &method, buffer, capacity, &o); });
+    void body() {
+        result = kiv_request_bar(ctx(), "client", &method, buffer, capacity, &o);
         sent |= result.send != 0;
         cancelled |= result.cancel != 0;
         changed |= result.changed != 0;
+    }
+    void frame() {
+        ui.frame([&] { body(); });
     }
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
@@ -46,12 +49,7 @@ struct Bar {
     }
     void click(uint32_t id) {
         const kiv_vec2 at = kivtest::centre_of(ctx(), id);
-        ui.move(at.x, at.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(at.x, at.y, [&] { body(); });
     }
     void focus_url_and_type(const char* typed) {
         click(inner("url"));

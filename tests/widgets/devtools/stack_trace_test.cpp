@@ -42,9 +42,12 @@ struct Trace {
         host.install(ui.ctx());
     }
     kiv_ctx* ctx() { return ui.ctx(); }
-    void frame() {
-        ui.frame([&] { result = kiv_stack_trace(ctx(), "trace", frames.data(), (int32_t)frames.size(), &o); });
+    void body() {
+        result = kiv_stack_trace(ctx(), "trace", frames.data(), (int32_t)frames.size(), &o);
         if (result >= 0) activated = result;
+    }
+    void frame() {
+        ui.frame([&] { body(); });
     }
     void frames_n(int n) {
         for (int i = 0; i < n; i++) frame();
@@ -59,12 +62,7 @@ struct Trace {
     uint32_t run_row(int32_t first) { return kivtest::index_id_oracle(inner("lib") ^ 0x811C9DC5u, first); }
     void click(uint32_t id) {
         const kiv_vec2 at = kivtest::centre_of(ctx(), id);
-        ui.move(at.x, at.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(at.x, at.y, [&] { body(); });
     }
     std::string copied() {
         frames_n(2);
