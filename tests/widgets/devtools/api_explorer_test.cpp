@@ -16,12 +16,12 @@ namespace {
 
 using kivtest::Ui;
 
-const kiv_api_param kUserParams[] = {
+const kiv_api_param kApiUserParams[] = {
     {"id", "integer", "path", 1, "The user's number."},
     {"fields", "string", "query", 0, nullptr},
 };
 
-kiv_api_endpoint endpoint(const char* method, const char* path, const char* summary, const char* group) {
+kiv_api_endpoint api_endpoint(const char* method, const char* path, const char* summary, const char* group) {
     kiv_api_endpoint e{};
     e.method = method;
     e.path = path;
@@ -30,13 +30,13 @@ kiv_api_endpoint endpoint(const char* method, const char* path, const char* summ
     return e;
 }
 
-struct Explorer {
+struct ApiExplorerUi {
     Ui ui;
     kiv_api_explorer_options o{};
     std::vector<kiv_api_endpoint> endpoints;
     kiv_api_explorer_result result{-1, -1};
     int32_t try_it = -1; // the last one seen
-    explicit Explorer(std::vector<kiv_api_endpoint> e, float height = 2000.0f) : endpoints(std::move(e)) {
+    explicit ApiExplorerUi(std::vector<kiv_api_endpoint> e, float height = 2000.0f) : endpoints(std::move(e)) {
         kiv_ctx_set_display(ui.ctx(), 900.0f, height, 1.0f);
         kiv_theme_init(ui.ctx(), 0, 0);
     }
@@ -88,16 +88,16 @@ struct Explorer {
     }
 };
 
-std::vector<kiv_api_endpoint> sample() {
-    return {endpoint("GET", "/api/users", "List users", "Users"),
-            endpoint("POST", "/api/orders", "Place an order", "Orders"),
-            endpoint("DELETE", "/api/users/{id}", "Remove a user", "Users"),
-            endpoint("GET", "/health", "Liveness", nullptr)};
+std::vector<kiv_api_endpoint> api_sample() {
+    return {api_endpoint("GET", "/api/users", "List users", "Users"),
+            api_endpoint("POST", "/api/orders", "Place an order", "Orders"),
+            api_endpoint("DELETE", "/api/users/{id}", "Remove a user", "Users"),
+            api_endpoint("GET", "/health", "Liveness", nullptr)};
 }
 
 TEST(ApiExplorer, GroupsInFirstAppearanceOrder) {
-    Explorer x({endpoint("GET", "/b1", nullptr, "B"), endpoint("GET", "/a", nullptr, "A"),
-                endpoint("GET", "/b2", nullptr, "B"), endpoint("GET", "/o", nullptr, "")});
+    ApiExplorerUi x({api_endpoint("GET", "/b1", nullptr, "B"), api_endpoint("GET", "/a", nullptr, "A"),
+                api_endpoint("GET", "/b2", nullptr, "B"), api_endpoint("GET", "/o", nullptr, "")});
     x.frames(2);
     EXPECT_EQ(x.rows(), (std::vector<int32_t>{0, 2, 1, 3}));
     const kiv_rect b = kiv_state_rect(x.ctx(), x.header("B")), a = kiv_state_rect(x.ctx(), x.header("A")),
@@ -120,16 +120,16 @@ TEST(ApiExplorer, FilterAndEmptyTexts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
-        std::vector<kiv_api_endpoint> e = sample();
-        e.push_back(endpoint("GET", nullptr, nullptr, "Users")); // never matches a filter
-        Explorer x(e);
+        std::vector<kiv_api_endpoint> e = api_sample();
+        e.push_back(api_endpoint("GET", nullptr, nullptr, "Users")); // never matches a filter
+        ApiExplorerUi x(e);
         x.frames(2);
         EXPECT_EQ(x.rows().size(), 5u);
         x.type_filter(c.filter);
         EXPECT_EQ(x.rows(), c.rows);
         EXPECT_EQ(x.shows("No endpoints match"), c.rows.empty());
     }
-    Explorer none({});
+    ApiExplorerUi none({});
     none.frames(2);
     EXPECT_TRUE(none.shows("No endpoints"));
     EXPECT_EQ(none.result.selected, -1);
@@ -155,7 +155,7 @@ TEST(ApiExplorer, KeyboardWalksTheVisibleOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Explorer x(sample());
+        ApiExplorerUi x(api_sample());
         int32_t selected = c.from;
         x.o.selected = &selected;
         x.frames(2);
@@ -169,8 +169,8 @@ TEST(ApiExplorer, KeyboardWalksTheVisibleOrder) {
 }
 
 TEST(ApiExplorer, KeysOpenDetailsAndLeaveTheFieldAlone) {
-    Explorer x(sample());
-    x.endpoints[0].params = kUserParams;
+    ApiExplorerUi x(api_sample());
+    x.endpoints[0].params = kApiUserParams;
     x.endpoints[0].param_count = 2;
     x.frames(2);
     x.click(x.row(0));
@@ -203,7 +203,7 @@ TEST(ApiExplorer, KeysOpenDetailsAndLeaveTheFieldAlone) {
 }
 
 TEST(ApiExplorer, TryItReportsItsEndpoint) {
-    Explorer x(sample());
+    ApiExplorerUi x(api_sample());
     x.frames(2);
     x.click(x.row(1));
     EXPECT_EQ(x.try_it, -1);
@@ -221,8 +221,8 @@ TEST(ApiExplorer, CollapsedGroupsUpToThirtyTwo) {
     std::vector<std::string> names;
     for (int32_t g = 0; g < 33; g++) names.push_back("G" + std::to_string(g));
     std::vector<kiv_api_endpoint> e;
-    for (const std::string& n : names) e.push_back(endpoint("GET", "/x", nullptr, n.c_str()));
-    Explorer x(e, 3000.0f);
+    for (const std::string& n : names) e.push_back(api_endpoint("GET", "/x", nullptr, n.c_str()));
+    ApiExplorerUi x(e, 3000.0f);
     x.frames(2);
     for (int32_t g = 0; g < 32; g++) x.click(x.header(names[(size_t)g].c_str()));
     EXPECT_EQ(x.state()->collapsed_count, 32);
@@ -242,8 +242,8 @@ TEST(ApiExplorer, CollapsedGroupsUpToThirtyTwo) {
 }
 
 TEST(ApiExplorer, IndexPastTheFlagsSelectsWithoutDetails) {
-    std::vector<kiv_api_endpoint> e(513, endpoint("GET", "/x", nullptr, "All"));
-    Explorer x(e, 30000.0f);
+    std::vector<kiv_api_endpoint> e(513, api_endpoint("GET", "/x", nullptr, "All"));
+    ApiExplorerUi x(e, 30000.0f);
     x.frames(2);
     x.click(x.row(512));
     EXPECT_EQ(x.result.selected, 512);
@@ -269,7 +269,7 @@ TEST(ApiExplorer, MethodBadges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Explorer x({endpoint(c.method, "/p", nullptr, nullptr)});
+        ApiExplorerUi x({api_endpoint(c.method, "/p", nullptr, nullptr)});
         x.frames(2);
         const kiv_item* text = nullptr;
         for (const kiv_item* it : kivtest::items(x.ctx()))
@@ -285,7 +285,7 @@ TEST(ApiExplorer, MethodBadges) {
 }
 
 TEST(ApiExplorer, PathParametersAndStrike) {
-    Explorer x({endpoint("GET", "/users/{id}/posts/{postId", nullptr, nullptr)});
+    ApiExplorerUi x({api_endpoint("GET", "/users/{id}/posts/{postId", nullptr, nullptr)});
     x.endpoints[0].deprecated = 1;
     x.frames(2);
     const kiv_draw_data* dd = nullptr;
@@ -309,8 +309,8 @@ TEST(ApiExplorer, PathParametersAndStrike) {
 }
 
 TEST(ApiExplorer, FittingListDoesNotScroll) {
-    std::vector<kiv_api_endpoint> e(40, endpoint("GET", "/x", nullptr, "All"));
-    Explorer x(e, 4000.0f);
+    std::vector<kiv_api_endpoint> e(40, api_endpoint("GET", "/x", nullptr, "All"));
+    ApiExplorerUi x(e, 4000.0f);
     x.o.height = 0.0f;
     x.frames(2);
     EXPECT_EQ(x.rows().size(), 40u) << "every row is built";
@@ -325,8 +325,8 @@ TEST(ApiExplorer, FittingListDoesNotScroll) {
 }
 
 TEST(ApiExplorer, ScrollingListBuildsTheRowsInView) {
-    std::vector<kiv_api_endpoint> e(2000, endpoint("GET", "/items/{id}", "An item", "All"));
-    Explorer x(e, 800.0f);
+    std::vector<kiv_api_endpoint> e(2000, api_endpoint("GET", "/items/{id}", "An item", "All"));
+    ApiExplorerUi x(e, 800.0f);
     x.o.height = 400.0f;
     x.frames(3);
     const std::vector<int32_t> first = x.rows();
