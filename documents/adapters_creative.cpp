@@ -43,6 +43,36 @@ int32_t kiv_adapt_aspect_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     return changed & 0xFF;
 }
 
+// A document gives the slider no range: 0 and 0 read as 0..1. The value is the node's
+// bound float (a host float bound through kiv_bind_color moves with it).
+int32_t kiv_adapt_gradient_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return (int32_t)(kiv_gradient_slider(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node), 0.0f,
+                                         0.0f, (const kiv_gradient_slider_options*)props) &
+                     0xFF);
+}
+
+// Start 0 and end 0 read as 0..1. The bound int is handed over as a copy and written
+// back only when the user moved the slider: the slider would otherwise clamp a value
+// the document holds for another purpose.
+int32_t kiv_adapt_step_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t* bound = kiv_doc_bound_int(ctx, store, node);
+    int32_t value = bound ? *bound : 0;
+    const uint32_t result =
+        kiv_step_slider(ctx, kiv_doc_node_text(node), &value, 0, 0, (const kiv_step_slider_options*)props);
+    if ((result & 1u) && bound) *bound = value;
+    return (int32_t)(result & 0xFF);
+}
+
+// The node's options are the chips; its shown text labels the frame and the action.
+int32_t kiv_adapt_option_action(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t count = 0;
+    const char* const* chips = kiv_doc_node_options(node, &count);
+    const char* text = kiv_doc_node_text(node);
+    return (int32_t)(kiv_option_action(ctx, text, chips, count, kiv_doc_bound_int(ctx, store, node), text,
+                                       (const kiv_option_action_options*)props) &
+                     0xFF);
+}
+
 // The image tools and the canvas controls keep their float records in a scratch block of a size of their own:
 // a node of another kind under the same id shares the common small block, and must
 // never read a view's numbers as its own pointers.

@@ -7,6 +7,13 @@
 #include "kiv_creative.h"
 #include "widgets/kit.h"
 
+// ---- Creative tools ------------------------------------------------------------------------
+
+// The button beside a creative tool's control (the widget id ^ kiv_salt_widget_tool_button):
+// a small ghost button showing `text` (an icon glyph shows in the icon font), selected
+// and in the accent while `on`. Whether it was clicked.
+bool kiv_tool_button(kiv_ctx* ctx, uint32_t widget_id, const char* text, const char* tooltip, bool on, bool disabled);
+
 // ---- Timeline: options, mapping, ruler, texts ------------------------------------------------
 
 // The editor's options as one call uses them, worked out once before anything else.

@@ -301,6 +301,78 @@ KIV_API int kiv_aspect_picker(kiv_ctx* ctx, const char* label, int32_t* index,
 /* Draw callback of a chip's preview box; data is a kiv_aspect_preview_data. */
 KIV_API void kiv_aspect_preview_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Gradient slider ---- */
+
+/* The gradient slider's tracks; any other value behaves as KIV_GRADIENT_HUE. */
+typedef enum kiv_gradient_track {
+    KIV_GRADIENT_HUE = 0,         /* the hue circle */
+    KIV_GRADIENT_TEMPERATURE = 1, /* colour temperature */
+    KIV_GRADIENT_OPACITY = 2      /* one colour from transparent to opaque */
+} kiv_gradient_track;
+
+/* The built-in ramps: the hue circle (red, yellow, green, cyan, blue, magenta, red at
+ * sixths) and colour temperature (cool blue through white to warm amber). */
+KIV_API extern const kiv_gradient_stop kiv_gradient_hue_stops[7];
+KIV_API extern const kiv_gradient_stop kiv_gradient_temperature_stops[4];
+
+/* The gradient slider's block under its id. */
+typedef struct kiv_gradient_slider_state {
+    kiv_spring spring;       /* the thumb's shown place, 0..1 */
+    float focus_fade, press_fade;
+    uint8_t initialised;
+    uint8_t dragging;
+    uint8_t right_to_left;   /* the track's direction as last laid out */
+} kiv_gradient_slider_state;
+
+/* What the slider's track draws from (frame arena). */
+typedef struct kiv_gradient_slider_track_data {
+    const kiv_gradient_stop* stops;
+    int32_t count;
+    uint8_t translucent;     /* a stop is not opaque: the checker shows through */
+    float position;          /* the thumb, 0..1 */
+    float press_fade, focus_fade;
+    kiv_color surface, checker;
+    kiv_color thumb;         /* the colour under the thumb as it looks on the card */
+    uint8_t* right_to_left;  /* receives the track's direction; may be null */
+} kiv_gradient_slider_track_data;
+
+/* A tool slider over a colour gradient (hue, temperature, one colour's opacity, or the
+ * caller's stops) in a tool frame whose header shows the value; an optional colour dot
+ * and tool button follow the track. *value moves by pointer (a press away from the
+ * thumb jumps, the thumb springs after it) and by the arrow keys, Home and End (Shift:
+ * ten times), snapped to the step but exact at both ends; max <= min reads as min + 1.
+ * Bits: 1 the value changed, 2 the tool button was clicked. 0 and nothing built for a
+ * null value. */
+KIV_API uint32_t kiv_gradient_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                                     const kiv_gradient_slider_options* options);
+/* Draw callback of the slider's track; data is a kiv_gradient_slider_track_data. */
+KIV_API void kiv_gradient_slider_track_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a round colour dot; data points to its kiv_color. */
+KIV_API void kiv_color_dot_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Step slider and option action ---- */
+
+/* The step slider's block under its track id. */
+typedef struct kiv_step_slider_state {
+    kiv_spring spring;       /* the thumb, 0..1 */
+    float hover_fade, focus_fade, press_fade;
+    uint8_t initialised;
+    uint8_t right_to_left;   /* written by the track's draw callback */
+} kiv_step_slider_state;
+
+/* An integer from start to end (end <= start reads as start + 1) on a track with a dot
+ * per position, in a tool frame whose header shows the value, its label from `labels`
+ * or the value through `format`; an optional tool button follows. *value is always
+ * written back within the range. Bits: 1 the value changed, 2 the tool button was
+ * clicked. 0 and nothing built for a null value. */
+KIV_API uint32_t kiv_step_slider(kiv_ctx* ctx, const char* label, int32_t* value, int32_t start, int32_t end,
+                                 const kiv_step_slider_options* options);
+/* One of `count` texts picked with a segmented control in a tool frame, with an
+ * optional action button (null action: none). Bits: 1 *selected changed, 2 the action
+ * button was clicked. */
+KIV_API uint32_t kiv_option_action(kiv_ctx* ctx, const char* label, const char* const* items, int32_t count,
+                                   int32_t* selected, const char* action, const kiv_option_action_options* options);
+
 /* ---- Timeline tracks, clips and time text ----
  * The caller's tracks for the timeline editor: each carries a key curve whose x is a
  * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every

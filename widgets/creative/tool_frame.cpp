@@ -55,6 +55,17 @@ int32_t kiv_tool_frame_begin(kiv_ctx* ctx, uint32_t id, const char* label, const
     return outer;
 }
 
+bool kiv_tool_button(kiv_ctx* ctx, uint32_t widget_id, const char* text, const char* tooltip, bool on, bool disabled) {
+    kiv_button_options bo{};
+    bo.variant = KIV_BUTTON_GHOST;
+    bo.size = KIV_SIZE_SM;
+    bo.disabled = disabled ? 1 : 0;
+    bo.selected = on ? 1 : 0;
+    bo.tooltip = tooltip;
+    bo.color = on ? KIV_COLOR_TOKEN(KIV_PAL_ACCENT) : 0;
+    return kiv_button_with_id(ctx, widget_id ^ kiv_salt_widget_tool_button, text, nullptr, &bo) != 0;
+}
+
 void kiv_item_rtl_probe(kiv_ctx*, const kiv_item* item, void* data) {
     if (item && data) *(uint8_t*)data = item->right_to_left ? 1 : 0;
 }
