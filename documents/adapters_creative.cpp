@@ -73,6 +73,35 @@ int32_t kiv_adapt_option_action(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
                      0xFF);
 }
 
+// The shown text names both parts; the split is the node's bound float, written only
+// when the user moves it.
+int32_t kiv_adapt_ratio_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* text = kiv_doc_node_text(node);
+    return kiv_ratio_slider(ctx, text, text, kiv_doc_bound_float(ctx, store, node),
+                            (const kiv_ratio_slider_options*)props) &
+        0xFF;
+}
+
+// A document has no colours to give: the strip gets an empty scratch array with count
+// 0 and shows nothing; the bound bool stands for its lock flags.
+int32_t kiv_adapt_palette_strip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* colors = (kiv_color*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_color));
+    return (int32_t)(kiv_palette_strip(ctx, kiv_doc_node_text(node), colors, kiv_doc_bound_bool(ctx, store, node), 0,
+                                       (const kiv_palette_strip_options*)props) &
+                     0xFF);
+}
+
+// The seed lives in a scratch block of a size no other kind asks for, so a node of
+// another kind under the same id never reads it as its own record; the bound bool
+// holds the seed fixed.
+constexpr int32_t kSeedScratch = 44;
+
+int32_t kiv_adapt_seed_field(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* seed = (uint32_t*)kiv_doc_scratch(ctx, store, node, kSeedScratch);
+    return kiv_seed_field(ctx, kiv_doc_node_text(node), seed, kiv_doc_bound_bool(ctx, store, node),
+                          (const kiv_seed_field_options*)props);
+}
+
 // The image tools and the canvas controls keep their float records in a scratch block of a size of their own:
 // a node of another kind under the same id shares the common small block, and must
 // never read a view's numbers as its own pointers.
