@@ -63,7 +63,7 @@ constexpr GalleryPage kPages[] = {
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead image viewer zoom pan "
      "gradient stops tool frame aspect ratio",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer",
      page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
