@@ -363,8 +363,9 @@ typedef struct kiv_step_slider_state {
 /* An integer from start to end (end <= start reads as start + 1) on a track with a dot
  * per position, in a tool frame whose header shows the value, its label from `labels`
  * or the value through `format`; an optional tool button follows. *value is always
- * written back within the range. Bits: 1 the value changed, 2 the tool button was
- * clicked. 0 and nothing built for a null value. */
+ * written back within the range. Bits: 1 the user moved the value (a value clamped
+ * into the range is no change), 2 the tool button was clicked. 0 and nothing built
+ * for a null value. */
 KIV_API uint32_t kiv_step_slider(kiv_ctx* ctx, const char* label, int32_t* value, int32_t start, int32_t end,
                                  const kiv_step_slider_options* options);
 /* One of `count` texts picked with a segmented control in a tool frame, with an

@@ -38,14 +38,15 @@ uint32_t kiv_step_slider(kiv_ctx* ctx, const char* label, int32_t* value, int32_
     const int64_t first = start;
     const int64_t last = end > start ? (int64_t)end : first + 1;
     const int64_t n = last - first;
-    const int32_t entry = *value;
     const bool disabled = o.disabled || kiv_is_disabled(ctx);
     kiv_disabled_push(ctx, disabled);
     kiv_interaction in;
     kiv_input_interact_release(&in, ctx, track_id);
     kiv_step_slider_state* st = kiv_kit_state_of<kiv_step_slider_state>(ctx, track_id);
 
-    int64_t g = (int64_t)(*value < first ? first : (*value > last ? last : *value)) - first;
+    // Clamping a value the caller holds outside the range is no change of the user's.
+    const int64_t held = (int64_t)(*value < first ? first : (*value > last ? last : *value)) - first;
+    int64_t g = held;
     const kiv_rect t = kiv_state_rect(ctx, track_id);
     if (in.active && kiv_input_button_down(ctx, 0) && kiv_state_rect_valid(ctx, track_id) &&
         t.w - 2.0f * kStepInset > 0.0f) {
@@ -92,7 +93,7 @@ uint32_t kiv_step_slider(kiv_ctx* ctx, const char* label, int32_t* value, int32_
         d->right_to_left = &st->right_to_left;
         kiv_item_attach_draw(ctx, track, kiv_step_track_draw, d, false);
     }
-    uint32_t result = *value != entry ? 1u : 0u;
+    uint32_t result = g != held ? 1u : 0u;
     if (o.tool && kiv_tool_button(ctx, h, o.tool, o.tool_tooltip, o.tool_on, disabled)) result |= 2u;
     kiv_item_parent_pop(ctx);
     kiv_item_parent_pop(ctx);

@@ -337,8 +337,9 @@ TEST(StepSlider, PositionsRangesAndClamping) {
             s.start = c.start;
             s.end = c.end;
             s.value = c.value;
-            s.frames(2);
-            uint32_t bits = s.result;
+            s.frame();
+            uint32_t bits = s.result; // the first frame's: a clamp is no change
+            s.frame();
             if (c.press >= 0.0f) {
                 s.press_at(c.press);
                 bits = 0;
