@@ -61,7 +61,7 @@ constexpr GalleryPage kPages[] = {
      "avatar group live cursors typing indicator comment thread reply like",
      page_chat},
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead image viewer zoom pan "
-     "gradient stops tool frame aspect ratio",
+     "gradient stops tool frame aspect ratio hue temperature opacity slider steps palette shuffle seed dice",
      page_creative},
     {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer",
      page_devtools},

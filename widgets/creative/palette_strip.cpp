@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -153,11 +154,11 @@ void kiv_palette_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (d->highlight > 0.01f && r.w > tw + 8.0f) {
         const float top = r.y + r.h * 0.5f - kiv_text_block_height(ctx, KIV_FONT_MONO, size) * 0.5f;
         kiv_text_draw(ctx, KIV_FONT_MONO, size, r.x + (r.w - tw) * 0.5f, top,
-                      kiv_color_scale_alpha(d->text, 0.85f * d->highlight), d->hex, -1, 0);
+                      kiv_color_scale_alpha(d->text, 0.85f * d->highlight), d->hex, (int32_t)strlen(d->hex), 0);
     }
     if (d->locked && r.w >= 18.0f) {
         const float gx = item->right_to_left ? r.x + 3.0f : r.x + r.w - 15.0f;
-        kiv_text_draw(ctx, KIV_FONT_ICON, 11.0f, gx, r.y + 3.0f, kiv_color_scale_alpha(d->text, 0.9f), kLockGlyph, -1, 0);
+        kiv_text_draw(ctx, KIV_FONT_ICON, 11.0f, gx, r.y + 3.0f, kiv_color_scale_alpha(d->text, 0.9f), kLockGlyph, 3, 0);
     }
     if (d->focused) kiv_draw_focus_ring(ctx, r, d->radii, 1.0f);
 }
