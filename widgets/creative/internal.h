@@ -13,6 +13,10 @@
 // a small ghost button showing `text` (an icon glyph shows in the icon font), selected
 // and in the accent while `on`. Whether it was clicked.
 bool kiv_tool_button(kiv_ctx* ctx, uint32_t widget_id, const char* text, const char* tooltip, bool on, bool disabled);
+// The neighbour the arrow keys ask for from part i of a row of n parts showing focus:
+// Right (without Left) the next, Left (without Right) the previous, swapped right to
+// left; -1 for none or one outside the row.
+int32_t kiv_tool_arrow_target(kiv_ctx* ctx, int32_t i, int32_t n, bool right_to_left);
 
 // Draws a new palette into the unlocked colours (every colour without locks) from the
 // xorshift32 state, which it advances: a base hue, then four draws per unlocked colour

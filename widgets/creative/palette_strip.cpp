@@ -82,12 +82,9 @@ uint32_t kiv_palette_strip(kiv_ctx* ctx, const char* label, kiv_color* colors, u
         }
         kiv_anim_smooth(ctx, &st->highlight[i], in.focus_visible || in.hovered ? 1.0f : 0.0f, kiv_smooth_select);
         if (in.focus_visible) {
-            const bool right = kiv_input_key_pressed(ctx, KIV_KEY_RIGHT) != 0;
-            const bool left = kiv_input_key_pressed(ctx, KIV_KEY_LEFT) != 0;
-            int32_t step = right && !left ? 1 : (left && !right ? -1 : 0);
-            if (st->right_to_left) step = -step;
-            if (step != 0 && i + step >= 0 && i + step < count) {
-                target = i + step;
+            const int32_t next = kiv_tool_arrow_target(ctx, i, count, st->right_to_left != 0);
+            if (next >= 0) {
+                target = next;
                 target_from = sid;
             }
         }

@@ -299,6 +299,35 @@ TEST(PaletteStrip, LocksLimitsAndBadInput) {
     EXPECT_EQ(kivtest::item_with_id(none.ctx(), none.id()), nullptr);
 }
 
+TEST(PaletteStrip, KeysMoveBetweenSwatchesAndTheLitOneWidens) {
+    for (int32_t direction : {KIV_DIRECTION_LTR, KIV_DIRECTION_RTL}) {
+        kiv_ctx_options options{};
+        options.text_direction = direction;
+        PaletteRig p;
+        Ui ui(&options);
+        kiv_ctx* ctx = ui.ctx();
+        kiv_ctx_set_display(ctx, 700, 200, 1.0f);
+        kiv_anim_set_off(ctx, 1);
+        const auto body = [&] {
+            kiv_palette_strip(ctx, "Palette", p.colors.data(), p.locks.data(), 6, &p.o);
+        };
+        const uint32_t row = kiv_id_hash(ctx, "Palette") ^ 0x9a11u;
+        ui.frames(2, body);
+        for (int n = 0; n < 20 && kiv_focus_id(ctx) != kiv_id_hash_int(row, 2); n++) {
+            ui.key(KIV_KEY_TAB);
+            ui.frame(body);
+        }
+        ASSERT_EQ(kiv_focus_id(ctx), kiv_id_hash_int(row, 2));
+        EXPECT_FLOAT_EQ(kivtest::item_with_id(ctx, kiv_id_hash_int(row, 2))->width.value, 1.6f) << "lit by the focus";
+        EXPECT_FLOAT_EQ(kivtest::item_with_id(ctx, kiv_id_hash_int(row, 3))->width.value, 1.0f);
+        ui.key(KIV_KEY_RIGHT);
+        ui.frames(2, body);
+        const int32_t want = direction == KIV_DIRECTION_RTL ? 1 : 3;
+        EXPECT_EQ(kiv_focus_id(ctx), kiv_id_hash_int(row, want)) << direction;
+        EXPECT_EQ(p.locks[2], 0) << "keys move the focus, not the locks";
+    }
+}
+
 struct SeedRig {
     Ui ui;
     uint32_t seed = 42;
