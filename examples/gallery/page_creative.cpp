@@ -398,8 +398,11 @@ void tool_sliders_rtl_card(kiv_ctx* ctx) {
     rtl.width = grow();
     rtl.gap = 10.0f;
     kiv_column_begin(ctx, &rtl);
+    // The same labels as the card beside it: a scope of their own keeps their ids apart.
+    kiv_id_push(ctx, "rtl");
     tool_sliders(ctx, 1);
     kiv_ratio_slider(ctx, "Style", "Content", &tools.weight, nullptr);
+    kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx);
     kiv_item_close(ctx);
 }
