@@ -60,6 +60,65 @@ int32_t kiv_adapt_aspect_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     return changed & 0xFF;
 }
 
+// A document gives the slider no range: 0 and 0 read as 0..1. The value is the node's
+// bound float (a host float bound through kiv_bind_color moves with it).
+int32_t kiv_adapt_gradient_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return (int32_t)(kiv_gradient_slider(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node), 0.0f,
+                                         0.0f, (const kiv_gradient_slider_options*)props) &
+                     0xFF);
+}
+
+// Start 0 and end 0 read as 0..1. The bound int is handed over as a copy and written
+// back only when the user moved the slider: the slider would otherwise clamp a value
+// the document holds for another purpose.
+int32_t kiv_adapt_step_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t* bound = kiv_doc_bound_int(ctx, store, node);
+    int32_t value = bound ? *bound : 0;
+    const uint32_t result =
+        kiv_step_slider(ctx, kiv_doc_node_text(node), &value, 0, 0, (const kiv_step_slider_options*)props);
+    if ((result & 1u) && bound) *bound = value;
+    return (int32_t)(result & 0xFF);
+}
+
+// The node's options are the chips; its shown text labels the frame and the action.
+int32_t kiv_adapt_option_action(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t count = 0;
+    const char* const* chips = kiv_doc_node_options(node, &count);
+    const char* text = kiv_doc_node_text(node);
+    return (int32_t)(kiv_option_action(ctx, text, chips, count, kiv_doc_bound_int(ctx, store, node), text,
+                                       (const kiv_option_action_options*)props) &
+                     0xFF);
+}
+
+// The shown text names both parts; the split is the node's bound float, written only
+// when the user moves it.
+int32_t kiv_adapt_ratio_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const char* text = kiv_doc_node_text(node);
+    return kiv_ratio_slider(ctx, text, text, kiv_doc_bound_float(ctx, store, node),
+                            (const kiv_ratio_slider_options*)props) &
+        0xFF;
+}
+
+// A document has no colours to give: the strip gets an empty scratch array with count
+// 0 and shows nothing; the bound bool stands for its lock flags.
+int32_t kiv_adapt_palette_strip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* colors = (kiv_color*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_color));
+    return (int32_t)(kiv_palette_strip(ctx, kiv_doc_node_text(node), colors, kiv_doc_bound_bool(ctx, store, node), 0,
+                                       (const kiv_palette_strip_options*)props) &
+                     0xFF);
+}
+
+// The seed lives in a scratch block of a size no other kind asks for, so a node of
+// another kind under the same id never reads it as its own record; the bound bool
+// holds the seed fixed.
+constexpr int32_t kSeedScratch = 44;
+
+int32_t kiv_adapt_seed_field(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* seed = (uint32_t*)kiv_doc_scratch(ctx, store, node, kSeedScratch);
+    return kiv_seed_field(ctx, kiv_doc_node_text(node), seed, kiv_doc_bound_bool(ctx, store, node),
+                          (const kiv_seed_field_options*)props);
+}
+
 // The image tools keep their float records in scratch blocks of sizes of their own: a
 // node of another kind under the same id shares the common small block, and must never
 // read a view's numbers as its own pointers. The viewer and the canvas controls share

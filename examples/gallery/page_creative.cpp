@@ -3,7 +3,8 @@
 // clips and a loop region, playing, in its three header widths; the image viewer, croppers
 // (round and 16:9) and a node canvas with its zoom bar; generated results picked with
 // rings and a selection bar, status tags, a tour over the page; and the creative
-// tools: the gradient editor wide and narrow, tool frames and the aspect picker.
+// tools: the gradient editor wide and narrow, tool frames, the aspect picker, the tool
+// sliders (also right to left), the option action, palette strip and seed field.
 #include "gallery.h"
 #include "widgets/canvas/kiv_canvas.h"
 #include "widgets/creative/kiv_creative.h"
@@ -362,6 +363,21 @@ struct CreativeTools {
     int32_t aspect = 3;
     int32_t framing = 0;
     int32_t gradient_edits = 0;
+    float hue = 210.0f;
+    float kelvin = 5600.0f;
+    float opacity = 0.6f;
+    uint32_t picked = 0;
+    uint8_t eyedropper = 0;
+    float weight = 0.6f;
+    int32_t steps = 28;
+    int32_t quality = 1;
+    int32_t mode = 0;
+    int32_t runs = 0;
+    kiv_color palette[6] = {0xFF3B2A1Fu, 0xFF5C7BE0u, 0xFF8FC4F2u, 0xFFB0D9A6u, 0xFF6E8F3Cu, 0xFF2F3A5Cu};
+    uint8_t locks[6] = {0, 1, 0, 0, 0, 0};
+    uint32_t palette_state = 7;
+    uint32_t seed = 1290;
+    uint8_t seed_fixed = 0;
 };
 
 CreativeTools tools;
@@ -420,6 +436,80 @@ void aspect_card(kiv_ctx* ctx) {
     caption(ctx, "Click a chip or move with the arrows; the header shows the size at 1080 px (600 px below).");
     kiv_item_close(ctx);
 }
+
+// The tool sliders, in the direction the caller gives (right to left mirrors them).
+void tool_sliders(kiv_ctx* ctx, uint8_t plain) {
+    kiv_gradient_slider_options hue{};
+    hue.swatch = 1;
+    hue.tool = "\xee\x84\x8b";
+    hue.tool_tooltip = "Pick from the canvas";
+    hue.tool_on = tools.eyedropper;
+    hue.color_out = &tools.picked;
+    hue.plain = plain;
+    if (kiv_gradient_slider(ctx, "Hue", &tools.hue, 0.0f, 360.0f, &hue) & 2u) tools.eyedropper ^= 1;
+    kiv_gradient_slider_options kelvin{};
+    kelvin.track = KIV_GRADIENT_TEMPERATURE;
+    kelvin.step = 100.0f;
+    kelvin.plain = plain;
+    kiv_gradient_slider(ctx, "Temperature", &tools.kelvin, 2000.0f, 10000.0f, &kelvin);
+    kiv_gradient_slider_options alpha{};
+    alpha.track = KIV_GRADIENT_OPACITY;
+    alpha.color = tools.picked;
+    alpha.plain = plain;
+    kiv_gradient_slider(ctx, "Opacity", &tools.opacity, 0.0f, 1.0f, &alpha);
+    static const char* const quality[3] = {"Draft", "Good", "Best"};
+    kiv_step_slider_options q{};
+    q.labels = quality;
+    q.plain = plain;
+    kiv_step_slider(ctx, "Quality", &tools.quality, 0, 2, &q);
+    kiv_step_slider_options st{};
+    st.format = "%d steps";
+    st.tool = "\xee\x85\x9e";
+    st.tool_tooltip = "Auto";
+    st.plain = plain;
+    kiv_step_slider(ctx, "Sampling", &tools.steps, 1, 50, &st);
+}
+
+void tool_sliders_card(kiv_ctx* ctx) {
+    open_card(ctx, "Tool sliders", grow());
+    tool_sliders(ctx, 0);
+    kiv_ratio_slider_options r{};
+    r.tone = KIV_TONE_INFO;
+    kiv_ratio_slider(ctx, "Style", "Content", &tools.weight, &r);
+    caption(ctx, "Drag or use the arrows (Shift: ten steps); a press away from the thumb jumps and the thumb follows.");
+    kiv_item_close(ctx);
+}
+
+void tool_sliders_rtl_card(kiv_ctx* ctx) {
+    open_card(ctx, "Right to left, plain", grow());
+    kiv_box_options rtl{};
+    rtl.direction = KIV_DIRECTION_RTL;
+    rtl.width = grow();
+    rtl.gap = 10.0f;
+    kiv_column_begin(ctx, &rtl);
+    // The same labels as the card beside it: a scope of their own keeps their ids apart.
+    kiv_id_push(ctx, "rtl");
+    tool_sliders(ctx, 1);
+    kiv_ratio_slider(ctx, "Style", "Content", &tools.weight, nullptr);
+    kiv_id_pop(ctx);
+    kiv_item_parent_pop(ctx);
+    kiv_item_close(ctx);
+}
+
+void generation_card(kiv_ctx* ctx) {
+    open_card(ctx, "Generation", grow());
+    static const char* const modes[3] = {"Fast", "Balanced", "Best"};
+    kiv_option_action_options oa{};
+    oa.tooltip = "Run once";
+    if (kiv_option_action(ctx, "Mode", modes, 3, &tools.mode, "Run", &oa) & 2u) tools.runs++;
+    kiv_palette_strip_options po{};
+    po.seed = &tools.palette_state;
+    kiv_palette_strip(ctx, "Palette", tools.palette, tools.locks, 6, &po);
+    kiv_seed_field(ctx, "Seed", &tools.seed, &tools.seed_fixed, nullptr);
+    kiv_textf(ctx, "%d runs", tools.runs);
+    caption(ctx, "Click a swatch to lock it, Shuffle draws the others anew; the dice rolls a new seed, the lock keeps it.");
+    kiv_item_close(ctx);
+}
 } // namespace
 
 void page_creative(kiv_ctx* ctx, Gallery*) {
@@ -453,6 +543,11 @@ void page_creative(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     tool_frames_card(ctx);
     aspect_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    tool_sliders_card(ctx);
+    tool_sliders_rtl_card(ctx);
+    generation_card(ctx);
     kiv_item_close(ctx);
     tour(ctx);
 }

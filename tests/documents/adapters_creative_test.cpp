@@ -197,4 +197,53 @@ TEST(DocCreativeAdapters, AnAspectPickerNodeOffersTheBuiltInRatios) {
     EXPECT_TRUE(shows(doc.ctx(), "1080 \xc3\x97 1920"));
 }
 
+// The creative tool kinds: a gradient slider bound to a host float moves it, a step
+// slider writes its bound int only when the user moves it, an option action picks
+// among the node's options, a ratio slider splits its bound float, a palette strip has
+// no colours to show and a seed field rolls its scratch seed.
+TEST(DocCreativeAdapters, CreativeToolNodes) {
+    emitted doc(R"({"type":"column","children":[
+        {"type":"gradient_slider","id":"hue","text":"Hue","track":"KIV_GRADIENT_OPACITY"},
+        {"type":"step_slider","id":"steps","text":"Steps"},
+        {"type":"option_action","id":"mode","label":"Fast|Best"},
+        {"type":"ratio_slider","id":"mix","text":"Mix"},
+        {"type":"palette_strip","id":"colours","text":"Colours"},
+        {"type":"seed_field","id":"seed","text":"Seed","random_text":"any"}]})");
+    kiv_color host = 0;
+    float* hue = (float*)(void*)&host;
+    *hue = 0.25f;
+    kiv_bind_color(doc.store, "hue", &host);
+    int32_t steps = 7, mode = 0;
+    kiv_bind_int(doc.store, "steps", &steps);
+    kiv_bind_int(doc.store, "mode", &mode);
+    kiv_ctx_set_display(doc.ctx(), 700, 900, 1.0f);
+    doc.frames(3);
+    EXPECT_TRUE(shows(doc.ctx(), "25%"));
+    EXPECT_TRUE(shows(doc.ctx(), "Best"));
+    EXPECT_TRUE(shows(doc.ctx(), "any"));
+    EXPECT_FALSE(shows(doc.ctx(), "Colours")) << "no colours: the strip builds nothing";
+    EXPECT_EQ(steps, 7) << "a value outside 0..1 stays as bound until the user moves it";
+    EXPECT_EQ(doc.events, 0);
+    // A press near the right end of the slider's track moves the host float.
+    const kiv_rect track = kiv_state_rect(doc.ctx(), kiv_id_hash(doc.ctx(), "Hue") ^ 0x67a5u);
+    EXPECT_EQ(click_events(doc, {track.x + track.w - 13.0f, track.y + track.h * 0.5f}), 1);
+    EXPECT_GT(*hue, 0.95f);
+    // The step slider's track: a press at its start writes 0.
+    const kiv_rect step_track = kiv_state_rect(doc.ctx(), kiv_id_hash(doc.ctx(), "Steps") ^ 0x57e9u);
+    EXPECT_EQ(click_events(doc, {step_track.x + 10.0f, step_track.y + step_track.h * 0.5f}), 1);
+    EXPECT_EQ(steps, 0);
+    // The option "Best" and then the action button, labelled with the shown text.
+    kiv_vec2 best = {};
+    for (const kiv_item* it : kivtest::items(doc.ctx()))
+        if (kivtest::text_of(it) == "Best") best = {it->x + it->w * 0.5f, it->y + it->h * 0.5f};
+    EXPECT_EQ(click_events(doc, best), 1);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), "Fast|Best") ^ 0x7001u)), 2)
+        << "the action's bit";
+    // The dice rolls a seed: a change and a roll.
+    EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), "Seed") ^ 0xd1ceu)), 3);
+    doc.frame();
+    EXPECT_TRUE(shows(doc.ctx(), "Seed"));
+}
+
 } // namespace

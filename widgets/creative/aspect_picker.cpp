@@ -84,12 +84,9 @@ int kiv_aspect_picker(kiv_ctx* ctx, const char* label, int32_t* index, const kiv
         kiv_input_interact(&in, ctx, cid);
         if (in.clicked) *index = i;
         if (in.focus_visible) {
-            const bool right = kiv_input_key_pressed(ctx, KIV_KEY_RIGHT) != 0;
-            const bool left = kiv_input_key_pressed(ctx, KIV_KEY_LEFT) != 0;
-            int32_t step = right && !left ? 1 : (left && !right ? -1 : 0);
-            if (st->right_to_left) step = -step;
-            if (step != 0 && i + step >= 0 && i + step < n) {
-                target = i + step;
+            const int32_t next = kiv_tool_arrow_target(ctx, i, n, st->right_to_left != 0);
+            if (next >= 0) {
+                target = next;
                 target_from = cid;
             }
         }

@@ -301,6 +301,191 @@ KIV_API int kiv_aspect_picker(kiv_ctx* ctx, const char* label, int32_t* index,
 /* Draw callback of a chip's preview box; data is a kiv_aspect_preview_data. */
 KIV_API void kiv_aspect_preview_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Gradient slider ---- */
+
+/* The gradient slider's tracks; any other value behaves as KIV_GRADIENT_HUE. */
+typedef enum kiv_gradient_track {
+    KIV_GRADIENT_HUE = 0,         /* the hue circle */
+    KIV_GRADIENT_TEMPERATURE = 1, /* colour temperature */
+    KIV_GRADIENT_OPACITY = 2      /* one colour from transparent to opaque */
+} kiv_gradient_track;
+
+/* The built-in ramps: the hue circle (red, yellow, green, cyan, blue, magenta, red at
+ * sixths) and colour temperature (cool blue through white to warm amber). */
+KIV_API extern const kiv_gradient_stop kiv_gradient_hue_stops[7];
+KIV_API extern const kiv_gradient_stop kiv_gradient_temperature_stops[4];
+
+/* The gradient slider's block under its id. */
+typedef struct kiv_gradient_slider_state {
+    kiv_spring spring;       /* the thumb's shown place, 0..1 */
+    float focus_fade, press_fade;
+    uint8_t initialised;
+    uint8_t dragging;
+    uint8_t right_to_left;   /* the track's direction as last laid out */
+} kiv_gradient_slider_state;
+
+/* What the slider's track draws from (frame arena). */
+typedef struct kiv_gradient_slider_track_data {
+    const kiv_gradient_stop* stops;
+    int32_t count;
+    uint8_t translucent;     /* a stop is not opaque: the checker shows through */
+    float position;          /* the thumb, 0..1 */
+    float press_fade, focus_fade;
+    kiv_color surface, checker;
+    kiv_color thumb;         /* the colour under the thumb as it looks on the card */
+    uint8_t* right_to_left;  /* receives the track's direction; may be null */
+} kiv_gradient_slider_track_data;
+
+/* A tool slider over a colour gradient (hue, temperature, one colour's opacity, or the
+ * caller's stops) in a tool frame whose header shows the value; an optional colour dot
+ * and tool button follow the track. *value moves by pointer (a press away from the
+ * thumb jumps, the thumb springs after it) and by the arrow keys, Home and End (Shift:
+ * ten times), snapped to the step but exact at both ends; max <= min reads as min + 1.
+ * Bits: 1 the value changed, 2 the tool button was clicked. 0 and nothing built for a
+ * null value. */
+KIV_API uint32_t kiv_gradient_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
+                                     const kiv_gradient_slider_options* options);
+/* Draw callback of the slider's track; data is a kiv_gradient_slider_track_data. */
+KIV_API void kiv_gradient_slider_track_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a round colour dot; data points to its kiv_color. */
+KIV_API void kiv_color_dot_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Step slider and option action ---- */
+
+/* The step slider's block under its track id. */
+typedef struct kiv_step_slider_state {
+    kiv_spring spring;       /* the thumb, 0..1 */
+    float hover_fade, focus_fade, press_fade;
+    uint8_t initialised;
+    uint8_t right_to_left;   /* written by the track's draw callback */
+} kiv_step_slider_state;
+
+/* An integer from start to end (end <= start reads as start + 1) on a track with a dot
+ * per position, in a tool frame whose header shows the value, its label from `labels`
+ * or the value through `format`; an optional tool button follows. *value is always
+ * written back within the range. Bits: 1 the user moved the value (a value clamped
+ * into the range is no change), 2 the tool button was clicked. 0 and nothing built
+ * for a null value. */
+KIV_API uint32_t kiv_step_slider(kiv_ctx* ctx, const char* label, int32_t* value, int32_t start, int32_t end,
+                                 const kiv_step_slider_options* options);
+/* One of `count` texts picked with a segmented control in a tool frame, with an
+ * optional action button (null action: none). Bits: 1 *selected changed, 2 the action
+ * button was clicked. */
+KIV_API uint32_t kiv_option_action(kiv_ctx* ctx, const char* label, const char* const* items, int32_t count,
+                                   int32_t* selected, const char* action, const kiv_option_action_options* options);
+
+/* ---- Ratio slider ---- */
+
+/* The ratio slider's block under its id. */
+typedef struct kiv_ratio_slider_state {
+    kiv_spring spring;      /* the drawn split, 0..1 */
+    float hover_fade, focus_fade;
+    uint8_t initialised;
+    uint8_t dragging;
+    uint8_t right_to_left;  /* the bar's direction as last laid out */
+} kiv_ratio_slider_state;
+
+/* What the ratio slider's bar draws from (frame arena). */
+typedef struct kiv_ratio_slider_data {
+    float position;         /* the split, 0..1 */
+    float hover_fade, focus_fade;
+    float size;             /* of the texts, px */
+    int32_t percent;        /* the left part's, 0..100 */
+    uint8_t labels;         /* the labels fit beside the percentages */
+    const char* left;
+    int32_t left_len;       /* bytes of the shown parts */
+    const char* right;
+    int32_t right_len;
+    kiv_color left_fill, left_label, left_percent;
+    kiv_color right_fill, right_label, right_percent;
+    kiv_color grip;
+    uint8_t* right_to_left; /* receives the bar's direction; may be null */
+} kiv_ratio_slider_data;
+
+/* A whole split between two named parts: a tinted left part (*value, 0..1) and a
+ * neutral right part, each with its label and percentage, divided by a grip that drags
+ * and moves with the arrow keys (Shift: ten steps), mirrored right to left. The split
+ * keeps each part room for its texts (only the percentages when both labels do not
+ * fit); *value is written only when the user moves it. True when it changed. */
+KIV_API int kiv_ratio_slider(kiv_ctx* ctx, const char* left, const char* right, float* value,
+                             const kiv_ratio_slider_options* options);
+/* Draw callback of the bar; data is a kiv_ratio_slider_data. */
+KIV_API void kiv_ratio_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A part's label (its first label_len bytes, at most 63) and "n%" in the mono font at
+ * `size`, 14 px in from the part's outer edge (the right one when right_edge), the
+ * label outermost; the label only when show_label. Clipped to the part. */
+KIV_API void kiv_ratio_part_text_draw(kiv_ctx* ctx, kiv_rect part, int right_edge, const char* label,
+                                      int32_t label_len, int32_t percent, kiv_color label_color,
+                                      kiv_color percent_color, float size, int show_label);
+
+/* ---- Palette strip and seed field ---- */
+
+/* The palette strip's block under its id. */
+typedef struct kiv_palette_strip_state {
+    float highlight[16];    /* per swatch, 0..1 */
+    uint8_t right_to_left;  /* the strip's direction as last laid out */
+} kiv_palette_strip_state;
+
+/* What a swatch draws from (frame arena). */
+typedef struct kiv_palette_swatch_data {
+    kiv_color color;
+    kiv_color text;         /* of the hex code and the lock */
+    float radii[4];         /* top-left, top-right, bottom-right, bottom-left */
+    float highlight;        /* 0..1: the hex code shows */
+    uint8_t focused;
+    uint8_t locked;
+    char hex[8];            /* "RRGGBB" */
+} kiv_palette_swatch_data;
+
+/* Up to 16 caller colours as one joined strip in a tool frame: a swatch widens and
+ * shows its hex code under the pointer or the keyboard (arrows move between swatches,
+ * mirrored right to left), a click locks or unlocks it (with a locks array of one byte
+ * per colour), and "Shuffle" draws new OKLCH colours for the unlocked swatches from the
+ * caller's xorshift32 state (options.seed). Bits: 1 a lock changed or the colours were
+ * drawn anew, 2 Shuffle was clicked. 0 and nothing built for null colours or count <= 0. */
+KIV_API uint32_t kiv_palette_strip(kiv_ctx* ctx, const char* label, kiv_color* colors, uint8_t* locks,
+                                   int32_t count, const kiv_palette_strip_options* options);
+/* Draw callback of a swatch; data is a kiv_palette_swatch_data. */
+KIV_API void kiv_palette_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* The seed field's block under its id. */
+typedef struct kiv_seed_field_state {
+    char previous[12];      /* the seed before the last roll, as text */
+    int32_t rolls;          /* rolls so far: mixed into the next one */
+    double roll_start;      /* seconds */
+    uint8_t rolling;
+    float hover_fade, focus_fade;
+    kiv_spring press;       /* the dice's scale, 1 at rest */
+    uint8_t press_started;
+} kiv_seed_field_state;
+
+/* What the seed number draws from (frame arena). */
+typedef struct kiv_seed_number_data {
+    char previous[12];      /* the seed before the roll */
+    char current[12];
+    float elapsed;          /* seconds since the roll */
+    float size;             /* of the digits, px */
+    uint8_t rolling;
+    kiv_color color;
+} kiv_seed_number_data;
+
+/* What the dice button draws from (frame arena). */
+typedef struct kiv_seed_dice_data {
+    kiv_color color;
+    float focus_fade;
+} kiv_seed_dice_data;
+
+/* A generation seed in a tool frame: the number (rolling like an odometer after a
+ * roll), the mode text, a dice button that rolls a new 10-digit seed from the old one,
+ * and, with a fixed flag, a lock button that holds the seed (the dice does nothing
+ * while it is held). Bits: 1 a new seed or the fixed flag changed, 2 a new seed was
+ * rolled. 0 and nothing built for a null seed. */
+KIV_API uint8_t kiv_seed_field(kiv_ctx* ctx, const char* label, uint32_t* seed, uint8_t* fixed,
+                               const kiv_seed_field_options* options);
+/* Draw callbacks of the seed number and of the dice button. */
+KIV_API void kiv_seed_number_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_seed_dice_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Timeline tracks, clips and time text ----
  * The caller's tracks for the timeline editor: each carries a key curve whose x is a
  * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every

@@ -55,6 +55,25 @@ int32_t kiv_tool_frame_begin(kiv_ctx* ctx, uint32_t id, const char* label, const
     return outer;
 }
 
+bool kiv_tool_button(kiv_ctx* ctx, uint32_t widget_id, const char* text, const char* tooltip, bool on, bool disabled) {
+    kiv_button_options bo{};
+    bo.variant = KIV_BUTTON_GHOST;
+    bo.size = KIV_SIZE_SM;
+    bo.disabled = disabled ? 1 : 0;
+    bo.selected = on ? 1 : 0;
+    bo.tooltip = tooltip;
+    bo.color = on ? KIV_COLOR_TOKEN(KIV_PAL_ACCENT) : 0;
+    return kiv_button_with_id(ctx, widget_id ^ kiv_salt_widget_tool_button, text, nullptr, &bo) != 0;
+}
+
+int32_t kiv_tool_arrow_target(kiv_ctx* ctx, int32_t i, int32_t n, bool right_to_left) {
+    const bool right = kiv_input_key_pressed(ctx, KIV_KEY_RIGHT) != 0;
+    const bool left = kiv_input_key_pressed(ctx, KIV_KEY_LEFT) != 0;
+    int32_t step = right && !left ? 1 : (left && !right ? -1 : 0);
+    if (right_to_left) step = -step;
+    return step != 0 && i + step >= 0 && i + step < n ? i + step : -1;
+}
+
 void kiv_item_rtl_probe(kiv_ctx*, const kiv_item* item, void* data) {
     if (item && data) *(uint8_t*)data = item->right_to_left ? 1 : 0;
 }

@@ -1,8 +1,11 @@
 // The result card (cover crop, width cap and heights, the placeholder, texts, badge,
 // clicks) and the status tag (names, icons, colours and sizes by status, status 9,
 // removal by click and by key only with focus, a plain tag never true).
+#include "support/render.h"
 #include "support/ui.h"
 #include "widgets/creative/kiv_creative.h"
+
+#include <math.h>
 
 #include <functional>
 #include <string>

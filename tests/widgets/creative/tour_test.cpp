@@ -1,6 +1,7 @@
 // The tour: the backdrop's blockers with and without a target, clicks through the
 // hole, the card's dots and count text, the buttons and keys that move the step,
 // Enter on a focused button, and a finished tour that draws nothing.
+#include "support/render.h"
 #include "support/ui.h"
 #include "widgets/creative/kiv_creative.h"
 

@@ -73,7 +73,7 @@ typedef struct kiv_gradient_editor_options {
 /* Options of the "gradient_slider" kind. */
 typedef struct kiv_gradient_slider_options {
     int32_t track;
-    const void* stops;
+    const struct kiv_gradient_stop* stops;
     int32_t stop_count;
     kiv_color color;
     uint32_t* color_out;
