@@ -211,10 +211,17 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
 
 // A document heatmap is a grid of the node's rows x cols cells over the node's
 // scratch block (256 bytes: 64 values). A bigger grid reads no values at all, every
-// cell 0, rather than past the block.
+// cell 0, rather than past the block. The widget holds a frame copy of every cell, so
+// a grid of more than 256 x 256 cells (a huge or infinite number in the document) is
+// shown with at most 256 on each side.
 int32_t kiv_adapt_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     constexpr int64_t kBlockValues = 64;
-    const int32_t rows = kiv_doc_node_int(node, "rows"), cols = kiv_doc_node_int(node, "cols");
+    constexpr int32_t kMostPerSide = 256;
+    int32_t rows = kiv_doc_node_int(node, "rows"), cols = kiv_doc_node_int(node, "cols");
+    if (rows > 0 && cols > 0 && (int64_t)rows * cols > (int64_t)kMostPerSide * kMostPerSide) {
+        if (rows > kMostPerSide) rows = kMostPerSide;
+        if (cols > kMostPerSide) cols = kMostPerSide;
+    }
     const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
     if ((int64_t)rows * cols > kBlockValues) values = nullptr;
     return kiv_heatmap(ctx, kiv_doc_node_id(node), values, rows, cols, (const kiv_heatmap_options*)props) >= 0 ? 1 : 0;
