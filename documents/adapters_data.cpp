@@ -16,13 +16,21 @@ int32_t kiv_adapt_bar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, v
     return 0;
 }
 
-// The donut's slices live in the node's persistent scratch block, one float per option
-// of its label, so a document donut shows empty slices until the host fills them.
+// The donut's slices live in the node's one persistent scratch block (256 bytes: 64
+// floats), one float per option of its label, so a document donut shows empty slices
+// until the host fills them. The slices past the 64th have no float there: they count
+// as 0 from a frame copy, and nothing is read past the block.
 int32_t kiv_adapt_donut_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    constexpr int32_t kBlockValues = 64;
     int32_t count = 0;
     const char* const* labels = kiv_doc_node_options(node, &count);
     const char* id = kiv_doc_node_id(node);
-    float* values = (float*)kiv_doc_scratch(ctx, store, node, count);
+    const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
+    if (values && count > kBlockValues) {
+        float* all = (float*)kiv_arena_alloc(ctx, (uint64_t)count * sizeof(float));
+        if (all) memcpy(all, values, kBlockValues * sizeof(float));
+        values = all;
+    }
     kiv_donut_chart(ctx, id, values, labels, count, (const kiv_chart_options*)props);
     return 0;
 }
