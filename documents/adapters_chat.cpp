@@ -66,9 +66,14 @@ int32_t kiv_adapt_response_actions(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_st
                      0xFFu);
 }
 
-// A document gives the picker no models: it shows "Model" and an empty list.
-int32_t kiv_adapt_model_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
-    return kiv_model_picker(ctx, kiv_doc_node_id(node), nullptr, 0, nullptr, (const kiv_model_picker_options*)props);
+// A document gives the picker no models (the node's empty block): it shows "Model" and
+// an empty list. The selected index is the node's bound int, which the picker holds
+// within its models (0 without any).
+int32_t kiv_adapt_model_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* models = (const kiv_model_info*)kiv_doc_scratch(ctx, store, node, 32);
+    return kiv_model_picker(ctx, kiv_doc_node_id(node), models, 0, kiv_doc_bound_int(ctx, store, node),
+                            (const kiv_model_picker_options*)props) &
+           0xFF;
 }
 
 // A document gives no usage: the meter reads zero whatever its unit.
@@ -93,9 +98,9 @@ int32_t kiv_adapt_chat_composer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
                      0xFFu);
 }
 
+// No levels from a document: the idle wave. A moved position is the event.
 int32_t kiv_adapt_voice_wave(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
-    kiv_voice_wave(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_voice_wave_options*)props);
-    return 0;
+    return kiv_voice_wave(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_voice_wave_options*)props) & 0xFF;
 }
 
 // The note's clip (no levels, no duration) lives in the node's scratch block, so its

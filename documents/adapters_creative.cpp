@@ -171,12 +171,13 @@ int32_t kiv_adapt_result_card(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
 
 // No selection flags nor actions come from a document, so the bar stays hidden. Its
 // -1 means nothing happened: it reports no event (read as one, every hidden bar would
-// be the frame's last event).
+// be the frame's last event). An action's index, 0 included, or the clearing (-2) is
+// one event, never a count of the index's size nor a negative one.
 int32_t kiv_adapt_selection_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     kiv_action_item* actions = (kiv_action_item*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_action_item));
     const int32_t result =
         kiv_selection_bar(ctx, kiv_doc_node_id(node), 0, actions, 0, (const kiv_selection_bar_options*)props);
-    return result == -1 ? 0 : result;
+    return result == -1 ? 0 : 1;
 }
 
 int32_t kiv_adapt_selection_ring(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void* props) {

@@ -16,13 +16,21 @@ int32_t kiv_adapt_bar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, v
     return 0;
 }
 
-// The donut's slices live in the node's persistent scratch block, one float per option
-// of its label, so a document donut shows empty slices until the host fills them.
+// The donut's slices live in the node's one persistent scratch block (256 bytes: 64
+// floats), one float per option of its label, so a document donut shows empty slices
+// until the host fills them. The slices past the 64th have no float there: they count
+// as 0 from a frame copy, and nothing is read past the block.
 int32_t kiv_adapt_donut_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    constexpr int32_t kBlockValues = 64;
     int32_t count = 0;
     const char* const* labels = kiv_doc_node_options(node, &count);
     const char* id = kiv_doc_node_id(node);
-    float* values = (float*)kiv_doc_scratch(ctx, store, node, count);
+    const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
+    if (values && count > kBlockValues) {
+        float* all = (float*)kiv_arena_alloc(ctx, (uint64_t)count * sizeof(float));
+        if (all) memcpy(all, values, kBlockValues * sizeof(float));
+        values = all;
+    }
     kiv_donut_chart(ctx, id, values, labels, count, (const kiv_chart_options*)props);
     return 0;
 }
@@ -211,10 +219,17 @@ int32_t kiv_adapt_dot_display(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*,
 
 // A document heatmap is a grid of the node's rows x cols cells over the node's
 // scratch block (256 bytes: 64 values). A bigger grid reads no values at all, every
-// cell 0, rather than past the block.
+// cell 0, rather than past the block. The widget holds a frame copy of every cell, so
+// a grid of more than 256 x 256 cells (a huge or infinite number in the document) is
+// shown with at most 256 on each side.
 int32_t kiv_adapt_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
     constexpr int64_t kBlockValues = 64;
-    const int32_t rows = kiv_doc_node_int(node, "rows"), cols = kiv_doc_node_int(node, "cols");
+    constexpr int32_t kMostPerSide = 256;
+    int32_t rows = kiv_doc_node_int(node, "rows"), cols = kiv_doc_node_int(node, "cols");
+    if (rows > 0 && cols > 0 && (int64_t)rows * cols > (int64_t)kMostPerSide * kMostPerSide) {
+        if (rows > kMostPerSide) rows = kMostPerSide;
+        if (cols > kMostPerSide) cols = kMostPerSide;
+    }
     const float* values = (const float*)kiv_doc_scratch(ctx, store, node, 0);
     if ((int64_t)rows * cols > kBlockValues) values = nullptr;
     return kiv_heatmap(ctx, kiv_doc_node_id(node), values, rows, cols, (const kiv_heatmap_options*)props) >= 0 ? 1 : 0;

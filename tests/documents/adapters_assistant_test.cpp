@@ -68,4 +68,15 @@ TEST(DocAssistantKinds, PickerAndActionsFollowTheirProperties) {
     EXPECT_EQ(kivtest::children(doc.ctx(), row).size(), 4u) << "copy, regenerate and the thumbs";
 }
 
+// The picker's selected index is the node's bound int: without models the picker holds
+// it at 0, so a host int bound to the node reads 0 after a frame.
+TEST(DocAssistantKinds, ModelPickerHoldsTheBoundIndex) {
+    emitted doc(R"({"type":"model_picker","id":"model"})");
+    int32_t chosen = 3;
+    kiv_bind_int(doc.store, "model", &chosen);
+    doc.frames(2);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(doc.events, 0);
+}
+
 } // namespace
