@@ -1,6 +1,7 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
-// view and the waterfall without data.
+// view and the waterfall without data; the blame view and the graph view without
+// lines or nodes.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -66,4 +67,22 @@ int32_t kiv_adapt_waterfall(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, v
     const char* id = kiv_doc_node_id(node);
     kiv_waterfall(ctx, id[0] ? id : nullptr, nullptr, 0, (const kiv_waterfall_options*)props);
     return 0;
+}
+
+// No lines: the blame view's empty box. The kind names no commit map, so a click
+// reports nothing and the node has no events.
+int32_t kiv_adapt_blame(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    const kiv_blame_result r =
+        kiv_blame(ctx, id ? id : "", nullptr, 0, nullptr, nullptr, 0, (const kiv_blame_options*)props);
+    return r.clicked >= 0 ? 1 : 0;
+}
+
+// No nodes: the panel with "No nodes"; the selection stays in the widget's own state,
+// so no scratch block is shared with other kinds under the node's id.
+int32_t kiv_adapt_graph_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    const kiv_graph_view_result r =
+        kiv_graph_view(ctx, id ? id : "", nullptr, 0, nullptr, 0, (const kiv_graph_view_options*)props);
+    return r.clicked >= 0 || r.activated >= 0 ? 1 : 0;
 }

@@ -15,6 +15,7 @@ int32_t kiv_adapt_badge(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store,
 int32_t kiv_adapt_banner(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_bar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_bar_list(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_blame(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_calendar_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_candlestick(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
@@ -58,6 +59,7 @@ int32_t kiv_adapt_format_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* s
 int32_t kiv_adapt_funnel(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_gantt(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_gradient_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_graph_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_hex_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_histogram_slider(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
