@@ -145,7 +145,8 @@ void blame_row(kiv_ctx* ctx, const BlameFrame& f, const char* const* lines, int3
         d->author = f.compact ? blame_initials(ctx, c.author) : kiv_arena_strdup(ctx, blame_or_empty(c.author));
         if (c.time != 0) age_text = kiv_relative_time(ctx, blame_age_seconds(f.now, c.time));
         d->age_text = age_text;
-        d->short_id = kiv_arena_strndup(ctx, blame_or_empty(c.id), kBlameShortId);
+        const char* id = blame_or_empty(c.id);
+        d->short_id = kiv_arena_strndup(ctx, id, (int32_t)strnlen(id, kBlameShortId));
     }
 
     const int32_t row = kiv_kit_box_open(ctx, row_id, {.width = kiv_grow, .height = kiv_fixed(kBlameRowHeight)});
@@ -231,7 +232,7 @@ kiv_blame_result kiv_blame(kiv_ctx* ctx, const char* label, const char* const* l
     const int32_t shown = line_count > 1 ? line_count : 1;
     f.first_line = o.first_line < 1 ? 1 : o.first_line;
     if (f.first_line > INT32_MAX - shown + 1) f.first_line = INT32_MAX - shown + 1;
-    const char* widest = kiv_arena_printf(ctx, "%d", f.first_line + shown - 1);
+    const char* widest = kiv_arena_printf(ctx, "%d", f.first_line - 1 + shown);
     f.number_width = kBlameNumberPad + kiv_text_measure_mono(ctx, f.code_size, widest, -1, 1);
 
     const kiv_size_spec height = o.height > 0.0f   ? kiv_fixed(o.height)
