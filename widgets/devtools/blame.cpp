@@ -67,13 +67,14 @@ void blame_update_cache(kiv_ctx* ctx, kiv_blame_state* st, const char* const* li
     }
     kiv_syntax_lang language;
     kiv_syntax_lang_init(&language, lang);
-    const int json = strcmp(lang, "json") == 0 ? 1 : 0;
-    uint8_t state = 0;
+    // The tokenizer's block-comment state at each line's end, found without making its
+    // spans (JSON mode differs from the language only in what it calls a key).
+    const bool comments = !language.plain;
+    int32_t state = 0;
     for (int32_t i = 0; i < count; i++) {
-        st->comment_states[i] = language.plain ? 0 : state;
-        if (language.plain) continue;
+        st->comment_states[i] = (uint8_t)state;
         const char* line = lines[i];
-        if (line) kiv_syntax_tokenize(&language, json, line, blame_cut_length(line), &state, nullptr, 0);
+        if (comments && line) state = kiv_syntax_comment_state(&language, line, 0, blame_cut_length(line), state);
     }
 }
 

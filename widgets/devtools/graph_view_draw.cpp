@@ -48,10 +48,10 @@ kiv_vec2 graph_entry(const GraphPaint& p, int32_t i) {
 bool graph_outside(const GraphPaint& p, const kiv_vec2* points, int32_t count) {
     float l = points[0].x, r = l, t = points[0].y, b = t;
     for (int32_t k = 1; k < count; k++) {
-        l = fminf(l, points[k].x);
-        r = fmaxf(r, points[k].x);
-        t = fminf(t, points[k].y);
-        b = fmaxf(b, points[k].y);
+        l = points[k].x < l ? points[k].x : l;
+        r = points[k].x > r ? points[k].x : r;
+        t = points[k].y < t ? points[k].y : t;
+        b = points[k].y > b ? points[k].y : b;
     }
     const float m = kGraphCullMargin;
     return r < p.panel.x - m || l > p.panel.x + p.panel.w + m || b < p.panel.y - m || t > p.panel.y + p.panel.h + m;
