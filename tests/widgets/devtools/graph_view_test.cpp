@@ -60,12 +60,7 @@ struct GraphView {
         return kiv_vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
     }
     void click(kiv_vec2 p) {
-        ui.move(p.x, p.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(p.x, p.y, [&] { body(); });
     }
     void wheel(kiv_vec2 p, float dx, float dy, int32_t mods = 0) {
         ui.wheel_at(p, dx, dy, mods, [&] { frame(); });
