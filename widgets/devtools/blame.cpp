@@ -281,23 +281,26 @@ void kiv_blame_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
         const float top = y + (h - kiv_text_block_height(ctx, KIV_FONT_REGULAR, size)) * 0.5f;
         kiv_draw_push_clip(ctx, kiv_rect{x, y, kiv_non_negative(d->gutter_width - 8.0f), h});
-        // The id keeps its place at the right; a long author or age is cut short of it
-        // rather than drawn over it.
-        float names_end = x + d->gutter_width;
-        if (d->short_id) {
-            const float id_x = x + d->gutter_width - 14.0f - kiv_text_measure_mono(ctx, size, d->short_id, -1, 1);
-            kiv_text_draw_n(ctx, KIV_FONT_MONO, size, id_x, top, muted, d->short_id, -1, 1);
-            names_end = id_x - 6.0f;
-        }
-        kiv_draw_push_clip(ctx, kiv_rect{x, y, kiv_non_negative(names_end - x), h});
         const float author_x = x + 10.0f;
+        const float author_end = author_x + kiv_text_measure_medium(ctx, size, d->author, -1, 0);
         kiv_text_draw_n(ctx, KIV_FONT_MEDIUM, size, author_x, top, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
                         d->author, -1, 0);
-        if (d->age_text) {
-            const float age_x = author_x + kiv_text_measure_medium(ctx, size, d->author, -1, 0) + 8.0f;
-            kiv_text_draw_n(ctx, KIV_FONT_REGULAR, size, age_x, top, muted, d->age_text, -1, 0);
+        // The id only where it clears the author (never in the compact gutter, which
+        // has room for the initials), and the age cut short of it, so no two texts
+        // are drawn over each other.
+        float age_end = x + d->gutter_width;
+        if (d->short_id) {
+            const float id_x = x + d->gutter_width - 14.0f - kiv_text_measure_mono(ctx, size, d->short_id, -1, 1);
+            if (id_x >= author_end + 8.0f) {
+                kiv_text_draw_n(ctx, KIV_FONT_MONO, size, id_x, top, muted, d->short_id, -1, 1);
+                age_end = id_x - 6.0f;
+            }
         }
-        kiv_draw_pop_clip(ctx);
+        if (d->age_text) {
+            kiv_draw_push_clip(ctx, kiv_rect{x, y, kiv_non_negative(age_end - x), h});
+            kiv_text_draw_n(ctx, KIV_FONT_REGULAR, size, author_end + 8.0f, top, muted, d->age_text, -1, 0);
+            kiv_draw_pop_clip(ctx);
+        }
         kiv_draw_pop_clip(ctx);
     }
     kiv_draw_rect(ctx, kiv_rect{x + d->gutter_width - 1.0f, y, 1.0f, h}, none, subtle);

@@ -151,6 +151,16 @@ TEST(Blame, GutterFollowsTheLastWidth) {
         EXPECT_STREQ(r->author, c.author) << c.width;
         const float ten = kiv_text_measure_mono(b.ctx(), c.code_size, "10", -1, 1);
         EXPECT_NEAR(r->number_width, 10.0f + ten, 0.01f) << "ten lines: two digits";
+        // The author (or initials) is drawn inside the gutter, whatever its width.
+        const kiv_draw_data* dd = b.ui.frame([&] { b.body(); });
+        const kiv_rect row = kiv_state_rect(b.ctx(), b.row_id(0));
+        const kiv_color secondary = kiv_palette_get(b.ctx(), KIV_PAL_TEXT_SECONDARY);
+        int32_t author_glyphs = 0;
+        for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(dd))
+            if (q.mode == 0 && q.color == secondary && q.y >= row.y && q.y < row.y + row.h && q.x >= row.x + 9.0f &&
+                q.x < row.x + c.gutter - 8.0f)
+                author_glyphs++;
+        EXPECT_GE(author_glyphs, 2) << c.width;
     }
 }
 
