@@ -286,9 +286,9 @@ void kiv_blame_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         kiv_text_draw_n(ctx, KIV_FONT_MEDIUM, size, author_x, top, kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
                         d->author, -1, 0);
         // The id only where it clears the author (never in the compact gutter, which
-        // has room for the initials), and the age cut short of it, so no two texts
-        // are drawn over each other.
-        float age_end = x + d->gutter_width;
+        // has room for the initials), and the age only where it fits whole before the
+        // id, so no two texts are drawn over each other.
+        float age_end = x + d->gutter_width - 8.0f;
         if (d->short_id) {
             const float id_x = x + d->gutter_width - 14.0f - kiv_text_measure_mono(ctx, size, d->short_id, -1, 1);
             if (id_x >= author_end + 8.0f) {
@@ -296,11 +296,8 @@ void kiv_blame_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
                 age_end = id_x - 6.0f;
             }
         }
-        if (d->age_text) {
-            kiv_draw_push_clip(ctx, kiv_rect{x, y, kiv_non_negative(age_end - x), h});
+        if (d->age_text && author_end + 8.0f + kiv_text_measure_regular(ctx, size, d->age_text, -1, 0) <= age_end)
             kiv_text_draw_n(ctx, KIV_FONT_REGULAR, size, author_end + 8.0f, top, muted, d->age_text, -1, 0);
-            kiv_draw_pop_clip(ctx);
-        }
         kiv_draw_pop_clip(ctx);
     }
     kiv_draw_rect(ctx, kiv_rect{x + d->gutter_width - 1.0f, y, 1.0f, h}, none, subtle);
