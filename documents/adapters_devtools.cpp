@@ -86,3 +86,25 @@ int32_t kiv_adapt_graph_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, 
         kiv_graph_view(ctx, id ? id : "", nullptr, 0, nullptr, 0, (const kiv_graph_view_options*)props);
     return r.clicked >= 0 || r.activated >= 0 ? 1 : 0;
 }
+
+// The method is the bound int and the URL the bound text; the result stays with the
+// widget, so the host reads edits in the bound values and the node reports no event.
+int32_t kiv_adapt_request_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text url = kiv_doc_bound_text_of(ctx, store, node);
+    const int32_t capacity = url.buffer && url.capacity > 0 ? url.capacity : 0;
+    kiv_request_bar(ctx, kiv_doc_node_id(node), kiv_doc_bound_int(ctx, store, node), url.buffer, (size_t)capacity,
+                    (const kiv_request_bar_options*)props);
+    return 0;
+}
+
+// No request yet: "No response", the node's "seconds" and 0 bytes.
+int32_t kiv_adapt_response_status(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_response_status(ctx, 0, (double)kiv_doc_node_number(node, "seconds"), 0.0);
+    return 0;
+}
+
+// No frames: the title and message over "No frames".
+int32_t kiv_adapt_stack_trace(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_stack_trace(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_stack_trace_options*)props);
+    return 0;
+}

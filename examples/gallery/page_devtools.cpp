@@ -9,10 +9,13 @@
 // zooms, drag to pan, Shift-drag to measure, click a label to fold its track; the
 // arrows walk the spans, Enter and double-click zoom to one, F to everything, Esc),
 // a page load's network waterfall (click or use the arrow keys, Home and End;
-// hover a bar for its timings; double-click or Enter opens a request), a blamed file
-// (hover a gutter for its commit, click to pick it), and a package's dependencies left
-// to right and top down (drag or the sideways wheel pans, the wheel zooms, click a
-// package, the arrows walk the edges, = and - zoom, F fits, Esc clears).
+// hover a bar for its timings; double-click or Enter opens a request), an HTTP client
+// (pick a method, edit the URL, Enter or Send starts a pretend request that Cancel
+// stops), a crash's stack trace (click a frame or a library run, Enter or Space on a
+// focused row; the copy button copies the trace), a blamed file (hover a gutter for
+// its commit, click to pick it), and a package's dependencies left to right and top
+// down (drag or the sideways wheel pans, the wheel zooms, click a package, the arrows
+// walk the edges, = and - zoom, F fits, Esc clears).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -284,6 +287,72 @@ void waterfall_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A pretend HTTP client: Send "runs" the request for a second and a half, then shows
+// a response whose status follows the method.
+struct GalleryClient {
+    int32_t method = 0;
+    char url[256] = "https://api.example.com/v1/users/42";
+    double started = -1.0; // context time of the running request, -1 none
+    int32_t status = 0;
+    double seconds = -1.0, bytes = -1.0;
+};
+
+GalleryClient gallery_client;
+
+void http_card(kiv_ctx* ctx) {
+    GalleryClient& c = gallery_client;
+    open_card(ctx, "HTTP client", grow());
+    const double now = kiv_ctx_time(ctx);
+    kiv_request_bar_options o{};
+    o.loading = c.started >= 0.0 ? 1 : 0;
+    const kiv_request_bar_result r = kiv_request_bar(ctx, "client", &c.method, c.url, sizeof c.url, &o);
+    if (r.send) c.started = now;
+    if (r.cancel) {
+        c.started = -1.0;
+        c.status = 0;
+        c.seconds = c.bytes = -1.0;
+    }
+    if (c.started >= 0.0 && now - c.started >= 1.5) {
+        static const int32_t statuses[7] = {200, 201, 204, 422, 404, 304, 418};
+        c.status = statuses[c.method];
+        c.seconds = now - c.started;
+        c.bytes = c.status == 204 || c.status == 304 ? 0.0 : 1536.0 * (c.method + 1);
+        c.started = -1.0;
+    }
+    if (c.started >= 0.0) kiv_ctx_request_wake(ctx, (float)(c.started + 1.5 - now));
+    kiv_response_status(ctx, c.status, c.seconds, c.bytes);
+    caption(ctx, o.loading ? "Waiting for the response..." : "Press Enter or Send; the status follows the method.");
+    kiv_item_close(ctx);
+}
+
+void stack_card(kiv_ctx* ctx) {
+    static const char* const source[] = {
+        "function total(cart) {",
+        "  // Sum the line prices.",
+        "  return cart.items.reduce((sum, item) => sum + item.price, 0);",
+        "}",
+        "",
+    };
+    static const char* const handler[] = {"app.post('/checkout', (req, res) => {", "  const t = total(req.body.cart);",
+                                          "  res.json({ total: t });"};
+    static const kiv_stack_frame frames[] = {
+        {"total", "src/cart/total.js", 3, 21, 0, source, 5, 1},
+        {"<anonymous>", "src/routes/checkout.js", 2, 13, 0, handler, 3, 1},
+        {"Layer.handle", "node_modules/express/lib/router/layer.js", 95, 5, 1, nullptr, 0, 0},
+        {"next", "node_modules/express/lib/router/route.js", 149, 13, 1, nullptr, 0, 0},
+        {"Route.dispatch", "node_modules/express/lib/router/route.js", 119, 3, 1, nullptr, 0, 0},
+        {"handleRequest", "src/server.js", 41, 9, 0, nullptr, 0, 0},
+        {"processTicksAndRejections", "node:internal/process/task_queues", 95, 5, 1, nullptr, 0, 0},
+    };
+    open_card(ctx, "Stack trace", grow());
+    kiv_stack_trace_options o{};
+    o.title = "TypeError";
+    o.message = "Cannot read properties of undefined (reading 'reduce')";
+    o.lang = "js";
+    kiv_stack_trace(ctx, "crash", frames, 7, &o);
+    kiv_item_close(ctx);
+}
+
 // A small C file with the commits that wrote it, times relative to a fixed now.
 constexpr int64_t kBlameNow = 1718000000;
 const char* const kBlameFile[] = {
@@ -381,6 +450,8 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     history_card(ctx);
     trace_card(ctx);
     waterfall_card(ctx);
+    http_card(ctx);
+    stack_card(ctx);
     blame_card(ctx);
     graph_card(ctx, "Dependencies, left to right", "deps", false);
     graph_card(ctx, "Dependencies, top down", "deps down", true);

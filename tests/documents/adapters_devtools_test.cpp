@@ -3,7 +3,11 @@
 // as the text bound under its id holds, never more than its own block, and keeps its
 // selection apart from the bytes; the trace view shows "No spans" over the window 0..1
 // and resets a bound selection to -1; the waterfall shows "No requests" at the node's
-// height, under its id or, without one, under "waterfall".
+// height, under its id or, without one, under "waterfall"; the request bar edits the
+// bound method and URL and reports nothing; the response status shows "No response"
+// with the node's seconds and 0 bytes; the stack trace shows its title over "No frames";
+// the blame view shows its empty box at the node's height and the graph view "No nodes"
+// in a plain panel, and a click on either reports no event.
 
 #include "emitted.h"
 #include "support/ui.h"
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -117,6 +122,104 @@ TEST(DocDevtoolsKinds, WaterfallShowsNoRequests) {
         const kiv_item* root = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), c.id));
         ASSERT_NE(root, nullptr);
         EXPECT_FLOAT_EQ(root->height.value, c.height);
+    }
+}
+
+bool devtools_doc_shows(kiv_ctx* ctx, const std::string& text) {
+    for (const kiv_item* it : kivtest::items(ctx))
+        if (kivtest::text_of(it) == text) return true;
+    return false;
+}
+
+TEST(DocDevtoolsKinds, RequestBarEditsTheBoundValues) {
+    doctest::emitted doc(R"({"type":"request_bar","id":"req","placeholder":"URL"})");
+    int32_t method = 9;
+    char url[64] = "https://x.test";
+    kiv_bind_int(doc.store, "req", &method);
+    kiv_bind_text(doc.store, "req", url, sizeof url);
+    doc.frames(3);
+    EXPECT_EQ(method, 0) << "an index past OPTIONS reads GET";
+    EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "GET"));
+    EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "Send"));
+    kiv_id_push(doc.ctx(), "req");
+    const kiv_vec2 field = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), "url"));
+    kiv_id_pop(doc.ctx());
+    doc.ui.move(field.x, field.y);
+    doc.frame();
+    doc.ui.press();
+    doc.frame();
+    doc.ui.release();
+    doc.frame();
+    kiv_input_text(doc.ctx(), "/a");
+    doc.frame();
+    EXPECT_STREQ(url, "https://x.test/a");
+    doc.ui.key(KIV_KEY_ENTER);
+    doc.frame();
+    EXPECT_EQ(doc.events, 0) << "edits and sends are not events";
+    // Without a store the bar has a frame's buffer and still shows.
+    doctest::emitted bare(R"({"type":"request_bar","id":"req"})", false);
+    bare.frames(2);
+    EXPECT_EQ(bare.events, 0);
+}
+
+TEST(DocDevtoolsKinds, ResponseStatusShowsNoResponse) {
+    struct Case {
+        const char* json;
+        const char* time;
+    };
+    const Case cases[] = {{R"({"type":"response_status","seconds":0.25})", "250 ms"},
+                          {R"({"type":"response_status"})", "0 ms"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        doctest::emitted doc(c.json);
+        doc.frames(2);
+        EXPECT_EQ(doc.events, 0);
+        EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "No response"));
+        EXPECT_TRUE(devtools_doc_shows(doc.ctx(), c.time));
+        EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "0 bytes"));
+    }
+}
+
+TEST(DocDevtoolsKinds, StackTraceShowsItsHeaderOverNoFrames) {
+    doctest::emitted doc(R"({"type":"stack_trace","id":"crash","title":"TypeError","message":"x is undefined","lang":"js"})");
+    doc.frames(2);
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "TypeError"));
+    EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "x is undefined"));
+    EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "No frames"));
+    EXPECT_NE(kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "crash")), nullptr);
+}
+
+TEST(DocDevtoolsKinds, BlameAndGraphViewShowTheirEmptyStates) {
+    struct Case {
+        const char* json;
+        const char* id;
+        float height;
+        bool border;
+    };
+    const Case cases[] = {
+        {R"({"type":"blame","id":"src","height":200,"lang":"c","first_line":5})", "src", 200.0f, true},
+        {R"({"type":"blame","id":"src"})", "src", 360.0f, true},
+        {R"({"type":"graph_view","id":"deps","top_down":true,"plain":true})", "deps", 360.0f, false},
+        {R"({"type":"graph_view","id":"deps","height":240})", "deps", 240.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        doctest::emitted doc(c.json);
+        doc.frames(3);
+        const uint32_t id = kiv_id_hash(doc.ctx(), c.id);
+        const kiv_item* root = kivtest::item_with_id(doc.ctx(), id);
+        ASSERT_NE(root, nullptr);
+        EXPECT_FLOAT_EQ(root->height.value, c.height);
+        EXPECT_EQ(root->border_width > 0.0f, c.border);
+        const kiv_rect r = kiv_state_rect(doc.ctx(), id);
+        doc.ui.click_point(r.x + r.w * 0.5f, r.y + r.h * 0.5f, [&] { doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store); });
+        EXPECT_EQ(doc.events, 0);
+        if (std::string(c.json).find("graph_view") != std::string::npos) {
+            const auto* record = (const kiv_graph_view_frame*)kivtest::item_with_id(doc.ctx(), id)->draw_data;
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->empty, 1);
+        }
     }
 }
 
