@@ -3,6 +3,8 @@
 #include "internal.h"
 #include "widgets/creative/kiv_creative.h"
 
+#include <math.h>
+
 // A document carries no keys: the editor shows its empty plot and axes, and with no
 // room to add into, a double click stores nothing that the next frame would drop. The
 // selected key is the node's bound int, read through a copy: with no keys the editor
@@ -16,6 +18,46 @@ int32_t kiv_adapt_curve_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     int32_t count = 0;
     kiv_curve_editor(ctx, kiv_doc_node_id(node), keys, &count, 0, &o);
     return 0;
+}
+
+// No tracks come from a document: the editor shows its ruler, "No tracks" and the
+// playhead, and the keyboard moves the time. The playhead is the node's bound float,
+// read through a copy: the slot may hold another kind's bits under the same id, which
+// the editor would replace by the range start when they read as no number, so only a
+// time the user moved is written back.
+int32_t kiv_adapt_timeline_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    float* bound = kiv_doc_bound_float(ctx, store, node);
+    float time = *bound;
+    const bool readable = isfinite(time);
+    const kiv_timeline_edit_result r =
+        kiv_timeline_editor(ctx, kiv_doc_node_id(node), nullptr, 0, &time, (const kiv_timeline_editor_options*)props);
+    if (r.time_changed && readable) *bound = time;
+    return 0;
+}
+
+// A document has no stops to give: the editor opens empty, with nothing to add into.
+// The selected stop is the node's bound int, read through a copy: without stops the
+// editor would write it back as none, and the document's value stays as it is bound.
+int32_t kiv_adapt_gradient_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* stops = (kiv_gradient_stop*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_gradient_stop));
+    kiv_gradient_editor_options o = kiv_kit_options((const kiv_gradient_editor_options*)props);
+    const int32_t* bound = kiv_doc_bound_int(ctx, store, node);
+    int32_t selected = bound ? *bound : 0;
+    o.selected = &selected;
+    int32_t count = 0;
+    kiv_gradient_editor(ctx, kiv_doc_node_id(node), stops, &count, 0, &o);
+    return 0;
+}
+
+// No ratio array comes from a document (the block's pointer is never set), so the
+// picker offers its six built-in ratios whatever the count says; the chosen index is
+// the node's bound int, written back only when the user chose another chip.
+int32_t kiv_adapt_aspect_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t* bound = kiv_doc_bound_int(ctx, store, node);
+    int32_t index = bound ? *bound : 0;
+    const int changed = kiv_aspect_picker(ctx, kiv_doc_node_text(node), &index, (const kiv_aspect_picker_options*)props);
+    if (changed && bound) *bound = index;
+    return changed & 0xFF;
 }
 
 // The image tools and the canvas controls keep their float records in a scratch block of a size of their own:

@@ -1,7 +1,8 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
-// view and the waterfall without data; the blame view and the graph view without
-// lines or nodes.
+// view, the waterfall, the problems panel, the test explorer and the stack trace without
+// data, the request bar and response status over the bound values, and the blame view
+// and the graph view without lines or nodes.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -66,6 +67,20 @@ int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* s
 int32_t kiv_adapt_waterfall(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const char* id = kiv_doc_node_id(node);
     kiv_waterfall(ctx, id[0] ? id : nullptr, nullptr, 0, (const kiv_waterfall_options*)props);
+    return 0;
+}
+
+// No problems and no tests: each shows its toolbar and its empty state. The arrays are
+// the node's scratch blocks, read for none of their entries.
+int32_t kiv_adapt_problems(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* problems = (const kiv_problem*)kiv_doc_scratch(ctx, store, node, 48);
+    kiv_problems(ctx, kiv_doc_node_id(node), problems, 0, (const kiv_problems_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_test_explorer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* tests = (const kiv_test_case*)kiv_doc_scratch(ctx, store, node, 32);
+    kiv_test_explorer(ctx, kiv_doc_node_id(node), tests, 0, (const kiv_test_explorer_options*)props);
     return 0;
 }
 

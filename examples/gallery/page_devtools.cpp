@@ -12,10 +12,12 @@
 // hover a bar for its timings; double-click or Enter opens a request), an HTTP client
 // (pick a method, edit the URL, Enter or Send starts a pretend request that Cancel
 // stops), a crash's stack trace (click a frame or a library run, Enter or Space on a
-// focused row; the copy button copies the trace), a blamed file (hover a gutter for
-// its commit, click to pick it), and a package's dependencies left to right and top
-// down (drag or the sideways wheel pans, the wheel zooms, click a package, the arrows
-// walk the edges, = and - zoom, F fits, Esc clears).
+// focused row; the copy button copies the trace), a build's problems and a test run,
+// each also right to left (toggle severities or statuses, type a filter; Left and
+// Right fold a file or suite, Enter or a double click opens), a blamed file (hover a
+// gutter for its commit, click to pick it), and a package's dependencies left to right
+// and top down (drag or the sideways wheel pans, the wheel zooms, click a package, the
+// arrows walk the edges, = and - zoom, F fits, Esc clears).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -38,6 +40,9 @@ struct Devtools {
     int32_t package = -1;   // the package selected in either graph
     char package_opened[64] = "";
     char request_opened[96] = "";
+    char problem_opened[160] = ""; // the problem or test opened last
+    char test_note[96] = "";
+    bool problems_rtl = false, tests_rtl = false;
 };
 
 Devtools devtools;
@@ -287,6 +292,77 @@ void waterfall_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Either panel can be shown right to left: Left and Right then swap what they fold.
+void open_direction_box(kiv_ctx* ctx, bool rtl) {
+    const int32_t box = kiv_item_push(ctx, 0);
+    kiv_item* it = kiv_item_at(ctx, box);
+    it->width = grow();
+    it->text_direction = rtl ? KIV_DIRECTION_RTL : KIV_DIRECTION_INHERIT;
+    kiv_item_parent_push(ctx, box);
+}
+
+// A compiler's and a linter's findings across three files and one without a file.
+void problems_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    static const kiv_problem problems[] = {
+        {0, "use of undeclared identifier 'cart_total'", "src/checkout.c", 42, 13, "clang", "E0425"},
+        {1, "unused variable 'discount'", "src/checkout.c", 57, 9, "clang", "-Wunused"},
+        {3, "prefer 'const' for a value never changed", "src/checkout.c", 88, 5, "lint", "prefer-const"},
+        {0, "expected ';' after expression", "src/cart.c", 12, 30, "clang", nullptr},
+        {1, "implicit conversion loses precision", "src/cart.c", 19, 18, "clang", "-Wconversion"},
+        {2, "function 'cart_reset' could be static", "src/cart.c", 140, 1, "lint", nullptr},
+        {1, "deprecated: 'strcpy' is unsafe", "src/legacy/strings.c", 8, 3, "clang", "-Wdeprecated"},
+        {2, "build cache was cold", nullptr, 0, 0, "make", nullptr},
+    };
+    open_card(ctx, "Problems", grow());
+    kiv_switch(ctx, "Right to left##problems", &d.problems_rtl, nullptr);
+    open_direction_box(ctx, d.problems_rtl);
+    kiv_problems_options o{};
+    o.height = 300.0f;
+    const kiv_problems_result r = kiv_problems(ctx, "build problems", problems, 8, &o);
+    kiv_item_close(ctx);
+    if (r.activated >= 0) {
+        const kiv_problem& p = problems[r.activated];
+        snprintf(d.problem_opened, sizeof d.problem_opened, "Opened %s:%d: %s", p.file ? p.file : "(no file)",
+                 (int)p.line, p.message);
+    }
+    caption(ctx, d.problem_opened[0] ? d.problem_opened : "Double-click a problem or press Enter to open it.");
+    kiv_item_close(ctx);
+}
+
+// A unit-test run: two suites with a nested one, a failure with its message, a skip and
+// a test still running.
+void tests_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    static const kiv_test_case tests[] = {
+        {"checkout", 0, 0, 0, nullptr},
+        {"adds items", 1, KIV_TEST_PASSED, 0.004f, nullptr},
+        {"applies a coupon", 1, KIV_TEST_FAILED, 0.012f, "expected 90.00, got 100.00\n  at checkout_test.c:31"},
+        {"totals", 1, 0, 0, nullptr},
+        {"rounds half to even", 2, KIV_TEST_PASSED, 0.001f, nullptr},
+        {"sums taxes", 2, KIV_TEST_PASSED, 1.7f, nullptr},
+        {"cart", 0, 0, 0, nullptr},
+        {"empties", 1, KIV_TEST_PASSED, 0.002f, nullptr},
+        {"syncs with the server", 1, KIV_TEST_SKIPPED, 0, nullptr},
+        {"keeps items across sessions", 1, KIV_TEST_RUNNING, 0, nullptr},
+    };
+    open_card(ctx, "Test explorer", grow());
+    kiv_switch(ctx, "Right to left##tests", &d.tests_rtl, nullptr);
+    open_direction_box(ctx, d.tests_rtl);
+    kiv_test_explorer_options o{};
+    o.height = 300.0f;
+    const kiv_test_explorer_result r = kiv_test_explorer(ctx, "unit tests", tests, 10, &o);
+    kiv_item_close(ctx);
+    if (r.run_all)
+        snprintf(d.test_note, sizeof d.test_note, "Running all %d tests", (int)r.total);
+    else if (r.run_index >= 0)
+        snprintf(d.test_note, sizeof d.test_note, "Running %s", tests[r.run_index].name);
+    else if (r.activated >= 0)
+        snprintf(d.test_note, sizeof d.test_note, "Opened %s", tests[r.activated].name);
+    caption(ctx, d.test_note[0] ? d.test_note : "Hover a row for its run button; double-click a test to open it.");
+    kiv_item_close(ctx);
+}
+
 // A pretend HTTP client: Send "runs" the request for a second and a half, then shows
 // a response whose status follows the method.
 struct GalleryClient {
@@ -452,6 +528,10 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     waterfall_card(ctx);
     http_card(ctx);
     stack_card(ctx);
+    open_cards(ctx);
+    problems_card(ctx);
+    tests_card(ctx);
+    kiv_item_close(ctx);
     blame_card(ctx);
     graph_card(ctx, "Dependencies, left to right", "deps", false);
     graph_card(ctx, "Dependencies, top down", "deps down", true);

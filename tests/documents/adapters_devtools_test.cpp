@@ -2,8 +2,9 @@
 // a disabled clear button, laid out left to right; the hex view shows as many zero bytes
 // as the text bound under its id holds, never more than its own block, and keeps its
 // selection apart from the bytes; the trace view shows "No spans" over the window 0..1
-// and resets a bound selection to -1; the waterfall shows "No requests" at the node's
-// height, under its id or, without one, under "waterfall"; the request bar edits the
+// and resets a bound selection to -1; the waterfall, problems panel and test explorer
+// show their empty states at the node's height (the waterfall, without an id, under
+// "waterfall"), the problems toolbar gone with "no_toolbar"; the request bar edits the
 // bound method and URL and reports nothing; the response status shows "No response"
 // with the node's seconds and 0 bytes; the stack trace shows its title over "No frames";
 // the blame view shows its empty box at the node's height and the graph view "No nodes"
@@ -102,26 +103,39 @@ TEST(DocDevtoolsKinds, TraceViewShowsNoSpansAndDropsABoundSelection) {
     }
 }
 
-TEST(DocDevtoolsKinds, WaterfallShowsNoRequests) {
+TEST(DocDevtoolsKinds, PanelsShowTheirEmptyStates) {
     struct Case {
         const char* json;
         const char* id;
+        const char* empty;
         float height;
+        const char* toolbar; // a text of the panel's toolbar, when it has one
     };
-    const Case cases[] = {{R"({"type":"waterfall","id":"net","height":200})", "net", 200.0f},
-                          {R"({"type":"waterfall"})", "waterfall", 320.0f}};
+    const Case cases[] = {
+        {R"({"type":"waterfall","id":"net","height":200})", "net", "No requests", 200.0f, nullptr},
+        {R"({"type":"waterfall"})", "waterfall", "No requests", 320.0f, nullptr},
+        {R"({"type":"problems","id":"p","height":180})", "p", "No problems", 180.0f, "Errors 0"},
+        {R"({"type":"problems","id":"p","no_toolbar":true})", "p", "No problems", 0.0f, nullptr},
+        {R"({"type":"test_explorer","id":"t","height":240})", "t", "No tests", 240.0f, "Run all"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         doctest::emitted doc(c.json);
         doc.frames(3);
         EXPECT_EQ(doc.events, 0);
-        bool empty_text = false;
-        for (const kiv_item* it : kivtest::items(doc.ctx()))
-            if (kivtest::text_of(it) == "No requests") empty_text = true;
+        bool empty_text = false, toolbar = false;
+        for (const kiv_item* it : kivtest::items(doc.ctx())) {
+            const std::string text = kivtest::text_of(it);
+            if (text == c.empty) empty_text = true;
+            if (text == (c.toolbar ? c.toolbar : "Errors 0")) toolbar = true;
+        }
         EXPECT_TRUE(empty_text);
+        EXPECT_EQ(toolbar, c.toolbar != nullptr);
         const kiv_item* root = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), c.id));
         ASSERT_NE(root, nullptr);
-        EXPECT_FLOAT_EQ(root->height.value, c.height);
+        if (c.height > 0.0f) {
+            EXPECT_FLOAT_EQ(root->height.value, c.height);
+        }
     }
 }
 

@@ -769,6 +769,131 @@ KIV_API kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, cons
  * "2.5 MB"; TB is the last unit however large ("2000 TB"). Null for a null context. */
 KIV_API char* kiv_format_bytes(kiv_ctx* ctx, double bytes);
 
+/* ---- Problems ---- */
+
+/* One diagnostic. Severities below 0 count as errors, above 3 as hints. */
+typedef struct kiv_problem {
+    int32_t severity;    /* 0 error, 1 warning, 2 info, 3 hint */
+    const char* message; /* "" when null */
+    const char* file;    /* null or empty: grouped under "No file" */
+    int32_t line;        /* 1-based; <= 0: no position */
+    int32_t column;      /* 1-based; <= 0: none */
+    const char* source;  /* the tool that reported it, may be null */
+    const char* code;    /* its rule or error code, may be null */
+} kiv_problem;
+
+/* What the panel shows and what the user did this frame. */
+typedef struct kiv_problems_result {
+    int32_t selected;  /* the selected problem; -1 for none or a file header */
+    int32_t activated; /* double-clicked or confirmed with Enter this frame; -1 none */
+    int32_t shown;     /* problems passing the severity toggles and the filter */
+} kiv_problems_result;
+
+/* Files collapsed at once, at most. */
+enum { KIV_PROBLEMS_MAX_COLLAPSED = 64 };
+
+/* The problems panel's per-id block. */
+typedef struct kiv_problems_state {
+    uint8_t initialised;
+    uint8_t show[4];          /* severity toggles: error, warning, info, hint */
+    char filter[96];          /* the filter field's text */
+    int32_t selected;         /* the selected problem, -1 none */
+    uint32_t selected_group;  /* with no problem selected: the selected header's file key (0 none) */
+    uint32_t collapsed[KIV_PROBLEMS_MAX_COLLAPSED]; /* file keys of collapsed files */
+    int32_t collapsed_count;
+    uint8_t reveal;           /* scroll the selection into view in this frame */
+    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
+} kiv_problems_state;
+
+/* Diagnostics grouped by file under collapsible headers, with severity toggles that
+ * count every problem and a filter (ASCII letters without case). Left and Right
+ * collapse and expand a file, swapped right to left. Options may be null. */
+KIV_API kiv_problems_result kiv_problems(kiv_ctx* ctx, const char* label, const kiv_problem* problems, int32_t count,
+                                         const kiv_problems_options* options);
+/* A draw callback that writes the item's resolved right-to-left flag (0 or 1) into
+ * the byte `data` points to, for a widget to read in its next frame (defined with the
+ * creative tools' frame, which declares it too). */
+KIV_API void kiv_item_rtl_probe(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Test explorer ---- */
+
+/* A test's status; a suite's is derived from its tests. */
+enum {
+    KIV_TEST_PENDING = 0,
+    KIV_TEST_RUNNING = 1,
+    KIV_TEST_PASSED = 2,
+    KIV_TEST_FAILED = 3,
+    KIV_TEST_SKIPPED = 4,
+    KIV_TEST_CANCELED = 5
+};
+
+/* One entry of the outline: a suite when the next entry is deeper, else a test. */
+typedef struct kiv_test_case {
+    const char* name;    /* "" when null */
+    int32_t depth;       /* outline depth */
+    int32_t status;      /* KIV_TEST_*; read for tests only */
+    float duration;      /* seconds; read for tests only */
+    const char* message; /* failure text; null or empty: none */
+} kiv_test_case;
+
+/* What the explorer shows and what the user asked for this frame. The four counts
+ * cover every test, whatever the toggles and the filter show. */
+typedef struct kiv_test_explorer_result {
+    int32_t selected;  /* the selected entry, -1 none */
+    int32_t activated; /* Enter on the selection or a double click on a test; -1 none */
+    int32_t run_index; /* entry whose run button was clicked; -1 none */
+    uint8_t run_all;   /* "Run all" was clicked */
+    int32_t passed, failed, skipped, total;
+} kiv_test_explorer_result;
+
+/* Suites collapsed at once, at most. */
+enum { KIV_TESTS_MAX_COLLAPSED = 64 };
+
+/* The explorer's per-id block. */
+typedef struct kiv_test_explorer_state {
+    uint8_t initialised;
+    uint8_t show[3];          /* status toggles: passed, failed, skipped */
+    char filter[96];          /* the filter field's text */
+    int32_t selected;         /* the selected entry, -1 none */
+    uint32_t collapsed[KIV_TESTS_MAX_COLLAPSED]; /* group keys of collapsed suites */
+    int32_t collapsed_count;
+    uint8_t reveal;           /* scroll the selection into view in this frame */
+    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
+} kiv_test_explorer_state;
+
+/* One entry's aggregates for a frame. */
+typedef struct kiv_test_node {
+    int32_t passed, failed, skipped, running, pending; /* tests below a suite by status */
+    int32_t visible; /* a suite: its tests passing the toggles and the filter; a test: 1 when it does */
+    float duration;  /* a suite: the non-negative durations of all its tests */
+    uint8_t group;   /* the entry is a suite */
+} kiv_test_node;
+
+/* The outline's aggregates and display rows (an entry index, or ~index for the message
+ * row under a failed test). `nodes` holds count records and `display` 2 x count. */
+typedef struct kiv_test_tree {
+    const kiv_test_case* tests;
+    int32_t count;
+    const uint8_t* show;       /* the three toggles; null shows every status */
+    const char* filter;        /* null or "" filters nothing */
+    const uint32_t* collapsed; /* group keys of collapsed suites */
+    int32_t collapsed_count;
+    kiv_test_node* nodes;      /* out */
+    int32_t* display;          /* out */
+    int32_t display_count;     /* out */
+    kiv_test_explorer_result* result; /* out: the four counts; may be null */
+} kiv_test_tree;
+
+/* Fills the nodes, the display rows and the result's counts from the outline, the
+ * toggles, the filter (ASCII letters without case, on test names) and the collapsed
+ * suites, in one pass over the entries. */
+KIV_API void kiv_test_tree_build(kiv_test_tree* tree);
+/* A test outline with suite aggregates, status toggles, a name filter, run buttons and
+ * a message row under each failed test. Left and Right collapse and expand, swapped
+ * right to left. Options may be null. */
+KIV_API kiv_test_explorer_result kiv_test_explorer(kiv_ctx* ctx, const char* label, const kiv_test_case* tests,
+                                                   int32_t count, const kiv_test_explorer_options* options);
+
 /* ---- Request bar and response status ---- */
 
 /* What the request bar reported this frame; each 0 or 1. */
