@@ -2,7 +2,8 @@
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
 // view, the waterfall, the problems panel, the test explorer, the stack trace and the
 // pipeline without data, the request bar and response status over the bound values,
-// and the inspector with its rows.
+// the inspector with its rows, and the blame view and the graph view without lines or
+// nodes.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -143,6 +144,24 @@ int32_t kiv_adapt_test_explorer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
     const auto* tests = (const kiv_test_case*)kiv_doc_scratch(ctx, store, node, 32);
     kiv_test_explorer(ctx, kiv_doc_node_id(node), tests, 0, (const kiv_test_explorer_options*)props);
     return 0;
+}
+
+// No lines: the blame view's empty box. The kind names no commit map, so a click
+// reports nothing and the node has no events.
+int32_t kiv_adapt_blame(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    const kiv_blame_result r =
+        kiv_blame(ctx, id ? id : "", nullptr, 0, nullptr, nullptr, 0, (const kiv_blame_options*)props);
+    return r.clicked >= 0 ? 1 : 0;
+}
+
+// No nodes: the panel with "No nodes"; the selection stays in the widget's own state,
+// so no scratch block is shared with other kinds under the node's id.
+int32_t kiv_adapt_graph_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    const kiv_graph_view_result r =
+        kiv_graph_view(ctx, id ? id : "", nullptr, 0, nullptr, 0, (const kiv_graph_view_options*)props);
+    return r.clicked >= 0 || r.activated >= 0 ? 1 : 0;
 }
 
 // The method is the bound int and the URL the bound text; the result stays with the

@@ -67,7 +67,7 @@ constexpr GalleryPage kPages[] = {
      "curve editor keys handles easing bezier step linear snap playhead timeline tracks clips loop image viewer zoom "
      "pan gradient stops tool frame aspect ratio hue temperature opacity slider steps palette shuffle seed dice",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer inspector properties sections pipeline stages jobs key value editor environment",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer inspector properties sections pipeline stages jobs key value editor environment blame commits age gutter graph dependencies layers nodes edges",
      page_devtools},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);

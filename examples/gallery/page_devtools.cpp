@@ -18,8 +18,11 @@
 // (toggle severities or statuses, type a filter; Left and Right fold a file or suite,
 // Enter or a double click opens), an inspector of every property row (drag the column
 // splitter, drag a number's label, fold a section), a build pipeline (click a job;
-// narrow the window to stack its stages) and a key-value editor (type into the blank
-// row to add a pair).
+// narrow the window to stack its stages), a key-value editor (type into the blank row
+// to add a pair), a blamed file (hover a gutter for its commit, click to pick it), and
+// a package's dependencies left to right and top down (drag or the sideways wheel
+// pans, the wheel zooms, click a package, the arrows walk the edges, = and - zoom, F
+// fits, Esc clears).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -40,6 +43,9 @@ struct Devtools {
     int32_t request = -1;   // the selected request
     int32_t endpoint = -1;  // the selected endpoint
     char tried[96] = "";    // the endpoint whose Try it was clicked last
+    char blamed[96] = "";   // the commit picked in the blame gutter
+    int32_t package = -1;   // the package selected in either graph
+    char package_opened[64] = "";
     char request_opened[96] = "";
     char problem_opened[160] = ""; // the problem or test opened last
     char test_note[96] = "";
@@ -570,6 +576,91 @@ void stack_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A small C file with the commits that wrote it, times relative to a fixed now.
+constexpr int64_t kBlameNow = 1718000000;
+const char* const kBlameFile[] = {
+    "/* ring.c: a fixed-size ring buffer of bytes. */",
+    "#include <stdint.h>",
+    "#include <string.h>",
+    "",
+    "typedef struct ring {",
+    "    uint8_t* data;",
+    "    uint32_t capacity, head, count;",
+    "} ring;",
+    "",
+    "/* Copies up to n bytes in; returns how many fitted. */",
+    "uint32_t ring_write(ring* r, const uint8_t* src, uint32_t n) {",
+    "    uint32_t room = r->capacity - r->count;",
+    "    if (n > room) n = room;",
+    "    for (uint32_t i = 0; i < n; i++) {",
+    "        r->data[(r->head + r->count + i) % r->capacity] = src[i];",
+    "    }",
+    "    r->count += n;",
+    "    return n;",
+    "}",
+    "",
+    "uint32_t ring_read(ring* r, uint8_t* dst, uint32_t n) {",
+    "    if (n > r->count) n = r->count;",
+    "    for (uint32_t i = 0; i < n; i++) dst[i] = r->data[(r->head + i) % r->capacity];",
+    "    r->head = (r->head + n) % r->capacity;",
+    "    r->count -= n;",
+    "    return n;",
+    "}",
+};
+const int32_t kBlameOwners[] = {0, 0, 0, 0, 0, 0, 2, 0, 0, 3, 1, 1, 1, 1, 4, 1, 1, 1, 1,
+                                0, 1, 1, 4, 1, 1, 1, 1};
+const kiv_blame_commit kBlameCommits[] = {
+    {"1d5e4f3a2b1c0d9e", "Grace Hopper", "Add the ring buffer", kBlameNow - 86400 * 420},
+    {"5b9a8c7d6e5f4a3b", "Ada Lovelace", "Read and write in bulk", kBlameNow - 86400 * 75},
+    {"7d1a0b9c8e7f6d5c", "Alan Turing", "Keep the count instead of a tail", kBlameNow - 86400 * 9},
+    {"8e2b1a0c9d8f7e6a", "Grace Hopper", "Say what a short write means", kBlameNow - 3600 * 5},
+    {"9f3c2a1b7e6d5c4b", "Edsger Dijkstra", "Index modulo the capacity", kBlameNow - 600},
+};
+
+void blame_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    open_card(ctx, "Blame", grow());
+    kiv_blame_options o{};
+    o.height = 300.0f;
+    o.lang = "c";
+    o.now = kBlameNow;
+    const kiv_blame_result r = kiv_blame(ctx, "ring.c", kBlameFile, 27, kBlameOwners, kBlameCommits, 5, &o);
+    if (r.clicked >= 0)
+        snprintf(d.blamed, sizeof d.blamed, "%.7s: %s", kBlameCommits[r.clicked].id, kBlameCommits[r.clicked].summary);
+    caption(ctx, d.blamed[0] ? d.blamed : "Hover a gutter for its commit; click to pick it.");
+    kiv_item_close(ctx);
+}
+
+// A web service's packages and what each one needs.
+const kiv_graph_node kDependencies[] = {
+    {"service", "the web service", KIV_TONE_ACCENT},
+    {"router", "v2.3", KIV_TONE_INFO},
+    {"auth", "tokens and sessions", KIV_TONE_VIOLET},
+    {"templates", nullptr, KIV_TONE_TEAL},
+    {"http", "v1.9", KIV_TONE_INFO},
+    {"crypto", nullptr, KIV_TONE_WARNING},
+    {"json", nullptr, KIV_TONE_SUCCESS},
+    {"tls", nullptr, KIV_TONE_WARNING},
+    {"zlib", nullptr, 0},
+    {"libc", "runtime", KIV_TONE_DANGER},
+};
+const kiv_graph_edge kDependencyEdges[] = {
+    {0, 1}, {0, 2}, {0, 3}, {1, 4}, {2, 5}, {2, 6}, {3, 6}, {4, 7}, {4, 8}, {7, 5}, {5, 9}, {6, 9}, {8, 9}, {0, 9},
+};
+
+void graph_card(kiv_ctx* ctx, const char* title, const char* label, bool top_down) {
+    Devtools& d = devtools;
+    open_card(ctx, title, grow());
+    kiv_graph_view_options o{};
+    o.height = top_down ? 420.0f : 320.0f;
+    o.top_down = top_down ? 1 : 0;
+    o.selected = &d.package;
+    const kiv_graph_view_result r = kiv_graph_view(ctx, label, kDependencies, 10, kDependencyEdges, 14, &o);
+    if (r.activated >= 0) snprintf(d.package_opened, sizeof d.package_opened, "Opened %s", kDependencies[r.activated].label);
+    caption(ctx, d.package_opened[0] ? d.package_opened : "Double-click a package or press Enter to open it.");
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_devtools(kiv_ctx* ctx, Gallery*) {
@@ -596,4 +687,7 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     kv_card(ctx);
     kiv_item_close(ctx);
     kiv_item_close(ctx);
+    blame_card(ctx);
+    graph_card(ctx, "Dependencies, left to right", "deps", false);
+    graph_card(ctx, "Dependencies, top down", "deps down", true);
 }

@@ -9,7 +9,9 @@
 // with the node's seconds and 0 bytes; the stack trace shows its title over "No frames";
 // the API explorer shows "No endpoints" at the node's height; the inspector's rows read
 // the panel before them and edit bound values, the enum row offers the label's pieces,
-// colour rows keep a block of their own, and the pipeline shows empty stages.
+// colour rows keep a block of their own, and the pipeline shows empty stages; the
+// blame view shows its empty box at the node's height and the graph view "No nodes" in
+// a plain panel, and a click on either reports no event.
 
 #include "documents/internal.h"
 #include "emitted.h"
@@ -319,6 +321,39 @@ TEST(DocDevtoolsKinds, StackTraceShowsItsHeaderOverNoFrames) {
     EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "x is undefined"));
     EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "No frames"));
     EXPECT_NE(kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "crash")), nullptr);
+}
+
+TEST(DocDevtoolsKinds, BlameAndGraphViewShowTheirEmptyStates) {
+    struct Case {
+        const char* json;
+        const char* id;
+        float height;
+        bool border;
+    };
+    const Case cases[] = {
+        {R"({"type":"blame","id":"src","height":200,"lang":"c","first_line":5})", "src", 200.0f, true},
+        {R"({"type":"blame","id":"src"})", "src", 360.0f, true},
+        {R"({"type":"graph_view","id":"deps","top_down":true,"plain":true})", "deps", 360.0f, false},
+        {R"({"type":"graph_view","id":"deps","height":240})", "deps", 240.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        doctest::emitted doc(c.json);
+        doc.frames(3);
+        const uint32_t id = kiv_id_hash(doc.ctx(), c.id);
+        const kiv_item* root = kivtest::item_with_id(doc.ctx(), id);
+        ASSERT_NE(root, nullptr);
+        EXPECT_FLOAT_EQ(root->height.value, c.height);
+        EXPECT_EQ(root->border_width > 0.0f, c.border);
+        const kiv_rect r = kiv_state_rect(doc.ctx(), id);
+        doc.ui.click_point(r.x + r.w * 0.5f, r.y + r.h * 0.5f, [&] { doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store); });
+        EXPECT_EQ(doc.events, 0);
+        if (std::string(c.json).find("graph_view") != std::string::npos) {
+            const auto* record = (const kiv_graph_view_frame*)kivtest::item_with_id(doc.ctx(), id)->draw_data;
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->empty, 1);
+        }
+    }
 }
 
 TEST(DocDevtoolsKinds, ApiExplorerShowsNoEndpoints) {

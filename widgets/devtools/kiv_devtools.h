@@ -7,7 +7,8 @@
 #include "kiv.h"
 /* Time rulers and span bars, which the trace view draws with. */
 #include "../data/kiv_data.h"
-/* The syntax palette of the stack trace's source snippets. */
+/* Syntax palettes, which the stack trace's source snippets and the blame rows draw
+ * their code with. */
 #include "../textviews/kiv_textviews.h"
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_devtools_options.h"
@@ -124,6 +125,174 @@ typedef struct kiv_commit_graph_result {
  * rows. Only the rows in view are built. A null array or a negative count is no rows. */
 KIV_API kiv_commit_graph_result kiv_commit_graph(kiv_ctx* ctx, const char* label, const kiv_commit_graph_entry* entries,
                                                  int32_t count, const kiv_commit_graph_options* options);
+
+/* ---- Relative age and blame ---- */
+
+/* The age of something `seconds` old, in words: "now" below a minute (negative
+ * included), then minutes, hours ("1 hour ago"), days ("yesterday"), weeks below 60
+ * days, months (30 days) below 365 days, years; each count an integer division. A
+ * constant text, or a frame-arena one for the counted cases. */
+KIV_API const char* kiv_relative_time(kiv_ctx* ctx, int64_t seconds);
+
+/* One commit of a blamed file. Null texts show as empty. */
+typedef struct kiv_blame_commit {
+    const char* id;      /* its first 7 bytes are shown */
+    const char* author;
+    const char* summary;
+    int64_t time;        /* Unix seconds; 0: no time given */
+} kiv_blame_commit;
+
+/* What the user did to the gutters this frame; -1 for none. */
+typedef struct kiv_blame_result {
+    int32_t clicked; /* commit whose gutter was clicked */
+    int32_t hovered; /* commit whose gutter is under the pointer */
+} kiv_blame_result;
+
+/* The blame view's per-id block. The comment states belong to the lines array, count
+ * and language name they were built for, by pointer: a caller that edits lines in place
+ * passes a new array or count to have them rebuilt. */
+typedef struct kiv_blame_state {
+    uint8_t initialised;
+    const char* const* cached_lines;
+    int32_t cached_count;
+    const char* cached_lang;
+    uint8_t* comment_states; /* per line, 1 when it starts inside a block comment; through
+                                the context's allocator, freed by kiv_blame_state_release */
+    int32_t capacity;        /* bytes of comment_states */
+    int32_t hovered;         /* the commit hovered last frame; its lines are tinted */
+} kiv_blame_state;
+
+/* The frame record of one visible line (kiv_blame_row_draw). */
+typedef struct kiv_blame_row_data {
+    const char* text;      /* arena copy, at most 2000 bytes */
+    int32_t length;
+    const char* lang;      /* null: plain text */
+    uint8_t in_comment;    /* the line starts inside a block comment */
+    float code_size;       /* px, text scale applied */
+    float gutter_width;    /* px */
+    float number_width;    /* px of the line-number column */
+    int32_t line_number;
+    float age;             /* 0 the oldest commit .. 1 the newest */
+    uint8_t block_start;   /* the first line of a run from one commit */
+    uint8_t hovered_commit;
+    const char* author;    /* the author, or initials in the compact layout; null: none */
+    const char* age_text;  /* null: none */
+    const char* short_id;  /* null: none */
+    kiv_syntax_palette palette;
+} kiv_blame_row_data;
+
+/* A source file with a per-line commit gutter: author, age and short id at the top of
+ * each run of lines from one commit, an age bar that shades every line by how recent
+ * its commit is, the hovered commit's lines tinted, syntax-coloured code and line
+ * numbers; 20-px rows, only those in view built. `commit_of` gives one commit index per
+ * line (null: none; an index outside the commits: no commit). Null arrays or negative
+ * counts are none; options may be null. Below 560 px of width the gutter shrinks to
+ * initials. */
+KIV_API kiv_blame_result kiv_blame(kiv_ctx* ctx, const char* label, const char* const* lines, int32_t line_count,
+                                   const int32_t* commit_of, const kiv_blame_commit* commits, int32_t commit_count,
+                                   const kiv_blame_options* options);
+/* Draw callback of one line; data is its kiv_blame_row_data. */
+KIV_API void kiv_blame_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* State destructor: frees the comment states (the state map calls it at eviction and
+ * when the context is destroyed). */
+KIV_API void kiv_blame_state_release(kiv_ctx* ctx, void* block);
+
+/* ---- Graph layout and graph view ---- */
+
+/* One node of the caller's graph. */
+typedef struct kiv_graph_node {
+    const char* label;  /* null shows as empty */
+    const char* detail; /* optional second line; null: none */
+    int32_t tone;       /* KIV_TONE_* of its dot; 0 a muted dot */
+} kiv_graph_node;
+
+/* A directed edge between node indices; self-loops and indices outside the nodes are
+ * left out. */
+typedef struct kiv_graph_edge {
+    int32_t from, to;
+} kiv_graph_edge;
+
+/* A laid-out node in graph units (one unit is one logical px at zoom 1). The first n
+ * records are the caller's nodes; those after them are the placeholder points that
+ * long edges pass through, one per layer they cross. */
+typedef struct kiv_graph_layout_node {
+    float x, y, w, h;
+    int32_t layer;
+} kiv_graph_layout_node;
+
+/* What the user did this frame; -1 for none. */
+typedef struct kiv_graph_view_result {
+    int32_t clicked;   /* node clicked (-1 also for a click on empty canvas) */
+    int32_t activated; /* node double-clicked or confirmed with Enter */
+    int32_t hovered;   /* node under the pointer */
+} kiv_graph_view_result;
+
+/* The graph view's per-id block: the layout, kept until the graph's texts, counts or
+ * edges change, and the view (pan, zoom, drag). */
+typedef struct kiv_graph_view_state {
+    uint8_t initialised;
+    uint8_t fit_pending;      /* set by every rebuild, cleared by the next fit */
+    int32_t own_selection;    /* the selection when the caller keeps none; -1 none */
+    uint32_t topology_hash;   /* over the counts, texts, edges and direction; never the tones */
+    int32_t node_count;       /* n */
+    int32_t total_count;      /* n plus the placeholders */
+    kiv_graph_layout_node* layout; /* total_count records, through the context's allocator */
+    int32_t edge_count;       /* valid edges */
+    int32_t* edge_from;       /* the edge block, through the context's allocator: from[], */
+    int32_t* edge_to;         /* to[], */
+    int32_t* edge_first;      /* the first placeholder of each edge in `chain`, */
+    int32_t* edge_dummies;    /* the number of placeholders of each edge, */
+    int32_t* chain;           /* and the placeholders' node indices, edge after edge */
+    float content_w, content_h; /* graph units */
+    uint8_t top_down;         /* the direction the layout was made for */
+    float pan_x, pan_y;       /* where graph unit 0 lies from the widget's corner, px */
+    float zoom;               /* px per graph unit, 0.2 .. 2.5 */
+    int32_t drag;             /* 0 idle, 1 pressed, 2 panning */
+    float press_x, press_y, last_x, last_y;
+    int32_t pressed_node;     /* under the pointer at the press; -1 empty canvas */
+    float focus_fade;         /* 0..1, follows the visible focus */
+} kiv_graph_view_state;
+
+/* The frame record the view hands its drawing, in the frame arena. */
+typedef struct kiv_graph_view_frame {
+    const kiv_graph_view_state* state;
+    const char* const* labels;  /* arena copies, "" for null */
+    const char* const* details; /* arena copies, null entries for none */
+    const int32_t* tones;
+    const uint8_t* marks;       /* 1 the focus node, 2 its neighbours, 0 others */
+    float pan_x, pan_y, zoom;
+    int32_t hovered, selected;
+    uint8_t empty;              /* no nodes */
+    float focus_fade;
+} kiv_graph_view_frame;
+
+/* Brings the state's layout up to date with the nodes and edges: rebuilt (and the view
+ * set to fit it) only when their texts, counts, edges or the direction change, kept
+ * otherwise. Ends the process when a block cannot be allocated. */
+KIV_API void kiv_graph_layout(kiv_ctx* ctx, kiv_graph_view_state* state, const kiv_graph_node* nodes, int32_t n,
+                              const kiv_graph_edge* edges, int32_t m, int top_down);
+/* State destructor: frees the layout and edge blocks and clears their pointers. */
+KIV_API void kiv_graph_view_state_free(kiv_ctx* ctx, void* block);
+/* A directed graph in layers, left to right or top down, in a panel (360 px high unless
+ * the options say otherwise): pan by dragging or the sideways wheel, zoom with the
+ * wheel about the pointer or = and -, F fits, arrows walk the graph, Enter activates,
+ * Escape clears the selection. Hovering a node highlights it and its neighbours and
+ * shows its detail as a tooltip. "No nodes" without nodes. Null arrays or negative
+ * counts are none; options may be null. */
+KIV_API kiv_graph_view_result kiv_graph_view(kiv_ctx* ctx, const char* label, const kiv_graph_node* nodes, int32_t n,
+                                             const kiv_graph_edge* edges, int32_t m,
+                                             const kiv_graph_view_options* options);
+/* One arrow-key step from `current`: along the layers it follows an edge (+1 out, -1
+ * in) to the end whose cross position is nearest; across it moves to the nearest node
+ * of the same layer. `current` itself when there is nowhere to go; 0 for an invalid
+ * current (-1 without nodes). */
+KIV_API int32_t kiv_graph_view_navigate(const kiv_graph_view_state* state, const kiv_graph_edge* edges, int32_t m,
+                                        int32_t current, int32_t dx, int32_t dy);
+/* Draw callback of the view's inner item; data is the canvas id (uintptr_t): registers
+ * the item's rectangle as that canvas's wheel region. */
+KIV_API void kiv_graph_view_register_canvas(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of the view's panel; data is its kiv_graph_view_frame. */
+KIV_API void kiv_graph_view_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Trace spans and the trace view's layout ---- */
 
