@@ -1,6 +1,7 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
-// view and the waterfall without data.
+// view, the waterfall, the keymap, the coverage table, the uptime panel and the
+// feature-flag console without data.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -66,4 +67,34 @@ int32_t kiv_adapt_waterfall(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, v
     const char* id = kiv_doc_node_id(node);
     kiv_waterfall(ctx, id[0] ? id : nullptr, nullptr, 0, (const kiv_waterfall_options*)props);
     return 0;
+}
+
+// No bindings and no category names: the filter segments without counts and plain
+// caps. A clicked key is the node's event.
+int32_t kiv_adapt_keymap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    return kiv_keymap(ctx, id ? id : "", nullptr, 0, (const kiv_keymap_options*)props).key > 0 ? 1 : 0;
+}
+
+// No files: the "All files" row with its muted bar and dashes.
+int32_t kiv_adapt_coverage(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    return kiv_coverage(ctx, id ? id : "", nullptr, 0, (const kiv_coverage_options*)props).file >= 0 ? 1 : 0;
+}
+
+// No services: an empty column.
+int32_t kiv_adapt_uptime(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    return kiv_uptime(ctx, id ? id : "", nullptr, 0, (const kiv_uptime_options*)props).service >= 0 ? 1 : 0;
+}
+
+// No flags, the label's options as the environments: the filter, the columns and "No flags".
+int32_t kiv_adapt_feature_flags(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    int32_t env_count = 0;
+    const char* const* envs = kiv_doc_node_options(node, &env_count);
+    return kiv_feature_flags(ctx, id ? id : "", nullptr, 0, envs, env_count, (const kiv_feature_flags_options*)props)
+                       .flag >= 0
+               ? 1
+               : 0;
 }
