@@ -210,6 +210,10 @@ kiv_keymap_geometry kiv_keymap_geometry_of(bool measured, float width, bool no_f
 // kiv_keymap_max_keys).
 int32_t kiv_keymap_build_keys(const kiv_keymap_geometry& g, bool no_function_row, kiv_keymap_cap* caps,
                               const kiv_keymap_key** keys);
+// The tooltip of key `code`: every binding of it, whatever its modifiers, one line each
+// (the modifier words held, in "Ctrl Win Alt Shift " order, the key's name, two spaces,
+// the action), cut at 511 bytes; an arena copy, or null when no binding names the key.
+const char* kiv_keymap_tooltip(kiv_ctx* ctx, const kiv_key_binding* bindings, int32_t count, int32_t code);
 
 // ---- Feature flags -------------------------------------------------------------------------
 

@@ -169,29 +169,6 @@ void keymap_append(char* out, int32_t* used, const char* text) {
     out[*used] = 0;
 }
 
-// Every binding of the key, whatever its modifiers, one line each: the modifier words
-// held ("Ctrl Win Alt Shift " order), the key's name, two spaces, the action.
-const char* keymap_tooltip(kiv_ctx* ctx, const kiv_key_binding* bindings, int32_t count, int32_t code) {
-    char text[kKeymapTooltipBytes];
-    text[0] = 0;
-    int32_t used = 0;
-    bool first = true;
-    for (int32_t i = 0; i < count; i++) {
-        const kiv_key_binding& b = bindings[i];
-        if ((int32_t)b.key != code) continue;
-        if (!first) keymap_append(text, &used, "\n");
-        first = false;
-        if (b.mods & KIV_MOD_CTRL) keymap_append(text, &used, "Ctrl ");
-        if (b.mods & KIV_MOD_SUPER) keymap_append(text, &used, "Win ");
-        if (b.mods & KIV_MOD_ALT) keymap_append(text, &used, "Alt ");
-        if (b.mods & KIV_MOD_SHIFT) keymap_append(text, &used, "Shift ");
-        keymap_append(text, &used, kiv_key_name((int32_t)b.key));
-        keymap_append(text, &used, "  ");
-        keymap_append(text, &used, keymap_or_empty(b.action));
-    }
-    return used > 0 ? kiv_arena_strdup(ctx, text) : nullptr;
-}
-
 // The filter segments, with the number of bindings under each.
 void push_filter(kiv_ctx* ctx, const kiv_key_binding* bindings, int32_t count, int32_t* filter) {
     const char* labels[5];
@@ -281,6 +258,27 @@ void style_caps(kiv_ctx* ctx, kiv_keymap_cap* caps, const kiv_keymap_key** keys,
 
 } // namespace
 
+const char* kiv_keymap_tooltip(kiv_ctx* ctx, const kiv_key_binding* bindings, int32_t count, int32_t code) {
+    char text[kKeymapTooltipBytes];
+    text[0] = 0;
+    int32_t used = 0;
+    bool first = true;
+    for (int32_t i = 0; i < count; i++) {
+        const kiv_key_binding& b = bindings[i];
+        if ((int32_t)b.key != code) continue;
+        if (!first) keymap_append(text, &used, "\n");
+        first = false;
+        if (b.mods & KIV_MOD_CTRL) keymap_append(text, &used, "Ctrl ");
+        if (b.mods & KIV_MOD_SUPER) keymap_append(text, &used, "Win ");
+        if (b.mods & KIV_MOD_ALT) keymap_append(text, &used, "Alt ");
+        if (b.mods & KIV_MOD_SHIFT) keymap_append(text, &used, "Shift ");
+        keymap_append(text, &used, kiv_key_name((int32_t)b.key));
+        keymap_append(text, &used, "  ");
+        keymap_append(text, &used, keymap_or_empty(b.action));
+    }
+    return used > 0 ? kiv_arena_strdup(ctx, text) : nullptr;
+}
+
 extern "C" {
 
 kiv_keymap_result kiv_keymap(kiv_ctx* ctx, const char* label, const kiv_key_binding* bindings, int32_t count,
@@ -339,7 +337,7 @@ kiv_keymap_result kiv_keymap(kiv_ctx* ctx, const char* label, const kiv_key_bind
     if (hovered >= 0) {
         const int32_t code = keys[hovered]->key;
         if (in.clicked) result.key = code;
-        const char* tip = code != 0 && count > 0 ? keymap_tooltip(ctx, bindings, count, code) : nullptr;
+        const char* tip = code != 0 && count > 0 ? kiv_keymap_tooltip(ctx, bindings, count, code) : nullptr;
         if (tip && kiv_kit_active(ctx) == 0) {
             const uint32_t tip_id = keyboard_id ^ ((uint32_t)(hovered + 1) * kiv_salt_keymap_tooltip_step);
             const kiv_keymap_cap& c = caps[hovered];
