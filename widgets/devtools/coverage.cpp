@@ -110,8 +110,11 @@ void push_header(kiv_ctx* ctx, CoverageFrame& f) {
 bool coverage_keys(kiv_ctx* ctx, CoverageFrame& f) {
     kiv_coverage_state* st = f.st;
     const int32_t before = st->selected;
-    if (kiv_kit_key_take(ctx, KIV_KEY_DOWN) > 0) st->selected = kiv_clampi(st->selected + 1, 0, st->row_count - 1);
-    if (kiv_kit_key_take(ctx, KIV_KEY_UP) > 0) st->selected = kiv_clampi(st->selected - 1, 0, st->row_count - 1);
+    // Every press counts: keys typed faster than the frames still move row by row.
+    for (int32_t n = kiv_kit_key_take(ctx, KIV_KEY_DOWN); n > 0; n--)
+        st->selected = kiv_clampi(st->selected + 1, 0, st->row_count - 1);
+    for (int32_t n = kiv_kit_key_take(ctx, KIV_KEY_UP); n > 0; n--)
+        st->selected = kiv_clampi(st->selected - 1, 0, st->row_count - 1);
     const bool right = kiv_kit_key_take(ctx, KIV_KEY_RIGHT) > 0, left = kiv_kit_key_take(ctx, KIV_KEY_LEFT) > 0;
     const bool enter = kiv_kit_key_take(ctx, KIV_KEY_ENTER) > 0;
     if (st->selected >= 0 && st->selected < st->row_count) {
