@@ -105,7 +105,7 @@ void uptime_card(kiv_ctx* ctx) {
     if (!p.filled) {
         for (int32_t s = 0; s < 4; s++) {
             for (int32_t d = 0; d < 90; d++) {
-                float v = 1.0f - 0.0004f * (float)((d * 7 + s * 13) % 5);
+                float v = (d * 7 + s * 13) % 9 == 0 ? 0.9995f : 1.0f;
                 if ((d * 31 + s * 17) % 23 == 0) v = 0.993f;
                 if ((d * 11 + s * 5) % 41 == 0) v = 0.962f;
                 if (s == 2 && (d == 61 || d == 62)) v = 0.71f;

@@ -280,8 +280,9 @@ kiv_coverage_result kiv_coverage(kiv_ctx* ctx, const char* label, const kiv_cove
     if (f.focused && !kiv_kit_text_field_focused(ctx) && st->row_count > 0) reveal = coverage_keys(ctx, f);
     refresh_rows(ctx, st); // a sort or a fold from the header or the keys shows at once
 
-    const int32_t list = kiv_kit_box_open(ctx, f.list_id, {.width = kiv_grow, .height = kiv_grow, .flags = KIV_ITEM_HIT});
-    kiv_item_focus_ring(ctx, list, in.focus_visible ? 1.0f : 0.0f);
+    kiv_kit_box_open(ctx, f.list_id, {.width = kiv_grow, .height = kiv_grow, .flags = KIV_ITEM_HIT});
+    // The ring goes round the whole table: the outer box clips what lies outside the list.
+    kiv_item_focus_ring(ctx, outer, in.focus_visible ? 1.0f : 0.0f);
     if (reveal && st->selected >= 0) kiv_devtools_list_reveal(ctx, st->selected, kCoverageRowHeight, kCoverageFirstView, true);
     f.fills = kiv_devtools_row_fills_get(ctx);
     int32_t first = 0, last = 0;

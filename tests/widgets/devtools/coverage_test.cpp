@@ -433,3 +433,35 @@ TEST(Coverage, TooltipSumsInSixtyFourBits) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Coverage, FocusRingWhenTheKeysCame) {
+    Table t;
+    t.add("src/a.c", 10, 5);
+    t.frames(2);
+    const kiv_color ring = kiv_palette_get(t.ctx(), KIV_PAL_FOCUS_RING);
+    auto ring_drawn = [&](const kiv_draw_data* dd) {
+        for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(dd))
+            if (q.mode == 1 && (q.border & 0x00FFFFFFu) == (ring & 0x00FFFFFFu) && q.w > 100.0f) return true;
+        return false;
+    };
+    // A click gives the list the focus without the ring; an arrow key shows it, round
+    // the whole table.
+    t.click(t.row(2));
+    EXPECT_TRUE(kiv_kit_has_focus(t.ctx(), t.list()));
+    EXPECT_FALSE(ring_drawn(t.frame()));
+    t.ui.key(KIV_KEY_DOWN);
+    t.frame();
+    const kiv_draw_data* dd = nullptr;
+    for (int i = 0; i < 3; i++) dd = t.frame();
+    EXPECT_TRUE(ring_drawn(dd));
+    const kiv_rect outer = kiv_state_rect(t.ctx(), t.id());
+    bool around = false;
+    for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(dd))
+        if (q.mode == 1 && (q.border & 0x00FFFFFFu) == (ring & 0x00FFFFFFu))
+            around = around || (q.x < outer.x && q.x + q.w > outer.x + outer.w);
+    EXPECT_TRUE(around);
+}
+
+} // namespace
