@@ -1,7 +1,8 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
-// view, the waterfall, the keymap, the coverage table, the uptime panel and the
-// feature-flag console without data.
+// view, the waterfall, the problems panel, the test explorer, the stack trace, the
+// keymap, the coverage table, the uptime panel and the feature-flag console without
+// data, and the request bar and response status over the bound values.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -66,6 +67,42 @@ int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* s
 int32_t kiv_adapt_waterfall(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const char* id = kiv_doc_node_id(node);
     kiv_waterfall(ctx, id[0] ? id : nullptr, nullptr, 0, (const kiv_waterfall_options*)props);
+    return 0;
+}
+
+// No problems and no tests: each shows its toolbar and its empty state. The arrays are
+// the node's scratch blocks, read for none of their entries.
+int32_t kiv_adapt_problems(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* problems = (const kiv_problem*)kiv_doc_scratch(ctx, store, node, 48);
+    kiv_problems(ctx, kiv_doc_node_id(node), problems, 0, (const kiv_problems_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_test_explorer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const auto* tests = (const kiv_test_case*)kiv_doc_scratch(ctx, store, node, 32);
+    kiv_test_explorer(ctx, kiv_doc_node_id(node), tests, 0, (const kiv_test_explorer_options*)props);
+    return 0;
+}
+
+// The method is the bound int and the URL the bound text; the result stays with the
+// widget, so the host reads edits in the bound values and the node reports no event.
+int32_t kiv_adapt_request_bar(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text url = kiv_doc_bound_text_of(ctx, store, node);
+    const int32_t capacity = url.buffer && url.capacity > 0 ? url.capacity : 0;
+    kiv_request_bar(ctx, kiv_doc_node_id(node), kiv_doc_bound_int(ctx, store, node), url.buffer, (size_t)capacity,
+                    (const kiv_request_bar_options*)props);
+    return 0;
+}
+
+// No request yet: "No response", the node's "seconds" and 0 bytes.
+int32_t kiv_adapt_response_status(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
+    kiv_response_status(ctx, 0, (double)kiv_doc_node_number(node, "seconds"), 0.0);
+    return 0;
+}
+
+// No frames: the title and message over "No frames".
+int32_t kiv_adapt_stack_trace(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_stack_trace(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_stack_trace_options*)props);
     return 0;
 }
 

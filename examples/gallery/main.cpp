@@ -62,7 +62,7 @@ constexpr GalleryPage kPages[] = {
      page_chat},
     {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead image viewer zoom pan",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer",
      page_devtools},
     {"devpanels", "Developer panels",
      "keymap shortcuts keyboard bindings conflicts coverage tree table percent lines branches uptime status page "

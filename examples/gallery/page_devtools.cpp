@@ -8,8 +8,13 @@
 // a request's trace with markers and links (the wheel zooms or scrolls, Ctrl+wheel
 // zooms, drag to pan, Shift-drag to measure, click a label to fold its track; the
 // arrows walk the spans, Enter and double-click zoom to one, F to everything, Esc),
-// and a page load's network waterfall (click or use the arrow keys, Home and End;
-// hover a bar for its timings; double-click or Enter opens a request).
+// a page load's network waterfall (click or use the arrow keys, Home and End;
+// hover a bar for its timings; double-click or Enter opens a request), an HTTP client
+// (pick a method, edit the URL, Enter or Send starts a pretend request that Cancel
+// stops), a crash's stack trace (click a frame or a library run, Enter or Space on a
+// focused row; the copy button copies the trace), and a build's problems and a test
+// run, each also right to left (toggle severities or statuses, type a filter; Left and
+// Right fold a file or suite, Enter or a double click opens).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -29,6 +34,9 @@ struct Devtools {
     char opened[64] = "";   // the commit opened last
     int32_t request = -1;   // the selected request
     char request_opened[96] = "";
+    char problem_opened[160] = ""; // the problem or test opened last
+    char test_note[96] = "";
+    bool problems_rtl = false, tests_rtl = false;
 };
 
 Devtools devtools;
@@ -278,6 +286,143 @@ void waterfall_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// Either panel can be shown right to left: Left and Right then swap what they fold.
+void open_direction_box(kiv_ctx* ctx, bool rtl) {
+    const int32_t box = kiv_item_push(ctx, 0);
+    kiv_item* it = kiv_item_at(ctx, box);
+    it->width = grow();
+    it->text_direction = rtl ? KIV_DIRECTION_RTL : KIV_DIRECTION_INHERIT;
+    kiv_item_parent_push(ctx, box);
+}
+
+// A compiler's and a linter's findings across three files and one without a file.
+void problems_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    static const kiv_problem problems[] = {
+        {0, "use of undeclared identifier 'cart_total'", "src/checkout.c", 42, 13, "clang", "E0425"},
+        {1, "unused variable 'discount'", "src/checkout.c", 57, 9, "clang", "-Wunused"},
+        {3, "prefer 'const' for a value never changed", "src/checkout.c", 88, 5, "lint", "prefer-const"},
+        {0, "expected ';' after expression", "src/cart.c", 12, 30, "clang", nullptr},
+        {1, "implicit conversion loses precision", "src/cart.c", 19, 18, "clang", "-Wconversion"},
+        {2, "function 'cart_reset' could be static", "src/cart.c", 140, 1, "lint", nullptr},
+        {1, "deprecated: 'strcpy' is unsafe", "src/legacy/strings.c", 8, 3, "clang", "-Wdeprecated"},
+        {2, "build cache was cold", nullptr, 0, 0, "make", nullptr},
+    };
+    open_card(ctx, "Problems", grow());
+    kiv_switch(ctx, "Right to left##problems", &d.problems_rtl, nullptr);
+    open_direction_box(ctx, d.problems_rtl);
+    kiv_problems_options o{};
+    o.height = 300.0f;
+    const kiv_problems_result r = kiv_problems(ctx, "build problems", problems, 8, &o);
+    kiv_item_close(ctx);
+    if (r.activated >= 0) {
+        const kiv_problem& p = problems[r.activated];
+        snprintf(d.problem_opened, sizeof d.problem_opened, "Opened %s:%d: %s", p.file ? p.file : "(no file)",
+                 (int)p.line, p.message);
+    }
+    caption(ctx, d.problem_opened[0] ? d.problem_opened : "Double-click a problem or press Enter to open it.");
+    kiv_item_close(ctx);
+}
+
+// A unit-test run: two suites with a nested one, a failure with its message, a skip and
+// a test still running.
+void tests_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    static const kiv_test_case tests[] = {
+        {"checkout", 0, 0, 0, nullptr},
+        {"adds items", 1, KIV_TEST_PASSED, 0.004f, nullptr},
+        {"applies a coupon", 1, KIV_TEST_FAILED, 0.012f, "expected 90.00, got 100.00\n  at checkout_test.c:31"},
+        {"totals", 1, 0, 0, nullptr},
+        {"rounds half to even", 2, KIV_TEST_PASSED, 0.001f, nullptr},
+        {"sums taxes", 2, KIV_TEST_PASSED, 1.7f, nullptr},
+        {"cart", 0, 0, 0, nullptr},
+        {"empties", 1, KIV_TEST_PASSED, 0.002f, nullptr},
+        {"syncs with the server", 1, KIV_TEST_SKIPPED, 0, nullptr},
+        {"keeps items across sessions", 1, KIV_TEST_RUNNING, 0, nullptr},
+    };
+    open_card(ctx, "Test explorer", grow());
+    kiv_switch(ctx, "Right to left##tests", &d.tests_rtl, nullptr);
+    open_direction_box(ctx, d.tests_rtl);
+    kiv_test_explorer_options o{};
+    o.height = 300.0f;
+    const kiv_test_explorer_result r = kiv_test_explorer(ctx, "unit tests", tests, 10, &o);
+    kiv_item_close(ctx);
+    if (r.run_all)
+        snprintf(d.test_note, sizeof d.test_note, "Running all %d tests", (int)r.total);
+    else if (r.run_index >= 0)
+        snprintf(d.test_note, sizeof d.test_note, "Running %s", tests[r.run_index].name);
+    else if (r.activated >= 0)
+        snprintf(d.test_note, sizeof d.test_note, "Opened %s", tests[r.activated].name);
+    caption(ctx, d.test_note[0] ? d.test_note : "Hover a row for its run button; double-click a test to open it.");
+    kiv_item_close(ctx);
+}
+
+// A pretend HTTP client: Send "runs" the request for a second and a half, then shows
+// a response whose status follows the method.
+struct GalleryClient {
+    int32_t method = 0;
+    char url[256] = "https://api.example.com/v1/users/42";
+    double started = -1.0; // context time of the running request, -1 none
+    int32_t status = 0;
+    double seconds = -1.0, bytes = -1.0;
+};
+
+GalleryClient gallery_client;
+
+void http_card(kiv_ctx* ctx) {
+    GalleryClient& c = gallery_client;
+    open_card(ctx, "HTTP client", grow());
+    const double now = kiv_ctx_time(ctx);
+    kiv_request_bar_options o{};
+    o.loading = c.started >= 0.0 ? 1 : 0;
+    const kiv_request_bar_result r = kiv_request_bar(ctx, "client", &c.method, c.url, sizeof c.url, &o);
+    if (r.send) c.started = now;
+    if (r.cancel) {
+        c.started = -1.0;
+        c.status = 0;
+        c.seconds = c.bytes = -1.0;
+    }
+    if (c.started >= 0.0 && now - c.started >= 1.5) {
+        static const int32_t statuses[7] = {200, 201, 204, 422, 404, 304, 418};
+        c.status = statuses[c.method];
+        c.seconds = now - c.started;
+        c.bytes = c.status == 204 || c.status == 304 ? 0.0 : 1536.0 * (c.method + 1);
+        c.started = -1.0;
+    }
+    if (c.started >= 0.0) kiv_ctx_request_wake(ctx, (float)(c.started + 1.5 - now));
+    kiv_response_status(ctx, c.status, c.seconds, c.bytes);
+    caption(ctx, o.loading ? "Waiting for the response..." : "Press Enter or Send; the status follows the method.");
+    kiv_item_close(ctx);
+}
+
+void stack_card(kiv_ctx* ctx) {
+    static const char* const source[] = {
+        "function total(cart) {",
+        "  // Sum the line prices.",
+        "  return cart.items.reduce((sum, item) => sum + item.price, 0);",
+        "}",
+        "",
+    };
+    static const char* const handler[] = {"app.post('/checkout', (req, res) => {", "  const t = total(req.body.cart);",
+                                          "  res.json({ total: t });"};
+    static const kiv_stack_frame frames[] = {
+        {"total", "src/cart/total.js", 3, 21, 0, source, 5, 1},
+        {"<anonymous>", "src/routes/checkout.js", 2, 13, 0, handler, 3, 1},
+        {"Layer.handle", "node_modules/express/lib/router/layer.js", 95, 5, 1, nullptr, 0, 0},
+        {"next", "node_modules/express/lib/router/route.js", 149, 13, 1, nullptr, 0, 0},
+        {"Route.dispatch", "node_modules/express/lib/router/route.js", 119, 3, 1, nullptr, 0, 0},
+        {"handleRequest", "src/server.js", 41, 9, 0, nullptr, 0, 0},
+        {"processTicksAndRejections", "node:internal/process/task_queues", 95, 5, 1, nullptr, 0, 0},
+    };
+    open_card(ctx, "Stack trace", grow());
+    kiv_stack_trace_options o{};
+    o.title = "TypeError";
+    o.message = "Cannot read properties of undefined (reading 'reduce')";
+    o.lang = "js";
+    kiv_stack_trace(ctx, "crash", frames, 7, &o);
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_devtools(kiv_ctx* ctx, Gallery*) {
@@ -290,4 +435,10 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     history_card(ctx);
     trace_card(ctx);
     waterfall_card(ctx);
+    http_card(ctx);
+    stack_card(ctx);
+    open_cards(ctx);
+    problems_card(ctx);
+    tests_card(ctx);
+    kiv_item_close(ctx);
 }

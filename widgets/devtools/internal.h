@@ -16,6 +16,13 @@ kiv_devtools_row_fills kiv_devtools_row_fills_get(kiv_ctx* ctx);
 // to show the row (a view of `first_view` px before one was measured); `at_once` moves
 // the offset with it instead of letting the list glide there.
 void kiv_devtools_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float first_view, bool at_once);
+// The same keeping one more row of margin below the row.
+void kiv_devtools_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view);
+
+// A problem file's group key: FNV-1a of the name from 0x811c06ce, then the id finaliser.
+uint32_t kiv_problems_group_key(const char* name);
+// A test outline entry's group key, which mixes its position with its name.
+uint32_t kiv_test_group_key(const kiv_test_case* tests, int32_t i);
 // The centred, muted message of a list with no rows.
 void kiv_devtools_list_empty(kiv_ctx* ctx, const char* text);
 

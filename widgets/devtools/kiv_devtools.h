@@ -7,6 +7,8 @@
 #include "kiv.h"
 /* Time rulers and span bars, which the trace view draws with. */
 #include "../data/kiv_data.h"
+/* The syntax palette of the stack trace's source snippets. */
+#include "../textviews/kiv_textviews.h"
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_devtools_options.h"
 
@@ -816,6 +818,258 @@ KIV_API kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, cons
 /* A byte count in decimal units, in the frame arena: "999 bytes", "1.5 KB", "15 KB",
  * "2.5 MB"; TB is the last unit however large ("2000 TB"). Null for a null context. */
 KIV_API char* kiv_format_bytes(kiv_ctx* ctx, double bytes);
+
+/* ---- Problems ---- */
+
+/* One diagnostic. Severities below 0 count as errors, above 3 as hints. */
+typedef struct kiv_problem {
+    int32_t severity;    /* 0 error, 1 warning, 2 info, 3 hint */
+    const char* message; /* "" when null */
+    const char* file;    /* null or empty: grouped under "No file" */
+    int32_t line;        /* 1-based; <= 0: no position */
+    int32_t column;      /* 1-based; <= 0: none */
+    const char* source;  /* the tool that reported it, may be null */
+    const char* code;    /* its rule or error code, may be null */
+} kiv_problem;
+
+/* What the panel shows and what the user did this frame. */
+typedef struct kiv_problems_result {
+    int32_t selected;  /* the selected problem; -1 for none or a file header */
+    int32_t activated; /* double-clicked or confirmed with Enter this frame; -1 none */
+    int32_t shown;     /* problems passing the severity toggles and the filter */
+} kiv_problems_result;
+
+/* Files collapsed at once, at most. */
+enum { KIV_PROBLEMS_MAX_COLLAPSED = 64 };
+
+/* The problems panel's per-id block. */
+typedef struct kiv_problems_state {
+    uint8_t initialised;
+    uint8_t show[4];          /* severity toggles: error, warning, info, hint */
+    char filter[96];          /* the filter field's text */
+    int32_t selected;         /* the selected problem, -1 none */
+    uint32_t selected_group;  /* with no problem selected: the selected header's file key (0 none) */
+    uint32_t collapsed[KIV_PROBLEMS_MAX_COLLAPSED]; /* file keys of collapsed files */
+    int32_t collapsed_count;
+    uint8_t reveal;           /* scroll the selection into view in this frame */
+    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
+} kiv_problems_state;
+
+/* Diagnostics grouped by file under collapsible headers, with severity toggles that
+ * count every problem and a filter (ASCII letters without case). Left and Right
+ * collapse and expand a file, swapped right to left. Options may be null. */
+KIV_API kiv_problems_result kiv_problems(kiv_ctx* ctx, const char* label, const kiv_problem* problems, int32_t count,
+                                         const kiv_problems_options* options);
+/* A draw callback that writes the item's resolved right-to-left flag (0 or 1) into
+ * the byte `data` points to, for a widget to read in its next frame. */
+KIV_API void kiv_item_rtl_probe(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Test explorer ---- */
+
+/* A test's status; a suite's is derived from its tests. */
+enum {
+    KIV_TEST_PENDING = 0,
+    KIV_TEST_RUNNING = 1,
+    KIV_TEST_PASSED = 2,
+    KIV_TEST_FAILED = 3,
+    KIV_TEST_SKIPPED = 4,
+    KIV_TEST_CANCELED = 5
+};
+
+/* One entry of the outline: a suite when the next entry is deeper, else a test. */
+typedef struct kiv_test_case {
+    const char* name;    /* "" when null */
+    int32_t depth;       /* outline depth */
+    int32_t status;      /* KIV_TEST_*; read for tests only */
+    float duration;      /* seconds; read for tests only */
+    const char* message; /* failure text; null or empty: none */
+} kiv_test_case;
+
+/* What the explorer shows and what the user asked for this frame. The four counts
+ * cover every test, whatever the toggles and the filter show. */
+typedef struct kiv_test_explorer_result {
+    int32_t selected;  /* the selected entry, -1 none */
+    int32_t activated; /* Enter on the selection or a double click on a test; -1 none */
+    int32_t run_index; /* entry whose run button was clicked; -1 none */
+    uint8_t run_all;   /* "Run all" was clicked */
+    int32_t passed, failed, skipped, total;
+} kiv_test_explorer_result;
+
+/* Suites collapsed at once, at most. */
+enum { KIV_TESTS_MAX_COLLAPSED = 64 };
+
+/* The explorer's per-id block. */
+typedef struct kiv_test_explorer_state {
+    uint8_t initialised;
+    uint8_t show[3];          /* status toggles: passed, failed, skipped */
+    char filter[96];          /* the filter field's text */
+    int32_t selected;         /* the selected entry, -1 none */
+    uint32_t collapsed[KIV_TESTS_MAX_COLLAPSED]; /* group keys of collapsed suites */
+    int32_t collapsed_count;
+    uint8_t reveal;           /* scroll the selection into view in this frame */
+    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
+} kiv_test_explorer_state;
+
+/* One entry's aggregates for a frame. */
+typedef struct kiv_test_node {
+    int32_t passed, failed, skipped, running, pending; /* tests below a suite by status */
+    int32_t visible; /* a suite: its tests passing the toggles and the filter; a test: 1 when it does */
+    float duration;  /* a suite: the non-negative durations of all its tests */
+    uint8_t group;   /* the entry is a suite */
+} kiv_test_node;
+
+/* The outline's aggregates and display rows (an entry index, or ~index for the message
+ * row under a failed test). `nodes` holds count records and `display` 2 x count. */
+typedef struct kiv_test_tree {
+    const kiv_test_case* tests;
+    int32_t count;
+    const uint8_t* show;       /* the three toggles; null shows every status */
+    const char* filter;        /* null or "" filters nothing */
+    const uint32_t* collapsed; /* group keys of collapsed suites */
+    int32_t collapsed_count;
+    kiv_test_node* nodes;      /* out */
+    int32_t* display;          /* out */
+    int32_t display_count;     /* out */
+    kiv_test_explorer_result* result; /* out: the four counts; may be null */
+} kiv_test_tree;
+
+/* Fills the nodes, the display rows and the result's counts from the outline, the
+ * toggles, the filter (ASCII letters without case, on test names) and the collapsed
+ * suites, in one pass over the entries. */
+KIV_API void kiv_test_tree_build(kiv_test_tree* tree);
+/* A test outline with suite aggregates, status toggles, a name filter, run buttons and
+ * a message row under each failed test. Left and Right collapse and expand, swapped
+ * right to left. Options may be null. */
+KIV_API kiv_test_explorer_result kiv_test_explorer(kiv_ctx* ctx, const char* label, const kiv_test_case* tests,
+                                                   int32_t count, const kiv_test_explorer_options* options);
+
+/* ---- Request bar and response status ---- */
+
+/* What the request bar reported this frame; each 0 or 1. */
+typedef struct kiv_request_bar_result {
+    uint8_t send;    /* Send clicked, or Enter in a non-empty URL, while not loading */
+    uint8_t cancel;  /* Cancel clicked while loading */
+    uint8_t changed; /* the method or the URL changed */
+} kiv_request_bar_result;
+
+/* One row of a method select (GET ... OPTIONS), a URL field over the caller's buffer
+ * and a Send button that reads Cancel while `loading`; icon-only below 420 px. A
+ * method index outside 0..6 is reset to 0 (a null pointer reads as GET). Nothing is
+ * built for a null URL or a capacity of 0. Options may be null. */
+KIV_API kiv_request_bar_result kiv_request_bar(kiv_ctx* ctx, const char* label, int32_t* method, char* url,
+                                               size_t capacity, const kiv_request_bar_options* options);
+/* One wrapping row: the status badge ("No response" for 0 or less, else the code and
+ * its reason phrase) toned by the code's class, the time ("%.0f ms" below a second,
+ * "%.2f s" from one) unless negative, and the size in decimal units unless negative. */
+KIV_API void kiv_response_status(kiv_ctx* ctx, int32_t status, double seconds, double bytes);
+
+/* ---- API explorer ---- */
+
+/* One parameter of an endpoint. Null texts show as empty. */
+typedef struct kiv_api_param {
+    const char* name;
+    const char* type;     /* after the location in the detail text */
+    const char* location; /* "path", "query", "body"... */
+    uint8_t required;     /* a red "*" after the name */
+    const char* description;
+} kiv_api_param;
+
+/* One endpoint of the caller's array, read every frame. */
+typedef struct kiv_api_endpoint {
+    const char* method;  /* its first seven bytes shown upper-cased; null shows "?" */
+    const char* path;    /* "{...}" segments are drawn as parameters */
+    const char* summary; /* may be null */
+    const char* group;   /* null or empty: "Other" */
+    uint8_t deprecated;  /* a "Deprecated" badge and the path struck through */
+    const kiv_api_param* params;
+    int32_t param_count;
+} kiv_api_endpoint;
+
+/* The selection after this frame (-1 none) and the endpoint whose "Try it" was
+ * clicked this frame (-1 none). */
+typedef struct kiv_api_explorer_result {
+    int32_t selected;
+    int32_t try_it;
+} kiv_api_explorer_result;
+
+/* The explorer's block under its id XOR 0xa91e. Expanded flags follow the array
+ * positions; collapsed groups are kept by the hash of their names. */
+typedef struct kiv_api_explorer_state {
+    uint8_t initialised;
+    char filter[96];
+    int32_t own_selection;   /* when the options name no selection; -1 none */
+    uint8_t expanded[512];   /* details open, per endpoint index 0..511 */
+    uint32_t collapsed[32];
+    int32_t collapsed_count;
+    uint8_t scroll_pending;  /* keys moved the selection: bring its row into view */
+} kiv_api_explorer_state;
+
+/* What a path item draws (frame arena). */
+typedef struct kiv_api_path_data {
+    const char* path;
+    float size;
+    kiv_color color;
+    kiv_color param_color;
+    uint8_t deprecated;
+} kiv_api_path_data;
+
+/* A filter field over a bordered list of endpoints grouped under collapsible headers
+ * (groups in the order they first occur); a click or Enter opens an endpoint's
+ * parameters and its "Try it" button. Narrower layout below 520 px. A null array or a
+ * negative count shows "No endpoints"; options may be null. */
+KIV_API kiv_api_explorer_result kiv_api_explorer(kiv_ctx* ctx, const char* label, const kiv_api_endpoint* endpoints,
+                                                 int32_t count, const kiv_api_explorer_options* options);
+/* Draw callback of a path item; data is its kiv_api_path_data. */
+KIV_API void kiv_api_path_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Stack trace ---- */
+
+/* One frame of the caller's trace, innermost first. */
+typedef struct kiv_stack_frame {
+    const char* function;     /* null or empty shows "<anonymous>" */
+    const char* file;         /* may be null */
+    int32_t line;             /* 0 or less: none */
+    int32_t column;           /* 0 or less: none */
+    uint8_t library;          /* library code: folded into runs */
+    const char* const* lines; /* source lines around the frame, may be null */
+    int32_t line_count;
+    int32_t first_line;       /* number of lines[0] */
+} kiv_stack_frame;
+
+/* The trace's block under its id XOR 0x57ac: which snippets and library runs are
+ * open, for the trace whose frame count and names hash to `signature`. */
+typedef struct kiv_stack_trace_state {
+    uint8_t initialised;
+    uint32_t signature;
+    uint8_t frame_open[256]; /* per frame index */
+    uint8_t run_open[256];   /* per index of a run's first frame */
+} kiv_stack_trace_state;
+
+/* What a snippet item draws (frame arena): a copy of the frame, whose lines are the
+ * caller's and must stay until the frame ends. */
+typedef struct kiv_stack_snippet_data {
+    const kiv_stack_frame* frame;
+    const char* lang;
+    float size;
+    float line_height;
+    kiv_syntax_palette palette;
+    kiv_color gutter;
+    kiv_color highlight;
+} kiv_stack_snippet_data;
+
+/* The error's title and message with a button that copies the whole trace, then a row
+ * per frame; runs of library frames fold into one row, and a frame with source lines
+ * opens a snippet with the failing line marked. The index of the frame row activated
+ * this frame, else -1. A null array or a negative count shows "No frames"; options
+ * may be null. Narrower locations (file base names) below 480 px. */
+KIV_API int32_t kiv_stack_trace(kiv_ctx* ctx, const char* label, const kiv_stack_frame* frames, int32_t count,
+                                const kiv_stack_trace_options* options);
+/* One frame row (and its snippet when open); writes the index into *activated when the
+ * row is clicked or takes Enter or Space. */
+KIV_API void kiv_stack_frame_row(kiv_ctx* ctx, kiv_stack_trace_state* state, const kiv_stack_frame* frame,
+                                 int32_t index, const char* lang, int compact, int32_t* activated);
+/* Draw callback of a snippet; data is its kiv_stack_snippet_data. */
+KIV_API void kiv_stack_snippet_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Small helpers of the developer panels ---- */
 

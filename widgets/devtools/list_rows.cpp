@@ -25,6 +25,16 @@ void kiv_devtools_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float
     if (at_once) s->offset_y = s->target_y;
 }
 
+void kiv_devtools_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view) {
+    kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, kiv_id_hash(ctx, "rows"));
+    const float view = s->view_h > 0.0f ? s->view_h : first_view;
+    const float top = (float)row * row_height;
+    if (s->target_y > top)
+        s->target_y = top;
+    else if (top + 2.0f * row_height > s->target_y + view)
+        s->target_y = top + 2.0f * row_height - view;
+}
+
 void kiv_devtools_list_empty(kiv_ctx* ctx, const char* text) {
     kiv_kit_box_open(ctx, 0,
                      {.align = KIV_ALIGN_CENTER, .justify = KIV_JUSTIFY_CENTER, .width = kiv_grow, .height = kiv_grow});
