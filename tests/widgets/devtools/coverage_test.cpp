@@ -16,13 +16,13 @@ namespace {
 
 using kivtest::Ui;
 
-struct Table {
+struct CoverageTable {
     Ui ui;
     std::vector<std::string> paths;
     std::vector<kiv_coverage_file> files;
     kiv_coverage_options o{};
     kiv_coverage_result result{};
-    explicit Table(float width = 900.0f, float height = 700.0f) {
+    explicit CoverageTable(float width = 900.0f, float height = 700.0f) {
         kiv_ctx_set_display(ui.ctx(), width, height, 1.0f);
         kiv_anim_set_off(ui.ctx(), 1);
     }
@@ -71,7 +71,7 @@ struct Table {
 };
 
 // The tree as "depth name" lines in node order, a '/' after directories.
-std::vector<std::string> tree_of(const kiv_coverage_state& st) {
+std::vector<std::string> coverage_tree_of(const kiv_coverage_state& st) {
     std::vector<std::string> out;
     for (int32_t i = 0; i < st.count; i++) {
         const kiv_coverage_node& n = st.nodes[i];
@@ -98,7 +98,7 @@ TEST(Coverage, PathsBecomeTheTree) {
         for (const char* p : c.paths) files.push_back({p, 1, 1, 0, 0, 0, 0});
         kiv_coverage_state st{};
         ui.frame([&] { kiv_coverage_build(ui.ctx(), &st, files.data(), (int32_t)files.size()); });
-        EXPECT_EQ(tree_of(st), c.tree) << c.paths.size();
+        EXPECT_EQ(coverage_tree_of(st), c.tree) << c.paths.size();
         EXPECT_EQ(st.nodes[0].lines_total, (int64_t)c.paths.size());
         kiv_coverage_state_release(ui.ctx(), &st);
         EXPECT_EQ(st.nodes, nullptr);
@@ -107,7 +107,7 @@ TEST(Coverage, PathsBecomeTheTree) {
 }
 
 TEST(Coverage, SumsAndFigures) {
-    Table t;
+    CoverageTable t;
     t.add("a.c", 1000, 499, 4, 3);
     t.add("b.c", 1000, 500);
     t.add("c.c", 1000, 800);
@@ -145,7 +145,7 @@ TEST(Coverage, SumsAndFigures) {
 }
 
 TEST(Coverage, NoFilesShowsTheRootAlone) {
-    Table t;
+    CoverageTable t;
     t.frames(2);
     EXPECT_EQ(t.shown(), std::vector<std::string>{"All files"});
     EXPECT_EQ(t.result.percent, 0.0f);
@@ -160,19 +160,19 @@ TEST(Coverage, DefaultHeights) {
         float height;
     } cases[] = {{0, 64.0f}, {3, 184.0f}, {40, 360.0f}};
     for (const Case& c : cases) {
-        Table t;
+        CoverageTable t;
         for (int32_t i = 0; i < c.files; i++) t.add("d/f" + std::to_string(i), 10, 5);
         t.frames(2);
         EXPECT_EQ(kiv_state_rect(t.ctx(), t.id()).h, c.height) << c.files;
     }
-    Table fixed;
+    CoverageTable fixed;
     fixed.o.height = 250.0f;
     fixed.frames(2);
     EXPECT_EQ(kiv_state_rect(fixed.ctx(), fixed.id()).h, 250.0f);
 }
 
 TEST(Coverage, HeaderSortsBothWays) {
-    Table t;
+    CoverageTable t;
     t.add("b.c", 100, 90);
     t.add("a.c", 100, 20);
     t.add("c.c", 0, 0); // no lines: sorts as -1
@@ -205,7 +205,7 @@ TEST(Coverage, HeaderSortsBothWays) {
 }
 
 TEST(Coverage, FoldingByClickAndKeys) {
-    Table t;
+    CoverageTable t;
     t.add("src/a.c", 10, 5);
     t.add("src/b.c", 10, 5);
     t.add("top.c", 10, 5);
@@ -247,7 +247,7 @@ TEST(Coverage, FoldingByClickAndKeys) {
 }
 
 TEST(Coverage, DoubleClicks) {
-    Table t;
+    CoverageTable t;
     t.add("src/a.c", 10, 5);
     t.add("src/b.c", 10, 5);
     t.frames(2);
@@ -282,7 +282,7 @@ TEST(Coverage, DoubleClicks) {
 }
 
 TEST(Coverage, SixtyFifthFoldIsRefused) {
-    Table t;
+    CoverageTable t;
     for (int32_t i = 0; i < 65; i++) t.add("d" + std::to_string(i) + "/f.c", 1, 1);
     t.frames(2);
     kiv_coverage_state* st = t.state();
@@ -298,7 +298,7 @@ TEST(Coverage, SixtyFifthFoldIsRefused) {
 }
 
 TEST(Coverage, SixHundredFilesInOneDirectory) {
-    Table t(900.0f, 700.0f);
+    CoverageTable t(900.0f, 700.0f);
     t.o.height = 300.0f;
     for (int32_t i = 0; i < 600; i++) {
         char name[32];
@@ -329,7 +329,7 @@ TEST(Coverage, PathsFreedAfterTheBuild) {
     // The caller's strings go and equal ones come back elsewhere: the signature is the
     // same, the tree is kept, and its names are its own (the sanitizers see any read of
     // the freed strings).
-    Table t;
+    CoverageTable t;
     t.add("src/alpha.c", 10, 5);
     t.add("src/beta.c", 10, 5);
     t.frames(2);
@@ -353,7 +353,7 @@ TEST(Coverage, CompactColumns) {
         bool compact;
     } cases[] = {{559.0f, true}, {560.0f, false}, {900.0f, false}};
     for (const Case& c : cases) {
-        Table t;
+        CoverageTable t;
         t.o.width = kiv_fixed(c.width);
         t.add("src/a.c", 10, 5);
         t.frames(2);
@@ -376,7 +376,7 @@ TEST(Coverage, BarFillHasAMinimumAndFollowsTheDirection) {
         float fill_width; // 0: no fill
     } cases[] = {{1, 0, 3.0f}, {1, 1, 3.0f}, {50, 0, 45.0f}, {50, 1, 45.0f}, {0, 0, 0.0f}};
     for (const Case& c : cases) {
-        Table t;
+        CoverageTable t;
         t.add("a.c", 100, c.covered);
         const kiv_draw_data* dd = nullptr;
         for (int i = 0; i < 3; i++) {
@@ -412,7 +412,7 @@ TEST(Coverage, BarFillHasAMinimumAndFollowsTheDirection) {
 }
 
 TEST(Coverage, TooltipSumsInSixtyFourBits) {
-    Table t;
+    CoverageTable t;
     t.add("big/a.c", 2000000000, 1500000000, 3, 1);
     t.add("big/b.c", 2000000000, 2000000000);
     t.frames(2);
@@ -437,7 +437,7 @@ TEST(Coverage, TooltipSumsInSixtyFourBits) {
 namespace {
 
 TEST(Coverage, FocusRingWhenTheKeysCame) {
-    Table t;
+    CoverageTable t;
     t.add("src/a.c", 10, 5);
     t.frames(2);
     const kiv_color ring = kiv_palette_get(t.ctx(), KIV_PAL_FOCUS_RING);

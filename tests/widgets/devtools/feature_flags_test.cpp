@@ -14,13 +14,13 @@ namespace {
 
 using kivtest::Ui;
 
-struct Console {
+struct FlagsConsole {
     Ui ui;
     std::vector<kiv_feature_flag> flags;
     std::vector<const char*> envs = {"Dev", "Staging", "Prod"};
     kiv_feature_flags_options o{};
     kiv_feature_flags_result result{};
-    explicit Console(float width = 900.0f) {
+    explicit FlagsConsole(float width = 900.0f) {
         kiv_ctx_set_display(ui.ctx(), width, 700.0f, 1.0f);
         kiv_anim_set_off(ui.ctx(), 1);
     }
@@ -55,7 +55,7 @@ struct Console {
     }
 };
 
-kiv_feature_flag flag(const char* name, const char* description, std::vector<uint8_t> on = {},
+kiv_feature_flag flags_row(const char* name, const char* description, std::vector<uint8_t> on = {},
                       std::vector<int32_t> rollout = {}) {
     kiv_feature_flag f{};
     f.name = name;
@@ -81,9 +81,9 @@ TEST(FeatureFlags, CompactRule) {
     };
     const char* names[] = {"Dev", "QA", "Staging", "Prod", "EU", "US", "Asia", "Canary", "Ninth"};
     for (const Case& c : cases) {
-        Console k;
+        FlagsConsole k;
         k.envs.assign(names, names + c.envs);
-        k.flags = {flag("new_checkout", nullptr)};
+        k.flags = {flags_row("new_checkout", nullptr)};
         k.o.width = kiv_fixed(c.width);
         k.frames(3);
         EXPECT_EQ(k.text("Flag") != nullptr, c.header) << c.width;
@@ -98,8 +98,8 @@ TEST(FeatureFlags, CompactRule) {
 }
 
 TEST(FeatureFlags, CompactShowsTheChosenEnvironment) {
-    Console k(630.0f);
-    k.flags = {flag("beta", nullptr, {0, 0, 1}, {0, 0, 42})};
+    FlagsConsole k(630.0f);
+    k.flags = {flags_row("beta", nullptr, {0, 0, 1}, {0, 0, 42})};
     k.frames(3);
     EXPECT_NE(kivtest::item_with_id(k.ctx(), k.switch_id(0, 0)), nullptr);
     const uint32_t prod = kiv_sub_id(kivtest::id_oracle(k.id(), "env"), 2);
@@ -126,9 +126,9 @@ TEST(FeatureFlags, FilterAndEmptyTexts) {
         {"zzz", {}},
     };
     for (const Case& c : cases) {
-        Console k;
-        k.flags = {flag("new_checkout", "One-page checkout"), flag("dark_mode", nullptr),
-                   flag("search_v2", "New Ranking model"), flag(nullptr, nullptr)};
+        FlagsConsole k;
+        k.flags = {flags_row("new_checkout", "One-page checkout"), flags_row("dark_mode", nullptr),
+                   flags_row("search_v2", "New Ranking model"), flags_row(nullptr, nullptr)};
         k.frames(2);
         if (c.typed[0]) {
             k.click(kivtest::id_oracle(k.id(), "filter"));
@@ -147,7 +147,7 @@ TEST(FeatureFlags, FilterAndEmptyTexts) {
         for (const kiv_item* it : kivtest::items(k.ctx())) lines += it->bg_color == line && it->height.value == 1.0f;
         EXPECT_EQ(lines, rows > 0 ? rows - 1 : 0) << c.typed;
     }
-    Console none;
+    FlagsConsole none;
     none.frames(2);
     EXPECT_NE(none.text("No flags"), nullptr);
     EXPECT_EQ(none.result.flag, -1);
@@ -162,9 +162,9 @@ TEST(FeatureFlags, RolloutButtonText) {
     } cases[] = {{0, "100%", false}, {150, "100%", false}, {100, "100%", false}, {-3, "100%", false},
                  {25, "25%", true},  {1, "1%", true},      {99, "99%", true}};
     for (const Case& c : cases) {
-        Console k;
+        FlagsConsole k;
         k.envs = {"Prod"};
-        k.flags = {flag("f", nullptr, {1}, {c.rollout})};
+        k.flags = {flags_row("f", nullptr, {1}, {c.rollout})};
         k.frames(2);
         const kiv_item* t = k.text(c.text);
         ASSERT_NE(t, nullptr) << c.rollout;
@@ -173,8 +173,8 @@ TEST(FeatureFlags, RolloutButtonText) {
 }
 
 TEST(FeatureFlags, SwitchesFlipAndReport) {
-    Console k;
-    k.flags = {flag("a", nullptr, {0, 0, 0}), flag("b", nullptr, {0, 1, 0}, {0, 30, 0})};
+    FlagsConsole k;
+    k.flags = {flags_row("a", nullptr, {0, 0, 0}), flags_row("b", nullptr, {0, 1, 0}, {0, 30, 0})};
     k.frames(2);
     EXPECT_NE(k.text("30%"), nullptr);
     k.click(k.switch_id(1, 1)); // off: the rollout button goes
@@ -189,8 +189,8 @@ TEST(FeatureFlags, SwitchesFlipAndReport) {
     EXPECT_EQ(k.flags[1].rollout[1], 30);
 
     // The result names the change in the frame that made it.
-    Console r;
-    r.flags = {flag("a", nullptr)};
+    FlagsConsole r;
+    r.flags = {flags_row("a", nullptr)};
     r.frames(2);
     const kiv_vec2 at = kivtest::centre_of(r.ctx(), r.switch_id(0, 2));
     r.ui.move(at.x, at.y);
@@ -206,9 +206,9 @@ TEST(FeatureFlags, SwitchesFlipAndReport) {
 }
 
 TEST(FeatureFlags, SharePopoverPresetsAndSlider) {
-    Console k;
+    FlagsConsole k;
     k.envs = {"Prod"};
-    k.flags = {flag("checkout", nullptr, {1}, {0})};
+    k.flags = {flags_row("checkout", nullptr, {1}, {0})};
     k.frames(2);
     k.click(k.share_button(0, 0));
     k.frames(2);

@@ -16,12 +16,12 @@ namespace {
 
 using kivtest::Ui;
 
-struct Keys {
+struct KeymapBoard {
     Ui ui;
     std::vector<kiv_key_binding> bindings;
     kiv_keymap_options o{};
     kiv_keymap_result result{};
-    explicit Keys(float width = 900.0f, const kiv_ctx_options* options = nullptr) : ui(options) {
+    explicit KeymapBoard(float width = 900.0f, const kiv_ctx_options* options = nullptr) : ui(options) {
         kiv_ctx_set_display(ui.ctx(), width, 700.0f, 1.0f);
         kiv_anim_set_off(ui.ctx(), 1);
     }
@@ -76,7 +76,7 @@ TEST(Keymap, UnitInsetHeightAndCaps) {
         {500.0f, true, 500.0f / 15.0f, 0.0f, 61},
     };
     for (const Case& c : cases) {
-        Keys k;
+        KeymapBoard k;
         k.o.no_function_row = c.no_function_row ? 1 : 0;
         if (c.width > 0.0f) {
             k.o.width = kiv_fixed(c.width);
@@ -123,7 +123,7 @@ TEST(Keymap, EveryRowIsFifteenUnitsAndKeysAreTheirCodes) {
         EXPECT_FLOAT_EQ(units, 15.0f) << row;
     }
     // Every key code appears once on the keyboard, and its cap reads like its name.
-    Keys k;
+    KeymapBoard k;
     k.frame();
     std::vector<int> seen(74, 0);
     int32_t n = 0;
@@ -140,7 +140,7 @@ TEST(Keymap, EveryRowIsFifteenUnitsAndKeysAreTheirCodes) {
 }
 
 TEST(Keymap, FilterSegmentsCountTheirBindings) {
-    Keys k;
+    KeymapBoard k;
     k.bindings = {{0, KIV_KEY_K, "Kill", 0},
                   {KIV_MOD_CTRL, KIV_KEY_S, "Save", 1},
                   {KIV_MOD_CTRL, KIV_KEY_O, "Open", 1},
@@ -153,7 +153,7 @@ TEST(Keymap, FilterSegmentsCountTheirBindings) {
 
     // The caller's cell follows a click on a segment; without one the widget keeps it.
     for (bool own : {false, true}) {
-        Keys c;
+        KeymapBoard c;
         c.bindings = k.bindings;
         int32_t filter = 0;
         if (!own) c.o.filter = &filter;
@@ -183,7 +183,7 @@ TEST(Keymap, Conflicts) {
         {{{0, 0, "a", 0}, {0, 0, "b", 0}}, nullptr}, // key 0 is no chord
     };
     for (const Case& c : cases) {
-        Keys k;
+        KeymapBoard k;
         k.bindings = c.bindings;
         k.frames(2);
         EXPECT_EQ(k.result.conflicts, c.line ? std::atoi(c.line) : 0);
@@ -195,7 +195,7 @@ TEST(Keymap, Conflicts) {
 }
 
 TEST(Keymap, CapsUnderTheFilter) {
-    Keys k;
+    KeymapBoard k;
     int32_t filter = KIV_MOD_CTRL;
     k.o.filter = &filter;
     k.bindings = {{KIV_MOD_CTRL, KIV_KEY_S, "Save", 1},
@@ -235,7 +235,7 @@ TEST(Keymap, CategoryColoursByThemeAndAccent) {
     for (const Case& c : cases) {
         kiv_ctx_options options{};
         options.dark = c.dark;
-        Keys k(900.0f, &options);
+        KeymapBoard k(900.0f, &options);
         kiv_theme_init(k.ctx(), c.dark, c.accent);
         int32_t filter = KIV_MOD_SHIFT;
         k.o.filter = &filter;
@@ -264,7 +264,7 @@ TEST(Keymap, ClickReportsTheKeyCode) {
         int32_t code;
     } cases[] = {{"K", KIV_KEY_K}, {"`", KIV_KEY_GRAVE}, {"\\", KIV_KEY_BACKSLASH}, {"Del", KIV_KEY_DELETE},
                  {"\xe2\x86\x90", KIV_KEY_LEFT}, {"Caps", 0}, {"Ctrl", 0}, {"F12", KIV_KEY_F12}};
-    Keys k; // no bindings, as from a document: clicks still report codes
+    KeymapBoard k; // no bindings, as from a document: clicks still report codes
     k.frames(2);
     EXPECT_TRUE(k.has_text("No modifier"));
     EXPECT_FALSE(k.has_text("0 conflicts"));
@@ -285,7 +285,7 @@ TEST(Keymap, ClickReportsTheKeyCode) {
 }
 
 TEST(Keymap, TooltipListsTheKeysBindingsUnderEveryModifier) {
-    Keys k;
+    KeymapBoard k;
     k.bindings = {{KIV_MOD_CTRL | KIV_MOD_SHIFT, KIV_KEY_K, "Open palette", 0},
                   {0, KIV_KEY_J, "Join", 0},
                   {0, KIV_KEY_K, "Kill", 1},
@@ -303,7 +303,7 @@ TEST(Keymap, TooltipListsTheKeysBindingsUnderEveryModifier) {
 }
 
 TEST(Keymap, TooltipIsCutAtItsBuffer) {
-    Keys k;
+    KeymapBoard k;
     k.frame();
     const std::string long_action(300, 'a');
     std::vector<kiv_key_binding> b(4, kiv_key_binding{0, KIV_KEY_Q, long_action.c_str(), 0});
@@ -315,7 +315,7 @@ TEST(Keymap, TooltipIsCutAtItsBuffer) {
 }
 
 TEST(Keymap, CapsDrawLabelsActionsAndStrips) {
-    Keys k(1000.0f);
+    KeymapBoard k(1000.0f);
     k.bindings = {{0, KIV_KEY_S, "Save", 0}, {0, KIV_KEY_D, "Delete line", 2}, {0, KIV_KEY_D, "Dup", 2}};
     k.frames(2);
     const kiv_draw_data* dd = k.frame();
@@ -344,7 +344,7 @@ TEST(Keymap, CapsDrawLabelsActionsAndStrips) {
 
 TEST(Keymap, LongLabelsShrinkToTheirCap) {
     // At a small unit a label wider than its cap draws smaller, never below 70 %.
-    Keys k(360.0f);
+    KeymapBoard k(360.0f);
     k.o.width = kiv_fixed(360.0f);
     k.frames(2);
     const kiv_keymap_keys_data* d = k.caps();

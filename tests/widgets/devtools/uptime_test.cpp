@@ -15,14 +15,14 @@ namespace {
 
 using kivtest::Ui;
 
-struct Panel {
+struct UptimePanel {
     Ui ui;
     std::vector<std::vector<float>> days;
     std::vector<std::string> names;
     kiv_uptime_options o{};
     kiv_uptime_result result{};
     bool null_days = false;
-    explicit Panel(float width = 800.0f) {
+    explicit UptimePanel(float width = 800.0f) {
         kiv_ctx_set_display(ui.ctx(), width, 600.0f, 1.0f);
         kiv_anim_set_off(ui.ctx(), 1);
     }
@@ -57,7 +57,7 @@ struct Panel {
     }
 };
 
-std::vector<float> flat(int32_t n, float v) { return std::vector<float>((size_t)n, v); }
+std::vector<float> uptime_days(int32_t n, float v) { return std::vector<float>((size_t)n, v); }
 
 TEST(Uptime, BarsFitTheStrip) {
     struct Case {
@@ -74,8 +74,8 @@ TEST(Uptime, BarsFitTheStrip) {
         {0.0f, 200, 100, 3.0f, (600.0f - 99 * 3.0f) / 100}, // not measured: 100 over 600 px
     };
     for (const Case& c : cases) {
-        Panel p;
-        p.add("API", flat(c.days, 1.0f));
+        UptimePanel p;
+        p.add("API", uptime_days(c.days, 1.0f));
         p.o.width = kiv_fixed(c.width);
         if (c.width > 0.0f)
             p.frames(2);
@@ -91,7 +91,7 @@ TEST(Uptime, BarsFitTheStrip) {
 }
 
 TEST(Uptime, StatusOfTheLatestDay) {
-    Panel p;
+    UptimePanel p;
     kiv_ctx* ctx = p.ctx();
     const kiv_color success = kiv_palette_get(ctx, KIV_PAL_SUCCESS), warning = kiv_palette_get(ctx, KIV_PAL_WARNING);
     const kiv_color mixed = kiv_color_mix(success, warning, 0.55f);
@@ -128,7 +128,7 @@ TEST(Uptime, StatusOfTheLatestDay) {
 }
 
 TEST(Uptime, HoverRaisesOneBarAndDimsTheOthers) {
-    Panel p;
+    UptimePanel p;
     p.add("API", {1.0f, 0.5f, 0.96f, 1.0f});
     p.add("Web", {1.0f, 1.0f});
     p.o.width = kiv_fixed(500.0f);
@@ -163,7 +163,7 @@ TEST(Uptime, HoverRaisesOneBarAndDimsTheOthers) {
 }
 
 TEST(Uptime, DayLabels) {
-    Panel p;
+    UptimePanel p;
     p.frame();
     struct Case {
         int32_t year, month, day, before;
@@ -184,7 +184,7 @@ TEST(Uptime, DayLabels) {
 
 TEST(Uptime, TooltipNamesTheDayAndItsUptime) {
     for (float value : {0.9876f, -1.0f}) {
-        Panel p;
+        UptimePanel p;
         p.add("API", {1.0f, value, 1.0f});
         p.o.year = 2024;
         p.o.month = 3;
@@ -203,13 +203,13 @@ TEST(Uptime, FooterAndEmptyServices) {
         std::vector<std::vector<float>> days;
         const char* footer; // null: none
     } cases[] = {
-        {{flat(1, 1.0f)}, "1 day"},
-        {{flat(30, 1.0f)}, "30 days ago"},
-        {{flat(30, 1.0f), {}}, nullptr}, // the last service shows no bars
+        {{uptime_days(1, 1.0f)}, "1 day"},
+        {{uptime_days(30, 1.0f)}, "30 days ago"},
+        {{uptime_days(30, 1.0f), {}}, nullptr}, // the last service shows no bars
         {{}, nullptr},
     };
     for (const Case& c : cases) {
-        Panel p;
+        UptimePanel p;
         for (const auto& d : c.days) p.add("S", d);
         p.frames(2);
         EXPECT_EQ(p.result.service, -1);
@@ -225,7 +225,7 @@ TEST(Uptime, FooterAndEmptyServices) {
         }
     }
     // Without services the panel is an empty column.
-    Panel p;
+    UptimePanel p;
     p.frames(2);
     const kiv_item* root = kivtest::item_with_id(p.ctx(), kiv_id_hash(p.ctx(), "status"));
     ASSERT_NE(root, nullptr);
@@ -233,7 +233,7 @@ TEST(Uptime, FooterAndEmptyServices) {
 }
 
 TEST(Uptime, ServiceWithoutDaysHasNoHover) {
-    Panel p;
+    UptimePanel p;
     p.add("API", {});
     p.frames(2);
     const kiv_rect r = kiv_state_rect(p.ctx(), p.strip(0));
