@@ -182,9 +182,7 @@ void push_row(kiv_ctx* ctx, CoverageFrame& f, int32_t r) {
     }
     kiv_kit_cursor(ctx, row, false, in.hovered, KIV_CURSOR_HAND);
     const bool selected = st->selected == r;
-    const kiv_color fill = selected ? (f.focused ? f.fills.selected_focused : f.fills.selected_idle)
-                           : in.hovered ? f.fills.hover
-                                        : 0;
+    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, in.hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,

@@ -12,6 +12,10 @@ struct kiv_devtools_row_fills {
     kiv_color selected_focused, selected_idle, hover;
 };
 kiv_devtools_row_fills kiv_devtools_row_fills_get(kiv_ctx* ctx);
+// The fill of one row: selected (focused or not), else hovered, else none.
+inline kiv_color kiv_devtools_row_fill(const kiv_devtools_row_fills& f, bool selected, bool focused, bool hovered) {
+    return selected ? (focused ? f.selected_focused : f.selected_idle) : hovered ? f.hover : 0;
+}
 // Moves the scroll target of the "rows" virtual list of the current scope just enough
 // to show the row (a view of `first_view` px before one was measured); `at_once` moves
 // the offset with it instead of letting the list glide there.
