@@ -155,7 +155,9 @@ void kiv_feature_flag_cell(kiv_ctx* ctx, kiv_feature_flags_state* state, kiv_fea
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
                       .gap = 6.0f,
-                      .width = compact ? kiv_size_spec{} : kiv_fixed(kFlagsCellWidth)});
+                      .width = compact ? kiv_size_spec{} : kiv_fixed(kFlagsCellWidth),
+                      // A narrow row takes its room from the name, never from the switch and share.
+                      .flags = KIV_ITEM_NO_SHRINK});
     int disabled = 0;
     const kiv_interaction in =
         kiv_toggle_core(ctx, kiv_id_hash(ctx, "##on"), 1, flag->enabled[env] != 0, "##on", nullptr, &disabled);
