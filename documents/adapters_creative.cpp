@@ -18,6 +18,31 @@ int32_t kiv_adapt_curve_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     return 0;
 }
 
+// A document has no stops to give: the editor opens empty, with nothing to add into.
+// The selected stop is the node's bound int, read through a copy: without stops the
+// editor would write it back as none, and the document's value stays as it is bound.
+int32_t kiv_adapt_gradient_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* stops = (kiv_gradient_stop*)kiv_doc_scratch(ctx, store, node, (int32_t)sizeof(kiv_gradient_stop));
+    kiv_gradient_editor_options o = kiv_kit_options((const kiv_gradient_editor_options*)props);
+    const int32_t* bound = kiv_doc_bound_int(ctx, store, node);
+    int32_t selected = bound ? *bound : 0;
+    o.selected = &selected;
+    int32_t count = 0;
+    kiv_gradient_editor(ctx, kiv_doc_node_id(node), stops, &count, 0, &o);
+    return 0;
+}
+
+// No ratio array comes from a document (the block's pointer is never set), so the
+// picker offers its six built-in ratios whatever the count says; the chosen index is
+// the node's bound int, written back only when the user chose another chip.
+int32_t kiv_adapt_aspect_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t* bound = kiv_doc_bound_int(ctx, store, node);
+    int32_t index = bound ? *bound : 0;
+    const int changed = kiv_aspect_picker(ctx, kiv_doc_node_text(node), &index, (const kiv_aspect_picker_options*)props);
+    if (changed && bound) *bound = index;
+    return changed & 0xFF;
+}
+
 // The image tools and the canvas controls keep their float records in a scratch block of a size of their own:
 // a node of another kind under the same id shares the common small block, and must
 // never read a view's numbers as its own pointers.

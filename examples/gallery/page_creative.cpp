@@ -1,7 +1,8 @@
 // Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
 // axis formats, and narrow, where its inspector stacks; the image viewer, croppers
 // (round and 16:9) and a node canvas with its zoom bar; generated results picked with
-// rings and a selection bar, status tags, and a tour over the page.
+// rings and a selection bar, status tags, a tour over the page; and the creative
+// tools: the gradient editor wide and narrow, tool frames and the aspect picker.
 #include "gallery.h"
 #include "widgets/canvas/kiv_canvas.h"
 #include "widgets/creative/kiv_creative.h"
@@ -260,6 +261,76 @@ void tour(kiv_ctx* ctx) {
     const uint32_t r = kiv_tour(ctx, "creative-tour", steps, 3, &state.tour_step, nullptr);
     if (r) state.tour_result = r;
 }
+
+// The creative tools: the gradient editor, the tool frames and the aspect picker.
+struct CreativeTools {
+    kiv_gradient_stop sunset[8] = {
+        {0.0f, 0xFF5A1E2Cu}, {0.35f, 0xFF3C5CE0u}, {0.7f, 0xFF40B4F8u}, {1.0f, 0x80E0F4FFu}};
+    int32_t sunset_count = 4;
+    int32_t sunset_selected = 1;
+    kiv_gradient_stop mono[6] = {{0.0f, 0xFF000000u}, {1.0f, 0xFFFFFFFFu}};
+    int32_t mono_count = 2;
+    int32_t aspect = 3;
+    int32_t framing = 0;
+    int32_t gradient_edits = 0;
+};
+
+CreativeTools tools;
+
+void gradient_card(kiv_ctx* ctx) {
+    open_card(ctx, "Gradient editor", grow());
+    kiv_gradient_editor_options o{};
+    o.selected = &tools.sunset_selected;
+    const kiv_gradient_edit_result r = kiv_gradient_editor(ctx, "Sunset", tools.sunset, &tools.sunset_count, 8, &o);
+    if (r.changed) tools.gradient_edits++;
+    kiv_textf(ctx, "%d stops, %d edits", tools.sunset_count, tools.gradient_edits);
+    caption(ctx, "Press the bar to add a stop and keep dragging; pull a marker off to remove it; arrows nudge "
+                 "(Shift: finer), Enter or a double click opens the colour.");
+    kiv_item_close(ctx);
+}
+
+void gradient_narrow_card(kiv_ctx* ctx) {
+    open_card(ctx, "Narrow", fixed(300.0f));
+    kiv_gradient_editor_options o{};
+    o.height = 20.0f;
+    kiv_gradient_editor(ctx, "Mono", tools.mono, &tools.mono_count, 6, &o);
+    caption(ctx, "The inspector stacks under the bar.");
+    kiv_item_close(ctx);
+}
+
+void tool_frames_card(kiv_ctx* ctx) {
+    open_card(ctx, "Tool frames", grow());
+    const uint32_t card = kiv_id_hash(ctx, "Brush##frame");
+    kiv_tool_frame_begin(ctx, card, "Brush##frame", "12 px", 0);
+    kiv_button_options b{};
+    b.variant = KIV_BUTTON_OUTLINE;
+    kiv_button(ctx, "Soft", &b);
+    kiv_button(ctx, "Hard", &b);
+    kiv_item_parent_pop(ctx);
+    kiv_item_parent_pop(ctx);
+    const uint32_t plain = kiv_id_hash(ctx, "Plain##frame");
+    kiv_tool_frame_begin(ctx, plain, "Plain##frame", "no card", 1);
+    kiv_button(ctx, "Apply", &b);
+    kiv_item_parent_pop(ctx);
+    kiv_item_parent_pop(ctx);
+    caption(ctx, "A card and a plain frame: the label, the value and the tool's row.");
+    kiv_item_close(ctx);
+}
+
+void aspect_card(kiv_ctx* ctx) {
+    open_card(ctx, "Aspect picker", grow());
+    kiv_aspect_picker(ctx, "Aspect", &tools.aspect, nullptr);
+    static const kiv_aspect_ratio prints[3] = {{2, 3, "Print"}, {5, 7, nullptr}, {1, 1, "Square"}};
+    kiv_aspect_picker_options o{};
+    o.ratios = prints;
+    o.count = 3;
+    o.custom = 1;
+    o.base = 600;
+    o.plain = 1;
+    kiv_aspect_picker(ctx, "Framing", &tools.framing, &o);
+    caption(ctx, "Click a chip or move with the arrows; the header shows the size at 1080 px (600 px below).");
+    kiv_item_close(ctx);
+}
 } // namespace
 
 void page_creative(kiv_ctx* ctx, Gallery*) {
@@ -284,6 +355,14 @@ void page_creative(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     open_cards(ctx);
     controls_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    gradient_card(ctx);
+    gradient_narrow_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    tool_frames_card(ctx);
+    aspect_card(ctx);
     kiv_item_close(ctx);
     tour(ctx);
 }

@@ -18,6 +18,18 @@ bool shows(kiv_ctx* ctx, const std::string& text) {
     return false;
 }
 
+// The events of a click at a point: the press frame's and the release frame's.
+int32_t click_events(emitted& doc, kiv_vec2 at) {
+    doc.ui.move(at.x, at.y);
+    doc.frame();
+    doc.ui.press();
+    doc.frame();
+    int32_t events = doc.events;
+    doc.ui.release();
+    doc.frame();
+    return events + doc.events;
+}
+
 TEST(DocCreativeAdapters, ACurveEditorNodeShowsAnEmptyPlotAndKeepsItsBoundSelection) {
     emitted doc(R"({"type":"curve_editor","id":"easing","x_max":2,"y_max":1,"height":160})");
     int32_t selected = 3;
@@ -70,18 +82,49 @@ TEST(DocCreativeAdapters, ImageToolNodes) {
     // A click reports once, from the card and from the removable tag.
     for (const char* id : {"shot", "Queued"}) {
         SCOPED_TRACE(id);
-        const kiv_vec2 at = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id));
-        int32_t events = 0;
-        doc.ui.move(at.x, at.y);
-        doc.frame();
-        doc.ui.press();
-        doc.frame();
-        events += doc.events;
-        doc.ui.release();
-        doc.frame();
-        events += doc.events;
-        EXPECT_EQ(events, 1);
+        EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id))), 1);
     }
+}
+
+// A gradient editor node has no stops and no room: a press on its bar adds nothing,
+// and its selected-stop int stays as bound.
+TEST(DocCreativeAdapters, AGradientEditorNodeOpensEmpty) {
+    emitted doc(R"({"type":"gradient_editor","id":"ramp","height":30})");
+    int32_t selected = 2;
+    kiv_bind_int(doc.store, "ramp", &selected);
+    kiv_ctx_set_display(doc.ctx(), 700, 400, 1.0f);
+    doc.frames(3);
+    const uint32_t id = kiv_id_hash(doc.ctx(), "ramp");
+    const kiv_rect bar = kiv_state_rect(doc.ctx(), id ^ 0x7a3bu);
+    EXPECT_NEAR(bar.h, 30.0f, 0.5f);
+    doc.ui.click_at(bar.x + bar.w * 0.5f, bar.y + bar.h * 0.5f);
+    doc.frames(2);
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_EQ(selected, 2);
+    const kiv_item* it = kivtest::item_with_id(doc.ctx(), id ^ 0x7a3bu);
+    ASSERT_NE(it, nullptr);
+    EXPECT_EQ(((const kiv_gradient_bar_data*)it->draw_data)->count, 0);
+}
+
+// An aspect picker node offers the six built-in ratios whatever its count says; a
+// click on a chip writes the bound index and reports once.
+TEST(DocCreativeAdapters, AnAspectPickerNodeOffersTheBuiltInRatios) {
+    emitted doc(R"({"type":"aspect_picker","id":"shape","text":"Shape","count":3,"custom":true})");
+    int32_t index = 1;
+    kiv_bind_int(doc.store, "shape", &index);
+    kiv_ctx_set_display(doc.ctx(), 800, 300, 1.0f);
+    doc.frames(3);
+    EXPECT_TRUE(shows(doc.ctx(), "Shape"));
+    EXPECT_TRUE(shows(doc.ctx(), "21:9"));
+    EXPECT_TRUE(shows(doc.ctx(), "Custom"));
+    EXPECT_TRUE(shows(doc.ctx(), "1080 \xc3\x97 1350"));
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_EQ(index, 1);
+    const uint32_t row = kiv_id_hash(doc.ctx(), "Shape") ^ 0xa5ec7u;
+    EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash_bytes("\x04\0\0\0", 4, row))), 1);
+    EXPECT_EQ(index, 4);
+    doc.frame();
+    EXPECT_TRUE(shows(doc.ctx(), "1080 \xc3\x97 1920"));
 }
 
 } // namespace

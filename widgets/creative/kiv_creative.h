@@ -144,6 +144,163 @@ typedef struct kiv_curve_editor_state {
 KIV_API kiv_curve_edit_result kiv_curve_editor(kiv_ctx* ctx, const char* label, kiv_curve_key* keys, int32_t* count,
                                                int32_t capacity, const kiv_curve_editor_options* options);
 
+/* ---- Gradient stops and gradient bar ---- */
+
+/* One colour stop of a caller-owned gradient. Arrays are kept ordered by
+ * non-decreasing pos; two stops may share a position, and the first of them in the
+ * array then gives the colour on both sides. */
+typedef struct kiv_gradient_stop {
+    float pos;       /* 0..1 along the gradient */
+    kiv_color color; /* bytes R, G, B, A */
+} kiv_gradient_stop;
+
+/* The gradient's colour at pos: the first stop's colour below the first stop (and for a
+ * NaN pos), the last one's above the last, else the sRGB bytes (alpha included) of
+ * the stops around pos mixed linearly and rounded. 0 for null stops or count < 1. */
+KIV_API kiv_color kiv_gradient_color_at(const kiv_gradient_stop* stops, int32_t count, float pos);
+/* Moves stop `index`, whose pos changed, to its place in the order; equal positions
+ * never swap, so a stop moved onto another's position stays on its side (a NaN pos
+ * sorts as 0). Its new index; `index` unchanged when it is outside the array. */
+KIV_API int32_t kiv_gradient_stop_resort(kiv_gradient_stop* stops, int32_t count, int32_t index);
+/* A rounded rectangle (corner radius r, at most half the shorter side) filled with the
+ * gradient from position 0 at the left to 1 at the right, as one mesh of 18 + count
+ * slices: eight segments a quarter circle at the ends and one slice at every stop, so
+ * hard edges stay exact. Transparent without stops. */
+KIV_API void kiv_gradient_bar_draw(kiv_ctx* ctx, kiv_rect rect, float r, const kiv_gradient_stop* stops,
+                                   int32_t count);
+/* A checkerboard of cell x cell squares in the rectangle (corner radius a): the base
+ * colour, and every other cell from the top-left one in the cell colour, kept out of
+ * the rounded corners (1-px slices fill the round ends of a pill). A cell size that is
+ * not a positive number, or cells too many to tell apart, give the base fill alone. */
+KIV_API void kiv_gradient_checker_draw(kiv_ctx* ctx, kiv_rect rect, float a, float cell, kiv_color base,
+                                       kiv_color cell_color);
+
+/* ---- Slider thumb and step track ---- */
+
+/* The round knob of the creative sliders filling the rectangle: two soft shadows below
+ * (stronger in a dark theme) and a near-white body (palette slot 23) with a faint rim. */
+KIV_API void kiv_slider_thumb_draw(kiv_ctx* ctx, kiv_rect rect);
+
+/* What a step slider hands its track's draw callback (frame arena). */
+typedef struct kiv_step_track_data {
+    int32_t positions;        /* selectable positions, end - start + 1 */
+    float value;              /* the thumb's place, 0..1 */
+    float focus_fade;         /* 0..1, the focus ring's strength */
+    float press_fade;         /* 0..1, shrinks the thumb while pressed */
+    kiv_color track_color;    /* the whole track */
+    kiv_color fill_color;     /* the part before the thumb */
+    kiv_color dot_ahead;      /* dots at or after the thumb */
+    kiv_color dot_behind;     /* dots before it */
+    uint8_t* right_to_left;   /* receives the track's resolved direction (1 right to left); may be null */
+} kiv_step_track_data;
+
+/* Draw callback of a step slider's track item: a 4-px track inset 10 px at both ends,
+ * its filled part, a dot per position while they stand at least 8 px apart, and the
+ * thumb (20 px, 6 % smaller at a full press) with its focus ring; mirrored right to
+ * left, whose flag it writes back for the slider's next frame. */
+KIV_API void kiv_step_track_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Gradient editor ---- */
+
+/* Returned by value from every call of the gradient editor; indices -1 for none. */
+typedef struct kiv_gradient_edit_result {
+    uint8_t changed;  /* positions, colours or the count changed this frame */
+    int32_t added;    /* the stop added this frame */
+    int32_t removed;  /* the stop removed this frame */
+    int32_t selected; /* the selection after this frame; -1 only without stops */
+} kiv_gradient_edit_result;
+
+/* The gradient editor's block under its id XOR 0x6e5d. */
+typedef struct kiv_gradient_editor_state {
+    int32_t selected;    /* when the options give no selection */
+    float drag_offset;   /* pointer x minus the dragged stop's x at the press */
+    uint8_t pulled_off;  /* the dragged stop is pulled away from the bar */
+    uint8_t initialised;
+} kiv_gradient_editor_state;
+
+/* What the editor's bar item draws from (frame arena). */
+typedef struct kiv_gradient_bar_data {
+    kiv_gradient_stop* stops; /* a copy */
+    int32_t count;
+    kiv_color surface;        /* the checker's base */
+    kiv_color checker;        /* the checker's cells */
+    kiv_color outline;        /* the faint outline */
+    uint8_t translucent;      /* a stop's alpha is below 255: the checker shows through */
+} kiv_gradient_bar_data;
+
+/* What the editor's stop track draws from (frame arena); indices -1 for none. */
+typedef struct kiv_gradient_stops_data {
+    kiv_gradient_stop* stops; /* a copy */
+    int32_t count;
+    int32_t selected, focused, hovered, pulled_off;
+    float pull_offset;        /* px the pulled-off marker is drawn below its place */
+    kiv_color checker_base, checker_cell;
+    kiv_color outline;        /* markers' outline */
+    kiv_color outline_hover;  /* the hovered marker's */
+    kiv_color outline_selected;
+    kiv_color fill;           /* markers' body */
+    kiv_color faint;          /* the swatches' outline */
+} kiv_gradient_stops_data;
+
+/* Draw callbacks of the editor's bar and of its stop track. */
+KIV_API void kiv_gradient_editor_draw_bar(kiv_ctx* ctx, const kiv_item* item, void* data);
+KIV_API void kiv_gradient_editor_draw_stops(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* Edits `*count` stops of `stops` (room for max(*count, capacity)): a press on the bar
+ * or the empty track adds a stop of the colour shown there and goes on dragging it,
+ * markers drag sideways and are pulled off beyond 32 px above or below to remove them,
+ * arrows nudge the focused marker (Shift: finer), Delete removes it, a double click or
+ * Enter opens the colour popover, and an inspector row edits the selected stop's
+ * colour, location and opacity. At least two stops always remain. A null array or
+ * count gives an editor that adds nothing; null options read as zeros. */
+KIV_API kiv_gradient_edit_result kiv_gradient_editor(kiv_ctx* ctx, const char* label, kiv_gradient_stop* stops,
+                                                     int32_t* count, int32_t capacity,
+                                                     const kiv_gradient_editor_options* options);
+
+/* ---- Tool frame ---- */
+
+/* The frame of a creative tool widget: a column under `id` (a card unless plain) with
+ * a header of the label's shown part and the value text (either may be null), then an
+ * open content row for the tool's controls. The caller pushes its controls, pops both
+ * levels and makes `id` the last widget. The frame's outer item index. */
+KIV_API int32_t kiv_tool_frame_begin(kiv_ctx* ctx, uint32_t id, const char* label, const char* value,
+                                     uint8_t plain);
+/* Draw callback that draws nothing and writes whether the item was laid out right to
+ * left (1) or not (0) into the byte that data points to. */
+KIV_API void kiv_item_rtl_probe(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Aspect picker ---- */
+
+/* One ratio of the aspect picker. */
+typedef struct kiv_aspect_ratio {
+    int32_t w, h;      /* ratio terms */
+    const char* label; /* null shows "w:h" */
+} kiv_aspect_ratio;
+
+/* The picker's block under its id: a hover fade per chip and the row's direction. */
+typedef struct kiv_aspect_picker_state {
+    float hover[33];
+    uint8_t right_to_left;
+} kiv_aspect_picker_state;
+
+/* What a chip's preview draws from (frame arena). */
+typedef struct kiv_aspect_preview_data {
+    kiv_color border;
+    kiv_color fill;
+    uint8_t dashed;
+} kiv_aspect_preview_data;
+
+/* A row of equal chips, one per ratio (the built-in 1:1, 4:5, 3:2, 16:9, 9:16 and 21:9
+ * without options or ratios; at most 32), each a small box of its shape above its
+ * text, and a "Custom" chip after them when asked. The header shows the pixel size of
+ * the choice for the base resolution. Arrows move the choice, mirrored right to left.
+ * *index is written back within the chips; true when it differs from its value on
+ * entry. Nothing is built, and false returned, without chips or a null index. */
+KIV_API int kiv_aspect_picker(kiv_ctx* ctx, const char* label, int32_t* index,
+                              const kiv_aspect_picker_options* options);
+/* Draw callback of a chip's preview box; data is a kiv_aspect_preview_data. */
+KIV_API void kiv_aspect_preview_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Timeline tracks, clips and time text ----
  * The caller's tracks for the timeline editor: each carries a key curve whose x is a
  * time in seconds, and a list of clips; a depth number makes the tracks a tree. Every

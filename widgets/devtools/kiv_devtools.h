@@ -861,7 +861,8 @@ typedef struct kiv_problems_state {
 KIV_API kiv_problems_result kiv_problems(kiv_ctx* ctx, const char* label, const kiv_problem* problems, int32_t count,
                                          const kiv_problems_options* options);
 /* A draw callback that writes the item's resolved right-to-left flag (0 or 1) into
- * the byte `data` points to, for a widget to read in its next frame. */
+ * the byte `data` points to, for a widget to read in its next frame (defined with the
+ * creative tools' frame, which declares it too). */
 KIV_API void kiv_item_rtl_probe(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Test explorer ---- */

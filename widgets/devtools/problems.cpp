@@ -361,11 +361,6 @@ uint32_t kiv_problems_group_key(const char* name) {
 
 extern "C" {
 
-void kiv_item_rtl_probe(kiv_ctx* ctx, const kiv_item* item, void* out) {
-    (void)ctx;
-    if (item && out) *(uint8_t*)out = item->right_to_left ? 1 : 0;
-}
-
 kiv_problems_result kiv_problems(kiv_ctx* ctx, const char* label, const kiv_problem* problems, int32_t count,
                                  const kiv_problems_options* options) {
     const kiv_problems_options o = kiv_kit_options(options);

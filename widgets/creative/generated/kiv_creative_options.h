@@ -11,7 +11,7 @@
 /* Options of the "aspect_picker" kind. */
 typedef struct kiv_aspect_picker_options {
     uint32_t reserved; /* not read */
-    const void* ratios;
+    const struct kiv_aspect_ratio* ratios;
     int32_t count;
     uint8_t custom;
     const char* custom_label;
