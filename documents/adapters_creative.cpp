@@ -3,6 +3,8 @@
 #include "internal.h"
 #include "widgets/creative/kiv_creative.h"
 
+#include <math.h>
+
 // A document carries no keys: the editor shows its empty plot and axes, and with no
 // room to add into, a double click stores nothing that the next frame would drop. The
 // selected key is the node's bound int, read through a copy: with no keys the editor
@@ -15,6 +17,21 @@ int32_t kiv_adapt_curve_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
     o.selected = &selected;
     int32_t count = 0;
     kiv_curve_editor(ctx, kiv_doc_node_id(node), keys, &count, 0, &o);
+    return 0;
+}
+
+// No tracks come from a document: the editor shows its ruler, "No tracks" and the
+// playhead, and the keyboard moves the time. The playhead is the node's bound float,
+// read through a copy: the slot may hold another kind's bits under the same id, which
+// the editor would replace by the range start when they read as no number, so only a
+// time the user moved is written back.
+int32_t kiv_adapt_timeline_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    float* bound = kiv_doc_bound_float(ctx, store, node);
+    float time = *bound;
+    const bool readable = isfinite(time);
+    const kiv_timeline_edit_result r =
+        kiv_timeline_editor(ctx, kiv_doc_node_id(node), nullptr, 0, &time, (const kiv_timeline_editor_options*)props);
+    if (r.time_changed && readable) *bound = time;
     return 0;
 }
 

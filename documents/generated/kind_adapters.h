@@ -152,6 +152,7 @@ int32_t kiv_adapt_textarea(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* sto
 int32_t kiv_adapt_ticker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_time_histogram(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_time_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_timeline_editor(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_timeline_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toast(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_toggle_group(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

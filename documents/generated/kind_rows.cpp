@@ -2184,7 +2184,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("ticker", kiv_ticker_options, ticker_props, kiv_adapt_ticker),
     KIV_LEAF("time_histogram", kiv_time_histogram_options, time_histogram_props, kiv_adapt_time_histogram),
     KIV_LEAF("time_picker", kiv_time_picker_options, time_picker_props, kiv_adapt_time_picker),
-    KIV_LEAF("timeline_editor", kiv_timeline_editor_options, timeline_editor_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("timeline_editor", kiv_timeline_editor_options, timeline_editor_props, kiv_adapt_timeline_editor),
     KIV_LEAF("timeline_item", kiv_timeline_item_options, timeline_item_props, kiv_adapt_timeline_item),
     KIV_LEAF("toast", kiv_toast_options, toast_props, kiv_adapt_toast),
     KIV_LEAF("toggle_group", kiv_toggle_group_options, toggle_group_props, kiv_adapt_toggle_group),

@@ -60,8 +60,9 @@ constexpr GalleryPage kPages[] = {
      "response actions rating model picker voice note wave composer send attachment recording presence pill "
      "avatar group live cursors typing indicator comment thread reply like",
      page_chat},
-    {"creative", "Creative editors", "curve editor keys handles easing bezier step linear snap playhead image viewer zoom pan "
-     "gradient stops tool frame aspect ratio",
+    {"creative", "Creative editors",
+     "curve editor keys handles easing bezier step linear snap playhead timeline tracks clips loop image viewer zoom "
+     "pan gradient stops tool frame aspect ratio",
      page_creative},
     {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer",
      page_devtools},

@@ -1,5 +1,6 @@
 // Creative editors: the curve editor wide, with snapping, a playhead that sweeps and
-// axis formats, and narrow, where its inspector stacks; the image viewer, croppers
+// axis formats, and narrow, where its inspector stacks; a timeline of nested tracks,
+// clips and a loop region, playing, in its three header widths; the image viewer, croppers
 // (round and 16:9) and a node canvas with its zoom bar; generated results picked with
 // rings and a selection bar, status tags, a tour over the page; and the creative
 // tools: the gradient editor wide and narrow, tool frames and the aspect picker.
@@ -47,6 +48,94 @@ struct Creative {
 };
 
 Creative state;
+
+// The timeline's tracks: a camera group with two keyed children, a music track of
+// clips, and a collapsed group of lights.
+struct Timeline {
+    kiv_curve_key position[32] = {
+        {0.0f, 0.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH}, {1.5f, 40.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+        {3.0f, 25.0f, 0, 0, 0, 0, KIV_CURVE_LINEAR}, {5.5f, 80.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+        {8.0f, 10.0f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+    };
+    uint8_t position_selected[32] = {0, 0, 1};
+    kiv_curve_key zoom[32] = {
+        {0.5f, 1.0f, 0, 0, 0, 0, KIV_CURVE_STEP}, {2.5f, 1.5f, 0, 0, 0, 0, KIV_CURVE_STEP},
+        {6.0f, 2.0f, 0, 0, 0, 0, KIV_CURVE_STEP},
+    };
+    uint8_t zoom_selected[32] = {};
+    kiv_curve_key light[32] = {
+        {1.0f, 0.2f, 0, 0, 0, 0, KIV_CURVE_SMOOTH}, {4.0f, 0.9f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+        {7.0f, 0.4f, 0, 0, 0, 0, KIV_CURVE_SMOOTH},
+    };
+    uint8_t light_selected[32] = {};
+    kiv_timeline_clip music[4] = {
+        {0.5f, 3.5f, 0.0f, "Intro", 0},
+        {4.0f, 9.0f, 12.0f, "Theme", 1},
+    };
+    kiv_timeline_track tracks[6] = {};
+    float time = 2.0f;
+    float loop_in = 1.0f, loop_out = 7.0f;
+    uint8_t playing = 1;
+    kiv_timeline_view views[3] = {};
+    int32_t current_track = 1, current_key = 2;
+    uint8_t initialised = 0;
+};
+
+Timeline timeline;
+
+void timeline_tracks() {
+    Timeline& t = timeline;
+    if (t.initialised) return;
+    t.initialised = 1;
+    t.tracks[0] = kiv_timeline_track{"Camera", nullptr, 0, 0, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr, 0};
+    t.tracks[1] = kiv_timeline_track{"Position", nullptr, 1, 0, 0, 0, 0, t.position, 5, 32, t.position_selected, nullptr, 0};
+    t.tracks[2] = kiv_timeline_track{"Zoom", nullptr, 1, 0, 0, 1, 0, t.zoom, 3, 32, t.zoom_selected, nullptr, 0};
+    t.tracks[3] = kiv_timeline_track{"Music", nullptr, 0, 0, 0, 0, 3, nullptr, 0, 0, nullptr, t.music, 2};
+    t.tracks[4] = kiv_timeline_track{"Lights", nullptr, 0, 1, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr, 0};
+    t.tracks[5] = kiv_timeline_track{"Key light", nullptr, 1, 0, 0, 0, 0, t.light, 3, 32, t.light_selected, nullptr, 0};
+}
+
+// One editor over the shared tracks; the first one plays the shared time.
+void timeline_card(kiv_ctx* ctx, const char* title, const char* label, float track_width, int32_t view,
+                   kiv_size_spec width) {
+    Timeline& t = timeline;
+    open_card(ctx, title, width);
+    kiv_timeline_editor_options o{};
+    o.end = 10.0f;
+    o.fps = 24.0f;
+    o.ruler = view == 0 ? KIV_RULER_TIMECODE : KIV_RULER_SECONDS;
+    o.view = &t.views[view];
+    o.loop_in = &t.loop_in;
+    o.loop_out = &t.loop_out;
+    o.selected_track = &t.current_track;
+    o.selected_key = &t.current_key;
+    o.track_width = track_width;
+    o.toggles = 1;
+    const kiv_timeline_edit_result r = kiv_timeline_editor(ctx, label, t.tracks, 6, &t.time, &o);
+    if (r.play_toggled) t.playing = !t.playing;
+    kiv_item_close(ctx);
+}
+
+void timeline_cards(kiv_ctx* ctx) {
+    Timeline& t = timeline;
+    timeline_tracks();
+    if (t.playing) {
+        t.time += kiv_ctx_dt(ctx);
+        if (t.time >= t.loop_out) t.time = t.loop_in;
+        kiv_ctx_request_frame(ctx);
+    }
+    open_cards(ctx);
+    timeline_card(ctx, "Timeline", "Timeline", 0.0f, 0, grow());
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    timeline_card(ctx, "Names only", "Timeline, names", 130.0f, 1, grow());
+    timeline_card(ctx, "Compact", "Timeline, compact", 40.0f, 2, fixed(340.0f));
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    caption(ctx, "Space plays and pauses, arrows step frames (Shift: ten), Up and Down jump between keys, F fits; "
+                 "Ctrl+wheel zooms, Shift+wheel pans, the middle button drags the view.");
+    kiv_item_close(ctx);
+}
 
 void wide_card(kiv_ctx* ctx) {
     open_card(ctx, "Curve editor", grow());
@@ -342,6 +431,7 @@ void page_creative(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     narrow_card(ctx);
     kiv_item_close(ctx);
+    timeline_cards(ctx);
     open_cards(ctx);
     results_card(ctx);
     tags_card(ctx);

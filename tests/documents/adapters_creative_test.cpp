@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 using doctest::emitted;
@@ -83,6 +85,43 @@ TEST(DocCreativeAdapters, ImageToolNodes) {
     for (const char* id : {"shot", "Queued"}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(click_events(doc, kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id))), 1);
+    }
+}
+
+// The timeline editor from a document: no tracks, "No tracks" in its body, the node's
+// bound float as the playhead, moved by the keys; bits in the slot that read as no
+// number (another kind's colour under the same id) are left as they are.
+TEST(DocCreativeAdapters, ATimelineEditorNodeMovesItsBoundPlayhead) {
+    struct Case {
+        const char* name;
+        uint32_t bits; // the slot's 32 bits at the start
+        bool moves;
+    };
+    const Case cases[] = {{"a bound time of 2 s", 0x40000000u, true},
+                          {"a colour whose bits read as no number", 0xFFFF8040u, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        emitted doc(R"({"type":"timeline_editor","id":"cut","start":0,"end":20,"fps":10})");
+        uint32_t slot = k.bits;
+        kiv_bind_color(doc.store, "cut", (kiv_color*)(void*)&slot);
+        kiv_ctx_set_display(doc.ctx(), 900, 400, 1.0f);
+        doc.frames(3);
+        const uint32_t id = kiv_id_hash(doc.ctx(), "cut");
+        const kiv_rect r = kiv_state_rect(doc.ctx(), id);
+        EXPECT_FLOAT_EQ(r.h, 108.0f);
+        doc.ui.click_at(r.x + 20, r.y + 10);
+        doc.frame();
+        kiv_input_key(doc.ctx(), KIV_KEY_RIGHT, 1, 0);
+        kiv_input_key(doc.ctx(), KIV_KEY_RIGHT, 0, 0);
+        doc.frame();
+        float time;
+        memcpy(&time, &slot, 4);
+        if (k.moves) {
+            EXPECT_FLOAT_EQ(time, 2.1f);
+        } else {
+            EXPECT_EQ(slot, k.bits);
+        }
+        EXPECT_EQ(doc.events, 0);
     }
 }
 

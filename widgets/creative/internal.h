@@ -151,6 +151,28 @@ struct kiv_timeline_frame {
     uint8_t rows_changed;          // a collapse was toggled: flatten again
 };
 
+// Reaches and header cells, logical px: a key within this much of the pointer is hit,
+// a loop handle too; the chevron cell of a row at depth d spans
+// [header x + start + d x indent, header x + end + d x indent); the lock cell is the
+// header's last 26 px and the hide cell the 22 px before it.
+constexpr float kiv_timeline_key_reach = 7.0f;
+constexpr float kiv_timeline_handle_reach = 5.0f;
+constexpr float kiv_timeline_chevron_start = 4.0f;
+constexpr float kiv_timeline_chevron_end = 26.0f;
+constexpr float kiv_timeline_indent = 14.0f;
+constexpr float kiv_timeline_lock_cell = 26.0f;
+constexpr float kiv_timeline_hide_cell = 22.0f;
+
+// What a header cell at pointer x holds for the row of track t.
+enum kiv_timeline_header_part : int32_t {
+    KIV_TIMELINE_HEADER_NONE = 0,
+    KIV_TIMELINE_HEADER_CHEVRON = 1, // a parent's collapse toggle (anywhere in the compact header)
+    KIV_TIMELINE_HEADER_HIDE = 2,    // the toggles: the full header only
+    KIV_TIMELINE_HEADER_LOCK = 3,
+};
+kiv_timeline_header_part kiv_timeline_header_hit(const kiv_timeline_geometry& geo, const kiv_timeline_track& track,
+                                                 bool parent, float x);
+
 // A left-button press on the editor while no gesture runs: records the press and
 // starts what it hits (ruler, loop handles, header toggles, rows).
 void kiv_timeline_press(kiv_timeline_frame* f);

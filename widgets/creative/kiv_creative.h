@@ -435,6 +435,109 @@ KIV_API int kiv_timeline_move_selected_keys(kiv_timeline_track* tracks, int32_t 
                                             int32_t* anchor_key, float anchor_time, int32_t current_track,
                                             int32_t* current_key);
 
+/* ---- Timeline editor ----
+ * A multi-track timeline: a ruler with the playhead (the caller's time) and an
+ * optional loop region, a tree of tracks in a header column, and per track row its
+ * clips and keys. The wheel zooms, pans and scrolls, the middle button pans, F fits
+ * the range, and the keys step frames, jump between keys and edit the selection. */
+
+/* tracks and count: null or a negative count mean no tracks. time: the playhead in
+ * seconds, null to keep it in the editor's state; one that is not finite becomes the
+ * range start. label: "timeline" when null. */
+KIV_API kiv_timeline_edit_result kiv_timeline_editor(kiv_ctx* ctx, const char* label, kiv_timeline_track* tracks,
+                                                     int32_t count, float* time,
+                                                     const kiv_timeline_editor_options* options);
+
+/* Flags of a row in the draw record. */
+enum {
+    KIV_TIMELINE_ROW_PARENT = 0x1,
+    KIV_TIMELINE_ROW_COLLAPSED = 0x2,    /* only with PARENT */
+    KIV_TIMELINE_ROW_HIDDEN = 0x4,
+    KIV_TIMELINE_ROW_LOCKED = 0x8,
+    KIV_TIMELINE_ROW_CURRENT = 0x10,     /* the current track */
+    KIV_TIMELINE_ROW_HEADER_HOVER = 0x20, /* the pointer is over the row's header */
+    KIV_TIMELINE_ROW_CHEVRON_HOVER = 0x40,
+    KIV_TIMELINE_ROW_HIDE_HOVER = 0x80,
+    KIV_TIMELINE_ROW_LOCK_HOVER = 0x100
+};
+/* Flags of a key mark and of a clip in the draw record. */
+enum {
+    KIV_TIMELINE_MARK_SELECTED = 0x1, /* shown selected */
+    KIV_TIMELINE_MARK_HOVERED = 0x2,
+    KIV_TIMELINE_MARK_HIDDEN = 0x4,   /* on a hidden track */
+    KIV_TIMELINE_MARK_SUMMARY = 0x8,  /* one mark for a parent's pixel column */
+    KIV_TIMELINE_CLIP_LEFT_GRIP = 0x10,
+    KIV_TIMELINE_CLIP_RIGHT_GRIP = 0x20
+};
+/* Key marker shapes. */
+enum { KIV_TIMELINE_SHAPE_DIAMOND = 0, KIV_TIMELINE_SHAPE_CIRCLE = 1, KIV_TIMELINE_SHAPE_SQUARE = 2 };
+
+/* One visible row as the draw callback gets it. */
+typedef struct kiv_timeline_row_draw {
+    int32_t row;         /* visible row number */
+    const char* name;    /* frame-arena copy cut at "##"; null when empty or absent */
+    const char* icon;    /* frame-arena copy; null when empty or absent */
+    int32_t name_length; /* bytes */
+    int32_t depth;       /* 0..64 */
+    uint8_t color;       /* series colour index 0..5 */
+    uint16_t flags;      /* KIV_TIMELINE_ROW_* */
+} kiv_timeline_row_draw;
+
+typedef struct kiv_timeline_key_draw {
+    float time;    /* seconds */
+    int32_t row;   /* visible row number */
+    uint8_t shape; /* KIV_TIMELINE_SHAPE_* */
+    uint8_t flags; /* KIV_TIMELINE_MARK_* */
+    uint8_t color; /* series colour index */
+} kiv_timeline_key_draw;
+
+typedef struct kiv_timeline_clip_draw {
+    float start, end; /* seconds */
+    int32_t row;
+    uint8_t color;
+    uint8_t flags;     /* KIV_TIMELINE_MARK_SELECTED, _HIDDEN, KIV_TIMELINE_CLIP_*_GRIP */
+    const char* label; /* frame-arena copy cut at "##", may be null */
+    int32_t label_length;
+} kiv_timeline_clip_draw;
+
+/* What one frame of the editor hands its draw callback (frame arena): only the rows
+ * in the vertical window and the keys and clips within 8 px of the time window. */
+typedef struct kiv_timeline_draw_data {
+    uint32_t region_id; /* the wheel region, 0 while the editor is disabled */
+    float view_start, view_end, scroll, row_height;
+    float track_width;
+    uint8_t toggles;
+    float range_start, range_end, fps;
+    int32_t ruler;
+    float time; /* clamped to the range */
+    uint8_t has_loop;
+    float loop_in, loop_out;
+    int32_t hovered_handle;     /* 0 none, 1 loop in, 2 loop out */
+    int32_t visible_row_count;  /* rows of the whole row list */
+    kiv_timeline_row_draw* rows;
+    int32_t row_count;
+    kiv_timeline_key_draw* keys;
+    int32_t key_count, key_capacity;
+    kiv_timeline_clip_draw* clips;
+    int32_t clip_count, clip_capacity;
+    uint8_t has_marquee;
+    float marquee_x, marquee_y, marquee_w, marquee_h;
+    float focus_fade;
+    uint8_t empty; /* no tracks */
+} kiv_timeline_draw_data;
+
+/* Draw callback of the editor's item; data is a kiv_timeline_draw_data. */
+KIV_API void kiv_timeline_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A band of the body in a colour or palette token, its lower corners rounded where
+ * they meet the panel's rounded lower corners (panel radius less one). */
+KIV_API void kiv_timeline_draw_band(kiv_ctx* ctx, kiv_rect panel, float panel_radius, kiv_rect band, kiv_color color);
+/* A vertical rule from top_y down to the panel's inner lower edge, stopping on its
+ * rounded corner. */
+KIV_API void kiv_timeline_draw_rule(kiv_ctx* ctx, kiv_rect panel, float panel_radius, float x, float top_y, float width,
+                                    kiv_color color);
+/* A key marker of half size s about (x, y): KIV_TIMELINE_SHAPE_*, any other a diamond. */
+KIV_API void kiv_timeline_draw_key_shape(kiv_ctx* ctx, float x, float y, float s, int32_t shape, kiv_color color);
+
 /* ---- Image viewer ---- */
 
 /* The caller's view of an image viewer: screen pixels per image pixel (0 or less:

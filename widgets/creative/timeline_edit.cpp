@@ -11,17 +11,8 @@
 namespace {
 
 constexpr float kTimelineDragThreshold2 = 9.0f; // squared px a press may move and stay a click
-constexpr float kTimelineKeyHitPx = 7.0f;
-constexpr float kTimelineLoopHandlePx = 5.0f;
 constexpr double kTimelineSameKey = 1e-5;       // seconds: an insertion this close reuses the key
 constexpr double kTimelineOnFrame = 0.001;      // frames: a key this close to a frame is on it
-// Header zones, px from the header's left edge (chevron, per depth level) or its right
-// edge (lock cell, and the hide cell before it).
-constexpr float kTimelineChevronStart = 4.0f;
-constexpr float kTimelineChevronEnd = 26.0f;
-constexpr float kTimelineIndent = 14.0f;
-constexpr float kTimelineLockCell = 26.0f;
-constexpr float kTimelineHideCell = 22.0f;
 
 constexpr uint32_t kTimelineAdditive = KIV_MOD_SHIFT | KIV_MOD_CTRL;
 
@@ -51,23 +42,16 @@ void timeline_set_current(kiv_timeline_frame* f, int32_t track, int32_t key) {
 // A press on the header cell of track t: the toggles, else selecting the track's keys.
 void timeline_press_header(kiv_timeline_frame* f, int32_t t) {
     kiv_timeline_track& track = f->tracks[t];
-    const kiv_timeline_geometry& g = f->geo;
-    float x = f->pointer_x;
     bool parent = timeline_has_children(f, t);
-    float chevron = g.x + (float)kiv_timeline_depth(track) * kTimelineIndent;
-    float lock = g.x + g.header_width - kTimelineLockCell, hide = lock - kTimelineHideCell;
-    bool full = g.header_mode == KIV_TIMELINE_HEADER_FULL;
     uint8_t* toggle = nullptr;
-    if (g.header_mode == KIV_TIMELINE_HEADER_COMPACT)
-        toggle = parent ? &track.collapsed : nullptr;
-    else if (parent && x >= chevron + kTimelineChevronStart && x < chevron + kTimelineChevronEnd)
-        toggle = &track.collapsed;
-    else if (full && x >= lock)
-        toggle = &track.locked;
-    else if (full && x >= hide)
-        toggle = &track.hidden;
-    else if (parent && f->double_click)
-        toggle = &track.collapsed;
+    switch (kiv_timeline_header_hit(f->geo, track, parent, f->pointer_x)) {
+    case KIV_TIMELINE_HEADER_CHEVRON: toggle = &track.collapsed; break;
+    case KIV_TIMELINE_HEADER_LOCK: toggle = &track.locked; break;
+    case KIV_TIMELINE_HEADER_HIDE: toggle = &track.hidden; break;
+    default:
+        if (parent && f->double_click && f->geo.header_mode != KIV_TIMELINE_HEADER_COMPACT) toggle = &track.collapsed;
+        break;
+    }
     if (toggle) {
         *toggle ^= 1;
         f->result->changed = 1;
@@ -89,9 +73,9 @@ void timeline_press_ruler(kiv_timeline_frame* f) {
     if (f->loop_in && f->loop_out) {
         float in_d = fabsf(f->pointer_x - kiv_timeline_time_to_x(f->geo.time_x, f->view->start, f->pps, *f->loop_in));
         float out_d = fabsf(f->pointer_x - kiv_timeline_time_to_x(f->geo.time_x, f->view->start, f->pps, *f->loop_out));
-        if (in_d <= kTimelineLoopHandlePx && in_d <= out_d)
+        if (in_d <= kiv_timeline_handle_reach && in_d <= out_d)
             s->mode = KIV_TIMELINE_LOOP_IN;
-        else if (out_d <= kTimelineLoopHandlePx)
+        else if (out_d <= kiv_timeline_handle_reach)
             s->mode = KIV_TIMELINE_LOOP_OUT;
     }
     f->cursor = KIV_CURSOR_SIZE_WE;
@@ -309,6 +293,20 @@ bool timeline_movable(const kiv_timeline_track& t) {
 
 } // namespace
 
+kiv_timeline_header_part kiv_timeline_header_hit(const kiv_timeline_geometry& geo, const kiv_timeline_track& track,
+                                                 bool parent, float x) {
+    if (geo.header_mode == KIV_TIMELINE_HEADER_COMPACT)
+        return parent ? KIV_TIMELINE_HEADER_CHEVRON : KIV_TIMELINE_HEADER_NONE;
+    float chevron = geo.x + (float)kiv_timeline_depth(track) * kiv_timeline_indent;
+    if (parent && x >= chevron + kiv_timeline_chevron_start && x < chevron + kiv_timeline_chevron_end)
+        return KIV_TIMELINE_HEADER_CHEVRON;
+    if (geo.header_mode != KIV_TIMELINE_HEADER_FULL) return KIV_TIMELINE_HEADER_NONE;
+    float lock = geo.x + geo.header_width - kiv_timeline_lock_cell;
+    if (x >= lock) return KIV_TIMELINE_HEADER_LOCK;
+    if (x >= lock - kiv_timeline_hide_cell) return KIV_TIMELINE_HEADER_HIDE;
+    return KIV_TIMELINE_HEADER_NONE;
+}
+
 kiv_timeline_state* kiv_timeline_state_get(kiv_ctx* ctx, uint32_t widget_id) {
     auto* s = kiv_kit_state_of<kiv_timeline_state>(ctx, widget_id ^ kiv_salt_timeline_state);
     if (!s->initialised) {
@@ -360,7 +358,7 @@ void kiv_timeline_press_row(kiv_timeline_frame* f, int32_t t) {
     kiv_timeline_track& track = f->tracks[t];
     bool locked = kiv_timeline_flag(track.locked);
     float time = timeline_pointer_time(f, f->pointer_x);
-    int32_t k = kiv_timeline_hit_key(&track, time, (float)(kTimelineKeyHitPx / f->pps));
+    int32_t k = kiv_timeline_hit_key(&track, time, (float)(kiv_timeline_key_reach / f->pps));
     if (k >= 0) {
         timeline_set_current(f, t, k);
         s->target_track = t;
