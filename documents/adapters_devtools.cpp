@@ -1,8 +1,9 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
 // view, the waterfall, the problems panel, the test explorer, the stack trace, the
-// keymap, the coverage table, the uptime panel and the feature-flag console without
-// data, and the request bar and response status over the bound values.
+// pipeline, the keymap, the coverage table, the uptime panel and the feature-flag
+// console without data, the request bar and response status over the bound values,
+// and the inspector with its rows.
 
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -67,6 +68,67 @@ int32_t kiv_adapt_trace_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* s
 int32_t kiv_adapt_waterfall(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     const char* id = kiv_doc_node_id(node);
     kiv_waterfall(ctx, id[0] ? id : nullptr, nullptr, 0, (const kiv_waterfall_options*)props);
+    return 0;
+}
+
+// The panel stays open for the nodes that follow it (no kind closes it); the rows read
+// it as the current inspector. No event.
+int32_t kiv_adapt_inspector_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_inspector_begin(ctx, kiv_doc_node_id(node), (const kiv_inspector_options*)props);
+    return 0;
+}
+
+int32_t kiv_adapt_prop_bool(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_prop_bool(ctx, kiv_doc_node_text(node), kiv_doc_bound_bool(ctx, store, node), (const kiv_prop_params*)props) &
+           0xFF;
+}
+
+int32_t kiv_adapt_prop_int(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_prop_int(ctx, kiv_doc_node_text(node), kiv_doc_bound_int(ctx, store, node), (const kiv_prop_params*)props) &
+           0xFF;
+}
+
+int32_t kiv_adapt_prop_float(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_prop_float(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node),
+                          (const kiv_prop_params*)props) &
+           0xFF;
+}
+
+int32_t kiv_adapt_prop_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    return kiv_prop_text(ctx, kiv_doc_node_text(node), text.buffer, text.capacity, (const kiv_prop_params*)props) & 0xFF;
+}
+
+// The colour has no binding: it lives in a block of the node's own, of a size no other
+// kind asks for, so a node of another kind under the same id never reads it as its own
+// data; it starts as transparent black and the picker writes it only when it is edited.
+constexpr int32_t kPropColorBlock = 34;
+int32_t kiv_adapt_prop_color(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    auto* color = (kiv_color*)kiv_doc_scratch(ctx, store, node, kPropColorBlock);
+    return kiv_prop_color(ctx, kiv_doc_node_text(node), color, (const kiv_prop_params*)props) & 0xFF;
+}
+
+// The choices are the pieces of the node's label; the bound int is the chosen index.
+int32_t kiv_adapt_prop_enum(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    int32_t count = 0;
+    const char* const* items = kiv_doc_node_options(node, &count);
+    return kiv_prop_enum(ctx, kiv_doc_node_text(node), items, count, kiv_doc_bound_int(ctx, store, node),
+                         (const kiv_prop_params*)props) &
+           0xFF;
+}
+
+// One component, the bound float.
+int32_t kiv_adapt_prop_vec(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    return kiv_prop_vec(ctx, kiv_doc_node_text(node), kiv_doc_bound_float(ctx, store, node), 1,
+                        (const kiv_prop_params*)props) &
+           0xFF;
+}
+
+// The stages are the pieces of the label, without jobs: each shows the skipped status.
+int32_t kiv_adapt_pipeline(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    int32_t count = 0;
+    const char* const* stages = kiv_doc_node_options(node, &count);
+    kiv_pipeline(ctx, kiv_doc_node_id(node), stages, count, nullptr, 0, (const kiv_pipeline_options*)props);
     return 0;
 }
 

@@ -64,7 +64,7 @@ constexpr GalleryPage kPages[] = {
      "curve editor keys handles easing bezier step linear snap playhead timeline tracks clips loop image viewer zoom "
      "pan gradient stops tool frame aspect ratio",
      page_creative},
-    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer",
+    {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer inspector properties sections pipeline stages jobs key value editor environment",
      page_devtools},
     {"devpanels", "Developer panels",
      "keymap shortcuts keyboard bindings conflicts coverage tree table percent lines branches uptime status page "

@@ -12,9 +12,12 @@
 // hover a bar for its timings; double-click or Enter opens a request), an HTTP client
 // (pick a method, edit the URL, Enter or Send starts a pretend request that Cancel
 // stops), a crash's stack trace (click a frame or a library run, Enter or Space on a
-// focused row; the copy button copies the trace), and a build's problems and a test
-// run, each also right to left (toggle severities or statuses, type a filter; Left and
-// Right fold a file or suite, Enter or a double click opens).
+// focused row; the copy button copies the trace), a build's problems and a test run,
+// each also right to left (toggle severities or statuses, type a filter; Left and Right
+// fold a file or suite, Enter or a double click opens), an inspector of every property
+// row (drag the column splitter, drag a number's label, fold a section), a build
+// pipeline (click a job; narrow the window to stack its stages) and a key-value editor
+// (type into the blank row to add a pair).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -38,6 +41,24 @@ struct Devtools {
     char test_note[96] = "";
     bool problems_rtl = false, tests_rtl = false;
 };
+
+// What the inspector, the pipeline and the key-value editor edit.
+struct Properties {
+    uint8_t layer_open = 1, look_open = 1;
+    uint8_t visible = 1, locked = 0;
+    float opacity = 0.8f, rotation = 15.0f;
+    int32_t count = 12, blend = 0;
+    float position[3] = {120.0f, -40.5f, 0.0f};
+    char name[64] = "Header layer";
+    kiv_color tint = 0xffe6783cu;
+    int32_t job = -1;
+    char job_text[96] = "";
+    kiv_kv_entry env[8] = {};
+    int32_t env_count = 0;
+    bool filled = false;
+};
+
+Properties props;
 
 Devtools devtools;
 
@@ -286,6 +307,89 @@ void waterfall_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+void inspector_card(kiv_ctx* ctx) {
+    Properties& p = props;
+    open_card(ctx, "Inspector", fixed(460));
+    kiv_inspector_options io{};
+    io.width = grow();
+    kiv_inspector_begin(ctx, "gallery inspector", &io);
+    if (kiv_inspector_section(ctx, "Layer", &p.layer_open)) {
+        kiv_prop_params plain{};
+        kiv_prop_bool(ctx, "Visible", &p.visible, &plain);
+        plain.checkbox = 1;
+        plain.tooltip = "Locked layers ignore the pointer";
+        kiv_prop_bool(ctx, "Locked", &p.locked, &plain);
+        kiv_prop_params unit{};
+        unit.max = 1.0f;
+        kiv_prop_float(ctx, "Opacity", &p.opacity, &unit);
+        kiv_prop_params degrees{};
+        degrees.min = -180.0f;
+        degrees.max = 180.0f;
+        degrees.step = 1.0f;
+        degrees.suffix = "\xc2\xb0";
+        kiv_prop_float(ctx, "Rotation", &p.rotation, &degrees);
+        kiv_prop_params copies{};
+        copies.max = 50.0f;
+        kiv_prop_int(ctx, "Copies", &p.count, &copies);
+        kiv_prop_vec(ctx, "Position", p.position, 3, nullptr);
+    }
+    if (kiv_inspector_section(ctx, "Look", &p.look_open)) {
+        kiv_prop_params named{};
+        named.placeholder = "Layer name";
+        kiv_prop_text(ctx, "Name", p.name, sizeof p.name, &named);
+        const char* blends[] = {"Normal", "Multiply", "Screen", "Overlay"};
+        kiv_prop_enum(ctx, "Blend", blends, 4, &p.blend, nullptr);
+        kiv_prop_color(ctx, "Tint", &p.tint, nullptr);
+        kiv_prop_params off{};
+        off.disabled = 1;
+        float fixed_value = 2.0f;
+        kiv_prop_float(ctx, "Bleed (locked)", &fixed_value, &off);
+    }
+    kiv_inspector_end(ctx);
+    kiv_item_close(ctx);
+}
+
+void pipeline_card(kiv_ctx* ctx) {
+    Properties& p = props;
+    static const char* const stages[] = {"Build", "Test", "Deploy"};
+    static const kiv_pipeline_job jobs[] = {
+        {"compile", 0, KIV_PIPELINE_PASSED, 42.4f, 0},  {"lint", 0, KIV_PIPELINE_PASSED, 8.0f, 0},
+        {"unit tests", 1, KIV_PIPELINE_PASSED, 75.0f, 0}, {"browser tests", 1, KIV_PIPELINE_FAILED, 310.0f, 1},
+        {"soak", 1, KIV_PIPELINE_RUNNING, 3725.0f, 0},  {"staging", 2, KIV_PIPELINE_PENDING, -1.0f, 0},
+        {"production", 2, KIV_PIPELINE_SKIPPED, -1.0f, 0},
+    };
+    const int32_t count = (int32_t)(sizeof jobs / sizeof jobs[0]);
+    open_card(ctx, "Pipeline", grow());
+    kiv_pipeline_options o{};
+    o.selected = &p.job;
+    const kiv_pipeline_result r = kiv_pipeline(ctx, "gallery pipeline", stages, 3, jobs, count, &o);
+    if (r.clicked >= 0) snprintf(p.job_text, sizeof p.job_text, "Selected %s", jobs[r.clicked].name);
+    caption(ctx, p.job_text[0] ? p.job_text : "Click a job; hover one for its status and time.");
+    kiv_item_close(ctx);
+}
+
+void kv_card(kiv_ctx* ctx) {
+    Properties& p = props;
+    if (!p.filled) {
+        const char* const pairs[][2] = {{"DATABASE_URL", "postgres://db:5432/shop"}, {"API_TOKEN", "s3cr3t-t0ken"},
+                                        {"LOG LEVEL", "debug"}, {"DATABASE_URL", "sqlite://local.db"}};
+        for (const auto& pair : pairs) {
+            kiv_kv_entry& e = p.env[p.env_count++];
+            snprintf(e.key, sizeof e.key, "%s", pair[0]);
+            snprintf(e.value, sizeof e.value, "%s", pair[1]);
+            e.enabled = 1;
+        }
+        p.env[1].secret = 1;
+        p.filled = true;
+    }
+    open_card(ctx, "Key-value editor", grow());
+    kiv_kv_editor_options o{};
+    o.key_placeholder = "Variable";
+    kiv_kv_editor(ctx, "gallery environment", p.env, &p.env_count, 8, &o);
+    caption(ctx, "Type into the blank row to add a variable; the lock masks a value.");
+    kiv_item_close(ctx);
+}
+
 // Either panel can be shown right to left: Left and Right then swap what they fold.
 void open_direction_box(kiv_ctx* ctx, bool rtl) {
     const int32_t box = kiv_item_push(ctx, 0);
@@ -440,5 +544,12 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     open_cards(ctx);
     problems_card(ctx);
     tests_card(ctx);
+    kiv_item_close(ctx);
+    open_cards(ctx);
+    inspector_card(ctx);
+    open_cards(ctx, KIV_COLUMN);
+    pipeline_card(ctx);
+    kv_card(ctx);
+    kiv_item_close(ctx);
     kiv_item_close(ctx);
 }

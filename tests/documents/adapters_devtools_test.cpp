@@ -6,14 +6,20 @@
 // show their empty states at the node's height (the waterfall, without an id, under
 // "waterfall"), the problems toolbar gone with "no_toolbar"; the request bar edits the
 // bound method and URL and reports nothing; the response status shows "No response"
-// with the node's seconds and 0 bytes; the stack trace shows its title over "No frames".
+// with the node's seconds and 0 bytes; the stack trace shows its title over "No frames";
+// the inspector's rows read the panel before them and edit bound values, the enum row
+// offers the label's pieces, colour rows keep a block of their own, and the pipeline
+// shows empty stages.
 
+#include "documents/internal.h"
 #include "emitted.h"
 #include "support/ui.h"
 #include "widgets/devtools/kiv_devtools.h"
 #include "widgets/salts.h"
 
 #include <gtest/gtest.h>
+
+#include <math.h>
 
 #include <string>
 #include <vector>
@@ -135,6 +141,119 @@ TEST(DocDevtoolsKinds, PanelsShowTheirEmptyStates) {
             EXPECT_FLOAT_EQ(root->height.value, c.height);
         }
     }
+}
+
+const kiv_item* devtools_kind_text(kiv_ctx* ctx, const std::string& text) {
+    for (const kiv_item* it : kivtest::items(ctx))
+        if (kivtest::text_of(it) == text) return it;
+    return nullptr;
+}
+
+// The item a property row's text sits in (its label cell), or one of a text's ancestors
+// with that id (a field's item).
+const kiv_item* devtools_parent_of(kiv_ctx* ctx, const std::string& text) {
+    const kiv_item* it = devtools_kind_text(ctx, text);
+    return it ? kiv_item_at(ctx, it->parent) : nullptr;
+}
+
+TEST(DocDevtoolsKinds, InspectorRowsFollowTheirPanelAndEditBoundValues) {
+    doctest::emitted doc(
+        R"({"type":"column","children":[)"
+        R"({"type":"inspector_begin","id":"props"},)"
+        R"({"type":"prop_bool","id":"shown","text":"Shown","checkbox":true},)"
+        R"({"type":"prop_int","id":"count","text":"Count","min":0,"max":50},)"
+        R"({"type":"prop_float","id":"alpha","text":"Alpha","min":0,"max":1},)"
+        R"({"type":"prop_text","id":"title","text":"Title"},)"
+        R"({"type":"prop_vec","id":"mix","text":"Mix","min":0,"max":1}]})");
+    kiv_ctx* ctx = doc.ctx();
+    int32_t count = 7;
+    kiv_bind_int(doc.store, "count", &count);
+    doc.frames(3);
+    EXPECT_EQ(doc.events, 0) << "idle rows and the panel report nothing";
+    const kiv_item* label = devtools_parent_of(ctx, "Count");
+    ASSERT_NE(label, nullptr);
+    const kiv_item* panel = kiv_item_at(ctx, kiv_item_at(ctx, label->parent)->parent);
+    EXPECT_EQ(label->width.value, roundf(0.38f * panel->w)) << "the rows read the open panel";
+    EXPECT_NE(devtools_kind_text(ctx, "0.00"), nullptr) << "the float row shows two decimals for 0..1";
+    EXPECT_NE(devtools_kind_text(ctx, "7"), nullptr);
+
+    // A click on the checkbox reports one event and writes the bound bool.
+    const kiv_item* row = kiv_item_at(ctx, devtools_parent_of(ctx, "Shown")->parent);
+    const kiv_item* editor = kiv_item_at(ctx, row->last_child);
+    const uint32_t box = (uint32_t)kiv_item_at(ctx, editor->first_child)->id;
+    int32_t events = 0;
+    doc.ui.click_through(box, [&] { events += kiv_doc_emit(ctx, doc.tree.get(), doc.store); });
+    EXPECT_EQ(kiv_bind_get_bool(doc.store, "shown"), 1);
+    EXPECT_EQ(events, 1);
+
+    // Dragging the vector's X field 10 px moves it ten steps of 0.01.
+    const kiv_item* field = devtools_parent_of(ctx, "X");
+    ASSERT_NE(field, nullptr);
+    const kiv_vec2 x = kivtest::centre_of(ctx, (uint32_t)field->id);
+    doc.ui.move(x.x, x.y);
+    doc.frame();
+    doc.ui.press();
+    doc.frame();
+    doc.ui.move(x.x + 10.0f, x.y);
+    doc.frame();
+    EXPECT_EQ(doc.events, 1);
+    doc.ui.release();
+    doc.frames(2);
+    EXPECT_NE(devtools_kind_text(ctx, "0.10"), nullptr);
+}
+
+TEST(DocDevtoolsKinds, EnumRowOffersTheLabelsPieces) {
+    doctest::emitted doc(R"({"type":"prop_enum","id":"curve","text":"Linear|Ease|Spring","disabled":false})");
+    kiv_ctx* ctx = doc.ctx();
+    int32_t index = 5;
+    kiv_bind_int(doc.store, "curve", &index);
+    doc.frames(3);
+    EXPECT_NE(devtools_kind_text(ctx, "Select"), nullptr) << "a bound int outside 0..2";
+    const kiv_item* row = kiv_item_at(ctx, devtools_parent_of(ctx, "Linear|Ease|Spring")->parent);
+    const kiv_item* editor = kiv_item_at(ctx, row->last_child);
+    const uint32_t field = (uint32_t)kiv_item_at(ctx, editor->first_child)->id;
+    doc.ui.click_through(field, [&] { doc.events = kiv_doc_emit(ctx, doc.tree.get(), doc.store); });
+    doc.frames(20);
+    const kiv_item* ease = devtools_kind_text(ctx, "Ease");
+    ASSERT_NE(ease, nullptr);
+    int32_t events = 0;
+    doc.ui.click_point(ease->x + ease->w * 0.5f, ease->y + ease->h * 0.5f,
+                       [&] { events += kiv_doc_emit(ctx, doc.tree.get(), doc.store); });
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(events, 1);
+}
+
+TEST(DocDevtoolsKinds, ADisabledEnumRowLeavesTheDisabledStackAsItFoundIt) {
+    doctest::emitted doc(R"({"type":"prop_enum","id":"e","text":"a|b","disabled":true})");
+    bool before = true, after = true;
+    doc.ui.frames(2, [&] {
+        before = kiv_is_disabled(doc.ctx()) != 0;
+        doc.events = kiv_doc_emit(doc.ctx(), doc.tree.get(), doc.store);
+        after = kiv_is_disabled(doc.ctx()) != 0;
+    });
+    EXPECT_FALSE(before);
+    EXPECT_FALSE(after);
+}
+
+TEST(DocDevtoolsKinds, ColorRowsStartTransparentAndShareABlockWithoutIds) {
+    doctest::emitted doc(
+        R"({"type":"column","children":[{"type":"prop_color","text":"Fill"},{"type":"prop_color","text":"Stroke"}]})");
+    doc.frames(3);
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_EQ(doc.store->scratch_count, 1) << "two colour rows without ids share one colour";
+    const kiv_color* color = (const kiv_color*)doc.store->scratch[0].block;
+    EXPECT_EQ(*color, 0u) << "transparent black";
+}
+
+TEST(DocDevtoolsKinds, PipelineShowsTheLabelsPiecesAsEmptyStages) {
+    doctest::emitted doc(R"({"type":"pipeline","id":"ci","text":"Build|Test|Deploy"})");
+    doc.frames(3);
+    EXPECT_EQ(doc.events, 0);
+    kiv_ctx* ctx = doc.ctx();
+    for (const char* stage : {"Build", "Test", "Deploy"}) EXPECT_NE(devtools_kind_text(ctx, stage), nullptr) << stage;
+    int skipped = 0;
+    for (const kiv_item* it : kivtest::items(ctx)) skipped += kivtest::text_of(it) == "\xee\x81\xb3";
+    EXPECT_EQ(skipped, 3) << "no jobs: every stage is skipped";
 }
 
 bool devtools_doc_shows(kiv_ctx* ctx, const std::string& text) {

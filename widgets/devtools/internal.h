@@ -239,3 +239,18 @@ bool kiv_feature_flag_matches(const kiv_feature_flag& flag, const char* filter);
 
 // Whether the node is a directory whose key is among the folded ones.
 int kiv_coverage_is_folded(const kiv_coverage_state* st, int32_t node);
+
+// ---- Property rows and pipeline ---------------------------------------------------------
+
+// The printf format of a drag step: "%.0f" from 0.999, "%.1f" from 0.0999, "%.2f" from
+// 0.00999, else "%.3f".
+const char* kiv_prop_format_for_step(float step);
+// A stage's status from its jobs (those whose `stage` is `stage`): none -> skipped; a
+// failure not allowed -> failed; else running, canceled, pending in that order; else
+// passed (statuses outside 0..5 count as passed). *warn is set when it passed with an
+// allowed failure.
+int32_t kiv_pipeline_stage_status(const kiv_pipeline_job* jobs, int32_t job_count, int32_t stage, bool* warn);
+// A duration as "%ds", "%dm %02ds" or "%dh %02dm" of the seconds rounded half up, into
+// out. Not a number and values beyond the 32-bit range of seconds are held at its ends
+// (not a number at 0), so no conversion overflows.
+void kiv_pipeline_duration_text(float seconds, char out[32]);

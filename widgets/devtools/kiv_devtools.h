@@ -819,6 +819,145 @@ KIV_API kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, cons
  * "2.5 MB"; TB is the last unit however large ("2000 TB"). Null for a null context. */
 KIV_API char* kiv_format_bytes(kiv_ctx* ctx, double bytes);
 
+/* ---- Inspector and property rows ---- */
+
+/* An inspector's block in the state map, under its id ^ 0x15ec0. */
+typedef struct kiv_inspector_state {
+    float label_ratio;   /* label column width / panel width; 0 until the panel is measured */
+    float drag_x;        /* pointer x when a splitter drag began */
+    float drag_width;    /* label width at that moment */
+    float splitter_fade; /* 0..1 hover highlight of the splitter */
+} kiv_inspector_state;
+
+/* The open inspector of this frame (frame arena), read by the rows for their label
+ * column. `previous` is the inspector it was opened inside, current again after its end. */
+typedef struct kiv_inspector {
+    uint32_t id;
+    uint32_t splitter_id; /* id ^ 0x1e5a7 */
+    kiv_inspector_state* state;
+    float label_width;    /* whole pixels */
+    kiv_vec2 size;        /* the panel's rectangle of the previous frame; 0 before it exists */
+    uint8_t narrow;       /* below 380 px: labels above editors, no splitter */
+    uint8_t section_open;
+    uint8_t section_disabled; /* the open section pushed a disabled level */
+    int32_t section_count;
+    struct kiv_inspector* previous;
+} kiv_inspector;
+
+/* A section's block, under kiv_id_hash(title) ^ 0x6a0b9. */
+typedef struct kiv_inspector_section_state {
+    float open_position; /* spring, 0 closed .. 1 open */
+    float open_velocity;
+    float hover_fade;     /* 0..1 */
+    float content_height; /* the content's height in the previous frame */
+    uint8_t initialised;
+} kiv_inspector_section_state;
+
+/* What the splitter's draw callback reads, in the frame arena. */
+typedef struct kiv_inspector_splitter_data {
+    float fade;       /* 0..1 */
+    float active;     /* 1 while dragged */
+    kiv_color idle;   /* tokens resolve */
+    kiv_color drag;
+} kiv_inspector_splitter_data;
+
+/* Opens a property panel (options may be null: fill the width, a label column of 38 %
+ * of it) and makes it the current inspector; always 1. Its label column keeps the
+ * proportion the user drags it to. */
+KIV_API int kiv_inspector_begin(kiv_ctx* ctx, const char* label, const kiv_inspector_options* options);
+/* Starts a section titled by the text before "##", closing the open one. `open` is the
+ * caller's flag, toggled by a click on the header (Right and Left under the keyboard
+ * focus), or null for a section that always shows. True while its rows are to be
+ * emitted: open, or still collapsing (its rows are then inert). */
+KIV_API int kiv_inspector_section(kiv_ctx* ctx, const char* title, uint8_t* open);
+/* Closes the open section, adds the column splitter and closes the panel; the inspector
+ * it was opened inside becomes current again. Nothing without an inspector of this frame. */
+KIV_API void kiv_inspector_end(kiv_ctx* ctx);
+/* Draw callback of the splitter, data = kiv_inspector_splitter_data. */
+KIV_API void kiv_inspector_splitter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* Opens a property row: the label cell (the label's text before "##"; hit-testable when
+ * `draggable`) and the editor cell, which the caller fills and closes with
+ * kiv_prop_row_end. Outside an inspector the label column is 120 px. params may be null.
+ * Returns the label cell's id. */
+KIV_API uint32_t kiv_prop_row(kiv_ctx* ctx, const char* label, const kiv_prop_params* params, int draggable);
+/* Closes the row kiv_prop_row opened, with the same params. */
+KIV_API void kiv_prop_row_end(kiv_ctx* ctx, const kiv_prop_params* params);
+/* The rows: each edits the caller's value in place and is true when it changed. A null
+ * value shows the label alone. Number rows also change by dragging their label. Integer
+ * values round halves away from zero and stay within +-(2^31 - 128). A vector has 1..4
+ * components (X, Y, Z, W). */
+KIV_API int kiv_prop_bool(kiv_ctx* ctx, const char* label, uint8_t* value, const kiv_prop_params* params);
+KIV_API int kiv_prop_float(kiv_ctx* ctx, const char* label, float* value, const kiv_prop_params* params);
+KIV_API int kiv_prop_int(kiv_ctx* ctx, const char* label, int32_t* value, const kiv_prop_params* params);
+KIV_API int kiv_prop_vec(kiv_ctx* ctx, const char* label, float* values, int32_t count, const kiv_prop_params* params);
+KIV_API int kiv_prop_text(kiv_ctx* ctx, const char* label, char* text, int32_t capacity, const kiv_prop_params* params);
+KIV_API int kiv_prop_enum(kiv_ctx* ctx, const char* label, const char* const* items, int32_t count, int32_t* index,
+                          const kiv_prop_params* params);
+KIV_API int kiv_prop_color(kiv_ctx* ctx, const char* label, kiv_color* color, const kiv_prop_params* params);
+
+/* ---- Key-value editor ---- */
+
+/* One pair of the editor's caller array. */
+typedef struct kiv_kv_entry {
+    char key[64];    /* NUL-terminated */
+    char value[256]; /* NUL-terminated */
+    uint8_t enabled;
+    uint8_t secret;  /* the value is shown masked */
+} kiv_kv_entry;
+
+/* Edits `*count` pairs of `entries` (an array of `capacity`) in place: a checkbox, key,
+ * value, secret toggle and remove button per pair, and a blank row after them that
+ * becomes a new pair once something is typed into it. A key with a space or tab, or one
+ * an earlier enabled pair already uses, shows a warning. Below 480 px the key and value
+ * stack. True when anything changed; false, drawing nothing, for a null array or count
+ * or a capacity below 1. */
+KIV_API int kiv_kv_editor(kiv_ctx* ctx, const char* label, kiv_kv_entry* entries, int32_t* count, int32_t capacity,
+                          const kiv_kv_editor_options* options);
+
+/* ---- Pipeline ---- */
+
+/* Job and stage statuses; the names are "Pending", "Running", "Passed", "Failed",
+ * "Skipped", "Canceled". */
+typedef enum kiv_pipeline_status {
+    KIV_PIPELINE_PENDING = 0,
+    KIV_PIPELINE_RUNNING = 1,
+    KIV_PIPELINE_PASSED = 2,
+    KIV_PIPELINE_FAILED = 3,
+    KIV_PIPELINE_SKIPPED = 4,
+    KIV_PIPELINE_CANCELED = 5
+} kiv_pipeline_status;
+
+/* One job of the caller's array. */
+typedef struct kiv_pipeline_job {
+    const char* name;  /* null reads as "" */
+    int32_t stage;     /* index of its stage; outside the stages the job is not shown */
+    int32_t status;    /* kiv_pipeline_status */
+    float duration;    /* seconds; below 0: none */
+    uint8_t allowed_to_fail;
+} kiv_pipeline_job;
+
+typedef struct kiv_pipeline_result {
+    int32_t clicked; /* job clicked or key-activated this frame, -1 none */
+    int32_t hovered; /* -1 none */
+} kiv_pipeline_result;
+
+/* What a connector's draw callback reads, in the frame arena. */
+typedef struct kiv_pipeline_connector_data {
+    kiv_color color; /* tokens resolve */
+    uint8_t vertical;
+} kiv_pipeline_connector_data;
+
+/* Stages side by side (stacked below 560 px) joined by connectors, each headed by its
+ * status (derived from its jobs), name and longest duration, with its jobs as cards
+ * below; a click on a card writes its index to options->selected. Null stage names
+ * read as "", null jobs or negative counts as none. */
+KIV_API kiv_pipeline_result kiv_pipeline(kiv_ctx* ctx, const char* label, const char* const* stage_names,
+                                         int32_t stage_count, const kiv_pipeline_job* jobs, int32_t job_count,
+                                         const kiv_pipeline_options* options);
+/* Draw callback of a connector's line, data = kiv_pipeline_connector_data. */
+KIV_API void kiv_pipeline_connector_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Problems ---- */
 
 /* One diagnostic. Severities below 0 count as errors, above 3 as hints. */
