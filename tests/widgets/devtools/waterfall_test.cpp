@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <string>
 #include <vector>
 
