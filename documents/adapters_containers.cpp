@@ -93,9 +93,6 @@ int32_t kiv_adapt_path_bar_menu_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind
     return 1;
 }
 
-// Boards have no menu to show yet: closed, so its items never stand inline.
-int32_t kiv_adapt_board_menu_begin(kiv_ctx*, kiv_doc_node*, kiv_bind_store*, void*) { return 0; }
-
 // Closes the popup scope an open begin pushed; nothing when none is open.
 void kiv_adapt_popup_end(kiv_ctx* ctx) { kiv_popup_end(ctx); }
 

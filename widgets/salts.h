@@ -345,6 +345,7 @@
     X(toast_queue, 0x70a57c0eu)          /* the queued toasts and the next sequence number */ \
     X(overlay_steps, 0x0e5a1c7bu)        /* the frame in which the host ran the overlay steps */ \
     X(node_editor_frame, 0x71b188ddu) \
+    X(current_board, 0xb0a2d5e7u)        /* the board open now, with its frame */ \
     X(current_dock, 0x8843d512u) \
     X(current_inspector, 0x1d5ec7a1u) \
     X(current_tree_table, 0x7ee7ab1eu) \

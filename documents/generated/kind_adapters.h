@@ -16,6 +16,9 @@ int32_t kiv_adapt_badge(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store,
 int32_t kiv_adapt_banner(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_bar_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_bar_list(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_board_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_board_item_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+int32_t kiv_adapt_board_link(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_button(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_calendar_heatmap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_candlestick(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

@@ -70,6 +70,7 @@ void page_ink(kiv_ctx* ctx, Gallery* g);
 void page_code(kiv_ctx* ctx, Gallery* g);
 void page_panes(kiv_ctx* ctx, Gallery* g);
 void page_canvas(kiv_ctx* ctx, Gallery* g);
+void page_board(kiv_ctx* ctx, Gallery* g);
 void page_shell(kiv_ctx* ctx, Gallery* g);
 void page_containers(kiv_ctx* ctx, Gallery* g);
 void page_chat(kiv_ctx* ctx, Gallery* g);

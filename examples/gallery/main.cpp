@@ -49,6 +49,7 @@ constexpr GalleryPage kPages[] = {
      "number field split panes canvas drawing image rating stars breadcrumb section heading pagination stepper",
      page_panes},
     {"nodes", "Node editor", "node graph canvas pins links wires minimap marquee zoom pan", page_canvas},
+    {"board", "Board", "board whiteboard notes cards connectors arrows snap grid resize minimap context menu", page_board},
     {"shell", "Window bars", "title bar caption menu bar alt f10 mnemonics toolbar overflow more tools status bar progress document tabs dockspace docking panels",
      page_shell},
     {"containers", "Containers",

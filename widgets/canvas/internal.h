@@ -60,6 +60,12 @@ float kiv_canvas_clamp_zoom(const kiv_canvas_frame* frame, float zoom);
 // clamped and written back, the canvas id's rectangle of the previous frame, the origin.
 void kiv_canvas_frame_begin(kiv_ctx* ctx, kiv_canvas_frame* frame, kiv_canvas_view* view, uint32_t canvas_id,
                             float min_zoom, float max_zoom);
+// The canvas point under a screen point.
+inline kiv_vec2 kiv_canvas_point(const kiv_canvas_frame& c, kiv_vec2 p) {
+    return kiv_vec2{(p.x - c.origin[0]) / c.zoom, (p.y - c.origin[1]) / c.zoom};
+}
+// Shift or Ctrl held: a press adds to the selection.
+inline bool kiv_canvas_adding(const kiv_ctx* ctx) { return (kiv_input_mods(ctx) & (KIV_MOD_SHIFT | KIV_MOD_CTRL)) != 0; }
 // Sets the zoom (clamped) keeping the canvas point under the screen point in place.
 void kiv_canvas_zoom_about(kiv_canvas_frame* frame, float zoom, float x, float y);
 // The view's pan moves to the given one, and the origin with it.
@@ -101,6 +107,54 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
 // Moves the view so the canvas point under the screen point of the minimap sits at
 // the canvas centre; false, nothing moved, without a valid map.
 bool kiv_canvas_minimap_navigate(kiv_canvas_frame* frame, const kiv_minimap_map* map, float x, float y);
+
+// ---- Gestures shared by the canvases -------------------------------------------------------
+
+// Modes both canvases number alike.
+enum kiv_canvas_mode : int32_t {
+    KIV_CANVAS_IDLE = 0,
+    KIV_CANVAS_PANNING = 1,
+    KIV_CANVAS_PRESSED = 2,         // a selected node or item pressed
+    KIV_CANVAS_DRAGGING = 3,        // the selection being dragged
+    KIV_CANVAS_MARQUEE_PRESSED = 4, // the empty canvas pressed
+    KIV_CANVAS_MARQUEE = 5,
+};
+
+// A canvas state's gesture fields.
+struct kiv_canvas_gesture {
+    int32_t* mode;
+    float* press;   // 2: the pointer at the press
+    float* last;    // 2: the pointer of the previous step
+    float* move;    // 2: canvas units the selection moves this frame
+    float* marquee; // 4: corners x0, y0, x1, y1, canvas units
+    kiv_canvas_ids* selection;
+    const kiv_canvas_ids* start_selection;
+};
+
+// What a gesture step ended or changed.
+enum kiv_canvas_step : int32_t {
+    KIV_STEP_NONE = 0,
+    KIV_STEP_SELECTION = 1, // the marquee refilled the selection
+    KIV_STEP_CLICKED = 2,   // a press on a selected node or item ended without a drag
+    KIV_STEP_DROPPED = 3,   // a drag of the selection ended
+};
+
+// The step of a held button in modes 1 to 5: panning (the canvas id active), dragging
+// the selection past 3 px, the marquee over the boxes. A release ends the mode.
+int32_t kiv_canvas_gesture_step(kiv_ctx* ctx, kiv_canvas_frame* frame, const kiv_canvas_gesture& g,
+                                uint32_t canvas_id, const kiv_canvas_box* boxes, int32_t count);
+// The selection rules of a left press on a node or item: plain selects it alone (one
+// already selected keeps the selection), Shift or Ctrl adds it, Ctrl removes a
+// selected one. Records whether it was selected and a modifier held; true when it is
+// selected afterwards.
+bool kiv_canvas_press_select(kiv_ctx* ctx, kiv_canvas_ids* selection, uint32_t id, bool selected,
+                             uint8_t* was_selected, uint8_t* modifier);
+// Moves a canvas item's overlays into drawing order: those in `first` (may be null),
+// then the unlayered ones and layer 0, then layer 1, then those pushed from `tail` on.
+void kiv_canvas_reorder_overlays(kiv_ctx* ctx, int32_t canvas_item, const kiv_canvas_layers* layers,
+                                 const kiv_canvas_layers* first, int32_t tail);
+// The 2-pixel focus border a canvas with the keyboard focus draws inside its edge.
+void kiv_canvas_focus_border(kiv_ctx* ctx, kiv_rect rect);
 
 // ---- Lists ---------------------------------------------------------------------------------
 
@@ -328,3 +382,199 @@ void kiv_node_link_drag_start(kiv_ctx* ctx, kiv_node_editor_frame* f, uint32_t p
                               uint32_t node);
 // The editor's mode step while a link is dragged.
 void kiv_node_link_drag_step(kiv_ctx* ctx, kiv_node_editor_frame* f);
+
+// ---- Id index ------------------------------------------------------------------------------
+
+// Empties the index and sizes it for `count` ids (the table only grows).
+void kiv_node_index_clear(kiv_ctx* ctx, kiv_node_index* index, int32_t count);
+// Records position `at` of the id: the first position is kept, later ones are counted.
+void kiv_node_index_add(kiv_node_index* index, uint32_t id, int32_t at);
+void kiv_node_index_free(kiv_ctx* ctx, kiv_node_index* index);
+
+// ---- Board ---------------------------------------------------------------------------------
+
+// One connector declared in a frame.
+struct kiv_board_link_entry {
+    uint32_t id;
+    uint32_t from; // caller item ids
+    uint32_t to;
+    int32_t path;
+    int32_t dash;
+    int32_t start_cap;
+    int32_t end_cap;
+    float width;      // the option: 0 is the default
+    kiv_color color;  // resolved
+};
+
+// A point event: an item (or -1 for the canvas) and a canvas point.
+struct kiv_board_event {
+    uint32_t id;
+    float x, y;
+};
+
+// What one frame declared, with its lookups (built when the half is first read by id).
+struct kiv_board_half {
+    kiv_vec<kiv_canvas_box> items;
+    kiv_canvas_ids locked;
+    kiv_vec<kiv_board_link_entry> links;
+    kiv_node_index item_at;   // caller id -> item position
+    kiv_node_index locked_at; // caller id -> locked position
+    kiv_node_index link_at;   // link id -> link position
+    kiv_node_index hot_at;    // item layout id -> item position
+    int32_t indexed_items;    // items the lookups cover; -1 not built
+};
+
+enum kiv_board_mode : int32_t {
+    KIV_BOARD_IDLE = 0,
+    KIV_BOARD_PANNING = 1,
+    KIV_BOARD_PRESSED = 2,
+    KIV_BOARD_DRAGGING = 3,
+    KIV_BOARD_MARQUEE_PRESSED = 4,
+    KIV_BOARD_MARQUEE = 5,
+    KIV_BOARD_RESIZING = 6,
+    KIV_BOARD_MINIMAP = 7,
+    KIV_BOARD_CONNECTING = 8,
+};
+
+// Resize edges.
+enum : int32_t { KIV_EDGE_LEFT = 1, KIV_EDGE_RIGHT = 2, KIV_EDGE_TOP = 4, KIV_EDGE_BOTTOM = 8 };
+
+// The persistent block of a board id (freed by kiv_board_state_free).
+struct kiv_board_state {
+    kiv_board_half half[2];
+    int32_t current; // the half collecting this frame
+    kiv_canvas_ids selection;
+    kiv_canvas_ids start_selection;
+    uint32_t selected_link;
+    uint8_t link_selected;
+    int32_t mode; // kiv_board_mode
+    float press[2];
+    float last[2];
+    uint32_t pressed_item;
+    uint8_t press_modifier;
+    uint8_t pressed_was_selected;
+    float marquee[4]; // x0, y0, x1, y1, canvas units
+    uint32_t resize_item;
+    int32_t resize_edges;
+    float resize_start[4]; // x, y, w, h, canvas units
+    float resize_result[4];
+    float resize_min[2];
+    uint8_t resize_auto_height;
+    uint8_t resize_result_valid;
+    kiv_canvas_ids deleted_items;
+    kiv_canvas_ids deleted_links;
+    kiv_canvas_ids edited_labels;
+    int32_t cursors[3];
+    uint8_t delete_requested;
+    kiv_canvas_ids pending_deleted_items;
+    kiv_canvas_ids pending_deleted_links;
+    kiv_canvas_ids connections; // (from item, to item) pairs
+    int32_t connection_cursor;
+    kiv_vec<kiv_board_event> dropped;
+    int32_t dropped_cursor;
+    kiv_vec<kiv_board_event> activations;
+    int32_t activation_cursor;
+    kiv_vec<kiv_board_event> pending_activations;
+    kiv_canvas_ids pending_edited_labels;
+    uint32_t connect_source;
+    int32_t connect_side;
+    uint32_t connect_target;
+    uint8_t connect_target_found;
+    int32_t menu_item; // -1 none
+    int32_t menu_link;
+    float menu_point[2];
+    uint64_t menu_frame;
+    uint8_t used;
+    float move[2];
+    uint8_t fit_requested;
+    uint8_t snap_pending;
+    uint32_t focus_item;
+    uint8_t focus_item_known;
+    kiv_spring lift;
+    kiv_minimap_map minimap;
+    // Membership of the selection, rebuilt when the selection changed.
+    kiv_node_index selected_at;
+    uint8_t selection_dirty;
+};
+
+// The open board of this frame (frame arena), kept in the current-board slot.
+struct kiv_board_frame {
+    uint32_t id;
+    kiv_board_state* state;
+    kiv_canvas_frame canvas;
+    int32_t item;
+    uint8_t grid;
+    uint8_t minimap;
+    uint8_t focus_visible;
+    uint8_t disabled;
+    uint8_t read_only;
+    uint8_t drag_selects;
+    uint8_t connect;
+    float snap;
+    uint8_t press_taken;
+    uint8_t ended;
+    int32_t id_depth; // of the id stack at the begin, where the board's menu is named
+    // The open item.
+    uint8_t item_open;
+    int32_t open_item;
+    uint32_t open_caller_id;
+    uint32_t open_item_id;
+    float open_rect[4]; // screen
+    float open_handle_fade;
+    uint8_t open_selected;
+    // The open content area or label.
+    float content_origin[2];
+    kiv_kit_pointer_span pointer_span;
+    kiv_canvas_layers layers;
+    kiv_canvas_layers labels;
+    // This frame's lists, copied in by the end for the draw callbacks.
+    kiv_canvas_box* items;
+    int32_t item_count;
+    kiv_board_link_entry* links;
+    int32_t link_count;
+    int32_t* link_ends; // per link: from and to item positions in `items`, -1 when undeclared
+    float lift;
+};
+
+// The current-board slot.
+struct kiv_board_slot {
+    kiv_board_frame* open;
+    // The frame the record belongs to: a record of an earlier frame lies in a reset
+    // frame arena, so it is judged by this, never read.
+    uint64_t open_frame;
+};
+
+// The open board of this frame, or null.
+kiv_board_frame* kiv_board_current(kiv_ctx* ctx);
+void kiv_board_state_free(kiv_ctx* ctx, void* block);
+// The previous frame's half with its lookups built.
+kiv_board_half* kiv_board_previous(kiv_ctx* ctx, kiv_board_frame* f);
+// This frame's half with its lookups covering every item declared so far.
+kiv_board_half* kiv_board_this_frame(kiv_ctx* ctx, kiv_board_frame* f);
+bool kiv_board_selected(kiv_ctx* ctx, kiv_board_state* st, uint32_t item);
+void kiv_board_select_only(kiv_ctx* ctx, kiv_board_state* st, uint32_t item);
+void kiv_board_selection_changed(kiv_board_state* st);
+uint32_t kiv_board_item_id(uint32_t board, uint32_t item);
+// The context menu for an item (or -1), a connector (or -1), at a screen point.
+void kiv_board_open_menu(kiv_ctx* ctx, kiv_board_frame* f, int32_t item, int32_t link, float x, float y);
+// The accent, or the foreground under the neutral accent.
+kiv_color kiv_board_mark_color(kiv_ctx* ctx);
+
+// Items: the resize step of mode 6.
+void kiv_board_resize_step(kiv_ctx* ctx, kiv_board_frame* f);
+void kiv_board_item_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_board_handle_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+// Connectors.
+constexpr int32_t kiv_board_route_max = 64;
+// The screen rectangle of a box at the frame's zoom and origin.
+kiv_rect kiv_board_screen_rect(const kiv_canvas_frame* c, const kiv_canvas_box& b);
+int32_t kiv_board_link_hit(const kiv_canvas_frame* canvas, const kiv_board_half* previous, float x, float y);
+void kiv_board_connect_step(kiv_ctx* ctx, kiv_board_frame* f);
+void kiv_board_connect_draw(kiv_ctx* ctx, const kiv_board_frame* f, const kiv_canvas_frame* canvas, kiv_color color);
+// Draws one connector's routed path (the background's two passes call it).
+void kiv_board_link_draw(kiv_ctx* ctx, const kiv_canvas_frame* canvas, const kiv_board_link_entry& link,
+                         const kiv_canvas_box& from, const kiv_canvas_box& to, bool selected, kiv_color selected_color,
+                         kiv_rect clip);
+void kiv_board_draw_background(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_board_draw_overlay(kiv_ctx* ctx, const kiv_item* item, void* data);

@@ -101,6 +101,95 @@ KIV_API int32_t kiv_link_curve_points(kiv_vec2 p0, kiv_vec2 p3, float scale, kiv
 /* Strokes a link curve (logical pixels, through the current transform). */
 KIV_API void kiv_link_curve_draw(kiv_ctx* ctx, kiv_vec2 p0, kiv_vec2 p3, float scale, float width, kiv_color color);
 
+/* ---- Board ---- */
+
+/* How a connector runs between its two items. */
+typedef enum kiv_board_path {
+    KIV_BOARD_CURVE = 0,
+    KIV_BOARD_STRAIGHT = 1,
+    KIV_BOARD_ELBOW = 2
+} kiv_board_path;
+
+/* A connector's stroke. */
+typedef enum kiv_board_dash {
+    KIV_BOARD_SOLID = 0,
+    KIV_BOARD_DASHED = 1,
+    KIV_BOARD_DOTTED = 2
+} kiv_board_dash;
+
+/* What a connector's end carries. */
+typedef enum kiv_board_cap {
+    KIV_BOARD_CAP_NONE = 0,
+    KIV_BOARD_CAP_ARROW = 1,
+    KIV_BOARD_CAP_DOT = 2
+} kiv_board_cap;
+
+/* A board item's box, caller-owned, in canvas units: w <= 0 is 160 wide, h <= 0
+ * follows the content. Moving writes x and y; resizing the whole box. */
+typedef struct kiv_board_rect {
+    float x, y, w, h;
+} kiv_board_rect;
+
+/* What the board's context menu was opened for: an item's or connector's id (-1
+ * none) and the canvas point. */
+typedef struct kiv_board_menu_target {
+    int32_t item;
+    int32_t link;
+    float x, y;
+} kiv_board_menu_target;
+
+/* Opens a board over the caller's view (a null label is "board"): items and
+ * connectors are declared until kiv_board_end. 1 when it opened; 0 for a null view or
+ * while another board is open. Null options read as zeros. */
+KIV_API int kiv_board_begin(kiv_ctx* ctx, const char* label, kiv_canvas_view* view, const kiv_board_options* options);
+KIV_API void kiv_board_end(kiv_ctx* ctx);
+/* 1 when the item is selected (open board only). */
+KIV_API int kiv_board_item_selected(kiv_ctx* ctx, uint32_t item_id);
+/* The board's events, one a call: 1 and the next entry, 0 when drained or without an
+ * open board; outputs may be null. Deletions, committed labels and item activations
+ * are those of the previous frame; connections, drops and canvas double clicks (id -1)
+ * those of this frame. */
+KIV_API int kiv_board_deleted_item(kiv_ctx* ctx, uint32_t* out_id);
+KIV_API int kiv_board_deleted_link(kiv_ctx* ctx, uint32_t* out_id);
+KIV_API int kiv_board_edited_label(kiv_ctx* ctx, uint32_t* out_id);
+KIV_API int kiv_board_created_link(kiv_ctx* ctx, uint32_t* out_from, uint32_t* out_to);
+KIV_API int kiv_board_dropped_link(kiv_ctx* ctx, uint32_t* out_from, float* out_x, float* out_y);
+KIV_API int kiv_board_activated(kiv_ctx* ctx, int32_t* out_id, float* out_x, float* out_y);
+/* The board's context menu, called after the board in its id scope: 1 while it is
+ * open (build menu items, then kiv_board_menu_end). It opens only for a board whose
+ * menu was declared the frame before. */
+KIV_API int kiv_board_menu_begin(kiv_ctx* ctx, const char* board_label, kiv_board_menu_target* out);
+KIV_API void kiv_board_menu_end(kiv_ctx* ctx);
+
+/* A card on the open board, its box in the caller's rect. 1 when open for content
+ * (end with kiv_board_item_end); 0 without a board, inside another item, for a null
+ * rect or when it lies off screen (it still counts for selection and connectors). */
+KIV_API int kiv_board_item_begin(kiv_ctx* ctx, uint32_t item_id, kiv_board_rect* rect,
+                                 const kiv_board_item_options* options);
+KIV_API void kiv_board_item_end(kiv_ctx* ctx);
+
+/* A connector between two items of the open board, declared outside items. 1 when it
+ * is the selected connector. A label buffer with its capacity in the options makes the
+ * label editable in place; otherwise the static label is shown. */
+KIV_API int kiv_board_link(kiv_ctx* ctx, uint32_t link_id, uint32_t from_item, uint32_t to_item,
+                           const kiv_board_link_options* options);
+
+/* The route between two boxes (canvas units x, y, w, h) on screen at a zoom and an
+ * origin: up to 64 points into out; 0 when the centres coincide. */
+KIV_API int32_t kiv_board_route(float zoom, kiv_vec2 origin, const kiv_rect* from, const kiv_rect* to, int32_t path,
+                                kiv_vec2* out);
+/* Adds a corner to a polyline of count points (out has room for 64): the corner
+ * point, or a rounded fillet of 5 points. Returns the new count. */
+KIV_API int32_t kiv_polyline_corner(kiv_vec2* points, int32_t count, kiv_vec2 previous, kiv_vec2 corner,
+                                    kiv_vec2 next, float radius);
+/* The point at a distance along a polyline from its first point (the last point
+ * beyond the end), or, with from_end, from its last point. */
+KIV_API kiv_vec2 kiv_polyline_point_at(const kiv_vec2* points, int32_t count, float distance);
+KIV_API kiv_vec2 kiv_polyline_point_from(const kiv_vec2* points, int32_t count, float distance, int from_end);
+/* A filled arrow head of the size at the polyline's end (or start). */
+KIV_API void kiv_board_arrow_draw(kiv_ctx* ctx, const kiv_vec2* points, int32_t count, float size, kiv_color color,
+                                  int at_start);
+
 #ifdef __cplusplus
 }
 #endif

@@ -82,24 +82,8 @@ extern "C" int kiv_node_begin(kiv_ctx* ctx, uint32_t node_id, float* x, float* y
     if (!f->disabled && in.hovered && kiv_input_button_pressed(ctx, 0) && !f->press_taken &&
         st->mode == KIV_NODE_IDLE) {
         f->press_taken = 1;
-        int32_t mods = kiv_input_mods(ctx);
-        st->pressed_was_selected = selected ? 1 : 0;
-        st->press_modifier = (mods & (KIV_MOD_SHIFT | KIV_MOD_CTRL)) ? 1 : 0;
-        if ((mods & KIV_MOD_CTRL) && selected) {
-            for (int32_t i = 0; i < st->selection.count; i++) {
-                if (st->selection.data[i] != node_id) continue;
-                st->selection.data[i] = st->selection.data[--st->selection.count];
-                break;
-            }
-            selected = false;
-        } else if (st->press_modifier) {
-            if (!selected) kiv_canvas_id_push(ctx, &st->selection, node_id);
-            selected = true;
-        } else if (!selected) {
-            st->selection.count = 0;
-            kiv_canvas_id_push(ctx, &st->selection, node_id);
-            selected = true;
-        }
+        selected = kiv_canvas_press_select(ctx, &st->selection, node_id, selected, &st->pressed_was_selected,
+                                           &st->press_modifier);
         kiv_node_selection_changed(st);
         st->link_selected = 0;
         if (selected) {

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t kSlotId = kiv_id_node_editor_frame; // the open editor's frame record
 constexpr float kDefaultHeight = 440.0f;
-constexpr float kDragStart = 9.0f; // squared pixels the pointer moves before a drag
 constexpr float kArrowStep = 10.0f; // canvas units a press; 1 with Shift
 constexpr float kPad = 12.0f;
 constexpr float kGap = 8.0f;
@@ -23,55 +22,20 @@ kiv_node_editor_slot* slot(kiv_ctx* ctx) {
 
 uint32_t index_hash(uint32_t id) { return kiv_id_mix_u32(0x9E3779B9u, id); }
 
-void index_clear(kiv_ctx* ctx, kiv_node_index* index, int32_t count) {
-    int64_t want = 16;
-    while (want < 2 * (int64_t)count) want *= 2;
-    if (want > INT32_MAX) kiv_mem_oom_abort();
-    if (index->capacity < want) {
-        kiv_mem_free(ctx, index->slots);
-        index->slots = (kiv_node_index_slot*)kiv_mem_alloc(ctx, (uint64_t)want * sizeof(kiv_node_index_slot));
-        if (!index->slots) kiv_mem_oom_abort();
-        index->capacity = (int32_t)want;
-    }
-    for (int32_t i = 0; i < index->capacity; i++) index->slots[i].first = -1;
-}
-
-// Records position `at` of the id: the first position is kept, later ones are counted.
-void index_add(kiv_node_index* index, uint32_t id, int32_t at) {
-    uint32_t mask = (uint32_t)index->capacity - 1;
-    for (uint32_t i = index_hash(id) & mask;; i = (i + 1) & mask) {
-        kiv_node_index_slot& s = index->slots[i];
-        if (s.first < 0) {
-            s = kiv_node_index_slot{id, at, 1};
-            return;
-        }
-        if (s.key == id) {
-            s.count++;
-            return;
-        }
-    }
-}
-
-void index_free(kiv_ctx* ctx, kiv_node_index* index) {
-    kiv_mem_free(ctx, index->slots);
-    index->slots = nullptr;
-    index->capacity = 0;
-}
-
 void build_half_index(kiv_ctx* ctx, uint32_t editor, kiv_node_half* h) {
-    index_clear(ctx, &h->node_at, h->nodes.count);
-    index_clear(ctx, &h->pin_at, h->pins.count);
-    index_clear(ctx, &h->item_at, h->nodes.count + h->pins.count);
-    index_clear(ctx, &h->link_at, h->links.count);
-    index_clear(ctx, &h->link_by_output, h->links.count);
-    index_clear(ctx, &h->link_by_input, h->links.count);
+    kiv_node_index_clear(ctx, &h->node_at, h->nodes.count);
+    kiv_node_index_clear(ctx, &h->pin_at, h->pins.count);
+    kiv_node_index_clear(ctx, &h->item_at, h->nodes.count + h->pins.count);
+    kiv_node_index_clear(ctx, &h->link_at, h->links.count);
+    kiv_node_index_clear(ctx, &h->link_by_output, h->links.count);
+    kiv_node_index_clear(ctx, &h->link_by_input, h->links.count);
     for (int32_t i = 0; i < h->nodes.count; i++) {
-        index_add(&h->node_at, h->nodes.data[i].id, i);
-        index_add(&h->item_at, kiv_node_item_id(editor, h->nodes.data[i].id), 0);
+        kiv_node_index_add(&h->node_at, h->nodes.data[i].id, i);
+        kiv_node_index_add(&h->item_at, kiv_node_item_id(editor, h->nodes.data[i].id), 0);
     }
     for (int32_t i = 0; i < h->pins.count; i++) {
-        index_add(&h->pin_at, h->pins.data[i].id, i);
-        index_add(&h->item_at, kiv_node_pin_item_id(editor, h->pins.data[i].id), 1);
+        kiv_node_index_add(&h->pin_at, h->pins.data[i].id, i);
+        kiv_node_index_add(&h->item_at, kiv_node_pin_item_id(editor, h->pins.data[i].id), 1);
     }
     h->next_by_input.count = 0;
     for (int32_t i = 0; i < h->links.count; i++) *kiv_vec_push(ctx, &h->next_by_input) = -1;
@@ -95,8 +59,8 @@ void build_half_index(kiv_ctx* ctx, uint32_t editor, kiv_node_half* h) {
         }
     }
     for (int32_t i = 0; i < h->links.count; i++) {
-        index_add(&h->link_at, h->links.data[i].id, i);
-        index_add(&h->link_by_output, h->links.data[i].output, i);
+        kiv_node_index_add(&h->link_at, h->links.data[i].id, i);
+        kiv_node_index_add(&h->link_by_output, h->links.data[i].output, i);
     }
     h->indexed = 1;
 }
@@ -106,12 +70,12 @@ void free_half(kiv_ctx* ctx, kiv_node_half* h) {
     kiv_vec_free(ctx, &h->pins);
     kiv_vec_free(ctx, &h->links);
     kiv_vec_free(ctx, &h->next_by_input);
-    index_free(ctx, &h->node_at);
-    index_free(ctx, &h->pin_at);
-    index_free(ctx, &h->item_at);
-    index_free(ctx, &h->link_at);
-    index_free(ctx, &h->link_by_output);
-    index_free(ctx, &h->link_by_input);
+    kiv_node_index_free(ctx, &h->node_at);
+    kiv_node_index_free(ctx, &h->pin_at);
+    kiv_node_index_free(ctx, &h->item_at);
+    kiv_node_index_free(ctx, &h->link_at);
+    kiv_node_index_free(ctx, &h->link_by_output);
+    kiv_node_index_free(ctx, &h->link_by_input);
 }
 
 // ---- Selection ------------------------------------------------------------------------
@@ -122,18 +86,7 @@ void select_only(kiv_node_editor_state* st, kiv_ctx* ctx, uint32_t node) {
     kiv_node_selection_changed(st);
 }
 
-bool modifier_held(const kiv_ctx* ctx) { return (kiv_input_mods(ctx) & (KIV_MOD_SHIFT | KIV_MOD_CTRL)) != 0; }
-
 kiv_vec2 pointer(const kiv_ctx* ctx) { return kiv_input_pointer(ctx); }
-
-float dist2(kiv_vec2 p, const float at[2]) {
-    float dx = p.x - at[0], dy = p.y - at[1];
-    return dx * dx + dy * dy;
-}
-
-kiv_vec2 to_canvas(const kiv_canvas_frame& c, kiv_vec2 p) {
-    return kiv_vec2{(p.x - c.origin[0]) / c.zoom, (p.y - c.origin[1]) / c.zoom};
-}
 
 // Delete or Backspace: the selected nodes of the last frame, every link touching them
 // and the selected link, each reported once.
@@ -145,8 +98,8 @@ void delete_selection(kiv_ctx* ctx, kiv_node_editor_state* st, kiv_node_half* pr
     if (st->deleted_nodes.count > 0) {
         // The deleted nodes as a set, so each link is checked in one probe a pin.
         kiv_node_index gone{};
-        index_clear(ctx, &gone, st->deleted_nodes.count);
-        for (int32_t i = 0; i < st->deleted_nodes.count; i++) index_add(&gone, st->deleted_nodes.data[i], i);
+        kiv_node_index_clear(ctx, &gone, st->deleted_nodes.count);
+        for (int32_t i = 0; i < st->deleted_nodes.count; i++) kiv_node_index_add(&gone, st->deleted_nodes.data[i], i);
         auto node_gone = [&](uint32_t pin) {
             int32_t at = kiv_node_index_find(&prev->pin_at, pin, nullptr);
             return at >= 0 && kiv_node_index_find(&gone, prev->pins.data[at].node, nullptr) >= 0;
@@ -158,7 +111,7 @@ void delete_selection(kiv_ctx* ctx, kiv_node_editor_state* st, kiv_node_half* pr
             int32_t first = kiv_node_index_find(&prev->link_at, l.id, nullptr);
             if (first == i || first < 0) kiv_canvas_id_push(ctx, &st->deleted_links, l.id);
         }
-        index_free(ctx, &gone);
+        kiv_node_index_free(ctx, &gone);
     }
     if (st->link_selected) kiv_node_push_once(ctx, &st->deleted_links, st->selected_link);
     st->selection.count = 0;
@@ -202,54 +155,20 @@ void mode_step(kiv_ctx* ctx, kiv_node_editor_frame* f, kiv_node_half* prev) {
     bool left = kiv_input_button_down(ctx, 0) != 0;
     switch (st->mode) {
     case KIV_NODE_PANNING:
-        if (left || kiv_input_button_down(ctx, 2)) {
-            kiv_canvas_set_pan(&f->canvas, f->canvas.view->pan_x + p.x - st->last[0],
-                               f->canvas.view->pan_y + p.y - st->last[1]);
-            st->last[0] = p.x;
-            st->last[1] = p.y;
-            kiv_kit_active_take(ctx, f->id);
-            kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
-        } else {
-            st->mode = KIV_NODE_IDLE;
-        }
-        break;
     case KIV_NODE_PRESSED:
     case KIV_NODE_DRAGGING:
-        if (left) {
-            if (st->mode == KIV_NODE_PRESSED && dist2(p, st->press) > kDragStart) st->mode = KIV_NODE_DRAGGING;
-            if (st->mode == KIV_NODE_DRAGGING) {
-                st->move[0] += (p.x - st->last[0]) / f->canvas.zoom;
-                st->move[1] += (p.y - st->last[1]) / f->canvas.zoom;
-                st->last[0] = p.x;
-                st->last[1] = p.y;
-                kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
-                kiv_ctx_request_frame(ctx);
-            }
-        } else {
-            // A plain click on one of several selected nodes narrows the selection
-            // only now, so the press could still have dragged them all.
-            if (st->mode == KIV_NODE_PRESSED && !st->press_modifier && st->pressed_was_selected)
-                select_only(st, ctx, st->pressed_node);
-            st->mode = KIV_NODE_IDLE;
-        }
-        break;
     case KIV_NODE_MARQUEE_PRESSED:
-    case KIV_NODE_MARQUEE:
-        if (left) {
-            if (st->mode == KIV_NODE_MARQUEE_PRESSED && dist2(p, st->press) > kDragStart) st->mode = KIV_NODE_MARQUEE;
-            kiv_vec2 c = to_canvas(f->canvas, p);
-            st->marquee[2] = c.x;
-            st->marquee[3] = c.y;
-            if (st->mode == KIV_NODE_MARQUEE) {
-                kiv_canvas_marquee_select(ctx, &st->selection, &st->start_selection, prev->nodes.data, prev->nodes.count,
-                                          st->marquee[0], st->marquee[1], st->marquee[2], st->marquee[3]);
-                kiv_node_selection_changed(st);
-                kiv_ctx_request_frame(ctx);
-            }
-        } else {
-            st->mode = KIV_NODE_IDLE;
-        }
+    case KIV_NODE_MARQUEE: {
+        const kiv_canvas_gesture g = {&st->mode, st->press, st->last,          st->move,
+                                      st->marquee, &st->selection, &st->start_selection};
+        int32_t step = kiv_canvas_gesture_step(ctx, &f->canvas, g, f->id, prev->nodes.data, prev->nodes.count);
+        // A plain click on one of several selected nodes narrows the selection only
+        // now, so the press could still have dragged them all.
+        if (step == KIV_STEP_CLICKED && !st->press_modifier && st->pressed_was_selected)
+            select_only(st, ctx, st->pressed_node);
+        if (step == KIV_STEP_SELECTION) kiv_node_selection_changed(st);
         break;
+    }
     case KIV_NODE_LINKING: kiv_node_link_drag_step(ctx, f); break;
     case KIV_NODE_MINIMAP:
         if (left) {
@@ -275,7 +194,7 @@ void editor_press(kiv_ctx* ctx, kiv_node_editor_frame* f, kiv_node_half* prev) {
     }
     if (ctx->hot_id != f->id) return;
     f->press_taken = 1;
-    bool mod = modifier_held(ctx);
+    bool mod = kiv_canvas_adding(ctx);
     int32_t hit = kiv_node_link_hit(f, prev, p.x, p.y);
     if (hit >= 0) {
         st->selected_link = prev->links.data[hit].id;
@@ -295,7 +214,7 @@ void editor_press(kiv_ctx* ctx, kiv_node_editor_frame* f, kiv_node_half* prev) {
         st->selection.count = 0;
         kiv_node_selection_changed(st);
     }
-    kiv_vec2 c = to_canvas(f->canvas, p);
+    kiv_vec2 c = kiv_canvas_point(f->canvas, p);
     st->marquee[0] = st->marquee[2] = c.x;
     st->marquee[1] = st->marquee[3] = c.y;
     st->press[0] = st->last[0] = p.x;
@@ -303,46 +222,43 @@ void editor_press(kiv_ctx* ctx, kiv_node_editor_frame* f, kiv_node_half* prev) {
     st->mode = KIV_NODE_MARQUEE_PRESSED;
 }
 
-// Moves the editor item's overlays into drawing order: unselected nodes and anything
-// not layered first, then the selected nodes, then the overlays pushed at the end.
-void reorder_overlays(kiv_ctx* ctx, const kiv_node_editor_frame* f, int32_t tail) {
-    kiv_item* editor = kiv_item_at(ctx, f->item);
-    if (!editor || f->layers.count == 0) return;
-    int32_t head_a = -1, last_a = -1, head_b = -1, last_b = -1, head_t = -1, last_t = -1, j = 0;
-    auto append = [&](int32_t& head, int32_t& last, int32_t index) {
-        if (last >= 0) kiv_item_at(ctx, last)->next_sibling = index;
-        else head = index;
-        last = index;
-    };
-    for (int32_t i = editor->first_overlay; i >= 0;) {
-        kiv_item* it = kiv_item_at(ctx, i);
-        int32_t next = it->next_sibling;
-        // The overlay list and the layering list are both in push order.
-        while (j < f->layers.count && f->layers.items[j] < i) j++;
-        bool layered = j < f->layers.count && f->layers.items[j] == i;
-        if (i >= tail) append(head_t, last_t, i);
-        else if (layered && f->layers.layers[j] == 1) append(head_b, last_b, i);
-        else append(head_a, last_a, i);
-        i = next;
-    }
-    int32_t head = -1, last = -1;
-    auto join = [&](int32_t part_head, int32_t part_last) {
-        if (part_head < 0) return;
-        if (last >= 0) kiv_item_at(ctx, last)->next_sibling = part_head;
-        else head = part_head;
-        last = part_last;
-    };
-    join(head_a, last_a);
-    join(head_b, last_b);
-    join(head_t, last_t);
-    if (last >= 0) kiv_item_at(ctx, last)->next_sibling = -1;
-    editor->first_overlay = head;
-    editor->last_overlay = last;
-}
-
 } // namespace
 
 // ---- Shared helpers ---------------------------------------------------------------------
+
+void kiv_node_index_clear(kiv_ctx* ctx, kiv_node_index* index, int32_t count) {
+    int64_t want = 16;
+    while (want < 2 * (int64_t)count) want *= 2;
+    if (want > INT32_MAX) kiv_mem_oom_abort();
+    if (index->capacity < want) {
+        kiv_mem_free(ctx, index->slots);
+        index->slots = (kiv_node_index_slot*)kiv_mem_alloc(ctx, (uint64_t)want * sizeof(kiv_node_index_slot));
+        if (!index->slots) kiv_mem_oom_abort();
+        index->capacity = (int32_t)want;
+    }
+    for (int32_t i = 0; i < index->capacity; i++) index->slots[i].first = -1;
+}
+
+void kiv_node_index_add(kiv_node_index* index, uint32_t id, int32_t at) {
+    uint32_t mask = (uint32_t)index->capacity - 1;
+    for (uint32_t i = index_hash(id) & mask;; i = (i + 1) & mask) {
+        kiv_node_index_slot& s = index->slots[i];
+        if (s.first < 0) {
+            s = kiv_node_index_slot{id, at, 1};
+            return;
+        }
+        if (s.key == id) {
+            s.count++;
+            return;
+        }
+    }
+}
+
+void kiv_node_index_free(kiv_ctx* ctx, kiv_node_index* index) {
+    kiv_mem_free(ctx, index->slots);
+    index->slots = nullptr;
+    index->capacity = 0;
+}
 
 int32_t kiv_node_index_find(const kiv_node_index* index, uint32_t id, int32_t* count) {
     if (count) *count = 0;
@@ -362,8 +278,8 @@ void kiv_node_selection_changed(kiv_node_editor_state* st) { st->selection_dirty
 
 bool kiv_node_selected(kiv_ctx* ctx, kiv_node_editor_state* st, uint32_t node) {
     if (st->selection_dirty || !st->selected_at.slots) {
-        index_clear(ctx, &st->selected_at, st->selection.count);
-        for (int32_t i = 0; i < st->selection.count; i++) index_add(&st->selected_at, st->selection.data[i], i);
+        kiv_node_index_clear(ctx, &st->selected_at, st->selection.count);
+        for (int32_t i = 0; i < st->selection.count; i++) kiv_node_index_add(&st->selected_at, st->selection.data[i], i);
         st->selection_dirty = 0;
     }
     return kiv_node_index_find(&st->selected_at, node, nullptr) >= 0;
@@ -400,7 +316,7 @@ void kiv_node_editor_state_free(kiv_ctx* ctx, void* block) {
     kiv_vec_free(ctx, &st->created);
     kiv_vec_free(ctx, &st->deleted_links);
     kiv_vec_free(ctx, &st->deleted_nodes);
-    index_free(ctx, &st->selected_at);
+    kiv_node_index_free(ctx, &st->selected_at);
 }
 
 kiv_node_editor_frame* kiv_node_editor_current(kiv_ctx* ctx) {
@@ -536,7 +452,7 @@ extern "C" void kiv_node_editor_end(kiv_ctx* ctx) {
                                             m.y - f->canvas.rect[1], m.w, m.h);
         kiv_item_mark_hit(ctx, map, 0);
     }
-    reorder_overlays(ctx, f, tail);
+    kiv_canvas_reorder_overlays(ctx, f->item, &f->layers, nullptr, tail);
     kiv_item_parent_pop(ctx);
 
     // Prune what this frame no longer declares.
@@ -683,13 +599,7 @@ void kiv_node_editor_draw_overlay(kiv_ctx* ctx, const kiv_item*, void* data) {
     if (st->mode == KIV_NODE_MARQUEE)
         kiv_canvas_marquee_draw(ctx, z, f->canvas.origin[0], f->canvas.origin[1], st->marquee[0], st->marquee[1],
                                 st->marquee[2], st->marquee[3], accent);
-    if (f->focus_visible) {
-        float radii[4];
-        float radius = kiv_kit_metrics(ctx).radius_panel - 1.0f;
-        radii[0] = radii[1] = radii[2] = radii[3] = radius;
-        kiv_draw_rect_border(ctx, kiv_rect{r.x + 1.0f, r.y + 1.0f, r.w - 2.0f, r.h - 2.0f}, radii, 0,
-                             kiv_palette_get(ctx, KIV_PAL_FOCUS_RING), 2.0f);
-    }
+    if (f->focus_visible) kiv_canvas_focus_border(ctx, r);
     st->minimap.valid = 0;
     if (f->minimap && f->node_count > 0)
         kiv_canvas_minimap_draw(ctx, &f->canvas, r, f->nodes, f->node_count, &st->selection, accent, &st->minimap);

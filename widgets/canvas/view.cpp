@@ -165,3 +165,130 @@ void kiv_canvas_marquee_select(kiv_ctx* ctx, kiv_canvas_ids* selection, const ki
         if (overlaps && !kiv_canvas_ids_contain(selection, b.id)) kiv_canvas_id_push(ctx, selection, b.id);
     }
 }
+
+// ---- Gestures ---------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kGestureDragStart = 9.0f; // squared pixels the pointer moves before a drag
+
+float gesture_dist2(kiv_vec2 p, const float* at) {
+    float dx = p.x - at[0], dy = p.y - at[1];
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+int32_t kiv_canvas_gesture_step(kiv_ctx* ctx, kiv_canvas_frame* frame, const kiv_canvas_gesture& g,
+                                uint32_t canvas_id, const kiv_canvas_box* boxes, int32_t count) {
+    kiv_vec2 p = kiv_input_pointer(ctx);
+    bool left = kiv_input_button_down(ctx, 0) != 0;
+    int32_t& mode = *g.mode;
+    switch (mode) {
+    case KIV_CANVAS_PANNING:
+        if (left || kiv_input_button_down(ctx, 2)) {
+            kiv_canvas_set_pan(frame, frame->view->pan_x + p.x - g.last[0], frame->view->pan_y + p.y - g.last[1]);
+            g.last[0] = p.x;
+            g.last[1] = p.y;
+            kiv_kit_active_take(ctx, canvas_id);
+            kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
+        } else {
+            mode = KIV_CANVAS_IDLE;
+        }
+        return KIV_STEP_NONE;
+    case KIV_CANVAS_PRESSED:
+    case KIV_CANVAS_DRAGGING:
+        if (!left) {
+            int32_t ended = mode == KIV_CANVAS_DRAGGING ? KIV_STEP_DROPPED : KIV_STEP_CLICKED;
+            mode = KIV_CANVAS_IDLE;
+            return ended;
+        }
+        if (mode == KIV_CANVAS_PRESSED && gesture_dist2(p, g.press) > kGestureDragStart) mode = KIV_CANVAS_DRAGGING;
+        if (mode == KIV_CANVAS_DRAGGING) {
+            g.move[0] += (p.x - g.last[0]) / frame->zoom;
+            g.move[1] += (p.y - g.last[1]) / frame->zoom;
+            g.last[0] = p.x;
+            g.last[1] = p.y;
+            kiv_ctx_set_cursor(ctx, KIV_CURSOR_SIZE_ALL);
+            kiv_ctx_request_frame(ctx);
+        }
+        return KIV_STEP_NONE;
+    case KIV_CANVAS_MARQUEE_PRESSED:
+    case KIV_CANVAS_MARQUEE:
+        if (!left) {
+            mode = KIV_CANVAS_IDLE;
+            return KIV_STEP_NONE;
+        }
+        if (mode == KIV_CANVAS_MARQUEE_PRESSED && gesture_dist2(p, g.press) > kGestureDragStart)
+            mode = KIV_CANVAS_MARQUEE;
+        g.marquee[2] = (p.x - frame->origin[0]) / frame->zoom;
+        g.marquee[3] = (p.y - frame->origin[1]) / frame->zoom;
+        if (mode != KIV_CANVAS_MARQUEE) return KIV_STEP_NONE;
+        kiv_canvas_marquee_select(ctx, g.selection, g.start_selection, boxes, count, g.marquee[0], g.marquee[1],
+                                  g.marquee[2], g.marquee[3]);
+        kiv_ctx_request_frame(ctx);
+        return KIV_STEP_SELECTION;
+    default: return KIV_STEP_NONE;
+    }
+}
+
+bool kiv_canvas_press_select(kiv_ctx* ctx, kiv_canvas_ids* selection, uint32_t id, bool selected,
+                             uint8_t* was_selected, uint8_t* modifier) {
+    int32_t mods = kiv_input_mods(ctx);
+    *was_selected = selected ? 1 : 0;
+    *modifier = (mods & (KIV_MOD_SHIFT | KIV_MOD_CTRL)) ? 1 : 0;
+    if ((mods & KIV_MOD_CTRL) && selected) {
+        for (int32_t i = 0; i < selection->count; i++) {
+            if (selection->data[i] != id) continue;
+            selection->data[i] = selection->data[--selection->count];
+            break;
+        }
+        return false;
+    }
+    if (*modifier) {
+        if (!selected) kiv_canvas_id_push(ctx, selection, id);
+        return true;
+    }
+    if (!selected) {
+        selection->count = 0;
+        kiv_canvas_id_push(ctx, selection, id);
+    }
+    return true;
+}
+
+void kiv_canvas_reorder_overlays(kiv_ctx* ctx, int32_t canvas_item, const kiv_canvas_layers* layers,
+                                 const kiv_canvas_layers* first, int32_t tail) {
+    kiv_item* canvas = kiv_item_at(ctx, canvas_item);
+    if (!canvas || (layers->count == 0 && (!first || first->count == 0))) return;
+    struct Part {
+        int32_t head = -1, last = -1;
+    } parts[4];
+    int32_t j = 0, k = 0;
+    const int32_t first_count = first ? first->count : 0;
+    for (int32_t i = canvas->first_overlay; i >= 0;) {
+        kiv_item* it = kiv_item_at(ctx, i);
+        int32_t next = it->next_sibling;
+        // The overlay list and the layering lists are all in push order.
+        while (j < layers->count && layers->items[j] < i) j++;
+        while (k < first_count && first->items[k] < i) k++;
+        int32_t part = 1;
+        if (i >= tail) part = 3;
+        else if (k < first_count && first->items[k] == i) part = 0;
+        else if (j < layers->count && layers->items[j] == i && layers->layers[j] == 1) part = 2;
+        Part& p = parts[part];
+        if (p.last >= 0) kiv_item_at(ctx, p.last)->next_sibling = i;
+        else p.head = i;
+        p.last = i;
+        i = next;
+    }
+    int32_t head = -1, last = -1;
+    for (const Part& p : parts) {
+        if (p.head < 0) continue;
+        if (last >= 0) kiv_item_at(ctx, last)->next_sibling = p.head;
+        else head = p.head;
+        last = p.last;
+    }
+    if (last >= 0) kiv_item_at(ctx, last)->next_sibling = -1;
+    canvas->first_overlay = head;
+    canvas->last_overlay = last;
+}

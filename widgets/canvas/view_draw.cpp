@@ -138,3 +138,10 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
     kiv_draw_pop_clip(ctx);
     return true;
 }
+
+void kiv_canvas_focus_border(kiv_ctx* ctx, kiv_rect r) {
+    float radii[4];
+    uniform(radii, kiv_kit_metrics(ctx).radius_panel - 1.0f);
+    kiv_draw_rect_border(ctx, kiv_rect{r.x + 1.0f, r.y + 1.0f, r.w - 2.0f, r.h - 2.0f}, radii, 0,
+                         kiv_palette_get(ctx, KIV_PAL_FOCUS_RING), 2.0f);
+}
