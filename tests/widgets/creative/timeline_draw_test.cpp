@@ -287,4 +287,72 @@ TEST(TimelineDraw, KeyShapes) {
     }
 }
 
+// Glyph quads of a colour inside a box.
+std::vector<kivtest::DrawnQuad> glyphs_in(const std::vector<kivtest::DrawnQuad>& quads, kiv_color color, float x0,
+                                          float x1, float y0, float y1) {
+    std::vector<kivtest::DrawnQuad> out;
+    for (const kivtest::DrawnQuad& q : quads)
+        if (q.mode == KIV_VERTEX_MODE_GLYPH && q.color == color && q.x >= x0 && q.x < x1 && q.y >= y0 && q.y < y1)
+            out.push_back(q);
+    return out;
+}
+
+TEST(TimelineDraw, HeaderRowsShowTheirToggleGlyphsOnlyInTheFullHeader) {
+    struct Case {
+        const char* name;
+        uint8_t toggles;
+        uint16_t flags;
+        int32_t hide_slot, lock_slot; // colour of each toggle glyph, 0 when none is drawn
+        int32_t name_slot;
+    };
+    const Case cases[] = {
+        {"a hidden leaf: the eye stays, the name is muted", 1, KIV_TIMELINE_ROW_HIDDEN, KIV_PAL_TEXT_SECONDARY, 0,
+         KIV_PAL_TEXT_MUTED},
+        {"the pointer over the row: both toggles, the lock hovered", 1,
+         KIV_TIMELINE_ROW_HEADER_HOVER | KIV_TIMELINE_ROW_LOCK_HOVER, KIV_PAL_TEXT_MUTED, KIV_PAL_FOREGROUND,
+         KIV_PAL_TEXT_SECONDARY},
+        {"a locked current track", 1, KIV_TIMELINE_ROW_LOCKED | KIV_TIMELINE_ROW_CURRENT, 0, KIV_PAL_TEXT_SECONDARY,
+         KIV_PAL_FOREGROUND},
+        {"names only: no toggles", 0, KIV_TIMELINE_ROW_HIDDEN | KIV_TIMELINE_ROW_HEADER_HOVER, 0, 0,
+         KIV_PAL_TEXT_MUTED},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        kivtest::Ui ui;
+        kiv_ctx* ctx = ui.ctx();
+        Record rec;
+        rec.d.toggles = k.toggles;
+        rec.rows[0].name = "Position";
+        rec.rows[0].name_length = 8;
+        rec.rows[0].flags = k.flags;
+        const auto quads = draw(ui, rec);
+        // The full header is 184 px: the lock cell from x = 158, the hide cell from 136.
+        for (int32_t cell = 0; cell < 2; cell++) {
+            const int32_t slot = cell == 0 ? k.hide_slot : k.lock_slot;
+            const float x = cell == 0 ? 136.0f : 158.0f;
+            size_t drawn = 0;
+            for (int32_t s : {KIV_PAL_TEXT_MUTED, KIV_PAL_TEXT_SECONDARY, KIV_PAL_FOREGROUND})
+                drawn += glyphs_in(quads, kivtest::slot(ctx, s), x, x + 22, 29, 55).size();
+            EXPECT_EQ(drawn > 0, slot != 0) << "cell " << cell;
+            if (slot) {
+                EXPECT_FALSE(glyphs_in(quads, kivtest::slot(ctx, slot), x, x + 22, 29, 55).empty()) << "cell " << cell;
+            }
+        }
+        EXPECT_GE(glyphs_in(quads, kivtest::slot(ctx, k.name_slot), 36, 130, 29, 55).size(), 6u) << "the name";
+    }
+}
+
+TEST(TimelineDraw, ACompactHeaderShowsALeafsFirstCharacterCentred) {
+    kivtest::Ui ui;
+    kiv_ctx* ctx = ui.ctx();
+    Record rec;
+    rec.d.track_width = 40; // the compact header
+    rec.rows[0].name = "\xc3\x89mile";
+    rec.rows[0].name_length = 6;
+    const auto quads = draw(ui, rec);
+    const auto initial = glyphs_in(quads, kivtest::slot(ctx, KIV_PAL_TEXT_SECONDARY), 0, 40, 29, 55);
+    ASSERT_EQ(initial.size(), 1u) << "one character, its whole UTF-8 sequence";
+    EXPECT_NEAR(initial[0].x + initial[0].w * 0.5f, 23.0f, 1.5f);
+}
+
 } // namespace

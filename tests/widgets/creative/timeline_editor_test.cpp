@@ -361,6 +361,9 @@ TEST(TimelineEditor, TheMiddleButtonPansTheViewAndTheRows) {
     EXPECT_NEAR(r.view.end, 6.2f, 1e-5f);
     EXPECT_FLOAT_EQ(r.view.scroll, 70.0f);
     EXPECT_TRUE(r.res.view_changed);
+    r.time = 9.5f;
+    r.frame();
+    EXPECT_NEAR(r.view.start, 2.2f, 1e-5f) << "a playhead leaving the view does not page it during a pan";
     kiv_input_mouse_button(r.ctx(), 2, 0);
     r.frame();
     r.ui.move(r.x_of(4) + 100, r.row_y(8));
@@ -479,17 +482,22 @@ TEST(TimelineEditor, TooltipsNameWhatThePointerRestsOn) {
         float x_time; // < 0: in the header, at the width less -x_time
         int32_t row;
         std::string want;
+        float track_width = 0;
     };
     const Case cases[] = {
         {"a key", 2.0f, 0, "Position\nFrame 60 \xc2\xb7 12.5"},
         {"a clip's body", 7.0f, 0, "Intro\nFrame 180 \xc2\xb7 3.00 s"},
         {"the hide toggle", -40.0f, 0, "Hide track"},
         {"the lock toggle", -14.0f, 1, "Unlock track"},
+        {"a name in the compact header", -20.0f, 1, "Scale", 40.0f},
+        {"no name in the full header", -100.0f, 1, ""},
+        {"no tooltip on a clip's edge", 6.02f, 0, ""},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         TimelineRig r;
         r.o.toggles = 1;
+        r.o.track_width = k.track_width;
         r.add("Position##p", {key_at(2, 12.5f)}, 0, -1, true,
               {kiv_timeline_clip{6, 9, 0, "Intro##c", 0}});
         r.add("Scale", {});
