@@ -1,5 +1,5 @@
 // Adapters of the application-shell kinds: the window bars and their items, the launcher
-// dock, spotlight card, tab bar and control tile. A bar's or dock's begin makes it the open
+// dock, spotlight card, tab bar and control tile, the file browser and picker. A bar's or dock's begin makes it the open
 // one of the context, so its items and its end act on it.
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
@@ -216,3 +216,25 @@ int32_t kiv_adapt_carousel_slide_begin(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_sto
 }
 
 void kiv_adapt_carousel_slide_end(kiv_ctx* ctx) { kiv_carousel_slide_end(ctx); }
+
+// The browser shows and navigates the folder in the node's bound text; the places
+// list is not a property. Its result record is no event.
+int32_t kiv_adapt_file_browser(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    kiv_file_browser(ctx, kiv_doc_node_id(node), text.buffer, text.capacity, (const kiv_file_browser_options*)props);
+    return 0;
+}
+
+// The dialog shows while the node's bound bool is set (a copy, written back only when
+// the picker changed it) and leaves the chosen path in the node's bound text.
+int32_t kiv_adapt_file_picker(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
+    // The text first: making its slot may move the store's slots, the bool's among them;
+    // the text's own buffer lies apart from them.
+    const kiv_doc_bound_text text = kiv_doc_bound_text_of(ctx, store, node);
+    uint8_t* bound = kiv_doc_bound_bool(ctx, store, node);
+    uint8_t open = bound && *bound ? 1 : 0;
+    const uint8_t result = kiv_file_picker(ctx, kiv_doc_node_id(node), bound ? &open : nullptr, text.buffer,
+                                           text.capacity, (const kiv_file_picker_options*)props);
+    if (bound && open != (*bound != 0)) *bound = open;
+    return result;
+}

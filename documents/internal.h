@@ -9,6 +9,8 @@
 #include "widgets/data/kiv_data.h"
 // The month calendar's options hold dates, declared in the pickers' header.
 #include "widgets/pickers/kiv_pickers.h"
+// The file browser's options hold its listing hook, declared in the shell's header.
+#include "widgets/shell/kiv_shell.h"
 
 #include <cstddef>
 #include <cstdint>

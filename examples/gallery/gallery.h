@@ -73,6 +73,7 @@ void page_canvas(kiv_ctx* ctx, Gallery* g);
 void page_board(kiv_ctx* ctx, Gallery* g);
 void page_shell(kiv_ctx* ctx, Gallery* g);
 void page_containers(kiv_ctx* ctx, Gallery* g);
+void page_files(kiv_ctx* ctx, Gallery* g);
 void page_chat(kiv_ctx* ctx, Gallery* g);
 void page_creative(kiv_ctx* ctx, Gallery* g);
 void page_devtools(kiv_ctx* ctx, Gallery* g);

@@ -56,6 +56,8 @@ constexpr GalleryPage kPages[] = {
      "launcher dock tiles magnify badges spotlight glow beam tab bar bottom navigation pill control tiles quick "
      "settings card stack deck swipe suggestions kanban board columns cards drag drop carousel slides dots arrows",
      page_containers},
+    {"files", "Files", "file browser folders places drives sort natural order type ahead path bar file picker open save choose folder",
+     page_files},
     {"chat", "Chat and assistant",
      "chat message bubble conversation divider reasoning thinking tool call task status shimmer gradient text "
      "response actions rating model picker voice note wave composer send attachment recording presence pill "

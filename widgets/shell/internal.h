@@ -109,3 +109,55 @@ kiv_vec2 kiv_spotlight_beam_point(kiv_rect r, float time);
 // Frame begin: forgets the bars and containers a frame left open (their records were
 // in its arena, and a menu bar's block may be evicted).
 void kiv_shell_bars_reset(kiv_ctx* ctx);
+
+// ---- Files: filters, places, history and paths ----------------------------------------------
+
+#include "file_system.h"
+#include "widgets/pickers/dates.h" // kiv_clock_time
+
+// Whether a file name passes the filter text: its patterns are separated by commas
+// and semicolons (spaces around them dropped); null or no pattern passes everything.
+bool kiv_file_filter_match(const char* filter, const char* name);
+// The built-in places: the home folder and three folders in it (from HOME, else
+// USERPROFILE), then the drives. Replaces the state's places.
+void kiv_file_places_build(kiv_ctx* ctx, kiv_file_browser_state* state);
+// The place whose path is the longest prefix of the folder at a component boundary
+// (ASCII letters without case, '/' and '\' alike); -1 when none.
+int32_t kiv_file_place_current(const kiv_file_browser_state* state, const char* folder);
+// Moves through the history and writes the entry into the caller's path buffer; false
+// when there is nowhere to go or the entry does not fit the buffer.
+bool kiv_file_history_back(kiv_file_browser_state* state, char* path, int32_t capacity);
+bool kiv_file_history_forward(kiv_file_browser_state* state, char* path, int32_t capacity);
+
+// Writes folder + separator + name into out (size bytes): no separator when the folder
+// ends with one, '/' when it holds a '/', else '\'. The length, or -1 when it does
+// not fit (out is then left empty).
+int32_t kiv_file_path_join(char* out, int32_t size, const char* folder, const char* name);
+// The length of the folder one level up, or -1 when the path is a root or has no
+// separator (it stays).
+int32_t kiv_file_path_up(const char* path);
+
+// One segment of a path for the path bar: its bytes and where the prefix that ends
+// with it ends.
+struct kiv_file_segment {
+    int32_t start, length;
+    int32_t end; // prefix length to navigate to
+};
+constexpr int32_t kiv_file_segments_max = 64;
+// The segments of a path: a root ("/", "\", "X:" or "X:\"), then every run between
+// separators; at most kiv_file_segments_max. The count.
+int32_t kiv_file_path_segments(const char* path, kiv_file_segment* out);
+
+// The shown date of a modification time against `now` (local fields taken once per
+// call), in the frame arena; null for a time of 0 or less, or one the clock cannot
+// break down.
+const char* kiv_file_date_text(kiv_ctx* ctx, int64_t mtime, const kiv_clock_time& now);
+// The sort of the shown indices, stable: ties keep entry order.
+void kiv_file_sort(kiv_ctx* ctx, const kiv_file_entry* entries, int32_t* order, int32_t count, int32_t sort_key,
+                   bool descending);
+// Copies text into a field of `size` bytes, cut at a character boundary.
+void kiv_file_copy_cut(char* out, int32_t size, const char* text);
+// The text after the last separator ('/' or '\\') of a path.
+const char* kiv_file_path_last(const char* path);
+// A file browser's block under its id, or null when it has none.
+kiv_file_browser_state* kiv_file_browser_state_find(kiv_ctx* ctx, uint32_t id);

@@ -1,11 +1,36 @@
 /* kiv application shell: the public surface of the window bars (toolbar and its items,
  * title bar with caption buttons, menu bar, status bar), the document tabs, the
  * launcher dock, spotlight card, tab bar and control tile, the card stack, kanban board
- * and carousel, and the dock state with its layout text. Valid C99 and C++. */
+ * and carousel, the dock state with its layout text, and the file browser and picker
+ * with their directory listing. Valid C99 and C++. */
 #ifndef KIV_SHELL_H
 #define KIV_SHELL_H
 
 #include "kiv.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One listed entry of a folder. */
+typedef struct kiv_file_entry {
+    const char* name; /* UTF-8, NUL-terminated, inside the names buffer given to the listing */
+    uint8_t is_dir;
+    uint64_t size;    /* bytes; 0 for folders */
+    int64_t mtime;    /* last write, seconds since 1970-01-01 UTC; 0 when unknown */
+} kiv_file_entry;
+
+/* A listing hook: fills at most max_entries entries of the folder `path` (UTF-8),
+ * their names in the names buffer of names_size bytes, hidden items only when
+ * include_hidden; the number of entries written, or a negative value when the folder
+ * cannot be read. */
+typedef int32_t (*kiv_file_list_fn)(void* user, const char* path, kiv_file_entry* entries, int32_t max_entries,
+                                    char* names, uint64_t names_size, uint8_t include_hidden);
+
+#ifdef __cplusplus
+}
+#endif
+
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_shell_options.h"
 
@@ -698,6 +723,108 @@ KIV_API int32_t kiv_path_bar_segment(kiv_ctx* ctx, uint32_t id, float height, ki
  * focus at its next build and the focus held now is kept to be given back. */
 KIV_API void kiv_path_bar_begin_edit(kiv_ctx* ctx, kiv_path_bar_state* state, const char* const* segments,
                                      int32_t count, const char* text);
+
+/* Another name of kiv_path_bar_begin_edit, for hosts written against it. */
+KIV_API void kiv_path_bar_set_result(kiv_ctx* ctx, kiv_path_bar_state* state, const char* const* segments,
+                                     int32_t count, const char* text);
+
+/* ---- Directory listing, places and history ------------------------------------------ */
+
+#define KIV_FILE_PATH_MAX 1024
+#define KIV_FILE_HISTORY_MAX 16
+
+/* One place of the browser's places column. */
+typedef struct kiv_file_place {
+    char path[KIV_FILE_PATH_MAX]; /* folder, NUL-terminated */
+    char label[320];              /* shown name, cut at a character boundary */
+    const char* icon;             /* glyph before the label, or null */
+    int32_t is_drive;             /* 1 for a drive, 0 for a folder place */
+} kiv_file_place;
+
+/* What a file browser reports of one call. */
+typedef struct kiv_file_browser_result {
+    const char* selected; /* full path of the selected entry (frame arena), or null */
+    const char* opened;   /* full path of a file opened in this call (frame arena), or null */
+    uint8_t navigated;    /* the folder changed in this call */
+    uint8_t error;        /* reading the current folder failed */
+} kiv_file_browser_result;
+
+/* A file browser's block, at the id of its label. Its tables come from the context's
+ * allocator and are freed with the block. */
+typedef struct kiv_file_browser_state {
+    char listed_path[KIV_FILE_PATH_MAX]; /* the folder the entries were read from */
+    kiv_file_entry* entries;
+    int32_t entry_count;
+    int32_t entry_capacity;
+    char* names;         /* names buffer */
+    uint64_t names_size; /* bytes */
+    int32_t* order;      /* indices of the shown entries, in display order */
+    int32_t order_count;
+    uint32_t order_key;  /* hash of what the order depends on; 0 forces a rebuild */
+    int32_t sort_key;    /* 0 name, 1 date modified, 2 size */
+    uint8_t sort_desc;
+    char search[128];    /* the filter field's text */
+    int32_t selected_index; /* entry index of the selection, -1 none */
+    char history[KIV_FILE_HISTORY_MAX][KIV_FILE_PATH_MAX];
+    int32_t history_count, history_index;
+    char typed[32];      /* type-ahead prefix */
+    int32_t typed_len;
+    double typed_time;   /* context time of the last type-ahead key */
+    uint8_t error;       /* the last listing failed */
+    uint8_t initialised;
+    uint8_t refresh;     /* re-read the folder and rebuild the places */
+    uint8_t scroll_pending; /* bring the selection into view */
+    kiv_file_place* places;
+    int32_t place_count, place_capacity;
+    uint8_t places_built;
+} kiv_file_browser_state;
+
+/* The default listing hook (the user pointer is not read): a null or empty path lists
+ * ".", "." and ".." are never listed, hidden items (a hidden attribute or a leading
+ * '.') only when asked. Stops without an error when the table or the names buffer is
+ * full. -1 when the folder cannot be read (missing, not a folder, denied, a path that
+ * is not UTF-8 or longer than 1,023 UTF-16 units). */
+KIV_API int32_t kiv_list_directory(void* user, const char* path, kiv_file_entry* entries, int32_t max_entries,
+                                   char* names, uint64_t names_size, uint8_t include_hidden);
+/* The order of a listing: folders before files in either direction; by date
+ * (sort_key 1) or size (2) with ties, and by name (0), in natural name order (ASCII
+ * letters without case, runs of digits as numbers); descending reverses all but the
+ * folders-first rule. Negative, 0 or positive. */
+KIV_API int kiv_file_compare(const kiv_file_entry* a, const kiv_file_entry* b, int32_t sort_key, int descending);
+/* 1 when the name matches the pattern between `pattern` and `pattern_end` ('?' one
+ * byte, '*' any run, ASCII letters without case), else 0. */
+KIV_API int kiv_wildcard_match(const char* pattern, const char* pattern_end, const char* name);
+/* Appends a place unless one with the same path exists; a path that does not fit the
+ * place is not added. */
+KIV_API void kiv_file_places_add(kiv_ctx* ctx, kiv_file_browser_state* state, const char* path, const char* label,
+                                 const char* icon, int32_t is_drive);
+/* Records a navigation to new_path in the history and writes it into the caller's
+ * path buffer. An empty path, the current one, or one that does not fit the buffer
+ * (or the history) is not taken: 0, nothing changed. 1 when taken. */
+KIV_API int kiv_file_history_push(kiv_file_browser_state* state, char* path, int32_t capacity, const char* new_path);
+
+/* ---- File browser and file picker --------------------------------------------------- */
+
+/* An embedded file browser over the caller's folder buffer, which it rewrites when the
+ * user navigates (an empty buffer shows "."). A null buffer or a capacity below 2
+ * builds nothing and returns an all-zero result. */
+KIV_API kiv_file_browser_result kiv_file_browser(kiv_ctx* ctx, const char* label, char* path, int32_t capacity,
+                                                 const kiv_file_browser_options* options);
+
+/* A file picker's block, at the id of its label. */
+typedef struct kiv_file_picker_state {
+    char folder[KIV_FILE_PATH_MAX]; /* the browser's folder */
+    char name[256];                 /* the file-name field */
+    uint32_t selection_hash;        /* hash of the browser's selected path last seen; 0 none */
+    uint8_t was_open;
+} kiv_file_picker_state;
+
+/* A modal dialog over a file browser to open a file, name one to save or choose a
+ * folder, shown while *open is set. 1 in the call in which the chosen path was written
+ * to `out` (the flag then cleared); 0 otherwise, and the dialog stays open when the
+ * path does not fit the output. */
+KIV_API uint8_t kiv_file_picker(kiv_ctx* ctx, const char* label, uint8_t* open, char* out, int32_t capacity,
+                                const kiv_file_picker_options* options);
 
 #ifdef __cplusplus
 }

@@ -61,3 +61,8 @@ void kiv_path_bar_begin_edit(kiv_ctx* ctx, kiv_path_bar_state* state, const char
     state->focus_pending = 1;
     state->saved_focus = kiv_focus_id(ctx);
 }
+
+void kiv_path_bar_set_result(kiv_ctx* ctx, kiv_path_bar_state* state, const char* const* segments, int32_t count,
+                             const char* text) {
+    kiv_path_bar_begin_edit(ctx, state, segments, count, text);
+}

@@ -343,6 +343,7 @@ TEST(PathBarEdit, JoinedTextIsCutAtACharacterBoundary) {
         {"three 600-byte segments", {six.c_str(), six.c_str(), six.c_str()}, nullptr, 1023, "aaaa"},
         {"a two-byte character at the end", {ascii_rest.c_str(), "\xC3\xA9\xC3\xA9"}, nullptr, 1022, "xx/"},
         {"null segments count as empty", {"C:", nullptr, "me##2"}, nullptr, 6, "C://me"},
+        {"segments up to their id suffix", {"C:", "Users##3", "me"}, nullptr, 11, "C:/Users/me"},
         {"a long text of two-byte characters", {"ignored"}, two_byte.c_str(), 1022, "\xC3\xA9"},
     };
     for (const Case& c : cases) {
@@ -354,6 +355,20 @@ TEST(PathBarEdit, JoinedTextIsCutAtACharacterBoundary) {
         EXPECT_EQ(got.substr(got.size() - c.tail.size()), c.tail) << c.name;
         EXPECT_TRUE(st.editing && st.focus_pending) << c.name;
     }
+}
+
+// The other name of the edit switch does the same.
+TEST(PathBarEdit, SetResultIsTheSameSwitch) {
+    Ui ui;
+    kiv_path_bar_state st{};
+    const char* segments[] = {"C:", "Users##3", "me"};
+    ui.frame([&] {
+        kiv_kit_focus_take(ui.ctx(), 0x70cu);
+        kiv_path_bar_set_result(ui.ctx(), &st, segments, 3, nullptr);
+    });
+    EXPECT_STREQ(st.edit_text, "C:/Users/me");
+    EXPECT_TRUE(st.editing && st.focus_pending);
+    EXPECT_EQ(st.saved_focus, 0x70cu);
 }
 
 TEST(PathBarSegment, HoverTintsAndHoldTintsHarder) {

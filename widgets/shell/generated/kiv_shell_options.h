@@ -58,7 +58,7 @@ typedef struct kiv_file_browser_options {
     uint8_t no_places;
     const char* const* places;
     int32_t place_count;
-    void* list_fn;
+    kiv_file_list_fn list_fn;
     void* list_user;
     int32_t max_entries;
 } kiv_file_browser_options;
@@ -72,7 +72,7 @@ typedef struct kiv_file_picker_options {
     const char* name;
     const char* filter;
     const char* filter_label;
-    void* list_fn;
+    kiv_file_list_fn list_fn;
     void* list_user;
 } kiv_file_picker_options;
 
