@@ -162,6 +162,12 @@ int32_t kiv_adapt_response_status(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_sto
     return 0;
 }
 
+// No endpoints: the filter field over "No endpoints".
+int32_t kiv_adapt_api_explorer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    kiv_api_explorer(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_api_explorer_options*)props);
+    return 0;
+}
+
 // No frames: the title and message over "No frames".
 int32_t kiv_adapt_stack_trace(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     kiv_stack_trace(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_stack_trace_options*)props);

@@ -261,6 +261,7 @@
     X(api_explorer, state, 0x0000a91eu) \
     X(api_explorer, list, 0x0000a91fu) \
     X(api_explorer, header, 0x000007a6u) \
+    X(api_explorer, measure, 0x0000a920u) /* heights last measured, for the rows not built */ \
     X(stack_trace, state, 0x000057acu) \
     X(blame, state, 0x0000b1a3u) \
     X(blame, gutter, 0x00000006u) \

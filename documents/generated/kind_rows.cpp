@@ -2017,7 +2017,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("agent_plan", kiv_agent_plan_options, agent_plan_props, kiv_adapt_agent_plan),
     KIV_LEAF("agent_status", kiv_agent_status_options, agent_status_props, kiv_adapt_agent_status),
     KIV_LEAF("alert", kiv_alert_options, alert_props, kiv_adapt_alert),
-    KIV_LEAF("api_explorer", kiv_api_explorer_options, api_explorer_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("api_explorer", kiv_api_explorer_options, api_explorer_props, kiv_adapt_api_explorer),
     KIV_LEAF("aspect_picker", kiv_aspect_picker_options, aspect_picker_props, kiv_adapt_aspect_picker),
     KIV_LEAF("avatar", kiv_avatar_options, avatar_props, kiv_adapt_avatar),
     KIV_LEAF("badge", kiv_badge_options, badge_props, kiv_adapt_badge),

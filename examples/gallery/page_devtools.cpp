@@ -11,13 +11,15 @@
 // a page load's network waterfall (click or use the arrow keys, Home and End;
 // hover a bar for its timings; double-click or Enter opens a request), an HTTP client
 // (pick a method, edit the URL, Enter or Send starts a pretend request that Cancel
-// stops), a crash's stack trace (click a frame or a library run, Enter or Space on a
-// focused row; the copy button copies the trace), a build's problems and a test run,
-// each also right to left (toggle severities or statuses, type a filter; Left and Right
-// fold a file or suite, Enter or a double click opens), an inspector of every property
-// row (drag the column splitter, drag a number's label, fold a section), a build
-// pipeline (click a job; narrow the window to stack its stages) and a key-value editor
-// (type into the blank row to add a pair).
+// stops), an API's endpoints (type a filter, click a group to fold it, click or use the
+// arrow keys and Enter for an endpoint's parameters, Try it), a crash's stack trace
+// (click a frame or a library run, Enter or Space on a focused row; the copy button
+// copies the trace), a build's problems and a test run, each also right to left
+// (toggle severities or statuses, type a filter; Left and Right fold a file or suite,
+// Enter or a double click opens), an inspector of every property row (drag the column
+// splitter, drag a number's label, fold a section), a build pipeline (click a job;
+// narrow the window to stack its stages) and a key-value editor (type into the blank
+// row to add a pair).
 #include "gallery.h"
 
 #include "widgets/devtools/kiv_devtools.h"
@@ -36,6 +38,8 @@ struct Devtools {
     int32_t commit = -1;    // the selected commit
     char opened[64] = "";   // the commit opened last
     int32_t request = -1;   // the selected request
+    int32_t endpoint = -1;  // the selected endpoint
+    char tried[96] = "";    // the endpoint whose Try it was clicked last
     char request_opened[96] = "";
     char problem_opened[160] = ""; // the problem or test opened last
     char test_note[96] = "";
@@ -307,6 +311,45 @@ void waterfall_card(kiv_ctx* ctx) {
     kiv_item_close(ctx);
 }
 
+// A small blog API: three groups, parameters on most endpoints, one deprecated.
+void api_card(kiv_ctx* ctx) {
+    Devtools& d = devtools;
+    static const kiv_api_param user_id[] = {{"id", "integer", "path", 1, "The user's number."}};
+    static const kiv_api_param list_users[] = {
+        {"page", "integer", "query", 0, "Page to return, from 1."},
+        {"search", "string", "query", 0, "Only users whose name holds this text."},
+    };
+    static const kiv_api_param new_post[] = {
+        {"title", "string", "body", 1, "Shown as the heading."},
+        {"body", "markdown", "body", 1, nullptr},
+        {"draft", "boolean", "body", 0, "Kept from the feed until published."},
+    };
+    static const kiv_api_param post_comments[] = {{"postId", "integer", "path", 1, nullptr},
+                                                   {"sort", "string", "query", 0, "newest or oldest"}};
+    static const kiv_api_endpoint endpoints[] = {
+        {"GET", "/users", "List users", "Users", 0, list_users, 2},
+        {"POST", "/users", "Create a user", "Users", 0, nullptr, 0},
+        {"GET", "/users/{id}", "Read one user", "Users", 0, user_id, 1},
+        {"PATCH", "/users/{id}", "Change a user's profile", "Users", 0, user_id, 1},
+        {"DELETE", "/users/{id}", "Remove a user", "Users", 0, user_id, 1},
+        {"GET", "/posts", "List posts", "Posts", 0, nullptr, 0},
+        {"POST", "/posts", "Write a post", "Posts", 0, new_post, 3},
+        {"PUT", "/posts/{postId}/cover", "Replace the cover image", "Posts", 0, nullptr, 0},
+        {"GET", "/posts/{postId}/comments", "Comments on a post", "Comments", 0, post_comments, 2},
+        {"GET", "/comments/recent", "Recent comments (use the post's list)", "Comments", 1, nullptr, 0},
+        {"OPTIONS", "/health", "Liveness probe", nullptr, 0, nullptr, 0},
+    };
+    open_card(ctx, "API explorer", grow());
+    kiv_api_explorer_options o{};
+    o.height = 360.0f;
+    o.selected = &d.endpoint;
+    const kiv_api_explorer_result r = kiv_api_explorer(ctx, "api", endpoints, 11, &o);
+    if (r.try_it >= 0)
+        snprintf(d.tried, sizeof d.tried, "Try it: %s %s", endpoints[r.try_it].method, endpoints[r.try_it].path);
+    caption(ctx, d.tried[0] ? d.tried : "Click an endpoint or press Enter for its parameters, then Try it.");
+    kiv_item_close(ctx);
+}
+
 void inspector_card(kiv_ctx* ctx) {
     Properties& p = props;
     open_card(ctx, "Inspector", fixed(460));
@@ -540,6 +583,7 @@ void page_devtools(kiv_ctx* ctx, Gallery*) {
     trace_card(ctx);
     waterfall_card(ctx);
     http_card(ctx);
+    api_card(ctx);
     stack_card(ctx);
     open_cards(ctx);
     problems_card(ctx);

@@ -7,9 +7,9 @@
 // "waterfall"), the problems toolbar gone with "no_toolbar"; the request bar edits the
 // bound method and URL and reports nothing; the response status shows "No response"
 // with the node's seconds and 0 bytes; the stack trace shows its title over "No frames";
-// the inspector's rows read the panel before them and edit bound values, the enum row
-// offers the label's pieces, colour rows keep a block of their own, and the pipeline
-// shows empty stages.
+// the API explorer shows "No endpoints" at the node's height; the inspector's rows read
+// the panel before them and edit bound values, the enum row offers the label's pieces,
+// colour rows keep a block of their own, and the pipeline shows empty stages.
 
 #include "documents/internal.h"
 #include "emitted.h"
@@ -319,6 +319,16 @@ TEST(DocDevtoolsKinds, StackTraceShowsItsHeaderOverNoFrames) {
     EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "x is undefined"));
     EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "No frames"));
     EXPECT_NE(kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "crash")), nullptr);
+}
+
+TEST(DocDevtoolsKinds, ApiExplorerShowsNoEndpoints) {
+    doctest::emitted doc(R"({"type":"api_explorer","id":"api","height":240})");
+    doc.frames(2);
+    EXPECT_EQ(doc.events, 0);
+    EXPECT_TRUE(devtools_doc_shows(doc.ctx(), "No endpoints"));
+    const kiv_item* root = kivtest::item_with_id(doc.ctx(), kiv_id_hash(doc.ctx(), "api"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_FLOAT_EQ(root->height.value, 240.0f);
 }
 
 } // namespace

@@ -123,14 +123,17 @@ void stack_header(kiv_ctx* ctx, const kiv_stack_trace_options& o, const kiv_stac
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const float sm = kiv_text_scaled(ctx, m.text_sm);
     const kiv_color danger = kiv_palette_get(ctx, KIV_PAL_DANGER);
-    kiv_kit_box_open(ctx, 0,
-                     {.dir = KIV_ROW,
-                      .align = KIV_ALIGN_START,
-                      .gap = 10.0f,
-                      .pad = kiv_pad_xy(14.0f, 12.0f),
-                      .width = kiv_grow,
-                      .fill = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), danger,
-                                            kiv_theme_dark(ctx) ? 0.1f : 0.05f)});
+    const int32_t header = kiv_kit_box_open(ctx, 0,
+                                            {.dir = KIV_ROW,
+                                             .align = KIV_ALIGN_START,
+                                             .gap = 10.0f,
+                                             .pad = kiv_pad_xy(14.0f, 12.0f),
+                                             .width = kiv_grow,
+                                             .fill = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE), danger,
+                                                                   kiv_theme_dark(ctx) ? 0.1f : 0.05f)});
+    // The tint follows the panel's rounded top corners, which the clip leaves square.
+    kiv_item* tint = kiv_item_at(ctx, header);
+    tint->radii[0] = tint->radii[1] = kiv_non_negative(m.radius_panel - 1.0f);
     kiv_kit_text(ctx, kStackErrorIcon,
                  {.font = KIV_FONT_ICON, .size = 18.0f, .color = danger, .line_height = 1.0f, .align_self = KIV_ALIGN_CENTER});
     kiv_kit_box_open(ctx, 0, {.gap = 2.0f, .width = kiv_grow});

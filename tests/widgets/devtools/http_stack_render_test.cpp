@@ -1,7 +1,8 @@
-// An HTTP client (request bar over a response status) and a stack trace with an open
-// snippet, drawn through the software rasteriser at scale 2 in light and dark. The
+// An HTTP client (request bar over a response status), a stack trace with an open
+// snippet and an API explorer with one endpoint's details open, drawn through the software rasteriser at scale 2 in light and dark. The
 // pictures are kept in the test output folder for a person to look at; the checks are
-// what a reader sees first: the header's danger tint and the marked line's band.
+// what a reader sees first: the header's danger tint, the marked line's band and the
+// selected endpoint's tint.
 #include "support/render.h"
 #include "support/ui.h"
 #include "widgets/devtools/internal.h"
@@ -23,6 +24,15 @@ const kiv_stack_frame kHttpStackFrames[] = {
     {nullptr, "src/server.js", 41, 0, 0, nullptr, 0, 0},
 };
 
+const kiv_api_param kHttpStackParams[] = {{"id", "integer", "path", 1, "The order's number."},
+                                          {"expand", "string", "query", 0, nullptr}};
+const kiv_api_endpoint kHttpStackEndpoints[] = {
+    {"GET", "/orders", "List orders", "Orders", 0, nullptr, 0},
+    {"GET", "/orders/{id}", "Read one order", "Orders", 0, kHttpStackParams, 2},
+    {"DELETE", "/orders/{id}", "Cancel an order", "Orders", 1, kHttpStackParams, 1},
+    {"POST", "/payments", "Take a payment", "Payments", 0, nullptr, 0},
+};
+
 class HttpStackPicture : public testing::TestWithParam<int> {};
 
 TEST_P(HttpStackPicture, LightAndDark) {
@@ -33,8 +43,8 @@ TEST_P(HttpStackPicture, LightAndDark) {
     kiv_ctx* ctx = ui.ctx();
     kiv_theme_init(ctx, dark, 2);
     kiv_anim_set_off(ctx, 1);
-    kiv_ctx_set_display(ctx, 620, 420, kHttpStackScale);
-    int32_t method = 1;
+    kiv_ctx_set_display(ctx, 620, 780, kHttpStackScale);
+    int32_t method = 1, endpoint = 1;
     char url[64] = "https://api.example.com/v1/orders";
     auto body = [&] {
         kiv_box_options box{};
@@ -49,8 +59,17 @@ TEST_P(HttpStackPicture, LightAndDark) {
         s.message = "Cannot read properties of undefined (reading 'reduce')";
         s.lang = "js";
         kiv_stack_trace(ctx, "crash", kHttpStackFrames, 4, &s);
+        kiv_api_explorer_options a{};
+        a.selected = &endpoint;
+        kiv_api_explorer(ctx, "api", kHttpStackEndpoints, 4, &a);
         kiv_item_parent_pop(ctx);
     };
+    ui.frame(body);
+    // The second endpoint's details, opened as a click would.
+    auto* explorer = (kiv_api_explorer_state*)kivtest::state_block(ctx, kiv_id_hash(ctx, "api") ^ 0xa91eu,
+                                                                   sizeof(kiv_api_explorer_state));
+    ASSERT_NE(explorer, nullptr);
+    explorer->expanded[1] = 1;
     const kiv_draw_data* dd = nullptr;
     for (int i = 0; i < 3; i++) dd = ui.frame(body);
 
@@ -76,6 +95,11 @@ TEST_P(HttpStackPicture, LightAndDark) {
     EXPECT_FALSE(kivtest::near(at(snippet->x + snippet->w - 3.0f, band + d->line_height * 0.5f),
                                kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED), 2))
         << "the marked line's band";
+    const kiv_rect row = kiv_state_rect(ctx, kiv_id_mix_u32(kiv_id_hash(ctx, "api"), 1));
+    const kiv_rect other = kiv_state_rect(ctx, kiv_id_mix_u32(kiv_id_hash(ctx, "api"), 0));
+    EXPECT_FALSE(kivtest::near(at(row.x + row.w - 4.0f, row.y + row.h * 0.5f),
+                               at(other.x + other.w - 4.0f, other.y + other.h * 0.5f), 2))
+        << "the selected endpoint's tint";
     kivtest::keep_png_on_failure(image, name);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using kivtest::Ui;
 
-struct Bar {
+struct RequestBarUi {
     Ui ui;
     kiv_request_bar_options o{};
     int32_t method = 0;
@@ -22,13 +22,16 @@ struct Bar {
     char* buffer = url;
     kiv_request_bar_result result{};
     bool sent = false, cancelled = false, changed = false; // over every frame so far
-    Bar() { kiv_ctx_set_display(ui.ctx(), 900.0f, 300.0f, 1.0f); }
+    RequestBarUi() { kiv_ctx_set_display(ui.ctx(), 900.0f, 300.0f, 1.0f); }
     kiv_ctx* ctx() { return ui.ctx(); }
-    void frame() {
-        ui.frame([&] { result = kiv_request_bar(ctx(), "client", &method, buffer, capacity, &o); });
+    void body() {
+        result = kiv_request_bar(ctx(), "client", &method, buffer, capacity, &o);
         sent |= result.send != 0;
         cancelled |= result.cancel != 0;
         changed |= result.changed != 0;
+    }
+    void frame() {
+        ui.frame([&] { body(); });
     }
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
@@ -46,12 +49,7 @@ struct Bar {
     }
     void click(uint32_t id) {
         const kiv_vec2 at = kivtest::centre_of(ctx(), id);
-        ui.move(at.x, at.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(at.x, at.y, [&] { body(); });
     }
     void focus_url_and_type(const char* typed) {
         click(inner("url"));
@@ -77,7 +75,7 @@ TEST(RequestBar, InertWithoutABufferAndMethodReset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bar b;
+        RequestBarUi b;
         b.method = c.method_in;
         b.capacity = c.capacity;
         if (c.null_buffer) b.buffer = nullptr;
@@ -96,7 +94,7 @@ TEST(RequestBar, InertWithoutABufferAndMethodReset) {
 }
 
 TEST(RequestBar, EmptyUrlIsInert) {
-    Bar b;
+    RequestBarUi b;
     b.frames(3);
     const kiv_item* send = kivtest::item_with_id(b.ctx(), b.inner("Send"));
     ASSERT_NE(send, nullptr);
@@ -112,7 +110,7 @@ TEST(RequestBar, EmptyUrlIsInert) {
 }
 
 TEST(RequestBar, EnterAndClickSend) {
-    Bar b;
+    RequestBarUi b;
     b.frames(3);
     b.focus_url_and_type("https://x.test/a");
     EXPECT_STREQ(b.url, "https://x.test/a");
@@ -128,7 +126,7 @@ TEST(RequestBar, EnterAndClickSend) {
 }
 
 TEST(RequestBar, LoadingCancels) {
-    Bar b;
+    RequestBarUi b;
     strcpy(b.url, "https://x.test/slow");
     b.o.loading = 1;
     b.frames(3);
@@ -151,7 +149,7 @@ TEST(RequestBar, NarrowFromTheLastFrameWidth) {
     };
     for (const Case& c : {Case{419.0f, 96.0f, false}, Case{420.0f, 112.0f, true}}) {
         SCOPED_TRACE(c.width);
-        Bar b;
+        RequestBarUi b;
         strcpy(b.url, "https://x.test");
         b.o.width = kiv_fixed(c.width);
         b.frame();
@@ -173,13 +171,13 @@ TEST(RequestBar, NarrowFromTheLastFrameWidth) {
 }
 
 // The status row's items: the badge's box, dot and label, then the time and size texts.
-struct Status {
+struct ResponseStatusRead {
     std::string badge;
     kiv_color fill = 0, dot = 0;
     std::vector<std::string> details;
 };
 
-Status status_of(int32_t code, double seconds, double bytes, kiv_color* ref_fill, kiv_color* ref_dot, int32_t tone) {
+ResponseStatusRead response_status_of(int32_t code, double seconds, double bytes, kiv_color* ref_fill, kiv_color* ref_dot, int32_t tone) {
     Ui ui;
     int32_t row = -1, ref = -1;
     ui.frame([&] {
@@ -192,7 +190,7 @@ Status status_of(int32_t code, double seconds, double bytes, kiv_color* ref_fill
         kiv_badge(ui.ctx(), "ref", &o);
     });
     kiv_ctx* ctx = ui.ctx();
-    Status s;
+    ResponseStatusRead s;
     const std::vector<const kiv_item*> kids = kivtest::children(ctx, kiv_item_at(ctx, row));
     const std::vector<const kiv_item*> badge = kivtest::children(ctx, kids[0]);
     s.fill = kids[0]->bg_color;
@@ -227,7 +225,7 @@ TEST(ResponseStatus, TextsAndTones) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         kiv_color ref_fill = 0, ref_dot = 0;
-        const Status s = status_of(c.code, c.seconds, c.bytes, &ref_fill, &ref_dot, c.tone);
+        const ResponseStatusRead s = response_status_of(c.code, c.seconds, c.bytes, &ref_fill, &ref_dot, c.tone);
         EXPECT_EQ(s.badge, c.badge);
         EXPECT_EQ(s.details, c.details);
         EXPECT_EQ(s.fill, ref_fill);

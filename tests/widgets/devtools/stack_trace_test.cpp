@@ -17,34 +17,37 @@ namespace {
 
 using kivtest::Ui;
 
-const char* const kSource[] = {"int main(void) {", "    return crash();", "}"};
+const char* const kStackSource[] = {"int main(void) {", "    return crash();", "}"};
 
-kiv_stack_frame own(const char* name, const char* file = "src/app/main.c", int32_t line = 7) {
+kiv_stack_frame stack_own(const char* name, const char* file = "src/app/main.c", int32_t line = 7) {
     return kiv_stack_frame{name, file, line, 0, 0, nullptr, 0, 0};
 }
-kiv_stack_frame lib(const char* name) { return kiv_stack_frame{name, "node:internal", 3, 1, 1, nullptr, 0, 0}; }
-kiv_stack_frame with_source(kiv_stack_frame f) {
-    f.lines = kSource;
+kiv_stack_frame stack_lib(const char* name) { return kiv_stack_frame{name, "node:internal", 3, 1, 1, nullptr, 0, 0}; }
+kiv_stack_frame stack_with_source(kiv_stack_frame f) {
+    f.lines = kStackSource;
     f.line_count = 3;
     f.first_line = f.line - 1;
     return f;
 }
 
-struct Trace {
+struct StackTraceUi {
     Ui ui;
     kivtest::EditHost host;
     kiv_stack_trace_options o{};
     std::vector<kiv_stack_frame> frames;
     int32_t result = -1;
     int32_t activated = -1; // the last activation seen
-    explicit Trace(std::vector<kiv_stack_frame> f = {}) : frames(std::move(f)) {
+    explicit StackTraceUi(std::vector<kiv_stack_frame> f = {}) : frames(std::move(f)) {
         kiv_ctx_set_display(ui.ctx(), 900.0f, 700.0f, 1.0f);
         host.install(ui.ctx());
     }
     kiv_ctx* ctx() { return ui.ctx(); }
-    void frame() {
-        ui.frame([&] { result = kiv_stack_trace(ctx(), "trace", frames.data(), (int32_t)frames.size(), &o); });
+    void body() {
+        result = kiv_stack_trace(ctx(), "trace", frames.data(), (int32_t)frames.size(), &o);
         if (result >= 0) activated = result;
+    }
+    void frame() {
+        ui.frame([&] { body(); });
     }
     void frames_n(int n) {
         for (int i = 0; i < n; i++) frame();
@@ -59,12 +62,7 @@ struct Trace {
     uint32_t run_row(int32_t first) { return kivtest::index_id_oracle(inner("lib") ^ 0x811C9DC5u, first); }
     void click(uint32_t id) {
         const kiv_vec2 at = kivtest::centre_of(ctx(), id);
-        ui.move(at.x, at.y);
-        frame();
-        ui.press();
-        frame();
-        ui.release();
-        frame();
+        ui.click_point(at.x, at.y, [&] { body(); });
     }
     std::string copied() {
         frames_n(2);
@@ -113,13 +111,13 @@ TEST(StackTrace, CopiedText) {
         {"names, files, lines and columns",
          "E",
          nullptr,
-         {own("run", "a.js", 12), kiv_stack_frame{nullptr, nullptr, 12, 5, 0, nullptr, 0, 0},
+         {stack_own("run", "a.js", 12), kiv_stack_frame{nullptr, nullptr, 12, 5, 0, nullptr, 0, 0},
           kiv_stack_frame{"", "b.js", 0, 9, 0, nullptr, 0, 0}},
          "E\n    at run (a.js:12)\n    at <anonymous> (unknown:12:5)\n    at <anonymous> (b.js)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Trace t(c.frames);
+        StackTraceUi t(c.frames);
         t.o.title = c.title;
         t.o.message = c.message;
         EXPECT_EQ(t.copied(), c.expected);
@@ -136,7 +134,7 @@ TEST(StackTrace, LongMessageAndWorstCaseFramesCopyWhole) {
         frames.push_back(kiv_stack_frame{nullptr, i % 2 ? file.c_str() : nullptr, INT_MAX, INT_MAX, 0, nullptr, 0, 0});
         expected += "    at <anonymous> (" + (i % 2 ? file : std::string("unknown")) + ":2147483647:2147483647)\n";
     }
-    Trace t(frames);
+    StackTraceUi t(frames);
     t.o.title = "Error";
     t.o.message = message.c_str();
     EXPECT_EQ(t.copied(), expected);
@@ -144,7 +142,7 @@ TEST(StackTrace, LongMessageAndWorstCaseFramesCopyWhole) {
 
 TEST(StackTrace, NoFrames) {
     // A null array with a count, and an array with a negative count.
-    const kiv_stack_frame one = own("f");
+    const kiv_stack_frame one = stack_own("f");
     for (bool null_array : {false, true}) {
         Ui ui;
         kiv_stack_trace_options o{};
@@ -160,7 +158,7 @@ TEST(StackTrace, NoFrames) {
 }
 
 TEST(StackTrace, LibraryRunsFoldAndUnfold) {
-    Trace t({lib("a"), lib("b"), own("mine"), lib("c")});
+    StackTraceUi t({stack_lib("a"), stack_lib("b"), stack_own("mine"), stack_lib("c")});
     t.frames_n(2);
     EXPECT_TRUE(t.shows("2 library frames"));
     EXPECT_TRUE(t.shows("1 library frame"));
@@ -181,10 +179,10 @@ TEST(StackTrace, LibraryRunsFoldAndUnfold) {
 
 TEST(StackTrace, SnippetsFollowTheSignature) {
     // The first own frame with source opens by itself; a library frame with source does not.
-    kiv_stack_frame library = with_source(lib("lib"));
+    kiv_stack_frame library = stack_with_source(stack_lib("lib"));
     library.line = 20;
     library.first_line = 19;
-    Trace t({library, own("plain"), with_source(own("first", "a.c", 7)), with_source(own("second", "b.c", 40))});
+    StackTraceUi t({library, stack_own("plain"), stack_with_source(stack_own("first", "a.c", 7)), stack_with_source(stack_own("second", "b.c", 40))});
     t.frames_n(2);
     EXPECT_EQ(t.snippets(), std::vector<int32_t>{6});
     t.click(t.frame_row(3));
@@ -211,7 +209,7 @@ TEST(StackTrace, CompactLocationIsTheBaseName) {
     };
     for (const Case& c : {Case{479.0f, "main.c:7"}, Case{480.0f, "src/app/main.c:7"}}) {
         SCOPED_TRACE(c.width);
-        Trace t({own("main"), own("win", "C:\\src\\win.c", 3)});
+        StackTraceUi t({stack_own("main"), stack_own("win", "C:\\src\\win.c", 3)});
         t.frames[1].column = 2;
         t.o.width = kiv_fixed(c.width);
         t.frame();
@@ -224,8 +222,8 @@ TEST(StackTrace, CompactLocationIsTheBaseName) {
 
 TEST(StackTrace, FramesPastTheFlagsActivateWithoutSnippets) {
     std::vector<kiv_stack_frame> frames;
-    for (int32_t i = 0; i < 301; i++) frames.push_back(i == 300 ? with_source(own("deep")) : own("f"));
-    Trace t(frames);
+    for (int32_t i = 0; i < 301; i++) frames.push_back(i == 300 ? stack_with_source(stack_own("deep")) : stack_own("f"));
+    StackTraceUi t(frames);
     kiv_ctx_set_display(t.ctx(), 900.0f, 16000.0f, 1.0f); // every row on the screen
     t.frames_n(2);
     EXPECT_TRUE(t.snippets().empty()) << "the first own frame with source lies past the flags";
@@ -240,10 +238,10 @@ TEST(StackTrace, FramesPastTheFlagsActivateWithoutSnippets) {
 }
 
 TEST(StackTrace, SnippetNumbersNearTheIntMaximum) {
-    kiv_stack_frame f = with_source(own("edge", "e.c", INT_MAX));
+    kiv_stack_frame f = stack_with_source(stack_own("edge", "e.c", INT_MAX));
     f.first_line = INT_MAX - 1;
     f.line_count = 3;
-    Trace t({f});
+    StackTraceUi t({f});
     t.frames_n(3);
     ASSERT_EQ(t.snippets().size(), 1u);
 }
