@@ -1,7 +1,8 @@
 // Adapters of the developer-tool kinds: the log view over a zeroed header, the hex view
 // over a zeroed block as long as the node's bound text, the commit graph, the trace
-// view, the waterfall, the problems panel, the test explorer, the stack trace and the
-// pipeline without data, the request bar and response status over the bound values,
+// view, the waterfall, the problems panel, the test explorer, the stack trace, the
+// pipeline, the keymap, the coverage table, the uptime panel and the feature-flag
+// console without data, the request bar and response status over the bound values,
 // the inspector with its rows, and the blame view and the graph view without lines or
 // nodes.
 
@@ -190,4 +191,34 @@ int32_t kiv_adapt_api_explorer(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*
 int32_t kiv_adapt_stack_trace(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     kiv_stack_trace(ctx, kiv_doc_node_id(node), nullptr, 0, (const kiv_stack_trace_options*)props);
     return 0;
+}
+
+// No bindings and no category names: the filter segments without counts and plain
+// caps. A clicked key is the node's event.
+int32_t kiv_adapt_keymap(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    return kiv_keymap(ctx, id ? id : "", nullptr, 0, (const kiv_keymap_options*)props).key > 0 ? 1 : 0;
+}
+
+// No files: the "All files" row with its muted bar and dashes.
+int32_t kiv_adapt_coverage(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    return kiv_coverage(ctx, id ? id : "", nullptr, 0, (const kiv_coverage_options*)props).file >= 0 ? 1 : 0;
+}
+
+// No services: an empty column.
+int32_t kiv_adapt_uptime(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    return kiv_uptime(ctx, id ? id : "", nullptr, 0, (const kiv_uptime_options*)props).service >= 0 ? 1 : 0;
+}
+
+// No flags, the label's options as the environments: the filter, the columns and "No flags".
+int32_t kiv_adapt_feature_flags(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
+    const char* id = kiv_doc_node_id(node);
+    int32_t env_count = 0;
+    const char* const* envs = kiv_doc_node_options(node, &env_count);
+    return kiv_feature_flags(ctx, id ? id : "", nullptr, 0, envs, env_count, (const kiv_feature_flags_options*)props)
+                       .flag >= 0
+               ? 1
+               : 0;
 }

@@ -3,7 +3,7 @@
 # otherwise on a private Xvfb display with a screenshot saved to build/gallery.png.
 # An argument names the page to open first (core, text, basic, feedback, data, emoji,
 # window, controls, pickers, planning, overlays, dialogs, query, navigation, ink, panes, code,
-# documents, nodes, board, shell, containers, files, chat, creative, devtools).
+# documents, nodes, board, shell, containers, files, chat, creative, devtools, devpanels).
 set -u
 cd "$(dirname "$0")/.."
 bash tools/setup.sh || { echo "gallery: set-up failed"; exit 1; }

@@ -77,6 +77,7 @@ void page_files(kiv_ctx* ctx, Gallery* g);
 void page_chat(kiv_ctx* ctx, Gallery* g);
 void page_creative(kiv_ctx* ctx, Gallery* g);
 void page_devtools(kiv_ctx* ctx, Gallery* g);
+void page_devpanels(kiv_ctx* ctx, Gallery* g);
 
 // Palette slots the pages use.
 constexpr int32_t kSurface = 2, kSurfaceRaised = 3, kForeground = 5, kTextSecondary = 6, kAccentSubtle = 13;

@@ -69,6 +69,10 @@ constexpr GalleryPage kPages[] = {
      page_creative},
     {"devtools", "Developer tools", "log view levels filter follow copy hex view dump bytes ranges offsets status icons running passed failed label drag scrub trace spans timeline markers links waterfall network problems diagnostics test explorer inspector properties sections pipeline stages jobs key value editor environment blame commits age gutter graph dependencies layers nodes edges",
      page_devtools},
+    {"devpanels", "Developer panels",
+     "keymap shortcuts keyboard bindings conflicts coverage tree table percent lines branches uptime status page "
+     "services outage feature flags rollout environments switches",
+     page_devpanels},
 };
 constexpr int32_t kPageCount = (int32_t)(sizeof kPages / sizeof kPages[0]);
 

@@ -109,8 +109,7 @@ void push_row(kiv_ctx* ctx, const GraphFrame& f, const kiv_commit_graph_entry& e
     if (in.hovered) result->hovered = r;
 
     const bool selected = *f.selection == r;
-    const kiv_color fill =
-        selected ? (f.focused ? f.fills.selected_focused : f.fills.selected_idle) : in.hovered ? f.fills.hover : 0;
+    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, in.hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,

@@ -12,6 +12,10 @@ struct kiv_devtools_row_fills {
     kiv_color selected_focused, selected_idle, hover;
 };
 kiv_devtools_row_fills kiv_devtools_row_fills_get(kiv_ctx* ctx);
+// The fill of one row: selected (focused or not), else hovered, else none.
+inline kiv_color kiv_devtools_row_fill(const kiv_devtools_row_fills& f, bool selected, bool focused, bool hovered) {
+    return selected ? (focused ? f.selected_focused : f.selected_idle) : hovered ? f.hover : 0;
+}
 // Moves the scroll target of the "rows" virtual list of the current scope just enough
 // to show the row (a view of `first_view` px before one was measured); `at_once` moves
 // the offset with it instead of letting the list glide there.
@@ -152,6 +156,89 @@ void kiv_log_view_keys(kiv_ctx* ctx, kiv_log_view_frame& f);
 void kiv_log_view_copy(kiv_ctx* ctx, kiv_log_view_frame& f);
 // The first entry of the matches at or after sequence number n (match_count when none).
 int32_t kiv_log_view_lower_bound(const kiv_log_view_state* st, uint64_t n);
+
+// ---- Uptime ----------------------------------------------------------------------------
+
+// What a day's fraction reads as: the status word and its colour, the bar's and the
+// dot's colours (negative: no data).
+struct kiv_uptime_status {
+    const char* word;
+    kiv_color word_color, bar, dot;
+};
+kiv_uptime_status kiv_uptime_status_of(kiv_ctx* ctx, float fraction);
+// The bars a strip shows: the latest `shown` of `day_count` days from `first`, their
+// width and gap (px), from last frame's strip width when it was measured.
+struct kiv_uptime_geometry {
+    int32_t first, shown;
+    float bar_width, gap;
+};
+kiv_uptime_geometry kiv_uptime_fit(bool measured, float width, int32_t day_count);
+// The tooltip's name of the day `days_before` the latest: a date when the options name
+// the latest day, else "Latest day", "1 day earlier", "%d days earlier".
+char* kiv_uptime_day_label(kiv_ctx* ctx, const kiv_uptime_options& o, int32_t days_before);
+
+// ---- Keymap ------------------------------------------------------------------------------
+
+// One key of the drawn layout; a key without label is a gap. Modifier keys have code 0
+// and their kiv_mods bit; Caps and Menu neither.
+struct kiv_keymap_key {
+    const char* label;
+    int32_t key;   // kiv_key
+    int32_t mod;   // kiv_mods bit
+    float width;   // key units
+};
+// The six rows, each 15 units wide (row 0 the function row), and their entry counts.
+extern const kiv_keymap_key* const kiv_keymap_layout[6];
+extern const int32_t kiv_keymap_layout_length[6];
+constexpr int32_t kiv_keymap_max_keys = 96;
+
+// The filter segments in order.
+struct kiv_keymap_filter {
+    int32_t mods;
+    const char* name;
+};
+constexpr kiv_keymap_filter kiv_keymap_mod_filters[5] = {
+    {0, "No modifier"}, {KIV_MOD_CTRL, "Ctrl"}, {KIV_MOD_SHIFT, "Shift"}, {KIV_MOD_ALT, "Alt"},
+    {KIV_MOD_CTRL | KIV_MOD_SHIFT, "Ctrl+Shift"}};
+// The tones of categories 0..5; other indices wrap into them.
+constexpr int32_t kiv_keymap_category_tones[6] = {KIV_TONE_VIOLET, KIV_TONE_INFO, KIV_TONE_SUCCESS,
+                                                  KIV_TONE_WARNING, KIV_TONE_ROSE, KIV_TONE_TEAL};
+kiv_color kiv_keymap_category_color(kiv_ctx* ctx, int32_t category);
+// Bindings with a later binding of the same chord (key 0 never counts), each once.
+int32_t kiv_keymap_conflicts(const kiv_key_binding* bindings, int32_t count);
+
+// The keyboard's unit (px), whether the cluster shows, the horizontal inset that centres
+// a capped keyboard and the rows' offset (units) below the function row.
+struct kiv_keymap_geometry {
+    float unit;
+    bool cluster;
+    float inset;
+    float row_offset;
+};
+// From last frame's keyboard width when it was measured (760 px assumed before).
+kiv_keymap_geometry kiv_keymap_geometry_of(bool measured, float width, bool no_function_row);
+// The shown keys' caps (positions only) and their layout entries; how many (at most
+// kiv_keymap_max_keys).
+int32_t kiv_keymap_build_keys(const kiv_keymap_geometry& g, bool no_function_row, kiv_keymap_cap* caps,
+                              const kiv_keymap_key** keys);
+// The tooltip of key `code`: every binding of it, whatever its modifiers, one line each
+// (the modifier words held, in "Ctrl Win Alt Shift " order, the key's name, two spaces,
+// the action), cut at 511 bytes; an arena copy, or null when no binding names the key.
+const char* kiv_keymap_tooltip(kiv_ctx* ctx, const kiv_key_binding* bindings, int32_t count, int32_t code);
+
+// ---- Feature flags -------------------------------------------------------------------------
+
+// One environment at a time when last frame's width (measured) is under 560 px or under
+// what the columns need: 128 px each plus 260 px for the names.
+bool kiv_feature_flags_compact(bool measured, float width, int32_t env_count);
+// Whether the filter (ASCII letters folded) occurs in the flag's name or description;
+// an empty filter passes every flag.
+bool kiv_feature_flag_matches(const kiv_feature_flag& flag, const char* filter);
+
+// ---- Coverage ------------------------------------------------------------------------------
+
+// Whether the node is a directory whose key is among the folded ones.
+int kiv_coverage_is_folded(const kiv_coverage_state* st, int32_t node);
 
 // ---- Property rows and pipeline ---------------------------------------------------------
 

@@ -729,6 +729,225 @@ KIV_API void kiv_log_view_state_free(kiv_ctx* ctx, void* block);
 /* Draw callback of one row; data is its kiv_log_row. */
 KIV_API void kiv_log_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Keymap ---- */
+
+/* One shortcut of the caller's keymap: the chord (kiv_mods bits and a kiv_key code
+ * 1..73), the action's name (null shows empty) and its legend category (the colour
+ * repeats every six; a negative index maps into them as well). */
+typedef struct kiv_key_binding {
+    uint32_t mods;
+    uint32_t key;
+    const char* action;
+    int32_t category;
+} kiv_key_binding;
+
+/* The key clicked this frame (0 for none) and the number of bindings that share their
+ * chord with a later one. */
+typedef struct kiv_keymap_result {
+    int32_t key;
+    int32_t conflicts;
+} kiv_keymap_result;
+
+/* Flags of a drawn key cap. */
+enum {
+    KIV_KEYMAP_CAP_BOUND = 1,      /* an action is bound under the filter */
+    KIV_KEYMAP_CAP_SEVERAL = 2,    /* more than one: a conflict on this key */
+    KIV_KEYMAP_CAP_HOVERED = 4,
+    KIV_KEYMAP_CAP_ACTIVE_MOD = 8, /* a modifier key of the filter */
+    KIV_KEYMAP_CAP_INERT = 16      /* Caps and Menu: never bound, drawn muted */
+};
+
+/* One shown key of the keyboard, built in the frame arena; the rectangle is relative
+ * to the keyboard item, logical pixels. */
+typedef struct kiv_keymap_cap {
+    float x, y, w, h;
+    const char* label;
+    const char* action; /* null when nothing is shown under the label */
+    kiv_color fill, edge, category;
+    uint8_t flags; /* KIV_KEYMAP_CAP_* */
+} kiv_keymap_cap;
+
+/* The record of kiv_keymap_draw_keys. */
+typedef struct kiv_keymap_keys_data {
+    const kiv_keymap_cap* caps;
+    int32_t count;
+    float unit; /* px of one key unit */
+    kiv_color foreground, muted, secondary; /* muted: text_muted at 70 % of its alpha */
+} kiv_keymap_keys_data;
+
+/* A keyboard (83 keys, the navigation cluster from 600 px wide) showing the actions
+ * bound under a modifier filter, with the filter segments, a legend of the categories
+ * and the number of conflicting bindings; a key's tooltip lists all its bindings. The
+ * filter is the caller's when options->filter is set, else kept per id. A null array
+ * or a negative count means no bindings; options may be null. */
+KIV_API kiv_keymap_result kiv_keymap(kiv_ctx* ctx, const char* label, const kiv_key_binding* bindings, int32_t count,
+                                     const kiv_keymap_options* options);
+/* Draw callback of the keyboard item; data is a kiv_keymap_keys_data. */
+KIV_API void kiv_keymap_draw_keys(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Coverage ---- */
+
+/* One source file's counts; a null path is empty. */
+typedef struct kiv_coverage_file {
+    const char* path; /* components split at '/' and '\' */
+    int32_t lines_total, lines_covered;
+    int32_t branches_total, branches_covered;
+    int32_t functions_total, functions_covered;
+} kiv_coverage_file;
+
+/* The file activated this frame (double click or Enter; -1 for none) and the line
+ * coverage of all files in percent (0 without lines). */
+typedef struct kiv_coverage_result {
+    int32_t file;
+    float percent;
+} kiv_coverage_result;
+
+/* One node of the directory tree; counts are summed over every file below it, in 64
+ * bits so that large trees cannot overflow. */
+typedef struct kiv_coverage_node {
+    const char* name; /* into the state's own copy of the paths, not NUL-terminated */
+    int32_t name_length;
+    int32_t parent;       /* -1 for the root */
+    int32_t depth;        /* 0 for the root */
+    int32_t file;         /* index in the caller's array, -1 for a directory */
+    int32_t first_child;  /* -1 none */
+    int32_t last_child;   /* -1 none */
+    int32_t next_sibling; /* -1 none */
+    int64_t lines_total, lines_covered;
+    int64_t branches_total, branches_covered;
+    int64_t functions_total, functions_covered;
+} kiv_coverage_node;
+
+/* Folded directories remembered at most. */
+enum { KIV_COVERAGE_MAX_FOLDED = 64 };
+
+/* The coverage table's per-id block. The nodes, the copy of the paths their names
+ * point into and the cached row list come from the context's allocator and are freed
+ * by kiv_coverage_state_release. */
+typedef struct kiv_coverage_state {
+    uint8_t initialised;
+    uint32_t signature; /* of the paths and counts the tree was built from */
+    kiv_coverage_node* nodes;
+    int32_t count, capacity;
+    char* names; /* the paths, copied at the build */
+    int64_t names_capacity;
+    uint32_t collapsed[KIV_COVERAGE_MAX_FOLDED];
+    int32_t collapsed_count;
+    int32_t sort_column; /* 0 File, 1 Lines, 2 Branches, 3 Functions */
+    uint8_t descending;
+    int32_t selected; /* position in the row list, -1 none */
+    int32_t* rows;    /* the row list, valid while rows_valid */
+    int32_t row_count;
+    uint8_t rows_valid;
+} kiv_coverage_state;
+
+/* The record of kiv_coverage_bar_draw. */
+typedef struct kiv_coverage_bar_data {
+    float percent; /* 0 draws no fill */
+    kiv_color fill, track;
+} kiv_coverage_bar_data;
+
+/* Test coverage of the files as a sortable tree table under "All files": directories
+ * fold by click or keys, the header sorts, a double click or Enter on a file reports
+ * it. A null array or a negative count means no files; options may be null. */
+KIV_API kiv_coverage_result kiv_coverage(kiv_ctx* ctx, const char* label, const kiv_coverage_file* files,
+                                         int32_t count, const kiv_coverage_options* options);
+/* The signature of the files: their count, each path and each file's six counts. */
+KIV_API uint32_t kiv_coverage_signature(const kiv_coverage_file* files, int32_t count);
+/* Rebuilds the state's tree from the files (a null array or a negative count means
+ * none). Ends the process when the allocator fails. */
+KIV_API void kiv_coverage_build(kiv_ctx* ctx, kiv_coverage_state* state, const kiv_coverage_file* files,
+                                int32_t count);
+/* The folding key of node `node`. */
+KIV_API uint32_t kiv_coverage_key(const kiv_coverage_state* state, int32_t node);
+/* Fills `rows` (room for the state's node count) with the visible node indices in
+ * display order, depth first, each directory's children sorted; returns how many. */
+KIV_API int32_t kiv_coverage_flatten(kiv_ctx* ctx, const kiv_coverage_state* state, int32_t* rows);
+/* Folds a node's directory when it is open, unfolds it when folded; returns the key's
+ * former position when it was removed, its new one when added, -1 when 64 keys are
+ * held already. */
+KIV_API int32_t kiv_coverage_toggle(kiv_coverage_state* state, int32_t node);
+/* A percentage text cell: "—" for a negative value, else "%.1f%%" coloured by the
+ * thresholds (danger below `low`, warning below `high`, success otherwise). */
+KIV_API void kiv_coverage_percent_cell(kiv_ctx* ctx, double value, float width, float low, float high);
+/* Draw callback of a 6-px coverage bar; data is a kiv_coverage_bar_data. */
+KIV_API void kiv_coverage_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* State destructor: frees the nodes, the names and the rows. */
+KIV_API void kiv_coverage_state_release(kiv_ctx* ctx, void* block);
+
+/* ---- Uptime ---- */
+
+/* One service: its daily uptime fractions 0..1, oldest first, the last the latest day
+ * (negative: no data that day). A null `days` or a negative count means none. */
+typedef struct kiv_uptime_service {
+    const char* name;
+    const float* days;
+    int32_t day_count;
+} kiv_uptime_service;
+
+/* The service and the index into its days of the bar under the pointer; -1 for none. */
+typedef struct kiv_uptime_result {
+    int32_t service;
+    int32_t day;
+} kiv_uptime_result;
+
+/* The record of kiv_uptime_bars_draw. */
+typedef struct kiv_uptime_bars_data {
+    const float* days;
+    int32_t first;   /* index of the first shown day */
+    int32_t shown;   /* bars shown */
+    float bar_width; /* px */
+    float gap;       /* px */
+    int32_t hovered; /* bar, -1 none */
+} kiv_uptime_bars_data;
+
+/* A status page: for each service its dot, name, the latest day's status word, the
+ * average uptime and a strip of as many recent daily bars as fit; a footer names the
+ * span. A null array or a negative count means no services; options may be null. */
+KIV_API kiv_uptime_result kiv_uptime(kiv_ctx* ctx, const char* label, const kiv_uptime_service* services,
+                                     int32_t count, const kiv_uptime_options* options);
+/* Draw callback of a strip of bars; data is a kiv_uptime_bars_data. */
+KIV_API void kiv_uptime_bars_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+/* ---- Feature flags ---- */
+
+/* Environments a flag has at most. */
+enum { KIV_FEATURE_FLAG_ENVS = 8 };
+
+/* One flag, edited in place. */
+typedef struct kiv_feature_flag {
+    const char* name;        /* null shows empty */
+    const char* description; /* may be null */
+    uint8_t enabled[8];      /* per environment */
+    int32_t rollout[8];      /* percent of users; <= 0 and >= 100 show as 100 */
+} kiv_feature_flag;
+
+/* The flag and environment of the last change this frame; -1 and -1 for none. */
+typedef struct kiv_feature_flags_result {
+    int32_t flag;
+    int32_t env;
+} kiv_feature_flags_result;
+
+/* The console's per-id block. */
+typedef struct kiv_feature_flags_state {
+    uint8_t initialised;
+    char filter[96];
+    int32_t env;  /* shown in the compact layout */
+    float share;  /* the rollout under edit in the popover */
+} kiv_feature_flags_state;
+
+/* A feature-flag console: a filter field and one row per flag with an on/off switch
+ * and a rollout editor per environment (the first 8 names), one environment at a time
+ * when narrow. Null flags or a negative count mean none, null names no environments;
+ * options may be null. */
+KIV_API kiv_feature_flags_result kiv_feature_flags(kiv_ctx* ctx, const char* label, kiv_feature_flag* flags,
+                                                   int32_t flag_count, const char* const* envs, int32_t env_count,
+                                                   const kiv_feature_flags_options* options);
+/* The cell of flag `flag_index` in environment `env`: the switch and, while on, the
+ * rollout button and its "share" popover. A change writes (flag, env) into *result. */
+KIV_API void kiv_feature_flag_cell(kiv_ctx* ctx, kiv_feature_flags_state* state, kiv_feature_flag* flag,
+                                   int32_t flag_index, int32_t env, kiv_feature_flags_result* result, int compact);
+
 /* ---- Waterfall ---- */
 
 /* One network request; null texts show their defaults. A phase <= 0 is absent, and a

@@ -245,9 +245,7 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
         }
     }
     const bool selected = st->selected == i;
-    const kiv_color fill = selected ? (f.focused ? f.fills.selected_focused : f.fills.selected_idle)
-                           : in.hovered ? f.fills.hover
-                                        : 0;
+    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, in.hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,

@@ -168,8 +168,7 @@ void waterfall_row(kiv_ctx* ctx, const WaterfallFrame& f, const kiv_waterfall_re
     if (hovered) result->hovered = i;
 
     const bool selected = *f.selection == i;
-    const kiv_color fill =
-        selected ? (f.focused ? f.fills.selected_focused : f.fills.selected_idle) : hovered ? f.fills.hover : 0;
+    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
