@@ -222,3 +222,7 @@ int32_t kiv_adapt_feature_flags(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store
                ? 1
                : 0;
 }
+
+// A document has no pairs to give the key-value editor, and an editor with nothing to
+// edit would only show its draft row: the node stands in the document and draws nothing.
+int32_t kiv_adapt_kv_editor(kiv_ctx*, kiv_doc_node*, kiv_bind_store*, void*) { return 0; }

@@ -219,9 +219,6 @@ extern const kiv_kind kiv_kind_rows[KIV_KIND_COUNT];
 // Handlers of every row whose adapter has not landed: they show nothing and report
 // nothing, and the begin lets the walk emit the children into the enclosing
 // container. A row still pointing at them is a kind that is not wired up yet.
-int32_t kiv_kind_placeholder_emit(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
-int32_t kiv_kind_placeholder_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
-void kiv_kind_placeholder_end(kiv_ctx* ctx);
 
 // ---- Compile-time checks of the registry rows ------------------------------------------
 //
@@ -282,8 +279,7 @@ constexpr bool kiv_props_fit_block(const kiv_prop_desc (&props)[N], uint64_t blo
             KIV_PROP_ENUM, table                                                                               \
     }
 
-// Rows of the three shapes, with the handlers their kind line names (the placeholder's
-// until the kind is wired).
+// Rows of the three shapes, with the handlers their kind line names.
 #define KIV_LEAF(name, block, props, emit)                                                                   \
     kiv_kind { name, sizeof(block), props, (uint32_t)std::size(props), 0, emit, nullptr, nullptr }
 #define KIV_LEAF_BLOCK_ONLY(name, block, emit) kiv_kind { name, sizeof(block), nullptr, 0, 0, emit, nullptr, nullptr }

@@ -19,12 +19,6 @@ const char* prop_name_list[prop_name_slots];
 
 } // namespace
 
-int32_t kiv_kind_placeholder_emit(kiv_ctx*, kiv_doc_node*, kiv_bind_store*, void*) { return 0; }
-
-int32_t kiv_kind_placeholder_begin(kiv_ctx*, kiv_doc_node*, kiv_bind_store*, void*) { return 1; }
-
-void kiv_kind_placeholder_end(kiv_ctx*) {}
-
 const kiv_kind* kiv_kind_find(const char* name) {
     if (!name) return nullptr;
     for (const kiv_kind& row : kiv_kind_rows)

@@ -2093,7 +2093,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("kanban_column_begin", kiv_kanban_column_options, kanban_column_begin_props, kiv_adapt_kanban_column_begin),
     KIV_LEAF("keymap", kiv_keymap_options, keymap_props, kiv_adapt_keymap),
     KIV_LEAF("knob", kiv_knob_options, knob_props, kiv_adapt_knob),
-    KIV_LEAF("kv_editor", kiv_kv_editor_options, kv_editor_props, kiv_kind_placeholder_emit),
+    KIV_LEAF("kv_editor", kiv_kv_editor_options, kv_editor_props, kiv_adapt_kv_editor),
     KIV_LEAF("level_meter", kiv_level_meter_options, level_meter_props, kiv_adapt_level_meter),
     KIV_LEAF("line_chart", kiv_chart_options, bar_chart_props, kiv_adapt_line_chart),
     KIV_LEAF("list_item", kiv_list_item_options, list_item_props, kiv_adapt_list_item),

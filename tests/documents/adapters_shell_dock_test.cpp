@@ -68,8 +68,9 @@ TEST(DocDockKinds, DockspaceAndPanelsFromADocument) {
         {"type":"dock_panel_begin","id":"open_c","text":"c"}]})j");
     doc.frames(3);
     kiv_dock_state* s = kiv_dock_state_get(doc.ctx(), "docked");
-    // The layout's marks reach the bindings; c, new and bound to false, stays closed.
-    EXPECT_EQ(doc.events, 1);
+    // The layout's marks reach the bindings; c, new and bound to false, stays closed. A
+    // shown panel is no event.
+    EXPECT_EQ(doc.events, 0);
     EXPECT_EQ(kiv_bind_get_bool(doc.store, "open_a"), 1);
     EXPECT_EQ(kiv_bind_get_bool(doc.store, "open_b"), 0);
     EXPECT_EQ(kiv_bind_get_bool(doc.store, "open_c"), 0);
@@ -83,7 +84,7 @@ TEST(DocDockKinds, DockspaceAndPanelsFromADocument) {
     *kiv_bind_bool_ptr(doc.store, "open_a") = 0;
     *kiv_bind_bool_ptr(doc.store, "open_b") = 1;
     doc.frames(3);
-    EXPECT_EQ(doc.events, 1);
+    EXPECT_EQ(doc.events, 0);
     EXPECT_EQ(saved(doc.ctx(), "docked"), "dock1 h0.5([*-a],[*b])");
 }
 

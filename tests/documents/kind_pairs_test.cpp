@@ -1,8 +1,7 @@
 // Every pair of document kinds under one id, in both orders: two nodes that name the
 // same id (and show the same text, which some kinds hash into their ids) are emitted
 // side by side for a few frames, then the context is destroyed. Under the sanitizers
-// any block read, grown or freed as another kind's shows up here. Kinds still on the
-// placeholder handler build nothing and keep no state, so they are left out.
+// any block read, grown or freed as another kind's shows up here.
 #include "doc_test_support.h"
 #include "support/harness.h"
 
@@ -15,11 +14,7 @@ namespace {
 
 std::vector<std::string> emitting_kinds() {
     std::vector<std::string> names;
-    for (const kiv_kind& row : kiv_kind_rows) {
-        const bool placeholder =
-            row.container ? row.begin == kiv_kind_placeholder_begin : row.emit == kiv_kind_placeholder_emit;
-        if (!placeholder) names.push_back(row.name);
-    }
+    for (const kiv_kind& row : kiv_kind_rows) names.push_back(row.name);
     return names;
 }
 

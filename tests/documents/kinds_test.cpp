@@ -347,27 +347,17 @@ TEST(DocKinds, PublishedOptionsRecordsKeepTheirLayout) {
         EXPECT_EQ(c.actual, sizeof(void*) == 8 ? c.with_8_byte_pointers : c.with_4_byte_pointers) << c.what;
 }
 
-TEST(DocKinds, KindsStillOnThePlaceholderHandler) {
-    // Adapters land kind by kind; this lists the kinds that still show nothing.
-    std::string waiting;
-    int32_t placeholders = 0;
+TEST(DocKinds, EveryKindHasItsHandlers) {
+    // A leaf has its emit and a container its begin and end; none is left to a stand-in.
     for (const kiv_kind& row : kiv_kind_rows) {
-        bool placeholder = row.container ? row.begin == kiv_kind_placeholder_begin : row.emit == kiv_kind_placeholder_emit;
+        SCOPED_TRACE(row.name);
         if (row.container) {
-            EXPECT_EQ(row.end == kiv_kind_placeholder_end, placeholder) << row.name;
+            EXPECT_NE(row.begin, nullptr);
+            EXPECT_NE(row.end, nullptr);
+        } else {
+            EXPECT_NE(row.emit, nullptr);
         }
-        if (!placeholder) continue;
-        placeholders++;
-        waiting += (waiting.empty() ? "" : " ") + std::string(row.name);
     }
-    RecordProperty("placeholder_kinds", placeholders);
-    std::printf("%d of %d kinds still on the placeholder handler:\n%s\n", placeholders, kiv_kind_count(),
-                waiting.c_str());
-    // The placeholders show nothing and report nothing; a container's begin lets its
-    // children through into the enclosing container.
-    EXPECT_EQ(kiv_kind_placeholder_emit(nullptr, nullptr, nullptr, nullptr), 0);
-    EXPECT_EQ(kiv_kind_placeholder_begin(nullptr, nullptr, nullptr, nullptr), 1);
-    kiv_kind_placeholder_end(nullptr);
 }
 
 } // namespace

@@ -162,7 +162,9 @@ def parse(path):
                 arrow = words.index("->")
                 words, handlers = words[:arrow], words[arrow + 1 :]
             if len(words) < 3:
-                fail(line_no, "NAME leaf|container BLOCK PROP... [-> HANDLERS]")
+                fail(line_no, "NAME leaf|container BLOCK PROP... -> HANDLERS")
+            if not handlers:
+                fail(line_no, f"kind {words[0]} names no handler: -> EMIT for a leaf, -> BEGIN END for a container")
             name, shape, block = words[0], words[1], words[2]
             if shape not in ("leaf", "container"):
                 fail(line_no, f"unknown shape {shape}")
@@ -344,8 +346,6 @@ def rows_source(folders, enums, kinds):
     out.append("const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {")
     for name, container, block, props, _, handlers in kinds:
         shape = "CONTAINER" if container else "LEAF"
-        if not handlers:
-            handlers = ["kiv_kind_placeholder_begin", "kiv_kind_placeholder_end"] if container else ["kiv_kind_placeholder_emit"]
         wiring = ", ".join(handlers)
         if props:
             out.append(f'    KIV_{shape}("{name}", {block}, {arrays[(block, tuple(props))]}, {wiring}),')
