@@ -1,8 +1,11 @@
 // The selection ring (its geometry, colours and name tag in both directions, nothing
 // when no widget came first) and the selection bar (counts from flags, formats, the
 // clear button and Esc, actions and their tones, placement, the inert fade-out).
+#include "support/render.h"
 #include "support/ui.h"
 #include "widgets/creative/kiv_creative.h"
+
+#include <math.h>
 
 #include <functional>
 #include <string>
