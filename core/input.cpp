@@ -208,8 +208,10 @@ bool fits_frame(const kiv_input_state* in, const kiv_input_queued& q) {
     case kQueuedLeave:
     case kQueuedFocus: return !frame_busy(in);
     // A second edge of one button (a release after its press, a press after its
-    // release) needs a frame of its own, or no widget would see the button held.
-    case kQueuedButton: return !button_edge(in, q.code) && in->frame_holds == 0;
+    // release) needs a frame of its own, or no widget would see the button held; so
+    // does a release after a move, or a drag would end short of where it went.
+    case kQueuedButton:
+        return !button_edge(in, q.code) && in->frame_holds == 0 && (q.down || !in->frame_moved);
     case kQueuedWheel: return !any_button_edge(in);
     case kQueuedKey: return key_fits_frame(in, q);
     default: return !any_button_edge(in) && in->frame_key == 0 && in->text_len + q.text_len <= kTextCapacity;
@@ -315,6 +317,7 @@ void apply(kiv_ctx* ctx, const kiv_input_queued& q, const char* text) {
         in->pointer = kiv_vec2{q.x, q.y};
         in->pointer_inside = 1;
         in->leave_deferred = 0;
+        in->frame_moved = 1;
         break;
     case kQueuedLeave: apply_leave(in); break;
     case kQueuedButton: apply_button(ctx, q); break;
@@ -462,6 +465,7 @@ void kiv_input_clear_frame(kiv_ctx* ctx) {
     in->text[0] = 0;
     in->text_len = 0;
     in->frame_holds = 0;
+    in->frame_moved = 0;
     in->frame_key = 0;
     in->arrived = 0;
     in->drop_count = 0;

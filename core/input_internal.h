@@ -96,6 +96,7 @@ struct kiv_input_state {
     // depends on that order; an event that would change what an earlier one of the
     // frame means, and every event after it, waits in the queue for a later frame.
     uint8_t frame_holds;        // kiv_frame_holds bits of input.cpp
+    uint8_t frame_moved;        // the pointer moved in this frame
     int32_t frame_key;          // the frame's first key press that acts on order, or 0
     kiv_vec<kiv_input_queued> queue;
     int32_t queue_head;         // first waiting event in queue

@@ -380,7 +380,9 @@ bool client_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
         return false;
     }
     case WM_MOUSEMOVE:
-        if (!win->leave_tracking) {
+        // Under a capture the pointer may be outside: tracking then would only bring a
+        // leave at once, which the capture holds back anyway.
+        if (!win->leave_tracking && GetCapture() != hwnd) {
             TRACKMOUSEEVENT t = {sizeof t, TME_LEAVE, hwnd, 0};
             TrackMouseEvent(&t);
             win->leave_tracking = 1;
