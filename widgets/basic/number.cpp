@@ -5,6 +5,7 @@
 #include "widgets/kit.h"
 
 #include <math.h>
+#include <stdio.h>
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "widgets/devtools/internal.h"
 
 #include <inttypes.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 

@@ -7,6 +7,8 @@
 #include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
+#include <initializer_list>
+#include <math.h>
 #include <stdio.h>
 
 namespace {

@@ -3,6 +3,7 @@
 // Everything here is plain text work, the same on every platform; the listing itself
 // and the drives are the platform's (file_list_posix.cpp, host/win32/files.cpp).
 #include "internal.h"
+#include "widgets/pickers/kiv_pickers.h" // kiv_date_today_name, kiv_date_month_short_name
 
 #include <stdio.h>
 #include <stdlib.h>
