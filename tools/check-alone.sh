@@ -16,17 +16,21 @@
 set -u
 cd "$(dirname "$0")/.."
 exec python3 - "$(pwd)" "${1:-build/native}" "${2:-build/tarn64}" "${JOBS:-$(nproc)}" <<'EOF'
-import concurrent.futures, json, os, re, shlex, subprocess, sys
+import concurrent.futures, json, os, re, shlex, subprocess, sys, tempfile
 
 repo, native, windows, jobs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 
+def text(path):
+    return open(path, encoding="utf-8", errors="replace").read()
+
 def library(build):
     """The library's compile flags in BUILD (without output, input and -c), the folder
-    they run in, and its sources: a unity batch stands for the sources it includes."""
+    they run in, its sources (a unity batch stands for the sources it includes), and
+    those the build itself compiles alone: a lone source, the first of its batch."""
     path = os.path.join(build, "compile_commands.json")
     if not os.path.exists(path):
         sys.exit("check-alone: %s is missing (configure that preset first)" % path)
-    sources, flags, directory = [], None, None
+    sources, alone, flags, directory = [], set(), None, None
     for e in json.load(open(path)):
         args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
         out = args[args.index("-o") + 1] if "-o" in args else ""
@@ -38,18 +42,15 @@ def library(build):
             flags = [a for a in args if a not in drop]
             directory = e["directory"]
         if "/unity/" in src:
-            for line in open(src):
-                m = re.match(r'#include "([^"]+)"$', line.strip())
-                if m:
-                    sources.append(os.path.normpath(os.path.join(os.path.dirname(src), m.group(1))))
+            batch = [os.path.normpath(os.path.join(os.path.dirname(src), m.group(1)))
+                     for m in re.finditer(r'^#include "([^"]+)"$', text(src), re.M)]
         else:
-            sources.append(src)
+            batch = [src]
+        sources += batch
+        alone.add(batch[0])
     if flags is None:
         sys.exit("check-alone: no library source in " + build)
-    return flags, directory, sources
-
-def text(path):
-    return open(path, encoding="utf-8", errors="replace").read()
+    return flags, directory, sources, alone
 
 def header_stubs(build, sources):
     """One source of one include line per header beside SOURCES, kept in the build
@@ -69,23 +70,30 @@ def header_stubs(build, sources):
         result.append((stub, h))
     return result
 
+# A source the build compiles alone needs no second look; a header is not a source of
+# the build, so each is checked.
 checks = []  # (command, folder, what is checked)
-flags, directory, sources = library(native)
+flags, directory, sources, alone = library(native)
 for s in sources:
-    checks.append((flags + ["-fsyntax-only", s], directory, s))
+    if s not in alone:
+        checks.append((flags + ["-fsyntax-only", s], directory, s))
 for stub, h in header_stubs(native, sources):
     checks.append((flags + ["-fsyntax-only", stub], directory, h))
-flags, directory, sources = library(windows)
+flags, directory, sources, alone = library(windows)
 for s in sources:
-    if "/host/win32/" in s or "_WIN32" in text(s):
+    if s not in alone and ("/host/win32/" in s or "_WIN32" in text(s)):
         checks.append((flags + ["-fsyntax-only", s], directory, s + " (mingw)"))
 
-# The presets' cache settings, so that a clone in another folder hits the cache.
-env = dict(os.environ, CCACHE_BASEDIR=repo, CCACHE_NOHASHDIR="1")
+# The presets' cache settings, so that a clone in another folder hits the cache. In
+# depend mode ccache reads the compiler's own list of included files instead of running
+# the preprocessor first: a fifth less on an empty cache.
+env = dict(os.environ, CCACHE_BASEDIR=repo, CCACHE_NOHASHDIR="1", CCACHE_DEPEND="1")
+deps = tempfile.mkdtemp()
 def run(check):
     command, folder, what = check
-    r = subprocess.run(["ccache"] + command, cwd=folder, env=env, stdout=subprocess.PIPE,
-                       stderr=subprocess.STDOUT, text=True)
+    dep = os.path.join(deps, "%d.d" % id(check))
+    r = subprocess.run(["ccache"] + command + ["-MD", "-MF", dep], cwd=folder, env=env,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return what, r.returncode, r.stdout
 
 failed = 0
@@ -95,6 +103,7 @@ with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
             failed += 1
             print("---- " + os.path.relpath(what, repo))
             print(output.replace(repo + "/", ""), end="")
+subprocess.run(["rm", "-rf", deps])
 if failed:
     print("check-alone: %d of %d sources and headers do not compile on their own" % (failed, len(checks)))
     sys.exit(1)
