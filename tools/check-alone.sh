@@ -102,7 +102,9 @@ with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         if status != 0:
             failed += 1
             print("---- " + os.path.relpath(what, repo))
-            print(output.replace(repo + "/", ""), end="")
+            # The messages name a header through its one-line source's folder.
+            output = re.sub(r"\S*/alone/(\.\./)+", "", output.replace(repo + "/", ""))
+            print(output, end="")
 subprocess.run(["rm", "-rf", deps])
 if failed:
     print("check-alone: %d of %d sources and headers do not compile on their own" % (failed, len(checks)))
