@@ -3,8 +3,11 @@
  * The options records of the pickers, dialogs, forms and dates: each is also the
  * property block of its layout-document kinds, which the registry decodes into by
  * offsetof. Fields without a property (arrays, host pointers, callbacks) stay zero in a
- * document. Included by widgets/pickers/kiv_pickers.h; it needs the core's types
- * declared first. */
+ * document. A zeroed record is the default: each field says what 0 or null means.
+ * Lengths are logical pixels (px), times seconds. A string or array a field points to
+ * is the caller's and is read during the call, unless its field says it is read again
+ * later. Included by widgets/pickers/kiv_pickers.h; it needs the core's types declared
+ * first. */
 #ifndef KIV_PICKERS_OPTIONS_H
 #define KIV_PICKERS_OPTIONS_H
 
@@ -38,7 +41,8 @@ typedef struct kiv_emoji_picker_options {
     kiv_size_spec width;            /* fit: grow 1, at most 360 wide */
     float height;                   /* of the grid's view; <= 0: 280 */
     float cell_size;                /* emoji size in the grid; <= 0: 26 (pitch + 12) */
-    char* recent;                   /* the host's recent list, space-separated; null: the picker's own */
+    char* recent;                   /* the host's recent list, space-separated; null: the picker's
+                                     * own */
     uint64_t recent_capacity;       /* bytes of recent; 0: the picker's own */
     int32_t* tone;                  /* the host's skin tone 0..5; null: the picker's own */
     const char* placeholder;        /* null: "Search emoji" */

@@ -3,7 +3,10 @@
  * The options records of the application shell and containers: each is also the
  * property block of its layout-document kinds, which the registry decodes into by
  * offsetof. Fields without a property (arrays, host pointers, callbacks) stay zero in a
- * document. Included by widgets/shell/kiv_shell.h; it needs the core's types declared
+ * document. A zeroed record is the default: each field says what 0 or null means.
+ * Lengths are logical pixels (px), times seconds. A string or array a field points to
+ * is the caller's and is read during the call, unless its field says it is read again
+ * later. Included by widgets/shell/kiv_shell.h; it needs the core's types declared
  * first. */
 #ifndef KIV_SHELL_OPTIONS_H
 #define KIV_SHELL_OPTIONS_H
@@ -156,7 +159,8 @@ typedef struct kiv_menu_bar_options {
 /* Options of the "menu_bar_menu" kind. */
 typedef struct kiv_menu_bar_menu_options {
     uint32_t reserved; /* not read */
-    uint8_t mnemonic;  /* the ASCII letter or digit Alt opens the menu with ('F'); 0: the title's first one. Titles are plain text: "&File" shows its '&' */
+    uint8_t mnemonic;  /* the ASCII letter or digit Alt opens the menu with ('F'); 0: the title's
+                        * first one. Titles are plain text: "&File" shows its '&' */
     float width;
     uint8_t disabled;
 } kiv_menu_bar_menu_options;
