@@ -13,18 +13,18 @@
 
 /* Options of the "list_item" kind. */
 typedef struct kiv_list_item_options {
-    const char* icon;
-    const char* subtitle;
-    const char* trailing;
-    uint8_t selected;
-    const char* avatar;
+    const char* icon;     /* icon-font glyph before the title (without an avatar); null: none */
+    const char* subtitle; /* muted second line; null: one line */
+    const char* trailing; /* muted text at the right end; null: none */
+    uint8_t selected;     /* drawn as selected */
+    const char* avatar;   /* name an avatar shows before the title (initials and colour); null: none */
 } kiv_list_item_options;
 
 /* Options of the "tree" kind. */
 typedef struct kiv_tree_options {
-    const char* icon;
-    uint8_t leaf;
-    uint8_t selected;
+    const char* icon; /* icon-font glyph before the label; null: a folder or file glyph */
+    uint8_t leaf;     /* a leaf: no chevron, it does not open */
+    uint8_t selected; /* drawn as selected */
 } kiv_tree_options;
 
 #endif

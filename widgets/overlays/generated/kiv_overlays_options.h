@@ -13,11 +13,12 @@
 
 /* Options of the "toast" kind. */
 typedef struct kiv_toast_options {
-    const char* description;
-    int32_t tone;
-    float duration;
-    const char* action;
-    uint8_t show_timer;
+    const char* description; /* text under the title; copied (cut to the toast's buffer); null: none */
+    int32_t tone;            /* kiv_tone: INFO, SUCCESS, WARNING and DANGER show their icon; others
+                              * (NEUTRAL, 0) none */
+    float duration;          /* seconds it stays; 0: 4 (6 with show_timer); < 0: until dismissed */
+    const char* action;      /* label of an action button; copied; null: none */
+    uint8_t show_timer;      /* a bar counting the time down */
 } kiv_toast_options;
 
 #endif
