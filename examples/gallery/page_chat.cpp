@@ -361,10 +361,10 @@ void citations_card(kiv_ctx* ctx) {
     };
     static const kiv_chart_item parts[] = {{"System prompt", 2400.0f, 0}, {"Files", 61000.0f, 0}, {"Chat", 48000.0f, 0}};
     static const kiv_prompt_suggestion starters[] = {
-        {KIV_ICON_LOCK_OPEN, "Summarise this thread", "The decisions and who owns them"},
-        {"\xee\x80\xbf", "Draft a reply", "Friendly, two short paragraphs"},
+        {KIV_ICON_FILE_TEXT, "Summarise this thread", "The decisions and who owns them"},
+        {KIV_ICON_PENCIL, "Draft a reply", "Friendly, two short paragraphs"},
         {nullptr, "Explain the failing test", nullptr},
-        {KIV_ICON_MINIMIZE, "Plan the release", "Checklist for Friday"},
+        {KIV_ICON_LIST_CHECKS, "Plan the release", "Checklist for Friday"},
     };
     static int32_t picked = -1;
     open_card(ctx, "Citations and context", grow());
