@@ -12,6 +12,7 @@
  *   core/kiv_layout.h                  layout items, solver, render walk
  *   core/kiv_draw.h                    draw list, vertex format, primitives
  *   core/kiv_text.h                    fonts, glyphs, measuring, drawing
+ *   core/generated/kiv_icons.h         the icon font's glyphs by name (KIV_ICON_X), generated
  *   core/kiv_soft.h                    software rasteriser
  *   core/kiv_host.h                    application, window, presenters
  *   widgets/basic/kiv_containers.h     boxes, rows, columns, cards, scroll boxes, split panes,
@@ -287,6 +288,9 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 
 /* Fonts, glyphs, measuring, drawing */
 #include "kiv_text.h"
+
+/* The icon font's glyphs by name, as the strings an icon option takes */
+#include "generated/kiv_icons.h"
 
 /* Software rasteriser */
 #include "kiv_soft.h"

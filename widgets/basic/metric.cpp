@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr const char* kArrowUp = "\xEE\x86\x91";   // U+E191
-constexpr const char* kArrowDown = "\xEE\x86\x90"; // U+E190
+constexpr const char* kArrowUp = KIV_ICON_TRENDING_UP;
+constexpr const char* kArrowDown = KIV_ICON_TRENDING_DOWN;
 constexpr float kValueSize = 28.0f;
 constexpr float kSparkHeight = 36.0f;
 

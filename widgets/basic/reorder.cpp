@@ -22,7 +22,7 @@ constexpr float kReorderSlidePeriod = 0.4f;      // seconds; the slides do not b
 constexpr float kReorderLiftScale = 0.015f;      // the dragged row grows by this share when lifted
 constexpr int32_t kReorderLiftElevation = 3;
 constexpr float kReorderGripSize = 16.0f;
-constexpr const char* kReorderGripGlyph = "\xEE\x83\xAB"; // U+E0EB, the grip dots
+constexpr const char* kReorderGripGlyph = KIV_ICON_GRIP_VERTICAL;
 
 // A list's block, under its id.
 struct kiv_reorder_state {

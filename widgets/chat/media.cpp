@@ -19,11 +19,11 @@ constexpr uint32_t kNowPlayingGlyphSalt = 0x91a6;
 constexpr uint32_t kNowPlayingSeekSalt = 0x5c8b;
 constexpr float kNowPlayingNarrow = 300.0f; // px: below it the card drops the previous button
 constexpr float kNowPlayingPressed = 0.9f;
-constexpr const char kNowPlayingCoverGlyph[] = "\xee\x84\xa2"; // U+E122
-constexpr const char kNowPlayingPrevGlyph[] = "\xee\x85\x9f";  // U+E15F
-constexpr const char kNowPlayingNextGlyph[] = "\xee\x85\xa0";  // U+E160
-constexpr const char kNowPlayingPlayGlyph[] = "\xee\x84\xbc";  // U+E13C
-constexpr const char kNowPlayingPauseGlyph[] = "\xee\x84\xae"; // U+E12E
+constexpr const char kNowPlayingCoverGlyph[] = KIV_ICON_MUSIC;
+constexpr const char kNowPlayingPrevGlyph[] = KIV_ICON_SKIP_BACK;
+constexpr const char kNowPlayingNextGlyph[] = KIV_ICON_SKIP_FORWARD;
+constexpr const char kNowPlayingPlayGlyph[] = KIV_ICON_PLAY;
+constexpr const char kNowPlayingPauseGlyph[] = KIV_ICON_PAUSE;
 
 // A caller's time or fraction: anything not finite reads as 0.
 float media_finite(float v) { return isfinite(v) ? v : 0.0f; }

@@ -14,8 +14,8 @@ constexpr int32_t kPaletteMax = 16;
 constexpr float kPaletteHeight = 32.0f;
 constexpr float kPaletteWiden = 0.6f;  // extra share of the row a lit swatch takes
 constexpr float kPaletteGap = 2.0f;
-constexpr const char* kShuffleGlyph = "\xee\x85\x9e"; // U+E15E
-constexpr const char* kLockGlyph = "\xee\x84\x8b";    // U+E10B
+constexpr const char* kShuffleGlyph = KIV_ICON_SHUFFLE;
+constexpr const char* kLockGlyph = KIV_ICON_LOCK;
 
 static_assert(sizeof(((kiv_palette_strip_state*)nullptr)->highlight) / sizeof(float) == kPaletteMax,
               "a highlight per swatch");

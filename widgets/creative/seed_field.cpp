@@ -19,8 +19,8 @@ constexpr double kSeedRollPerDigit = 0.05;
 constexpr float kSeedPressed = 0.97f;
 constexpr float kSeedPressPeriod = 0.26f;
 constexpr float kSeedPressBounce = 0.12f;
-constexpr const char* kSeedLocked = "\xee\x84\x8b"; // U+E10B
-constexpr const char* kSeedOpen = "\xee\x84\x8c";   // U+E10C
+constexpr const char* kSeedLocked = KIV_ICON_LOCK;
+constexpr const char* kSeedOpen = KIV_ICON_LOCK_OPEN;
 
 // The seed as the number shows it: an unsigned decimal of the 32 bits on every target.
 void seed_text(char* out, size_t n, uint32_t seed) { snprintf(out, n, "%" PRIu32, seed); }

@@ -134,9 +134,9 @@ kiv_table_frame* kiv_table_current(kiv_ctx* ctx);
 
 // The sort marks of table and grid headers, icon-font glyphs: the sort column's
 // direction, and the chevrons of the other sortable columns.
-constexpr const char* kiv_icon_sort_descending = "\xEE\x81\x82"; // U+E042
-constexpr const char* kiv_icon_sort_ascending = "\xEE\x81\x8A";  // U+E04A
-constexpr const char* kiv_icon_sortable = "\xEE\x88\x91";        // U+E211
+constexpr const char* kiv_icon_sort_descending = KIV_ICON_ARROW_DOWN;
+constexpr const char* kiv_icon_sort_ascending = KIV_ICON_ARROW_UP;
+constexpr const char* kiv_icon_sortable = KIV_ICON_CHEVRONS_UP_DOWN;
 
 // The data grid open in this frame, or null (data_grid.cpp).
 kiv_grid_frame* kiv_grid_current(kiv_ctx* ctx);

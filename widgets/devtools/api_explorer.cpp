@@ -23,10 +23,10 @@ constexpr float kApiHeaderGuess = 34.0f;   // px of a header or row before one w
 constexpr float kApiRowGuess = 36.0f;
 constexpr float kApiParamGuess = 28.0f;    // px a parameter adds to open details, unmeasured
 constexpr char kApiOtherGroup[] = "Other";
-constexpr char kApiFilterIcon[] = "\xee\x85\x91"; // U+E151
-constexpr char kApiTryIcon[] = "\xee\x84\xbc";    // U+E13C
-constexpr char kApiOpenIcon[] = "\xee\x81\xad";   // U+E06D
-constexpr char kApiClosedIcon[] = "\xee\x81\xaf"; // U+E06F
+constexpr char kApiFilterIcon[] = KIV_ICON_SEARCH;
+constexpr char kApiTryIcon[] = KIV_ICON_PLAY;
+constexpr char kApiOpenIcon[] = KIV_ICON_CHEVRON_DOWN;
+constexpr char kApiClosedIcon[] = KIV_ICON_CHEVRON_RIGHT;
 
 // Heights last measured, so rows that are not built keep their place.
 struct kiv_api_explorer_measure {

@@ -18,8 +18,8 @@ constexpr int32_t kGraphMaxBadges = 8;
 constexpr int32_t kGraphShortId = 7;         // bytes of the id shown in a row
 constexpr char kGraphTagPrefix[] = "tag: ";
 constexpr int32_t kGraphTagPrefixLength = 5;
-constexpr char kGraphTagIcon[] = "\xee\x85\xbf";    // U+E17F
-constexpr char kGraphBranchIcon[] = "\xee\x83\xa2"; // U+E0E2
+constexpr char kGraphTagIcon[] = KIV_ICON_TAG;
+constexpr char kGraphBranchIcon[] = KIV_ICON_GIT_BRANCH;
 
 const char* or_empty(const char* s) { return s ? s : ""; }
 

@@ -20,13 +20,13 @@ constexpr float kCoverageLinesCell = 54.0f;
 constexpr float kCoverageOtherCell = 70.0f;
 constexpr int32_t kCoverageMaxIndent = 10;    // depth levels indented at most
 constexpr char kCoverageDash[] = "\xe2\x80\x94";
-constexpr char kCoverageArrowDown[] = "\xee\x81\x82";   // U+E042
-constexpr char kCoverageArrowUp[] = "\xee\x81\x8a";     // U+E04A
-constexpr char kCoverageChevronFolded[] = "\xee\x81\xaf"; // U+E06F
-constexpr char kCoverageChevronOpen[] = "\xee\x81\xad";   // U+E06D
-constexpr char kCoverageFolder[] = "\xee\x83\x97";        // U+E0D7
-constexpr char kCoverageFolderOpen[] = "\xee\x89\x87";    // U+E247
-constexpr char kCoverageFileIcon[] = "\xee\x83\x80";      // U+E0C0
+constexpr char kCoverageArrowDown[] = KIV_ICON_ARROW_DOWN;
+constexpr char kCoverageArrowUp[] = KIV_ICON_ARROW_UP;
+constexpr char kCoverageChevronFolded[] = KIV_ICON_CHEVRON_RIGHT;
+constexpr char kCoverageChevronOpen[] = KIV_ICON_CHEVRON_DOWN;
+constexpr char kCoverageFolder[] = KIV_ICON_FOLDER;
+constexpr char kCoverageFolderOpen[] = KIV_ICON_FOLDER_OPEN;
+constexpr char kCoverageFileIcon[] = KIV_ICON_FILE;
 
 struct CoverageFrame {
     uint32_t id, list_id;

@@ -19,7 +19,7 @@ constexpr float kTestsNarrowBelow = 480.0f; // px of last frame's width
 constexpr float kTestsFirstView = 240.0f;
 constexpr float kTestsMinListHeight = 80.0f;
 constexpr int32_t kTestsMaxOpen = 64; // open suites aggregated at once
-constexpr const char* kTestsRunIcon = "\xee\x84\xbc";
+constexpr const char* kTestsRunIcon = KIV_ICON_PLAY;
 
 int32_t tests_depth(const kiv_test_case& t) { return kiv_clampi(t.depth, 0, kTestsMaxOpen - 1); }
 
@@ -173,7 +173,7 @@ void tests_toolbar(kiv_ctx* ctx, TestsFrame& f) {
     run.size = KIV_SIZE_SM;
     run.icon = kTestsRunIcon;
     if (kiv_button(ctx, f.narrow ? "Run" : "Run all", &run)) f.result.run_all = 1;
-    static const char* const icons[3] = {"\xee\x88\xa6", "\xee\x82\x84", "\xee\x81\xb3"};
+    static const char* const icons[3] = {KIV_ICON_CIRCLE_CHECK, KIV_ICON_CIRCLE_X, KIV_ICON_CHEVRONS_RIGHT};
     const char* labels[3] = {kiv_arena_printf(ctx, "%d", (int)f.result.passed),
                              kiv_arena_printf(ctx, "%d", (int)f.result.failed),
                              kiv_arena_printf(ctx, "%d", (int)f.result.skipped)};
@@ -183,7 +183,7 @@ void tests_toolbar(kiv_ctx* ctx, TestsFrame& f) {
     kiv_toggle_group(ctx, "status", labels, 3, st->show, &toggles);
     kiv_input_options field{};
     field.placeholder = "Filter tests";
-    field.icon = "\xee\x85\x91";
+    field.icon = KIV_ICON_SEARCH;
     field.clearable = 1;
     field.size = KIV_SIZE_SM;
     field.width = kiv_grow;
@@ -261,7 +261,7 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
         kiv_input_interact_nofocus(&c, ctx, chevron);
         if (c.clicked) tests_toggle(st, key);
         const bool collapsed = tests_collapsed(st->collapsed, st->collapsed_count, key);
-        const int32_t icon = kiv_item_icon(ctx, collapsed ? "\xee\x81\xaf" : "\xee\x81\xad",
+        const int32_t icon = kiv_item_icon(ctx, collapsed ? KIV_ICON_CHEVRON_RIGHT : KIV_ICON_CHEVRON_DOWN,
                                            kiv_palette_get(ctx, c.hovered ? KIV_PAL_FOREGROUND : KIV_PAL_TEXT_MUTED));
         kiv_item* it = kiv_item_at(ctx, icon);
         it->id = (int32_t)chevron;

@@ -18,9 +18,9 @@ constexpr float kFilterSearchWidth = 200.0f;
 constexpr float kFilterPopupWidth = 220.0f;
 constexpr float kFilterPopupPad = 6.0f;
 constexpr float kFilterRowHeight = 32.0f;
-constexpr const char* kFilterRemoveGlyph = "\xee\x86\xb2"; // U+E1B2
-constexpr const char* kFilterAddGlyph = "\xee\x83\x9c";    // U+E0DC
-constexpr const char* kFilterSearchGlyph = "\xee\x85\x91"; // U+E151
+constexpr const char* kFilterRemoveGlyph = KIV_ICON_X;
+constexpr const char* kFilterAddGlyph = KIV_ICON_FUNNEL;
+constexpr const char* kFilterSearchGlyph = KIV_ICON_SEARCH;
 
 struct FilterBarFrame {
     const kiv_filter* filters;

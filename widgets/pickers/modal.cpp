@@ -38,7 +38,7 @@ constexpr uint32_t kModalDraggable = 1, kModalResizable = 2;
 constexpr int32_t kModalGrabDrag = 16;
 constexpr uint32_t kModalEdgeLeft = 1, kModalEdgeRight = 2, kModalEdgeTop = 4, kModalEdgeBottom = 8;
 
-constexpr const char* kModalCloseGlyph = "\xEE\x86\xB2"; // U+E1B2
+constexpr const char* kModalCloseGlyph = KIV_ICON_X;
 constexpr const char* kModalCloseTooltip = "Close";
 
 kiv_modal_stacks* modal_stacks_of(kiv_ctx* ctx, bool create) {

@@ -33,8 +33,8 @@ constexpr int32_t kMonthYearLimit = 5000000;
 // from id ^ kiv_salt_month_calendar_list_basis instead, so their seed is this XOR that.
 constexpr uint32_t kMonthFnvBasis = 0x811c9dc5u;
 
-constexpr const char* kMonthIconPrev = "\xEE\x81\xAE"; // U+E06E
-constexpr const char* kMonthIconNext = "\xEE\x81\xAF"; // U+E06F
+constexpr const char* kMonthIconPrev = KIV_ICON_CHEVRON_LEFT;
+constexpr const char* kMonthIconNext = KIV_ICON_CHEVRON_RIGHT;
 
 // The shown month of every calendar called without a view.
 kiv_date g_month_calendar_shared_view = {0, 0, 0};

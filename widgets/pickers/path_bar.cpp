@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr char kPathChevron[] = "\xEE\x81\xAF";     // U+E06F
-constexpr char kPathChevronDown[] = "\xEE\x81\xAD"; // U+E06D
-constexpr char kPathMore[] = "\xEE\x82\xB6";        // U+E0B6
+constexpr char kPathChevron[] = KIV_ICON_CHEVRON_RIGHT;
+constexpr char kPathChevronDown[] = KIV_ICON_CHEVRON_DOWN;
+constexpr char kPathMore[] = KIV_ICON_ELLIPSIS;
 constexpr float kPathMoreWidth = 30.0f;
 constexpr float kPathSegmentPad = 16.0f; // a segment's width beyond its text
 constexpr float kPathLineHeight = 1.3f;

@@ -12,11 +12,11 @@
 namespace {
 
 constexpr int32_t kFilePlacesFirst = 16;
-constexpr const char* kFileIconHome = "\xEE\x83\xB5";     // U+E0F5
-constexpr const char* kFileIconFolder = "\xEE\x83\x97";   // U+E0D7
-constexpr const char* kFileIconDownload = "\xEE\x82\xB2"; // U+E0B2
-constexpr const char* kFileIconDrive = "\xEE\x84\x9D";    // U+E11D
-constexpr const char* kFileIconNetwork = "\xEE\x84\x82";  // U+E102
+constexpr const char* kFileIconHome = KIV_ICON_HOUSE;
+constexpr const char* kFileIconFolder = KIV_ICON_FOLDER;
+constexpr const char* kFileIconDownload = KIV_ICON_DOWNLOAD;
+constexpr const char* kFileIconDrive = KIV_ICON_MONITOR;
+constexpr const char* kFileIconNetwork = KIV_ICON_LINK;
 
 unsigned char file_fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsigned char)(c + 32) : c; }
 bool file_digit(unsigned char c) { return c >= '0' && c <= '9'; }
