@@ -237,48 +237,6 @@ int32_t kiv_cell_chart_hover(kiv_ctx* ctx, float* fade_amount, int32_t* hovered,
 // when `hand`), and the context's last widget.
 void kiv_cell_chart_item(kiv_ctx* ctx, uint32_t id, int32_t index, bool hit, bool hand, kiv_item_draw_fn draw,
                          void* data);
-// ---- Knob and fader values (control_value.cpp) -------------------------------------------
-
-// A control's range as it is edited: max <= min (or a bound that is not finite) edits
-// min .. min + 1, a step of 0 or less (or not finite) means none, and the logarithmic
-// scale holds only when min > 0.
-struct kiv_control_range {
-    float min, max, step;
-    bool log_scale;
-};
-kiv_control_range kiv_control_range_of(float min, float max, float step, bool log_scale);
-// The value's position in [0, 1]; NaN sits at 0.
-float kiv_control_position(const kiv_control_range* r, float value);
-// The value at a position: snapped to the step from min, then clamped to the range.
-float kiv_control_value(const kiv_control_range* r, float t);
-// The value label: the format (refused, null or empty: "%.0f"), then " " and the unit
-// when it is not empty. An arena string.
-char* kiv_control_value_label(kiv_ctx* ctx, const char* format, const char* unit, float value);
-// The amounts of a knob's or fader's state that move alike.
-struct kiv_control_motion {
-    kiv_spring* shown; // the shown position
-    float* hover;
-    float* active;
-    float* focus;
-};
-// The value's position; on first use (the flag clear, then set) the shown position
-// starts there, so a control that appears does not sweep in.
-float kiv_control_start(const kiv_control_range* range, float value, kiv_spring* shown, uint8_t* initialised);
-// The interaction of a control's dial or track (a click on release) with the control's
-// own disabled option pushed around it; whether the control is disabled.
-bool kiv_control_interact(kiv_interaction* in, kiv_ctx* ctx, uint32_t id, bool disabled_option);
-// What follows the drag: while enabled the reset, keys and wheel (kiv_control_step with
-// key_step), then the value written back to *value; the shown position springs to it,
-// or sits on it while dragged, and the hover, pressed and focus fades move. The value.
-float kiv_control_settle(kiv_ctx* ctx, const kiv_control_range* range, const kiv_interaction* in, bool disabled,
-                         uint32_t wheel_id, float t, float key_step, float reset_t, bool dragging,
-                         const kiv_control_motion& motion, float* value);
-
-// ---- Level meter (level_meter.cpp) ---------------------------------------------------------
-
-// A meter record's palette colours: the track, the low, middle and high zones, the labels.
-void kiv_level_meter_colors(kiv_ctx* ctx, kiv_level_meter_data* d);
-
 // ---- Flame graph (flame_lookup.cpp) --------------------------------------------------------
 
 // Bisections over a span array sorted by kiv_flame_sort, inside [lo, hi): the first

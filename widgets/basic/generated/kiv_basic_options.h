@@ -138,12 +138,6 @@ typedef struct kiv_expandable_text_options {
     kiv_color fade_to;
 } kiv_expandable_text_options;
 
-/* Options of the "histogram_slider" kind. */
-typedef struct kiv_histogram_slider_options {
-    float height;
-    const char* format;
-} kiv_histogram_slider_options;
-
 /* Options of the "hold_button" kind. */
 typedef struct kiv_hold_button_options {
     float duration;
@@ -256,16 +250,6 @@ typedef struct kiv_progress_options {
     uint8_t dither;
 } kiv_progress_options;
 
-/* Options of the "ruler_slider" kind. */
-typedef struct kiv_ruler_slider_options {
-    float step;
-    int32_t major_every;
-    float spacing;
-    const char* format;
-    const char* unit;
-    kiv_size_spec width;
-} kiv_ruler_slider_options;
-
 /* Options of the "scrub" kind. */
 typedef struct kiv_scrub_options {
     float step;
@@ -304,16 +288,6 @@ typedef struct kiv_skeleton_group_options {
     kiv_size_spec width;
     float gap;
 } kiv_skeleton_group_options;
-
-/* Options of the "slider" kind. */
-typedef struct kiv_slider_options {
-    uint32_t reserved; /* not read */
-    float step;
-    uint8_t show_value;
-    const char* format;
-    uint8_t disabled;
-    kiv_size_spec width;
-} kiv_slider_options;
 
 /* Options of the "speed_dial" kind. */
 typedef struct kiv_speed_dial_options {

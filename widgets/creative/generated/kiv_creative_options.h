@@ -8,18 +8,6 @@
 #ifndef KIV_CREATIVE_OPTIONS_H
 #define KIV_CREATIVE_OPTIONS_H
 
-/* Options of the "aspect_picker" kind. */
-typedef struct kiv_aspect_picker_options {
-    uint32_t reserved; /* not read */
-    const struct kiv_aspect_ratio* ratios;
-    int32_t count;
-    uint8_t custom;
-    const char* custom_label;
-    int32_t base;
-    const char* value;
-    uint8_t plain;
-} kiv_aspect_picker_options;
-
 /* Options of the "canvas_controls" kind. */
 typedef struct kiv_canvas_controls_options {
     uint32_t reserved; /* not read */
@@ -70,24 +58,6 @@ typedef struct kiv_gradient_editor_options {
     int32_t* selected;
 } kiv_gradient_editor_options;
 
-/* Options of the "gradient_slider" kind. */
-typedef struct kiv_gradient_slider_options {
-    int32_t track;
-    const struct kiv_gradient_stop* stops;
-    int32_t stop_count;
-    kiv_color color;
-    uint32_t* color_out;
-    float step;
-    const char* format;
-    const char* value;
-    uint8_t swatch;
-    const char* tool;
-    const char* tool_tooltip;
-    uint8_t tool_on;
-    uint8_t plain;
-    uint8_t disabled;
-} kiv_gradient_slider_options;
-
 /* Options of the "image_viewer" kind. */
 typedef struct kiv_image_viewer_options {
     uint32_t reserved; /* not read */
@@ -97,35 +67,6 @@ typedef struct kiv_image_viewer_options {
     uint8_t no_toolbar;
     uint8_t checkerboard;
 } kiv_image_viewer_options;
-
-/* Options of the "option_action" kind. */
-typedef struct kiv_option_action_options {
-    uint32_t reserved; /* not read */
-    const char* tooltip;
-    uint8_t action_on;
-    uint8_t action_disabled;
-    const char* value;
-    uint8_t plain;
-} kiv_option_action_options;
-
-/* Options of the "palette_strip" kind. */
-typedef struct kiv_palette_strip_options {
-    uint32_t reserved; /* not read */
-    uint32_t* seed;
-    const char* value;
-    uint8_t no_shuffle;
-    float height;
-    uint8_t plain;
-} kiv_palette_strip_options;
-
-/* Options of the "ratio_slider" kind. */
-typedef struct kiv_ratio_slider_options {
-    int32_t tone;
-    float step;
-    float height;
-    kiv_size_spec width;
-    uint8_t disabled;
-} kiv_ratio_slider_options;
 
 /* Options of the "result_card" kind. */
 typedef struct kiv_result_card_options {
@@ -138,15 +79,6 @@ typedef struct kiv_result_card_options {
     kiv_size_spec width;
     float aspect;
 } kiv_result_card_options;
-
-/* Options of the "seed_field" kind. */
-typedef struct kiv_seed_field_options {
-    uint32_t reserved; /* not read */
-    const char* value;
-    const char* random_text;
-    const char* fixed_text;
-    uint8_t plain;
-} kiv_seed_field_options;
 
 /* Options of the "selection_bar" kind. */
 typedef struct kiv_selection_bar_options {
@@ -174,19 +106,6 @@ typedef struct kiv_status_tag_options {
     int32_t tone;
     const char* id;
 } kiv_status_tag_options;
-
-/* Options of the "step_slider" kind. */
-typedef struct kiv_step_slider_options {
-    uint32_t reserved; /* not read */
-    const char* const* labels;
-    const char* format;
-    const char* value;
-    const char* tool;
-    const char* tool_tooltip;
-    uint8_t tool_on;
-    uint8_t plain;
-    uint8_t disabled;
-} kiv_step_slider_options;
 
 /* Options of the "timeline_editor" kind. */
 typedef struct kiv_timeline_editor_options {

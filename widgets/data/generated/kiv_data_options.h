@@ -132,23 +132,6 @@ typedef struct kiv_event_track_options {
     void* label_user;
 } kiv_event_track_options;
 
-/* Options of the "fader" kind. */
-typedef struct kiv_fader_options {
-    const char* label;
-    const char* format;
-    const char* unit;
-    float length;
-    uint8_t horizontal;
-    float step;
-    float reset;
-    const float* ticks;
-    int32_t tick_count;
-    const float* meter_levels;
-    int32_t meter_channels;
-    uint8_t hide_value;
-    uint8_t disabled;
-} kiv_fader_options;
-
 /* Options of the "flame_graph" kind. */
 typedef struct kiv_flame_graph_options {
     kiv_size_spec width;
@@ -178,34 +161,6 @@ typedef struct kiv_heatmap_options {
     const char* format;
     kiv_size_spec width;
 } kiv_heatmap_options;
-
-/* Options of the "knob" kind. */
-typedef struct kiv_knob_options {
-    const char* label;
-    const char* format;
-    const char* unit;
-    float size;
-    float step;
-    float reset;
-    uint8_t bipolar;
-    uint8_t log_scale;
-    uint8_t hide_value;
-    uint8_t disabled;
-    kiv_color color;
-} kiv_knob_options;
-
-/* Options of the "level_meter" kind. */
-typedef struct kiv_level_meter_options {
-    float min_db;
-    float max_db;
-    float length;
-    float thickness;
-    uint8_t horizontal;
-    uint8_t scale;
-    uint8_t segmented;
-    float hold;
-    float decay;
-} kiv_level_meter_options;
 
 /* Options of the "pattern_meter" kind. */
 typedef struct kiv_pattern_meter_options {
