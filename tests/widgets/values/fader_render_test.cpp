@@ -1,14 +1,11 @@
-// Faders and an event track drawn through the software rasteriser in light and dark: a
-// vertical fader with dB ticks and a stereo meter, a horizontal one with ticks, a
-// disabled one, and an hours event track with a selected event. The pictures stay in
-// the test output folder for a person to look at; the checks are what a reader sees
-// first: the thumb where the value is, the meter's bar lit beside the track, the
-// selected event's dot in the accent colour and its label.
+// Faders drawn through the software rasteriser in light and dark: a vertical fader with
+// dB ticks and a stereo meter, a horizontal one with ticks and a disabled one. The
+// pictures stay in the test output folder for a person to look at; the checks are what
+// a reader sees first: the thumb where the value is and the meter's bar lit beside the
+// track.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/data/kiv_data.h"
-
-#include <math.h>
+#include "widgets/values/kiv_values.h"
 
 using kivtest::Ui;
 
@@ -20,9 +17,6 @@ struct FaderPage {
     kiv_ctx* ctx;
     float volume = -12.0f, pan = 0.25f, locked = 0.6f;
     float meter[2] = {0.5f, 0.25f};
-    double cues[4] = {6.5, 9, 13.25, 18};
-    int32_t cue_count = 4;
-    int32_t cue = 2;
 
     void operator()() {
         const kiv_box_options page = kivtest::page_box(20, 16);
@@ -53,12 +47,6 @@ struct FaderPage {
         wide.tick_count = 5;
         kiv_fader(ctx, "Pan", &pan, 0, 1, &wide);
         kiv_container_end(ctx);
-        kiv_event_track_options hours{};
-        hours.units = KIV_AXIS_HOURS;
-        hours.snap = 0.25;
-        hours.selected = &cue;
-        hours.width = kiv_size_spec{KIV_SIZE_FIXED, 440};
-        kiv_event_track(ctx, "Cues", cues, &cue_count, 4, 6, 20, &hours);
         kiv_container_end(ctx);
     }
 };
@@ -78,8 +66,7 @@ TEST_P(FaderRender, Pictured) {
     EXPECT_TRUE(kivtest::write_png(image, GetParam() ? "faders_dark.png" : "faders_light.png"));
 
     const kiv_item* volume = kivtest::item_with_id(ctx, kiv_id_hash(ctx, "Volume") ^ 0xfad0u);
-    const kiv_item* track = kivtest::item_with_id(ctx, kiv_id_hash(ctx, "Cues"));
-    ASSERT_TRUE(volume && track);
+    ASSERT_TRUE(volume);
     const auto* d = (const kiv_fader_data*)volume->draw_data;
     const float cx = volume->x + d->label_width + 15;
     // The thumb at -12 dB of -60..6, its grip line through its middle.
@@ -90,12 +77,6 @@ TEST_P(FaderRender, Pictured) {
     // is drawn above the page's background.
     const kiv_color low = kiv_palette_get(ctx, KIV_PAL_SUCCESS);
     EXPECT_TRUE(kivtest::near(image.straight_pixel((int)(cx + 23), (int)(volume->y + volume->h - 14)), low, 40));
-    // The selected event (13.25 h) hangs in the accent colour, or the foreground under
-    // the neutral accent.
-    const float e = track->x + (float)((13.25 - 6) / 14) * (track->w - 34);
-    const kiv_color marker =
-        kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_FOREGROUND);
-    EXPECT_TRUE(kivtest::near(image.straight_pixel((int)lroundf(e), (int)(track->y + 12)), marker, 40));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, FaderRender, testing::Values(0, 1));
