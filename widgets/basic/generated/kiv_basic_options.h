@@ -150,13 +150,6 @@ typedef struct kiv_expandable_text_options {
     kiv_color fade_to; /* colour the cut-off last line fades into; 0: background */
 } kiv_expandable_text_options;
 
-/* Options of the "histogram_slider" kind. */
-typedef struct kiv_histogram_slider_options {
-    float height;       /* px of the bars; <= 0: 56 */
-    const char* format; /* printf format of the two values in the header; null or one that shows no
-                         * number: the default */
-} kiv_histogram_slider_options;
-
 /* Options of the "hold_button" kind. */
 typedef struct kiv_hold_button_options {
     float duration;   /* seconds the press must be held; <= 0: 1.2 */
@@ -275,16 +268,6 @@ typedef struct kiv_progress_options {
     uint8_t dither;        /* the dithered, stepped bar style */
 } kiv_progress_options;
 
-/* Options of the "ruler_slider" kind. */
-typedef struct kiv_ruler_slider_options {
-    float step;          /* value per tick; <= 0: 1 */
-    int32_t major_every; /* ticks per labelled major tick; <= 0: 10 */
-    float spacing;       /* px between ticks; <= 0: 9, at least 1 */
-    const char* format;  /* printf format of the value and the major labels; null: "%.0f" */
-    const char* unit;    /* text after the value ("mm"); null: none */
-    kiv_size_spec width; /* fit: grow 1 */
-} kiv_ruler_slider_options;
-
 /* Options of the "scrub" kind. */
 typedef struct kiv_scrub_options {
     float step;          /* value per px of drag and per arrow key (Shift: a tenth per px, ten per
@@ -326,18 +309,6 @@ typedef struct kiv_skeleton_group_options {
     kiv_size_spec width; /* fit: grow 1 */
     float gap;           /* px between the skeletons; <= 0: 8 */
 } kiv_skeleton_group_options;
-
-/* Options of the "slider" kind. */
-typedef struct kiv_slider_options {
-    uint32_t reserved;   /* not read */
-    float step;          /* values snap to multiples of it from the minimum; <= 0: continuous (keys
-                          * move 1 %) */
-    uint8_t show_value;  /* the value at the right of the label row */
-    const char* format;  /* printf format of the shown value; null or one that shows no number:
-                          * "%.0f" */
-    uint8_t disabled;    /* greyed; no dragging or keys */
-    kiv_size_spec width; /* size rule of the slider's column */
-} kiv_slider_options;
 
 /* Options of the "speed_dial" kind. */
 typedef struct kiv_speed_dial_options {

@@ -11,21 +11,6 @@
 #ifndef KIV_CREATIVE_OPTIONS_H
 #define KIV_CREATIVE_OPTIONS_H
 
-/* Options of the "aspect_picker" kind. */
-typedef struct kiv_aspect_picker_options {
-    uint32_t reserved;                     /* not read */
-    const struct kiv_aspect_ratio* ratios; /* the chips' ratios; caller's, read during the call;
-                                            * null: the six built-in ones */
-    int32_t count;                         /* entries in ratios, 0..32 (ignored without ratios) */
-    uint8_t custom;                        /* a last "Custom" chip after the ratios */
-    const char* custom_label;              /* label of the custom chip; null: "Custom" */
-    int32_t base;                          /* long side in px of the size shown in the header ("1920
-                                            * x 1080"); 0: 1080, < 0: no size */
-    const char* value;                     /* header value text instead of the computed size; null:
-                                            * computed */
-    uint8_t plain;                         /* no tool frame around the chips */
-} kiv_aspect_picker_options;
-
 /* Options of the "canvas_controls" kind. */
 typedef struct kiv_canvas_controls_options {
     uint32_t reserved;    /* not read */
@@ -84,32 +69,6 @@ typedef struct kiv_gradient_editor_options {
                           * keeps its own */
 } kiv_gradient_editor_options;
 
-/* Options of the "gradient_slider" kind. */
-typedef struct kiv_gradient_slider_options {
-    int32_t track;                         /* kiv_gradient_track: HUE (0), TEMPERATURE or OPACITY,
-                                            * when stops are not given */
-    const struct kiv_gradient_stop* stops; /* the track's own gradient; caller's, read during the
-                                            * call; null: the track style's */
-    int32_t stop_count;                    /* entries in stops */
-    kiv_color color;                       /* opacity track: the colour that fades out; 0: accent
-                                            * (foreground without one) */
-    uint32_t* color_out;                   /* gets the track's colour under the thumb; caller's,
-                                            * written during the call; null: not reported */
-    float step;                            /* values snap to multiples of it; <= 0: continuous (keys
-                                            * move 1 %) */
-    const char* format;                    /* printf format of the header value; null: the track's
-                                            * own (degrees, K, percent) */
-    const char* value;                     /* header value text instead of the formatted value;
-                                            * null: formatted */
-    uint8_t swatch;                        /* a swatch of the colour under the thumb in the header */
-    const char* tool;                      /* icon-font glyph of a tool button in the header (the
-                                            * call's bit 2 when clicked); null: none */
-    const char* tool_tooltip;              /* the tool button's tooltip; null: none */
-    uint8_t tool_on;                       /* the tool button shows as on */
-    uint8_t plain;                         /* no tool frame around the slider */
-    uint8_t disabled;                      /* greyed; no dragging or keys */
-} kiv_gradient_slider_options;
-
 /* Options of the "image_viewer" kind. */
 typedef struct kiv_image_viewer_options {
     uint32_t reserved;    /* not read */
@@ -119,36 +78,6 @@ typedef struct kiv_image_viewer_options {
     uint8_t no_toolbar;   /* no zoom toolbar */
     uint8_t checkerboard; /* a checkerboard under transparent pixels */
 } kiv_image_viewer_options;
-
-/* Options of the "option_action" kind. */
-typedef struct kiv_option_action_options {
-    uint32_t reserved;       /* not read */
-    const char* tooltip;     /* the action button's tooltip; null: none */
-    uint8_t action_on;       /* the action button shows as on */
-    uint8_t action_disabled; /* the action button is greyed and does not click */
-    const char* value;       /* header value text; null: none */
-    uint8_t plain;           /* no tool frame around the options */
-} kiv_option_action_options;
-
-/* Options of the "palette_strip" kind. */
-typedef struct kiv_palette_strip_options {
-    uint32_t reserved;  /* not read */
-    uint32_t* seed;     /* the caller's xorshift32 state the shuffle draws from and advances; null:
-                         * no shuffling */
-    const char* value;  /* header value text; null: none */
-    uint8_t no_shuffle; /* no shuffle button */
-    float height;       /* px of the swatches; <= 0: 32 */
-    uint8_t plain;      /* no tool frame around the strip */
-} kiv_palette_strip_options;
-
-/* Options of the "ratio_slider" kind. */
-typedef struct kiv_ratio_slider_options {
-    int32_t tone;        /* kiv_tone of the first part; NEUTRAL (0): accent */
-    float step;          /* ratio step of drags and keys; <= 0: 0.01 */
-    float height;        /* px; <= 0: 52 */
-    kiv_size_spec width; /* fit: grow 1 */
-    uint8_t disabled;    /* greyed; no dragging or keys */
-} kiv_ratio_slider_options;
 
 /* Options of the "result_card" kind. */
 typedef struct kiv_result_card_options {
@@ -161,15 +90,6 @@ typedef struct kiv_result_card_options {
     kiv_size_spec width; /* fit: grow 1 */
     float aspect;        /* the card's width / height; <= 0: 1.25 */
 } kiv_result_card_options;
-
-/* Options of the "seed_field" kind. */
-typedef struct kiv_seed_field_options {
-    uint32_t reserved;       /* not read */
-    const char* value;       /* header value text; null: none */
-    const char* random_text; /* mode text while the seed is random; null: "random" */
-    const char* fixed_text;  /* mode text while the seed is held; null: "fixed" */
-    uint8_t plain;           /* no tool frame around the field */
-} kiv_seed_field_options;
 
 /* Options of the "selection_bar" kind. */
 typedef struct kiv_selection_bar_options {
@@ -201,21 +121,6 @@ typedef struct kiv_status_tag_options {
     int32_t tone;      /* kiv_tone instead of the status's colour; 0: the status's */
     const char* id;    /* names the tag for its focus; null: the label */
 } kiv_status_tag_options;
-
-/* Options of the "step_slider" kind. */
-typedef struct kiv_step_slider_options {
-    uint32_t reserved;         /* not read */
-    const char* const* labels; /* one label per step, shown as the value; caller's, read during the
-                                * call; null: the format */
-    const char* format;        /* format of the step value with one integer conversion; null: "%d" */
-    const char* value;         /* header value text instead of the label or format; null: those */
-    const char* tool;          /* icon-font glyph of a tool button in the header (bit 2 when
-                                * clicked); null: none */
-    const char* tool_tooltip;  /* the tool button's tooltip; null: none */
-    uint8_t tool_on;           /* the tool button shows as on */
-    uint8_t plain;             /* no tool frame around the slider */
-    uint8_t disabled;          /* greyed; no dragging or keys */
-} kiv_step_slider_options;
 
 /* Options of the "timeline_editor" kind. */
 typedef struct kiv_timeline_editor_options {

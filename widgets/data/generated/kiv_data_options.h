@@ -178,25 +178,6 @@ typedef struct kiv_event_track_options {
     void* label_user;           /* handed to label_fn */
 } kiv_event_track_options;
 
-/* Options of the "fader" kind. */
-typedef struct kiv_fader_options {
-    const char* label;         /* caption under the fader; null: the label argument up to "##" */
-    const char* format;        /* printf format of the value; null: the default number format */
-    const char* unit;          /* text after the value ("dB"); null: none */
-    float length;              /* px of the track; not a finite number above 0: 160 */
-    uint8_t horizontal;        /* lies across instead of standing */
-    float step;                /* values snap to multiples of it; <= 0: continuous */
-    float reset;               /* value a double-click returns to */
-    const float* ticks;        /* values marked beside the track, labelled; caller's, read during
-                                * the call; null: none */
-    int32_t tick_count;        /* entries in ticks, at most 32 */
-    const float* meter_levels; /* one level per meter channel beside the track, in the value range;
-                                * caller's, read during the call; null: no meter */
-    int32_t meter_channels;    /* entries in meter_levels, at most 8 */
-    uint8_t hide_value;        /* no value text */
-    uint8_t disabled;          /* greyed; no dragging or keys */
-} kiv_fader_options;
-
 /* Options of the "flame_graph" kind. */
 typedef struct kiv_flame_graph_options {
     kiv_size_spec width;    /* fit: grow 1 */
@@ -231,34 +212,6 @@ typedef struct kiv_heatmap_options {
                                        * copied; null or "": by magnitude (1.2k, 3.4M) */
     kiv_size_spec width;              /* fit: grow 1 (a fixed cell size: the grid's width) */
 } kiv_heatmap_options;
-
-/* Options of the "knob" kind. */
-typedef struct kiv_knob_options {
-    const char* label;  /* caption under the knob; null: the label argument up to "##" */
-    const char* format; /* printf format of the value; null: the default number format */
-    const char* unit;   /* text after the value ("Hz"); null: none */
-    float size;         /* px of the dial; <= 0: 48 */
-    float step;         /* values snap to multiples of it; <= 0: continuous */
-    float reset;        /* value a double-click returns to */
-    uint8_t bipolar;    /* the arc starts at the middle (for values around 0) */
-    uint8_t log_scale;  /* the dial turns logarithmically over the range (both ends above 0) */
-    uint8_t hide_value; /* no value text */
-    uint8_t disabled;   /* greyed; no dragging or keys */
-    kiv_color color;    /* arc colour; 0: primary */
-} kiv_knob_options;
-
-/* Options of the "level_meter" kind. */
-typedef struct kiv_level_meter_options {
-    float min_db;       /* dB at the bottom; not below 0: -60 */
-    float max_db;       /* dB at the top; 0: +6 (not above min_db: min_db + 1) */
-    float length;       /* px of the bars; <= 0: 160 */
-    float thickness;    /* px of each channel's bar; <= 0: 6 */
-    uint8_t horizontal; /* bars lie across instead of standing */
-    uint8_t scale;      /* a dB scale beside a standing meter */
-    uint8_t segmented;  /* the bars lit in segments instead of solid */
-    float hold;         /* seconds a peak mark holds; 0: 1.5, < 0: no hold */
-    float decay;        /* dB per second a falling level drops; <= 0: 20 */
-} kiv_level_meter_options;
 
 /* Options of the "pattern_meter" kind. */
 typedef struct kiv_pattern_meter_options {
