@@ -131,6 +131,14 @@ int32_t kiv_chart_pick_points(kiv_ctx* ctx, const kiv_vec2* points, int32_t coun
 
 // The innermost table open now, or null (table.cpp).
 kiv_table_frame* kiv_table_current(kiv_ctx* ctx);
+// The tables and the data grid open now, a frame-scoped slot under kiv_id_table_stacks
+// (made by the first table or grid of a frame, emptied by every frame begin).
+struct kiv_table_stacks {
+    kiv_table_frame* table; // the innermost open table, in the frame arena
+    kiv_grid_frame* grid;   // the open data grid, in the frame arena
+    uint64_t grid_frame;    // the frame it was begun in: it is never current in another
+};
+kiv_table_stacks* kiv_table_stacks_of(kiv_ctx* ctx, bool create);
 
 // The sort marks of table and grid headers, icon-font glyphs: the sort column's
 // direction, and the chevrons of the other sortable columns.
@@ -286,7 +294,3 @@ void kiv_level_meter_colors(kiv_ctx* ctx, kiv_level_meter_data* d);
 int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t depth);
 int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t);
 
-// ---- Waterfall phases (waterfall_draw.cpp) ----------------------------------------------------
-
-// The colour of a request phase, 0 Queued .. 5 Download, as the bars and the legend show it.
-kiv_color kiv_waterfall_phase_color(kiv_ctx* ctx, int32_t phase);
