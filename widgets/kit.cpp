@@ -595,3 +595,8 @@ void kiv_copy_whole_chars(char* out, size_t capacity, const char* text) {
     memcpy(out, text, n);
     out[n] = 0;
 }
+
+// Public in kiv_controls.h; here because the kit's own popup anchor asks it too.
+extern "C" int kiv_focus_visible_of(const kiv_ctx* ctx, uint32_t id) {
+    return kiv_kit_has_focus(ctx, id) && ctx->focus_visible;
+}
