@@ -14,7 +14,7 @@
  *   core/kiv_text.h                    fonts, glyphs, measuring, drawing
  *   core/generated/kiv_icons.h         the icon font's glyphs by name (KIV_ICON_X), generated
  *   core/kiv_soft.h                    software rasteriser
- *   core/kiv_host.h                    application, window, presenters
+ *   core/kiv_host.h                    application, window, directory listing, presenters
  *   widgets/basic/kiv_containers.h     boxes, rows, columns, cards, scroll boxes, split panes,
  *                                      reorder lists, swipe items
  *   widgets/basic/kiv_display.h        text styles, labels, icons, links, badges, avatars,

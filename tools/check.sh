@@ -46,6 +46,8 @@ step "set-up" bash tools/setup.sh
 [ ${#failed[@]} -eq 0 ] || { report; echo "check: set-up failed"; exit 1; }
 step "generated files" bash tools/check-generated.sh
 step "context writes" bash tools/check-context-writes.sh
+step "ladder" bash tools/check-ladder.sh
+step "ladder check test" bash tools/check-ladder-test.sh
 step "native build" build native
 # The test programs write their reports here; the closing line counts their tests.
 rm -rf build/native/test-reports build/native32/test-reports

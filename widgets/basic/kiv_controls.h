@@ -221,6 +221,29 @@ KIV_API int kiv_wheel_picker(kiv_ctx* ctx, const char* label, const char* const*
 /* Draw callback of the wheel, data = kiv_wheel_picker_draw_data. */
 KIV_API void kiv_wheel_picker_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Grid checkbox and hairline (the data grid's, the filter bar's) ---- */
+
+/* A grid checkbox's amounts for one frame, 0..1 each (its state block holds the same
+ * two, under the checkbox's id). */
+typedef struct kiv_grid_checkbox_data {
+    float check;
+    float dash;
+} kiv_grid_checkbox_data;
+
+/* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
+ * indeterminate. This frame's amounts. It only draws and marks the id as a hit target:
+ * the caller reads the click on the same id and keeps the flag, e.g.
+ *     kiv_interaction ia;
+ *     kiv_input_interact(&ia, ctx, id);
+ *     if (ia.clicked) row->done = !row->done;
+ *     kiv_grid_checkbox(ctx, id, row->done, 0); */
+KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
+/* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
+KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a 1-px line along an item's bottom edge; data = a kiv_color (palette
+ * tokens allowed; transparent draws nothing). */
+KIV_API void kiv_hairline_bottom_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Focus of a control ---- */
 
 /* The id has the focus and keyboard navigation made it visible. */

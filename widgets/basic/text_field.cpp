@@ -1,7 +1,7 @@
 // The text field: one editable text widget, single- or multi-line, over a buffer the
 // caller owns. Each frame it takes the mouse and the keys, edits the buffer through
 // the edit operations, keeps the caret in view and rebuilds its elements.
-#include "edit.h"
+#include "widgets/kit_edit.h"
 #include "internal.h"
 #include "widgets/kit.h"
 

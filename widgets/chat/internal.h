@@ -16,7 +16,6 @@ struct kiv_chat_stacks {
     kiv_reasoning_frame* reasoning;
 };
 kiv_chat_stacks* kiv_chat_stacks_of(kiv_ctx* ctx, bool create);
-void kiv_chat_stacks_reset(kiv_ctx* ctx);
 
 // Smoothing factor of the disclosure headers' hover (seconds to 99 %, times the speed).
 constexpr float kiv_disclosure_hover_k = 0.14f;

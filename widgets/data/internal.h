@@ -210,11 +210,6 @@ extern "C" {
 void kiv_donut_legend_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 void kiv_pattern_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-/* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
-void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-/* Draw callback of a 1-px line along an item's bottom edge; data = a kiv_color (palette
- * tokens allowed; transparent draws nothing). */
-void kiv_hairline_bottom_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* Draw callback of the focus outline 2 px inside a header cell or row; no data. */
 void kiv_table_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 void kiv_tree_guides_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
@@ -348,6 +343,14 @@ int32_t kiv_chart_pick_points(kiv_ctx* ctx, const kiv_vec2* points, int32_t coun
 
 // The innermost table open now, or null (table.cpp).
 kiv_table_frame* kiv_table_current(kiv_ctx* ctx);
+// The tables and the data grid open now, a frame-scoped slot under kiv_id_table_stacks
+// (made by the first table or grid of a frame, emptied by every frame begin).
+struct kiv_table_stacks {
+    kiv_table_frame* table; // the innermost open table, in the frame arena
+    kiv_grid_frame* grid;   // the open data grid, in the frame arena
+    uint64_t grid_frame;    // the frame it was begun in: it is never current in another
+};
+kiv_table_stacks* kiv_table_stacks_of(kiv_ctx* ctx, bool create);
 
 // The sort marks of table and grid headers, icon-font glyphs: the sort column's
 // direction, and the chevrons of the other sortable columns.
@@ -461,7 +464,3 @@ void kiv_cell_chart_item(kiv_ctx* ctx, uint32_t id, int32_t index, bool hit, boo
 int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t depth);
 int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t);
 
-// ---- Waterfall phases (waterfall_draw.cpp) ----------------------------------------------------
-
-// The colour of a request phase, 0 Queued .. 5 Download, as the bars and the legend show it.
-kiv_color kiv_waterfall_phase_color(kiv_ctx* ctx, int32_t phase);

@@ -1,7 +1,6 @@
-/* kiv tables: the public surface of the tables, the data grid and the tree table, with
- * the grid checkbox and hairline they draw. Part of the data widgets: kiv_data.h includes
- * it, and it includes kiv_data.h for the sort state, the callbacks and the options
- * records declared there. Valid C99 and C++. */
+/* kiv tables: the public surface of the tables, the data grid and the tree table. Part
+ * of the data widgets: kiv_data.h includes it, and it includes kiv_data.h for the sort
+ * state, the callbacks and the options records declared there. Valid C99 and C++. */
 #ifndef KIV_TABLES_H
 #define KIV_TABLES_H
 
@@ -10,24 +9,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* ---- Grid checkbox and hairline ---- */
-
-/* A grid checkbox's amounts for one frame, 0..1 each (its state block holds the same
- * two, under the checkbox's id). */
-typedef struct kiv_grid_checkbox_data {
-    float check;
-    float dash;
-} kiv_grid_checkbox_data;
-
-/* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
- * indeterminate. This frame's amounts. It only draws and marks the id as a hit target:
- * the caller reads the click on the same id and keeps the flag, e.g.
- *     kiv_interaction ia;
- *     kiv_input_interact(&ia, ctx, id);
- *     if (ia.clicked) row->done = !row->done;
- *     kiv_grid_checkbox(ctx, id, row->done, 0); */
-KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
 
 /* ---- Tables: columns, sort state, the frame and the header ---- */
 

@@ -150,7 +150,7 @@ struct ApiFrame {
     kiv_api_explorer_measure* measure;
     int32_t* selection;
     bool compact, focused, scrolls;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_color surface, muted;
     bool dark;
     float sm, xs, scale;
@@ -465,7 +465,7 @@ kiv_api_explorer_result kiv_api_explorer(kiv_ctx* ctx, const char* label, const 
     f.surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
     f.muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     f.dark = kiv_theme_dark(ctx) != 0;
-    f.fills = kiv_devtools_row_fills_get(ctx);
+    f.fills = kiv_kit_row_fills_get(ctx);
 
     kiv_input_options filter{};
     filter.placeholder = "Filter endpoints";

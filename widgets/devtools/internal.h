@@ -245,31 +245,12 @@ void kiv_api_path_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 void kiv_stack_snippet_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 } // extern "C"
 
-// ---- Row lists ---------------------------------------------------------------------------
-
-// A row's fill: selected while its list has the keyboard (the surface mixed 0.16 toward
-// the accent, 0.08 toward the foreground without one), selected otherwise, hovered.
-struct kiv_devtools_row_fills {
-    kiv_color selected_focused, selected_idle, hover;
-};
-kiv_devtools_row_fills kiv_devtools_row_fills_get(kiv_ctx* ctx);
-// The fill of one row: selected (focused or not), else hovered, else none.
-inline kiv_color kiv_devtools_row_fill(const kiv_devtools_row_fills& f, bool selected, bool focused, bool hovered) {
-    return selected ? (focused ? f.selected_focused : f.selected_idle) : hovered ? f.hover : 0;
-}
-// Moves the scroll target of the "rows" virtual list of the current scope just enough
-// to show the row (a view of `first_view` px before one was measured); `at_once` moves
-// the offset with it instead of letting the list glide there.
-void kiv_devtools_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float first_view, bool at_once);
-// The same keeping one more row of margin below the row.
-void kiv_devtools_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view);
+// ---- Problems and tests ---------------------------------------------------------------
 
 // A problem file's group key: FNV-1a of the name from 0x811c06ce, then the id finaliser.
 uint32_t kiv_problems_group_key(const char* name);
 // A test outline entry's group key, which mixes its position with its name.
 uint32_t kiv_test_group_key(const kiv_test_case* tests, int32_t i);
-// The centred, muted message of a list with no rows.
-void kiv_devtools_list_empty(kiv_ctx* ctx, const char* text);
 
 // ---- Commit graph lanes ------------------------------------------------------------
 
@@ -495,3 +476,8 @@ int32_t kiv_pipeline_stage_status(const kiv_pipeline_job* jobs, int32_t job_coun
 // out. Not a number and values beyond the 32-bit range of seconds are held at its ends
 // (not a number at 0), so no conversion overflows.
 void kiv_pipeline_duration_text(float seconds, char out[32]);
+
+// ---- Waterfall phases (waterfall_draw.cpp) ----------------------------------------------------
+
+// The colour of a request phase, 0 Queued .. 5 Download, as the bars and the legend show it.
+kiv_color kiv_waterfall_phase_color(kiv_ctx* ctx, int32_t phase);

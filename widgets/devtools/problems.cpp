@@ -168,7 +168,7 @@ struct ProblemsFrame {
     int32_t count;
     ProblemsLayout layout;
     bool narrow, focused;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_problems_result result;
 };
 
@@ -418,13 +418,13 @@ kiv_problems_result kiv_problems(kiv_ctx* ctx, const char* label, const kiv_prob
 
     const int32_t position = problems_position(f.layout, st);
     if (st->reveal && position >= 0)
-        kiv_devtools_list_reveal(ctx, position, kProblemsRowHeight, kProblemsFirstView, false);
+        kiv_kit_list_reveal(ctx, position, kProblemsRowHeight, kProblemsFirstView, false);
     st->reveal = 0;
 
     if (f.layout.display_count == 0) {
         problems_empty(ctx, count == 0);
     } else {
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", f.layout.display_count, kProblemsRowHeight, kiv_grow, &first, &last);
         for (int32_t r = first; r < last; r++) {

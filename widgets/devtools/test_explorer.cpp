@@ -69,7 +69,7 @@ struct TestsFrame {
     kiv_test_tree tree;
     bool narrow, focused;
     float indent;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_test_explorer_result result;
 };
 
@@ -245,7 +245,7 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
         }
     }
     const bool selected = st->selected == i;
-    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, in.hovered);
+    const kiv_color fill = kiv_kit_row_fill(f.fills, selected, f.focused, in.hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -443,16 +443,16 @@ kiv_test_explorer_result kiv_test_explorer(kiv_ctx* ctx, const char* label, cons
     if (st->reveal) {
         for (int32_t r = 0; r < f.tree.display_count; r++)
             if (f.tree.display[r] == st->selected) {
-                kiv_devtools_list_reveal_margin(ctx, r, kTestsRowHeight, kTestsFirstView);
+                kiv_kit_list_reveal_margin(ctx, r, kTestsRowHeight, kTestsFirstView);
                 break;
             }
         st->reveal = 0;
     }
 
     if (f.tree.display_count == 0) {
-        kiv_devtools_list_empty(ctx, count == 0 ? "No tests" : "No tests match the filters");
+        kiv_kit_list_empty(ctx, count == 0 ? "No tests" : "No tests match the filters");
     } else {
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", f.tree.display_count, kTestsRowHeight, kiv_grow, &first, &last);
         for (int32_t r = first; r < last; r++) {

@@ -2,7 +2,7 @@
 // a chip per active filter that opens a checklist of its options, a "Filter" menu that
 // adds a chip for a filter not yet shown, and "Clear all". The caller keeps one bit mask
 // per filter; the bar keeps only which chips stay visible while their masks are still 0.
-#include "widgets/data/kiv_data.h" // kiv_grid_checkbox
+#include "widgets/basic/kiv_controls.h" // kiv_grid_checkbox
 #include "widgets/kit.h"
 #include "widgets/pickers/internal.h"
 

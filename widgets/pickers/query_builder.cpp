@@ -4,7 +4,6 @@
 // removal is only recorded then and applied once the whole tree is built, so the
 // indices the rows were built with stay valid for the frame.
 #include "widgets/kit.h"
-#include "widgets/overlays/internal.h" // kiv_copy_whole_chars
 #include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 

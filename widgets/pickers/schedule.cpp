@@ -3,7 +3,7 @@
 // summary and the next run times under the controls. The mode and its values are
 // worked out again from the text only when the text changed from outside.
 #include "widgets/kit.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <stdio.h>

@@ -9,7 +9,6 @@
 #include "widgets/basic/kiv_buttons.h"
 #include "widgets/basic/kiv_display.h"
 #include "widgets/basic/kiv_fields.h"
-#include "widgets/devtools/internal.h" // row fills, bringing a row into view, the empty message
 #include "widgets/navigation/kiv_navigation.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -111,7 +110,7 @@ struct BrowserFrame {
     float height; // last frame's height of the browser
     kiv_clock_time now;
     bool now_known;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     int32_t open_entry;      // entry index to open, -1 none
     const char* goto_path;   // a folder asked for by a segment, the path bar or a place
     bool up, back, forward, reload;
@@ -440,16 +439,16 @@ int32_t browser_list(kiv_ctx* ctx, BrowserFrame& f) {
     // A header click resorts the rows this frame already.
     browser_order(ctx, f);
     if (st->error || st->order_count == 0) {
-        kiv_devtools_list_empty(ctx, st->error         ? "This folder could not be read"
+        kiv_kit_list_empty(ctx, st->error         ? "This folder could not be read"
                                      : st->search[0] ? "Nothing matches the filter"
                                                      : "This folder is empty");
     } else {
         if (st->scroll_pending) {
             const int32_t position = browser_position(st);
-            if (position >= 0) kiv_devtools_list_reveal(ctx, position, kBrowserRowHeight, kBrowserFirstView, false);
+            if (position >= 0) kiv_kit_list_reveal(ctx, position, kBrowserRowHeight, kBrowserFirstView, false);
             st->scroll_pending = 0;
         }
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", st->order_count, kBrowserRowHeight, kiv_grow, &first, &last);
         for (int32_t p = first; p < last; p++) browser_row(ctx, f, st->order[p]);

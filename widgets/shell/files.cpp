@@ -1,7 +1,7 @@
 // The data side of the file browser: the order of a listing, wildcard filters, the
 // places column, the back/forward history, and the path arithmetic the toolbar needs.
 // Everything here is plain text work, the same on every platform; the listing itself
-// and the drives are the platform's (file_list_posix.cpp, host/win32/files.cpp).
+// and the drives are the platform's (host/file_list_posix.cpp, host/win32/files.cpp).
 #include "internal.h"
 #include "widgets/pickers/kiv_pickers.h" // kiv_date_today_name, kiv_date_month_short_name
 
@@ -81,8 +81,6 @@ const char* file_home(void) {
     home = getenv("USERPROFILE");
     return home && *home ? home : nullptr;
 }
-
-const kiv_file_drives* file_drives_installed = nullptr;
 
 // Merges the sorted index runs [lo, mid) and [mid, hi) of `from` into `to`.
 void file_merge(const kiv_file_entry* e, const int32_t* from, int32_t* to, int32_t lo, int32_t mid, int32_t hi,
@@ -209,12 +207,6 @@ bool kiv_file_filter_match(const char* filter, const char* name) {
     }
     return !any;
 }
-
-const kiv_file_drives* kiv_file_drives_current(void) {
-    return file_drives_installed ? file_drives_installed : kiv_file_drives_platform();
-}
-
-void kiv_file_drives_set(const kiv_file_drives* drives) { file_drives_installed = drives; }
 
 void kiv_file_places_build(kiv_ctx* ctx, kiv_file_browser_state* st) {
     st->place_count = 0;

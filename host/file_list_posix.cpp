@@ -2,7 +2,7 @@
 // limits and failures as the Windows listing (host/win32/files.cpp), read with
 // opendir, readdir and stat. There are no drive letters here.
 #ifndef _WIN32
-#include "internal.h"
+#include "file_system.h"
 
 #include <dirent.h>
 #include <string.h>

@@ -1,9 +1,10 @@
-// What the file browser asks of the platform beyond the listing hook: the drives and
-// what they are. Windows answers from the kernel (host/win32/files.cpp); the native
-// build has no drive letters. Tests install their own answers.
+// The file-system port: what the file browser asks of the platform beyond the listing
+// hook (kiv_list_directory, public in kiv_host.h), the drives and what they are.
+// Windows answers from the kernel (host/win32/files.cpp); the native build has no
+// drive letters (host/file_list_posix.cpp). Tests install their own answers.
 #pragma once
 
-#include "kiv_shell.h"
+#include "kiv.h"
 
 enum kiv_file_drive_kind : int32_t {
     KIV_FILE_DRIVE_LOCAL = 0,
@@ -22,7 +23,8 @@ struct kiv_file_drives {
 
 // The platform's answers (defined by the platform's listing file).
 const kiv_file_drives* kiv_file_drives_platform(void);
-// The answers the places read: the platform's unless a test installed its own.
+// The answers the places read: the platform's unless a test installed its own
+// (host/file_system.cpp).
 const kiv_file_drives* kiv_file_drives_current(void);
 // Installs `drives` in place of the platform's, process-wide (null: the platform's again).
 void kiv_file_drives_set(const kiv_file_drives* drives);

@@ -2,7 +2,7 @@
 // today's date and the UTC offset from the clock seam, the English date words with
 // the host's per-context replacements, and two small clock-text formatters.
 #include "dates.h"
-#include "kiv_pickers.h"
+#include "kiv_dates.h"
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -119,15 +119,6 @@ const char* kiv_date_weekday_min_name(kiv_ctx* ctx, int32_t weekday) {
 }
 
 const char* kiv_date_today_name(kiv_ctx* ctx) { return name_slot(ctx, kTodaySlot); }
-
-void kiv_date_names_resolve(kiv_ctx* ctx, const kiv_month_calendar_options* options, const char* months[12],
-                            const char* weekdays[7]) {
-    const char* const* own_months = options ? options->month_names : nullptr;
-    const char* const* own_weekdays = options ? options->weekday_names : nullptr;
-    for (int32_t i = 0; months && i < 12; i++) months[i] = own_months ? own_months[i] : name_slot(ctx, kMonthBase + i);
-    for (int32_t i = 0; weekdays && i < 7; i++)
-        weekdays[i] = own_weekdays ? own_weekdays[i] : name_slot(ctx, kWeekdayShortBase + i);
-}
 
 const char* kiv_time_of_day_text(kiv_ctx* ctx, float hours, int32_t twelve_hour) {
     if (!ctx) return nullptr;

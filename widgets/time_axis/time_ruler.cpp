@@ -3,7 +3,7 @@
 // developer tools' trace view and waterfall. Nothing here keeps state; texts live in
 // the frame arena.
 #include "widgets/kit.h"
-#include "kiv_data.h"
+#include "kiv_time_axis.h"
 
 #include <math.h>
 #include <stdio.h>

@@ -3,7 +3,7 @@
 // The format comes from layout documents, so it reaches no printf: the kit's checked
 // formatter writes it, and a format it refuses reads as "%g".
 #include "widgets/kit.h"
-#include "kiv_data.h"
+#include "kiv_time_axis.h"
 
 #include <math.h>
 #include <stdio.h>

@@ -8,7 +8,7 @@
 #include "widgets/basic/kiv_fields.h"
 #include "widgets/basic/kiv_menus.h"
 #include "widgets/kit.h"
-#include "widgets/shell/kiv_shell.h"
+#include "widgets/pickers/kiv_pickers.h"
 
 #include <string.h>
 

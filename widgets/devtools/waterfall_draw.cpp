@@ -2,8 +2,6 @@
 // timing bar, which share one axis record per frame; and where a trace view drew a
 // span, read from the layout the view leaves in its state block.
 #include "widgets/kit.h"
-#include "kiv_data.h"
-#include "widgets/devtools/kiv_devtools.h"
 #include "internal.h"
 
 #include <math.h>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "widgets/kit.h"
-#include "kiv_data.h"
+#include "kiv_time_axis.h"
 
 #include <math.h>
 

@@ -1,6 +1,6 @@
 // The data grid's compact checkbox, whose check and dash ease in and out, and the
 // hairline drawn under grid rows.
-#include "kiv_data.h"
+#include "kiv_controls.h"
 #include "widgets/kit.h"
 
 #include <math.h>

@@ -1,7 +1,7 @@
 // Byte-level editing shared by every text widget: insertion under a capacity that
 // never cuts a character, deletion, word boundaries, the undo history, and the edit
 // operations that the keys and typed text of a frame become.
-#include "edit.h"
+#include "kit_edit.h"
 
 #include "core/input_internal.h"
 
