@@ -218,6 +218,14 @@ bool fits_frame(const kiv_input_state* in, const kiv_input_queued& q) {
     }
 }
 
+kiv_input_queued queued(uint8_t kind, int32_t code = 0, int down = 0) {
+    kiv_input_queued q{};
+    q.kind = kind;
+    q.code = code;
+    q.down = down ? 1 : 0;
+    return q;
+}
+
 // Puts an event in front of the waiting ones: it takes effect before them.
 void queue_front(kiv_ctx* ctx, const kiv_input_queued& q) {
     kiv_input_state* in = &ctx->input;
@@ -237,8 +245,7 @@ void release_button(kiv_ctx* ctx, int32_t button) {
     if (in->leave_deferred && !any_button_down(in)) {
         // The drag ends where the pointer was; the pointer leaves in the next frame.
         in->leave_deferred = 0;
-        kiv_input_queued leave{};
-        leave.kind = kQueuedLeave;
+        kiv_input_queued leave = queued(kQueuedLeave);
         leave.time = -1.0;
         queue_front(ctx, leave);
     }
@@ -362,6 +369,12 @@ void intake(kiv_ctx* ctx, kiv_input_queued q, const char* text) {
         t->count = needed;
     }
     *kiv_vec_push(ctx, &in->queue) = q;
+}
+
+// Takes in an event that no hook took, and wakes the context for it.
+void take_in(kiv_ctx* ctx, const kiv_input_queued& q) {
+    intake(ctx, q, nullptr);
+    wake(ctx);
 }
 
 // The last waiting event of a kind (and key), or null: what an event arriving now
@@ -524,21 +537,15 @@ void kiv_input_mouse_move(kiv_ctx* ctx, float x, float y) {
     // A move to where the pointer already is changes nothing and draws nothing.
     if (queue_empty(in) && in->pointer_inside && !in->leave_deferred && in->pointer.x == x && in->pointer.y == y)
         return;
-    kiv_input_queued q{};
-    q.kind = kQueuedMove;
+    kiv_input_queued q = queued(kQueuedMove);
     q.x = x;
     q.y = y;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    take_in(ctx, q);
 }
 
 void kiv_input_mouse_leave(kiv_ctx* ctx) {
     kiv_input_event ev = make_event(KIV_INPUT_MOUSE_LEAVE);
-    if (hook_takes(ctx, &ev)) return;
-    kiv_input_queued q{};
-    q.kind = kQueuedLeave;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    if (!hook_takes(ctx, &ev)) take_in(ctx, queued(kQueuedLeave));
 }
 
 void kiv_input_mouse_button(kiv_ctx* ctx, int32_t button, int down) {
@@ -546,13 +553,7 @@ void kiv_input_mouse_button(kiv_ctx* ctx, int32_t button, int down) {
     kiv_input_event ev = make_event(KIV_INPUT_MOUSE_BUTTON);
     ev.button = button;
     ev.down = down ? 1 : 0;
-    if (hook_takes(ctx, &ev)) return;
-    kiv_input_queued q{};
-    q.kind = kQueuedButton;
-    q.code = button;
-    q.down = down ? 1 : 0;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    if (!hook_takes(ctx, &ev)) take_in(ctx, queued(kQueuedButton, button, down));
 }
 
 void kiv_input_wheel(kiv_ctx* ctx, float dx, float dy) {
@@ -561,12 +562,10 @@ void kiv_input_wheel(kiv_ctx* ctx, float dx, float dy) {
     ev.wheel_dx = dx;
     ev.wheel_dy = dy;
     if (hook_takes(ctx, &ev)) return;
-    kiv_input_queued q{};
-    q.kind = kQueuedWheel;
+    kiv_input_queued q = queued(kQueuedWheel);
     q.x = dx;
     q.y = dy;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    take_in(ctx, q);
 }
 
 void kiv_input_touch(kiv_ctx* ctx, int32_t slot, int down, float x, float y) {
@@ -628,13 +627,9 @@ void kiv_input_key(kiv_ctx* ctx, int32_t key, int down, int32_t mods) {
     ev.down = down ? 1 : 0;
     if (hook_takes(ctx, &ev)) return;
     // The hook may have rewritten the key and the modifiers.
-    kiv_input_queued q{};
-    q.kind = kQueuedKey;
-    q.code = ev.key;
-    q.down = down ? 1 : 0;
+    kiv_input_queued q = queued(kQueuedKey, ev.key, down);
     q.mods = ev.mods;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    take_in(ctx, q);
 }
 
 void kiv_input_text(kiv_ctx* ctx, const char* text) {
@@ -647,8 +642,7 @@ void kiv_input_text(kiv_ctx* ctx, const char* text) {
     while (left > 0) {
         int32_t n = kiv_utf8_clamp(text, left > (size_t)INT32_MAX ? INT32_MAX : (int32_t)left, kTextCapacity);
         if (n <= 0) n = left < (size_t)kTextCapacity ? (int32_t)left : kTextCapacity;
-        kiv_input_queued q{};
-        q.kind = kQueuedText;
+        kiv_input_queued q = queued(kQueuedText);
         q.text_len = n;
         intake(ctx, q, text);
         text += n;
@@ -673,12 +667,7 @@ void kiv_input_ime_composition(kiv_ctx* ctx, const char* text, int32_t caret) {
 void kiv_input_window_focus(kiv_ctx* ctx, int focused) {
     kiv_input_event ev = make_event(KIV_INPUT_FOCUS);
     ev.focused = focused ? 1 : 0;
-    if (hook_takes(ctx, &ev)) return;
-    kiv_input_queued q{};
-    q.kind = kQueuedFocus;
-    q.down = focused ? 1 : 0;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    if (!hook_takes(ctx, &ev)) take_in(ctx, queued(kQueuedFocus, 0, focused));
 }
 
 void kiv_input_drop_files(kiv_ctx* ctx, const char* const* paths, int32_t count, float x, float y) {
@@ -728,14 +717,10 @@ void kiv_input_dispatch(kiv_ctx* ctx, const kiv_input_event* event, kiv_input_ha
         kiv_input_text(ctx, event->text);
     }
     if (!is_key) return;
-    kiv_input_queued q{};
-    q.kind = kQueuedKey;
-    q.code = event->key;
-    q.down = event->down ? 1 : 0;
+    kiv_input_queued q = queued(kQueuedKey, event->key, event->down);
     q.mods = event->mods;
     q.flags = (uint8_t)(kKeyDispatched | (taken ? kKeyTaken : 0));
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    take_in(ctx, q);
 }
 
 kiv_vec2 kiv_input_pointer(const kiv_ctx* ctx) { return ctx->input.pointer; }

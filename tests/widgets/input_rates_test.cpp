@@ -67,8 +67,15 @@ struct TrackCase {
     std::function<std::vector<HostEvent>(kiv_ctx*)> setup = nothing;
 };
 
+// A widget that edits *v, starting from `start`; the outcome is *v.
+template <typename T, typename Body>
+Run value_run(T* v, T start, Body body) {
+    *v = start;
+    return {body, [v] { return (double)*v; }};
+}
+
 Run slider_run(Ui& ui, float* v) {
-    return {[&ui, v] { kiv_slider(ui.ctx(), "Volume", v, 0, 100, nullptr); }, [v] { return (double)*v; }};
+    return value_run(v, 10.0f, [&ui, v] { kiv_slider(ui.ctx(), "Volume", v, 0, 100, nullptr); });
 }
 
 Run range_run(Ui& ui, float* lo, float* hi, bool histogram) {
@@ -104,6 +111,13 @@ std::vector<HostEvent> open_picker(kiv_ctx* ctx) {
     kivtest::append_click_at(out, kivtest::centre_of(ctx, kiv_id_hash(ctx, "Tint")));
     for (int i = 0; i < 20; i++) out.push_back(kivtest::move_to(kivtest::centre_of(ctx, kiv_id_hash(ctx, "Tint"))));
     return out;
+}
+
+// A 400-px image compare over no images.
+void image_compare(kiv_ctx* ctx, float* split) {
+    kiv_image_compare_options o{};
+    o.width = {KIV_SIZE_FIXED, 400};
+    kiv_image_compare(ctx, "compare", 0, 0, split, &o);
 }
 
 const uint32_t kListId = 0x5c011;
@@ -152,10 +166,7 @@ std::vector<TrackCase> track_cases() {
     static Timeline timeline;
     std::vector<TrackCase> c;
     c.push_back({"slider", 10, 80,
-                 [](Ui& ui) {
-                     value = 10;
-                     return slider_run(ui, &value);
-                 },
+                 [](Ui& ui) { return slider_run(ui, &value); },
                  [](kiv_ctx* ctx) { return along(rect_of(ctx, kiv_id_hash(ctx, "Volume") ^ 0x51u), 0.8f, 9); }});
     for (bool histogram : {false, true})
         c.push_back({histogram ? "histogram slider" : "range", 50, 80,
@@ -166,29 +177,21 @@ std::vector<TrackCase> track_cases() {
                      },
                      [](kiv_ctx* ctx) { return along(rect_of(ctx, kiv_id_hash(ctx, "Price") ^ 0x52u), 0.8f, 9); }});
     c.push_back({"fader", 0.5, NAN,
-                 [](Ui& ui) {
-                     value = 0.5f;
-                     return Run{[&ui] { kiv_fader(ui.ctx(), "Gain", &value, 0, 1, nullptr); },
-                                [] { return (double)value; }};
-                 },
+                 [](Ui& ui) { return value_run(&value, 0.5f, [&ui] { kiv_fader(ui.ctx(), "Gain", &value, 0, 1, nullptr); }); },
                  [](kiv_ctx* ctx) {
                      const kiv_rect r = rect_of(ctx, kiv_id_hash(ctx, "Gain") ^ kiv_salt_fader_track);
                      return kiv_vec2{r.x + r.w * 0.5f, r.y + r.h * 0.15f};
                  }});
     c.push_back({"gradient slider", 10, NAN,
                  [](Ui& ui) {
-                     value = 10;
-                     return Run{[&ui] { kiv_gradient_slider(ui.ctx(), "Tint", &value, 0, 100, nullptr); },
-                                [] { return (double)value; }};
+                     return value_run(&value, 10.0f, [&ui] { kiv_gradient_slider(ui.ctx(), "Tint", &value, 0, 100, nullptr); });
                  },
                  [](kiv_ctx* ctx) {
                      return along(rect_of(ctx, kiv_id_hash(ctx, "Tint") ^ kiv_salt_gradient_slider_track), 0.8f, 12);
                  }});
     c.push_back({"ratio slider", 0.5, NAN,
                  [](Ui& ui) {
-                     value = 0.5f;
-                     return Run{[&ui] { kiv_ratio_slider(ui.ctx(), "Wide", "Tall", &value, nullptr); },
-                                [] { return (double)value; }};
+                     return value_run(&value, 0.5f, [&ui] { kiv_ratio_slider(ui.ctx(), "Wide", "Tall", &value, nullptr); });
                  },
                  [](kiv_ctx* ctx) {
                      const uint32_t id = kiv_id_hash_bytes("Tall", 4, kiv_id_hash(ctx, "Wide"));
@@ -196,9 +199,7 @@ std::vector<TrackCase> track_cases() {
                  }});
     c.push_back({"step slider", 1, NAN,
                  [](Ui& ui) {
-                     step = 1;
-                     return Run{[&ui] { kiv_step_slider(ui.ctx(), "Steps", &step, 1, 10, nullptr); },
-                                [] { return (double)step; }};
+                     return value_run(&step, 1, [&ui] { kiv_step_slider(ui.ctx(), "Steps", &step, 1, 10, nullptr); });
                  },
                  [](kiv_ctx* ctx) {
                      return along(rect_of(ctx, kiv_id_hash(ctx, "Steps") ^ kiv_salt_step_slider_track), 0.8f, 12);
@@ -206,9 +207,9 @@ std::vector<TrackCase> track_cases() {
     for (bool square : {true, false})
         c.push_back({square ? "colour square" : "hue strip", (double)0xFF3C8CE6u, NAN,
                      [](Ui& ui) {
-                         color = 0xFF3C8CE6u;
-                         return Run{[&ui] { padded(ui.ctx(), [&] { kiv_color_picker(ui.ctx(), "Tint", &color); }); },
-                                    [] { return (double)color; }};
+                         return value_run(&color, 0xFF3C8CE6u, [&ui] {
+                             padded(ui.ctx(), [&] { kiv_color_picker(ui.ctx(), "Tint", &color); });
+                         });
                      },
                      [square](kiv_ctx* ctx) {
                          const char* part = square ? kiv_subid_color_picker_square : kiv_subid_color_picker_hue;
@@ -217,15 +218,7 @@ std::vector<TrackCase> track_cases() {
                      },
                      open_picker});
     c.push_back({"image compare", 0.5, 0.8,
-                 [](Ui& ui) {
-                     value = 0.5f;
-                     return Run{[&ui] {
-                                    kiv_image_compare_options o{};
-                                    o.width = {KIV_SIZE_FIXED, 400};
-                                    kiv_image_compare(ui.ctx(), "compare", 0, 0, &value, &o);
-                                },
-                                [] { return (double)value; }};
-                 },
+                 [](Ui& ui) { return value_run(&value, 0.5f, [&ui] { image_compare(ui.ctx(), &value); }); },
                  [](kiv_ctx* ctx) { return along(rect_of(ctx, kiv_id_hash(ctx, "compare")), 0.8f); }});
     c.push_back({"scroll bar strip", 0, NAN,
                  [](Ui& ui) {
@@ -523,30 +516,15 @@ std::vector<LeaveCase> leave_cases() {
                  },
                  {1500, 1000}});
     c.push_back({"slider", 100,
-                 [](Ui& ui) {
-                     value = 10;
-                     return slider_run(ui, &value);
-                 },
+                 [](Ui& ui) { return slider_run(ui, &value); },
                  [](kiv_ctx* ctx) { return along(rect_of(ctx, kiv_id_hash(ctx, "Volume") ^ 0x51u), 0.1f, 9); },
                  {1500, 20}});
     c.push_back({"knob below the window", 0,
-                 [](Ui& ui) {
-                     value = 50;
-                     return Run{[&ui] { kiv_knob(ui.ctx(), "Pan", &value, 0, 100, nullptr); },
-                                [] { return (double)value; }};
-                 },
+                 [](Ui& ui) { return value_run(&value, 50.0f, [&ui] { kiv_knob(ui.ctx(), "Pan", &value, 0, 100, nullptr); }); },
                  [](kiv_ctx* ctx) { return kivtest::centre_of(ctx, kiv_id_hash(ctx, "Pan") ^ kiv_salt_knob_dial); },
                  {40, 1500}});
     c.push_back({"image compare", 0,
-                 [](Ui& ui) {
-                     value = 0.5f;
-                     return Run{[&ui] {
-                                    kiv_image_compare_options o{};
-                                    o.width = {KIV_SIZE_FIXED, 400};
-                                    kiv_image_compare(ui.ctx(), "compare", 0, 0, &value, &o);
-                                },
-                                [] { return (double)value; }};
-                 },
+                 [](Ui& ui) { return value_run(&value, 0.5f, [&ui] { image_compare(ui.ctx(), &value); }); },
                  [](kiv_ctx* ctx) { return along(rect_of(ctx, kiv_id_hash(ctx, "compare")), 0.5f); },
                  {-200, 100}});
     return c;
