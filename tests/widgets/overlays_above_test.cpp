@@ -134,7 +134,9 @@ void build_toolbar(kiv_ctx* ctx, Scene& s) {
     s.captured = kiv_last_item_id(ctx);
     kiv_toolbar_end(ctx);
 }
-kiv_rect captured_region(kiv_ctx* ctx, const Scene& s, const std::vector<DrawnQuad>&) { return rect_of(ctx, s.captured); }
+kiv_rect captured_region(kiv_ctx* ctx, const Scene& s, const std::vector<DrawnQuad>&) {
+    return rect_of(ctx, s.captured);
+}
 kiv_color muted(kiv_ctx* ctx) { return kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED); }
 
 // ---- A tab bar's count badge over the tab's icon ----
@@ -144,7 +146,9 @@ void build_tab_bar(kiv_ctx* ctx, Scene& s) {
     kiv_tab_bar(ctx, "tabs", tabs, 2, &s.tab, nullptr);
 }
 kiv_color danger(kiv_ctx* ctx) { return kiv_palette_get(ctx, KIV_PAL_DANGER); }
-kiv_rect danger_box(kiv_ctx* ctx, const Scene&, const std::vector<DrawnQuad>& quads) { return box_in(quads, danger(ctx)); }
+kiv_rect danger_box(kiv_ctx* ctx, const Scene&, const std::vector<DrawnQuad>& quads) {
+    return box_in(quads, danger(ctx));
+}
 
 // ---- An avatar's status dot over the avatar ----
 
@@ -155,7 +159,9 @@ void build_avatar(kiv_ctx* ctx, Scene&) {
     kiv_avatar(ctx, "Mo", &o);
 }
 kiv_color success(kiv_ctx* ctx) { return kiv_palette_get(ctx, KIV_PAL_SUCCESS); }
-kiv_rect success_box(kiv_ctx* ctx, const Scene&, const std::vector<DrawnQuad>& quads) { return box_in(quads, success(ctx)); }
+kiv_rect success_box(kiv_ctx* ctx, const Scene&, const std::vector<DrawnQuad>& quads) {
+    return box_in(quads, success(ctx));
+}
 
 // ---- A result card's focus ring over the card and its title ----
 
@@ -277,7 +283,8 @@ const AboveCase kAboveCases[] = {
     {"split handle over the panes", build_split, split_spot, split_handle},
     {"grid resize handle over the next header cell", build_grid, grid_spot, grid_handle},
     {"inspector splitter over the rows", build_inspector, splitter_spot, splitter},
-    {"fit brackets over the fit button", build_node_editor, nullptr, nullptr, nullptr, fit_region, foreground, hover_fit},
+    {"fit brackets over the fit button", build_node_editor, nullptr, nullptr, nullptr, fit_region, foreground,
+     hover_fit},
     {"selection ring over a sibling", build_selection_ring, nullptr, nullptr, nullptr, ring_region, ring_colour},
     {"flyout mark over its tool button", build_toolbar, nullptr, nullptr, nullptr, captured_region, muted},
     {"tab bar badge over the icon", build_tab_bar, nullptr, nullptr, nullptr, danger_box, danger, nullptr, 0xFFFFFFFFu},
@@ -335,7 +342,8 @@ TEST(OverlaysAbove, EveryOverlayIsDrawnAndHitAboveWhatItCovers) {
             ui.move(p.x, p.y);
             frame();
             frame();
-            EXPECT_EQ(kiv_kit_hot(ctx), c.owner(ctx, scene)) << "the pointer at the overlay's spot reaches something under it";
+            EXPECT_EQ(kiv_kit_hot(ctx), c.owner(ctx, scene))
+                << "the pointer at the overlay's spot reaches something under it";
             if (c.clicked) {
                 ui.press();
                 frame();

@@ -148,7 +148,9 @@ kiv_vec2 item_spot(kiv_ctx* ctx) {
     return kiv_vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
 }
 // The handle below the item.
-uint32_t bottom_handle(kiv_ctx* ctx) { return kiv_canvas_id_mix(1u, board_item(ctx) ^ kiv_salt_board_item_handle_basis); }
+uint32_t bottom_handle(kiv_ctx* ctx) {
+    return kiv_canvas_id_mix(1u, board_item(ctx) ^ kiv_salt_board_item_handle_basis);
+}
 bool dragged_a_link(const Scene& s) { return s.dropped > 0; }
 
 const RevealCase kRevealCases[] = {

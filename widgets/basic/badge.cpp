@@ -76,7 +76,8 @@ kiv_color avatar_entry(const kiv_ctx* ctx, int32_t entry) {
     constexpr int32_t slots[7] = {KIV_PAL_TONE_INFO, KIV_PAL_TONE_VIOLET, KIV_PAL_TONE_TEAL, KIV_PAL_TONE_AMBER,
                                   KIV_PAL_TONE_RED,  KIV_PAL_TONE_GREEN,  KIV_PAL_TONE_ROSE};
     if (slots[entry] == KIV_PAL_TONE_AMBER && kiv_theme_dark(ctx) == 1)
-        return kiv_color_mix(kiv_kit_tone_slot(ctx, KIV_PAL_TONE_INFO), kiv_kit_tone_slot(ctx, KIV_PAL_TONE_VIOLET), 0.5f);
+        return kiv_color_mix(kiv_kit_tone_slot(ctx, KIV_PAL_TONE_INFO), kiv_kit_tone_slot(ctx, KIV_PAL_TONE_VIOLET),
+                             0.5f);
     return kiv_kit_tone_slot(ctx, slots[entry]);
 }
 

@@ -94,7 +94,9 @@ int64_t carousel_auto_step(kiv_ctx* ctx, const kiv_carousel_frame* f, int64_t ca
 const char* carousel_arrow_glyph(int32_t step) { return step > 0 ? kCarouselGlyphNext : kCarouselGlyphPrevious; }
 const char* carousel_arrow_tooltip(int32_t step) { return step > 0 ? "Next" : "Previous"; }
 // An arrow's id scope: the carousel id, plus 1 for the next arrow.
-int32_t carousel_arrow_scope(const kiv_carousel_frame* f, int32_t step) { return (int32_t)(f->id + (step > 0 ? 1u : 0u)); }
+int32_t carousel_arrow_scope(const kiv_carousel_frame* f, int32_t step) {
+    return (int32_t)(f->id + (step > 0 ? 1u : 0u));
+}
 
 // The ids of the two arrow buttons (0 when there are none), which keep the track hovered
 // while the pointer is on them: the arrows fade in over a hovered track and must not
