@@ -72,7 +72,7 @@ kiv_vec2 explorer_row_spot(kiv_ctx* ctx) {
 uint32_t run_button(kiv_ctx* ctx) {
     kiv_id_push(ctx, "tests");
     kiv_id_push_int(ctx, 1);
-    const uint32_t id = icon_button_id(ctx, "\xee\x84\xbc", "Run this test"); // U+E13C
+    const uint32_t id = icon_button_id(ctx, KIV_ICON_PLAY, "Run this test");
     kiv_id_pop(ctx);
     kiv_id_pop(ctx);
     return id;
@@ -96,7 +96,7 @@ kiv_vec2 track_spot(kiv_ctx* ctx) {
 }
 uint32_t next_arrow(kiv_ctx* ctx) {
     kiv_id_push_int(ctx, (int32_t)(kiv_id_hash(ctx, "photos") + 1u));
-    const uint32_t id = icon_button_id(ctx, "\xee\x81\xaf", "Next"); // U+E06F
+    const uint32_t id = icon_button_id(ctx, KIV_ICON_CHEVRON_RIGHT, "Next");
     kiv_id_pop(ctx);
     return id;
 }

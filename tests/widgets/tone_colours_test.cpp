@@ -138,7 +138,7 @@ void build_status_item(kiv_ctx* ctx, int32_t tone) {
     kiv_status_bar_begin(ctx, "status", nullptr);
     kiv_status_item_options o{};
     o.tone = tone;
-    o.icon = "\xee\x82\x84";
+    o.icon = KIV_ICON_CIRCLE_X;
     kiv_status_bar_item(ctx, "2 errors", &o);
     kiv_status_bar_end(ctx);
 }
@@ -153,7 +153,7 @@ void build_toolbar_item(kiv_ctx* ctx, int32_t tone) {
     kiv_toolbar_item item{};
     item.tone = tone;
     item.tooltip = "Record";
-    kiv_toolbar_button(ctx, "\xee\x84\xbc", &item);
+    kiv_toolbar_button(ctx, KIV_ICON_PLAY, &item);
     kiv_toolbar_end(ctx);
 }
 void build_presence(kiv_ctx* ctx, int32_t tone) {
