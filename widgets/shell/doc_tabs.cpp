@@ -254,7 +254,7 @@ void doc_tab(kiv_ctx* ctx, doc_tabs_frame& f, int32_t i, int32_t* active, const 
     }
     anim->slide = slide.position;
     anim->slide_velocity = slide.velocity;
-    const bool over = tin.hovered || cin.hovered;
+    const bool over = kiv_kit_hover_holds(ctx, tin.hovered, &close_id, o.no_close ? 0 : 1);
     const float hover = kiv_kit_fade(ctx, &anim->hover, !dragging && over);
     const float close_hover = kiv_kit_fade(ctx, &anim->close_hover, cin.hovered);
     const bool close_shown =
