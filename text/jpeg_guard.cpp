@@ -1,0 +1,178 @@
+// The JPEG check in front of stb_image 2.27. Its reader fills a 257-entry array from a
+// Huffman table's sixteen counts without checking their sum, so counts adding up to
+// more than 256 write past its tables; and a scan whose table was never defined decodes
+// with whatever the reader's freshly allocated record held, reading as far as that
+// garbage points. Neither can be seen from outside the reader, so this walk reads the
+// bytes exactly as the reader does and looks at every table where the reader would
+// build it:
+// - a marker is 0xFF, any number of 0xFF fill bytes, then the code, wherever it stands,
+//   the start-of-image marker included (FF FF D8 is a JPEG to the reader);
+// - before the frame header, bytes that are not a marker are skipped; after it, they end
+//   the reading;
+// - segments are read for their declared length, the tables of one segment one after
+//   another even past that length (the reader builds each before it compares lengths);
+// - after a scan header comes entropy-coded data, which the reader leaves at the first
+//   marker that is not a restart (0xFF 0x00 stands for a data byte 0xFF).
+// Wherever the reader gives up, the walk stops: nothing after that is read. Past the
+// end, the reader reads zeros; so does the walk.
+#include "jpeg_guard.h"
+
+namespace {
+
+constexpr uint32_t kNoMarker = 0xFF;  // what the reader's marker reading gives for "none"
+constexpr int64_t kTableSymbols = 256; // symbols one Huffman table holds
+
+enum class Step { next, stop, unsound };
+
+struct JpegWalk {
+    const uint8_t* data;
+    int64_t length;
+    int64_t at = 0;
+    uint32_t pending = kNoMarker;  // a marker the entropy-coded data ended on
+    bool defined[2][4] = {};       // Huffman tables: [DC 0, AC 1][table id]
+    bool progressive = false;
+    uint32_t components = 0;
+
+    bool at_end() const { return at >= length; }
+    uint32_t u8() { return at < length ? data[at++] : 0u; }
+    uint32_t u16() {
+        const uint32_t high = u8();
+        return high << 8 | u8();
+    }
+    void skip(int64_t n) { at += n; }
+
+    // The next marker code: the one the entropy-coded data ended on, else 0xFF, any
+    // fill bytes and the code; kNoMarker when the next byte is not 0xFF.
+    uint32_t marker() {
+        if (pending != kNoMarker) {
+            const uint32_t m = pending;
+            pending = kNoMarker;
+            return m;
+        }
+        uint32_t b = u8();
+        if (b != 0xFF) return kNoMarker;
+        while (b == 0xFF) b = u8();
+        return b;
+    }
+
+    // A segment the reader reads the same way before and after the frame header.
+    Step segment(uint32_t m) {
+        if (m == 0xDD) { // restart interval
+            if (u16() != 4) return Step::stop;
+            u16();
+            return Step::next;
+        }
+        if (m == 0xDB) { // quantisation tables
+            int64_t left = (int64_t)u16() - 2;
+            while (left > 0) {
+                const uint32_t q = u8();
+                if ((q >> 4) > 1 || (q & 15) > 3) return Step::stop;
+                const bool wide = (q >> 4) != 0;
+                skip(wide ? 128 : 64);
+                left -= wide ? 129 : 65;
+            }
+            return left == 0 ? Step::next : Step::stop;
+        }
+        if (m == 0xC4) { // Huffman tables
+            int64_t left = (int64_t)u16() - 2;
+            while (left > 0) {
+                const uint32_t q = u8();
+                const uint32_t table_class = q >> 4, id = q & 15;
+                if (table_class > 1 || id > 3) return Step::stop;
+                int64_t symbols = 0;
+                for (int i = 0; i < 16; i++) symbols += u8();
+                if (symbols > kTableSymbols) return Step::unsound;
+                defined[table_class][id] = true;
+                skip(symbols);
+                left -= 17 + symbols;
+            }
+            return left == 0 ? Step::next : Step::stop;
+        }
+        if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE) { // application data, comments
+            const int64_t size = u16();
+            if (size < 2) return Step::stop;
+            skip(size - 2);
+            return Step::next;
+        }
+        return Step::stop; // any other marker ends the reading
+    }
+
+    // A frame header: what the scans after it are checked against.
+    Step frame(uint32_t m) {
+        progressive = m == 0xC2;
+        const uint32_t size = u16(), precision = u8(), height = u16(), width = u16();
+        components = u8();
+        if (size < 11 || precision != 8 || height == 0 || width == 0) return Step::stop;
+        if ((components != 1 && components != 3 && components != 4) || size != 8 + 3 * components) return Step::stop;
+        skip(3 * (int64_t)components);
+        return Step::next;
+    }
+
+    // A scan header and its entropy-coded data. A baseline scan decodes every block
+    // with both tables of its component; a progressive one uses the DC table in its
+    // first DC scan and the AC table in every AC scan, and no other.
+    Step scan() {
+        const uint32_t size = u16(), count = u8();
+        if (count < 1 || count > 4 || count > components || size != 6 + 2 * count) return Step::stop;
+        uint32_t selectors[4];
+        for (uint32_t i = 0; i < count; i++) {
+            u8(); // component id
+            selectors[i] = u8();
+            if ((selectors[i] >> 4) > 3 || (selectors[i] & 15) > 3) return Step::stop;
+        }
+        const uint32_t first = u8(), last = u8(), bits = u8();
+        const uint32_t high = bits >> 4, low = bits & 15;
+        if (progressive ? first > 63 || last > 63 || first > last || high > 13 || low > 13
+                        : first != 0 || high != 0 || low != 0)
+            return Step::stop;
+        const bool uses_dc = !progressive || (first == 0 && high == 0);
+        const bool uses_ac = !progressive || first > 0;
+        for (uint32_t i = 0; i < count; i++) {
+            if ((uses_dc && !defined[0][selectors[i] >> 4]) || (uses_ac && !defined[1][selectors[i] & 15]))
+                return Step::unsound;
+        }
+        while (!at_end()) {
+            if (u8() != 0xFF) continue;
+            uint32_t code = u8();
+            while (code == 0xFF) code = u8();
+            if (code == 0 || (code >= 0xD0 && code <= 0xD7)) continue; // a data byte 0xFF, a restart
+            pending = code;
+            return Step::next;
+        }
+        return Step::stop;
+    }
+
+    bool sound() {
+        if (marker() != 0xD8) return true; // not a JPEG to the reader
+        uint32_t m = marker();
+        while (m != 0xC0 && m != 0xC1 && m != 0xC2) {
+            const Step s = segment(m);
+            if (s != Step::next) return s == Step::stop;
+            m = marker();
+            while (m == kNoMarker) {
+                if (at_end()) return true;
+                m = marker();
+            }
+        }
+        Step s = frame(m);
+        for (m = marker(); s == Step::next && m != 0xD9; m = marker()) {
+            if (m == 0xDA) {
+                s = scan();
+            } else if (m == 0xDC) { // number of lines
+                s = u16() == 4 ? Step::next : Step::stop;
+                u16();
+            } else {
+                s = segment(m);
+            }
+        }
+        return s != Step::unsound;
+    }
+};
+
+} // namespace
+
+bool kiv_jpeg_sound(const uint8_t* data, int64_t length) {
+    if (!data || length <= 0) return true;
+    JpegWalk walk{data, length};
+    return walk.sound();
+}
