@@ -44,7 +44,7 @@ void stb_assertion_failed() { stb_failures++; }
 
 // The wrappers' declarations, without stb_truetype's implementation a second time.
 #undef STB_TRUETYPE_IMPLEMENTATION
-#include "jpeg_guard.h"
+#include "image_guard.h"
 #include "stb_calls.h"
 
 int kiv_stb_font_offset(const uint8_t* data, int32_t index) { return stbtt_GetFontOffsetForIndex(data, index); }
@@ -82,22 +82,22 @@ uint32_t kiv_stb_failures(void) { return stb_failures; }
 
 namespace {
 
-// Pixels of the largest image handed to the decoder: 8,192 x 8,192, as large as a texture
-// may usefully be. stb_image 2.27 counts some buffers' bytes in int without a check
-// (16-bit images converted to 4 channels: 8 bytes a pixel), and its GIF reader allocates
-// and clears 9 bytes a pixel from a 13-byte header; below this every such count fits
-// and a picture costs at most about 600 MiB while it is decoded.
+// Pixels of the largest image handed to the decoder: 8,192 x 8,192. stb_image 2.27 counts
+// some buffers' bytes in int without a check (16-bit images converted to 4 channels: 8
+// bytes a pixel), and its GIF reader allocates and clears 9 bytes a pixel; below this
+// every such count fits and a picture costs at most about 600 MiB while it is decoded.
 constexpr int64_t kMostImagePixels = int64_t(1) << 26;
 
-// Whether stb_image may read these bytes, which it would take for an image of the size
-// it reports: the JPEG reader's tables are sound (jpeg_guard.h), the size is reported,
-// not empty and within kMostImagePixels, and the file is not a 16-bit PNM, which 2.27
-// converts as 8-bit and then reads at twice the bytes it holds.
+// Whether stb_image may read these bytes (image_guard.h), and the size it reports: the
+// JPEG reader's tables and the PNM header's numbers are sound; the size is reported, not
+// empty, within kMostImagePixels and within what the file's bytes can hold; and the file
+// is not a 16-bit PNM, which 2.27 converts as 8-bit and then reads at twice the bytes.
 bool image_sound(const uint8_t* data, int32_t length, int* width, int* height, int* channels) {
-    if (!data || length <= 0 || !kiv_jpeg_sound(data, length)) return false;
+    if (!data || length <= 0 || !kiv_jpeg_sound(data, length) || !kiv_pnm_sound(data, length)) return false;
     int w = 0, h = 0, c = 0;
-    if (!stbi_info_from_memory(data, length, &w, &h, &c)) return false;
-    if (w <= 0 || h <= 0 || (int64_t)w * h > kMostImagePixels) return false;
+    if (!stbi_info_from_memory(data, length, &w, &h, &c) || w <= 0 || h <= 0) return false;
+    const int64_t pixels = (int64_t)w * h;
+    if (pixels > kMostImagePixels || pixels > kiv_image_pixels_per_byte(data, length) * length) return false;
     const bool pnm = length >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
     if (pnm && stbi_is_16_bit_from_memory(data, length)) return false;
     if (width) *width = w;

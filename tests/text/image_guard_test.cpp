@@ -2,7 +2,7 @@
 // reader would build them, however the file is framed, and nowhere else; scans that use
 // a table never defined are refused; 16-bit PNM files and pictures too large are refused
 // before decoding, while ordinary files of every kind still decode.
-#include "text/jpeg_guard.h"
+#include "text/image_guard.h"
 #include "text/stb_calls.h"
 
 #include "support/paths.h"
@@ -11,6 +11,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -153,6 +154,49 @@ TEST(JpegGuard, ScansUseOnlyDefinedTables) {
     }
 }
 
+TEST(ImageGuard, PnmNumbersFitTheReadersInt) {
+    const struct {
+        const char* header;
+        bool sound;
+    } cases[] = {
+        {"P5\n4 4\n255\n", true},
+        {"P6 123456789 1 255 ", true},
+        {"P6 1234567890 1 255 ", false},
+        {"P5\n1 2147483648\n255\n", false},
+        {"P5\n1 1\n99999999999\n", false},
+        {"P5 0000000001 1 255 ", false},             // ten digits, whatever their value
+        {"P5 #12345678901234\n1 1 255 ", true},      // digits in a comment are not a number
+        {"P5 # a\r# b\n\t1\v\f2 255 ", true},
+        {"P7 12345678901234 1 255 ", true},          // not a PNM to the reader
+        {"P5", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kiv_pnm_sound((const uint8_t*)c.header, (int64_t)strlen(c.header)), c.sound) << c.header;
+    }
+}
+
+TEST(ImageGuard, PixelsPerByteByTheFormatTheReaderTakes) {
+    const struct {
+        const char* what;
+        Bytes bytes;
+        int64_t pixels;
+    } cases[] = {
+        {"PNG", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0}, 1 << 14},
+        {"GIF 87", {'G', 'I', 'F', '8', '7', 'a'}, 1 << 12},
+        {"GIF 89", {'G', 'I', 'F', '8', '9', 'a'}, 1 << 12},
+        {"GIF of another version", {'G', 'I', 'F', '8', '8', 'a'}, 1 << 8},
+        {"JPEG", {0xFF, 0xD8}, 1 << 10},
+        {"JPEG behind fill bytes", {0xFF, 0xFF, 0xFF, 0xD8}, 1 << 10},
+        {"Softimage", Bytes{0x53, 0x80, 0xF6, 0x34} + Bytes(84, 0) + Bytes{'P', 'I', 'C', 'T'}, 1 << 16},
+        {"BMP", {'B', 'M', 0, 0}, 1 << 8},
+        {"TGA", {0, 0, 10, 0}, 1 << 8},
+        {"nothing", {}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kiv_image_pixels_per_byte(c.bytes.data(), (int64_t)c.bytes.size()), c.pixels) << c.what;
+    }
+}
+
 // What reaches the decoder: the committed images of every kind decode; files with a
 // known fault of the decoder, or a size beyond the limit, are refused before it.
 TEST(ImageGuard, RefusesKnownFaultsAndDecodesTheRest) {
@@ -174,6 +218,12 @@ TEST(ImageGuard, RefusesKnownFaultsAndDecodesTheRest) {
         for (uint32_t v : {w, h}) b = b + Bytes{(uint8_t)(v >> 24), (uint8_t)(v >> 16), (uint8_t)(v >> 8), (uint8_t)v};
         return b + Bytes{8, 6, 0, 0, 0, 0, 0, 0, 0};
     };
+    // An uncompressed grey TGA of w x h pixels with `bytes` bytes of them.
+    auto tga = [](uint32_t w, uint32_t h, size_t bytes) {
+        return Bytes{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8), 8,
+                     0} +
+               Bytes(bytes, 0x55);
+    };
     struct Case {
         const char* what;
         Bytes bytes;
@@ -183,6 +233,10 @@ TEST(ImageGuard, RefusesKnownFaultsAndDecodesTheRest) {
         {"a 16-bit PNM", text("P5\n4 4\n65535\n", 32), false},
         {"a 16-bit colour PNM", text("P6\n2 2\n1000\n", 24), false},
         {"a JPEG with an overfull table", start(1) + dht(kOverfullDc), false},
+        {"a PNM width of ten digits", text("P5\n1000000000 1\n255\n", 16), false},
+        {"a TGA header declaring 6,000 x 6,000", tga(6000, 6000, 0), false},
+        {"a TGA of 256 x 256 cut to its first rows", tga(256, 256, 256 * 8), true},
+        {"a TGA of 256 x 256 cut to 15 bytes of pixels", tga(256, 256, 15), false},
         {"8,193 x 8,192 pixels", png(8193, 8192), false},
         {"16,384 x 4,097 pixels", png(16384, 4097), false},
         {"nothing", Bytes{}, false},

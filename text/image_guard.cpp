@@ -1,10 +1,11 @@
-// The JPEG check in front of stb_image 2.27. Its reader fills a 257-entry array from a
-// Huffman table's sixteen counts without checking their sum, so counts adding up to
-// more than 256 write past its tables; and a scan whose table was never defined decodes
-// with whatever the reader's freshly allocated record held, reading as far as that
-// garbage points. Neither can be seen from outside the reader, so this walk reads the
-// bytes exactly as the reader does and looks at every table where the reader would
-// build it:
+// The checks in front of stb_image 2.27.
+//
+// JPEG. Its reader fills a 257-entry array from a Huffman table's sixteen counts without
+// checking their sum, so counts adding up to more than 256 write past its tables; and a
+// scan whose table was never defined decodes with whatever the reader's freshly
+// allocated record held, reading as far as that garbage points. Neither can be seen
+// from outside the reader, so the walk below reads the bytes exactly as the reader does
+// and looks at every table where the reader would build it:
 // - a marker is 0xFF, any number of 0xFF fill bytes, then the code, wherever it stands,
 //   the start-of-image marker included (FF FF D8 is a JPEG to the reader);
 // - before the frame header, bytes that are not a marker are skipped; after it, they end
@@ -15,7 +16,17 @@
 //   marker that is not a restart (0xFF 0x00 stands for a data byte 0xFF).
 // Wherever the reader gives up, the walk stops: nothing after that is read. Past the
 // end, the reader reads zeros; so does the walk.
-#include "jpeg_guard.h"
+//
+// PNM. The reader multiplies its numbers by ten in an int, digit after digit, with no
+// check: a 10-digit number overflows it.
+//
+// Size. Past the end of a file the readers go on with zeros: a 20-byte TGA header that
+// declares 6,000 x 6,000 pixels kept the decoder busy for 19 s under the sanitizers, to
+// make a picture of zeros. No genuine file packs more pixels into a byte than its format
+// allows, so a file declaring more is refused (text/stb.cpp).
+#include "image_guard.h"
+
+#include <string.h>
 
 namespace {
 
@@ -175,4 +186,41 @@ bool kiv_jpeg_sound(const uint8_t* data, int64_t length) {
     if (!data || length <= 0) return true;
     JpegWalk walk{data, length};
     return walk.sound();
+}
+
+bool kiv_pnm_sound(const uint8_t* data, int64_t length) {
+    if (!data || length < 2 || data[0] != 'P' || (data[1] != '5' && data[1] != '6')) return true;
+    // As the reader: whitespace and '#' comments before each of the three numbers.
+    int64_t at = 2;
+    for (int number = 0; number < 3; number++) {
+        for (;;) {
+            while (at < length && (data[at] == ' ' || (data[at] >= '\t' && data[at] <= '\r'))) at++;
+            if (at >= length || data[at] != '#') break;
+            while (at < length && data[at] != '\n' && data[at] != '\r') at++;
+        }
+        int64_t digits = 0;
+        while (at < length && data[at] >= '0' && data[at] <= '9') at++, digits++;
+        if (digits > 9) return false;
+    }
+    return true;
+}
+
+int64_t kiv_image_pixels_per_byte(const uint8_t* data, int64_t length) {
+    static const uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    static const uint8_t pic[4] = {0x53, 0x80, 0xF6, 0x34};
+    if (!data || length <= 0) return 0;
+    // A PNG of one colour at 1 bit a pixel deflates 1,032 to 1: 8,256 pixels a byte.
+    if (length >= 8 && memcmp(data, png, 8) == 0) return int64_t(1) << 14;
+    // An LZW code stands for at most 4,096 pixels and takes more than a byte.
+    if (length >= 6 && memcmp(data, "GIF8", 4) == 0 && (data[4] == '7' || data[4] == '9') && data[5] == 'a')
+        return int64_t(1) << 12;
+    // A Softimage picture repeats a pixel up to 65,535 times for a few bytes; its reader
+    // stops at the end of the file.
+    if (length >= 92 && memcmp(data, pic, 4) == 0 && memcmp(data + 88, "PICT", 4) == 0) return int64_t(1) << 16;
+    // A JPEG spends at least one Huffman bit on every 8 x 8 block: 512 pixels a byte.
+    int64_t fill = 0;
+    while (fill < length && data[fill] == 0xFF) fill++;
+    if (fill > 0 && fill < length && data[fill] == 0xD8) return int64_t(1) << 10;
+    // The rest (BMP, PSD, PNM, TGA, Radiance) repeat at most 128 pixels for two bytes.
+    return int64_t(1) << 8;
 }
