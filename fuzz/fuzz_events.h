@@ -13,7 +13,7 @@
 // them: the trace view ran about 40 inputs a second that way. What one more frame of
 // the same input finds, another input finds sooner; the bytes after the last frame are
 // left unread.
-constexpr int32_t fuzz_frames_per_input = 12;
+constexpr int32_t fuzz_frames_per_input = 8;
 
 enum fuzz_event_kind { fuzz_key, fuzz_text, fuzz_move, fuzz_button, fuzz_wheel };
 

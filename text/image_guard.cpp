@@ -20,12 +20,27 @@
 // PNM. The reader multiplies its numbers by ten in an int, digit after digit, with no
 // check: a 10-digit number overflows it.
 //
+// PNG. The reader grows its buffer for the compressed data only for a chunk that holds
+// bytes, and copies every chunk's bytes into it: a chunk of 0 bytes before any other is
+// copied to a null pointer, which the compiler may take as proof the pointer is not
+// null and drop the reader's later check for a picture without data. And it grows the
+// buffer to a chunk's declared length before it reads the chunk: a 90-byte file whose
+// chunk claims 1.2 GB had it allocate 2 GiB. Chunks are walked by their lengths, as the
+// reader walks them.
+//
+// Radiance. The run-length scanlines take a pixel count and then its pixels; a count of
+// 0 is allowed and takes none, and past the end of the file the reader reads zeros: a
+// file cut short inside such a scanline keeps the reader at it forever. The walk reads
+// the header and the scanlines as the reader does and refuses a file whose scanline
+// data runs out.
+//
 // Size. Past the end of a file the readers go on with zeros: a 20-byte TGA header that
 // declares 6,000 x 6,000 pixels kept the decoder busy for 19 s under the sanitizers, to
 // make a picture of zeros. No genuine file packs more pixels into a byte than its format
 // allows, so a file declaring more is refused (text/stb.cpp).
 #include "image_guard.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -201,6 +216,107 @@ bool kiv_pnm_sound(const uint8_t* data, int64_t length) {
         int64_t digits = 0;
         while (at < length && data[at] >= '0' && data[at] <= '9') at++, digits++;
         if (digits > 9) return false;
+    }
+    return true;
+}
+
+bool kiv_png_sound(const uint8_t* data, int64_t length) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (!data || length < 8 || memcmp(data, signature, 8) != 0) return true;
+    auto u32 = [&](int64_t at) {
+        uint32_t v = 0;
+        for (int64_t i = at; i < at + 4; i++) v = v << 8 | (i < length ? data[i] : 0u);
+        return v;
+    };
+    bool holds_data = false;
+    for (int64_t at = 8; at + 8 <= length;) {
+        const uint32_t size = u32(at), type = u32(at + 4);
+        if (type == 0x49454E44) return true; // IEND
+        if (type == 0x49444154) {            // IDAT
+            if (size == 0 && !holds_data) return false;
+            if (size > length - at - 8) return false; // the buffer would be grown for it first
+            holds_data = holds_data || size > 0;
+        }
+        at += 12 + (int64_t)size; // length, type, data, check value
+    }
+    return true;
+}
+
+namespace {
+
+// The Radiance reader's byte source: past the end it reads 0 and stays at the end.
+struct HdrBytes {
+    const uint8_t* data;
+    int64_t length;
+    int64_t at = 0;
+
+    bool at_end() const { return at >= length; }
+    uint32_t u8() { return at < length ? data[at++] : 0u; }
+    // A header line as the reader takes it: up to a line feed, at most 1,023 bytes kept
+    // (the rest of a longer line is skipped); the file's last byte is not kept, since
+    // the reader asks for the end before it keeps a byte.
+    void line(char* out, size_t size) {
+        size_t n = 0;
+        uint32_t c = u8();
+        while (!at_end() && c != '\n') {
+            out[n++] = (char)c;
+            if (n == size - 1) {
+                while (!at_end() && u8() != '\n') {
+                }
+                break;
+            }
+            c = u8();
+        }
+        out[n] = 0;
+    }
+};
+
+constexpr size_t kHdrLine = 1024; // the reader's line buffer
+
+} // namespace
+
+bool kiv_hdr_sound(const uint8_t* data, int64_t length) {
+    static const char radiance[] = "#?RADIANCE\n", rgbe[] = "#?RGBE\n";
+    if (!data) return true;
+    const bool named = (length >= 11 && memcmp(data, radiance, 11) == 0) || (length >= 7 && memcmp(data, rgbe, 7) == 0);
+    if (!named) return true;
+    HdrBytes in{data, length};
+    char line[kHdrLine];
+    in.line(line, sizeof line);
+    bool format = false;
+    for (;;) {
+        in.line(line, sizeof line);
+        if (!line[0]) break;
+        format = format || strcmp(line, "FORMAT=32-bit_rle_rgbe") == 0;
+    }
+    in.line(line, sizeof line);
+    if (!format || strncmp(line, "-Y ", 3) != 0) return true;
+    char* p = line + 3;
+    const long height = strtol(p, &p, 10);
+    while (*p == ' ') p++;
+    if (strncmp(p, "+X ", 3) != 0) return true;
+    const long width = strtol(p + 3, nullptr, 10);
+    // Only widths of 8 to 32,767 are read in run-length scanlines; the reader refuses
+    // sizes past 2^24 on either side.
+    if (width < 8 || width >= 32768 || height <= 0 || height > (1L << 24)) return true;
+    for (long row = 0; row < height; row++) {
+        const uint32_t c1 = in.u8(), c2 = in.u8(), high = in.u8();
+        if (c1 != 2 || c2 != 2 || (high & 0x80)) return true; // flat pixels from here on
+        if ((long)(high << 8 | in.u8()) != width) return true;
+        for (int channel = 0; channel < 4; channel++) {
+            for (long left = width; left > 0;) {
+                if (in.at_end()) return false; // every count from here on would be 0
+                uint32_t count = in.u8();
+                if (count > 128) {
+                    in.u8();
+                    count -= 128;
+                } else {
+                    in.at += count;
+                }
+                if ((long)count > left) return true;
+                left -= count;
+            }
+        }
     }
     return true;
 }

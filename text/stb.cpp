@@ -3,6 +3,7 @@
 // its own stb (another toolkit's font atlas, say) links and runs with its own copy.
 // The library calls them through the wrappers of stb_calls.h.
 #include <stdint.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -33,6 +34,12 @@ void stb_assertion_failed() { stb_failures++; }
 #define STB_TRUETYPE_IMPLEMENTATION
 #include "stb_truetype.h"
 #define STB_IMAGE_STATIC
+// Every buffer the image readers allocate starts zeroed: stb_image 2.27 leaves parts of a
+// picture unwritten when a file is cut short (the TGA reader, for one), and those
+// pixels would otherwise show whatever the heap held before.
+#define STBI_MALLOC(size) calloc(1, size)
+#define STBI_REALLOC(p, size) realloc(p, size)
+#define STBI_FREE(p) free(p)
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"
 #define STB_IMAGE_WRITE_STATIC
@@ -89,11 +96,14 @@ namespace {
 constexpr int64_t kMostImagePixels = int64_t(1) << 26;
 
 // Whether stb_image may read these bytes (image_guard.h), and the size it reports: the
-// JPEG reader's tables and the PNM header's numbers are sound; the size is reported, not
+// JPEG reader's tables, the PNG data chunks, the PNM header's numbers and the Radiance
+// scanlines are sound; the size is reported, not
 // empty, within kMostImagePixels and within what the file's bytes can hold; and the file
 // is not a 16-bit PNM, which 2.27 converts as 8-bit and then reads at twice the bytes.
 bool image_sound(const uint8_t* data, int32_t length, int* width, int* height, int* channels) {
-    if (!data || length <= 0 || !kiv_jpeg_sound(data, length) || !kiv_pnm_sound(data, length)) return false;
+    if (!data || length <= 0 || !kiv_jpeg_sound(data, length) || !kiv_png_sound(data, length) ||
+        !kiv_pnm_sound(data, length) || !kiv_hdr_sound(data, length))
+        return false;
     int w = 0, h = 0, c = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &c) || w <= 0 || h <= 0) return false;
     const int64_t pixels = (int64_t)w * h;

@@ -197,6 +197,70 @@ TEST(ImageGuard, PixelsPerByteByTheFormatTheReaderTakes) {
     }
 }
 
+TEST(ImageGuard, PngDataChunksOfNoBytesOnlyAfterSomeData) {
+    auto chunk = [](const char* type, const Bytes& body) {
+        const uint32_t n = (uint32_t)body.size();
+        return Bytes{(uint8_t)(n >> 24), (uint8_t)(n >> 16), (uint8_t)(n >> 8), (uint8_t)n} +
+               Bytes(type, type + 4) + body + Bytes{0, 0, 0, 0};
+    };
+    const Bytes png = Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A} + chunk("IHDR", Bytes(13, 1));
+    const Bytes data = chunk("IDAT", {0x78, 0x9C, 0x63}), empty = chunk("IDAT", {}), end = chunk("IEND", {});
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool sound;
+    } cases[] = {
+        {"data", png + data + end, true},
+        {"an empty chunk after data", png + data + empty + data + end, true},
+        {"an empty chunk first", png + empty + data + end, false},
+        {"an empty chunk after other chunks", png + chunk("tEXt", {'a', 0, 'b'}) + empty + end, false},
+        {"an empty chunk after the end", png + data + end + empty, true},
+        {"an empty chunk after the end, before data", png + end + empty + data, true},
+        {"a chunk claiming more than the file holds", png + Bytes{0x49, 0x44, 0x54, 0x78, 'I', 'D', 'A', 'T', 1}, false},
+        {"the last chunk cut short", png + data + Bytes(data.begin(), data.end() - 5), false},
+        {"another chunk claiming more", png + data + Bytes{0x49, 0x44, 0x54, 0x78, 't', 'E', 'X', 't'}, true},
+        {"not a PNG", Bytes{'G', 'I', 'F'} + empty, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kiv_png_sound(c.bytes.data(), (int64_t)c.bytes.size()), c.sound) << c.what;
+    }
+}
+
+TEST(ImageGuard, RadianceScanlinesEndBeforeTheFileDoes) {
+    const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 8\n";
+    // One run-length scanline of 8 pixels: each channel a run of 8, or a dump of 0 then
+    // 8 pixels one by one.
+    const Bytes runs = {2, 2, 0, 8, 136, 10, 136, 20, 136, 30, 136, 129};
+    const Bytes dumps = Bytes{2, 2, 0, 8} + Bytes{0, 8} + Bytes(8, 1) + Bytes{0, 8} + Bytes(8, 2) + Bytes{136, 3, 136, 129};
+    auto file = [&](const std::string& head, const Bytes& rows) { return Bytes(head.begin(), head.end()) + rows; };
+    const struct {
+        const char* what;
+        Bytes bytes;
+        bool sound;
+    } cases[] = {
+        {"two scanlines of runs", file(header, runs + runs), true},
+        {"counts of 0 between pixels", file(header, runs + dumps), true},
+        {"cut after the first scanline: flat pixels from there", file(header, runs), true},
+        {"cut inside a channel", file(header, runs + Bytes(runs.begin(), runs.begin() + 7)), false},
+        {"cut inside a dump", file(header, runs + Bytes(dumps.begin(), dumps.begin() + 9)), false},
+        {"cut inside a scanline's start", file(header, runs + Bytes{2, 2, 0, 8}), false},
+        {"a count past the scanline: the reader stops", file(header, Bytes{2, 2, 0, 8, 137, 1}), true},
+        {"a width read flat", file("#?RGBE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 7\n", {}), true},
+        {"another format line", file("#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 2 +X 8\n", runs), true},
+        {"another name", file("#?RADIANC\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 8\n", runs), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kiv_hdr_sound(c.bytes.data(), (int64_t)c.bytes.size()), c.sound) << c.what;
+    }
+    const Bytes whole = file(header, runs + dumps);
+    int w = 0, h = 0;
+    uint8_t* pixels = kiv_stb_image_decode(whole.data(), (int32_t)whole.size(), &w, &h, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 8);
+    EXPECT_EQ(h, 2);
+    kiv_stb_image_free(pixels);
+}
+
 // What reaches the decoder: the committed images of every kind decode; files with a
 // known fault of the decoder, or a size beyond the limit, are refused before it.
 TEST(ImageGuard, RefusesKnownFaultsAndDecodesTheRest) {
