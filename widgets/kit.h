@@ -332,6 +332,9 @@ inline kiv_color kiv_kit_row_fill(const kiv_kit_row_fills& f, bool selected, boo
 // to show the row (a view of `first_view` px before one was measured); `at_once` moves
 // the offset with it instead of letting the list glide there.
 void kiv_kit_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float first_view, bool at_once);
+// Puts the "rows" virtual list of the current scope at its top at once: a view entered
+// anew (another folder, another data set) starts there, not where the last one was left.
+void kiv_kit_list_to_top(kiv_ctx* ctx);
 // The same keeping one more row of margin below the row.
 void kiv_kit_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view);
 // The centred, muted message of a list with no rows.
