@@ -105,8 +105,8 @@ bool moved_on(const Scene& s) { return s.slide == 1; }
 // ---- A document tab's close button ----
 
 void build_doc_tabs(kiv_ctx* ctx, Scene& s) {
-    const kiv_doc_tab tabs[3] = {{"Readme", nullptr, nullptr, 0}, {"Main", nullptr, nullptr, 0},
-                                 {"Notes", nullptr, nullptr, 0}};
+    const kiv_doc_tab tabs[3] = {{"Readme", nullptr, nullptr, 0, 0}, {"Main", nullptr, nullptr, 0, 0},
+                                 {"Notes", nullptr, nullptr, 0, 0}};
     const kiv_doc_tabs_result r = kiv_doc_tabs(ctx, "docs", tabs, 3, &s.active, nullptr);
     if (r.close >= 0) s.closed = r.close;
 }
