@@ -79,7 +79,11 @@ struct kiv_input_event {
 enum { KIV_HIT_WHEEL_UP = 0x100000, KIV_HIT_WHEEL_DOWN = 0x200000 };
 
 /* Event calls: each offers its event to the input-event hook first, and (unless said
- * otherwise) wakes the context for at least two frames. */
+ * otherwise) wakes the context for at least two frames. The events that reach the
+ * context between two frames act in the order they came; one that would change what an
+ * earlier one of the frame means (a release after its press, a move, key or text after
+ * a button edge, a modifier change around a click) waits for the next frame, so the
+ * outcome is the same at any frame rate. */
 KIV_API void kiv_input_mouse_move(kiv_ctx* ctx, float x, float y);
 KIV_API void kiv_input_mouse_leave(kiv_ctx* ctx);
 /* Buttons 0 left, 1 right, 2 middle; others are ignored. */
@@ -106,8 +110,9 @@ KIV_API void kiv_input_dispatch(kiv_ctx* ctx, const kiv_input_event* event, kiv_
                                 void* user);
 
 KIV_API kiv_vec2 kiv_input_pointer(const kiv_ctx* ctx);
-/* Down: held now. Pressed: pressed since the last frame (a tap whose press and release
- * came in one frame shows only here). Both false for buttons outside 0..2. */
+/* Down: held now. Pressed: pressed since the last frame (a release never shares its
+ * press's frame, so a quick tap is seen held for one frame). Both false for buttons
+ * outside 0..2. */
 KIV_API int kiv_input_button_down(const kiv_ctx* ctx, int32_t button);
 KIV_API int kiv_input_button_pressed(const kiv_ctx* ctx, int32_t button);
 /* Down: held now. Pressed: pressed at least once this frame. Both false outside 1..73. */

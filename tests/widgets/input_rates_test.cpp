@@ -13,6 +13,7 @@
 #include "widgets/salts.h"
 
 #include <math.h>
+#include <stdio.h>
 
 #include <functional>
 #include <string>
@@ -296,6 +297,49 @@ TEST(InputRates, ClicksCloseTogetherEachReachTheirButton) {
 
 uint32_t grid_row(kiv_ctx* ctx, int32_t r) { return kiv_id_hash_int(kiv_id_hash(ctx, "grid") ^ 0x20Bu, r); }
 
+// A 400 x 400 grid of ten rows: a name, and an owner edited in place.
+struct Grid {
+    kiv_grid_column columns[2] = {};
+    std::vector<uint8_t> selected = std::vector<uint8_t>(10, 0);
+    int32_t current = -1, anchor = -1;
+    kiv_grid_options o{};
+    char owners[10][16] = {};
+    std::vector<int32_t> clicked; // rows in the order their clicks were reported
+    Grid() {
+        columns[0].title = "Name";
+        columns[0].width = 200;
+        columns[1].title = "Owner";
+        columns[1].width = 120;
+        o.width = {KIV_SIZE_FIXED, 400};
+        o.height = {KIV_SIZE_FIXED, 400};
+        o.selected = selected.data();
+        o.current = &current;
+        o.anchor = &anchor;
+        for (auto& owner : owners) snprintf(owner, sizeof owner, "ana");
+    }
+    void body(kiv_ctx* ctx) {
+        int32_t first = 0, end = 0;
+        kiv_data_grid_begin_cols(ctx, "grid", columns, 2, 10, &first, &end, &o);
+        for (int32_t r = first; r < end; r++) {
+            if (kiv_data_grid_row(ctx, r)) clicked.push_back(r);
+            kiv_data_grid_cell_text(ctx, "cell");
+            kiv_data_grid_cell_edit(ctx, owners[r], (int32_t)sizeof owners[r]);
+        }
+        kiv_data_grid_end(ctx);
+    }
+    std::vector<int32_t> selection() const {
+        std::vector<int32_t> out;
+        for (int32_t r = 0; r < 10; r++)
+            if (selected[(size_t)r]) out.push_back(r);
+        return out;
+    }
+    // The middle of row r's owner cell.
+    static kiv_vec2 owner_cell(kiv_ctx* ctx, int32_t r) {
+        const int32_t keys[3] = {r, 1, (int32_t)kiv_salt_data_grid_cell_key};
+        return kivtest::centre_of(ctx, kiv_id_hash_ints(kiv_id_hash(ctx, "grid"), keys, 3));
+    }
+};
+
 struct GridCase {
     const char* name;
     // (row, modifiers held around its click)
@@ -313,32 +357,8 @@ TEST(InputRates, GridClicksKeepTheirRowsAndModifiers) {
         for (int rate : kivtest::kFeedRates) {
             SCOPED_TRACE(std::string(c.name) + ", " + kivtest::rate_name(rate));
             Ui ui;
-            kiv_grid_column columns[2] = {};
-            columns[0].title = "Name";
-            columns[0].width = 200;
-            columns[1].title = "Size";
-            columns[1].width = 120;
-            std::vector<uint8_t> selected(10, 0);
-            int32_t current = -1, anchor = -1;
-            kiv_grid_options o{};
-            o.width = {KIV_SIZE_FIXED, 400};
-            o.height = {KIV_SIZE_FIXED, 400};
-            o.selected = selected.data();
-            o.current = &current;
-            o.anchor = &anchor;
-            std::vector<int32_t> clicked;
-            const auto frame = [&] {
-                ui.frame([&] {
-                    int32_t first = 0, end = 0;
-                    kiv_data_grid_begin_cols(ui.ctx(), "grid", columns, 2, 10, &first, &end, &o);
-                    for (int32_t r = first; r < end; r++) {
-                        if (kiv_data_grid_row(ui.ctx(), r)) clicked.push_back(r);
-                        kiv_data_grid_cell_text(ui.ctx(), "cell");
-                        kiv_data_grid_cell_text(ui.ctx(), "1 KB");
-                    }
-                    kiv_data_grid_end(ui.ctx());
-                });
-            };
+            Grid grid;
+            const auto frame = [&] { ui.frame([&] { grid.body(ui.ctx()); }); };
             for (int i = 0; i < 3; i++) frame();
             std::vector<HostEvent> ev;
             std::vector<int32_t> want_clicked;
@@ -349,12 +369,29 @@ TEST(InputRates, GridClicksKeepTheirRowsAndModifiers) {
                 want_clicked.push_back(row);
             }
             kivtest::feed(ui.ctx(), ev, rate, frame);
-            std::vector<int32_t> selection;
-            for (int32_t r = 0; r < 10; r++)
-                if (selected[(size_t)r]) selection.push_back(r);
-            EXPECT_EQ(selection, c.selection);
-            EXPECT_EQ(clicked, want_clicked) << "every row clicked reports its click";
+            EXPECT_EQ(grid.selection(), c.selection);
+            EXPECT_EQ(grid.clicked, want_clicked) << "every row clicked reports its click";
         }
+    }
+}
+
+// A double click whose four events are spread over as many frames as they need is still
+// one double click: the cell opens for editing and takes what is typed next.
+TEST(InputRates, ADoubleClickOnACellEditsItAtEveryRate) {
+    for (int rate : kivtest::kFeedRates) {
+        SCOPED_TRACE(kivtest::rate_name(rate));
+        Ui ui;
+        Grid grid;
+        const auto frame = [&] { ui.frame([&] { grid.body(ui.ctx()); }); };
+        for (int i = 0; i < 3; i++) frame();
+        std::vector<HostEvent> ev;
+        kivtest::append_click_at(ev, Grid::owner_cell(ui.ctx(), 3));
+        kivtest::append_click(ev);
+        ev.push_back(kivtest::typed("Zed"));
+        kivtest::append_key(ev, KIV_KEY_ENTER);
+        kivtest::feed(ui.ctx(), ev, rate, frame);
+        EXPECT_STREQ(grid.owners[3], "Zed");
+        EXPECT_STREQ(grid.owners[2], "ana");
     }
 }
 
