@@ -237,20 +237,23 @@ void build_selection_bar(kiv_ctx* ctx, int32_t tone) {
 
 // ---- Canvases ----
 
-void build_board(kiv_ctx* ctx, int32_t tone) {
+// Two items and a link between them; the tone goes to the first item or to the link.
+void build_board_with(kiv_ctx* ctx, int32_t item_tone, int32_t link_tone) {
     static kiv_canvas_view view;
     view = kiv_canvas_view{0.0f, 0.0f, 1.0f};
     if (!kiv_board_begin(ctx, "board", &view, nullptr)) return;
     kiv_board_rect a = {40, 40, 160, 0}, b = {320, 40, 160, 0};
     kiv_board_item_options item{};
-    item.tone = tone;
+    item.tone = item_tone;
     if (kiv_board_item_begin(ctx, 1, &a, &item)) kiv_board_item_end(ctx);
     if (kiv_board_item_begin(ctx, 2, &b, nullptr)) kiv_board_item_end(ctx);
     kiv_board_link_options link{};
-    link.tone = tone;
+    link.tone = link_tone;
     kiv_board_link(ctx, 10, 1, 2, &link);
     kiv_board_end(ctx);
 }
+void build_board_item(kiv_ctx* ctx, int32_t tone) { build_board_with(ctx, tone, 0); }
+void build_board_link(kiv_ctx* ctx, int32_t tone) { build_board_with(ctx, 0, tone); }
 // A toned board item's border mixes the border role toward the tone.
 kiv_color expect_board_border(kiv_ctx* ctx, int32_t tone) {
     return kiv_color_mix(slot_of(ctx, KIV_PAL_BORDER), tone_of(ctx, tone), dark(ctx) ? 0.55f : 0.45f);
@@ -270,11 +273,12 @@ void build_graph_view(kiv_ctx* ctx, int32_t tone) {
     o.height = 240.0f;
     kiv_graph_view(ctx, "deps", nodes, 2, edges, 1, &o);
 }
-void build_trace_view(kiv_ctx* ctx, int32_t tone) {
+// A trace with a marker and a link; the tone goes to one of them, so each is seen alone.
+void build_trace_view_with(kiv_ctx* ctx, int32_t marker_tone, int32_t link_tone) {
     static kiv_trace_track_info tracks[1] = {{"api", 0}};
     const kiv_trace_span spans[2] = {{"request", 0.0, 0.08, 0, 0, 0}, {"query", 0.02, 0.05, 0, 1, 0}};
-    const kiv_trace_marker markers[1] = {{"first byte", 0.03, tone}};
-    const kiv_trace_link links[1] = {{0, 1, tone, 0.0f, 0}};
+    const kiv_trace_marker markers[1] = {{"first byte", 0.03, marker_tone}};
+    const kiv_trace_link links[1] = {{0, 1, link_tone, 0.0f, 0}};
     static kiv_trace_viewport view;
     view = kiv_trace_viewport{0, 0.1, 0, 0, 0};
     int32_t selected = -1;
@@ -286,6 +290,8 @@ void build_trace_view(kiv_ctx* ctx, int32_t tone) {
     o.link_count = 1;
     kiv_trace_view(ctx, "trace", tracks, 1, spans, 2, &view, &selected, &o);
 }
+void build_trace_marker(kiv_ctx* ctx, int32_t tone) { build_trace_view_with(ctx, tone, 0); }
+void build_trace_link(kiv_ctx* ctx, int32_t tone) { build_trace_view_with(ctx, 0, tone); }
 void build_hex_view(kiv_ctx* ctx, int32_t tone) {
     static const uint8_t bytes[48] = {0x7f, 'E', 'L', 'F', 2, 1, 1};
     const kiv_hex_range ranges[1] = {{0, 4, tone, "magic"}};
@@ -335,10 +341,12 @@ const ToneCase kToneCases[] = {
     {"result card badge", kAllTones, build_result_card, expect_result_badge},
     {"status tag", kAllTones, build_status_tag, nullptr},
     {"selection bar action", kAllTones, build_selection_bar, nullptr},
-    {"board item", kAllTones, build_board, expect_board_border},
+    {"board item", kAllTones, build_board_item, expect_board_border},
+    {"board link", kAllTones, build_board_link, nullptr},
     {"format bar colour", kAllTones, build_format_bar, nullptr},
     {"graph view node", kAllTones, build_graph_view, nullptr},
-    {"trace view marker and link", kAllTones, build_trace_view, nullptr},
+    {"trace view marker", kAllTones, build_trace_marker, nullptr},
+    {"trace view link", kAllTones, build_trace_link, nullptr},
     {"hex view range", kAllTones, build_hex_view, nullptr},
     {"blame age bars", {KIV_TONE_INFO}, build_blame, nullptr},
     {"property vector letters", {KIV_PAL_TONE_RED, KIV_PAL_TONE_GREEN, KIV_PAL_TONE_INFO, KIV_PAL_TONE_VIOLET},
