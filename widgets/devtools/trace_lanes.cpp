@@ -146,10 +146,14 @@ void kiv_trace_layout_lanes(kiv_ctx* ctx, kiv_trace_layout* layout, const kiv_tr
         if (lane.first < lane.end) {
             lane.max_depth = kiv_clampi(spans[lane.end - 1].depth, 0, kTraceMaxDepth);
             if (!layout->tracks || !layout->tracks[t].collapsed) lane.row_count = lane.max_depth + 1;
-            for (int32_t d = 0; d <= lane.max_depth; d++) {
+            // The depths that hold spans, one after another: a single span 4,000 levels
+            // deep would otherwise cost a search for every empty depth above it, every
+            // frame. Each step moves on by a span at least, in any order of spans.
+            for (int32_t i = lane.first; i < lane.end && spans[i].depth <= lane.max_depth;) {
                 int32_t first = 0, end = 0;
-                kiv_trace_span_range(spans, lanes, t, d, &first, &end);
+                kiv_trace_span_range(spans, lanes, t, spans[i].depth, &first, &end);
                 if (first < end) extent.take(spans[first].start, spans[end - 1].end);
+                i = end > i ? end : i + 1;
             }
         }
         row += lane.row_count;
