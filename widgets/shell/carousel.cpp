@@ -91,6 +91,25 @@ int64_t carousel_auto_step(kiv_ctx* ctx, const kiv_carousel_frame* f, int64_t ca
     return candidate;
 }
 
+const char* carousel_arrow_glyph(int32_t step) { return step > 0 ? kCarouselGlyphNext : kCarouselGlyphPrevious; }
+const char* carousel_arrow_tooltip(int32_t step) { return step > 0 ? "Next" : "Previous"; }
+
+// The id an arrow's icon button takes: its own scope under the carousel's id.
+uint32_t carousel_arrow_id(kiv_ctx* ctx, uint32_t carousel_id, int32_t step) {
+    kiv_id_push_int(ctx, (int32_t)(carousel_id + (step > 0 ? 1u : 0u)));
+    const uint32_t id = kiv_id_hash_str(carousel_arrow_glyph(step), kiv_id_hash(ctx, carousel_arrow_tooltip(step)));
+    kiv_id_pop(ctx);
+    return id;
+}
+
+// Whether the pointer is over the track: the arrows lie on it, so resting on one still
+// counts (they stay shown and the automatic step waits instead of moving under a click).
+bool carousel_pointer_over(kiv_ctx* ctx, const kiv_carousel_frame* f, const kiv_interaction& track) {
+    if (track.hovered) return true;
+    const uint32_t hot = kiv_kit_hot(ctx);
+    return hot != 0 && (hot == carousel_arrow_id(ctx, f->id, -1) || hot == carousel_arrow_id(ctx, f->id, 1));
+}
+
 // One arrow over the track: its click moves the index one slide back (step -1) or on.
 void carousel_arrow(kiv_ctx* ctx, kiv_carousel_frame* f, float x, int32_t step) {
     const int32_t count = f->count;
@@ -98,13 +117,13 @@ void carousel_arrow(kiv_ctx* ctx, kiv_carousel_frame* f, float x, int32_t step) 
     const bool loop = f->options.loop != 0;
     kiv_item_parent_push(ctx, kiv_item_push_overlay_anon(ctx, x, f->height * 0.5f - kCarouselArrowSize * 0.5f, kCarouselArrowSize,
                                                          kCarouselArrowSize));
-    kiv_id_push_int(ctx, (int32_t)(f->id + (step > 0 ? 1u : 0u)));
     kiv_button_options b;
     memset(&b, 0, sizeof b);
     b.variant = KIV_BUTTON_SECONDARY;
-    b.tooltip = step > 0 ? "Next" : "Previous";
+    b.tooltip = carousel_arrow_tooltip(step);
     b.disabled = !(loop || (step > 0 ? index < count - 1 : index > 0));
-    if (kiv_icon_button(ctx, step > 0 ? kCarouselGlyphNext : kCarouselGlyphPrevious, &b) && !b.disabled) {
+    if (kiv_icon_button_with_id(ctx, carousel_arrow_id(ctx, f->id, step), carousel_arrow_glyph(step), &b) &&
+        !b.disabled) {
         const int64_t next = loop ? ((int64_t)index + count + step) % count : (int64_t)index + step;
         *f->index = (int32_t)(next < 0 ? 0 : (next > count - 1 ? count - 1 : next));
         f->state->last_change = kiv_ctx_time(ctx);
@@ -119,7 +138,6 @@ void carousel_arrow(kiv_ctx* ctx, kiv_carousel_frame* f, float x, int32_t step) 
         it->elevation_strength = 1.0f;
         it->opacity = fmaxf(kCarouselArrowHidden, f->state->hover) * (b.disabled ? kCarouselArrowDisabled : 1.0f);
     }
-    kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx);
 }
 
@@ -180,7 +198,8 @@ int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* 
 
     kiv_interaction in;
     kiv_kit_interact(&in, ctx, f->track_id, false, KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY);
-    kiv_kit_fade(ctx, &s->hover, in.hovered);
+    const bool over = carousel_pointer_over(ctx, f, in);
+    kiv_kit_fade(ctx, &s->hover, over);
     int64_t candidate = *f->index;
     if (in.hovered && kiv_input_button_pressed(ctx, 0)) {
         s->dragging = 1;
@@ -206,7 +225,7 @@ int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* 
     }
     if (kiv_kit_has_focus(ctx, f->track_id))
         candidate += (kiv_input_key_pressed(ctx, KIV_KEY_RIGHT) ? 1 : 0) - (kiv_input_key_pressed(ctx, KIV_KEY_LEFT) ? 1 : 0);
-    if (f->options.auto_advance > 0.0f && f->count >= 2 && !in.hovered && !s->dragging)
+    if (f->options.auto_advance > 0.0f && f->count >= 2 && !over && !s->dragging)
         candidate = carousel_auto_step(ctx, f, candidate);
     carousel_store(ctx, f, candidate);
     if (!s->dragging) kiv_anim_spring(ctx, &s->position, (float)*f->index, kCarouselPeriod, kCarouselBounce);
