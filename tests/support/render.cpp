@@ -3,6 +3,7 @@
 #include "stb_image_write.h"
 
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,6 +31,14 @@ kiv_ctx_options picture_options(int dark) {
     o.dark = dark;
     o.accent = 2;
     return o;
+}
+
+double contrast_ratio(kiv_color a, kiv_color b) {
+    const auto lum = [](kiv_color c) {
+        return (double)kiv_color_luminance((uint8_t)c, (uint8_t)(c >> 8), (uint8_t)(c >> 16));
+    };
+    const double x = lum(a), y = lum(b);
+    return (fmax(x, y) + 0.05) / (fmin(x, y) + 0.05);
 }
 
 kiv_box_options page_box(float pad, float gap) {

@@ -52,6 +52,8 @@ kiv_ctx_options picture_options(int dark);
 kiv_box_options page_box(float pad, float gap = 0);
 // fg over an opaque bg in straight alpha, per sRGB channel as the rasteriser blends.
 kiv_color over(kiv_color bg, kiv_color fg);
+// The contrast ratio of two opaque colours, 1 to 21.
+double contrast_ratio(kiv_color a, kiv_color b);
 // Writes the picture as a PNG in the test output folder; false when it cannot.
 bool write_png(const Image& image, const std::string& name);
 // Writes the picture, named after the running test, when that test has failed.

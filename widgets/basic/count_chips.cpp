@@ -38,8 +38,10 @@ chip_colors chip_colors_of(const kiv_ctx* ctx, float on_fade, bool hovered) {
     chip_colors c;
     c.background = kiv_color_mix(base, kiv_color_mix(surface, accent, tint), on_fade);
     c.border = kiv_color_mix(slot(KIV_PAL_BORDER), kiv_color_scale_alpha(accent, kOnBorderAlpha), on_fade);
-    c.icon = kiv_color_mix(slot(KIV_PAL_TEXT_SECONDARY), accent, on_fade);
-    c.count = kiv_color_mix(slot(KIV_PAL_TEXT_SECONDARY), fg, on_fade);
+    // The on tint is faint; the content tells on from off: muted when off, at least 3:1
+    // from the foreground an on chip's count takes (secondary text was under 2:1 dark).
+    c.icon = kiv_color_mix(slot(KIV_PAL_TEXT_MUTED), accent, on_fade);
+    c.count = kiv_color_mix(slot(KIV_PAL_TEXT_MUTED), fg, on_fade);
     return c;
 }
 

@@ -83,9 +83,12 @@ void group_push_segment(kiv_ctx* ctx, kiv_toggle_group_state* st, int32_t j, uin
                      .flags = KIV_ITEM_HIT | kiv_item_clickable});
     kiv_kit_cursor(ctx, sid, kiv_is_disabled(ctx) != 0, in.hovered, KIV_CURSOR_HAND);
 
+    // The on fill is a faint tint, far too close to the bar to tell the states apart on
+    // its own; the content does it: an off segment's is muted, at least 3:1 from the
+    // foreground of an on one in either theme (secondary text was under 2:1 in the dark).
     const kiv_color fg = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     const kiv_color content =
-        kiv_color_mix(kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY), fg, kHoverContent * hover), fg,
+        kiv_color_mix(kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), fg, kHoverContent * hover), fg,
                       highlight);
     kiv_item_parent_push(ctx, index);
     kiv_icon_glyph(ctx, icon, g.icon, content);

@@ -365,6 +365,7 @@ struct kiv_log_view_frame {
     bool copy_requested;
     bool key_left_last_row; // a key moved the cursor above the last row
     bool follow_requested;  // End
+    bool shown_bottom;      // last frame showed the last row (before this frame's evictions)
     int32_t hovered_row;    // -1 none
     bool list_active;
     bool focus_visible;

@@ -147,7 +147,9 @@ kiv_log_row_style* kiv_log_style(kiv_ctx* ctx, const kiv_log_view_frame& f, floa
 }
 
 // Follow mode: the wheel, a key or the thumb leave it; the wheel, the thumb or End at
-// the bottom take it up again; while it holds, the view stays at the bottom.
+// the bottom take it up again; while it holds, the view stays at the bottom. The bottom
+// the wheel is turned past is the one the user saw: a flood that evicts lines every
+// frame moves the view up before the wheel applies, and would never let it catch up.
 void kiv_log_follow(kiv_ctx* ctx, const kiv_log_view_frame& f, kiv_scroll_state* s, float wheel_y) {
     kiv_log_view_state* st = f.state;
     const float content = (float)st->match_count * f.row_height + 12.0f;
@@ -160,7 +162,8 @@ void kiv_log_follow(kiv_ctx* ctx, const kiv_log_view_frame& f, kiv_scroll_state*
             s->target_y = bottom;
             kiv_ctx_request_frame(ctx);
         }
-    } else if ((wheel_y < 0.0f || s->dragging || f.follow_requested) && at_bottom) {
+    } else if (((wheel_y < 0.0f || s->dragging || f.follow_requested) && at_bottom) ||
+               (wheel_y < 0.0f && f.shown_bottom)) {
         st->follow = 1;
         s->target_y = bottom;
     }

@@ -102,8 +102,9 @@ void kiv_log_view_update_matches(kiv_ctx* ctx, kiv_log_view_frame& f) {
         const uint64_t high = st->anchor > st->cursor ? st->anchor : st->cursor;
         if (st->match_count == 0 || high < st->matches[0]) st->selection_active = 0;
     }
+    kiv_scroll_state* s = kiv_log_scroll(ctx, f);
+    f.shown_bottom = s->target_y >= fmaxf(s->content_h - s->view_h, 0.0f) - 1.0f;
     if (dropped > 0 && !st->follow) {
-        kiv_scroll_state* s = kiv_log_scroll(ctx, f);
         const float by = (float)dropped * f.row_height;
         s->offset_y = fmaxf(s->offset_y - by, 0.0f);
         s->target_y = fmaxf(s->target_y - by, 0.0f);

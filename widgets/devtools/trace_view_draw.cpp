@@ -16,7 +16,7 @@ constexpr float kTraceDrawGridTop = 26.0f;   // grid lines start below the band 
 constexpr float kTraceBandMix = 0.04f;       // odd tracks' band toward text_muted
 constexpr float kTraceChevronAlpha = 0.8f;
 constexpr float kTraceLabelX = 20.0f, kTraceLabelRoom = 27.0f;
-constexpr float kTraceBarSlack = 4.0f, kTraceBarMaxRadius = 3.0f;
+constexpr float kTraceBarMaxRadius = 3.0f;
 constexpr float kTraceBarLabelPad = 6.0f, kTraceBarLabelMinRoom = 28.0f;
 constexpr float kTraceLinkAlpha = 0.42f, kTraceLinkHighlightAlpha = 0.95f;
 constexpr float kTraceLinkMinWidth = 1.25f, kTraceLinkHighlightExtra = 0.75f;
@@ -89,7 +89,9 @@ void trace_draw_tracks(kiv_ctx* ctx, const trace_frame& f, const kiv_trace_draw&
 }
 
 void trace_draw_bars(kiv_ctx* ctx, const trace_frame& f, const kiv_trace_draw& d) {
-    const float lo = f.x + f.L - kTraceBarSlack, hi = f.x + f.L + f.tw + kTraceBarSlack;
+    // A bar cut by the window ends where the time area ends, as one ending with the trace
+    // does; past it lie the inset and the frame's rounded corner.
+    const float lo = f.time_left, hi = f.time_left + f.time_width;
     const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
     const float height = d.row_height - 1.0f;
     const float line = kiv_text_block_height(ctx, KIV_FONT_REGULAR, size);
@@ -286,9 +288,12 @@ void kiv_trace_view_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     kiv_draw_push_clip(ctx, kiv_rect{f.x + f.L, f.top, f.tw, f.rows_h});
     if (f.ppt > 0.0) {
         trace_draw_bars(ctx, f, *d);
-        if (d->has_selected)
+        if (d->has_selected) {
+            kiv_draw_push_clip(ctx, kiv_rect{f.time_left, f.top, f.time_width, f.rows_h});
             kiv_span_bar_draw(ctx, d->start, d->row_height, d->scroll, &d->selected_bar, f.time_left, (float)f.ppt,
-                              f.rows_top, f.x + f.L, f.tw, 1);
+                              f.rows_top, f.time_left, f.time_width, 1);
+            kiv_draw_pop_clip(ctx);
+        }
         trace_draw_links(ctx, f, *d);
     }
     kiv_draw_pop_clip(ctx);

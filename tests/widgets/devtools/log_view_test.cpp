@@ -371,6 +371,29 @@ TEST(LogView, EvictionKeepsTheRowsInPlace) {
     EXPECT_EQ(std::string(f.rows()[2]->text), first);
 }
 
+// A host that floods its log: every frame evicts as many lines as it adds. With follow
+// off at the last row, the wheel turned down takes following up again, although the
+// evictions moved the view up before the wheel could reach the bottom.
+TEST(LogView, WheelPastTheBottomFollowsAFlood) {
+    LogFixture f(6000, 1u << 22);
+    f.opts.no_toolbar = 1;
+    f.add_many(6000);
+    f.frames(30);
+    f.click_row(5999);
+    f.key(KIV_KEY_UP); // the cursor leaves the last row: follow stops, the view stays
+    f.frames(30);
+    ASSERT_EQ(f.st()->follow, 0);
+    for (int i = 0; i < 3; i++) {
+        f.add_many(2000);
+        kiv_input_wheel(f.ctx(), 0.0f, -1.0f);
+        f.frame();
+    }
+    EXPECT_EQ(f.st()->follow, 1);
+    f.add_many(2000);
+    f.frames(30);
+    EXPECT_EQ(std::string(f.rows().back()->text), "line 13999");
+}
+
 TEST(LogView, MatchCacheRebuildsAndExtends) {
     LogFixture f;
     f.add(KIV_LOG_INFO, "Disk READY");

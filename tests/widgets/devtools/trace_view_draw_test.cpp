@@ -61,7 +61,8 @@ TEST(TraceViewDraw, BarsLoseTheirGapAndStopPastTheTimeArea) {
     const Case cases[] = {
         {"a bar 1.5 px wide keeps its width", 100, 101.5f, kTraceDrawLeft + 100, 1.5f},
         {"a 2 px bar is drawn 1 px wide", 200, 202, kTraceDrawLeft + 200, 1},
-        {"a bar past both sides stops 4 px beyond the time column", -400, 900, 146, 803 - 146 - 1},
+        {"a bar past both sides ends where the time area ends", -400, 900, kTraceDrawLeft, kTraceDrawWidth - 1},
+        {"a bar past the end ends there", 600, 700, kTraceDrawLeft + 600, kTraceDrawWidth - 600 - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -236,6 +236,28 @@ TEST(Carousel, TheAutomaticStepWrapsAndPausesWhileHovered) {
     EXPECT_EQ(s.index, 1);
 }
 
+// The arrows lie on the track: a pointer resting on one is over the track. The arrows
+// stay shown, the automatic step waits, and a click then moves exactly one slide.
+TEST(Carousel, RestingOnAnArrowCountsAsOverTheTrack) {
+    Show s;
+    s.options.auto_advance = 2.0f;
+    s.frames(3);
+    const kiv_rect r = s.track();
+    s.ui.move(r.x + r.w - 30.0f, r.y + r.h * 0.5f); // on Next
+    s.frames(12, 0.5f);
+    EXPECT_EQ(s.index, 0) << "the automatic step ran under the pointer";
+    const kiv_item* t = kivtest::item_with_id(s.ctx, s.track_id());
+    float next_opacity = 0.0f;
+    for (int32_t o = t->first_overlay; o >= 0; o = kiv_item_at(s.ctx, o)->next_sibling) {
+        const kiv_item* box = kiv_item_at(s.ctx, o);
+        if (box->first_child >= 0 && box->w == 36.0f) next_opacity = kiv_item_at(s.ctx, box->first_child)->opacity;
+    }
+    EXPECT_FLOAT_EQ(next_opacity, 1.0f) << "the arrow under the pointer faded out";
+    s.arrow(1);
+    s.frames(3);
+    EXPECT_EQ(s.index, 1);
+}
+
 TEST(Carousel, AtMost64DotsAndAClickedDotIsTheIndex) {
     Show s;
     s.count = 70;
