@@ -210,8 +210,10 @@
     X(json_view, path, 0x005e1a7bu) \
     X(json_view, value, 0x005e1fa1u) \
     X(json_view, scroll, 0x00015011u) \
+    X(json_view, outline, 0x005e0a71u)   /* the kept parse, its text copy and rows */ \
     X(terminal, scrollback, 0x00007e2du) \
     X(terminal, wheel, 0x00007e2eu) \
+    X(terminal, rows, 0x00007e2fu)       /* the kept row sums of the buffer's lines */ \
     X(format_bar, chevron, 0x0000f0f0u) \
     X(format_bar, delete_confirm, 0x00000a04u) \
     X(format_bar, color_popup, 0x000c0105u) \
