@@ -4,7 +4,11 @@
 // placement, drag and draw records). per_item is the frame's cost per event or task;
 // the ratio of a widget's per_item to its peer's is the figure to watch, and it should
 // hold between the small and the large size.
+// And ratios of two frames timed in the same iteration (`x_small`, its target beside it):
+// a gantt chart of 10,000 tasks against one of 20 in a 600-px view.
 #include "widgets/pickers/kiv_pickers.h"
+
+#include "thread_clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -120,5 +124,50 @@ void BM_GanttPeerRows(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_GanttPeerRows)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Frames of `large` and `small`, each in its own context, timed in the same iteration;
+// x_small is the large frame's time over the small one's.
+template <typename Large, typename Small>
+void paired_frames(benchmark::State& state, Large large, Small small, double target) {
+    BenchContext a, b;
+    auto frame = [](kiv_ctx* ctx, auto& build) {
+        kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
+        build(ctx);
+        kiv_ctx_end_frame(ctx);
+    };
+    for (int i = 0; i < 3; i++) {
+        frame(a.ctx, large);
+        frame(b.ctx, small);
+    }
+    double large_ns = 0, small_ns = 0;
+    for (auto _ : state) {
+        const double t0 = bench_thread_ns();
+        frame(a.ctx, large);
+        const double t1 = bench_thread_ns();
+        frame(b.ctx, small);
+        large_ns += t1 - t0;
+        small_ns += bench_thread_ns() - t1;
+    }
+    const double n = (double)state.iterations();
+    state.counters["large_us"] = large_ns / n / 1000.0;
+    state.counters["small_us"] = small_ns / n / 1000.0;
+    if (small_ns > 0) state.counters["x_small"] = large_ns / small_ns;
+    state.counters["x_target"] = target;
+}
+
+void BM_GanttTenThousandInView(benchmark::State& state) {
+    constexpr int32_t kDays = 60;
+    std::vector<kiv_gantt_task> many = gantt_tasks(10000, kDays), few = gantt_tasks(20, kDays);
+    kiv_gantt_options o{};
+    o.today = 12;
+    o.height = {KIV_SIZE_FIXED, 600.0f};
+    auto chart = [&](std::vector<kiv_gantt_task>& tasks) {
+        return [&](kiv_ctx* ctx) {
+            benchmark::DoNotOptimize(kiv_gantt(ctx, "plan", tasks.data(), (int32_t)tasks.size(), &kBenchMonday, kDays, &o));
+        };
+    };
+    paired_frames(state, chart(many), chart(few), 1.5);
+}
+BENCHMARK(BM_GanttTenThousandInView)->Unit(benchmark::kMicrosecond);
 
 } // namespace

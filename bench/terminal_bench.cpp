@@ -1,10 +1,10 @@
 // The terminal's costs: 10 MB of coloured program output appended to a line buffer,
 // against copying the same bytes once (the floor: the buffer copies every text byte
-// once); and a frame of a terminal holding 100,000 lines of that output, against a
-// frame of one holding 100 of them, each timed in the same iteration. Both show the
-// same rows, so the `x_small` counter (large / small) says what holding more costs:
-// the rows are summed from the line records every frame, the text of hidden lines is
-// never read.
+// once); and a frame of a terminal holding 1,000,000 lines of that output, against a
+// frame of one holding 1,000 of them, each timed in the same iteration. Both show the
+// same rows, so the `x_small` counter (large / small, target 1.5 beside it) says what
+// holding more costs: the rows are kept from frame to frame, and a frame reads only the
+// lines completed since the last one and the current line.
 #include "kiv.h"
 #include "widgets/textviews/kiv_textviews.h"
 
@@ -84,13 +84,14 @@ struct terminal_window {
     std::vector<kiv_line_buffer_line> lines;
     kiv_line_buffer buffer;
 
-    explicit terminal_window(int32_t count) : bytes(16u << 20), lines((size_t)count + 1) {
+    explicit terminal_window(int32_t count) : bytes(((size_t)count + 64) * 128), lines((size_t)count + 1) {
         ctx = kiv_ctx_create(nullptr);
         kiv_ctx_set_display(ctx, 1000, 800, 1.0f);
         kiv_line_buffer_init(&buffer, bytes.data(), (uint32_t)bytes.size(), lines.data(), count + 1);
         const std::string& text = coloured_output();
         size_t at = 0;
         for (int32_t i = 0; i < count; i++) {
+            if (at >= text.size()) at = 0;
             const size_t end = text.find('\n', at) + 1;
             kiv_line_buffer_append(&buffer, text.data() + at, (int32_t)(end - at));
             at = end;
@@ -108,7 +109,7 @@ struct terminal_window {
 };
 
 void BM_TerminalFrame(benchmark::State& state) {
-    terminal_window large(100000), small(100);
+    terminal_window large(1000000), small(1000);
     double large_ns = 0, small_ns = 0;
     for (auto _ : state) {
         const double a = terminal_thread_ns();
@@ -123,6 +124,7 @@ void BM_TerminalFrame(benchmark::State& state) {
     state.counters["large_us"] = large_ns / n / 1000.0;
     state.counters["small_us"] = small_ns / n / 1000.0;
     if (small_ns > 0) state.counters["x_small"] = large_ns / small_ns;
+    state.counters["x_target"] = 1.5;
 }
 BENCHMARK(BM_TerminalFrame)->Unit(benchmark::kMicrosecond);
 

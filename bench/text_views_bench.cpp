@@ -1,15 +1,21 @@
 // A frame of the diff view over two C files of 100 and 10,000 lines (one line in
 // fifty edited) scrolled to the middle hunk, against the comparison the view caches;
-// and a frame of the JSON view over a 1 MB text against the bare parse of the same
-// text, its floor: the view parses anew every frame.
+// and a frame of the JSON view over a 2 MB text, all open, against a frame over a
+// 10 KB one showing the same rows, each timed in the same iteration: the caller may
+// change the text in place, so a frame reads it (its length and a compare against the
+// kept copy) and `x_pass` is the large frame's extra time over one plain pass over the
+// text (strlen), target 2 beside it; the parse, now paid only when the text changes,
+// against the bare parse of 1 MB.
 #include "kiv.h"
 #include "widgets/textviews/kiv_textviews.h"
 
 #include "c_source.h"
+#include "thread_clock.h"
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -78,34 +84,74 @@ void BM_DiffCompare(benchmark::State& state) {
 }
 BENCHMARK(BM_DiffCompare)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-std::string json_megabyte() {
+// `bytes` of records in one array, every container open.
+std::string json_of(size_t bytes) {
     std::string text = "{\"items\": [\n";
-    for (int i = 0; text.size() < 1000000; i++) {
+    for (int i = 0; text.size() < bytes; i++) {
         if (i) text += ",\n";
         text += "  {\"id\": " + std::to_string(i) + ", \"name\": \"item " + std::to_string(i) +
                 " caf\\u00e9\", \"tags\": [\"a\", \"b\"], \"active\": " + (i % 2 ? "true" : "false") + "}";
     }
     return text + "\n]}\n";
 }
+std::string json_megabyte() { return json_of(1000000); }
 
-void BM_JsonViewFrameMegabyte(benchmark::State& state) {
-    const std::string text = json_megabyte();
-    kiv_ctx* ctx = kiv_ctx_create(nullptr);
-    kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+struct JsonScene {
+    kiv_ctx* ctx;
+    std::string text;
     kiv_json_view_options o{};
-    o.max_nodes = 2000000000;
-    o.max_height = 700.0f;
     int valid = 0;
-    for (auto _ : state) {
+    explicit JsonScene(size_t bytes) : ctx(kiv_ctx_create(nullptr)), text(json_of(bytes)) {
+        kiv_ctx_set_display(ctx, kWidth, kHeight, 1.0f);
+        o.max_nodes = 2000000000;
+        o.max_height = 700.0f;
+        o.expand_depth = 64;
+        for (int i = 0; i < 3; i++) frame();
+    }
+    ~JsonScene() { kiv_ctx_destroy(ctx); }
+    void frame() {
         kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
         valid = kiv_json_view(ctx, "bench", text.c_str(), &o);
         kiv_ctx_end_frame(ctx);
     }
-    if (!valid) state.SkipWithError("invalid");
-    state.SetBytesProcessed(state.iterations() * (int64_t)text.size());
-    kiv_ctx_destroy(ctx);
+};
+
+void BM_JsonViewFrame(benchmark::State& state) {
+    JsonScene large(2000000), small(10000);
+    double large_ns = 0, small_ns = 0, pass_ns = 0;
+    for (auto _ : state) {
+        const double a = bench_thread_ns();
+        large.frame();
+        const double b = bench_thread_ns();
+        small.frame();
+        const double c = bench_thread_ns();
+        benchmark::DoNotOptimize(strlen(large.text.c_str()));
+        large_ns += b - a;
+        small_ns += c - b;
+        pass_ns += bench_thread_ns() - c;
+    }
+    if (!large.valid || !small.valid) state.SkipWithError("invalid");
+    const double n = (double)state.iterations();
+    state.counters["large_us"] = large_ns / n / 1000.0;
+    state.counters["small_us"] = small_ns / n / 1000.0;
+    state.counters["pass_us"] = pass_ns / n / 1000.0;
+    if (pass_ns > 0) state.counters["x_pass"] = (large_ns - small_ns) / pass_ns;
+    state.counters["x_pass_target"] = 2.0;
 }
-BENCHMARK(BM_JsonViewFrameMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonViewFrame)->Unit(benchmark::kMicrosecond);
+
+// What a change of the text costs: a frame that parses it again.
+void BM_JsonViewChangedMegabyte(benchmark::State& state) {
+    JsonScene scene(1000000);
+    const size_t digit = scene.text.find("item ", scene.text.size() / 2) + 5; // inside a string: any digit will do
+    for (auto _ : state) {
+        scene.text[digit] = (char)('0' + (scene.text[digit] - '0' + 1) % 10);
+        scene.frame();
+    }
+    if (!scene.valid) state.SkipWithError("invalid");
+    state.SetBytesProcessed(state.iterations() * (int64_t)scene.text.size());
+}
+BENCHMARK(BM_JsonViewChangedMegabyte)->Unit(benchmark::kMillisecond);
 
 void BM_JsonParseFloorMegabyte(benchmark::State& state) {
     const std::string text = json_megabyte();

@@ -2,8 +2,14 @@
 // of 100,000 expanded nodes (a tree ten wide at each level, so the walk both descends
 // and climbs), against a floor that reads the same nodes in array order and writes one
 // row each. The flatten ratio is the cost of following the links over the plain pass.
+// And a frame of a tree table of 1,000,000 expanded nodes against one of 1,000, each
+// timed in the same iteration in a 600-px grid: the caller may change its nodes in
+// place, so a frame reads them all; `x_pass` is the large frame's extra time over one
+// plain pass over the nodes (each node's flags summed), target 2 beside it.
 #include "kiv.h"
 #include "widgets/data/internal.h"
+
+#include "thread_clock.h"
 
 #include <vector>
 
@@ -62,5 +68,53 @@ void BM_TreeFlattenFloor(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TreeFlattenFloor)->ArgName("nodes")->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+struct TreeTableScene {
+    kiv_ctx* ctx;
+    std::vector<kiv_tree_node> nodes;
+    kiv_grid_column columns[2] = {{"Name", 300, 0, 0, 0, 0, 0}, {"Size", 120, 0, 0, 0, 0, 0}};
+    kiv_tree_table_options o{};
+    explicit TreeTableScene(int32_t count) : ctx(kiv_ctx_create(nullptr)), nodes(tree_bench_nodes(count)) {
+        kiv_ctx_set_display(ctx, 1000, 800, 1.0f);
+        o.height = {KIV_SIZE_FIXED, 600};
+        for (int i = 0; i < 3; i++) frame();
+    }
+    ~TreeTableScene() { kiv_ctx_destroy(ctx); }
+    void frame() {
+        kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
+        kiv_tree_table_begin(ctx, "tree", columns, 2, nodes.data(), (int32_t)nodes.size(), &o);
+        for (int32_t n; (n = kiv_tree_table_row(ctx)) >= 0;) {
+            kiv_tree_table_name(ctx, "node", nullptr);
+            kiv_data_grid_cell_text(ctx, "1 kB");
+        }
+        kiv_tree_table_end(ctx);
+        kiv_ctx_end_frame(ctx);
+    }
+};
+
+void BM_TreeTableFrame(benchmark::State& state) {
+    TreeTableScene large(1000000), small(1000);
+    double large_ns = 0, small_ns = 0, pass_ns = 0;
+    for (auto _ : state) {
+        const double a = bench_thread_ns();
+        large.frame();
+        const double b = bench_thread_ns();
+        small.frame();
+        const double c = bench_thread_ns();
+        uint32_t flags = 0;
+        for (const kiv_tree_node& n : large.nodes) flags += n.flags;
+        benchmark::DoNotOptimize(flags);
+        large_ns += b - a;
+        small_ns += c - b;
+        pass_ns += bench_thread_ns() - c;
+    }
+    const double n = (double)state.iterations();
+    state.counters["large_us"] = large_ns / n / 1000.0;
+    state.counters["small_us"] = small_ns / n / 1000.0;
+    state.counters["pass_us"] = pass_ns / n / 1000.0;
+    if (pass_ns > 0) state.counters["x_pass"] = (large_ns - small_ns) / pass_ns;
+    state.counters["x_pass_target"] = 2.0;
+}
+BENCHMARK(BM_TreeTableFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "kit.h"
 
 #include "core/input_internal.h"
+#include "core/upcalls_internal.h" // kiv_scroll_state
 
 #include <math.h>
 #include <string.h>
@@ -624,4 +625,22 @@ void kiv_copy_whole_chars(char* out, size_t capacity, const char* text) {
 // Public in kiv_controls.h; here because the kit's own popup anchor asks it too.
 extern "C" int kiv_focus_visible_of(const kiv_ctx* ctx, uint32_t id) {
     return kiv_kit_has_focus(ctx, id) && ctx->focus_visible;
+}
+
+// ---- Rows in a scroll box's view ------------------------------------------------------------------
+
+kiv_kit_row_range kiv_kit_rows_in_view(kiv_ctx* ctx, uint32_t scroll_id, int64_t count, double row_height, double top,
+                                       double bottom, int64_t slack, int64_t unlaid) {
+    if (count < 0) count = 0;
+    const kiv_scroll_state* s = kiv_kit_state_find<kiv_scroll_state>(ctx, scroll_id);
+    if (!s || !(s->view_h > 0.0f) || !(row_height > 0.0)) return {0, unlaid < count ? (unlaid > 0 ? unlaid : 0) : count};
+    const double content = top + (double)count * row_height + bottom;
+    const double most = fmax(0.0, content - s->view_h);
+    const double from = fmin(fmin(s->offset_y, s->target_y), most) - top;
+    const double to = fmin(fmax(s->offset_y, s->target_y), most) - top + s->view_h;
+    const double first = fmax(0.0, floor(from / row_height) - (double)slack);
+    const double end = fmin((double)count, fmax(0.0, ceil(to / row_height) + (double)slack));
+    const int64_t e = (int64_t)end;
+    const int64_t f = (int64_t)fmin(first, end);
+    return {f, e};
 }

@@ -600,6 +600,15 @@ void kiv_kit_scroll_fade(kiv_ctx* ctx, uint32_t id, kiv_color color);
 // Opens a scroll box that grows to its parent's width and scrolls only sideways (a strip
 // of tabs); its item index. kiv_item_parent_pop closes it.
 int32_t kiv_kit_sideways_scroll_begin(kiv_ctx* ctx, uint32_t id);
+// The rows [first, end) of `count` rows, each `row_height` px, that begin `top` px into
+// a scroll box's content and are followed by `bottom` px of it: the rows its last
+// layout showed, stretched toward where its scroll is heading and `slack` rows spare
+// on each side. Before the box was laid out, [0, min(count, unlaid)).
+struct kiv_kit_row_range {
+    int64_t first, end;
+};
+kiv_kit_row_range kiv_kit_rows_in_view(kiv_ctx* ctx, uint32_t scroll_id, int64_t count, double row_height, double top,
+                                       double bottom, int64_t slack, int64_t unlaid);
 
 // ---- Dropped files ------------------------------------------------------------------------
 

@@ -117,6 +117,9 @@
     X(gantt, timeline, 0x000005c4u) \
     X(gantt, body, 0x0000b0d7u) \
     X(gantt, bars, 0x000006a7u) \
+    X(gantt, list, 0x000006a8u)          /* the task list, which holds the pointer over the bars under it */ \
+    X(gantt, header, 0x000006a9u)        /* the dates, likewise */ \
+    X(gantt, corner, 0x000006aau)        /* the task list's header, likewise */ \
     X(schedule, state, 0x00005c4eu)      /* also the seed of its text hash */ \
     X(multi_select, list, 0x004e7441u) \
     X(multi_select, popup, 0x00003517u) \
@@ -144,6 +147,7 @@
     X(tree_table, menu, 0x00003e7eu) \
     X(tree_table, drag, 0x00006057u) \
     X(tree_table, node_basis, 0x811c5922u) \
+    X(tree_table, kept, 0x00007ee6u)     /* the nodes the rows were last made from */ \
     X(tag_input, field, 0x000007a6u) \
     X(time_histogram, brush, 0x00007415u) \
     X(time_histogram, bucket, 0x00007416u) \
@@ -210,8 +214,10 @@
     X(json_view, path, 0x005e1a7bu) \
     X(json_view, value, 0x005e1fa1u) \
     X(json_view, scroll, 0x00015011u) \
+    X(json_view, outline, 0x005e0a71u)   /* the kept parse, its text copy and rows */ \
     X(terminal, scrollback, 0x00007e2du) \
     X(terminal, wheel, 0x00007e2eu) \
+    X(terminal, rows, 0x00007e2fu)       /* the kept row sums of the buffer's lines */ \
     X(format_bar, chevron, 0x0000f0f0u) \
     X(format_bar, delete_confirm, 0x00000a04u) \
     X(format_bar, color_popup, 0x000c0105u) \

@@ -121,6 +121,7 @@ void lay_out_columns(kiv_grid_frame* f, float view_w) {
 
 void select_all_rows(kiv_grid_frame* f, uint8_t value) {
     if (f->row_count > 0) memset(f->options.selected, value, (size_t)f->row_count);
+    f->selection_edited = 1;
 }
 
 // Rows first..last selected, every other row not.
@@ -156,7 +157,10 @@ void grid_keys(kiv_ctx* ctx, kiv_grid_frame* f, kiv_scroll_state* s) {
         reveal_grid_row(ctx, s, row, f->row_height);
     }
     if (!f->options.selected) return;
-    if (kiv_input_key_pressed(ctx, KIV_KEY_SPACE)) f->options.selected[row] = f->options.selected[row] ? 0 : 1;
+    if (kiv_input_key_pressed(ctx, KIV_KEY_SPACE)) {
+        f->options.selected[row] = f->options.selected[row] ? 0 : 1;
+        f->selection_edited = 1;
+    }
     if (kiv_input_chord_pressed(ctx, KIV_MOD_CTRL, KIV_KEY_A)) select_all_rows(f, 1);
     if (kiv_input_key_pressed(ctx, KIV_KEY_ESCAPE)) select_all_rows(f, 0);
 }

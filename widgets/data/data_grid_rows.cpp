@@ -45,6 +45,7 @@ void click_select(kiv_ctx* ctx, kiv_grid_frame* f, int32_t r) {
     uint8_t* sel = f->options.selected;
     kiv_grid_state* st = f->state;
     const int32_t mods = kiv_input_mods(ctx);
+    f->selection_edited = 1;
     if (mods & KIV_MOD_SHIFT) {
         const int32_t a = st->anchor >= 0 ? st->anchor : r;
         const int32_t lo = a < r ? a : r, hi = a < r ? r : a;
@@ -234,6 +235,7 @@ int kiv_data_grid_row(kiv_ctx* ctx, int32_t r) {
         kiv_input_interact_nofocus(&box, ctx, check);
         if (box.clicked && row_in_range(f, r)) {
             o.selected[r] = o.selected[r] ? 0 : 1;
+            f->selection_edited = 1;
             st->anchor = r;
             if (o.anchor) *o.anchor = r;
         }

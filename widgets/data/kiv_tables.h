@@ -141,6 +141,7 @@ typedef struct kiv_grid_frame {
     uint8_t primary_press;
     uint8_t secondary_press;
     uint8_t focused;            /* the grid holds the keyboard focus */
+    uint8_t selection_edited;   /* a click or key changed the selection bytes this frame */
 } kiv_grid_frame;
 
 /* Opens a grid: a 40-px header that stays at the top (sortable, resizable columns;
@@ -278,6 +279,7 @@ typedef struct kiv_tree_table_frame {
     int32_t load_list[64];
     uint8_t* dragged; /* a byte a node, 1 while dragged */
     float grid_width;
+    uint8_t rows_changed; /* a node was expanded, collapsed or selected alone since the rows were made */
 } kiv_tree_table_frame;
 
 /* Opens a tree table: a data grid whose rows are the visible nodes, depth first from

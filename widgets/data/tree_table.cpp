@@ -1,7 +1,11 @@
 // The tree table's frame: the caller's nodes become the rows of a data grid, depth
-// first, rebuilt from the links every frame. The table keeps the current node, the
-// anchor and the typeahead text in its state block, and the selection in the nodes'
-// flags: the grid edits a byte a visible row, and the end copies the bytes back.
+// first, in one walk that also fills the grid's selection bytes and finds the current
+// and anchor rows. The rows are kept with a copy of the nodes they were made from: the
+// caller may change its nodes in place, so a frame compares them with the copy and
+// walks the links only when they differ or a key or a drag changed them. The table
+// keeps the current node, the anchor and the typeahead text in its state block, and
+// the selection in the nodes' flags: the grid edits a byte a visible row, and the end
+// copies the bytes back when a click or key edited them.
 // Every walk over the caller's links is bounded by the node count, so broken or
 // cyclic links give a cut view, never a hang.
 #include "internal.h"
@@ -46,11 +50,20 @@ void* tree_grow(kiv_ctx* ctx, void* data, int32_t* capacity, int64_t need, size_
     return grown;
 }
 
+// A row and its selection byte; the rows of the current and anchor nodes are noted.
 void tree_push_row(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t node, int32_t depth) {
     kiv_tree_table_state* st = f->state;
-    st->rows = (kiv_tree_row*)tree_grow(ctx, st->rows, &st->row_capacity, f->row_count, sizeof(kiv_tree_row));
-    st->rows[f->row_count++] = {node, depth};
-    f->rows = st->rows;
+    if (f->row_count >= st->row_capacity || f->row_count >= st->selected_capacity) {
+        st->rows = (kiv_tree_row*)tree_grow(ctx, st->rows, &st->row_capacity, f->row_count, sizeof(kiv_tree_row));
+        st->selected = (uint8_t*)tree_grow(ctx, st->selected, &st->selected_capacity, f->row_count, 1);
+        f->rows = st->rows;
+        f->selected = st->selected;
+    }
+    const int32_t r = f->row_count++;
+    st->rows[r] = {node, depth};
+    st->selected[r] = node >= 0 && (f->nodes[node].flags & KIV_TREE_SELECTED) ? 1 : 0;
+    if (node >= 0 && node == st->current && f->grid_current < 0) f->grid_current = r;
+    if (node >= 0 && node == st->anchor && f->grid_anchor < 0) f->grid_anchor = r;
 }
 
 kiv_tree_table_current* tree_current_slot(kiv_ctx* ctx, bool create) {
@@ -87,6 +100,7 @@ void tree_select_alone(kiv_tree_table_frame* f, int32_t n) {
     if (tree_valid(f, n)) f->nodes[n].flags |= KIV_TREE_SELECTED;
     f->state->anchor = n;
     f->result.selection_changed = 1;
+    f->rows_changed = 1;
 }
 
 // Typeahead: the first row from `start` on (wrapping, placeholders skipped) whose label
@@ -225,6 +239,125 @@ void tree_grid_moved(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t before) {
     f->replace = 1;
 }
 
+// The nodes as the rows were last made from them, the rows' count and the rows of the
+// current and anchor nodes then. A frame whose nodes compare equal to them (the caller
+// may change its nodes in place, so one block compare a frame) takes the rows and
+// selection bytes as they are: following the links anew every frame cost more than
+// a dozen plain passes over a million expanded nodes.
+struct tree_table_kept {
+    kiv_tree_node* nodes; // through the allocator hooks
+    int32_t count, capacity;
+    int32_t root, row_count;
+    int32_t current, current_row; // a node and its row, -1 none
+    int32_t anchor, anchor_row;
+    uint8_t valid;
+};
+
+void tree_kept_release(kiv_ctx* ctx, void* block) {
+    tree_table_kept* k = (tree_table_kept*)block;
+    kiv_mem_free(ctx, k->nodes);
+    memset(k, 0, sizeof *k);
+}
+
+tree_table_kept* tree_kept_of(kiv_ctx* ctx, uint32_t id) {
+    return kiv_kit_state_owned<tree_table_kept>(ctx, id ^ kiv_salt_tree_table_kept, tree_kept_release);
+}
+
+bool tree_kept_holds(const tree_table_kept* k, const kiv_tree_table_frame* f) {
+    return k->valid && k->count == f->count && k->root == f->options.root && f->state->rows &&
+           (f->count == 0 || memcmp(k->nodes, f->nodes, sizeof(kiv_tree_node) * (size_t)f->count) == 0);
+}
+
+// The rows of the last frame, their current and anchor rows found again.
+void tree_kept_rows(const tree_table_kept* k, kiv_tree_table_frame* f) {
+    const kiv_tree_table_state* st = f->state;
+    f->rows = st->rows;
+    f->selected = st->selected;
+    f->row_count = k->row_count;
+    f->grid_current = st->current == k->current ? k->current_row : tree_row_of(f, st->current);
+    f->grid_anchor = st->anchor == k->anchor ? k->anchor_row : tree_row_of(f, st->anchor);
+}
+
+void tree_keep(kiv_ctx* ctx, tree_table_kept* k, const kiv_tree_table_frame* f) {
+    if (f->count > k->capacity) {
+        kiv_mem_free(ctx, k->nodes);
+        k->nodes = (kiv_tree_node*)kiv_mem_alloc(ctx, sizeof(kiv_tree_node) * (size_t)f->count);
+        k->capacity = f->count;
+    }
+    if (f->count > 0) memcpy(k->nodes, f->nodes, sizeof(kiv_tree_node) * (size_t)f->count);
+    k->count = f->count;
+    k->root = f->options.root;
+    k->row_count = f->row_count;
+    k->current = f->state->current;
+    k->current_row = f->grid_current;
+    k->anchor = f->state->anchor;
+    k->anchor_row = f->grid_anchor;
+    k->valid = 1;
+}
+
+// The row bytes back into the nodes' flags; a replacement (a plain click, a key move, a
+// menu on an unselected row) or Escape first clears the flag of every node.
+void tree_copy_selection_back(kiv_ctx* ctx, kiv_tree_table_frame* f) {
+    kiv_tree_node* nodes = f->nodes;
+    uint8_t* was = (uint8_t*)kiv_frame_alloc(ctx, (uint64_t)f->row_count + 1);
+    int32_t selected_rows = 0;
+    for (int32_t r = 0; r < f->row_count; r++) {
+        const int32_t n = f->rows[r].node;
+        was[r] = n >= 0 && (nodes[n].flags & KIV_TREE_SELECTED) ? 1 : 0;
+        selected_rows += was[r];
+    }
+    if (f->replace || f->escape) {
+        int32_t dropped = 0;
+        for (int32_t i = 0; i < f->count; i++) {
+            if (nodes[i].flags & KIV_TREE_SELECTED) dropped++;
+            nodes[i].flags &= ~(uint32_t)KIV_TREE_SELECTED;
+        }
+        if (dropped > selected_rows) f->result.selection_changed = 1;
+    }
+    for (int32_t r = 0; r < f->row_count; r++) {
+        const int32_t n = f->rows[r].node;
+        if (n < 0) continue;
+        if (f->selected[r]) nodes[n].flags |= KIV_TREE_SELECTED;
+        else nodes[n].flags &= ~(uint32_t)KIV_TREE_SELECTED;
+        if (was[r] != (f->selected[r] ? 1 : 0)) f->result.selection_changed = 1;
+    }
+}
+
+// The end's bookkeeping: the current and anchor nodes, the sort, the context menu and
+// the load list.
+void tree_table_finish(kiv_ctx* ctx, kiv_tree_table_frame* f) {
+    kiv_tree_table_state* st = f->state;
+    const int32_t current = tree_row_node(f, f->grid_current);
+    if (tree_valid(f, current)) st->current = current;
+    const int32_t anchor = tree_row_node(f, f->grid_anchor);
+    if (tree_valid(f, anchor)) st->anchor = anchor;
+    if (f->options.current) *f->options.current = st->current;
+    // The next frame finds these rows again without a search while its rows are these.
+    tree_table_kept* kept = tree_kept_of(ctx, f->id);
+    const bool current_shown = f->grid_current >= 0 && f->grid_current < f->row_count &&
+                               f->rows[f->grid_current].node == st->current;
+    const bool anchor_shown = f->grid_anchor >= 0 && f->grid_anchor < f->row_count &&
+                              f->rows[f->grid_anchor].node == st->anchor;
+    kept->current = current_shown ? st->current : -2;
+    kept->current_row = current_shown ? f->grid_current : -1;
+    kept->anchor = anchor_shown ? st->anchor : -2;
+    kept->anchor_row = anchor_shown ? f->grid_anchor : -1;
+    if (f->options.sort)
+        f->result.sort_changed = f->options.sort->column != f->sort.column ||
+                                 f->options.sort->descending != f->sort.descending;
+
+    if (kiv_popup* p = kiv_popup_lookup(ctx, f->id ^ kiv_salt_tree_table_menu, 0))
+        if (p->open && (!kiv_tree_table_menu_enabled(ctx, f) || tree_row_of(f, st->menu_node) < 0 ||
+                        ctx->disabled_levels > 0))
+            p->open = 0;
+
+    if (f->result.load_count > 0) {
+        f->result.loads = (int32_t*)kiv_frame_alloc(ctx, sizeof(int32_t) * (uint64_t)f->result.load_count);
+        memcpy(f->result.loads, f->load_list, sizeof(int32_t) * (size_t)f->result.load_count);
+    }
+    tree_current_slot(ctx, true)->frame = nullptr;
+}
+
 bool tree_nav_key_pressed(kiv_ctx* ctx) {
     static const int32_t keys[] = {KIV_KEY_UP, KIV_KEY_DOWN, KIV_KEY_HOME, KIV_KEY_END, KIV_KEY_PAGE_UP, KIV_KEY_PAGE_DOWN};
     for (int32_t k : keys)
@@ -267,8 +400,14 @@ void kiv_tree_table_state_free(kiv_ctx* ctx, void* block) {
 }
 
 void kiv_tree_table_flatten(kiv_ctx* ctx, kiv_tree_table_frame* f) {
+    kiv_tree_table_state* st = f->state;
+    // The grid's selection bytes are an array even with no row.
+    if (!st->selected) st->selected = (uint8_t*)tree_grow(ctx, st->selected, &st->selected_capacity, 0, 1);
     f->row_count = 0;
-    f->rows = f->state->rows;
+    f->rows = st->rows;
+    f->selected = st->selected;
+    f->grid_current = f->grid_anchor = -1;
+    f->rows_changed = 0;
     int32_t a = f->options.root;
     if (!tree_valid(f, a)) return;
     const kiv_tree_node* nodes = f->nodes;
@@ -308,12 +447,14 @@ void kiv_tree_table_expand(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t n) {
         f->load_list[f->result.load_count++] = n;
     }
     if (f->result.expanded < 0) f->result.expanded = n;
+    f->rows_changed = 1;
     kiv_ctx_request_frame(ctx);
 }
 
 void kiv_tree_table_collapse(kiv_ctx* ctx, kiv_tree_table_frame* f, int32_t n) {
     f->nodes[n].flags &= ~(uint32_t)KIV_TREE_EXPANDED;
     if (f->result.collapsed < 0) f->result.collapsed = n;
+    f->rows_changed = 1;
     kiv_ctx_request_frame(ctx);
 }
 
@@ -374,30 +515,37 @@ void kiv_tree_table_begin(kiv_ctx* ctx, const char* label, const kiv_grid_column
     const uint32_t name_id = f->id ^ kiv_salt_tree_table_name_cell;
     f->name_width = kiv_state_rect_valid(ctx, name_id) ? kiv_state_rect(ctx, name_id).w : 0.0f;
 
-    kiv_tree_table_flatten(ctx, f);
+    tree_table_kept* kept = tree_kept_of(ctx, f->id);
+    bool made = !tree_kept_holds(kept, f);
+    if (made) kiv_tree_table_flatten(ctx, f);
+    else tree_kept_rows(kept, f);
     if (o.draggable) {
-        if (kiv_tree_table_drag(ctx, f)) kiv_tree_table_flatten(ctx, f);
+        // A drag that expanded a node or selected the one it lifted makes the rows anew.
+        if (kiv_tree_table_drag(ctx, f) || f->result.selection_changed) {
+            kiv_tree_table_flatten(ctx, f);
+            made = true;
+        }
     } else {
         st->press_pending = st->dragging = 0;
     }
 
     const bool focused = kiv_focus_id(ctx) == f->id;
     if (focused && f->row_count > 0 && !kiv_kit_popup_above(ctx)) {
+        const int32_t current = st->current, anchor = st->anchor;
         tree_table_keys(ctx, f);
-        kiv_tree_table_flatten(ctx, f);
+        if (f->rows_changed) {
+            kiv_tree_table_flatten(ctx, f);
+            made = true;
+        } else {
+            if (st->current != current) f->grid_current = tree_row_of(f, st->current);
+            if (st->anchor != anchor) f->grid_anchor = tree_row_of(f, st->anchor);
+        }
     }
+    if (made) tree_keep(ctx, kept, f);
 
     // The current node, or its nearest shown ancestor when a collapse hid it.
-    f->grid_current = tree_row_up(f, st->current);
+    if (f->grid_current < 0 && tree_valid(f, st->current)) f->grid_current = tree_row_up(f, st->current);
     if (f->grid_current >= 0) st->current = f->rows[f->grid_current].node;
-    f->grid_anchor = tree_row_of(f, st->anchor);
-
-    st->selected = (uint8_t*)tree_grow(ctx, st->selected, &st->selected_capacity, f->row_count, 1);
-    f->selected = st->selected;
-    for (int32_t r = 0; r < f->row_count; r++) {
-        const int32_t n = f->rows[r].node;
-        f->selected[r] = n >= 0 && (f->nodes[n].flags & KIV_TREE_SELECTED) ? 1 : 0;
-    }
     if (o.sort) f->sort = *o.sort;
 
     const int32_t before = f->grid_current;
@@ -431,57 +579,16 @@ int32_t kiv_tree_table_row_depth(kiv_ctx* ctx) {
 kiv_tree_table_result kiv_tree_table_end(kiv_ctx* ctx) {
     kiv_tree_table_frame* f = kiv_tree_table_current_frame(ctx);
     if (!f) return tree_result_defaults();
+    const kiv_grid_frame* grid = kiv_grid_current(ctx);
+    const bool edited = grid && grid->selection_edited;
     kiv_data_grid_end(ctx);
     if (f->options.draggable) kiv_tree_table_drag_ghost(ctx, f);
-    kiv_tree_table_state* st = f->state;
-    kiv_tree_node* nodes = f->nodes;
-
-    // The selection, back from the row bytes into the nodes.
-    uint8_t* was = (uint8_t*)kiv_frame_alloc(ctx, (uint64_t)f->row_count + 1);
-    int32_t selected_rows = 0;
-    for (int32_t r = 0; r < f->row_count; r++) {
-        const int32_t n = f->rows[r].node;
-        was[r] = n >= 0 && (nodes[n].flags & KIV_TREE_SELECTED) ? 1 : 0;
-        selected_rows += was[r];
-    }
-    if (f->replace || f->escape) {
-        int32_t dropped = 0;
-        for (int32_t i = 0; i < f->count; i++) {
-            if (nodes[i].flags & KIV_TREE_SELECTED) dropped++;
-            nodes[i].flags &= ~(uint32_t)KIV_TREE_SELECTED;
-        }
-        if (dropped > selected_rows) f->result.selection_changed = 1;
-    }
-    for (int32_t r = 0; r < f->row_count; r++) {
-        const int32_t n = f->rows[r].node;
-        if (n < 0) continue;
-        if (f->selected[r]) nodes[n].flags |= KIV_TREE_SELECTED;
-        else nodes[n].flags &= ~(uint32_t)KIV_TREE_SELECTED;
-        if (was[r] != (f->selected[r] ? 1 : 0)) f->result.selection_changed = 1;
-    }
-
-    const int32_t current = tree_row_node(f, f->grid_current);
-    if (tree_valid(f, current)) st->current = current;
-    const int32_t anchor = tree_row_node(f, f->grid_anchor);
-    if (tree_valid(f, anchor)) st->anchor = anchor;
-    if (f->options.current) *f->options.current = st->current;
-    if (f->options.sort)
-        f->result.sort_changed = f->options.sort->column != f->sort.column ||
-                                 f->options.sort->descending != f->sort.descending;
-
-    if (kiv_popup* p = kiv_popup_lookup(ctx, f->id ^ kiv_salt_tree_table_menu, 0))
-        if (p->open && (!kiv_tree_table_menu_enabled(ctx, f) || tree_row_of(f, st->menu_node) < 0 ||
-                        ctx->disabled_levels > 0))
-            p->open = 0;
-
-    if (f->result.load_count > 0) {
-        f->result.loads = (int32_t*)kiv_frame_alloc(ctx, sizeof(int32_t) * (uint64_t)f->result.load_count);
-        memcpy(f->result.loads, f->load_list, sizeof(int32_t) * (size_t)f->result.load_count);
-    }
-    tree_current_slot(ctx, true)->frame = nullptr;
+    // The selection, back from the row bytes into the nodes, when a click or key edited
+    // the bytes (otherwise they hold the nodes' flags as the rows were made).
+    if (edited || f->replace || f->escape) tree_copy_selection_back(ctx, f);
+    tree_table_finish(ctx, f);
     return f->result;
 }
-
 int kiv_tree_table_menu_begin(kiv_ctx* ctx, const char* label, int32_t* node) {
     // Called between the rows and the end, the last row is still open with its id
     // scope; it ends here, so the label names the table as it did at the begin.

@@ -1,6 +1,8 @@
-// The gantt chart: a task list beside a sideways-scrolling timeline of day columns,
-// with bars dragged by their middle or either end, moved and resized with the keys,
-// clicked and activated. Its drawing is in gantt_draw.cpp.
+// The gantt chart: a task list beside a timeline of day columns, in one scroll box of
+// bounded height whose header and task list stay in place while the timeline scrolls
+// both ways under them; bars dragged by their middle or either end, moved and resized
+// with the keys, clicked and activated. Only the rows in view are built. Its drawing
+// is in gantt_draw.cpp.
 #include "internal.h"
 #include "planning.h"
 
@@ -15,6 +17,9 @@ constexpr float kGanttDefaultDayWidth = 30.0f;  // px
 constexpr float kGanttDefaultRowHeight = 40.0f; // px
 constexpr float kGanttHeaderHeight = 52.0f;     // px: the month and day rows
 constexpr float kGanttCompactWidth = 480.0f;    // px: a narrower chart lists its tasks compactly
+constexpr float kGanttList = 230.0f;            // px: the task list's width
+constexpr float kGanttCompactList = 128.0f;     // px: its compact width
+constexpr float kGanttFitRowsHeight = 480.0f;   // px of rows a chart fitting its rows shows at most
 constexpr float kGanttClickSlop = 3.0f;         // px sideways a press may move and still click
 constexpr float kGanttEdge = 7.0f;              // px inside a bar's ends that drag that end
 
@@ -69,12 +74,9 @@ int32_t gantt_drag_update(kiv_ctx* ctx, uint32_t id, kiv_gantt_drag_state* st, k
     return -1;
 }
 
-// The task list: its header, then one row per task with the task's colour dot, name and,
-// in the normal form, its owner's avatar.
-void gantt_task_list(kiv_ctx* ctx, const kiv_gantt_task* tasks, int32_t count, const kiv_color* colors,
-                     int32_t dragged, bool compact, const gantt_view& v) {
+// The task list's header: "Task" at the bottom of the header's height, and its line.
+void gantt_task_header(kiv_ctx* ctx, bool compact) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    kiv_kit_box_open(ctx, 0, {.width = kiv_fixed(compact ? 128.0f : 230.0f)});
     kiv_kit_box_open(ctx, 0,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_END,
@@ -89,7 +91,15 @@ void gantt_task_list(kiv_ctx* ctx, const kiv_gantt_task* tasks, int32_t count, c
                   .line_height = 1.3f});
     kiv_item_parent_pop(ctx);
     kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
-    for (int32_t k = 0; k < count; k++) {
+}
+
+// The task list's rows in [first, end): the task's colour dot, name and, in the normal
+// form, its owner's avatar; spacers stand for the rows above and below.
+void gantt_task_rows(kiv_ctx* ctx, const kiv_gantt_task* tasks, int32_t count, int32_t first, int32_t end,
+                     const kiv_color* colors, int32_t dragged, bool compact, const gantt_view& v) {
+    const kiv_metrics& m = kiv_kit_metrics(ctx);
+    if (first > 0) kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed((float)first * v.rh)});
+    for (int32_t k = first; k < end; k++) {
         const kiv_gantt_task& t = tasks[k];
         kiv_kit_box_open(ctx, 0,
                          {.dir = KIV_ROW,
@@ -99,7 +109,7 @@ void gantt_task_list(kiv_ctx* ctx, const kiv_gantt_task* tasks, int32_t count, c
                           .width = kiv_grow,
                           .height = kiv_fixed(v.rh),
                           .fill = dragged == k + 1 ? kiv_palette_get(ctx, KIV_PAL_HOVER) : 0});
-        kiv_kit_box(ctx, 0, {.width = kiv_fixed(7.0f), .height = kiv_fixed(7.0f), .fill = colors[k], .radius = 3.5f});
+        kiv_kit_box(ctx, 0, {.width = kiv_fixed(7.0f), .height = kiv_fixed(7.0f), .fill = colors[k - first], .radius = 3.5f});
         const int32_t name = kiv_kit_text(ctx, t.name,
                                           {.size = kiv_text_scaled(ctx, m.text_sm),
                                            .color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
@@ -113,7 +123,7 @@ void gantt_task_list(kiv_ctx* ctx, const kiv_gantt_task* tasks, int32_t count, c
         }
         kiv_item_parent_pop(ctx);
     }
-    kiv_item_parent_pop(ctx);
+    if (end < count) kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed((float)(count - end) * v.rh)});
 }
 
 // The timeline's header: one cell per run of days in one month, then one per day, today's
@@ -279,13 +289,15 @@ int32_t gantt_task_bar(kiv_ctx* ctx, uint32_t id, kiv_gantt_drag_state* st, kiv_
     return result;
 }
 
-// The body's draw record: copies of the tasks and the colours of this frame.
-kiv_gantt_frame* gantt_frame_record(kiv_ctx* ctx, const kiv_gantt_task* tasks, int32_t count, int32_t today,
-                                    int32_t s0, const gantt_view& v) {
-    kiv_gantt_frame* f = kiv_frame_record<kiv_gantt_frame>(ctx);
-    f->tasks = (kiv_gantt_task*)kiv_arena_alloc(ctx, sizeof(kiv_gantt_task) * (size_t)(count > 0 ? count : 1));
-    if (count > 0) memcpy(f->tasks, tasks, sizeof(kiv_gantt_task) * (size_t)count);
-    f->count = count;
+// The body's draw record: the colours of this frame, and the dependency arrows that
+// cross the rows [first, end) with copies of their tasks (the draw runs after the
+// caller's array may be gone). Every task's link is read, an int a task; only the
+// arrows in view are kept.
+kiv_gantt_body_kept* gantt_body_record(kiv_ctx* ctx, const kiv_gantt_task* tasks, int32_t count, int32_t first,
+                                       int32_t end, int32_t today, int32_t s0, const gantt_view& v) {
+    kiv_gantt_body_kept* k = kiv_frame_record<kiv_gantt_body_kept>(ctx);
+    kiv_gantt_frame* f = &k->frame;
+    f->count = 0;
     f->days = v.days;
     f->today = today >= 1 ? today : -1;
     f->day_width = v.dw;
@@ -300,7 +312,32 @@ kiv_gantt_frame* gantt_frame_record(kiv_ctx* ctx, const kiv_gantt_task* tasks, i
     f->today_fill = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_SURFACE_MUTED), base, dark ? 0.16f : 0.12f);
     f->arrow_color = kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), kiv_palette_get(ctx, KIV_PAL_SURFACE), 0.2f);
     f->today_text = kiv_date_today_name(ctx);
-    return f;
+    int32_t shown = 0;
+    kiv_gantt_arrow* arrows = nullptr;
+    for (int pass = 0; pass < 2; pass++) {
+        shown = 0;
+        for (int32_t i = 0; i < count; i++) {
+            const int32_t n = tasks[i].after;
+            if (n < 0 || n >= count || n == i || (n < i ? n : i) >= end || (n > i ? n : i) < first) continue;
+            if (arrows) arrows[shown] = kiv_gantt_arrow{tasks[n], tasks[i], n, i};
+            shown++;
+        }
+        if (pass == 0 && shown > 0)
+            arrows = (kiv_gantt_arrow*)kiv_arena_alloc(ctx, sizeof(kiv_gantt_arrow) * (uint64_t)shown);
+        if (!arrows) break;
+    }
+    k->arrows = arrows;
+    k->arrow_count = arrows ? shown : 0;
+    return k;
+}
+
+// A box that stays at the scroll box's left edge while the timeline scrolls under it,
+// drawn over it and catching the pointer there.
+void gantt_pin_left(kiv_ctx* ctx, int32_t index, uint32_t id, float scroll_x) {
+    kiv_item* it = kiv_item_at(ctx, index);
+    it->offset_x = scroll_x;
+    it->flags |= KIV_ITEM_ON_TOP;
+    if (id) kiv_item_mark_hit(ctx, index, 0);
 }
 
 int32_t gantt_body(kiv_ctx* ctx, uint32_t id, kiv_gantt_task* tasks, int32_t count, const kiv_date* start,
@@ -319,41 +356,89 @@ int32_t gantt_body(kiv_ctx* ctx, uint32_t id, kiv_gantt_task* tasks, int32_t cou
 
     const kiv_rect last = kiv_state_rect(ctx, id);
     const bool compact = kiv_state_rect_valid(ctx, id) && last.w > 0.0f && last.w < kGanttCompactWidth;
-
-    const int32_t root = kiv_planning_root_open(ctx, id, KIV_ROW, KIV_ALIGN_STRETCH, o.plain != 0);
-
-    kiv_color* colors = (kiv_color*)kiv_arena_alloc(ctx, sizeof(kiv_color) * (size_t)(count > 0 ? count : 1));
-    for (int32_t k = 0; k < count; k++) colors[k] = kiv_gantt_task_color(ctx, &tasks[k], o.today);
-    gantt_task_list(ctx, tasks, count, colors, st->dragged, compact, v);
-    kiv_kit_box(ctx, 0,
-                {.align_self = KIV_ALIGN_STRETCH, .width = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
-
-    const uint32_t scroll_id = id ^ kiv_salt_gantt_timeline;
-    kiv_kit_scroll_fade(ctx, scroll_id, kiv_parent_background(ctx));
-    kiv_box_options across;
-    memset(&across, 0, sizeof across);
-    across.width = kiv_grow;
-    kiv_scroll_box_begin(ctx, scroll_id, &across, 1);
+    const float list_w = compact ? kGanttCompactList : kGanttList;
     const float span = (float)days * v.dw;
-    kiv_kit_box_open(ctx, 0, {.width = kiv_fixed(span)});
+    const float top = kGanttHeaderHeight + 1.0f; // the header and its line
+
+    const int32_t root = kiv_planning_root_open(ctx, id, KIV_COLUMN, KIV_ALIGN_STRETCH, o.plain != 0);
+
+    // One scroll box both ways, its height bounded: the task list stays at its left
+    // edge and the header at its top while the timeline scrolls under them, and only
+    // the rows in its view are built (10,000 tasks built every row: 105 times a frame
+    // of 20).
+    const uint32_t scroll_id = id ^ kiv_salt_gantt_timeline;
+    kiv_box_options box;
+    memset(&box, 0, sizeof box);
+    box.width = kiv_grow;
+    box.height = o.height;
+    if (o.height.mode == KIV_SIZE_FIT) box.max_height = top + kGanttFitRowsHeight;
+    const int32_t scroller = kiv_scroll_box_begin(ctx, scroll_id, &box, 1);
+    const kiv_item* scroll_item = kiv_item_at(ctx, scroller);
+    const float scroll_x = scroll_item->scroll_x, scroll_y = scroll_item->scroll_y;
+    const float unlaid = o.height.mode == KIV_SIZE_FIXED ? o.height.value - top : kGanttFitRowsHeight;
+    const kiv_kit_row_range rows = kiv_kit_rows_in_view(ctx, scroll_id, count, v.rh, top, 0.0, 2,
+                                                        (int64_t)ceilf(fmaxf(unlaid, 0.0f) / v.rh) + 2);
+    const int32_t first = (int32_t)rows.first, end = (int32_t)rows.end;
+    kiv_kit_box_open(ctx, 0, {.width = kiv_fixed(list_w + 1.0f + span)});
+
+    // The header band: no height of its own, moved down with the scroll and drawn over
+    // the rows; a spacer below keeps its room.
+    const int32_t band = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .height = kiv_fixed(0.0f)});
+    kiv_item* band_item = kiv_item_at(ctx, band);
+    band_item->offset_y = scroll_y;
+    band_item->flags |= KIV_ITEM_ON_TOP;
+    const int32_t corner = kiv_kit_box_open(ctx, id ^ kiv_salt_gantt_corner, {.width = kiv_fixed(list_w), .height = kiv_fixed(top)});
+    gantt_pin_left(ctx, corner, id ^ kiv_salt_gantt_corner, scroll_x);
+    gantt_task_header(ctx, compact);
+    kiv_item_parent_pop(ctx);
+    gantt_pin_left(ctx,
+                   kiv_kit_box(ctx, 0, {.width = kiv_fixed(1.0f), .height = kiv_fixed(top), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)}),
+                   0, scroll_x);
+    // The dates catch the pointer, so bars scrolled under them are not hovered.
+    const int32_t dates = kiv_kit_box_open(ctx, id ^ kiv_salt_gantt_header, {.width = kiv_fixed(span), .height = kiv_fixed(top)});
+    kiv_item_mark_hit(ctx, dates, 0);
     gantt_header(ctx, s0, today, v);
     kiv_kit_box(ctx, 0, {.width = kiv_fixed(span), .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
+    kiv_gantt_body_kept* record = gantt_body_record(ctx, tasks, count, first, end, today, s0, v);
+    if (today >= 1) {
+        // Today's label, at the header's foot (the label is drawn 48 px above it).
+        const int32_t label = kiv_item_push_overlay(ctx, 0, 0.0f, top, span, 0.0f);
+        kiv_item_attach_draw(ctx, label, kiv_gantt_today_draw, &record->frame, false);
+    }
+    kiv_item_parent_pop(ctx); // the dates
+    kiv_item_parent_pop(ctx); // the band
+    kiv_kit_box(ctx, 0, {.width = kiv_fixed(list_w + 1.0f + span), .height = kiv_fixed(top)});
+
+    kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .height = kiv_fixed((float)count * v.rh)});
+    kiv_color* colors = (kiv_color*)kiv_arena_alloc(ctx, sizeof(kiv_color) * (size_t)(end > first ? end - first : 1));
+    for (int32_t k = first; k < end; k++) colors[k - first] = kiv_gantt_task_color(ctx, &tasks[k], o.today);
+    const int32_t list = kiv_kit_box_open(ctx, id ^ kiv_salt_gantt_list,
+                                          {.width = kiv_fixed(list_w),
+                                           .height = kiv_fixed((float)count * v.rh),
+                                           .fill = o.plain ? kiv_parent_background(ctx) : kiv_palette_get(ctx, KIV_PAL_SURFACE)});
+    gantt_pin_left(ctx, list, id ^ kiv_salt_gantt_list, scroll_x);
+    gantt_task_rows(ctx, tasks, count, first, end, colors, st->dragged, compact, v);
+    kiv_item_parent_pop(ctx);
+    gantt_pin_left(ctx,
+                   kiv_kit_box(ctx, 0, {.width = kiv_fixed(1.0f), .height = kiv_fixed((float)count * v.rh),
+                                        .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)}),
+                   0, scroll_x);
+
     const int32_t body = kiv_kit_box_open(ctx, id ^ kiv_salt_gantt_body,
                                           {.width = kiv_fixed(span), .height = kiv_fixed((float)count * v.rh)});
-    kiv_gantt_frame* frame = gantt_frame_record(ctx, tasks, count, today, s0, v);
-    kiv_item_attach_draw(ctx, body, kiv_gantt_body_draw, frame, false);
-
-    for (int32_t k = 0; k < count; k++) {
-        const int32_t activated = gantt_task_bar(ctx, id, st, tasks, k, colors[k], today, s0, v);
+    kiv_item_attach_draw(ctx, body, kiv_gantt_body_draw_kept, record, false);
+    for (int32_t k = first; k < end; k++) {
+        const int32_t activated = gantt_task_bar(ctx, id, st, tasks, k, colors[k - first], today, s0, v);
         if (activated >= 0) result = activated;
     }
     if (today >= 1) {
         const int32_t marker = kiv_item_push_overlay(ctx, 0, 0.0f, 0.0f, span, (float)count * v.rh);
-        kiv_item_attach_draw(ctx, marker, kiv_gantt_today_draw, frame, false);
+        kiv_item_attach_draw(ctx, marker, kiv_gantt_today_line_draw, &record->frame, false);
     }
 
     kiv_item_parent_pop(ctx); // the body
-    kiv_item_parent_pop(ctx); // the timeline column
+    kiv_item_parent_pop(ctx); // the rows' area
+    kiv_item_parent_pop(ctx); // the content column
     kiv_item_parent_pop(ctx); // the scroll box
     kiv_item_parent_pop(ctx); // the root
     kiv_kit_set_last(ctx, id, root);

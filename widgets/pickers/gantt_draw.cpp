@@ -13,9 +13,11 @@ kiv_vec2 gantt_cubic(const kiv_vec2* p, float t) {
     return kiv_vec2{a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x, a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y};
 }
 
-void gantt_arrow(kiv_ctx* ctx, const kiv_gantt_frame* f, float x, float y, int32_t n, int32_t i) {
+// The arrow from `pre` on row n to `dep` on row i.
+void gantt_arrow(kiv_ctx* ctx, const kiv_gantt_frame* f, float x, float y, const kiv_gantt_task& pre, int32_t n,
+                 const kiv_gantt_task& dep, int32_t i) {
     kiv_vec2 p[4];
-    kiv_gantt_arrow_points(f, x, y, n, i, p);
+    kiv_gantt_arrow_points_of(f, x, y, pre, n, dep, i, p);
     kiv_vec2 samples[25];
     for (int32_t k = 0; k < 25; k++) samples[k] = gantt_cubic(p, (float)k / 24.0f);
     kiv_draw_bezier_points(ctx, samples, 1.25f, f->arrow_color);
@@ -29,6 +31,12 @@ void gantt_arrow(kiv_ctx* ctx, const kiv_gantt_frame* f, float x, float y, int32
     kiv_draw_line(ctx, p[3], kiv_vec2{base.x - side.x, base.y - side.y}, 1.4f, f->arrow_color);
 }
 
+void gantt_weekends(kiv_ctx* ctx, const kiv_gantt_frame* f, const kiv_item* item) {
+    const float x = item->x, y = item->y, h = item->h, dw = f->day_width;
+    for (int32_t i = 0; i < f->days; i++)
+        if ((i + f->start_weekday) % 7 > 4) kiv_draw_rect(ctx, kiv_rect{x + (float)i * dw, y, dw, h}, nullptr, f->weekend_shade);
+}
+
 void gantt_fill(kiv_ctx* ctx, kiv_rect r, float radius, kiv_color color) {
     const float radii[4] = {radius, radius, radius, radius};
     kiv_draw_rect(ctx, r, radii, color);
@@ -37,8 +45,11 @@ void gantt_fill(kiv_ctx* ctx, kiv_rect r, float radius, kiv_color color) {
 } // namespace
 
 void kiv_gantt_arrow_points(const kiv_gantt_frame* f, float x, float y, int32_t n, int32_t i, kiv_vec2 p[4]) {
-    const kiv_gantt_task& pre = f->tasks[n];
-    const kiv_gantt_task& dep = f->tasks[i];
+    kiv_gantt_arrow_points_of(f, x, y, f->tasks[n], n, f->tasks[i], i, p);
+}
+
+void kiv_gantt_arrow_points_of(const kiv_gantt_frame* f, float x, float y, const kiv_gantt_task& pre, int32_t n,
+                               const kiv_gantt_task& dep, int32_t i, kiv_vec2 p[4]) {
     const float dw = f->day_width, rh = f->row_height, bh = f->bar_height;
     const float ys = y + (float)n * rh + rh * 0.5f, yd = y + (float)i * rh + rh * 0.5f;
     const float m = fminf(0.4f * bh, 9.0f);
@@ -68,12 +79,10 @@ extern "C" {
 void kiv_gantt_body_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_gantt_frame* f = (const kiv_gantt_frame*)data;
     if (!f) return;
-    const float x = item->x, y = item->y, h = item->h, dw = f->day_width;
-    for (int32_t i = 0; i < f->days; i++)
-        if ((i + f->start_weekday) % 7 > 4) kiv_draw_rect(ctx, kiv_rect{x + (float)i * dw, y, dw, h}, nullptr, f->weekend_shade);
+    gantt_weekends(ctx, f, item);
     for (int32_t i = 0; i < f->count; i++) {
         const int32_t n = f->tasks[i].after;
-        if (n >= 0 && n < f->count && n != i) gantt_arrow(ctx, f, x, y, n, i);
+        if (n >= 0 && n < f->count && n != i) gantt_arrow(ctx, f, item->x, item->y, f->tasks[n], n, f->tasks[i], i);
     }
 }
 
@@ -123,3 +132,20 @@ void kiv_gantt_today_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 }
 
 } // extern "C"
+
+void kiv_gantt_body_draw_kept(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const kiv_gantt_body_kept* k = (const kiv_gantt_body_kept*)data;
+    if (!k) return;
+    gantt_weekends(ctx, &k->frame, item);
+    for (int32_t a = 0; a < k->arrow_count; a++) {
+        const kiv_gantt_arrow& arrow = k->arrows[a];
+        gantt_arrow(ctx, &k->frame, item->x, item->y, arrow.pre, arrow.pre_row, arrow.dep, arrow.dep_row);
+    }
+}
+
+void kiv_gantt_today_line_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const kiv_gantt_frame* f = (const kiv_gantt_frame*)data;
+    if (!f || f->today < 0 || f->today >= f->days) return;
+    const float lx = item->x + ((float)f->today + 0.5f) * f->day_width;
+    kiv_draw_rect(ctx, kiv_rect{lx - 0.625f, item->y, 1.25f, item->h}, nullptr, f->today_color);
+}

@@ -57,6 +57,25 @@ struct kiv_modal_stacks {
 // when the dependent starts at least 14 px right of the predecessor's end; else a drop
 // from the predecessor bar's bottom (or top, when the dependent's row is above).
 void kiv_gantt_arrow_points(const kiv_gantt_frame* f, float x, float y, int32_t n, int32_t i, kiv_vec2 p[4]);
+// The same from the two tasks themselves, on rows n and i.
+void kiv_gantt_arrow_points_of(const kiv_gantt_frame* f, float x, float y, const kiv_gantt_task& pre, int32_t n,
+                               const kiv_gantt_task& dep, int32_t i, kiv_vec2 p[4]);
+// A dependency arrow the widget draws: copies of its two tasks and their rows.
+struct kiv_gantt_arrow {
+    kiv_gantt_task pre, dep;
+    int32_t pre_row, dep_row;
+};
+// The body's record as the widget fills it: the public record, whose task copies it
+// leaves out, and the arrows that cross the rows in view.
+struct kiv_gantt_body_kept {
+    kiv_gantt_frame frame;
+    const kiv_gantt_arrow* arrows;
+    int32_t arrow_count;
+};
+// The widget's body drawing: the weekend shading and the arrows of its record.
+void kiv_gantt_body_draw_kept(kiv_ctx* ctx, const kiv_item* item, void* data);
+// The today line alone, down the body (the header draws the label with kiv_gantt_today_draw).
+void kiv_gantt_today_line_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 // ---- Emoji picker (emoji_picker.cpp, emoji_picker_draw.cpp) ------------------------------
 

@@ -260,6 +260,36 @@ inline int64_t kiv_terminal_rows_of(uint32_t columns, int32_t per_row) {
 // It reads the line records only, a ring's two runs without division per line.
 int32_t kiv_terminal_rows_walk(const kiv_line_buffer* b, int32_t per_row, double stop, int64_t* first);
 
+// The rows of a buffer's lines kept from frame to frame, so a frame over a million
+// lines does not sum them all: per held line, the rows of the lines before it (a
+// running sum, kept in a power-of-two ring by line number). Only a line that became
+// complete since the last update is read; the current line is read every time. A
+// clear, a new buffer or a new column count starts the sums over.
+struct kiv_terminal_rows {
+    const kiv_line_buffer* buffer;
+    const kiv_line_buffer_line* lines; // the buffer's table when the sums began
+    int32_t per_row;
+    uint64_t generation; // the buffer's at the last update
+    uint64_t known_to;   // newest line number with a sum; the sums run from the oldest held
+    int64_t* before;     // `slots` sums, line number x at x & (slots - 1)
+    int64_t slots;
+    uint8_t valid;
+};
+// Brings the sums up to the buffer (null: none kept).
+void kiv_terminal_rows_update(kiv_ctx* ctx, kiv_terminal_rows* rows, const kiv_line_buffer* b, int32_t per_row);
+void kiv_terminal_rows_free(kiv_ctx* ctx, kiv_terminal_rows* rows);
+// kiv_terminal_rows_walk answered from the sums when they are up to the buffer, found
+// by a binary search; by the walk otherwise (rows may be null).
+int32_t kiv_terminal_rows_find(const kiv_terminal_rows* rows, const kiv_line_buffer* b, int32_t per_row, double stop,
+                               int64_t* first);
+// The widget's own scrollback drawing: kiv_terminal_scrollback_draw with the first
+// shown line found from the kept sums. Its data is a kiv_terminal_draw_kept.
+struct kiv_terminal_draw_kept {
+    kiv_terminal_draw_record record;
+    const kiv_terminal_rows* rows;
+};
+void kiv_terminal_scrollback_draw_kept(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 // Colour n (0..255) of the terminal's tables: 16 named colours (dark or light), the
 // 6 x 6 x 6 cube, the grey ramp; opaque.
 kiv_color kiv_terminal_color(int32_t n, bool dark);
@@ -349,3 +379,44 @@ struct kiv_diff_view_row_draw {
 void kiv_diff_view_row_draw_fn(kiv_ctx* ctx, const kiv_item* item, void* data);
 void kiv_diff_view_header_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 void kiv_diff_view_divider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
+// ---- JSON outline ------------------------------------------------------------------
+//
+// The JSON view's kept parse: every value of a valid document in 20 bytes (a
+// kiv_json_node takes 40), in blocks of the context's allocator, so a document of
+// tens of megabytes parses once and is then only compared and shown.
+
+struct kiv_json_outline_node {
+    uint32_t value_start; // byte offset of the value (a string's opening quote, a container's bracket)
+    uint32_t key_start;   // a member's key, first byte after its opening quote; UINT32_MAX none
+    uint32_t end;         // node index past the value and all it holds
+    uint32_t count;       // child count of an array or object, byte length of any other value
+    uint8_t kind;         // KIV_JSON_*
+    uint8_t depth;        // 0 for the top-level value, at most 64
+    uint8_t last;         // the last value of its container (the top-level value too)
+};
+
+struct kiv_json_outline {
+    kiv_json_outline_node** blocks; // kiv_json_outline_block nodes each, the last one cut to its use
+    int32_t block_count, block_capacity;
+    int32_t node_count;
+};
+
+constexpr int32_t kiv_json_outline_block_shift = 12;
+constexpr int32_t kiv_json_outline_block = 1 << kiv_json_outline_block_shift;
+
+inline const kiv_json_outline_node& kiv_json_outline_at(const kiv_json_outline* o, int32_t n) {
+    return o->blocks[n >> kiv_json_outline_block_shift][n & (kiv_json_outline_block - 1)];
+}
+// Parses the whole text into the outline (emptied first) with room for at most
+// `capacity` values; false with the parser's message and offset on an error, the
+// outline then empty.
+bool kiv_json_outline_parse(kiv_ctx* ctx, kiv_json_outline* outline, const char* text, int32_t size, int32_t capacity,
+                            kiv_json_parser* parser);
+void kiv_json_outline_free(kiv_ctx* ctx, kiv_json_outline* outline);
+// The container holding node n, -1 for the top-level value.
+int32_t kiv_json_outline_parent(const kiv_json_outline* outline, int32_t n);
+// The byte offset just past node n's value in the text it was parsed from.
+int32_t kiv_json_outline_value_end(const kiv_json_outline* outline, const char* text, int32_t n);
+// Bytes of a member's key between its quotes, from the key's first byte.
+int32_t kiv_json_key_length(const char* key);

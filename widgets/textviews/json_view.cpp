@@ -1,8 +1,12 @@
-// The JSON view: a JSON text as a foldable tree of rows, parsed anew every frame into
-// a node array in the frame arena. Only the fold bits, the selection and the selected
-// node's path and value texts persist, all keyed by node index.
-#include "core/upcalls_internal.h" // the scroll box's block
+// The JSON view: a JSON text as a foldable tree of rows. The parse is kept, a compact
+// outline with a copy of the text's bytes (json_outline.cpp), and a frame only checks
+// the text against that copy: parsing anew every frame cost 4.5 ms for 2 MB against
+// 43 us for 10 KB, and 67 bytes of arena a text byte. The rows the fold bits show are
+// kept as a list, rebuilt when a fold flips or the parse changes, and a frame builds
+// only the rows in the scroll box's view. The fold bits, the selection and the
+// selected node's path and value texts persist, keyed by node index.
 #include "widgets/kit.h"
+#include "widgets/textviews/internal.h"
 #include "widgets/navigation/kiv_navigation.h"
 #include "widgets/textviews/kiv_textviews.h"
 
@@ -25,48 +29,80 @@ struct json_selection {
     uint8_t valid;    // a node is selected in valid JSON
 };
 
-// What the row emitter reads through the recursion.
+// The view's kept parse: the outline, the bytes it was parsed from, the error of an
+// invalid text, and the rows the fold bits show.
+struct json_kept {
+    kiv_json_outline outline;
+    char* text; // the parsed bytes and a NUL
+    uint64_t size;
+    int32_t capacity; // values the parse had room for
+    uint8_t parsed, valid;
+    const char* message; // the parser's, static
+    int32_t line, column; // of the error, from 1
+    uint32_t* rows;       // node << 1, with bit 0 set for a container's closing row
+    int32_t row_count;
+    uint8_t rows_stale;
+    uint64_t generation;       // parses so far
+    uint64_t texts_generation; // the parse the stored path and value texts are of
+    int32_t texts_selected;    // and their node + 1
+};
+
+void json_kept_release(kiv_ctx* ctx, void* block) {
+    json_kept* k = (json_kept*)block;
+    kiv_json_outline_free(ctx, &k->outline);
+    kiv_mem_free(ctx, k->text);
+    kiv_mem_free(ctx, k->rows);
+    memset(k, 0, sizeof *k);
+}
+
+// What the row builder reads.
 struct json_rows {
     kiv_ctx* ctx;
     const char* text;
-    const kiv_json_node* nodes;
+    const kiv_json_outline* outline;
     uint8_t* folds;
     json_selection* selection;
     uint32_t id;
     float size;
     kiv_syntax_palette palette;
     kiv_color hover, selected, muted;
-    // Rows outside [from, to) are counted, not built: their height gathers in `skipped`
-    // and lands as one spacer, so a frame builds what the scroll box shows.
-    int64_t row, from, to;
-    float skipped;
 };
 
 bool json_closed(const uint8_t* folds, int32_t n) { return (folds[n / 8] >> (n % 8)) & 1; }
 
-bool json_is_container(const kiv_json_node& node) {
-    return node.kind == KIV_JSON_ARRAY || node.kind == KIV_JSON_OBJECT;
-}
+bool json_is_container(uint8_t kind) { return kind == KIV_JSON_ARRAY || kind == KIV_JSON_OBJECT; }
 
-// Moves past one row; true when it is inside the shown window and is to be built.
-bool json_row_shown(json_rows& r) {
-    const bool shown = r.row >= r.from && r.row < r.to;
-    r.row++;
-    if (!shown) {
-        r.skipped += kJsonRowHeight;
-        return false;
+// The rows the fold bits show, in order: every shown value's row and, after an open
+// container's values, its closing row. Counts them only when `out` is null.
+int32_t json_walk_rows(const kiv_json_outline* o, const uint8_t* folds, uint32_t* out) {
+    int32_t open[kJsonMaxPathSteps]; // containers open around the walk: at most 65 levels
+    int32_t depth = 0, rows = 0;
+    for (int32_t n = 0; n < o->node_count;) {
+        const kiv_json_outline_node& node = kiv_json_outline_at(o, n);
+        if (out) out[rows] = (uint32_t)n << 1;
+        rows++;
+        if (json_is_container(node.kind) && !json_closed(folds, n)) {
+            open[depth++] = n;
+            n++;
+        } else {
+            n = (int32_t)node.end;
+        }
+        while (depth > 0 && n >= (int32_t)kiv_json_outline_at(o, open[depth - 1]).end) {
+            if (out) out[rows] = (uint32_t)open[depth - 1] << 1 | 1u;
+            rows++;
+            depth--;
+        }
     }
-    if (r.skipped > 0.0f) kiv_kit_box(r.ctx, 0, {.height = kiv_fixed(r.skipped)});
-    r.skipped = 0.0f;
-    return true;
+    return rows;
 }
 
-// The rows node n shows with its open descendants and closing rows.
-int64_t json_row_count(const kiv_json_node* nodes, const uint8_t* folds, int32_t n) {
-    if (!json_is_container(nodes[n]) || json_closed(folds, n)) return 1;
-    int64_t rows = 2;
-    for (int32_t c = nodes[n].first_child; c >= 0; c = nodes[c].next_sibling) rows += json_row_count(nodes, folds, c);
-    return rows;
+// Counted first, then filled: the list takes exactly its rows, never a doubling's spare.
+void json_build_rows(kiv_ctx* ctx, json_kept* k, const uint8_t* folds) {
+    k->row_count = json_walk_rows(&k->outline, folds, nullptr);
+    kiv_mem_free(ctx, k->rows);
+    k->rows = (uint32_t*)kiv_mem_alloc(ctx, sizeof(uint32_t) * (size_t)(k->row_count > 0 ? k->row_count : 1));
+    json_walk_rows(&k->outline, folds, k->rows);
+    k->rows_stale = 0;
 }
 
 void json_text(json_rows& r, const char* text, int32_t length, int32_t kind) {
@@ -76,18 +112,18 @@ void json_text(json_rows& r, const char* text, int32_t length, int32_t kind) {
                  length);
 }
 
-// The row of node n: chevron or spacer, key, value and comma. Clicking folds and selects.
-void json_build_row(json_rows& r, int32_t n, bool last) {
+// The row of node n: chevron or spacer, key, value and comma. Clicking folds and selects;
+// true when the click flipped the fold.
+bool json_build_row(json_rows& r, int32_t n) {
     kiv_ctx* ctx = r.ctx;
-    const kiv_json_node& node = r.nodes[n];
-    const bool container = json_is_container(node);
+    const kiv_json_outline_node& node = kiv_json_outline_at(r.outline, n);
+    const bool container = json_is_container(node.kind);
     const uint32_t row_id = kiv_sub_id(r.id, n);
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, row_id);
-    if (in.clicked) {
-        if (container) r.folds[n / 8] ^= (uint8_t)(1u << (n % 8));
-        r.selection->selected = n + 1;
-    }
+    const bool flipped = in.clicked && container;
+    if (flipped) r.folds[n / 8] ^= (uint8_t)(1u << (n % 8));
+    if (in.clicked) r.selection->selected = n + 1;
     const bool closed = container && json_closed(r.folds, n);
     const float fade = kiv_anim_fade_scaled(ctx, row_id, in.hovered, 0.1f);
     const kiv_color fill = r.selection->selected == n + 1 ? r.selected : kiv_color_scale_alpha(r.hover, fade);
@@ -106,47 +142,42 @@ void json_build_row(json_rows& r, int32_t n, bool last) {
     else
         kiv_kit_box(ctx, 0, {.width = kiv_fixed(12.0f)});
     kiv_kit_box(ctx, 0, {.width = kiv_fixed(4.0f)});
-    if (node.key_length >= 0) {
-        json_text(r, kiv_arena_printf(ctx, "\"%.*s\"", (int)node.key_length, r.text + node.key_start), -1,
-                  KIV_SYNTAX_FUNCTION);
+    if (node.key_start != UINT32_MAX) {
+        const char* key = r.text + node.key_start;
+        json_text(r, kiv_arena_printf(ctx, "\"%.*s\"", (int)kiv_json_key_length(key), key), -1, KIV_SYNTAX_FUNCTION);
         json_text(r, ": ", 2, KIV_SYNTAX_PUNCTUATION);
     }
     const char* value = r.text + node.value_start;
     switch (node.kind) {
-    case KIV_JSON_NUMBER: json_text(r, value, node.value_length, KIV_SYNTAX_NUMBER); break;
-    case KIV_JSON_STRING: json_text(r, value, node.value_length, KIV_SYNTAX_STRING); break;
+    case KIV_JSON_NUMBER: json_text(r, value, (int32_t)node.count, KIV_SYNTAX_NUMBER); break;
+    case KIV_JSON_STRING: json_text(r, value, (int32_t)node.count, KIV_SYNTAX_STRING); break;
     case KIV_JSON_NULL:
-    case KIV_JSON_BOOL: json_text(r, value, node.value_length, KIV_SYNTAX_LITERAL); break;
+    case KIV_JSON_BOOL: json_text(r, value, (int32_t)node.count, KIV_SYNTAX_LITERAL); break;
     default: {
         const bool array = node.kind == KIV_JSON_ARRAY;
-        const char* suffix = node.child_count == 1 ? "" : "s";
+        const char* suffix = node.count == 1 ? "" : "s";
         const char* shown = !closed ? (array ? "[" : "{")
-                            : array ? kiv_arena_printf(ctx, "[ %d item%s ]", (int)node.child_count, suffix)
-                                    : kiv_arena_printf(ctx, "{ %d key%s }", (int)node.child_count, suffix);
+                            : array ? kiv_arena_printf(ctx, "[ %u item%s ]", (unsigned)node.count, suffix)
+                                    : kiv_arena_printf(ctx, "{ %u key%s }", (unsigned)node.count, suffix);
         json_text(r, shown, -1, KIV_SYNTAX_PUNCTUATION);
     }
     }
-    if ((!container || closed) && !last) json_text(r, ",", 1, KIV_SYNTAX_PUNCTUATION);
+    if ((!container || closed) && !node.last) json_text(r, ",", 1, KIV_SYNTAX_PUNCTUATION);
     kiv_item_parent_pop(ctx);
+    return flipped;
 }
 
-void json_emit_row(json_rows& r, int32_t n, bool last) {
-    kiv_ctx* ctx = r.ctx;
-    const kiv_json_node& node = r.nodes[n];
-    if (json_row_shown(r)) json_build_row(r, n, last);
-    // The fold is read after the row: a click on it this frame already counts.
-    if (!json_is_container(node) || json_closed(r.folds, n)) return;
-    for (int32_t c = node.first_child; c >= 0; c = r.nodes[c].next_sibling)
-        json_emit_row(r, c, r.nodes[c].next_sibling < 0);
-    if (!json_row_shown(r)) return;
-    kiv_kit_box_open(ctx, 0,
+// The row closing an open container: its bracket, and a comma unless it is the last value.
+void json_build_closing_row(json_rows& r, int32_t n) {
+    const kiv_json_outline_node& node = kiv_json_outline_at(r.outline, n);
+    kiv_kit_box_open(r.ctx, 0,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
                       .pad = {.left = kJsonIndent * (float)node.depth + 24.0f},
                       .height = kiv_fixed(kJsonRowHeight)});
     const bool array = node.kind == KIV_JSON_ARRAY;
-    json_text(r, last ? (array ? "]" : "}") : (array ? "]," : "},"), -1, KIV_SYNTAX_PUNCTUATION);
-    kiv_item_parent_pop(ctx);
+    json_text(r, node.last ? (array ? "]" : "}") : (array ? "]," : "},"), -1, KIV_SYNTAX_PUNCTUATION);
+    kiv_item_parent_pop(r.ctx);
 }
 
 // A key that reads as a plain identifier: "$", ASCII letters, "_", and digits after
@@ -161,35 +192,47 @@ bool json_identifier(const char* key, int32_t length) {
     return true;
 }
 
-int32_t json_position(const kiv_json_node* nodes, int32_t n) {
+// Node n's place among the values of its container `parent`, stepping over whole subtrees.
+int32_t json_position(const kiv_json_outline* o, int32_t parent, int32_t n) {
     int32_t position = 0;
-    for (int32_t c = nodes[nodes[n].parent].first_child; c >= 0 && c != n; c = nodes[c].next_sibling) position++;
+    for (int32_t c = parent + 1; c < n; c = (int32_t)kiv_json_outline_at(o, c).end) position++;
     return position;
 }
 
 // The path of node n into the block kept at `id`: sized to the segments it holds.
-const char* json_store_path(kiv_ctx* ctx, uint32_t id, const char* text, const kiv_json_node* nodes, int32_t n) {
-    int32_t steps[kJsonMaxPathSteps];
+const char* json_store_path(kiv_ctx* ctx, uint32_t id, const char* text, const kiv_json_outline* o, int32_t n) {
+    int32_t steps[kJsonMaxPathSteps], parents[kJsonMaxPathSteps];
     int32_t count = 0;
-    for (int32_t at = n; at > 0 && nodes[at].parent >= 0 && count < kJsonMaxPathSteps; at = nodes[at].parent)
-        steps[count++] = at;
+    for (int32_t at = n; count < kJsonMaxPathSteps;) {
+        const int32_t parent = kiv_json_outline_parent(o, at);
+        if (parent < 0) break;
+        steps[count] = at;
+        parents[count++] = parent;
+        at = parent;
+    }
     uint64_t size = 1;
-    for (int32_t i = 0; i < count; i++) size += (uint64_t)(nodes[steps[i]].key_length < 0 ? 13 : nodes[steps[i]].key_length + 5);
+    for (int32_t i = 0; i < count; i++) {
+        const kiv_json_outline_node& node = kiv_json_outline_at(o, steps[i]);
+        size += node.key_start == UINT32_MAX ? 13 : (uint64_t)kiv_json_key_length(text + node.key_start) + 5;
+    }
     char* out = (char*)kiv_state_get(ctx, id, size);
     uint64_t at = 0;
     for (int32_t i = count - 1; i >= 0; i--) {
-        const kiv_json_node& node = nodes[steps[i]];
+        const kiv_json_outline_node& node = kiv_json_outline_at(o, steps[i]);
+        if (node.key_start == UINT32_MAX) {
+            at += (uint64_t)snprintf(out + at, (size_t)(size - at), "[%d]", (int)json_position(o, parents[i], steps[i]));
+            continue;
+        }
         const char* key = text + node.key_start;
-        if (node.key_length < 0) {
-            at += (uint64_t)snprintf(out + at, (size_t)(size - at), "[%d]", (int)json_position(nodes, steps[i]));
-        } else if (json_identifier(key, node.key_length)) {
+        const int32_t key_length = kiv_json_key_length(key);
+        if (json_identifier(key, key_length)) {
             if (at > 0) out[at++] = '.';
-            memcpy(out + at, key, (size_t)node.key_length);
-            at += (uint64_t)node.key_length;
+            memcpy(out + at, key, (size_t)key_length);
+            at += (uint64_t)key_length;
         } else {
             memcpy(out + at, "[\"", 2);
-            memcpy(out + at + 2, key, (size_t)node.key_length);
-            at += (uint64_t)node.key_length + 2;
+            memcpy(out + at + 2, key, (size_t)key_length);
+            at += (uint64_t)key_length + 2;
             memcpy(out + at, "\"]", 2);
             at += 2;
         }
@@ -244,33 +287,40 @@ int32_t json_decode_string(const char* s, int32_t length, char* out) {
     return w;
 }
 
-const char* json_store_value(kiv_ctx* ctx, uint32_t id, const char* text, const kiv_json_node& node) {
-    char* out = (char*)kiv_state_get(ctx, id, (uint64_t)node.value_length + 1);
-    int32_t length = node.value_length;
+const char* json_store_value(kiv_ctx* ctx, uint32_t id, const char* text, const kiv_json_outline* o, int32_t n) {
+    const kiv_json_outline_node& node = kiv_json_outline_at(o, n);
+    int32_t length = kiv_json_outline_value_end(o, text, n) - (int32_t)node.value_start;
+    char* out = (char*)kiv_state_get(ctx, id, (uint64_t)length + 1);
     if (node.kind == KIV_JSON_STRING)
-        length = json_decode_string(text + node.value_start + 1, node.value_length - 2, out);
+        length = json_decode_string(text + node.value_start + 1, length - 2, out);
     else
         memcpy(out, text + node.value_start, (size_t)length);
     out[length] = '\0';
     return out;
 }
 
-void json_error_row(kiv_ctx* ctx, const kiv_json_parser& p) {
-    int32_t line = 1, column = 1;
-    for (int32_t i = 0; i < p.error_offset && i < p.size; i++) {
-        if (p.text[i] == '\n') {
-            line++;
-            column = 1;
+// The line and column of a byte offset, from 1: the LF bytes before it, and the bytes
+// since the last of them.
+void json_line_column(const char* text, int32_t size, int32_t offset, int32_t* line, int32_t* column) {
+    *line = 1;
+    *column = 1;
+    for (int32_t i = 0; i < offset && i < size; i++) {
+        if (text[i] == '\n') {
+            ++*line;
+            *column = 1;
         } else {
-            column++;
+            ++*column;
         }
     }
+}
+
+void json_error_row(kiv_ctx* ctx, const json_kept& k) {
     const kiv_color danger = kiv_palette_get(ctx, KIV_PAL_DANGER);
     kiv_kit_box_open(ctx, 0,
                      {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 8.0f, .pad = {.top = 6.0f, .bottom = 6.0f, .left = 6.0f}});
     kiv_kit_text(ctx, kJsonErrorIcon, {.font = KIV_FONT_ICON, .size = 16.0f, .color = danger});
     const char* message = kiv_arena_printf(ctx, "Invalid JSON: %s (line %d, column %d)",
-                                           p.message ? p.message : "error", (int)line, (int)column);
+                                           k.message ? k.message : "error", (int)k.line, (int)k.column);
     kiv_kit_text(ctx, message,
                  {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm), .color = danger, .line_height = 1.4f,
                   .wrap = 1});
@@ -297,29 +347,45 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     const uint32_t b = kiv_id_hash(ctx, label);
     uint8_t* expanded = (uint8_t*)kiv_state_get(ctx, b, 1);
     json_selection* selection = json_selection_of(ctx, b);
+    json_kept* k = kiv_kit_state_owned<json_kept>(ctx, b ^ kiv_salt_json_view_outline, json_kept_release);
     if (!text) text = "";
     const uint64_t length = strlen(text);
     const int32_t size = length > (uint64_t)INT32_MAX ? INT32_MAX : (int32_t)length;
-    // Every value takes at least one byte, so more nodes than bytes are never needed:
-    // a huge max_nodes asks the arena for no more than the text can fill.
+    // Every value takes at least one byte, so more nodes than bytes are never needed.
     const int64_t wanted = o.max_nodes > 0 ? o.max_nodes : kJsonDefaultNodes;
     const int32_t capacity = (int32_t)(wanted < (int64_t)size + 1 ? wanted : (int64_t)size + 1);
-    // The parser writes every node it hands out; zero-filling a node per text byte was
-    // 40 % of a 1 MB document's frame.
-    kiv_json_node* nodes =
-        (kiv_json_node*)kiv_arena_alloc_unfilled(ctx, (uint64_t)capacity * sizeof(kiv_json_node));
-    kiv_json_parser parser;
-    const bool valid = kiv_json_parse_document(&parser, text, size, nodes, nodes ? capacity : 0) != 0;
+    // The caller may change the text in place: its length and a compare against the
+    // parsed copy, two passes over the bytes, decide whether the parse still holds.
+    if (!k->parsed || k->size != (uint64_t)size || k->capacity != capacity ||
+        memcmp(k->text, text, (size_t)size) != 0) {
+        k->text = (char*)kiv_mem_realloc(ctx, k->text, (size_t)size + 1);
+        memcpy(k->text, text, (size_t)size);
+        k->text[size] = '\0';
+        k->size = (uint64_t)size;
+        k->capacity = capacity;
+        k->parsed = 1;
+        kiv_json_parser parser;
+        k->valid = kiv_json_outline_parse(ctx, &k->outline, k->text, size, capacity, &parser) ? 1 : 0;
+        k->message = parser.message;
+        if (!k->valid) json_line_column(k->text, size, parser.error_offset, &k->line, &k->column);
+        k->generation++;
+        k->rows_stale = 1;
+    }
+    const kiv_json_outline* outline = &k->outline;
 
     uint8_t* folds = nullptr;
-    if (valid) {
-        folds = (uint8_t*)kiv_state_get(ctx, b ^ kiv_salt_json_view_folds, ((uint64_t)parser.node_count + 7) / 8);
+    if (k->valid) {
+        folds = (uint8_t*)kiv_state_get(ctx, b ^ kiv_salt_json_view_folds, ((uint64_t)outline->node_count + 7) / 8);
         if (!expanded[0]) {
             const int32_t depth = o.expand_depth > 0 ? o.expand_depth : kJsonDefaultDepth;
-            for (int32_t i = 0; i < parser.node_count; i++)
-                if (json_is_container(nodes[i]) && nodes[i].depth >= depth) folds[i / 8] |= (uint8_t)(1u << (i % 8));
+            for (int32_t i = 0; i < outline->node_count; i++) {
+                const kiv_json_outline_node& node = kiv_json_outline_at(outline, i);
+                if (json_is_container(node.kind) && node.depth >= depth) folds[i / 8] |= (uint8_t)(1u << (i % 8));
+            }
             expanded[0] = 1;
+            k->rows_stale = 1;
         }
+        if (k->rows_stale) json_build_rows(ctx, k, folds);
     }
 
     const bool dark = kiv_theme_dark(ctx) == 1;
@@ -339,10 +405,11 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     box.width = kiv_grow;
     box.pad = kJsonPad;
     if (o.max_height > 0.0f) box.max_height = o.max_height;
-    kiv_scroll_box_begin(ctx, b ^ kiv_salt_json_view_scroll, &box, 0);
+    const uint32_t scroll_id = b ^ kiv_salt_json_view_scroll;
+    kiv_scroll_box_begin(ctx, scroll_id, &box, 0);
 
-    if (!valid) {
-        json_error_row(ctx, parser);
+    if (!k->valid) {
+        json_error_row(ctx, *k);
         kiv_scroll_end(ctx);
         kiv_item_parent_pop(ctx);
         selection->selected = 0;
@@ -352,8 +419,8 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     }
     json_rows r = {};
     r.ctx = ctx;
-    r.text = text;
-    r.nodes = nodes;
+    r.text = k->text;
+    r.outline = outline;
     r.folds = folds;
     r.selection = selection;
     r.id = b;
@@ -363,32 +430,39 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     r.selected = kiv_palette_get(ctx, KIV_PAL_PRESSED);
     r.muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     // The window: the rows the last layout showed, stretched to where the scroll is
-    // heading and clamped to the rows there are now, two rows spare on each side. A
-    // 1 MB document of 14,000 rows took 15.4 ms a frame building them all
-    // (text_views_bench); now it costs the parse and two walks.
-    r.to = INT64_MAX;
-    const kiv_scroll_state* scroll = kiv_kit_state_find<kiv_scroll_state>(ctx, b ^ kiv_salt_json_view_scroll);
-    if (scroll && scroll->view_h > 0.0f) {
-        const double content = (double)json_row_count(nodes, folds, 0) * kJsonRowHeight + 2.0 * kJsonPad;
-        const double most = fmax(0.0, content - scroll->view_h);
-        const double top = fmin(fmin(scroll->offset_y, scroll->target_y), most) - kJsonPad;
-        const double bottom = fmin(fmax(scroll->offset_y, scroll->target_y), most) - kJsonPad + scroll->view_h;
-        r.from = (int64_t)fmax(0.0, floor(top / kJsonRowHeight) - 2.0);
-        r.to = (int64_t)ceil(bottom / kJsonRowHeight) + 2;
-    } else if (o.max_height > 0.0f) {
-        r.to = (int64_t)ceilf(o.max_height / kJsonRowHeight) + 2; // before the first layout
-    }
+    // heading, two rows spare on each side; before the first layout, what the maximum
+    // height holds.
+    const int64_t unlaid = o.max_height > 0.0f ? (int64_t)ceilf(o.max_height / kJsonRowHeight) + 2 : INT64_MAX;
+    const kiv_kit_row_range range =
+        kiv_kit_rows_in_view(ctx, scroll_id, k->row_count, kJsonRowHeight, kJsonPad, kJsonPad, 2, unlaid);
+    if (range.first > 0) kiv_kit_box(ctx, 0, {.height = kiv_fixed((float)range.first * kJsonRowHeight)});
     kiv_id_push(ctx, label);
-    json_emit_row(r, 0, true);
-    if (r.skipped > 0.0f) kiv_kit_box(ctx, 0, {.height = kiv_fixed(r.skipped)});
+    int64_t row = range.first;
+    for (; row < range.end && row < k->row_count; row++) {
+        const uint32_t entry = k->rows[row];
+        const int32_t n = (int32_t)(entry >> 1);
+        if (entry & 1u)
+            json_build_closing_row(r, n);
+        else if (json_build_row(r, n))
+            json_build_rows(ctx, k, folds); // the rows up to this one stay where they were
+    }
     kiv_id_pop(ctx);
+    if (row < k->row_count) kiv_kit_box(ctx, 0, {.height = kiv_fixed((float)(k->row_count - row) * kJsonRowHeight)});
     kiv_scroll_end(ctx);
     kiv_item_parent_pop(ctx);
     kiv_kit_set_last(ctx, b, outer);
-    if (selection->selected >= 1 && selection->selected <= parser.node_count) {
-        const int32_t n = selection->selected - 1;
-        json_store_path(ctx, b ^ kiv_salt_json_view_path, text, nodes, n);
-        json_store_value(ctx, b ^ kiv_salt_json_view_value, text, nodes[n]);
+    if (selection->selected >= 1 && selection->selected <= outline->node_count) {
+        // The texts follow the selection and the parse, not the frame (a whole document
+        // selected is a copy of all of it); finding them keeps their blocks alive.
+        const bool kept = kiv_state_find(ctx, b ^ kiv_salt_json_view_path, 1, 0) &&
+                          kiv_state_find(ctx, b ^ kiv_salt_json_view_value, 1, 0);
+        if (!kept || k->texts_generation != k->generation || k->texts_selected != selection->selected) {
+            const int32_t n = selection->selected - 1;
+            json_store_path(ctx, b ^ kiv_salt_json_view_path, k->text, outline, n);
+            json_store_value(ctx, b ^ kiv_salt_json_view_value, k->text, outline, n);
+            k->texts_generation = k->generation;
+            k->texts_selected = selection->selected;
+        }
         selection->valid = 1;
     } else {
         selection->selected = 0;

@@ -40,7 +40,7 @@ const kiv_line_buffer_line& terminal_line(const kiv_line_buffer* b, int32_t k) {
 uint64_t terminal_oldest_number(const kiv_line_buffer* b) { return b->generation - (uint64_t)b->count; }
 
 terminal_metrics terminal_measure(kiv_ctx* ctx, const kiv_terminal_options& o, const kiv_line_buffer* b,
-                                  uint32_t scrollback_id) {
+                                  uint32_t scrollback_id, kiv_terminal_rows* kept) {
     terminal_metrics m{};
     m.size = kiv_text_scaled(ctx, o.size > 0.0f ? o.size : kTerminalDefaultSize);
     const float zero = kiv_text_measure_mono(ctx, m.size, "0", 1, 1);
@@ -63,9 +63,10 @@ terminal_metrics terminal_measure(kiv_ctx* ctx, const kiv_terminal_options& o, c
     }
     const float fit = floorf(usable / m.cell);
     m.columns = fit > 8.0f ? (fit < 1.0e6f ? (int32_t)fit : 1000000) : 8;
+    kiv_terminal_rows_update(ctx, kept, b, m.columns);
     if (b) {
         int64_t rows = 0;
-        kiv_terminal_rows_walk(b, m.columns, -1.0, &rows);
+        kiv_terminal_rows_find(kept, b, m.columns, -1.0, &rows);
         m.total = (double)rows;
     }
     const double most = m.total - (double)(view - 12.0f) / m.line_height;
@@ -74,13 +75,13 @@ terminal_metrics terminal_measure(kiv_ctx* ctx, const kiv_terminal_options& o, c
 }
 
 // The buffer's line and column under the pointer (the last line past the end).
-void terminal_pointer_cell(const kiv_ctx* ctx, const terminal_metrics& m, const kiv_line_buffer* b, double scroll,
-                           uint64_t* line, uint32_t* column) {
+void terminal_pointer_cell(const kiv_ctx* ctx, const terminal_metrics& m, const kiv_line_buffer* b,
+                           const kiv_terminal_rows* kept, double scroll, uint64_t* line, uint32_t* column) {
     const kiv_vec2 p = kiv_input_pointer(ctx);
     double r = (double)(p.y - m.y - 6.0f) / m.line_height + scroll;
     if (!(r > 0.0)) r = 0.0;
     int64_t first = 0; // first row of line k
-    int32_t k = kiv_terminal_rows_walk(b, m.columns, r, &first);
+    int32_t k = kiv_terminal_rows_find(kept, b, m.columns, r, &first);
     if (k == b->count) {
         k = b->count - 1;
         first -= kiv_terminal_rows_of(terminal_line(b, k).columns, m.columns);
@@ -185,11 +186,14 @@ void terminal_history_add(kiv_terminal_state* s) {
     entry[n] = 0;
 }
 
+void terminal_rows_release(kiv_ctx* ctx, void* block) { kiv_terminal_rows_free(ctx, (kiv_terminal_rows*)block); }
+
 struct terminal_frame {
     kiv_ctx* ctx;
     kiv_terminal_options o;
     kiv_line_buffer* buffer; // null when absent or disabled
     kiv_terminal_state* s;
+    kiv_terminal_rows* rows; // the kept row sums
     uint32_t id, scrollback_id, wheel_id, input_id;
     terminal_metrics m;
     kiv_interaction ia;
@@ -218,7 +222,7 @@ void terminal_mouse(terminal_frame& f) {
     const bool cells = f.m.known && f.buffer;
     const kiv_vec2 p = kiv_input_pointer(ctx);
     if (f.ia.active && kiv_input_button_pressed(ctx, 0) && cells) {
-        terminal_pointer_cell(ctx, f.m, f.buffer, s->scroll, &s->anchor_line, &s->anchor_column);
+        terminal_pointer_cell(ctx, f.m, f.buffer, f.rows, s->scroll, &s->anchor_line, &s->anchor_column);
         s->end_line = s->anchor_line;
         s->end_column = s->anchor_column;
         s->dragging = 1;
@@ -226,7 +230,7 @@ void terminal_mouse(terminal_frame& f) {
         s->press_x = p.x;
         s->press_y = p.y;
     } else if (s->dragging && kiv_input_button_down(ctx, 0) && cells) {
-        terminal_pointer_cell(ctx, f.m, f.buffer, s->scroll, &s->end_line, &s->end_column);
+        terminal_pointer_cell(ctx, f.m, f.buffer, f.rows, s->scroll, &s->end_line, &s->end_column);
         if (fabsf(p.x - s->press_x) + fabsf(p.y - s->press_y) > 3.0f) s->selection = 1;
         if (p.y < f.m.y) {
             s->scroll = s->scroll - 0.5 > 0.0 ? s->scroll - 0.5 : 0.0;
@@ -283,11 +287,13 @@ void terminal_keys(terminal_frame& f, kiv_terminal_result* result) {
     }
 }
 
-kiv_terminal_draw_record* terminal_record(terminal_frame& f) {
+kiv_terminal_draw_kept* terminal_record(terminal_frame& f) {
     kiv_ctx* ctx = f.ctx;
     const kiv_terminal_state* s = f.s;
     const bool dark = kiv_theme_dark(ctx) == 1;
-    auto* r = kiv_frame_record<kiv_terminal_draw_record>(ctx);
+    auto* kept = kiv_frame_record<kiv_terminal_draw_kept>(ctx);
+    kept->rows = f.rows;
+    kiv_terminal_draw_record* r = &kept->record;
     r->buffer = f.buffer;
     r->scroll = s->scroll;
     r->columns = f.m.columns;
@@ -306,7 +312,7 @@ kiv_terminal_draw_record* terminal_record(terminal_frame& f) {
     r->scroll_bar_visibility = f.ia.hovered ? 1.0f : (s->stick ? 0.0f : 1.0f);
     r->total_rows = f.m.total;
     r->wheel_id = (int32_t)f.wheel_id;
-    return r;
+    return kept;
 }
 
 int32_t terminal_root(terminal_frame& f) {
@@ -389,7 +395,8 @@ kiv_terminal_result kiv_terminal(kiv_ctx* ctx, const char* label, kiv_line_buffe
         f.s->initialised = 1;
         f.s->stick = 1;
     }
-    f.m = terminal_measure(ctx, f.o, f.buffer, f.scrollback_id);
+    f.rows = kiv_kit_state_owned<kiv_terminal_rows>(ctx, f.id ^ kiv_salt_terminal_rows, terminal_rows_release);
+    f.m = terminal_measure(ctx, f.o, f.buffer, f.scrollback_id, f.rows);
     terminal_wheel(f);
     kiv_input_interact_nofocus_release(&f.ia, ctx, f.scrollback_id);
     kiv_kit_cursor(ctx, f.scrollback_id, false, f.ia.hovered, KIV_CURSOR_IBEAM);
@@ -398,7 +405,7 @@ kiv_terminal_result kiv_terminal(kiv_ctx* ctx, const char* label, kiv_line_buffe
     terminal_keys(f, &result);
     // The keys may have cleared the buffer or added a line to it.
     if (f.buffer && f.buffer->generation != generation) {
-        f.m = terminal_measure(ctx, f.o, f.buffer, f.scrollback_id);
+        f.m = terminal_measure(ctx, f.o, f.buffer, f.scrollback_id, f.rows);
         if (f.s->stick) f.s->scroll = f.m.max_scroll;
         if (f.s->scroll > f.m.max_scroll) f.s->scroll = f.m.max_scroll;
     }
@@ -407,7 +414,7 @@ kiv_terminal_result kiv_terminal(kiv_ctx* ctx, const char* label, kiv_line_buffe
     const int32_t root = terminal_root(f);
     const int32_t scrollback =
         kiv_kit_box(ctx, f.scrollback_id, {.width = kiv_grow, .height = kiv_grow, .flags = KIV_ITEM_HIT | KIV_ITEM_CLIP});
-    kiv_item_attach_draw(ctx, scrollback, kiv_terminal_scrollback_draw, terminal_record(f), false);
+    kiv_item_attach_draw(ctx, scrollback, kiv_terminal_scrollback_draw_kept, terminal_record(f), false);
     if (!f.o.no_input) terminal_input_row(f, &result);
     kiv_item_parent_pop(ctx);
 

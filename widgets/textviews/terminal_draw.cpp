@@ -287,9 +287,20 @@ void kiv_terminal_sgr(kiv_terminal_style* style, const char* params, int32_t len
     }
 }
 
-extern "C" void kiv_terminal_scrollback_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
-    const auto* r = (const kiv_terminal_draw_record*)data;
-    if (!r) return;
+namespace {
+
+const kiv_line_buffer_line& terminal_held(const kiv_line_buffer* b, uint64_t number) {
+    const uint64_t k = number - (b->generation - (uint64_t)b->count);
+    return b->lines[((uint64_t)b->start + k) % (uint64_t)b->line_capacity];
+}
+
+bool terminal_rows_current(const kiv_terminal_rows* rows, const kiv_line_buffer* b, int32_t per_row) {
+    return rows && rows->valid && rows->buffer == b && rows->lines == b->lines && rows->per_row == per_row &&
+           rows->generation == b->generation && rows->known_to == b->generation - 1;
+}
+
+void terminal_scrollback(kiv_ctx* ctx, const kiv_item* item, const kiv_terminal_draw_record* r,
+                         const kiv_terminal_rows* rows) {
     kiv_input_canvas_region(ctx, (uint32_t)r->wheel_id, kiv_rect{item->x, item->y, item->w, item->h});
     const kiv_line_buffer* b = r->buffer;
     if (!b || b->line_capacity <= 0 || r->columns <= 0 || !(r->line_height > 0.0f)) return;
@@ -303,7 +314,7 @@ extern "C" void kiv_terminal_scrollback_draw(kiv_ctx* ctx, const kiv_item* item,
     kiv_draw_push_clip(ctx, kiv_rect{item->x, clip_top, item->w, item->y + item->h - 3.0f - clip_top});
     const uint64_t oldest = b->generation - (uint64_t)b->count;
     int64_t first_row = 0;
-    for (int32_t k = kiv_terminal_rows_walk(b, r->columns, whole, &first_row); k < b->count; k++) {
+    for (int32_t k = kiv_terminal_rows_find(rows, b, r->columns, whole, &first_row); k < b->count; k++) {
         if (p.row_top(first_row) > item->y + item->h) break;
         const kiv_line_buffer_line& l = b->lines[(b->start + k) % b->line_capacity];
         const int64_t shown = kiv_terminal_rows_of(l.columns, r->columns);
@@ -313,4 +324,77 @@ extern "C" void kiv_terminal_scrollback_draw(kiv_ctx* ctx, const kiv_item* item,
     }
     kiv_draw_pop_clip(ctx);
     p.scroll_bar();
+}
+
+} // namespace
+
+void kiv_terminal_rows_free(kiv_ctx* ctx, kiv_terminal_rows* rows) {
+    kiv_mem_free(ctx, rows->before);
+    memset(rows, 0, sizeof *rows);
+}
+
+void kiv_terminal_rows_update(kiv_ctx* ctx, kiv_terminal_rows* rows, const kiv_line_buffer* b, int32_t per_row) {
+    if (!b || b->line_capacity <= 0 || b->count <= 0) {
+        rows->valid = 0;
+        return;
+    }
+    const uint64_t oldest = b->generation - (uint64_t)b->count, newest = b->generation - 1;
+    const bool fresh = !rows->valid || rows->buffer != b || rows->lines != b->lines || rows->per_row != per_row ||
+                       b->generation < rows->generation || rows->known_to < oldest || rows->known_to > newest ||
+                       (int64_t)b->count > rows->slots;
+    if (fresh) {
+        // A ring of a power of two at least the lines held: its slots never collide,
+        // and it grows with the lines held, not with the table's capacity.
+        int64_t slots = 64;
+        while (slots < (int64_t)b->count) slots *= 2;
+        if (slots != rows->slots) {
+            kiv_mem_free(ctx, rows->before);
+            rows->before = (int64_t*)kiv_mem_alloc(ctx, sizeof(int64_t) * (size_t)slots);
+            rows->slots = slots;
+        }
+        rows->buffer = b;
+        rows->lines = b->lines;
+        rows->per_row = per_row;
+        rows->known_to = oldest;
+        rows->before[oldest & (uint64_t)(rows->slots - 1)] = 0;
+        rows->valid = 1;
+    }
+    const uint64_t mask = (uint64_t)(rows->slots - 1);
+    for (uint64_t x = rows->known_to; x < newest; x++)
+        rows->before[(x + 1) & mask] = rows->before[x & mask] + kiv_terminal_rows_of(terminal_held(b, x).columns, per_row);
+    rows->known_to = newest;
+    rows->generation = b->generation;
+}
+
+int32_t kiv_terminal_rows_find(const kiv_terminal_rows* rows, const kiv_line_buffer* b, int32_t per_row, double stop,
+                               int64_t* first) {
+    if (!terminal_rows_current(rows, b, per_row)) return kiv_terminal_rows_walk(b, per_row, stop, first);
+    const uint64_t mask = (uint64_t)(rows->slots - 1);
+    const uint64_t oldest = b->generation - (uint64_t)b->count, newest = b->generation - 1;
+    const int64_t base = rows->before[oldest & mask];
+    const int64_t complete = rows->before[newest & mask] - base; // rows of every line but the current
+    const int64_t total = complete + kiv_terminal_rows_of(terminal_held(b, newest).columns, per_row);
+    if (stop < 0.0 || !((double)total > stop)) {
+        *first = total;
+        return b->count;
+    }
+    // The first line that ends after `stop`: the line x ends where x + 1 begins.
+    uint64_t lo = oldest, hi = newest;
+    while (lo < hi) {
+        const uint64_t mid = lo + (hi - lo) / 2;
+        if ((double)(rows->before[(mid + 1) & mask] - base) > stop) hi = mid;
+        else lo = mid + 1;
+    }
+    *first = rows->before[lo & mask] - base;
+    return (int32_t)(lo - oldest);
+}
+
+void kiv_terminal_scrollback_draw_kept(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const auto* kept = (const kiv_terminal_draw_kept*)data;
+    if (kept) terminal_scrollback(ctx, item, &kept->record, kept->rows);
+}
+
+extern "C" void kiv_terminal_scrollback_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const auto* r = (const kiv_terminal_draw_record*)data;
+    if (r) terminal_scrollback(ctx, item, r, nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include <math.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <random>
 #include <string>
@@ -69,6 +70,8 @@ struct TreeHost {
     kiv_tree_table_result result{};
     std::vector<int32_t> loads;
     const char* icon = nullptr;
+    kiv_tree_node* held = nullptr; // nodes kept elsewhere than `nodes`, when set
+    int32_t held_count = 0;
 
     TreeHost() {
         columns = {kiv_grid_column{"Name", 300, 0, 0, 0, 0, 0}, kiv_grid_column{"Size", 120, 0, 0, 0, 0, 0}};
@@ -84,8 +87,8 @@ struct TreeHost {
     void operator()(kiv_ctx* ctx) {
         handed.clear();
         depths.clear();
-        kiv_tree_table_begin(ctx, "files", columns.data(), (int32_t)columns.size(), nodes.data(),
-                             (int32_t)nodes.size(), &o);
+        kiv_tree_table_begin(ctx, "files", columns.data(), (int32_t)columns.size(), held ? held : nodes.data(),
+                             held ? held_count : (int32_t)nodes.size(), &o);
         for (int32_t n; (n = kiv_tree_table_row(ctx)) >= 0;) {
             handed.push_back(n);
             depths.push_back(kiv_tree_table_row_depth(ctx));
@@ -733,4 +736,56 @@ TEST(TreeTable, GhostAndCountPill) {
         t.frames();
         EXPECT_EQ(kivtest::item_with_id(t.ctx(), t.id ^ 0x6057u), nullptr) << c.name;
     }
+}
+
+// A frame without an edit reads the caller's nodes once and writes none of them: the
+// node array lies in read-only memory while the user hovers and wheels through 100,000
+// expanded nodes (a write would end the process), and the rows follow the links; a
+// click, the memory writable again, selects its node alone.
+TEST(TreeTable, FramesWithoutAnEditWriteNoNode) {
+    constexpr int32_t kTops = 1000, kChildren = 99, kCount = kTops * (kChildren + 1);
+    std::vector<int32_t> parents;
+    for (int32_t t = 0; t < kTops; t++) {
+        const int32_t top = (int32_t)parents.size();
+        parents.push_back(-1);
+        for (int32_t c = 0; c < kChildren; c++) parents.push_back(top);
+    }
+    std::vector<uint32_t> flags((size_t)kCount, 0);
+    for (int32_t t = 0; t < kTops; t++) flags[(size_t)t * (kChildren + 1)] = E;
+    flags[7] = S;
+    const std::vector<kiv_tree_node> built = tree(parents, flags);
+    const size_t bytes = sizeof(kiv_tree_node) * (size_t)kCount;
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    memcpy(block, built.data(), bytes);
+    kiv_tree_node* nodes = (kiv_tree_node*)block;
+
+    TreeUi t;
+    t.host.held = nodes;
+    t.host.held_count = kCount;
+    t.frames(3);
+    ASSERT_EQ(mprotect(block, bytes, PROT_READ), 0);
+    const kiv_vec2 p = kivtest::centre_of(t.ctx(), tree_grid_row_id(t.id, 2));
+    t.ui.move(p.x, p.y);
+    for (int i = 0; i < 300; i++) {
+        kiv_input_wheel(t.ctx(), 0.0f, -40.0f);
+        t.frames();
+    }
+    t.frames(60);
+    ASSERT_FALSE(t.host.handed.empty());
+    const kiv_scroll_state* s = kiv_kit_state_find<kiv_scroll_state>(t.ctx(), t.id ^ kiv_salt_data_grid_scroll);
+    ASSERT_NE(s, nullptr);
+    const int32_t first = (int32_t)(s->offset_y / 32.0f); // rows are nodes in index order here
+    EXPECT_GT(first, 5000);
+    EXPECT_LE(t.host.handed.front(), first);
+    EXPECT_GE(t.host.handed.back(), first + 10);
+    for (size_t i = 1; i < t.host.handed.size(); i++) EXPECT_EQ(t.host.handed[i], t.host.handed[i - 1] + 1);
+
+    ASSERT_EQ(mprotect(block, bytes, PROT_READ | PROT_WRITE), 0);
+    const int32_t clicked = t.host.handed[4];
+    t.click_row(clicked);
+    EXPECT_TRUE(nodes[clicked].flags & S);
+    EXPECT_FALSE(nodes[7].flags & S);
+    EXPECT_EQ(t.host.current, clicked);
+    munmap(block, bytes);
 }

@@ -243,9 +243,10 @@ TEST(GanttList, CompactBelow480Pixels) {
         const kiv_item* root = kivtest::item_with_id(g.ctx(), g.id());
         ASSERT_NE(root, nullptr);
         EXPECT_FLOAT_EQ(root->w, c.width);
-        const kiv_item* list = kivtest::children(g.ctx(), root).at(0);
+        const kiv_item* list = kivtest::item_with_id(g.ctx(), g.id() ^ 0x6a8u); // the task list
+        ASSERT_NE(list, nullptr);
         EXPECT_FLOAT_EQ(list->w, c.list) << c.width;
-        const kiv_item* row = kivtest::children(g.ctx(), list).at(2);
+        const kiv_item* row = kivtest::children(g.ctx(), list).at(0);
         EXPECT_EQ(kivtest::children(g.ctx(), row).size(), c.avatar ? 3u : 2u) << c.width;
     }
 }
@@ -439,3 +440,63 @@ TEST(PlanningPlain, NoFrameWhenPlain) {
 }
 
 } // namespace
+
+// The chart bounds its height and builds only the rows in its view: 10,000 tasks in a
+// 600-px chart build what 20 do (items and vertices), keep at most 256 bytes a task in
+// the context, and the wheel brings the middle task's bar and row into view, where a
+// click picks it.
+TEST(GanttSize, ABoundedChartBuildsTheRowsInView) {
+    auto tasks_of = [](int32_t n) {
+        std::vector<kiv_gantt_task> out;
+        for (int32_t k = 0; k < n; k++) {
+            kiv_gantt_task t = task(k % 15, k % 15 + 3, "Task");
+            t.after = k > 0 ? k - 1 : -1;
+            out.push_back(t);
+        }
+        return out;
+    };
+    struct Shown {
+        size_t items;
+        int32_t vertices;
+        int64_t bytes;
+    };
+    auto show = [&](Gantt& g, int32_t n) {
+        g.tasks = tasks_of(n);
+        g.options.height = {KIV_SIZE_FIXED, 600.0f};
+        g.frames(4);
+        return Shown{kivtest::items(g.ctx()).size(), kiv_draw_data_get(g.ctx())->vertex_count, g.ui.h.alloc.bytes};
+    };
+    Gantt small, large;
+    const Shown a = show(small, 20), b = show(large, 10000);
+    EXPECT_LE(b.items, a.items * 3 / 2);
+    EXPECT_LE(b.vertices, a.vertices * 3 / 2);
+    EXPECT_LE(b.bytes - a.bytes, 256 * (10000 - 20));
+    const kiv_rect root = kiv_state_rect(large.ctx(), large.id());
+    EXPECT_LE(root.h, 601.0f);
+
+    const kiv_rect b0 = large.bar(0);
+    large.ui.move(b0.x + b0.w * 0.5f, b0.y + b0.h * 0.5f);
+    // The wheel turns until the middle task's bar is built, then the view settles.
+    for (int32_t turn = 0; turn < 2000 && !kivtest::item_with_id(large.ctx(), large.bar_id(5000)); turn++) {
+        kiv_input_wheel(large.ctx(), 0.0f, -10.0f);
+        large.frame();
+    }
+    large.frames(40);
+    EXPECT_EQ(kivtest::item_with_id(large.ctx(), large.bar_id(10)), nullptr) << "a row scrolled past is not built";
+    // A task whose bar lies well inside the view, below the pinned header.
+    int32_t k = -1;
+    for (int32_t n = 4900; n < 5100 && k < 0; n++) {
+        const kiv_item* it = kivtest::item_with_id(large.ctx(), large.bar_id(n));
+        if (it && it->y > root.y + 150.0f && it->y < root.y + 450.0f) k = n;
+    }
+    ASSERT_GE(k, 0);
+    const kiv_rect r = large.bar(k);
+    ASSERT_GT(r.w, 0.0f);
+    large.ui.move(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    large.frame();
+    large.ui.press();
+    large.frame();
+    large.ui.release();
+    large.frame();
+    EXPECT_EQ(large.result, k);
+}

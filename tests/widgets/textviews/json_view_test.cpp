@@ -262,3 +262,46 @@ TEST(JsonView, RowsOutsideTheScrollWindowAreCountedNotBuilt) {
     EXPECT_EQ(v.row(2000), "1999");
     EXPECT_NE(v.all_text().find("1999|]|"), std::string::npos) << v.all_text();
 }
+
+// A large document is parsed once and kept compact: the context holds at most 16 bytes
+// a text byte for it (an array of one-digit numbers, the most values a byte), scrolling
+// builds only the rows in view, and a change the caller makes in place, the length the
+// same, is still seen.
+TEST(JsonView, ALargeTextIsKeptCompactAndChangesInPlaceAreSeen) {
+    auto doc_of = [](int32_t values) {
+        std::string doc = "[";
+        for (int32_t i = 0; i < values; i++) doc += i ? ",0" : "0";
+        return doc + "]";
+    };
+    kiv_json_view_options o{};
+    o.max_nodes = 2000000000;
+    o.max_height = 400.0f;
+    JsonHost small(doc_of(16), o);
+    const int64_t base = small.ui.h.alloc.bytes;
+    JsonHost large(doc_of(400000), o);
+    large.ui.h.alloc.peak_bytes = large.ui.h.alloc.bytes;
+    large.text[2 * 200000 + 1] = '7'; // value 200000, node 200001
+    large.ui.frames(2, large.body());
+    const double per_byte = (double)(large.ui.h.alloc.bytes - base) / (double)large.text.size();
+    const double peak_per_byte = (double)(large.ui.h.alloc.peak_bytes - base) / (double)large.text.size();
+    EXPECT_LE(per_byte, 16.0);
+    EXPECT_LE(peak_per_byte, 16.0) << "while the changed text was parsed again";
+
+    const kiv_vec2 at = kivtest::centre_of(large.ctx, row_id(large.id(), 3));
+    large.ui.move(at.x, at.y);
+    const kiv_scroll_state* scroll =
+        kiv_kit_state_find<kiv_scroll_state>(large.ctx, large.id() ^ kiv_salt_json_view_scroll);
+    ASSERT_NE(scroll, nullptr);
+    // Wheel steps down to the changed value, 24 px a row: long ones, then single notches.
+    const float goal = 200001.0f * 24.0f - 100.0f;
+    while (scroll->target_y < goal) {
+        kiv_input_wheel(large.ctx, 0.0f, scroll->target_y < goal - 20000.0f ? -400.0f : -1.0f);
+        large.ui.frame(large.body());
+    }
+    large.ui.frames(30, large.body());
+    EXPECT_EQ(large.row(200001), "7,");
+    EXPECT_LT(kivtest::items(large.ctx).size(), 400u) << "rows in a 400-px view and their parts";
+    large.text[2 * 200000 + 1] = '5';
+    large.ui.frame(large.body());
+    EXPECT_EQ(large.row(200001), "5,");
+}

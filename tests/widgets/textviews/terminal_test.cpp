@@ -348,4 +348,53 @@ TEST(TerminalColors, AttributesTurnOnAndOff) {
     }
 }
 
+// The scrollback's row count is kept from frame to frame: a frame reads the lines that
+// became complete since the last one and the current line, never the older records
+// again (an old record's columns changed behind the buffer's back leave the count as
+// it was). The count follows wrapped lines, a rewritten current line, the oldest lines
+// dropped, a clear and a new width.
+TEST(Terminal, RowCountsAreKeptAndOnlyNewLinesAreRead) {
+    TerminalHost t;
+    auto record = [&] {
+        const kiv_item* it = kivtest::item_with_id(t.ui.ctx(), t.scrollback_id());
+        return it ? (const kiv_terminal_draw_record*)it->draw_data : nullptr;
+    };
+    auto rows_held = [&](int32_t per_row) {
+        int64_t rows = 0;
+        for (int32_t k = 0; k < t.buffer.count; k++)
+            rows += kiv_terminal_rows_of(t.buffer.lines[(t.buffer.start + k) % t.buffer.line_capacity].columns, per_row);
+        return (double)rows;
+    };
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        t.frame();
+        t.frame();
+        ASSERT_NE(record(), nullptr);
+        EXPECT_EQ(record()->total_rows, rows_held(record()->columns));
+    };
+    for (int i = 0; i < 50; i++) kiv_line_buffer_printf(&t.buffer, "line %d %s\n", i, std::string((size_t)(i * 7), 'x').c_str());
+    check("wrapped lines");
+    kiv_line_buffer_append(&t.buffer, "partial\r", -1);
+    kiv_line_buffer_append(&t.buffer, std::string(300, 'y').c_str(), -1);
+    check("a rewritten current line");
+
+    kiv_line_buffer_line& old = t.buffer.lines[(t.buffer.start + 5) % t.buffer.line_capacity];
+    const uint32_t columns = old.columns;
+    const double before = record()->total_rows;
+    old.columns = 1000000;
+    t.frame();
+    EXPECT_EQ(record()->total_rows, before) << "an old line's record was read again";
+    old.columns = columns;
+
+    for (int i = 0; i < 2100; i++) kiv_line_buffer_printf(&t.buffer, "%d %s\n", i, i % 10 ? "" : std::string(200, 'z').c_str());
+    check("the oldest lines dropped");
+    kiv_line_buffer_append(&t.buffer, "\x1b[2J", -1);
+    kiv_line_buffer_append(&t.buffer, std::string(150, 'w').c_str(), -1);
+    check("a clear");
+    const int32_t wide = record()->columns;
+    kiv_ctx_set_display(t.ui.ctx(), 400, 400, 1.0f);
+    check("a narrower terminal");
+    EXPECT_LT(record()->columns, wide);
+}
+
 } // namespace
