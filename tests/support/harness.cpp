@@ -13,30 +13,55 @@ bool may_allocate(CountingAllocator* a) {
     return true;
 }
 
+// Each block carries its size in a header of its own, so the live bytes are known
+// exactly (the header is not counted).
+constexpr size_t kBlockHeader = 16;
+
+void note_bytes(CountingAllocator* a, int64_t delta) {
+    a->bytes += delta;
+    if (a->bytes > a->peak_bytes) a->peak_bytes = a->bytes;
+}
+
 void* count_malloc(size_t size, void* user) {
     auto* a = static_cast<CountingAllocator*>(user);
     if (!may_allocate(a)) return nullptr;
-    void* p = malloc(size ? size : 1);
+    uint8_t* p = (uint8_t*)malloc(kBlockHeader + (size ? size : 1));
+    if (!p) return nullptr;
+    memcpy(p, &size, sizeof size);
     a->mallocs++;
     a->live++;
-    return p;
+    note_bytes(a, (int64_t)size);
+    return p + kBlockHeader;
 }
 
 void* count_realloc(void* ptr, size_t size, void* user) {
     auto* a = static_cast<CountingAllocator*>(user);
     if (!may_allocate(a)) return nullptr;
-    void* p = realloc(ptr, size ? size : 1);
+    size_t old = 0;
+    uint8_t* base = nullptr;
+    if (ptr) {
+        base = (uint8_t*)ptr - kBlockHeader;
+        memcpy(&old, base, sizeof old);
+    }
+    uint8_t* p = (uint8_t*)realloc(base, kBlockHeader + (size ? size : 1));
+    if (!p) return nullptr;
+    memcpy(p, &size, sizeof size);
     a->reallocs++;
     if (!ptr) a->live++;
-    return p;
+    note_bytes(a, (int64_t)size - (int64_t)old);
+    return p + kBlockHeader;
 }
 
 void count_free(void* ptr, void* user) {
     auto* a = static_cast<CountingAllocator*>(user);
     if (!ptr) return;
+    uint8_t* base = (uint8_t*)ptr - kBlockHeader;
+    size_t size = 0;
+    memcpy(&size, base, sizeof size);
     a->frees++;
     a->live--;
-    free(ptr);
+    note_bytes(a, -(int64_t)size);
+    free(base);
 }
 
 uint64_t tex_create(void* user, int32_t w, int32_t h, int32_t channels, const void* pixels) {

@@ -14,6 +14,8 @@ namespace kivtest {
 struct CountingAllocator {
     int64_t mallocs = 0, reallocs = 0, frees = 0;
     int64_t live = 0;            // blocks handed out and not yet freed
+    int64_t bytes = 0;           // bytes of those blocks
+    int64_t peak_bytes = 0;      // the most `bytes` has been (a test may reset it)
     int64_t fail_after = -1;     // fail every request once this many more have succeeded
 };
 
