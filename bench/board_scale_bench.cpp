@@ -104,14 +104,8 @@ void BM_BoardHugeAgainstSmall(benchmark::State& state) {
     for (auto _ : state) pairs.run(3, [&] { wall_frame(small_ctx, &small); }, [&] { wall_frame(huge_ctx, &huge); });
     const double shown = 7.0 * 9.0; // notes the canvas meets (partly or wholly)
     const double culled = (double)kSide * kSide - kBlock * kBlock;
-    const double per_shown = pairs.small_ns / shown;
-    const double per_culled = (pairs.huge_ns - pairs.small_ns) / culled;
-    state.counters["culled_ns"] = per_culled;
-    state.counters["shown_ns"] = per_shown;
-    state.counters["culled/shown"] = per_culled / per_shown;
-    state.counters["culled/shown_target"] = 0.1;
-    state.counters["B/note"] = (double)((huge_heap.bytes - huge_start) - (small_heap.bytes - small_start)) / culled;
-    state.counters["B/note_target"] = 128;
+    report_unseen(state, pairs, "culled", "note", shown, culled,
+                  (huge_heap.bytes - huge_start) - (small_heap.bytes - small_start), 128);
     kiv_ctx_destroy(small_ctx);
     kiv_ctx_destroy(huge_ctx);
 }

@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 struct ScalePairs {
@@ -86,3 +87,18 @@ struct HeapCount {
         return o;
     }
 };
+
+// Puts on the line what an item out of view costs against one in view (`what` names
+// it: "culled", "unseen"), from the last pair's frame times, beside the target of 0.1,
+// and the heap the huge context holds per such item beside `bytes_target`.
+inline void report_unseen(benchmark::State& state, const ScalePairs& p, const char* what, const char* item,
+                          double shown, double unseen, int64_t extra_bytes, double bytes_target) {
+    const double per_shown = p.small_ns / shown, per_unseen = (p.huge_ns - p.small_ns) / unseen;
+    const std::string w = what, b = std::string("B/") + item;
+    state.counters[w + "_ns"] = per_unseen;
+    state.counters["shown_ns"] = per_shown;
+    state.counters[w + "/shown"] = per_unseen / per_shown;
+    state.counters[w + "/shown_target"] = 0.1;
+    state.counters[b] = (double)extra_bytes / unseen;
+    state.counters[b + "_target"] = bytes_target;
+}

@@ -202,21 +202,20 @@ extern "C" int kiv_board_item_begin(kiv_ctx* ctx, uint32_t item_id, kiv_board_re
     const uint32_t content_id = id ^ kiv_salt_board_item_content;
     float hc = kItemFirstContent;
     if (!culled) {
+        bool fresh = false;
         float* remembered = (float*)kiv_kit_state(ctx, id ^ kiv_salt_board_item_content_height, sizeof(float), true,
-                                                  nullptr);
-        bool measured = true;
+                                                  &fresh);
         if (kiv_state_rect_valid(ctx, content_id) && kiv_state_rect(ctx, content_id).h > 0.0f) {
             hc = kiv_state_rect(ctx, content_id).h;
             *remembered = hc;
         } else if (*remembered > 0.0f) {
             hc = *remembered;
-        } else {
-            measured = false;
+        } else if (fresh && height_known && !(rect->h > 0.0f)) {
+            // Back in view after its state was let go: the height its box carried
+            // stands until the content is measured again.
+            hc = fmaxf(0.0f, height - 2.0f * pad);
         }
-        // Back in view after its state was let go, the item keeps the height its box
-        // carried until its content is measured again.
-        if (!(rect->h > 0.0f) && (measured || !height_known)) height = fmaxf(min_h, 2.0f * pad + hc);
-        if (!measured && height_known) hc = fmaxf(0.0f, height - 2.0f * pad);
+        if (!(rect->h > 0.0f)) height = fmaxf(min_h, 2.0f * pad + hc);
         screen.h = height * z;
     }
 

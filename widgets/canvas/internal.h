@@ -98,7 +98,7 @@ void kiv_canvas_marquee_select(kiv_ctx* ctx, kiv_canvas_ids* selection, const ki
 // The marquee between two canvas corners, drawn on screen.
 void kiv_canvas_marquee_draw(kiv_ctx* ctx, float zoom, float origin_x, float origin_y, float x0, float y0, float x1,
                              float y1, kiv_color color);
-// Whether a box's id is selected, asked of the canvas's own selection index.
+// Whether a box's id is selected, asked of the canvas's own selection index (null: none is).
 typedef bool (*kiv_canvas_selected_fn)(kiv_ctx* ctx, void* state, uint32_t id);
 // The minimap at the canvas rectangle's bottom-right: the boxes (selected ones in the
 // selection colour) and the viewport. Fills the map and returns true when drawn; a

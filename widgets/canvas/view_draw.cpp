@@ -127,6 +127,7 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
     kiv_draw_push_clip(ctx, kiv_rect{m.x + 1.0f, m.y + 1.0f, m.w - 2.0f, m.h - 2.0f});
     kiv_color selected = kiv_color_fade(kiv_color_resolve(ctx, selection_color), kMapSelectedAlpha);
     kiv_color plain = kiv_color_mix(palette(ctx, KIV_PAL_BORDER), palette(ctx, KIV_PAL_BORDER_STRONG), kMapBoxBorderMix);
+    auto chosen = [&](uint32_t id) { return is_selected && is_selected(ctx, state, id); };
     auto box_on_map = [&](const kiv_canvas_box& b) {
         kiv_rect r = mapped(b.x, b.y, b.w, b.h);
         r.w = fmaxf(r.w, kMapBoxMin);
@@ -137,7 +138,7 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
         uniform(radii, kMapBoxRadius);
         for (int32_t i = 0; boxes && i < count; i++) {
             const kiv_canvas_box& b = boxes[i];
-            kiv_draw_rect(ctx, box_on_map(b), radii, is_selected(ctx, state, b.id) ? selected : plain);
+            kiv_draw_rect(ctx, box_on_map(b), radii, chosen(b.id) ? selected : plain);
         }
     } else {
         // Many boxes: the cells of the map each one covers are counted (a corner mark
@@ -151,7 +152,7 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
         auto cell = [](float v, int32_t last) { return (int32_t)fminf((float)last, fmaxf(0.0f, floorf(v / kMapCell))); };
         for (int32_t i = 0; i < count; i++) {
             const kiv_rect r = box_on_map(boxes[i]);
-            int32_t* c = cover[is_selected(ctx, state, boxes[i].id) ? 1 : 0];
+            int32_t* c = cover[chosen(boxes[i].id) ? 1 : 0];
             const int32_t x0 = cell(r.x - m.x, cols - 1), x1 = cell(r.x + r.w - m.x, cols - 1) + 1;
             const int32_t y0 = cell(r.y - m.y, rows - 1), y1 = cell(r.y + r.h - m.y, rows - 1) + 1;
             c[y0 * stride + x0]++;
