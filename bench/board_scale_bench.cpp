@@ -79,19 +79,12 @@ void wall_frame(kiv_ctx* ctx, Wall* w) {
     kiv_ctx_end_frame(ctx);
 }
 
-kiv_ctx* make_ctx(HeapCount* heap) {
-    kiv_ctx_options o = heap->options();
-    kiv_ctx* ctx = kiv_ctx_create(&o);
-    kiv_ctx_set_display(ctx, 1280, 800, 1.0f);
-    return ctx;
-}
-
 // 316 x 316 notes (99,856) against the 10 x 10 around the view.
 void BM_BoardHugeAgainstSmall(benchmark::State& state) {
     constexpr int32_t kSide = 316, kBlock = 10;
     HeapCount small_heap, huge_heap;
-    kiv_ctx* small_ctx = make_ctx(&small_heap);
-    kiv_ctx* huge_ctx = make_ctx(&huge_heap);
+    kiv_ctx* small_ctx = small_heap.context(1280, 800);
+    kiv_ctx* huge_ctx = huge_heap.context(1280, 800);
     Wall small = make_wall(kSide, kSide, 150, 150, kBlock, kBlock);
     Wall huge = make_wall(kSide, kSide, 0, 0, kSide, kSide);
     huge.view = small.view;
@@ -166,7 +159,7 @@ void BM_BoardFitFrame(benchmark::State& state) {
     double grown = 0, vertices = 0;
     for (auto _ : state) {
         HeapCount heap;
-        kiv_ctx* ctx = make_ctx(&heap);
+        kiv_ctx* ctx = heap.context(1280, 800);
         if (warm) {
             w.view = kiv_canvas_view{0, 0, 0.1f};
             for (int i = 0; i < 3; i++) far_frame(ctx, &w);

@@ -141,14 +141,8 @@ constexpr int32_t kHugeColumns = 4, kHugeCards = 25000, kShownCards = 15;
 
 void BM_KanbanHugeAgainstSmall(benchmark::State& state) {
     HeapCount small_heap, huge_heap;
-    auto make = [](HeapCount* heap) {
-        kiv_ctx_options o = heap->options();
-        kiv_ctx* ctx = kiv_ctx_create(&o);
-        kiv_ctx_set_display(ctx, 1280, 800, 1.0f);
-        return ctx;
-    };
-    kiv_ctx* small_ctx = make(&small_heap);
-    kiv_ctx* huge_ctx = make(&huge_heap);
+    kiv_ctx* small_ctx = small_heap.context(1280, 800);
+    kiv_ctx* huge_ctx = huge_heap.context(1280, 800);
     char names[kShownCards][24];
     for (int32_t i = 0; i < kShownCards; i++) snprintf(names[i], sizeof names[i], "Task number %d", (int)i);
     auto frame = [&](kiv_ctx* ctx, int32_t cards) {

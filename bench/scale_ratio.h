@@ -86,6 +86,13 @@ struct HeapCount {
         o.allocator_user = this;
         return o;
     }
+    // A context counted here, its display w x h at scale 1.
+    kiv_ctx* context(float w, float h) {
+        kiv_ctx_options o = options();
+        kiv_ctx* ctx = kiv_ctx_create(&o);
+        kiv_ctx_set_display(ctx, w, h, 1.0f);
+        return ctx;
+    }
 };
 
 // Puts on the line what an item out of view costs against one in view (`what` names
