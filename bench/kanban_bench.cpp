@@ -5,6 +5,7 @@
 // so the target column's gap is found again and its cards' shifts keep moving.
 #include "kiv.h"
 #include "widgets/kit.h"
+#include "scale_ratio.h"
 #include "widgets/shell/kiv_shell.h"
 
 #include <stdio.h>
@@ -127,5 +128,51 @@ void BM_PlainColumns(benchmark::State& state) { run_board(state, Board::Plain); 
 BENCHMARK(BM_KanbanBoard)->Arg(50)->Arg(kCardsPerColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KanbanDragging)->Arg(50)->Arg(kCardsPerColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainColumns)->Arg(50)->Arg(kCardsPerColumn)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Four columns of 25,000 cards against four columns of the 15 cards a 1280 x 800
+// display shows of each, in one run: a card out of view (declared by the host, its
+// label built, but not kept) against a card in view, and the heap the context holds per
+// card out of view.
+constexpr int32_t kHugeColumns = 4, kHugeCards = 25000, kShownCards = 15;
+
+void BM_KanbanHugeAgainstSmall(benchmark::State& state) {
+    HeapCount small_heap, huge_heap;
+    kiv_ctx* small_ctx = small_heap.context(1280, 800);
+    kiv_ctx* huge_ctx = huge_heap.context(1280, 800);
+    char names[kShownCards][24];
+    for (int32_t i = 0; i < kShownCards; i++) snprintf(names[i], sizeof names[i], "Task number %d", (int)i);
+    auto frame = [&](kiv_ctx* ctx, int32_t cards) {
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        kiv_kanban_begin(ctx, "huge-board");
+        for (int32_t c = 0; c < kHugeColumns; c++) {
+            kiv_kanban_column_begin(ctx, "Column", cards, nullptr);
+            for (int32_t i = 0; i < cards; i++) {
+                kiv_kanban_card_begin(ctx, (uint32_t)(c * kHugeCards + i));
+                kiv_label(ctx, names[i % kShownCards]);
+                kiv_kanban_card_end(ctx);
+            }
+            kiv_kanban_column_end(ctx);
+        }
+        kiv_kanban_end(ctx, nullptr);
+        kiv_ctx_end_frame(ctx);
+    };
+    const int64_t small_start = small_heap.bytes, huge_start = huge_heap.bytes;
+    for (int i = 0; i < 3; i++) {
+        frame(small_ctx, kShownCards);
+        frame(huge_ctx, kHugeCards);
+    }
+    ScalePairs pairs;
+    for (auto _ : state) pairs.run(3, [&] { frame(small_ctx, kShownCards); }, [&] { frame(huge_ctx, kHugeCards); });
+    const double shown = kHugeColumns * kShownCards, unseen = kHugeColumns * (double)(kHugeCards - kShownCards);
+    report_unseen(state, pairs, "unseen", "card", shown, unseen,
+                  (huge_heap.bytes - huge_start) - (small_heap.bytes - small_start), 64);
+    kiv_ctx_destroy(small_ctx);
+    kiv_ctx_destroy(huge_ctx);
+}
+BENCHMARK(BM_KanbanHugeAgainstSmall)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,8 @@
 // and drawing every halo, disc and bubble outline), against a floor of the same points
 // drawn as bare discs, one per point.
 #include "kiv.h"
+#include "scale_ratio.h"
+#include "thread_clock.h"
 #include "widgets/data/kiv_data.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +93,62 @@ void BM_DiscFloor(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     kiv_ctx_destroy(ctx);
 }
+
+// A million points against ten thousand in one run, the pointer resting on the plot
+// (so the frame also finds the nearest point): what the million cost beyond the ten
+// thousand, in plain passes over the million points (a loop of their minimum and
+// maximum), beside its target; the vertices of each; and the heap the huge chart's
+// context holds, per point.
+void BM_ScatterMillion(benchmark::State& state) {
+    constexpr int32_t kHuge = 1000000, kSmall = 10000;
+    const std::vector<kiv_scatter_point> huge_points = cloud(kHuge), small_points = cloud(kSmall);
+    HeapCount small_heap, huge_heap;
+    kiv_ctx* small_ctx = small_heap.context(1600, 900);
+    kiv_ctx* huge_ctx = huge_heap.context(1600, 900);
+    kiv_scatter_chart_options o{};
+    o.width = kiv_size_spec{KIV_SIZE_FIXED, kPlotWidth};
+    o.height = kPlotHeight;
+    int32_t vertices[2] = {0, 0};
+    const int64_t huge_start = huge_heap.bytes;
+    auto frame = [&](kiv_ctx* ctx, const std::vector<kiv_scatter_point>& points, int32_t* out_vertices) {
+        const kiv_scatter_series series = {"series", points.data(), nullptr, (int32_t)points.size(), 0};
+        kiv_ctx_begin_frame(ctx, 0.016f);
+        kiv_scatter_chart(ctx, "bench", &series, 1, &o);
+        kiv_ctx_end_frame(ctx);
+        *out_vertices = kiv_draw_data_get(ctx)->vertex_count;
+    };
+    for (kiv_ctx* ctx : {small_ctx, huge_ctx}) {
+        for (int i = 0; i < 60; i++) frame(ctx, ctx == small_ctx ? small_points : huge_points, &vertices[0]);
+        const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, "bench"));
+        kiv_input_mouse_move(ctx, r.x + r.w * 0.5f, r.y + r.h * 0.5f);
+    }
+    ScalePairs pairs;
+    double pass_ns = 0.0;
+    for (auto _ : state) {
+        pairs.run(3, [&] { frame(small_ctx, small_points, &vertices[0]); },
+                  [&] { frame(huge_ctx, huge_points, &vertices[1]); });
+        const double start = bench_thread_ns();
+        float lo = INFINITY, hi = -INFINITY;
+        for (const kiv_scatter_point& p : huge_points) {
+            lo = fminf(lo, fminf(p.x, p.y));
+            hi = fmaxf(hi, fmaxf(p.x, p.y));
+        }
+        benchmark::DoNotOptimize(lo + hi);
+        pass_ns = bench_thread_ns() - start;
+    }
+    state.counters["passes"] = (pairs.huge_ns - pairs.small_ns) / pass_ns;
+    state.counters["passes_target"] = 4;
+    state.counters["small_us"] = pairs.small_ns / 1e3;
+    state.counters["huge_us"] = pairs.huge_ns / 1e3;
+    state.counters["vertices_huge/small"] = (double)vertices[1] / (double)vertices[0];
+    // All the huge chart's context holds, by its point: the small one's figure is not
+    // taken off, as it held more (its draw lists), which would hide the per-point cost.
+    state.counters["B/point"] = (double)(huge_heap.bytes - huge_start) / kHuge;
+    state.counters["B/point_target"] = 16;
+    kiv_ctx_destroy(small_ctx);
+    kiv_ctx_destroy(huge_ctx);
+}
+BENCHMARK(BM_ScatterMillion)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ScatterChart)
     ->ArgsProduct({{1000, 100000}, {0, 1}, {0, 1}})

@@ -9,10 +9,14 @@
 // a pixel on each visible row, drawn with the editor's own key shape, with nothing
 // looked up; the editor over 1,000,000 keys should stay within a small factor of it.
 #include "kiv.h"
+#include "scale_ratio.h"
+#include "thread_clock.h"
 #include "widgets/creative/kiv_creative.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <string.h>
 #include <vector>
 
 namespace {
@@ -100,6 +104,73 @@ void BM_TimelineMarksFloor(benchmark::State& state) {
     kiv_ctx_destroy(ctx);
 }
 BENCHMARK(BM_TimelineMarksFloor)->Unit(benchmark::kMicrosecond);
+
+// Ctrl+A on a focused editor over 100,000 keys, the whole range in view: the frame of
+// the keys against an ordinary frame before it (no key selected), and the frame after
+// it (every key selected) against the same, each the median of the runs' ratios beside
+// its target; and the heap the context holds after, per key.
+void BM_TimelineSelectAll(benchmark::State& state) {
+    constexpr int32_t kKeys = 100000;
+    BenchTimeline timeline(kKeys);
+    HeapCount heap;
+    kiv_ctx_options options = heap.options();
+    kiv_ctx* ctx = kiv_ctx_create(&options);
+    kiv_ctx_set_display(ctx, 1200, 420, 1.0f);
+    kiv_timeline_editor_options o{};
+    o.end = kBenchRange;
+    o.fps = 30.0f;
+    kiv_timeline_view view = {0.0f, kBenchRange, 0.0f};
+    o.view = &view;
+    float time = 100.0f;
+    auto frame = [&] {
+        const double start = bench_thread_ns();
+        kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
+        kiv_timeline_editor(ctx, "timeline", timeline.tracks.data(), kBenchTracks, &time, &o);
+        kiv_ctx_end_frame(ctx);
+        return bench_thread_ns() - start;
+    };
+    for (int i = 0; i < 3; i++) frame();
+    // A click on the ruler takes the focus (and moves the playhead).
+    kiv_input_mouse_move(ctx, 600.0f, 12.0f);
+    frame();
+    kiv_input_mouse_button(ctx, 0, 1);
+    frame();
+    kiv_input_mouse_button(ctx, 0, 0);
+    for (int i = 0; i < 3; i++) frame();
+    auto clear = [&] {
+        for (std::vector<uint8_t>& f : timeline.flags) std::fill(f.begin(), f.end(), 0);
+    };
+    std::vector<double> select_ratio, after_ratio;
+    int64_t before_bytes = heap.bytes, after_bytes = heap.bytes;
+    for (auto _ : state) {
+        clear();
+        frame();
+        const double plain = frame();
+        before_bytes = heap.bytes;
+        kiv_input_key(ctx, KIV_KEY_A, 1, KIV_MOD_CTRL);
+        kiv_input_key(ctx, KIV_KEY_A, 0, KIV_MOD_CTRL);
+        const double select = frame();
+        const double after = frame();
+        after_bytes = heap.bytes;
+        select_ratio.push_back(select / plain);
+        after_ratio.push_back(after / plain);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    size_t selected = 0;
+    for (const std::vector<uint8_t>& f : timeline.flags) selected += (size_t)std::count(f.begin(), f.end(), 1);
+    state.counters["selected"] = (double)selected;
+    state.counters["ctrl_a/plain"] = median(select_ratio);
+    state.counters["ctrl_a/plain_target"] = 2;
+    state.counters["after/plain"] = median(after_ratio);
+    state.counters["after/plain_target"] = 1.5;
+    state.counters["B/key"] = (double)(after_bytes - before_bytes) / kKeys;
+    state.counters["B/key_target"] = 0;
+    kiv_ctx_destroy(ctx);
+}
+BENCHMARK(BM_TimelineSelectAll)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 // Arguments: keys in all, and 1 for the 10-s view (0: the whole range).
 BENCHMARK(BM_TimelineEditorFrame)

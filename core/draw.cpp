@@ -99,6 +99,14 @@ bool kiv_draw_culled_bounds(const kiv_ctx* ctx, kiv_bounds b, float margin) {
     return kiv_draw_culled(ctx, b.left - margin, b.top - margin, b.right + margin, b.bottom + margin);
 }
 
+kiv_rect kiv_draw_clip_logical(const kiv_ctx* ctx) {
+    const float* c = top_clip(ctx);
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const float s = ctx->scale, k = s * t->scale;
+    if (!(k > 0.0f)) return kiv_rect{0.0f, 0.0f, 0.0f, 0.0f};
+    return kiv_rect{(c[0] - t->offset_x) / k, (c[1] - t->offset_y) / k, c[2] / k, c[3] / k};
+}
+
 kiv_color kiv_color_fade(kiv_color color, float opacity) {
     if (!(opacity < 1.0f)) return color;
     float a = (float)(color >> 24) * opacity + 0.5f;

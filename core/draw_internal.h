@@ -67,6 +67,9 @@ inline void kiv_bounds_add(kiv_bounds* b, float x, float y) {
 bool kiv_draw_culled(const kiv_ctx* ctx, float left, float top, float right, float bottom);
 // The same for bounds that the primitive may exceed by up to `margin` pixels.
 bool kiv_draw_culled_bounds(const kiv_ctx* ctx, kiv_bounds b, float margin);
+// The current clip in logical units before the current transform: the part of a draw
+// callback's own coordinates that can show, so it draws only what meets it.
+kiv_rect kiv_draw_clip_logical(const kiv_ctx* ctx);
 
 // The colour with its alpha times an opacity below 1, rounded half up.
 kiv_color kiv_color_fade(kiv_color color, float opacity);

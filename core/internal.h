@@ -87,7 +87,7 @@ struct kiv_state_map {
     uint8_t* owned;
     int32_t count; // used slots, live and free
     int32_t capacity;
-    int32_t* buckets; // entry indices, -1 empty
+    uint64_t* buckets; // 2 x bucket_count slots: id | (entry index + 1) << 32, 0 empty
     int32_t bucket_count;
     int32_t free_head;
     int32_t next_guess; // slot tried first by a lookup: the one after the last found

@@ -145,6 +145,45 @@ void kiv_layout_begin_frame(kiv_ctx* ctx) {
     kiv_item_parent_push(ctx, root);
 }
 
+kiv_items_mark kiv_items_mark_take(const kiv_ctx* ctx) {
+    const kiv_layout_state* l = &ctx->layout;
+    kiv_items_mark m = {};
+    m.count = l->item_count;
+    m.parent = l->parent_depth > 0 ? l->parent_stack[l->parent_depth - 1] : -1;
+    m.parent_depth = l->parent_depth;
+    if (m.parent >= 0) {
+        const kiv_item& p = l->items[m.parent];
+        m.last_child = p.last_child;
+        m.last_overlay = p.last_overlay;
+        m.child_count = p.child_count;
+    }
+    m.layer_count = l->layer_count;
+    m.last_item = l->last_item;
+    m.last_item_id = l->last_item_id;
+    return m;
+}
+
+bool kiv_items_drop(kiv_ctx* ctx, const kiv_items_mark& m) {
+    kiv_layout_state* l = &ctx->layout;
+    if (m.parent < 0 || l->parent_depth != m.parent_depth || l->parent_overflow != 0 ||
+        l->parent_stack[l->parent_depth - 1] != m.parent || l->layer_count != m.layer_count ||
+        m.count > l->item_count)
+        return false;
+    // The parent's child and overlay lists end where they ended at the mark.
+    kiv_item& p = l->items[m.parent];
+    p.last_child = m.last_child;
+    if (m.last_child >= 0) l->items[m.last_child].next_sibling = -1;
+    else p.first_child = -1;
+    p.last_overlay = m.last_overlay;
+    if (m.last_overlay >= 0) l->items[m.last_overlay].next_sibling = -1;
+    else p.first_overlay = -1;
+    p.child_count = m.child_count;
+    l->item_count = m.count;
+    l->last_item = m.last_item;
+    l->last_item_id = m.last_item_id;
+    return true;
+}
+
 void kiv_layout_free(kiv_ctx* ctx) {
     kiv_layout_state* l = &ctx->layout;
     kiv_mem_free(ctx, l->items);

@@ -95,6 +95,25 @@ struct kiv_layout_state {
 // list, push the root item (id 226024251, clipping column of the display size) as parent.
 void kiv_layout_begin_frame(kiv_ctx* ctx);
 void kiv_layout_solve(kiv_ctx* ctx);
+
+// Where the item list stands, for kiv_items_drop: what was pushed after it can be
+// taken back (a widget that built a caller's content only to learn it is not shown).
+struct kiv_items_mark {
+    int32_t count;
+    int32_t parent;       // the parent on top of the stack
+    int32_t parent_depth;
+    int32_t last_child;   // the parent's, and its overlays'
+    int32_t last_overlay;
+    int32_t child_count;
+    int32_t layer_count;
+    int32_t last_item;
+    uint32_t last_item_id;
+};
+kiv_items_mark kiv_items_mark_take(const kiv_ctx* ctx);
+// Drops every item pushed since the mark, when they hang under the mark's parent
+// alone and closed (the same parent on top, no floating layer among them); false,
+// nothing dropped, otherwise. Indices of the dropped items are pushed again.
+bool kiv_items_drop(kiv_ctx* ctx, const kiv_items_mark& mark);
 void kiv_render_walk(kiv_ctx* ctx);
 void kiv_layout_free(kiv_ctx* ctx);
 

@@ -9,7 +9,19 @@ constexpr uint64_t kIdleFrames = 30;       // an entry without a block
 constexpr uint64_t kIdleFramesOwner = 300; // an entry that owns a block or a destructor
 constexpr int32_t kFirstBuckets = 1024;
 
-int32_t* bucket_of(kiv_state_map* m, uint32_t id) { return &m->buckets[id & (uint32_t)(m->bucket_count - 1)]; }
+// The slot table: open addressing with linear probing over 2 x bucket count slots, so
+// it is at most half full. A slot packs the id with its entry index + 1 (0: empty), so
+// a probe reads the table alone and only the matching entry is touched.
+uint32_t slot_mask(const kiv_state_map* m) { return (uint32_t)(2 * m->bucket_count - 1); }
+uint64_t slot_pack(uint32_t id, int32_t index) { return ((uint64_t)(uint32_t)(index + 1) << 32) | id; }
+int32_t slot_index(uint64_t slot) { return (int32_t)(slot >> 32) - 1; }
+
+void slot_insert(kiv_state_map* m, uint32_t id, int32_t index) {
+    const uint32_t mask = slot_mask(m);
+    uint32_t h = id & mask;
+    while (m->buckets[h]) h = (h + 1) & mask;
+    m->buckets[h] = slot_pack(id, index);
+}
 
 kiv_state_entry* lookup(kiv_ctx* ctx, uint32_t id) {
     kiv_state_map* m = &ctx->state;
@@ -20,18 +32,33 @@ kiv_state_entry* lookup(kiv_ctx* ctx, uint32_t id) {
         m->next_guess = guess + 1;
         return &m->entries[guess];
     }
-    for (int32_t i = *bucket_of(m, id); i >= 0; i = m->entries[i].next)
-        if (m->entries[i].id == id) {
+    const uint32_t mask = slot_mask(m);
+    for (uint32_t h = id & mask;; h = (h + 1) & mask) {
+        const uint64_t slot = m->buckets[h];
+        if (!slot) return nullptr;
+        if ((uint32_t)slot == id) {
+            const int32_t i = slot_index(slot);
             m->next_guess = i + 1;
             return &m->entries[i];
         }
-    return nullptr;
+    }
 }
 
+// Removes the entry's slot, shifting later slots of its run back so no probe stops short.
 void unlink(kiv_state_map* m, int32_t index) {
-    int32_t* link = bucket_of(m, m->entries[index].id);
-    while (*link != index) link = &m->entries[*link].next;
-    *link = m->entries[index].next;
+    const uint32_t mask = slot_mask(m);
+    const uint64_t key = slot_pack(m->entries[index].id, index);
+    uint32_t hole = m->entries[index].id & mask;
+    while (m->buckets[hole] != key) hole = (hole + 1) & mask;
+    for (uint32_t j = (hole + 1) & mask; m->buckets[j]; j = (j + 1) & mask) {
+        const uint32_t home = (uint32_t)m->buckets[j] & mask;
+        // The slot at j may move back to the hole when its home does not lie in (hole, j].
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            m->buckets[hole] = m->buckets[j];
+            hole = j;
+        }
+    }
+    m->buckets[hole] = 0;
 }
 
 void release_block(kiv_ctx* ctx, kiv_state_entry* e) {
@@ -205,9 +232,8 @@ kiv_state_entry* kiv_state_entry_get(kiv_ctx* ctx, uint32_t id) {
     m->owned[slot] = 0;
     e->id = id;
     e->last_frame = ctx->frame;
-    int32_t* head = bucket_of(m, id);
-    e->next = *head;
-    *head = slot;
+    e->next = -1;
+    slot_insert(m, id, slot);
     return e;
 }
 
@@ -261,16 +287,11 @@ void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count) {
     while (n < bucket_count && n < (1 << 30)) n *= 2;
     bucket_count = n;
     kiv_mem_free(ctx, m->buckets);
-    m->buckets = (int32_t*)kiv_mem_alloc(ctx, (size_t)bucket_count * sizeof(int32_t));
+    m->buckets = (uint64_t*)kiv_mem_alloc(ctx, (size_t)bucket_count * 2 * sizeof(uint64_t));
     m->bucket_count = bucket_count;
-    for (int32_t i = 0; i < bucket_count; i++) m->buckets[i] = -1;
-    for (int32_t i = 0; i < m->count; i++) {
-        kiv_state_entry* e = &m->entries[i];
-        if (!e->id) continue;
-        int32_t* head = bucket_of(m, e->id);
-        e->next = *head;
-        *head = i;
-    }
+    memset(m->buckets, 0, (size_t)bucket_count * 2 * sizeof(uint64_t));
+    for (int32_t i = 0; i < m->count; i++)
+        if (m->entries[i].id) slot_insert(m, m->entries[i].id, i);
 }
 
 } // extern "C"

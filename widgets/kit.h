@@ -397,6 +397,11 @@ void kiv_kit_button_group_nest(kiv_ctx* ctx, int32_t step);
 kiv_button_colors_memo* kiv_kit_button_colors_memo(kiv_ctx* ctx);
 // Items pushed so far this frame.
 int32_t kiv_kit_item_count(const kiv_ctx* ctx);
+// A mark of the item list, and the drop of what was pushed after it under the same
+// parent: a widget that learns only after the caller built its content that it is not
+// shown takes the items back. False, nothing dropped, when they cannot be taken.
+inline kiv_items_mark kiv_kit_items_mark(const kiv_ctx* ctx) { return kiv_items_mark_take(ctx); }
+inline bool kiv_kit_items_drop(kiv_ctx* ctx, const kiv_items_mark& mark) { return kiv_items_drop(ctx, mark); }
 // Parent levels open now.
 int32_t kiv_kit_parent_depth(const kiv_ctx* ctx);
 // Puts an item's children in reverse order, so the child built first is drawn last

@@ -1,6 +1,8 @@
 // The layout helpers the pages share.
 #include "gallery.h"
 
+#include <stdlib.h>
+
 int32_t open_box(kiv_ctx* ctx, uint32_t id, const kiv_box_options& style) {
     int32_t index = id ? kiv_item_push(ctx, id) : kiv_item_push_anon(ctx);
     kiv_item_apply_style(ctx, index, &style);
@@ -57,4 +59,12 @@ void open_card(kiv_ctx* ctx, const char* title, kiv_size_spec width) {
     if (width.mode == KIV_SIZE_GROW) o.min_width = 200;
     open_box(ctx, 0, o);
     text(ctx, title, 15, KIV_FONT_MEDIUM);
+}
+
+bool gallery_stress() {
+    static const bool on = [] {
+        const char* v = getenv("KIV_GALLERY_STRESS");
+        return v && v[0];
+    }();
+    return on;
 }

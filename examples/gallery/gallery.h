@@ -85,6 +85,10 @@ constexpr int32_t kHover = 25;
 constexpr int32_t kSeries = 29; // the first of six series colours
 
 inline kiv_color slot(int32_t n) { return KIV_COLOR_TOKEN(n); }
+// KIV_GALLERY_STRESS set (to anything): the board, creative and data pages show huge
+// inputs in place of their samples (5,041 connected notes, 100,000 keys on a track,
+// a million scatter points), to look at how they hold up.
+bool gallery_stress();
 inline kiv_size_spec fixed(float v) { return kiv_size_spec{KIV_SIZE_FIXED, v}; }
 inline kiv_size_spec grow() { return kiv_size_spec{KIV_SIZE_GROW, 1}; }
 

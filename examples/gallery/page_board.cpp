@@ -7,6 +7,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 namespace {
 
 struct Note {
@@ -134,6 +136,35 @@ void declare_notes(kiv_ctx* ctx) {
     }
 }
 
+// The stress wall: 71 x 71 notes, each joined to its right neighbour by a solid,
+// dashed or dotted connector and to the one below by a dotted one.
+void declare_stress_notes(kiv_ctx* ctx) {
+    constexpr int32_t kSide = 71;
+    static std::vector<kiv_board_rect> rects;
+    if (rects.empty())
+        for (int32_t i = 0; i < kSide * kSide; i++)
+            rects.push_back(kiv_board_rect{(float)(i % kSide) * 220.0f, (float)(i / kSide) * 120.0f, 0, 0});
+    char title[24];
+    for (int32_t i = 0; i < kSide * kSide; i++) {
+        kiv_board_item_options o{};
+        o.tone = KIV_TONE_INFO + i % 4;
+        if (!kiv_board_item_begin(ctx, (uint32_t)i + 1, &rects[(size_t)i], &o)) continue;
+        snprintf(title, sizeof title, "Note %d", (int)i + 1);
+        text(ctx, title, 14, KIV_FONT_MEDIUM);
+        caption(ctx, "A line of text.");
+        kiv_board_item_end(ctx);
+    }
+    for (int32_t i = 0; i < kSide * kSide; i++) {
+        kiv_board_link_options o{};
+        o.dash = i % 3;
+        o.end_cap = KIV_BOARD_CAP_ARROW;
+        if (i % kSide + 1 < kSide) kiv_board_link(ctx, 2 * (uint32_t)i + 1, (uint32_t)i + 1, (uint32_t)i + 2, &o);
+        o.dash = KIV_BOARD_DOTTED;
+        if (i + kSide < kSide * kSide)
+            kiv_board_link(ctx, 2 * (uint32_t)i + 2, (uint32_t)i + 1, (uint32_t)(i + kSide) + 1, &o);
+    }
+}
+
 void board_menu(kiv_ctx* ctx) {
     kiv_board_menu_target target;
     if (!kiv_board_menu_begin(ctx, "Planning wall", &target)) return;
@@ -160,7 +191,8 @@ void page_board(kiv_ctx* ctx, Gallery*) {
     o.height = fixed(480);
     if (kiv_board_begin(ctx, "Planning wall", &wall.view, &o)) {
         read_reports(ctx);
-        declare_notes(ctx);
+        if (gallery_stress()) declare_stress_notes(ctx);
+        else declare_notes(ctx);
         kiv_board_end(ctx);
     }
     board_menu(ctx);

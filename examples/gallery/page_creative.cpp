@@ -6,11 +6,13 @@
 // tools: the gradient editor wide and narrow, tool frames, the aspect picker, the tool
 // sliders (also right to left), the option action, palette strip and seed field.
 #include "gallery.h"
+
 #include "widgets/canvas/kiv_canvas.h"
 #include "widgets/creative/kiv_creative.h"
 
 #include <math.h>
 #include <stdio.h>
+#include <vector>
 
 namespace {
 
@@ -94,6 +96,17 @@ void timeline_tracks() {
     t.tracks[3] = kiv_timeline_track{"Music", nullptr, 0, 0, 0, 0, 3, nullptr, 0, 0, nullptr, t.music, 2};
     t.tracks[4] = kiv_timeline_track{"Lights", nullptr, 0, 1, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr, 0};
     t.tracks[5] = kiv_timeline_track{"Key light", nullptr, 1, 0, 0, 0, 0, t.light, 3, 32, t.light_selected, nullptr, 0};
+    if (gallery_stress()) {
+        // 100,000 keys over the ten seconds on the position track.
+        constexpr int32_t kKeys = 100000;
+        static std::vector<kiv_curve_key> keys;
+        static std::vector<uint8_t> flags((size_t)kKeys, 0);
+        for (int32_t i = 0; i < kKeys; i++)
+            keys.push_back(kiv_curve_key{10.0f * (float)i / (float)kKeys, (float)(i % 9), 0, 0, 0, 0, KIV_CURVE_SMOOTH});
+        t.tracks[1].keys = keys.data();
+        t.tracks[1].key_count = t.tracks[1].key_capacity = kKeys;
+        t.tracks[1].selected = flags.data();
+    }
 }
 
 // One editor over the shared tracks; the first one plays the shared time.

@@ -7,12 +7,14 @@
 // sorted and rearranged by drag and drop, readouts, dot displays, button groups, a tag
 // input, radio cards and a code input.
 #include "gallery.h"
+
 #include "widgets/data/kiv_data.h"
 
 #include <algorithm>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <vector>
 
 namespace {
 
@@ -934,7 +936,22 @@ void scatter_charts(kiv_ctx* ctx) {
     kiv_scatter_chart(ctx, "campaigns", bubbles, 1, &o);
     kiv_item_close(ctx);
     open_card(ctx, "Two series", grow());
-    const kiv_scatter_series clouds[] = {{"East", east, nullptr, 60, 0}, {"West", west, nullptr, 60, 0}};
+    kiv_scatter_series clouds[] = {{"East", east, nullptr, 60, 0}, {"West", west, nullptr, 60, 0}};
+    if (gallery_stress()) {
+        // A million points round the east cloud's line.
+        static std::vector<kiv_scatter_point> million;
+        uint32_t seed = 7u;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return (float)(seed >> 8) / 16777216.0f;
+        };
+        if (million.empty())
+            for (int i = 0; i < 1000000; i++) {
+                const float t = next() * 60.0f;
+                million.push_back({20.0f + 1.1f * t + 12.0f * (next() - 0.5f), 30.0f + 0.8f * t + 18.0f * (next() - 0.5f)});
+            }
+        clouds[0] = {"East", million.data(), nullptr, (int32_t)million.size(), 0};
+    }
     kiv_scatter_chart_options two{};
     two.height = 260;
     two.x_label = "Latency (ms)";

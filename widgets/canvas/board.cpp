@@ -16,36 +16,65 @@ constexpr float kBoardMenuPad = 6.0f;
 constexpr float kBoardMenuShift = 8.0f;      // Shift+F10 menu: right of the item's left edge
 constexpr float kBoardAltMinCos = 0.5f;      // Alt+arrow: at most 60 degrees off the arrow
 constexpr float kBoardInsideSlack = 0.5f;    // px an item may stick out before Alt+arrow pans
+constexpr float kBoardPatternArea = 256.0f;  // px² of canvas per dash or dot a frame draws
+constexpr float kBoardPointArea = 32.0f;     // px² of canvas per connector route point
 
 kiv_board_slot* board_slot(kiv_ctx* ctx) { return kiv_kit_state_of<kiv_board_slot>(ctx, kBoardSlotId); }
 
-void board_index_half(kiv_ctx* ctx, uint32_t board, kiv_board_half* h) {
-    kiv_node_index_clear(ctx, &h->item_at, h->items.count);
-    kiv_node_index_clear(ctx, &h->hot_at, h->items.count);
-    kiv_node_index_clear(ctx, &h->locked_at, h->locked.count);
-    kiv_node_index_clear(ctx, &h->link_at, h->links.count);
-    for (int32_t i = 0; i < h->items.count; i++) {
-        kiv_node_index_add(&h->item_at, h->items.data[i].id, i);
-        kiv_node_index_add(&h->hot_at, kiv_board_item_id(board, h->items.data[i].id), i);
-    }
-    for (int32_t i = 0; i < h->locked.count; i++) kiv_node_index_add(&h->locked_at, h->locked.data[i], i);
-    for (int32_t i = 0; i < h->links.count; i++) kiv_node_index_add(&h->link_at, h->links.data[i].id, i);
-    h->indexed_items = h->items.count;
+bool board_selected_of(kiv_ctx* ctx, void* state, uint32_t item) {
+    return kiv_board_selected(ctx, (kiv_board_state*)state, item);
 }
 
 void board_free_half(kiv_ctx* ctx, kiv_board_half* h) {
     kiv_vec_free(ctx, &h->items);
     kiv_vec_free(ctx, &h->locked);
-    kiv_vec_free(ctx, &h->links);
-    kiv_node_index_free(ctx, &h->item_at);
-    kiv_node_index_free(ctx, &h->locked_at);
-    kiv_node_index_free(ctx, &h->link_at);
-    kiv_node_index_free(ctx, &h->hot_at);
+    kiv_vec_free(ctx, &h->shown);
+    kiv_mem_free(ctx, h->item_at.slots);
+    h->item_at = kiv_board_index{};
 }
 
 const kiv_canvas_box* board_box(const kiv_board_half* h, uint32_t id) {
-    int32_t at = kiv_node_index_find(&h->item_at, id, nullptr);
+    int32_t at = kiv_board_index_find(&h->item_at, id);
     return at >= 0 ? &h->items.data[at] : nullptr;
+}
+
+// Position of the connector in the state's list, or -1.
+int32_t board_link_at(const kiv_board_state* st, uint32_t link) {
+    for (int32_t i = 0; i < st->links.count; i++)
+        if (st->links.data[i].id == link) return i;
+    return -1;
+}
+
+// A list that grew past what a frame needs gives the rest back, so a board that held
+// many notes once does not keep their room; a steady board keeps its size.
+template <typename T>
+void board_fit_list(kiv_ctx* ctx, kiv_vec<T>* v) {
+    const int64_t keep = (int64_t)v->count + v->count / 16 + 64;
+    if ((int64_t)v->capacity <= keep + v->count / 8) return;
+    v->data = (T*)kiv_mem_realloc(ctx, v->data, (size_t)keep * sizeof(T));
+    if (!v->data) kiv_mem_oom_abort();
+    v->capacity = (int32_t)keep;
+}
+
+uint32_t board_index_hash(uint32_t id) {
+    id ^= id >> 16;
+    id *= 0x7FEB352Du;
+    id ^= id >> 15;
+    id *= 0x846CA68Bu;
+    return id ^ (id >> 16);
+}
+
+// The home slot of an id: the hash scaled to the capacity, which need not be a power of two.
+uint32_t board_index_home(const kiv_board_index* x, uint32_t id) {
+    return (uint32_t)(((uint64_t)board_index_hash(id) * (uint32_t)x->capacity) >> 32);
+}
+
+void board_index_put(kiv_board_index* x, uint64_t slot) {
+    for (uint32_t i = board_index_home(x, (uint32_t)slot);; i = i + 1 < (uint32_t)x->capacity ? i + 1 : 0)
+        if (!x->slots[i]) {
+            x->slots[i] = slot;
+            return;
+        }
 }
 
 kiv_rect board_rect_of(const kiv_canvas_box& b) { return kiv_rect{b.x, b.y, b.w, b.h}; }
@@ -76,9 +105,9 @@ void board_keyboard_menu(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev)
         return;
     }
     if (st->link_selected) {
-        int32_t at = kiv_node_index_find(&prev->link_at, st->selected_link, nullptr);
+        int32_t at = board_link_at(st, st->selected_link);
         if (at >= 0) {
-            const kiv_board_link_entry& l = prev->links.data[at];
+            const kiv_board_link_entry& l = st->links.data[at];
             const kiv_canvas_box* a = board_box(prev, l.from);
             const kiv_canvas_box* b = board_box(prev, l.to);
             kiv_vec2 mid;
@@ -100,8 +129,8 @@ void board_walk(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev, float dx
     float fx = from->x + from->w * 0.5f, fy = from->y + from->h * 0.5f;
     const kiv_canvas_box* best = nullptr;
     float best_score = 0.0f;
-    for (int32_t i = 0; i < prev->links.count; i++) {
-        const kiv_board_link_entry& l = prev->links.data[i];
+    for (int32_t i = 0; i < st->links.count; i++) {
+        const kiv_board_link_entry& l = st->links.data[i];
         uint32_t other;
         if (l.from == from->id) other = l.to;
         else if (l.to == from->id) other = l.from;
@@ -147,7 +176,7 @@ void board_keys(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev) {
         for (int32_t i = 0; i < prev->items.count; i++) {
             uint32_t id = prev->items.data[i].id;
             // An id declared twice joins once.
-            if (kiv_node_index_find(&prev->item_at, id, nullptr) == i) kiv_canvas_id_push(ctx, &st->selection, id);
+            if (kiv_board_index_find(&prev->item_at, id) == i) kiv_canvas_id_push(ctx, &st->selection, id);
         }
         kiv_board_selection_changed(st);
     }
@@ -228,9 +257,9 @@ void board_press(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev, const k
     }
     if (on_board && kiv_input_button_pressed(ctx, 0)) {
         f->press_taken = 1;
-        int32_t hit = kiv_board_link_hit(&f->canvas, prev, p.x, p.y);
+        int32_t hit = kiv_board_link_hit(&f->canvas, st, prev, p.x, p.y);
         if (hit >= 0) {
-            st->selected_link = prev->links.data[hit].id;
+            st->selected_link = st->links.data[hit].id;
             st->link_selected = 1;
             if (!kiv_canvas_adding(ctx)) {
                 st->selection.count = 0;
@@ -269,39 +298,43 @@ void board_press(kiv_ctx* ctx, kiv_board_frame* f, kiv_board_half* prev, const k
     }
     if (on_board && kiv_input_button_pressed(ctx, 1)) {
         f->press_taken = 1;
-        int32_t hit = kiv_board_link_hit(&f->canvas, prev, p.x, p.y);
-        kiv_board_open_menu(ctx, f, -1, hit >= 0 ? (int32_t)prev->links.data[hit].id : -1, p.x, p.y);
+        int32_t hit = kiv_board_link_hit(&f->canvas, st, prev, p.x, p.y);
+        kiv_board_open_menu(ctx, f, -1, hit >= 0 ? (int32_t)st->links.data[hit].id : -1, p.x, p.y);
     }
 }
 
 // Delete: the selected, unlocked items declared this frame, every connector touching
 // one of them and the selected connector, each once, for the next frame's queries.
 void board_delete(kiv_ctx* ctx, kiv_board_state* st, kiv_board_half* cur) {
+    kiv_node_index locked{};
+    kiv_node_index_clear(ctx, &locked, cur->locked.count);
+    for (int32_t i = 0; i < cur->locked.count; i++) kiv_node_index_add(&locked, cur->locked.data[i], i);
     kiv_node_index gone{};
     kiv_node_index_clear(ctx, &gone, st->selection.count);
     for (int32_t i = 0; i < st->selection.count; i++) {
         uint32_t id = st->selection.data[i];
-        if (kiv_node_index_find(&cur->item_at, id, nullptr) < 0) continue;
-        if (kiv_node_index_find(&cur->locked_at, id, nullptr) >= 0) continue;
+        if (kiv_board_index_find(&cur->item_at, id) < 0) continue;
+        if (kiv_node_index_find(&locked, id, nullptr) >= 0) continue;
         if (kiv_node_index_find(&gone, id, nullptr) >= 0) continue;
         kiv_node_index_add(&gone, id, i);
         kiv_canvas_id_push(ctx, &st->pending_deleted_items, id);
     }
     kiv_node_index reported{};
-    kiv_node_index_clear(ctx, &reported, cur->links.count + 1);
+    kiv_node_index_clear(ctx, &reported, st->links.count + 1);
     auto report = [&](uint32_t link) {
         if (kiv_node_index_find(&reported, link, nullptr) >= 0) return;
         kiv_node_index_add(&reported, link, 0);
         kiv_canvas_id_push(ctx, &st->pending_deleted_links, link);
     };
     if (st->pending_deleted_items.count > 0) {
-        for (int32_t i = 0; i < cur->links.count; i++) {
-            const kiv_board_link_entry& l = cur->links.data[i];
+        for (int32_t i = 0; i < st->links.count; i++) {
+            const kiv_board_link_entry& l = st->links.data[i];
             if (kiv_node_index_find(&gone, l.from, nullptr) >= 0 || kiv_node_index_find(&gone, l.to, nullptr) >= 0)
                 report(l.id);
         }
     }
     if (st->link_selected) report(st->selected_link);
+    kiv_node_index_free(ctx, &locked);
     kiv_node_index_free(ctx, &gone);
     kiv_node_index_free(ctx, &reported);
     st->selection.count = 0;
@@ -363,16 +396,58 @@ void kiv_board_select_only(kiv_ctx* ctx, kiv_board_state* st, uint32_t item) {
     kiv_board_selection_changed(st);
 }
 
-kiv_board_half* kiv_board_previous(kiv_ctx* ctx, kiv_board_frame* f) {
-    kiv_board_half* h = &f->state->half[f->state->current ^ 1];
-    if (h->indexed_items != h->items.count) board_index_half(ctx, f->id, h);
-    return h;
+kiv_board_half* kiv_board_previous(kiv_board_frame* f) { return &f->state->half[f->state->current ^ 1]; }
+
+const kiv_canvas_box* kiv_board_find_box(const kiv_board_frame* f, uint32_t item) {
+    const kiv_canvas_box* b = board_box(f->half, item);
+    return b ? b : board_box(&f->state->half[f->state->current ^ 1], item);
 }
 
-kiv_board_half* kiv_board_this_frame(kiv_ctx* ctx, kiv_board_frame* f) {
-    kiv_board_half* h = &f->state->half[f->state->current];
-    if (h->indexed_items != h->items.count) board_index_half(ctx, f->id, h);
-    return h;
+void kiv_board_index_reset(kiv_ctx* ctx, kiv_board_index* x, int32_t expected) {
+    const int64_t want = (int64_t)expected + expected / 2 + 16;
+    if (want > INT32_MAX) kiv_mem_oom_abort();
+    // Resized when too small or more than twice the size: a board that shrank for good
+    // gives its table back.
+    if (x->capacity < want || x->capacity > 2 * want) {
+        kiv_mem_free(ctx, x->slots);
+        x->slots = (uint64_t*)kiv_mem_alloc(ctx, (uint64_t)want * sizeof(uint64_t));
+        x->capacity = (int32_t)want;
+    }
+    memset(x->slots, 0, (size_t)x->capacity * sizeof(uint64_t));
+    x->count = 0;
+}
+
+void kiv_board_index_add(kiv_ctx* ctx, kiv_board_index* x, uint32_t id, int32_t at) {
+    // Kept at most two thirds full; a frame declaring more ids than the last doubles it.
+    if ((int64_t)(x->count + 1) * 3 > (int64_t)x->capacity * 2) {
+        kiv_board_index old = *x;
+        const int64_t grown = 2 * (int64_t)old.capacity + 16;
+        if (grown > INT32_MAX) kiv_mem_oom_abort();
+        x->slots = (uint64_t*)kiv_mem_alloc(ctx, (uint64_t)grown * sizeof(uint64_t));
+        x->capacity = (int32_t)grown;
+        memset(x->slots, 0, (size_t)grown * sizeof(uint64_t));
+        for (int32_t i = 0; i < old.capacity; i++)
+            if (old.slots[i]) board_index_put(x, old.slots[i]);
+        kiv_mem_free(ctx, old.slots);
+    }
+    for (uint32_t i = board_index_home(x, id);; i = i + 1 < (uint32_t)x->capacity ? i + 1 : 0) {
+        const uint64_t slot = x->slots[i];
+        if (!slot) {
+            x->slots[i] = ((uint64_t)(uint32_t)(at + 1) << 32) | id;
+            x->count++;
+            return;
+        }
+        if ((uint32_t)slot == id) return;
+    }
+}
+
+int32_t kiv_board_index_find(const kiv_board_index* x, uint32_t id) {
+    if (x->count == 0) return -1;
+    for (uint32_t i = board_index_home(x, id);; i = i + 1 < (uint32_t)x->capacity ? i + 1 : 0) {
+        const uint64_t slot = x->slots[i];
+        if (!slot) return -1;
+        if ((uint32_t)slot == id) return (int32_t)(slot >> 32) - 1;
+    }
 }
 
 kiv_rect kiv_board_screen_rect(const kiv_canvas_frame* c, const kiv_canvas_box& b) {
@@ -382,6 +457,7 @@ kiv_rect kiv_board_screen_rect(const kiv_canvas_frame* c, const kiv_canvas_box& 
 void kiv_board_state_free(kiv_ctx* ctx, void* block) {
     kiv_board_state* st = (kiv_board_state*)block;
     for (kiv_board_half& h : st->half) board_free_half(ctx, &h);
+    kiv_vec_free(ctx, &st->links);
     kiv_canvas_ids* ids[] = {&st->selection,     &st->start_selection,       &st->deleted_items,
                              &st->deleted_links, &st->edited_labels,         &st->pending_deleted_items,
                              &st->pending_deleted_links, &st->connections, &st->pending_edited_labels};
@@ -450,8 +526,10 @@ extern "C" int kiv_board_begin(kiv_ctx* ctx, const char* label, kiv_canvas_view*
     st->used = 1;
     st->current ^= 1;
     kiv_board_half* cur = &st->half[st->current];
-    cur->items.count = cur->locked.count = cur->links.count = 0;
-    cur->indexed_items = -1;
+    kiv_board_half* prev = &st->half[st->current ^ 1];
+    cur->items.count = cur->locked.count = cur->shown.count = 0;
+    kiv_board_index_reset(ctx, &cur->item_at, prev->items.count);
+    f->half = cur;
 
     // Events of the last frame's end become readable; this frame's start empty.
     auto publish = [](kiv_canvas_ids* readable, kiv_canvas_ids* pending) {
@@ -479,15 +557,15 @@ extern "C" int kiv_board_begin(kiv_ctx* ctx, const char* label, kiv_canvas_view*
     }
 
     kiv_canvas_frame_begin(ctx, &f->canvas, view, f->id, min_zoom, max_zoom);
-    kiv_board_half* prev = kiv_board_previous(ctx, f);
     const uint32_t minimap_id = f->id ^ kiv_salt_board_minimap;
     kiv_interaction in, map_in;
     kiv_input_interact_ex(&in, ctx, f->id, KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY);
     kiv_input_interact_ex(&map_in, ctx, minimap_id, KIV_INTERACT_RELEASE_ONLY | KIV_INTERACT_KEEP_FOCUS);
+    // Only an item that was in view had a layout item the pointer or the focus could be on.
     bool over = ctx->hot_id == f->id || ctx->hot_id == minimap_id ||
-                (ctx->hot_id != 0 && kiv_node_index_find(&prev->hot_at, ctx->hot_id, nullptr) >= 0);
+                (ctx->hot_id != 0 && kiv_canvas_ids_contain(&prev->shown, ctx->hot_id));
     bool keyboard = ctx->focus_id == f->id ||
-                    (ctx->focus_id != 0 && kiv_node_index_find(&prev->hot_at, ctx->focus_id, nullptr) >= 0);
+                    (ctx->focus_id != 0 && kiv_canvas_ids_contain(&prev->shown, ctx->focus_id));
     f->focus_visible = in.focused && ctx->focus_visible ? 1 : 0;
     bool typing = ctx->text_input_wanted != 0;
     bool space = kiv_input_key_held_free(ctx, KIV_KEY_SPACE) != 0;
@@ -517,6 +595,17 @@ extern "C" int kiv_board_begin(kiv_ctx* ctx, const char* label, kiv_canvas_view*
         }
         board_mode_step(ctx, f, prev);
         board_press(ctx, f, prev, in);
+    }
+    // The previous frame's connectors have served; the list collects this frame's.
+    st->links.count = 0;
+    // Items are culled against the canvas, or on the first frame against the display
+    // the canvas cannot be larger than.
+    if (f->canvas.rect_known) {
+        memcpy(f->cull, f->canvas.rect, sizeof f->cull);
+    } else {
+        f->cull[0] = f->cull[1] = 0.0f;
+        f->cull[2] = ctx->width;
+        f->cull[3] = ctx->height;
     }
     f->lift = kiv_anim_spring(ctx, &st->lift, st->mode == KIV_BOARD_DRAGGING ? 1.0f : 0.0f, kiv_press_period,
                               kiv_press_bounce);
@@ -569,33 +658,31 @@ extern "C" void kiv_board_end(kiv_ctx* ctx) {
     kiv_canvas_reorder_overlays(ctx, f->item, &f->layers, &f->labels, tail);
     kiv_item_parent_pop(ctx);
 
-    kiv_board_half* cur = kiv_board_this_frame(ctx, f);
+    kiv_board_half* cur = f->half;
+    kiv_board_links_settle(ctx, f);
     if (st->delete_requested) {
         st->delete_requested = 0;
         board_delete(ctx, st, cur);
     } else {
         for (int32_t i = 0; i < st->selection.count;) {
-            if (kiv_node_index_find(&cur->item_at, st->selection.data[i], nullptr) < 0) {
+            if (kiv_board_index_find(&cur->item_at, st->selection.data[i]) < 0) {
                 st->selection.data[i] = st->selection.data[--st->selection.count];
                 kiv_board_selection_changed(st);
             } else {
                 i++;
             }
         }
-        if (st->link_selected && kiv_node_index_find(&cur->link_at, st->selected_link, nullptr) < 0)
-            st->link_selected = 0;
+        if (st->link_selected && board_link_at(st, st->selected_link) < 0) st->link_selected = 0;
     }
-    if ((st->mode == KIV_BOARD_RESIZING && kiv_node_index_find(&cur->item_at, st->resize_item, nullptr) < 0) ||
-        (st->mode == KIV_BOARD_CONNECTING && kiv_node_index_find(&cur->item_at, st->connect_source, nullptr) < 0))
+    if ((st->mode == KIV_BOARD_RESIZING && kiv_board_index_find(&cur->item_at, st->resize_item) < 0) ||
+        (st->mode == KIV_BOARD_CONNECTING && kiv_board_index_find(&cur->item_at, st->connect_source) < 0))
         st->mode = KIV_BOARD_IDLE;
 
     const uint32_t popup = f->id ^ kiv_salt_board_menu;
     kiv_popup* menu = kiv_popup_lookup(ctx, popup, 0);
     if (menu && menu->open) {
-        bool item_gone = st->menu_item != -1 &&
-                         kiv_node_index_find(&cur->item_at, (uint32_t)st->menu_item, nullptr) < 0;
-        bool link_gone = st->menu_link != -1 &&
-                         kiv_node_index_find(&cur->link_at, (uint32_t)st->menu_link, nullptr) < 0;
+        bool item_gone = st->menu_item != -1 && kiv_board_index_find(&cur->item_at, (uint32_t)st->menu_item) < 0;
+        bool link_gone = st->menu_link != -1 && board_link_at(st, (uint32_t)st->menu_link) < 0;
         if (item_gone || link_gone || f->disabled || st->menu_frame < kiv_ctx_frame_number(ctx))
             kiv_popup_set_open(ctx, popup, 0);
     }
@@ -603,23 +690,10 @@ extern "C" void kiv_board_end(kiv_ctx* ctx) {
     if (st->mode != KIV_BOARD_RESIZING) st->resize_result_valid = 0;
     st->snap_pending = 0;
 
-    auto copy = [&](const void* from, int32_t count, uint64_t size) -> void* {
-        if (count <= 0) return nullptr;
-        void* to = kiv_arena_alloc(ctx, (uint64_t)count * size);
-        memcpy(to, from, (size_t)((uint64_t)count * size));
-        return to;
-    };
-    f->items = (kiv_canvas_box*)copy(cur->items.data, cur->items.count, sizeof(kiv_canvas_box));
-    f->item_count = cur->items.count;
-    f->links = (kiv_board_link_entry*)copy(cur->links.data, cur->links.count, sizeof(kiv_board_link_entry));
-    f->link_count = cur->links.count;
-    if (f->link_count > 0) {
-        f->link_ends = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)f->link_count * 2 * sizeof(int32_t));
-        for (int32_t i = 0; i < f->link_count; i++) {
-            f->link_ends[2 * i] = kiv_node_index_find(&cur->item_at, f->links[i].from, nullptr);
-            f->link_ends[2 * i + 1] = kiv_node_index_find(&cur->item_at, f->links[i].to, nullptr);
-        }
-    }
+    // The draw callbacks read this frame's items and connectors where the state keeps
+    // them: only the next begin of the board changes them.
+    board_fit_list(ctx, &cur->items);
+    board_fit_list(ctx, &st->links);
     f->ended = 1;
     kiv_kit_set_last(ctx, f->id, f->item);
     board_slot(ctx)->open = nullptr;
@@ -694,19 +768,32 @@ void kiv_board_draw_background(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (f->grid) kiv_canvas_grid_draw(ctx, &f->canvas, r);
     const kiv_board_state* st = f->state;
     kiv_color mark = kiv_board_mark_color(ctx);
+    // Only the connectors that can reach the canvas were filed. A later board of the
+    // same id in this frame may have changed the lists: they are read no further than
+    // they hold.
+    const kiv_board_half* h = f->half;
+    // Geometry bounded by the canvas's pixels however many connectors cross it: at
+    // most one dash or dot per kBoardPatternArea px² (the connectors past that are
+    // drawn solid; that many could not be read as patterns anyway), and one route
+    // point per kBoardPointArea px² (past that, curves take their fewest segments).
+    const double area = (double)fmaxf(0.0f, clip.w) * (double)fmaxf(0.0f, clip.h);
+    kiv_board_draw_budget budget = {(int64_t)(area / kBoardPatternArea), (int64_t)(area / kBoardPointArea)};
+    auto draw = [&](int32_t i, bool selected) {
+        const kiv_board_drawn_link& d = f->drawn[i];
+        if (d.link >= st->links.count || d.from >= h->items.count || d.to >= h->items.count) return;
+        kiv_board_link_draw(ctx, &f->canvas, st->links.data[d.link], h->items.data[d.from], h->items.data[d.to],
+                            selected, mark, clip, &budget);
+    };
     int32_t selected = -1;
-    for (int32_t i = 0; i < f->link_count; i++) {
-        int32_t a = f->link_ends[2 * i], b = f->link_ends[2 * i + 1];
-        if (a < 0 || b < 0) continue;
-        if (st->link_selected && f->links[i].id == st->selected_link && selected < 0) {
+    for (int32_t i = 0; f->ended && i < f->drawn_count; i++) {
+        const int32_t link = f->drawn[i].link;
+        if (selected < 0 && st->link_selected && link < st->links.count &&
+            st->links.data[link].id == st->selected_link)
             selected = i;
-            continue;
-        }
-        kiv_board_link_draw(ctx, &f->canvas, f->links[i], f->items[a], f->items[b], false, mark, clip);
+        else
+            draw(i, false);
     }
-    if (selected >= 0)
-        kiv_board_link_draw(ctx, &f->canvas, f->links[selected], f->items[f->link_ends[2 * selected]],
-                            f->items[f->link_ends[2 * selected + 1]], true, mark, clip);
+    if (selected >= 0) draw(selected, true);
     kiv_draw_pop_clip(ctx);
 }
 
@@ -724,7 +811,8 @@ void kiv_board_draw_overlay(kiv_ctx* ctx, const kiv_item*, void* data) {
     if (st->mode == KIV_BOARD_CONNECTING) kiv_board_connect_draw(ctx, f, &f->canvas, c);
     if (f->focus_visible) kiv_canvas_focus_border(ctx, r);
     st->minimap.valid = 0;
-    if (f->minimap && f->item_count > 0)
-        kiv_canvas_minimap_draw(ctx, &f->canvas, r, f->items, f->item_count, &st->selection, c, &st->minimap);
+    if (f->minimap && f->ended && f->half->items.count > 0)
+        kiv_canvas_minimap_draw(ctx, &f->canvas, r, f->half->items.data, f->half->items.count, board_selected_of, st,
+                                c, &st->minimap);
     kiv_draw_pop_clip(ctx);
 }

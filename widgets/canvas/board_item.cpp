@@ -51,6 +51,12 @@ struct board_handle_rec {
     float fade; // the item's handle fade
 };
 
+// A card's fade: its state block, made only once the fade is to rise. A card at rest
+// keeps no block (a fit that brings thousands of cards into view makes none for them).
+float* board_fade_of(kiv_ctx* ctx, uint32_t id, bool rising) {
+    return (float*)kiv_kit_state(ctx, id, sizeof(float), rising, nullptr);
+}
+
 // Halves away from zero, to the step.
 float board_snap(float v, float step) { return roundf(v / step) * step; }
 
@@ -169,28 +175,55 @@ extern "C" int kiv_board_item_begin(kiv_ctx* ctx, uint32_t item_id, kiv_board_re
         rect->h = st->resize_result[3];
     }
 
+    kiv_board_half* cur = f->half;
+    const float width = rect->w > 0.0f ? rect->w : kItemDefaultWidth;
+    // An automatic height follows the content. Until the item is measured in view,
+    // the height it had in the previous frame stands (its box, found where this item
+    // was declared then, else by id); an item never shown assumes kItemFirstContent.
+    float height = rect->h;
+    bool height_known = height > 0.0f;
+    if (!height_known) {
+        const kiv_board_half* prev = kiv_board_previous(f);
+        const int32_t at = cur->items.count;
+        const kiv_canvas_box* was = at < prev->items.count && prev->items.data[at].id == item_id
+                                        ? &prev->items.data[at]
+                                        : kiv_board_find_box(f, item_id);
+        height_known = was && was->h > 0.0f;
+        height = height_known ? was->h : fmaxf(min_h, 2.0f * pad + kItemFirstContent);
+    }
+    kiv_rect screen = {rect->x * z + c.origin[0], rect->y * z + c.origin[1], width * z, height * z};
+    // Culled, the item costs its box in the list and nothing else: no state entries,
+    // no layout item.
+    const float* cull = f->cull;
+    const bool culled = screen.x + screen.w <= cull[0] || screen.x >= cull[0] + cull[2] ||
+                        screen.y + screen.h <= cull[1] || screen.y >= cull[1] + cull[3];
+
     const uint32_t id = kiv_board_item_id(f->id, item_id);
     const uint32_t content_id = id ^ kiv_salt_board_item_content;
-    float* remembered = (float*)kiv_kit_state(ctx, id ^ kiv_salt_board_item_content_height, sizeof(float), true,
-                                              nullptr);
     float hc = kItemFirstContent;
-    if (kiv_state_rect_valid(ctx, content_id) && kiv_state_rect(ctx, content_id).h > 0.0f) {
-        hc = kiv_state_rect(ctx, content_id).h;
-        *remembered = hc;
-    } else if (*remembered > 0.0f) {
-        hc = *remembered;
+    if (!culled) {
+        bool fresh = false;
+        float* remembered = (float*)kiv_kit_state(ctx, id ^ kiv_salt_board_item_content_height, sizeof(float), true,
+                                                  &fresh);
+        if (kiv_state_rect_valid(ctx, content_id) && kiv_state_rect(ctx, content_id).h > 0.0f) {
+            hc = kiv_state_rect(ctx, content_id).h;
+            *remembered = hc;
+        } else if (*remembered > 0.0f) {
+            hc = *remembered;
+        } else if (fresh && height_known && !(rect->h > 0.0f)) {
+            // Back in view after its state was let go: the height its box carried
+            // stands until the content is measured again.
+            hc = fmaxf(0.0f, height - 2.0f * pad);
+        }
+        if (!(rect->h > 0.0f)) height = fmaxf(min_h, 2.0f * pad + hc);
+        screen.h = height * z;
     }
-    const float width = rect->w > 0.0f ? rect->w : kItemDefaultWidth;
-    const float height = rect->h > 0.0f ? rect->h : fmaxf(min_h, 2.0f * pad + hc);
 
-    kiv_board_half* cur = &st->half[st->current];
+    kiv_board_index_add(ctx, &cur->item_at, item_id, cur->items.count);
     *kiv_vec_push(ctx, &cur->items) = kiv_canvas_box{item_id, rect->x, rect->y, width, height};
     if (o.locked) kiv_canvas_id_push(ctx, &cur->locked, item_id);
-
-    kiv_rect screen = {rect->x * z + c.origin[0], rect->y * z + c.origin[1], width * z, height * z};
-    if (c.rect_known && (screen.x + screen.w <= c.rect[0] || screen.x >= c.rect[0] + c.rect[2] ||
-                         screen.y + screen.h <= c.rect[1] || screen.y >= c.rect[1] + c.rect[3]))
-        return 0;
+    if (culled) return 0;
+    kiv_canvas_id_push(ctx, &cur->shown, id);
 
     kiv_interaction in;
     kiv_input_interact_ex(&in, ctx, id, KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY);
@@ -243,7 +276,7 @@ extern "C" int kiv_board_item_begin(kiv_ctx* ctx, uint32_t item_id, kiv_board_re
 
     uint32_t handles[4];
     for (int32_t side = 0; side < 4; side++) handles[side] = board_handle_id(id, side);
-    float* handle = (float*)kiv_kit_state(ctx, id ^ kiv_salt_board_item_handle, sizeof(float), true, nullptr);
+    float* handle = board_fade_of(ctx, id ^ kiv_salt_board_item_handle, false);
     bool handles_on = false;
     if (f->connect && enabled) {
         if (st->mode == KIV_BOARD_IDLE) {
@@ -270,8 +303,9 @@ extern "C" int kiv_board_item_begin(kiv_ctx* ctx, uint32_t item_id, kiv_board_re
     }
 
     const bool hover_on = in.hovered && st->mode == KIV_BOARD_IDLE;
-    float* hover = (float*)kiv_kit_state(ctx, id ^ kiv_salt_board_item_hover, sizeof(float), true, nullptr);
-    float* focus = (float*)kiv_kit_state(ctx, id ^ kiv_salt_board_item_focus, sizeof(float), true, nullptr);
+    float* hover = board_fade_of(ctx, id ^ kiv_salt_board_item_hover, hover_on);
+    float* focus = board_fade_of(ctx, id ^ kiv_salt_board_item_focus, keyboard_focus);
+    if (handles_on) handle = board_fade_of(ctx, id ^ kiv_salt_board_item_handle, true);
     float hover_fade = kiv_kit_fade(ctx, hover, hover_on);
     float focus_fade = kiv_kit_fade(ctx, focus, keyboard_focus);
     float handle_fade = kiv_kit_fade(ctx, handle, handles_on);

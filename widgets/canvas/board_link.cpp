@@ -6,6 +6,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kRouteReach = 24.0f;      // a curve's least tangent reach per zoom
@@ -56,10 +58,13 @@ float link_tolerance(float width, float zoom) {
 
 kiv_rect box_rect(const kiv_canvas_box& b) { return kiv_rect{b.x, b.y, b.w, b.h}; }
 
+int32_t route_capped(float zoom, kiv_vec2 origin, const kiv_rect* from, const kiv_rect* to, int32_t path,
+                     int32_t max_segments, kiv_vec2* out);
+
 int32_t route_boxes(const kiv_canvas_frame* c, const kiv_canvas_box& a, const kiv_canvas_box& b, int32_t path,
-                    kiv_vec2* out) {
+                    kiv_vec2* out, int32_t max_segments = kiv_board_route_max - 1) {
     kiv_rect ra = box_rect(a), rb = box_rect(b);
-    return kiv_board_route(c->zoom, kiv_vec2{c->origin[0], c->origin[1]}, &ra, &rb, path, out);
+    return route_capped(c->zoom, kiv_vec2{c->origin[0], c->origin[1]}, &ra, &rb, path, max_segments, out);
 }
 
 // Where a route between two boxes can run on screen: their bounds, grown by the
@@ -107,6 +112,9 @@ int32_t polyline_piece(const kiv_vec2* p, const float* cum, int32_t n, float fro
     return count;
 }
 
+// The pattern's period along the path: a dash and its gap, or the step between dots.
+float pattern_period(float w, bool dotted) { return dotted ? 2.2f * w + 2.5f : 3.0f * w + 3.0f + 2.0f * w + 2.5f; }
+
 // Dashes (or dots) along a polyline, each piece skipped when it lies outside the clip,
 // and a whole segment's pieces at once when the segment does.
 void draw_pattern(kiv_ctx* ctx, const kiv_vec2* p, int32_t n, float w, kiv_color color, bool dotted, kiv_rect clip) {
@@ -116,7 +124,7 @@ void draw_pattern(kiv_ctx* ctx, const kiv_vec2* p, int32_t n, float w, kiv_color
     for (int32_t i = 1; i < n; i++) cum[i] = cum[i - 1] + seg_len(p[i - 1], p[i]);
     const float total = cum[n - 1];
     const float dash = 3.0f * w + 3.0f;
-    const float period = dotted ? 2.2f * w + 2.5f : dash + 2.0f * w + 2.5f;
+    const float period = pattern_period(w, dotted);
     const float dot = 0.7f * w + 0.3f;
     kiv_vec2 piece[kiv_board_route_max + 2];
     int32_t seg = 0;
@@ -194,8 +202,11 @@ extern "C" kiv_vec2 kiv_polyline_point_from(const kiv_vec2* points, int32_t coun
     return walk(points, count, distance, from_end != 0);
 }
 
-extern "C" int32_t kiv_board_route(float zoom, kiv_vec2 origin, const kiv_rect* from, const kiv_rect* to, int32_t path,
-                                   kiv_vec2* out) {
+namespace {
+
+// kiv_board_route with a curve of at most `max_segments` segments.
+int32_t route_capped(float zoom, kiv_vec2 origin, const kiv_rect* from, const kiv_rect* to, int32_t path,
+                     int32_t max_segments, kiv_vec2* out) {
     if (!from || !to || !out) return 0;
     kiv_rect a = {origin.x + from->x * zoom, origin.y + from->y * zoom, from->w * zoom, from->h * zoom};
     kiv_rect b = {origin.x + to->x * zoom, origin.y + to->y * zoom, to->w * zoom, to->h * zoom};
@@ -261,6 +272,7 @@ extern "C" int32_t kiv_board_route(float zoom, kiv_vec2 origin, const kiv_rect* 
     if (!(fmaxf((float)kRouteMinSegments, n) < (float)(kiv_board_route_max - 1))) segments = kiv_board_route_max - 1;
     else if (n > (float)kRouteMinSegments) segments = (int32_t)n;
     else segments = kRouteMinSegments;
+    if (segments > max_segments) segments = max_segments;
     for (int32_t i = 0; i <= segments; i++) {
         float t = (float)i / (float)segments, u = 1.0f - t;
         float k0 = u * u * u, k1 = 3.0f * u * u * t, k2 = 3.0f * u * t * t, k3 = t * t * t;
@@ -268,6 +280,13 @@ extern "C" int32_t kiv_board_route(float zoom, kiv_vec2 origin, const kiv_rect* 
                           k0 * start.y + k1 * p1.y + k2 * p2.y + k3 * end.y};
     }
     return segments + 1;
+}
+
+} // namespace
+
+extern "C" int32_t kiv_board_route(float zoom, kiv_vec2 origin, const kiv_rect* from, const kiv_rect* to, int32_t path,
+                                   kiv_vec2* out) {
+    return route_capped(zoom, origin, from, to, path, kiv_board_route_max - 1, out);
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -288,13 +307,19 @@ extern "C" void kiv_board_arrow_draw(kiv_ctx* ctx, const kiv_vec2* points, int32
 
 void kiv_board_link_draw(kiv_ctx* ctx, const kiv_canvas_frame* canvas, const kiv_board_link_entry& link,
                          const kiv_canvas_box& from, const kiv_canvas_box& to, bool selected, kiv_color selected_color,
-                         kiv_rect clip) {
+                         kiv_rect clip, kiv_board_draw_budget* budget) {
     float w = link_stroke(link.width, canvas->zoom);
     // A connector wholly off screen is not routed at all; its arrow heads and dots
     // reach at most 4 + 3 (w + 0.75) beyond its path.
     if (!rects_meet(route_bounds(canvas, from, to, 4.0f + 3.0f * (w + kSelectedExtra)), clip)) return;
     kiv_vec2 points[kiv_board_route_max];
     int32_t n = route_boxes(canvas, from, to, link.path, points);
+    if (budget) {
+        // Past the frame's points a curve takes its fewest segments.
+        if (n > kRouteMinSegments + 1 && n > budget->points)
+            n = route_boxes(canvas, from, to, link.path, points, kRouteMinSegments);
+        budget->points -= n;
+    }
     if (n < 2) return;
     kiv_color color = link.color;
     if (selected) {
@@ -316,8 +341,16 @@ void kiv_board_link_draw(kiv_ctx* ctx, const kiv_canvas_frame* canvas, const kiv
             if (run > trim_start && run < total - trim_end) line[m++] = points[i];
         }
         line[m++] = kiv_polyline_point_from(points, n, trim_end, 1);
-        if (link.dash == KIV_BOARD_DASHED || link.dash == KIV_BOARD_DOTTED) {
-            draw_pattern(ctx, line, m, w, color, link.dash == KIV_BOARD_DOTTED, grown);
+        const bool dotted = link.dash == KIV_BOARD_DOTTED;
+        bool patterned = link.dash == KIV_BOARD_DASHED || dotted;
+        if (patterned && budget) {
+            // A connector whose pieces the frame has no room left for is drawn solid.
+            const int64_t pieces = (int64_t)((total - trim_start - trim_end) / pattern_period(w, dotted)) + 1;
+            patterned = pieces <= budget->pieces;
+            if (patterned) budget->pieces -= pieces;
+        }
+        if (patterned) {
+            draw_pattern(ctx, line, m, w, color, dotted, grown);
         } else if (rect_meets(line, m, grown)) {
             kiv_draw_polyline(ctx, line, m, w, color, 0);
         }
@@ -330,16 +363,64 @@ void kiv_board_link_draw(kiv_ctx* ctx, const kiv_canvas_frame* canvas, const kiv
     }
 }
 
+// ---- Connectors in view -------------------------------------------------------------------------
+
+namespace {
+
+// Appends to a frame-arena list; a full list moves to a block twice its size.
+template <typename T>
+T* arena_push(kiv_ctx* ctx, T** data, int32_t* count, int32_t* capacity) {
+    if (*count >= *capacity) {
+        const int64_t grown = *capacity > 0 ? 2 * (int64_t)*capacity : 64;
+        if (grown > INT32_MAX) kiv_mem_oom_abort();
+        T* moved = (T*)kiv_arena_alloc(ctx, (uint64_t)grown * sizeof(T));
+        if (*count > 0) memcpy((void*)moved, (const void*)*data, (size_t)*count * sizeof(T));
+        *data = moved;
+        *capacity = (int32_t)grown;
+    }
+    return &(*data)[(*count)++];
+}
+
+// Files the connector for drawing when both its items are in this frame's list and
+// its route, with the reach of its caps, can meet the canvas.
+bool place_with_items(kiv_ctx* ctx, kiv_board_frame* f, int32_t link) {
+    const kiv_board_link_entry& l = f->state->links.data[link];
+    const kiv_board_half* h = f->half;
+    const int32_t a = kiv_board_index_find(&h->item_at, l.from), b = kiv_board_index_find(&h->item_at, l.to);
+    if (a < 0 || b < 0) return false;
+    const float w = link_stroke(l.width, f->canvas.zoom) + kSelectedExtra;
+    const kiv_rect view = {f->cull[0], f->cull[1], f->cull[2], f->cull[3]};
+    if (rects_meet(route_bounds(&f->canvas, h->items.data[a], h->items.data[b], 4.0f + 4.0f * w), view))
+        *arena_push(ctx, &f->drawn, &f->drawn_count, &f->drawn_capacity) = kiv_board_drawn_link{link, a, b};
+    return true;
+}
+
+} // namespace
+
+void kiv_board_link_place(kiv_ctx* ctx, kiv_board_frame* f, int32_t link) {
+    if (!place_with_items(ctx, f, link)) *arena_push(ctx, &f->waiting, &f->waiting_count, &f->waiting_capacity) = link;
+}
+
+void kiv_board_links_settle(kiv_ctx* ctx, kiv_board_frame* f) {
+    if (f->waiting_count == 0) return;
+    for (int32_t i = 0; i < f->waiting_count; i++) place_with_items(ctx, f, f->waiting[i]);
+    f->waiting_count = 0;
+    // Drawn in the order they were declared, those that waited among the others.
+    std::sort(f->drawn, f->drawn + f->drawn_count,
+              [](const kiv_board_drawn_link& a, const kiv_board_drawn_link& b) { return a.link < b.link; });
+}
+
 // ---- Hit test and connecting ----------------------------------------------------------------------
 
-int32_t kiv_board_link_hit(const kiv_canvas_frame* canvas, const kiv_board_half* previous, float x, float y) {
+int32_t kiv_board_link_hit(const kiv_canvas_frame* canvas, const kiv_board_state* st, const kiv_board_half* previous,
+                           float x, float y) {
     int32_t best = -1;
     float best_distance = 0.0f;
     kiv_vec2 p = {x, y}, points[kiv_board_route_max];
-    for (int32_t i = 0; i < previous->links.count; i++) {
-        const kiv_board_link_entry& l = previous->links.data[i];
-        int32_t a = kiv_node_index_find(&previous->item_at, l.from, nullptr);
-        int32_t b = kiv_node_index_find(&previous->item_at, l.to, nullptr);
+    for (int32_t i = 0; i < st->links.count; i++) {
+        const kiv_board_link_entry& l = st->links.data[i];
+        int32_t a = kiv_board_index_find(&previous->item_at, l.from);
+        int32_t b = kiv_board_index_find(&previous->item_at, l.to);
         if (a < 0 || b < 0) continue;
         float tolerance = link_tolerance(l.width, canvas->zoom);
         kiv_rect near = route_bounds(canvas, previous->items.data[a], previous->items.data[b], tolerance);
@@ -358,7 +439,7 @@ int32_t kiv_board_link_hit(const kiv_canvas_frame* canvas, const kiv_board_half*
 
 void kiv_board_connect_step(kiv_ctx* ctx, kiv_board_frame* f) {
     kiv_board_state* st = f->state;
-    kiv_board_half* prev = kiv_board_previous(ctx, f);
+    kiv_board_half* prev = kiv_board_previous(f);
     kiv_vec2 p = kiv_input_pointer(ctx);
     st->connect_target_found = 0;
     for (int32_t i = prev->items.count - 1; i >= 0; i--) {
@@ -377,8 +458,8 @@ void kiv_board_connect_step(kiv_ctx* ctx, kiv_board_frame* f) {
     st->mode = KIV_BOARD_IDLE;
     if (hypotf(p.x - st->press[0], p.y - st->press[1]) <= kConnectMove) return;
     if (st->connect_target_found) {
-        for (int32_t i = 0; i < prev->links.count; i++) {
-            const kiv_board_link_entry& l = prev->links.data[i];
+        for (int32_t i = 0; i < st->links.count; i++) {
+            const kiv_board_link_entry& l = st->links.data[i];
             bool joined = (l.from == st->connect_source && l.to == st->connect_target) ||
                           (l.from == st->connect_target && l.to == st->connect_source);
             if (joined) return;
@@ -396,12 +477,14 @@ void kiv_board_connect_step(kiv_ctx* ctx, kiv_board_frame* f) {
 
 void kiv_board_connect_draw(kiv_ctx* ctx, const kiv_board_frame* f, const kiv_canvas_frame* canvas, kiv_color color) {
     const kiv_board_state* st = f->state;
+    if (!f->ended) return;
     const kiv_canvas_box* source = nullptr;
     const kiv_canvas_box* target = nullptr;
-    for (int32_t i = 0; i < f->item_count; i++) {
-        if (f->items[i].id == st->connect_source && !source) source = &f->items[i];
-        if (st->connect_target_found && f->items[i].id == st->connect_target && !target) target = &f->items[i];
-    }
+    const kiv_board_half* h = f->half;
+    int32_t at = kiv_board_index_find(&h->item_at, st->connect_source);
+    if (at >= 0 && at < h->items.count) source = &h->items.data[at];
+    at = st->connect_target_found ? kiv_board_index_find(&h->item_at, st->connect_target) : -1;
+    if (at >= 0 && at < h->items.count) target = &h->items.data[at];
     if (!source) return;
     const float z = canvas->zoom;
     const float b = fminf(fmaxf(2.0f * z, 1.25f), 3.0f);
@@ -437,18 +520,18 @@ extern "C" int kiv_board_link(kiv_ctx* ctx, uint32_t link_id, uint32_t from_item
     if (!f) return 0;
     kiv_board_link_options o = kiv_kit_options(options);
     kiv_board_state* st = f->state;
-    auto clamp_enum = [](int32_t v, int32_t last) { return v >= 0 && v <= last ? v : 0; };
+    auto clamp_enum = [](int32_t v, int32_t last) { return (uint8_t)(v >= 0 && v <= last ? v : 0); };
     kiv_color fallback = o.tone != 0 ? kiv_theme_tone_color(ctx, o.tone) : kiv_palette_get(ctx, KIV_PAL_BORDER_STRONG);
-    *kiv_vec_push(ctx, &st->half[st->current].links) =
-        kiv_board_link_entry{link_id,
-                             from_item,
-                             to_item,
-                             clamp_enum(o.path, KIV_BOARD_ELBOW),
-                             clamp_enum(o.dash, KIV_BOARD_DOTTED),
-                             clamp_enum(o.start_cap, KIV_BOARD_CAP_DOT),
-                             clamp_enum(o.end_cap, KIV_BOARD_CAP_DOT),
-                             o.width > 0.0f ? o.width : 0.0f,
-                             kiv_widget_color(ctx, o.color, fallback)};
+    *kiv_vec_push(ctx, &st->links) = kiv_board_link_entry{link_id,
+                                                          from_item,
+                                                          to_item,
+                                                          clamp_enum(o.path, KIV_BOARD_ELBOW),
+                                                          clamp_enum(o.dash, KIV_BOARD_DOTTED),
+                                                          clamp_enum(o.start_cap, KIV_BOARD_CAP_DOT),
+                                                          clamp_enum(o.end_cap, KIV_BOARD_CAP_DOT),
+                                                          o.width > 0.0f ? o.width : 0.0f,
+                                                          kiv_widget_color(ctx, o.color, fallback)};
+    kiv_board_link_place(ctx, f, st->links.count - 1);
     const bool selected = st->link_selected && st->selected_link == link_id;
     if (f->item_open) return selected ? 1 : 0;
 
@@ -456,24 +539,21 @@ extern "C" int kiv_board_link(kiv_ctx* ctx, uint32_t link_id, uint32_t from_item
     const bool shown = editable ? (o.label_buffer[0] != 0 || selected) : (o.label && o.label[0]);
     if (!shown) return selected ? 1 : 0;
 
-    kiv_board_half* cur = kiv_board_this_frame(ctx, f);
-    kiv_board_half* prev = kiv_board_previous(ctx, f);
-    auto find = [&](uint32_t id) -> const kiv_canvas_box* {
-        int32_t at = kiv_node_index_find(&cur->item_at, id, nullptr);
-        if (at >= 0) return &cur->items.data[at];
-        at = kiv_node_index_find(&prev->item_at, id, nullptr);
-        return at >= 0 ? &prev->items.data[at] : nullptr;
-    };
-    const kiv_canvas_box* a = find(from_item);
-    const kiv_canvas_box* b = find(to_item);
+    const kiv_canvas_box* a = kiv_board_find_box(f, from_item);
+    const kiv_canvas_box* b = kiv_board_find_box(f, to_item);
     if (!a || !b) return selected ? 1 : 0;
     const kiv_canvas_frame& c = f->canvas;
+    // A label whose route stays far outside the canvas is not routed at all: its
+    // middle lies inside the route's bounds.
+    const float* cull = f->cull;
+    const kiv_rect reach = {cull[0] - kLabelReach, cull[1] - kLabelReach, cull[2] + 2.0f * kLabelReach,
+                            cull[3] + 2.0f * kLabelReach};
+    if (!rects_meet(route_bounds(&c, *a, *b, 0.0f), reach)) return selected ? 1 : 0;
     kiv_vec2 points[kiv_board_route_max];
     int32_t n = route_boxes(&c, *a, *b, o.path, points);
     if (n <= 0) return selected ? 1 : 0;
     kiv_vec2 mid = kiv_polyline_point_at(points, n, polyline_length(points, n) * 0.5f);
-    if (c.rect_known && (mid.x < c.rect[0] - kLabelReach || mid.y < c.rect[1] - kLabelReach ||
-                         mid.x > c.rect[0] + c.rect[2] + kLabelReach || mid.y > c.rect[1] + c.rect[3] + kLabelReach))
+    if (mid.x < reach.x || mid.y < reach.y || mid.x > reach.x + reach.w || mid.y > reach.y + reach.h)
         return selected ? 1 : 0;
 
     const kiv_metrics& m = kiv_kit_metrics(ctx);

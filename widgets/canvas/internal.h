@@ -98,11 +98,15 @@ void kiv_canvas_marquee_select(kiv_ctx* ctx, kiv_canvas_ids* selection, const ki
 // The marquee between two canvas corners, drawn on screen.
 void kiv_canvas_marquee_draw(kiv_ctx* ctx, float zoom, float origin_x, float origin_y, float x0, float y0, float x1,
                              float y1, kiv_color color);
+// Whether a box's id is selected, asked of the canvas's own selection index (null: none is).
+typedef bool (*kiv_canvas_selected_fn)(kiv_ctx* ctx, void* state, uint32_t id);
 // The minimap at the canvas rectangle's bottom-right: the boxes (selected ones in the
 // selection colour) and the viewport. Fills the map and returns true when drawn; a
-// canvas too small for it draws nothing and leaves the map alone.
+// canvas too small for it draws nothing and leaves the map alone. Past a few thousand
+// boxes they are drawn as the cells of the map they cover, so what it costs stays
+// bounded by its pixels.
 bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_rect canvas, const kiv_canvas_box* boxes,
-                             int32_t count, const kiv_canvas_ids* selection, kiv_color selection_color,
+                             int32_t count, kiv_canvas_selected_fn selected, void* state, kiv_color selection_color,
                              kiv_minimap_map* map);
 // Moves the view so the canvas point under the screen point of the minimap sits at
 // the canvas centre; false, nothing moved, without a valid map.
@@ -393,15 +397,15 @@ void kiv_node_index_free(kiv_ctx* ctx, kiv_node_index* index);
 
 // ---- Board ---------------------------------------------------------------------------------
 
-// One connector declared in a frame.
+// One connector declared in a frame (24 bytes: a board holds one per connector).
 struct kiv_board_link_entry {
     uint32_t id;
     uint32_t from; // caller item ids
     uint32_t to;
-    int32_t path;
-    int32_t dash;
-    int32_t start_cap;
-    int32_t end_cap;
+    uint8_t path;
+    uint8_t dash;
+    uint8_t start_cap;
+    uint8_t end_cap;
     float width;      // the option: 0 is the default
     kiv_color color;  // resolved
 };
@@ -412,16 +416,23 @@ struct kiv_board_event {
     float x, y;
 };
 
-// What one frame declared, with its lookups (built when the half is first read by id).
+// Caller ids to their first position in one frame's item list, filled as the items
+// are declared. Open addressing over 8-byte slots, (position + 1) << 32 | id, 0 empty;
+// the table is sized to the ids a frame declares with a third to spare, so a board of
+// many notes keeps about 12 bytes a note here.
+struct kiv_board_index {
+    uint64_t* slots;
+    int32_t capacity;
+    int32_t count;
+};
+
+// What one frame declared. Only the items in view are in `shown`: the pointer and
+// the keyboard can only be on those.
 struct kiv_board_half {
     kiv_vec<kiv_canvas_box> items;
     kiv_canvas_ids locked;
-    kiv_vec<kiv_board_link_entry> links;
-    kiv_node_index item_at;   // caller id -> item position
-    kiv_node_index locked_at; // caller id -> locked position
-    kiv_node_index link_at;   // link id -> link position
-    kiv_node_index hot_at;    // item layout id -> item position
-    int32_t indexed_items;    // items the lookups cover; -1 not built
+    kiv_board_index item_at; // caller id -> first item position
+    kiv_canvas_ids shown;    // layout ids of the items not culled
 };
 
 enum kiv_board_mode : int32_t {
@@ -443,6 +454,9 @@ enum : int32_t { KIV_EDGE_LEFT = 1, KIV_EDGE_RIGHT = 2, KIV_EDGE_TOP = 4, KIV_ED
 struct kiv_board_state {
     kiv_board_half half[2];
     int32_t current; // the half collecting this frame
+    // The connectors of one frame: the previous frame's until the begin is done with
+    // them (hit tests, walks, the menu, connecting), then this frame's.
+    kiv_vec<kiv_board_link_entry> links;
     kiv_canvas_ids selection;
     kiv_canvas_ids start_selection;
     uint32_t selected_link;
@@ -497,6 +511,12 @@ struct kiv_board_state {
     uint8_t selection_dirty;
 };
 
+// A connector in view: its position in the state's list and its items' positions in
+// the frame's half.
+struct kiv_board_drawn_link {
+    int32_t link, from, to;
+};
+
 // The open board of this frame (frame arena), kept in the current-board slot.
 struct kiv_board_frame {
     uint32_t id;
@@ -527,12 +547,15 @@ struct kiv_board_frame {
     kiv_kit_pointer_span pointer_span;
     kiv_canvas_layers layers;
     kiv_canvas_layers labels;
-    // This frame's lists, copied in by the end for the draw callbacks.
-    kiv_canvas_box* items;
-    int32_t item_count;
-    kiv_board_link_entry* links;
-    int32_t link_count;
-    int32_t* link_ends; // per link: from and to item positions in `items`, -1 when undeclared
+    // What is culled against: the canvas rectangle, or before it is known the display.
+    float cull[4];
+    kiv_board_half* half; // this frame's items (the state's)
+    // This frame's connectors in view, with their items' positions (frame arena), and
+    // those declared before both their items, placed at the end.
+    kiv_board_drawn_link* drawn;
+    int32_t drawn_count, drawn_capacity;
+    int32_t* waiting;
+    int32_t waiting_count, waiting_capacity;
     float lift;
 };
 
@@ -547,10 +570,17 @@ struct kiv_board_slot {
 // The open board of this frame, or null.
 kiv_board_frame* kiv_board_current(kiv_ctx* ctx);
 void kiv_board_state_free(kiv_ctx* ctx, void* block);
-// The previous frame's half with its lookups built.
-kiv_board_half* kiv_board_previous(kiv_ctx* ctx, kiv_board_frame* f);
-// This frame's half with its lookups covering every item declared so far.
-kiv_board_half* kiv_board_this_frame(kiv_ctx* ctx, kiv_board_frame* f);
+// The previous frame's half.
+kiv_board_half* kiv_board_previous(kiv_board_frame* f);
+// The caller item's box among this frame's items declared so far, else among the
+// previous frame's; null when neither holds it.
+const kiv_canvas_box* kiv_board_find_box(const kiv_board_frame* f, uint32_t item);
+// Empties the index, sized for `expected` ids.
+void kiv_board_index_reset(kiv_ctx* ctx, kiv_board_index* index, int32_t expected);
+// Records the id's position unless it holds the id already.
+void kiv_board_index_add(kiv_ctx* ctx, kiv_board_index* index, uint32_t id, int32_t at);
+// The id's first position, or -1.
+int32_t kiv_board_index_find(const kiv_board_index* index, uint32_t id);
 bool kiv_board_selected(kiv_ctx* ctx, kiv_board_state* st, uint32_t item);
 void kiv_board_select_only(kiv_ctx* ctx, kiv_board_state* st, uint32_t item);
 void kiv_board_selection_changed(kiv_board_state* st);
@@ -569,12 +599,27 @@ void kiv_board_handle_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 constexpr int32_t kiv_board_route_max = 64;
 // The screen rectangle of a box at the frame's zoom and origin.
 kiv_rect kiv_board_screen_rect(const kiv_canvas_frame* c, const kiv_canvas_box& b);
-int32_t kiv_board_link_hit(const kiv_canvas_frame* canvas, const kiv_board_half* previous, float x, float y);
+// The nearest connector of the previous frame (the state's list, read in the begin)
+// within its tolerance of the point, or -1.
+int32_t kiv_board_link_hit(const kiv_canvas_frame* canvas, const kiv_board_state* st, const kiv_board_half* previous,
+                           float x, float y);
+// Files a connector declared this frame for drawing when its items are known and its
+// route can reach the canvas; one whose items are not both declared yet waits for the end.
+void kiv_board_link_place(kiv_ctx* ctx, kiv_board_frame* f, int32_t link);
+// The end's pass over the connectors that waited.
+void kiv_board_links_settle(kiv_ctx* ctx, kiv_board_frame* f);
 void kiv_board_connect_step(kiv_ctx* ctx, kiv_board_frame* f);
 void kiv_board_connect_draw(kiv_ctx* ctx, const kiv_board_frame* f, const kiv_canvas_frame* canvas, kiv_color color);
-// Draws one connector's routed path (the background's two passes call it).
+// What the connectors of one frame may still draw: dashes and dots, and route points.
+struct kiv_board_draw_budget {
+    int64_t pieces;
+    int64_t points;
+};
+// Draws one connector's routed path (the background's two passes call it). With a
+// budget, a dashed or dotted connector whose pieces the budget cannot cover is drawn
+// solid, and a curve past the budget's points takes its fewest segments.
 void kiv_board_link_draw(kiv_ctx* ctx, const kiv_canvas_frame* canvas, const kiv_board_link_entry& link,
                          const kiv_canvas_box& from, const kiv_canvas_box& to, bool selected, kiv_color selected_color,
-                         kiv_rect clip);
+                         kiv_rect clip, kiv_board_draw_budget* budget = nullptr);
 void kiv_board_draw_background(kiv_ctx* ctx, const kiv_item* item, void* data);
 void kiv_board_draw_overlay(kiv_ctx* ctx, const kiv_item* item, void* data);

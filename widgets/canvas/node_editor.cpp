@@ -18,6 +18,10 @@ kiv_node_editor_slot* slot(kiv_ctx* ctx) {
     return kiv_kit_state_of<kiv_node_editor_slot>(ctx, kSlotId);
 }
 
+bool node_selected_of(kiv_ctx* ctx, void* state, uint32_t node) {
+    return kiv_node_selected(ctx, (kiv_node_editor_state*)state, node);
+}
+
 // ---- The id index -------------------------------------------------------------------
 
 uint32_t index_hash(uint32_t id) { return kiv_id_mix_u32(0x9E3779B9u, id); }
@@ -602,6 +606,7 @@ void kiv_node_editor_draw_overlay(kiv_ctx* ctx, const kiv_item*, void* data) {
     if (f->focus_visible) kiv_canvas_focus_border(ctx, r);
     st->minimap.valid = 0;
     if (f->minimap && f->node_count > 0)
-        kiv_canvas_minimap_draw(ctx, &f->canvas, r, f->nodes, f->node_count, &st->selection, accent, &st->minimap);
+        kiv_canvas_minimap_draw(ctx, &f->canvas, r, f->nodes, f->node_count, node_selected_of, st, accent,
+                                &st->minimap);
     kiv_draw_pop_clip(ctx);
 }

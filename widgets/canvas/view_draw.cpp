@@ -26,6 +26,10 @@ constexpr float kMapWidthShare = 0.28f;
 constexpr float kMapInset = 12.0f;
 constexpr float kMapMargin = 8.0f;
 constexpr float kMapBoxMin = 2.0f;
+// Past this many boxes the map is drawn as cells of kMapCell pixels (the full map has
+// 84 x 54 of them), so a canvas of 100,000 boxes costs no more than one of 5,000.
+constexpr int32_t kMapBoxesDrawn = 2048;
+constexpr float kMapCell = 2.0f;
 constexpr float kMapBoxRadius = 1.5f;
 constexpr float kMapSelectedAlpha = 0.7f;
 constexpr float kMapBoxBorderMix = 0.35f;
@@ -82,8 +86,8 @@ void kiv_canvas_marquee_draw(kiv_ctx* ctx, float zoom, float origin_x, float ori
 }
 
 bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_rect canvas, const kiv_canvas_box* boxes,
-                             int32_t count, const kiv_canvas_ids* selection, kiv_color selection_color,
-                             kiv_minimap_map* map) {
+                             int32_t count, kiv_canvas_selected_fn is_selected, void* state,
+                             kiv_color selection_color, kiv_minimap_map* map) {
     float d = fminf(fmaxf(kMapWidthShare * canvas.w / kMapWidth, 0.5f), 1.0f);
     kiv_rect m = {0, 0, kMapWidth * d, kMapHeight * d};
     m.x = canvas.x + canvas.w - kMapInset - m.w;
@@ -123,13 +127,63 @@ bool kiv_canvas_minimap_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_re
     kiv_draw_push_clip(ctx, kiv_rect{m.x + 1.0f, m.y + 1.0f, m.w - 2.0f, m.h - 2.0f});
     kiv_color selected = kiv_color_fade(kiv_color_resolve(ctx, selection_color), kMapSelectedAlpha);
     kiv_color plain = kiv_color_mix(palette(ctx, KIV_PAL_BORDER), palette(ctx, KIV_PAL_BORDER_STRONG), kMapBoxBorderMix);
-    uniform(radii, kMapBoxRadius);
-    for (int32_t i = 0; boxes && i < count; i++) {
-        const kiv_canvas_box& b = boxes[i];
+    auto chosen = [&](uint32_t id) { return is_selected && is_selected(ctx, state, id); };
+    auto box_on_map = [&](const kiv_canvas_box& b) {
         kiv_rect r = mapped(b.x, b.y, b.w, b.h);
         r.w = fmaxf(r.w, kMapBoxMin);
         r.h = fmaxf(r.h, kMapBoxMin);
-        kiv_draw_rect(ctx, r, radii, kiv_canvas_ids_contain(selection, b.id) ? selected : plain);
+        return r;
+    };
+    if (count <= kMapBoxesDrawn) {
+        uniform(radii, kMapBoxRadius);
+        for (int32_t i = 0; boxes && i < count; i++) {
+            const kiv_canvas_box& b = boxes[i];
+            kiv_draw_rect(ctx, box_on_map(b), radii, chosen(b.id) ? selected : plain);
+        }
+    } else {
+        // Many boxes: the cells of the map each one covers are counted (a corner mark
+        // per box, summed over the grid after), selected boxes apart; a cell any box
+        // covers is drawn, in the selection colour when a selected one covers it, and
+        // each row's runs of like cells as one rectangle.
+        const int32_t cols = (int32_t)ceilf(m.w / kMapCell), rows = (int32_t)ceilf(m.h / kMapCell);
+        const int64_t stride = cols + 1, size = stride * (rows + 1);
+        int32_t* cover[2] = {(int32_t*)kiv_arena_alloc(ctx, (uint64_t)size * sizeof(int32_t)),
+                             (int32_t*)kiv_arena_alloc(ctx, (uint64_t)size * sizeof(int32_t))};
+        auto cell = [](float v, int32_t last) { return (int32_t)fminf((float)last, fmaxf(0.0f, floorf(v / kMapCell))); };
+        for (int32_t i = 0; i < count; i++) {
+            const kiv_rect r = box_on_map(boxes[i]);
+            int32_t* c = cover[chosen(boxes[i].id) ? 1 : 0];
+            const int32_t x0 = cell(r.x - m.x, cols - 1), x1 = cell(r.x + r.w - m.x, cols - 1) + 1;
+            const int32_t y0 = cell(r.y - m.y, rows - 1), y1 = cell(r.y + r.h - m.y, rows - 1) + 1;
+            c[y0 * stride + x0]++;
+            c[y0 * stride + x1]--;
+            c[y1 * stride + x0]--;
+            c[y1 * stride + x1]++;
+        }
+        uint8_t* cells = (uint8_t*)kiv_arena_alloc(ctx, (uint64_t)cols * (uint64_t)rows);
+        for (int32_t k = 0; k < 2; k++) {
+            int32_t* c = cover[k];
+            for (int64_t y = 0; y < rows; y++)
+                for (int64_t x = 0; x < cols; x++) {
+                    int64_t at = y * stride + x;
+                    if (x > 0) c[at] += c[at - 1];
+                    if (y > 0) c[at] += c[at - stride];
+                    if (x > 0 && y > 0) c[at] -= c[at - stride - 1];
+                    if (c[at] > 0) cells[y * cols + x] = (uint8_t)(k + 1);
+                }
+        }
+        uniform(radii, 0.0f);
+        for (int32_t y = 0; y < rows; y++)
+            for (int32_t x = 0; x < cols;) {
+                const uint8_t c = cells[(int64_t)y * cols + x];
+                int32_t end = x + 1;
+                while (end < cols && cells[(int64_t)y * cols + end] == c) end++;
+                if (c)
+                    kiv_draw_rect(ctx, kiv_rect{m.x + (float)x * kMapCell, m.y + (float)y * kMapCell,
+                                                (float)(end - x) * kMapCell, kMapCell},
+                                  radii, c == 2 ? selected : plain);
+                x = end;
+            }
     }
     kiv_color foreground = palette(ctx, KIV_PAL_FOREGROUND);
     uniform(radii, 2.0f);

@@ -476,9 +476,10 @@ editor_marquee editor_marquee_of(const editor_call& c) {
     return m;
 }
 
-// The keys of one track row in the time window. Keys shown unselected are thinned to
-// one a pixel by binary search; the keys it jumps over that show selected (a flag, or
-// inside the marquee) are still found, so a selected key never vanishes.
+// The keys of one track row in the time window, thinned to one mark a pixel by binary
+// search; a pixel whose keys include one shown selected (a flag, or inside the
+// marquee) shows that one, so a selected key never vanishes, and a track of selected
+// keys costs what the pixels show like any other.
 struct editor_key_walk {
     const kiv_timeline_track* track;
     int32_t n;
@@ -550,16 +551,15 @@ int32_t editor_first_flag(const uint8_t* flags, int32_t from, int32_t to) {
     return to;
 }
 
-// Where the walk goes on from a key too close to the last one emitted: the first key a
-// pixel on, unless a key shown selected lies before it.
-int32_t editor_key_skip(const editor_key_walk& w, int32_t from, float mark) {
-    int32_t next = editor_key_at_x(w, from, mark + 1.0f);
-    if (w.in_marquee && editor_key_x(w, from) < w.mx0) {
+// The first key of [from, to) shown selected, else to.
+int32_t editor_selected_among(const editor_key_walk& w, int32_t from, int32_t to) {
+    int32_t found = to;
+    if (w.in_marquee) {
         const int32_t inside = editor_key_at_x(w, from, w.mx0);
-        if (inside < next && editor_key_x(w, inside) <= w.mx1) next = inside;
+        if (inside < to && editor_key_x(w, inside) <= w.mx1) found = inside;
     }
-    if (w.flags_show && w.track->selected && next > from) return editor_first_flag(w.track->selected, from, next);
-    return next;
+    if (w.flags_show && w.track->selected && from < found) found = editor_first_flag(w.track->selected, from, found);
+    return found;
 }
 
 // The rows' texts as the draw callback shows them: cut at "##", null when empty.
@@ -648,22 +648,26 @@ void editor_row_keys(const editor_call& c, kiv_timeline_draw_data* d, int32_t ro
     w.mx1 = m.x1;
     const uint8_t hidden = kiv_timeline_flag(track.hidden) ? KIV_TIMELINE_MARK_HIDDEN : 0;
     const editor_hover& h = c.hover;
-    float mark = -INFINITY; // x of the last key emitted unselected
     int32_t i = kiv_timeline_first_key_at(track.keys, w.n, win.start);
     while (i < w.n && track.keys[i].x <= win.end) {
+        // The keys within a pixel of this one get one mark: this key's, or the first
+        // of them shown selected. (Ctrl+A on 100,000 keys in view drew every one:
+        // the frame cost 109 times an unselected one; bench/timeline_editor_bench.cpp.)
         const float x = editor_key_x(w, i);
-        const bool selected = editor_key_shown_selected(w, i, x);
-        if (!selected && x < mark + 1.0f) {
-            i = editor_key_skip(w, i, mark);
-            continue;
+        const int32_t next = editor_key_at_x(w, i + 1, x + 1.0f);
+        int32_t shown = i;
+        bool selected = editor_key_shown_selected(w, i, x);
+        if (!selected && next > i + 1) {
+            shown = editor_selected_among(w, i + 1, next);
+            selected = shown < next;
+            if (!selected) shown = i;
         }
-        if (!selected) mark = x;
-        const bool hovered = h.target == EDITOR_KEY && h.track == t && h.index == i;
-        editor_push_key(c.ctx, d, track.keys[i].x, row, editor_shape(track.keys[i].mode),
+        const bool hovered = h.target == EDITOR_KEY && h.track == t && h.index >= i && h.index < next;
+        editor_push_key(c.ctx, d, track.keys[shown].x, row, editor_shape(track.keys[shown].mode),
                         (uint8_t)((selected ? KIV_TIMELINE_MARK_SELECTED : 0) | hidden |
                                   (hovered ? KIV_TIMELINE_MARK_HOVERED : 0)),
                         c.colors[t]);
-        i++;
+        i = next;
     }
 }
 

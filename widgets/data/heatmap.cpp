@@ -3,6 +3,7 @@
 // grid reveals itself column by column; the pointed cell is outlined, its row and
 // column labels stand out and a card names it.
 #include "internal.h"
+#include "core/draw_internal.h" // kiv_draw_clip_logical
 
 #include <math.h>
 
@@ -20,13 +21,21 @@ constexpr float kHeatRangeRoomWords = 16.0f, kHeatRangeRoom = 12.0f;
 constexpr float kHeatShownFade = 0.01f, kHeatEmphasis = 0.5f;
 // The reveal runs left to right: a column starts 0.8 / cols of the spring later.
 constexpr float kHeatRevealRate = 1.8f, kHeatRevealStagger = 0.8f;
+// The cells kept for drawing reach half a display beyond the screen where the grid
+// stood last frame, so a scroll of less meets kept cells.
+constexpr float kHeatWindowMargin = 0.5f;
 
 float heat_text_size(const kiv_ctx* ctx) { return kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs); }
 
-// The colour of a value at full reveal: its level of the range, from the empty grey.
-kiv_color heat_level_color(kiv_color base, kiv_color heat, float v, float min, float max) {
-    return kiv_color_mix(base, heat, kiv_heatmap_levels[kiv_heatmap_level_of((v - min) / (max - min))]);
-}
+// The five level colours of a frame, mixed once: a cell picks its level's.
+struct HeatLevels {
+    kiv_color color[5];
+    HeatLevels(kiv_color base, kiv_color heat) {
+        for (int i = 0; i < 5; i++) color[i] = kiv_color_mix(base, heat, kiv_heatmap_levels[i]);
+    }
+};
+
+int32_t heat_level(float v, float min, float max) { return kiv_heatmap_level_of((v - min) / (max - min)); }
 
 // The colour range: the options' when they give an ordered one, else the values' own
 // (not-a-number left out), one wide when every value is the same.
@@ -61,7 +70,7 @@ const char* const* copy_labels(kiv_ctx* ctx, const char* const* labels, int32_t 
 
 const char* label_at(const char* const* labels, int32_t i) { return labels ? labels[i] : nullptr; }
 
-void fill_heat_card(kiv_ctx* ctx, kiv_heatmap_data* d, float fade, kiv_rect bounds) {
+void fill_heat_card(kiv_ctx* ctx, kiv_heatmap_data* d, float v, float fade, kiv_rect bounds) {
     const int32_t row = d->hovered / d->cols, col = d->hovered % d->cols;
     const char* r = label_at(d->options.row_labels, row);
     const char* c = label_at(d->options.column_labels, col);
@@ -71,9 +80,8 @@ void fill_heat_card(kiv_ctx* ctx, kiv_heatmap_data* d, float fade, kiv_rect boun
                                   c ? c : kiv_arena_printf(ctx, "%d", col + 1));
     card.row_count = 1;
     card.labels[0] = "Value";
-    const float v = d->values[d->hovered];
     card.values[0] = kiv_chart_format_value(ctx, d->options.format, v);
-    card.swatches[0] = heat_level_color(kiv_heatmap_empty_color(ctx), d->color, v, d->min, d->max);
+    card.swatches[0] = kiv_color_mix(kiv_heatmap_empty_color(ctx), d->color, kiv_heatmap_levels[heat_level(v, d->min, d->max)]);
 }
 
 // The pointed cell of last frame's grid, or -1; a gap belongs to the cell before it.
@@ -86,12 +94,13 @@ int32_t heat_hit(kiv_ctx* ctx, const kiv_heatmap_layout& l, int32_t rows, int32_
     return index <= INT32_MAX ? (int32_t)index : -1;
 }
 
+// The labels of columns [c0, c1), those drawn.
 void draw_heat_column_labels(kiv_ctx* ctx, const kiv_heatmap_data* d, const kiv_heatmap_layout& l, int32_t hot_col,
-                             float t) {
+                             float t, int32_t c0, int32_t c1) {
     const float pitch = l.cell + l.gap, mid = l.grid_y + l.grid_height + kHeatColumnLabelMid;
     const kiv_color fg = kiv_palette_get(ctx, KIV_PAL_FOREGROUND), muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     float last_right = -INFINITY;
-    for (int32_t j = 0; j < d->cols; j++) {
+    for (int32_t j = c0; j < c1; j++) {
         const char* text = d->options.column_labels[j];
         if (!text) continue;
         const bool hot = j == hot_col;
@@ -118,6 +127,26 @@ void draw_heat_legend(kiv_ctx* ctx, const kiv_heatmap_data* d, const kiv_heatmap
     if (left >= text_x + rw + kHeatRangeRoom)
         kiv_text_draw_aligned(ctx, KIV_FONT_REGULAR, t, text_x, top + lc * 0.5f, 0,
                               kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), range, 1);
+}
+
+// The cells of `count` along one axis, `pitch` apart from `start`, that lie within the
+// margin around a screen side of `screen` pixels: [*first, *end).
+void heat_window(float start, float pitch, float cell, int32_t count, float screen, int32_t* first, int32_t* end) {
+    const float margin = kHeatWindowMargin * screen;
+    const float lo = floorf((-margin - start - cell) / pitch) + 1.0f, hi = ceilf((screen + margin - start) / pitch);
+    *first = (int32_t)kiv_clampf(lo, 0.0f, (float)count);
+    *end = (int32_t)kiv_clampf(hi, (float)*first, (float)count);
+}
+
+// The cells of the draw record's window that meet the clip: [r0, r1) x [c0, c1) of the grid.
+void heat_drawn_cells(kiv_ctx* ctx, const kiv_heatmap_data* d, const kiv_heatmap_layout& l, int32_t* r0, int32_t* r1,
+                      int32_t* c0, int32_t* c1) {
+    const kiv_rect clip = kiv_draw_clip_logical(ctx);
+    const float pitch = l.cell + l.gap;
+    *r0 = kiv_clampi((int32_t)floorf((clip.y - l.grid_y) / pitch), d->first_row, d->first_row + d->window_rows);
+    *r1 = kiv_clampi((int32_t)ceilf((clip.y + clip.h - l.grid_y) / pitch), *r0, d->first_row + d->window_rows);
+    *c0 = kiv_clampi((int32_t)floorf((clip.x - l.grid_x) / pitch), d->first_col, d->first_col + d->window_cols);
+    *c1 = kiv_clampi((int32_t)ceilf((clip.x + clip.w - l.grid_x) / pitch), *c0, d->first_col + d->window_cols);
 }
 
 } // namespace
@@ -185,10 +214,23 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     const int32_t shown = kiv_cell_chart_hover(ctx, &st->hover_fade, &st->hovered, &st->last_hovered, hit, n, &fade);
 
     kiv_heatmap_data* d = kiv_frame_record<kiv_heatmap_data>(ctx);
-    d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
-    if (values) memcpy(d->values, values, (uint64_t)n * sizeof(float));
     d->rows = rows;
     d->cols = cols;
+    // Only the cells the display can show are kept for drawing, found where the grid
+    // stood last frame (at the top-left before it was placed): a grid of millions of
+    // cells keeps a window of the display's size, not a copy of the caller's matrix.
+    const kiv_vec2 display = kiv_ctx_display_size(ctx);
+    const float pitch = l.cell + l.gap;
+    int32_t r1, c1;
+    heat_window(l.grid_y, pitch, l.cell, rows, display.y, &d->first_row, &r1);
+    heat_window(l.grid_x, pitch, l.cell, cols, display.x, &d->first_col, &c1);
+    d->window_rows = r1 - d->first_row;
+    d->window_cols = c1 - d->first_col;
+    const int64_t kept = (int64_t)d->window_rows * d->window_cols;
+    d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(kept > 0 ? kept : 1) * sizeof(float));
+    for (int32_t i = 0; values && i < d->window_rows; i++)
+        memcpy(d->values + (int64_t)i * d->window_cols, values + (int64_t)(d->first_row + i) * cols + d->first_col,
+               (uint64_t)d->window_cols * sizeof(float));
     heat_range(o, values, n, &d->min, &d->max);
     d->options = o;
     d->options.row_labels = copy_labels(ctx, o.row_labels, rows);
@@ -197,7 +239,7 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     d->color = kiv_heatmap_heat_color(ctx, o.color);
     d->appear = st->appear.position;
     d->hovered = shown;
-    if (d->hovered >= 0) fill_heat_card(ctx, d, fade, last);
+    if (d->hovered >= 0) fill_heat_card(ctx, d, values ? values[d->hovered] : 0.0f, fade, last);
 
     const int32_t index = kiv_item_push(ctx, id);
     kiv_item* it = kiv_item_at(ctx, index);
@@ -223,8 +265,15 @@ void kiv_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     // Labels as tall as several rows are thinned to every k-th one.
     const int32_t k = (int32_t)fmaxf(1.0f, ceilf(kiv_text_block_height(ctx, KIV_FONT_REGULAR, t) / pitch));
 
-    // Without columns there is no grid to label.
-    for (int32_t i = 0; d->cols > 0 && i < d->rows; i++) {
+    // Only the cells that meet the clip are drawn, in their level's colour: the five
+    // are mixed once a frame, and once a column for the reveal while it runs. (Mixing
+    // per cell, in OKLab, made a plain grid of cells cost 13 times the same rounded
+    // boxes drawn in one colour; see bench/heatmap_bench.cpp.)
+    int32_t r0, r1, c0, c1;
+    heat_drawn_cells(ctx, d, l, &r0, &r1, &c0, &c1);
+    if (d->cols == 0) r1 = r0; // without columns there is no grid to label
+    const HeatLevels levels(base, d->color);
+    for (int32_t i = r0; i < r1; i++) {
         const float y = l.grid_y + (float)i * pitch;
         const char* text = label_at(d->options.row_labels, i);
         if (text && (i % k == 0 || i == hot_row)) {
@@ -232,12 +281,17 @@ void kiv_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
             kiv_text_draw_aligned(ctx, hot ? KIV_FONT_MEDIUM : KIV_FONT_REGULAR, t, l.grid_x - kHeatLabelRight,
                                   y + l.cell * 0.5f, 2, hot ? fg : muted, text, 0);
         }
-        const float* row = d->values + (int64_t)i * d->cols;
-        for (int32_t j = 0; j < d->cols; j++) {
-            const kiv_color heat = heat_level_color(base, d->color, row[j], d->min, d->max);
-            const float reveal = kiv_clamp01(kHeatRevealRate * d->appear - kHeatRevealStagger * (float)j / (float)d->cols);
-            kiv_draw_rect(ctx, kiv_rect{l.grid_x + (float)j * pitch, y, l.cell, l.cell}, radii,
-                          kiv_color_mix(base, heat, reveal));
+    }
+    for (int32_t j = c0; j < c1; j++) {
+        const float reveal = kiv_clamp01(kHeatRevealRate * d->appear - kHeatRevealStagger * (float)j / (float)d->cols);
+        HeatLevels column = levels;
+        if (reveal < 1.0f)
+            for (kiv_color& c : column.color) c = kiv_color_mix(base, c, reveal);
+        const float x = l.grid_x + (float)j * pitch;
+        for (int32_t i = r0; i < r1; i++) {
+            const float v = d->values[(int64_t)(i - d->first_row) * d->window_cols + (j - d->first_col)];
+            kiv_draw_rect(ctx, kiv_rect{x, l.grid_y + (float)i * pitch, l.cell, l.cell}, radii,
+                          column.color[heat_level(v, d->min, d->max)]);
         }
     }
     if (d->hovered >= 0 && d->card.opacity > kHeatShownFade)
@@ -246,7 +300,7 @@ void kiv_heatmap_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
 
     float below = l.grid_y + l.grid_height;
     if (d->options.column_labels) {
-        draw_heat_column_labels(ctx, d, l, hot_col, t);
+        draw_heat_column_labels(ctx, d, l, hot_col, t, c0, c1);
         below += kHeatColumnLabelBand;
     }
     draw_heat_legend(ctx, d, l, below + kHeatLegendTop, t);

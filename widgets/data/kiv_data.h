@@ -350,8 +350,10 @@ typedef struct kiv_heatmap_layout {
 
 /* The heatmap item's draw record, in the frame arena. */
 typedef struct kiv_heatmap_data {
-    float* values;               /* rows x cols, zeros when the caller gave none */
+    float* values;               /* the window's cells, row-major; zeros when the caller gave none */
     int32_t rows, cols;
+    int32_t first_row, first_col;      /* the window: the cells the display can show */
+    int32_t window_rows, window_cols;  /* (the whole grid when it fits the display) */
     float min, max;              /* the range the colours span */
     kiv_heatmap_options options; /* a copy; its labels and format copied too */
     kiv_color color;             /* the heat colour */
@@ -792,12 +794,15 @@ typedef struct kiv_chart_plot {
 
 /* The chart's draw record, in the frame arena. */
 typedef struct kiv_scatter_chart_data {
-    kiv_scatter_series* series; /* arena copies with their points, sizes and names; never null */
+    kiv_scatter_series* series; /* arena copies with their names and the points drawn (all of a
+                                 * series that has fewer than the plot has disc-sized cells, else
+                                 * one a cell, the hovered one among them); never null */
     int32_t count;
+    kiv_chart_plot scales; /* the axes and the largest size over every point; plot rectangle unset */
     kiv_scatter_chart_options options; /* a copy, its texts copied */
     float legend_extent;               /* legend height + 12 when a legend is shown, else 0 */
     float entrance;                    /* 0..1 */
-    int32_t hovered_series, hovered_point; /* the point of the crosshair and card, -1 none */
+    int32_t hovered_series, hovered_point; /* the point of the crosshair and card (in the copy), -1 none */
     kiv_chart_tooltip_card card;
 } kiv_scatter_chart_data;
 

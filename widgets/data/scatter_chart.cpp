@@ -9,6 +9,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kScatterDefaultHeight = 280.0f;  // logical pixels
@@ -33,6 +35,10 @@ constexpr float kScatterMinRadius = 0.2f;
 constexpr float kScatterOverflow = 30.0f;               // points may pass the plot's top and sides by this much
 constexpr float kScatterTickLabelGap = 8.0f, kScatterXLabelDown = 14.0f, kScatterXTitleDown = 36.0f, kScatterYTitleUp = 14.0f;
 constexpr float kScatterBaselineStepShare = 0.01f;
+// A series with more points than the plot has cells of a plain disc's size keeps one
+// point a cell for drawing (the last, or a bubble's largest): a million points draw
+// what the plot can show, and the hover still searches them all.
+constexpr float kScatterCell = 2.0f * kScatterPlainRadius;
 
 bool scatter_finite_point(const kiv_scatter_point& p) { return isfinite(p.x) && isfinite(p.y); }
 
@@ -74,27 +80,93 @@ kiv_vec2 scatter_map_point(const kiv_chart_plot& p, kiv_scatter_point q) {
                     p.plot_y + p.plot_h - (q.y - p.y_min) / (p.y_max - p.y_min) * p.plot_h};
 }
 
-kiv_scatter_series* scatter_copy_series(kiv_ctx* ctx, const kiv_scatter_series* series, int32_t count) {
+// The grid of disc-sized cells over what the plot can show (the plot and the room points
+// may pass it by).
+struct ScatterCells {
+    float x, y; // top-left, screen
+    int32_t cols, rows;
+    int64_t count() const { return (int64_t)cols * rows; }
+    // The cell of a screen point, or -1 outside the grid.
+    int64_t of(kiv_vec2 q) const {
+        const float cx = floorf((q.x - x) / kScatterCell), cy = floorf((q.y - y) / kScatterCell);
+        if (!(cx >= 0.0f && cx < (float)cols && cy >= 0.0f && cy < (float)rows)) return -1;
+        return (int64_t)cy * cols + (int64_t)cx;
+    }
+};
+
+ScatterCells scatter_cells_of(const kiv_chart_plot& p) {
+    ScatterCells c;
+    c.x = p.plot_x - kScatterOverflow;
+    c.y = p.plot_y - kScatterOverflow;
+    c.cols = (int32_t)kiv_clampf(ceilf((p.plot_w + 2.0f * kScatterOverflow) / kScatterCell), 1.0f, 4096.0f);
+    c.rows = (int32_t)kiv_clampf(ceilf((p.plot_h + kScatterOverflow) / kScatterCell), 1.0f, 4096.0f);
+    return c;
+}
+
+// The indices of the points of a series the record keeps, ascending, in the arena:
+// every point while they are fewer than the cells, else one a cell, with `forced`
+// (the hovered point, -1 none) kept in its cell. One pass over the points.
+int32_t scatter_kept_points(kiv_ctx* ctx, const kiv_scatter_series& in, int32_t n, const kiv_chart_plot& p,
+                            const ScatterCells& cells, int32_t forced, int32_t** out) {
+    if ((int64_t)n <= cells.count()) {
+        *out = nullptr;
+        return n;
+    }
+    int32_t* cell = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)cells.count() * sizeof(int32_t));
+    for (int64_t c = 0; c < cells.count(); c++) cell[c] = -1;
+    auto keep = [&](int32_t i) {
+        const kiv_vec2 q = scatter_map_point(p, in.points[i]);
+        const int64_t c = cells.of(q);
+        if (c < 0) return;
+        if (in.sizes && cell[c] >= 0 && !(scatter_size_of(in, i) > scatter_size_of(in, cell[c]))) return;
+        cell[c] = i;
+    };
+    for (int32_t i = 0; i < n; i++)
+        if (scatter_finite_point(in.points[i])) keep(i);
+    if (forced >= 0) {
+        const int64_t c = cells.of(scatter_map_point(p, in.points[forced]));
+        if (c >= 0) cell[c] = forced;
+    }
+    int32_t kept = 0;
+    for (int64_t c = 0; c < cells.count(); c++)
+        if (cell[c] >= 0) cell[kept++] = cell[c];
+    // In the caller's order, so later points still draw over earlier ones.
+    std::sort(cell, cell + kept);
+    *out = cell;
+    return kept;
+}
+
+// Arena copies of the series with the points kept for drawing; *hovered_point becomes
+// the hovered point's place in its copy.
+kiv_scatter_series* scatter_copy_series(kiv_ctx* ctx, const kiv_scatter_series* series, int32_t count,
+                                        const kiv_chart_plot& p, int32_t hovered_series, int32_t* hovered_point) {
     // A zeroed series stands for none, so the record never holds a null array.
     kiv_scatter_series* out =
         (kiv_scatter_series*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(kiv_scatter_series));
     memset(out, 0, sizeof *out);
+    const ScatterCells cells = scatter_cells_of(p);
     for (int32_t s = 0; s < count; s++) {
         const kiv_scatter_series& in = series[s];
         const int32_t n = in.points && in.count > 0 ? in.count : 0;
+        int32_t* index = nullptr;
+        const int32_t forced = s == hovered_series ? *hovered_point : -1;
+        if (forced >= 0) *hovered_point = -1; // until it is found among the kept
+        const int32_t kept = scatter_kept_points(ctx, in, n, p, cells, forced, &index);
         kiv_scatter_series& c = out[s];
         c.name = kiv_arena_strdup(ctx, in.name);
-        c.count = n;
+        c.count = kept;
         c.color = in.color;
-        kiv_scatter_point* points = (kiv_scatter_point*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(kiv_scatter_point));
-        if (n > 0) memcpy(points, in.points, (size_t)n * sizeof(kiv_scatter_point));
-        c.points = points;
-        c.sizes = nullptr;
-        if (in.sizes) {
-            float* sizes = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
-            if (n > 0) memcpy(sizes, in.sizes, (size_t)n * sizeof(float));
-            c.sizes = sizes;
+        kiv_scatter_point* points =
+            (kiv_scatter_point*)kiv_arena_alloc(ctx, (uint64_t)(kept > 0 ? kept : 1) * sizeof(kiv_scatter_point));
+        float* sizes = in.sizes ? (float*)kiv_arena_alloc(ctx, (uint64_t)(kept > 0 ? kept : 1) * sizeof(float)) : nullptr;
+        for (int32_t k = 0; k < kept; k++) {
+            const int32_t i = index ? index[k] : k;
+            points[k] = in.points[i];
+            if (sizes) sizes[k] = in.sizes[i];
+            if (i == forced) *hovered_point = k;
         }
+        c.points = points;
+        c.sizes = sizes;
     }
     return out;
 }
@@ -157,12 +229,13 @@ bool scatter_locate(const kiv_scatter_series* series, int32_t count, int32_t glo
     return false;
 }
 
-void scatter_fill_card(kiv_ctx* ctx, kiv_scatter_chart_data* d, float fade, kiv_rect bounds, int32_t s, int32_t i) {
-    const kiv_scatter_series& ser = d->series[s];
+// The card of point i of the caller's series s (`ser`), its title the record's copy.
+void scatter_fill_card(kiv_ctx* ctx, kiv_scatter_chart_data* d, const kiv_scatter_series& ser, float fade,
+                       kiv_rect bounds, int32_t s, int32_t i) {
     const kiv_scatter_chart_options& o = d->options;
     kiv_chart_tooltip_card& card = d->card;
     kiv_chart_card_place(ctx, &card, fade, bounds);
-    card.title = ser.name ? ser.name : "";
+    card.title = d->series[s].name ? d->series[s].name : "";
     const char* x_name = scatter_has_text(o.x_label) ? o.x_label : "x";
     const char* y_name = scatter_has_text(o.y_label) ? o.y_label : "y";
     kiv_chart_card_row(card, x_name, kiv_chart_format_value(ctx, o.x_format, ser.points[i].x),
@@ -231,14 +304,8 @@ void scatter_draw_points(kiv_ctx* ctx, const kiv_scatter_chart_data* d, const ki
     kiv_draw_pop_clip(ctx);
 }
 
-} // namespace
-
-extern "C" {
-
-kiv_chart_plot kiv_chart_plot_layout(kiv_ctx* ctx, float x, float y, float w, float h, const kiv_scatter_series* series,
-                                     int32_t count, const kiv_scatter_chart_options* options, float legend_extent) {
-    const kiv_scatter_chart_options o = kiv_kit_options(options);
-    if (!series || count < 0) count = 0;
+// The axes' scales and the largest size over every finite point: one pass.
+kiv_chart_plot scatter_scales(const kiv_scatter_series* series, int32_t count) {
     kiv_chart_plot p;
     memset(&p, 0, sizeof p);
     float x_lo = INFINITY, x_hi = -INFINITY, y_lo = INFINITY, y_hi = -INFINITY;
@@ -261,7 +328,13 @@ kiv_chart_plot kiv_chart_plot_layout(kiv_ctx* ctx, float x, float y, float w, fl
     const float y_margin = kScatterYMarginShare * (y_hi - y_lo);
     scatter_axis_scale(x_lo, x_hi, x_margin, kScatterXTicks, &p.x_min, &p.x_max, &p.x_step);
     scatter_axis_scale(y_lo, y_hi, y_margin, kScatterYTicks, &p.y_min, &p.y_max, &p.y_step);
+    return p;
+}
 
+// The plot rectangle of scales in (x, y, w, h) with a legend of `legend_extent` px above.
+void scatter_place(kiv_ctx* ctx, kiv_chart_plot* out, float x, float y, float w, float h,
+                   const kiv_scatter_chart_options& o, float legend_extent) {
+    kiv_chart_plot& p = *out;
     const float s = scatter_xs_text(ctx);
     float widest = 0.0f;
     const int32_t ny = scatter_tick_count(p.y_min, p.y_max, p.y_step);
@@ -274,6 +347,18 @@ kiv_chart_plot kiv_chart_plot_layout(kiv_ctx* ctx, float x, float y, float w, fl
     p.plot_w = w - widest - kScatterLabelGap - kScatterPlotRightInset;
     p.plot_y = y + top;
     p.plot_h = h - top - (scatter_has_text(o.x_label) ? kScatterBottomWithTitle : kScatterBottomPlain);
+}
+
+} // namespace
+
+extern "C" {
+
+kiv_chart_plot kiv_chart_plot_layout(kiv_ctx* ctx, float x, float y, float w, float h, const kiv_scatter_series* series,
+                                     int32_t count, const kiv_scatter_chart_options* options, float legend_extent) {
+    const kiv_scatter_chart_options o = kiv_kit_options(options);
+    if (!series || count < 0) count = 0;
+    kiv_chart_plot p = scatter_scales(series, count);
+    scatter_place(ctx, &p, x, y, w, h, o, legend_extent);
     return p;
 }
 
@@ -292,33 +377,44 @@ int32_t kiv_scatter_chart(kiv_ctx* ctx, const char* label, const kiv_scatter_ser
 
     kiv_scatter_chart_data* d = kiv_frame_record<kiv_scatter_chart_data>(ctx);
     memset(d, 0, sizeof *d);
-    d->series = scatter_copy_series(ctx, series, count);
     d->count = count;
     d->options = scatter_copy_options(ctx, o);
+    // Every point is read twice a frame (three times while hovered): the scales, the
+    // nearest point, and the cells the drawn points are kept in.
+    d->scales = scatter_scales(series, count);
     if (scatter_shows_legend(count, o)) {
         const char** labels;
         kiv_color* colors;
-        scatter_legend_entries(ctx, d->series, count, &labels, &colors);
+        scatter_legend_entries(ctx, series, count, &labels, &colors);
         const float width = last.w > 0.0f ? last.w : kScatterLegendWidthBeforeLayout;
         d->legend_extent = kiv_chart_legend(ctx, 0.0f, 0.0f, width, labels, colors, count, -1, 0) + kScatterLegendBelow;
     }
+    // The plot where the chart stood last frame; before it was placed, as wide as the
+    // display.
+    kiv_chart_plot p = d->scales;
+    const float height = o.height > 0.0f ? o.height : kScatterDefaultHeight;
+    if (last.w > 0.0f) scatter_place(ctx, &p, last.x, last.y, last.w, last.h, o, d->legend_extent);
+    else scatter_place(ctx, &p, 0.0f, 0.0f, kiv_ctx_display_size(ctx).x, height, o, d->legend_extent);
 
     st->hovered = -1;
-    if (in.hovered && last.w > 0.0f) {
-        const kiv_chart_plot p =
-            kiv_chart_plot_layout(ctx, last.x, last.y, last.w, last.h, d->series, count, &o, d->legend_extent);
-        st->hovered = scatter_nearest_point(p, d->series, count, kiv_input_pointer(ctx));
-    }
+    if (in.hovered && last.w > 0.0f) st->hovered = scatter_nearest_point(p, series, count, kiv_input_pointer(ctx));
     if (st->hovered >= 0) st->last_hovered = st->hovered;
     const float fade = kiv_kit_hover_fade(ctx, &st->hover_fade, st->hovered >= 0, kScatterFadePeriod, kScatterFadePeriod);
 
     d->entrance = st->entrance.position;
     d->hovered_series = d->hovered_point = -1;
-    int32_t s = 0, i = 0;
-    if (fade > kScatterShown && scatter_locate(d->series, count, st->last_hovered, &s, &i) && scatter_finite_point(d->series[s].points[i])) {
-        d->hovered_series = s;
-        d->hovered_point = i;
-        scatter_fill_card(ctx, d, fade, last, s, i);
+    int32_t s = -1, i = -1;
+    const bool shown = fade > kScatterShown && scatter_locate(series, count, st->last_hovered, &s, &i) &&
+                       scatter_finite_point(series[s].points[i]);
+    if (!shown) s = i = -1;
+    const int32_t point = i; // in the caller's series; i becomes its place in the copy
+    d->series = scatter_copy_series(ctx, series, count, p, s, &i);
+    if (shown) {
+        scatter_fill_card(ctx, d, series[s], fade, last, s, point);
+        if (i >= 0) {
+            d->hovered_series = s;
+            d->hovered_point = i;
+        }
     }
 
     const bool pointed = st->hovered >= 0;
@@ -336,8 +432,8 @@ void kiv_scatter_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const kiv_scatter_chart_data* d = (const kiv_scatter_chart_data*)data;
     if (!d) return;
     const float s = scatter_xs_text(ctx);
-    const kiv_chart_plot p = kiv_chart_plot_layout(ctx, item->x, item->y, item->w, item->h, d->series, d->count,
-                                                   &d->options, d->legend_extent);
+    kiv_chart_plot p = d->scales;
+    scatter_place(ctx, &p, item->x, item->y, item->w, item->h, d->options, d->legend_extent);
     scatter_draw_grid(ctx, p, d->options, s);
     scatter_draw_titles(ctx, p, d->options, item->x, s);
     const bool hover = d->hovered_series >= 0 && d->card.opacity > kScatterShown;

@@ -37,11 +37,59 @@ constexpr float kKanbanCardLift = 0.03f;           // scale a lifted card gains
 constexpr float kKanbanIndicatorDark = 0.07f, kKanbanIndicatorLight = 0.045f, kKanbanIndicatorNeutral = 0.025f;
 constexpr float kKanbanIndicatorBorder = 0.4f;
 
-// A column's block, at the column's id.
+// A column's block, at the column's id. It remembers each card's height by its place
+// in the column, so a card out of view is counted, not built; the arrays grow through
+// the allocator hooks and are freed with the block.
 struct kiv_kanban_column_block {
     float highlight; // 0..1, the drop-target outline
     float end_gap;   // px opened below the last card for a card coming in
+    uint32_t* card_ids; // the card at each place when its height was taken
+    float* card_heights;
+    int32_t card_count, card_capacity;
+    float typical; // px: the height last measured of a card in view, for those never shown
 };
+
+void column_block_free(kiv_ctx* ctx, void* block) {
+    kiv_kanban_column_block* b = (kiv_kanban_column_block*)block;
+    kiv_mem_free(ctx, b->card_ids);
+    kiv_mem_free(ctx, b->card_heights);
+}
+
+// The open board's record with what it builds of the current column: the public frame
+// first, so the shell's slot holds the frame.
+struct kiv_kanban_board {
+    kiv_kanban_frame frame;
+    kiv_kanban_column_block* column_block;
+    int32_t card_place;   // cards begun in the current column
+    float card_top;       // screen y of the next card's top where the column stood last frame
+    float skipped;        // px of cards out of view a spacer has not stood in for yet
+    uint8_t column_shown; // the column was placed within the margin around the screen
+    uint8_t card_culled;  // the open card is out of view: its items are taken back
+    float card_room;      // px the open card out of view adds to `skipped`
+    kiv_items_mark card_mark;
+};
+
+kiv_kanban_board* board_of(kiv_kanban_frame* f) { return (kiv_kanban_board*)f; }
+
+// The card's height at its place in the column, the arrays grown by doubling.
+void remember_card(kiv_ctx* ctx, kiv_kanban_column_block* b, int32_t place, uint32_t card, float height) {
+    if (place >= b->card_capacity) {
+        int32_t ids_capacity = b->card_capacity;
+        b->card_ids = (uint32_t*)kiv_grow_array(ctx, b->card_ids, &ids_capacity, place + 1, 64, sizeof(uint32_t));
+        b->card_heights =
+            (float*)kiv_grow_array(ctx, b->card_heights, &b->card_capacity, place + 1, 64, sizeof(float));
+    }
+    b->card_ids[place] = card;
+    b->card_heights[place] = height;
+}
+
+// Cards are built on the screen and a quarter of a display beyond it, so a scroll of
+// a wheel step meets built cards: those further out stand as one spacer per run,
+// their heights remembered by place. (A wider margin builds that many more cards a
+// frame: two displays each side made the frame three times the one of the cards
+// shown.)
+constexpr float kKanbanBuildMargin = 0.25f; // of the display's height or width
+constexpr float kKanbanCardGuess = 44.0f;   // px: a card's height before any was measured
 
 // A card's block, at its id ^ kiv_salt_kanban_card_block.
 struct kiv_kanban_card_block {
@@ -213,6 +261,43 @@ void card_raise(kiv_ctx* ctx, kiv_kanban_frame* f, kiv_item* it, const kiv_rect&
     if (kiv_item* column = kiv_item_at(ctx, f->column_item)) column->flags |= KIV_ITEM_ON_TOP;
 }
 
+// The cards out of view since the last one built, as one spacer.
+void flush_skipped(kiv_ctx* ctx, kiv_kanban_board* board) {
+    if (board->skipped <= 0.0f) return;
+    kiv_item_spacer(ctx, kiv_non_negative(board->skipped - kKanbanColumnGap));
+    board->skipped = 0.0f;
+}
+
+// Whether the card lies beyond the margin around the screen (where its column stood
+// last frame, its height the one remembered at its place), and that height. A card
+// being moved, settling or pressed is always built, as is one whose column has no
+// place yet. (A card under the pointer or with the focus was in view last frame.)
+template <typename Id>
+bool card_out_of_view(kiv_ctx* ctx, kiv_kanban_board* board, uint32_t card, Id id, float* height) {
+    kiv_kanban_column_block* b = board->column_block;
+    const int32_t place = board->card_place++;
+    const bool known = place < b->card_count && b->card_ids[place] == card;
+    *height = known ? b->card_heights[place] : (b->typical > 0.0f ? b->typical : kKanbanCardGuess);
+    const kiv_kanban_drag* d = board->frame.drag;
+    const bool busy = (int32_t)card == d->dragged || (int32_t)card == d->dropped ||
+                      (d->press_pending && d->pressed_card == card);
+    const float view = kiv_ctx_display_size(ctx).y;
+    const float margin = kKanbanBuildMargin * view;
+    const bool out = !busy && (!board->column_shown || board->card_top + *height < -margin ||
+                               board->card_top > view + margin);
+    if (!out) {
+        // Built: its height is taken from where it was laid out last frame.
+        const kiv_rect r = kiv_state_rect(ctx, id());
+        if (r.h > 0.0f) {
+            *height = r.h;
+            b->typical = r.h;
+        }
+        board->card_top = (r.h > 0.0f ? r.y : board->card_top) + *height + kKanbanColumnGap;
+    }
+    remember_card(ctx, b, place, card, *height);
+    return out;
+}
+
 } // namespace
 
 extern "C" {
@@ -220,7 +305,7 @@ extern "C" {
 void kiv_kanban_begin(kiv_ctx* ctx, const char* label) {
     kiv_shell_bars* bars = kiv_shell_bars_get(ctx);
     const uint32_t id = kiv_id_hash(ctx, label);
-    kiv_kanban_frame* f = kiv_frame_record<kiv_kanban_frame>(ctx);
+    kiv_kanban_frame* f = &kiv_frame_record<kiv_kanban_board>(ctx)->frame;
     f->id = id;
     bool created = false;
     kiv_kanban_drag* d = f->drag = kiv_kit_state_of<kiv_kanban_drag>(ctx, id, &created);
@@ -284,8 +369,18 @@ int kiv_kanban_column_begin(kiv_ctx* ctx, const char* title, int32_t count, cons
         f->target_pos[0] = r.x + kKanbanColumnInset;
         f->target_pos[1] = r.y + kKanbanCardsTop;
     }
-    kiv_kanban_column_block* block = kiv_kit_state_of<kiv_kanban_column_block>(ctx, id);
+    kiv_kanban_column_block* block = kiv_kit_state_owned<kiv_kanban_column_block>(ctx, id, column_block_free);
     const float highlight = kiv_anim_smooth(ctx, &block->highlight, target ? 1.0f : 0.0f, kiv_smooth_select);
+    kiv_kanban_board* board = board_of(f);
+    const kiv_vec2 display = kiv_ctx_display_size(ctx);
+    board->column_block = block;
+    board->card_place = 0;
+    board->skipped = 0.0f;
+    board->card_top = r.y + kKanbanCardsTop;
+    // Before the column was placed it counts as shown from the top of the screen.
+    board->column_shown = !kiv_state_rect_valid(ctx, id) || (r.x + r.w > -kKanbanBuildMargin * display.x &&
+                                                              r.x < (1.0f + kKanbanBuildMargin) * display.x);
+    if (!kiv_state_rect_valid(ctx, id)) board->card_top = kKanbanCardsTop;
 
     const bool dark = kiv_theme_dark(ctx) == 1;
     const kiv_color fill = dark ? kiv_color_mix(kiv_palette_get(ctx, KIV_PAL_BACKGROUND),
@@ -322,7 +417,10 @@ void kiv_kanban_column_end(kiv_ctx* ctx) {
     if (!f || !f->column_open) return;
     const kiv_kanban_drag* d = f->drag;
     kiv_id_pop(ctx);
-    kiv_kanban_column_block* block = kiv_kit_state_of<kiv_kanban_column_block>(ctx, f->column_id);
+    kiv_kanban_board* board = board_of(f);
+    flush_skipped(ctx, board);
+    kiv_kanban_column_block* block = board->column_block;
+    block->card_count = board->card_place;
     const bool incoming = f->column_is_target && f->column != d->from_column;
     const float gap = kiv_anim_smooth(ctx, &block->end_gap, incoming ? d->height + kKanbanColumnGap : 0.0f, kKanbanEndGapSmoothing);
     if (gap > 0.5f) kiv_item_spacer(ctx, kiv_non_negative(gap - kKanbanColumnGap));
@@ -339,11 +437,32 @@ int kiv_kanban_card_begin(kiv_ctx* ctx, uint32_t card) {
         return 0;
     }
     kiv_kanban_drag* d = f->drag;
-    const uint32_t id = kiv_id_hash_int(f->id ^ kiv_salt_kanban_cards, (int32_t)card);
+    kiv_kanban_board* board = board_of(f);
+    const kiv_vec2 p = kiv_input_pointer(ctx);
+    // The card's id is hashed only for a card that is built.
+    uint32_t id = 0;
+    auto card_id = [&] { return id ? id : (id = kiv_id_hash_int(f->id ^ kiv_salt_kanban_cards, (int32_t)card)); };
+    float guess = 0.0f;
+    if (card_out_of_view(ctx, board, card, card_id, &guess)) {
+        // Counted where it stands, not built: the caller's content goes under an item
+        // that is taken back at the card's end.
+        if (d->dragged != -1) card_gap(f, kiv_rect{0.0f, board->card_top, f->column_width, guess}, p);
+        f->cards++;
+        board->card_room = guess + kKanbanColumnGap;
+        board->card_top += board->card_room;
+        board->skipped += board->card_room;
+        board->card_culled = 1;
+        board->card_mark = kiv_kit_items_mark(ctx);
+        kiv_item_parent_push(ctx, kiv_item_push_anon(ctx));
+        kiv_id_push_int(ctx, (int32_t)card);
+        return 0;
+    }
+    flush_skipped(ctx, board);
+    board->card_culled = 0;
+    card_id();
     kiv_interaction in;
     kiv_kit_interact(&in, ctx, id, false, KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY);
     const kiv_rect r = kiv_state_rect(ctx, id);
-    const kiv_vec2 p = kiv_input_pointer(ctx);
 
     // A card at rest keeps no block: a board of thousands of cards adds nothing to the
     // state map until a drag, a hover or a drop moves them.
@@ -426,6 +545,13 @@ int kiv_kanban_card_begin(kiv_ctx* ctx, uint32_t card) {
 void kiv_kanban_card_end(kiv_ctx* ctx) {
     kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx);
+    kiv_kanban_frame* f = board_current(ctx);
+    if (!f || !board_of(f)->card_culled) return;
+    kiv_kanban_board* board = board_of(f);
+    board->card_culled = 0;
+    // A card whose content cannot be taken back (it opened a layer) stays, laid out
+    // as it is: the spacer does not stand in for it.
+    if (!kiv_kit_items_drop(ctx, board->card_mark)) board->skipped -= board->card_room;
 }
 
 int kiv_kanban_end(kiv_ctx* ctx, kiv_kanban_move* move) {

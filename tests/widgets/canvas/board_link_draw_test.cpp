@@ -51,7 +51,8 @@ protected:
     // A straight connector between two 100 x 40 boxes whose facing edges are `gap` apart.
     static LinkDrawJob straight(float gap, int32_t dash = KIV_BOARD_SOLID, int32_t start = 0, int32_t end = 0) {
         LinkDrawJob j;
-        j.link = kiv_board_link_entry{1, 1, 2, KIV_BOARD_STRAIGHT, dash, start, end, 0, 0xFF0000FFu};
+        j.link = kiv_board_link_entry{1, 1, 2, KIV_BOARD_STRAIGHT, (uint8_t)dash, (uint8_t)start, (uint8_t)end, 0,
+                                      0xFF0000FFu};
         j.from = {1, 0, 0, 100, 40};
         j.to = {2, 100 + gap, 0, 100, 40};
         return j;

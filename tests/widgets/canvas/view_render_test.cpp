@@ -27,6 +27,10 @@ struct ViewScene {
     kiv_minimap_map* map;
 };
 
+bool scene_selected(kiv_ctx*, void* selection, uint32_t id) {
+    return kiv_canvas_ids_contain((const kiv_canvas_ids*)selection, id);
+}
+
 void draw_scene(kiv_ctx* ctx, const kiv_item* item, void* data) {
     ViewScene* s = (ViewScene*)data;
     kiv_rect r = {item->x, item->y, item->w, item->h};
@@ -43,7 +47,8 @@ void draw_scene(kiv_ctx* ctx, const kiv_item* item, void* data) {
     kiv_canvas_marquee_draw(ctx, z, ox, oy, kMarquee[0], kMarquee[1], kMarquee[2], kMarquee[3],
                             KIV_COLOR_TOKEN(KIV_PAL_ACCENT));
     s->map->valid = 0;
-    kiv_canvas_minimap_draw(ctx, &s->frame, r, kBoxes, kBoxCount, s->selection, KIV_COLOR_TOKEN(KIV_PAL_ACCENT), s->map);
+    kiv_canvas_minimap_draw(ctx, &s->frame, r, kBoxes, kBoxCount, scene_selected, (void*)s->selection,
+                            KIV_COLOR_TOKEN(KIV_PAL_ACCENT), s->map);
     kiv_draw_pop_clip(ctx);
 }
 

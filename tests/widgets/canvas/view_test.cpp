@@ -345,7 +345,7 @@ TEST_F(CanvasDrawing, MinimapSizeAndWhereItDisappears) {
     for (const Case& c : cases) {
         kiv_minimap_map map{};
         kiv_rect canvas = {10, 20, c.w, c.h};
-        EXPECT_EQ(kiv_canvas_minimap_draw(ctx(), &f, canvas, &box, 1, nullptr, KIV_COLOR_TOKEN(KIV_PAL_ACCENT), &map),
+        EXPECT_EQ(kiv_canvas_minimap_draw(ctx(), &f, canvas, &box, 1, nullptr, nullptr, KIV_COLOR_TOKEN(KIV_PAL_ACCENT), &map),
                   c.drawn)
             << c.w << " x " << c.h;
         EXPECT_EQ(map.valid, c.drawn ? 1 : 0);
@@ -363,7 +363,8 @@ TEST_F(CanvasDrawing, MinimapMapsContentAndNavigates) {
     kiv_canvas_frame f = frame_at(&view, kiv_rect{0, 0, 800, 400});
     const kiv_canvas_box boxes[] = {{1, 0, 0, 100, 100}, {2, 1500, 200, 100, 100}};
     kiv_minimap_map map{};
-    ASSERT_TRUE(kiv_canvas_minimap_draw(ctx(), &f, kiv_rect{0, 0, 800, 400}, boxes, 2, nullptr, 0xFF0000FFu, &map));
+    ASSERT_TRUE(kiv_canvas_minimap_draw(ctx(), &f, kiv_rect{0, 0, 800, 400}, boxes, 2, nullptr, nullptr, 0xFF0000FFu,
+                                        &map));
     // Content: x -100 .. 1600, y -50 .. 350; the minimap's inner 152 x 92 fits its width.
     EXPECT_FLOAT_EQ(map.content_x, -100);
     EXPECT_FLOAT_EQ(map.content_y, -50);
