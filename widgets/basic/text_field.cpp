@@ -428,7 +428,9 @@ int32_t build_elements(Field& f, const Look& look) {
         it->dir = KIV_ROW;
         it->align = f.multiline ? KIV_ALIGN_START : KIV_ALIGN_CENTER;
         it->gap = 8.0f;
-        it->min_width = kMinWidth;
+        // The 80-px floor is the default's: a width the caller gives is kept, so a field
+        // in a narrow cell or column stays inside it.
+        it->min_width = o.width.mode == KIV_SIZE_FIT ? kMinWidth : 0.0f;
         it->width = wrapper ? spec(KIV_SIZE_GROW, 1.0f)
                             : (o.width.mode != KIV_SIZE_FIT ? o.width : spec(KIV_SIZE_GROW, 1.0f));
         if (!f.multiline) {
