@@ -3,7 +3,7 @@
 // "Free" entry. Pointing at a segment or its legend entry, or walking the focused bar
 // with the arrow keys, shows one part: the others dim and the heading describes it.
 #include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 
