@@ -2,7 +2,7 @@
 // largest, or total) figure in the hole, and a legend of rows with percentages and
 // bars beside or below the ring, arranged by last frame's width.
 #include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 
