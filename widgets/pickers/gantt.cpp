@@ -134,7 +134,8 @@ void gantt_header(kiv_ctx* ctx, int32_t s0, int32_t today, const gantt_view& v) 
                           .width = kiv_fixed((float)run * v.dw),
                           .height = kiv_grow,
                           .flags = KIV_ITEM_CLIP});
-        kiv_kit_text(ctx, kiv_arena_printf(ctx, "%s %04d", kiv_date_month_short_name(ctx, d.month - 1), (int)d.year),
+        kiv_kit_text(ctx, kiv_arena_printf(ctx, "%s %0*d", kiv_date_month_short_name(ctx, d.month - 1),
+                                      kiv_kit_year_width(d.year), (int)d.year),
                      {.font = KIV_FONT_MEDIUM, .size = size, .color = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
                       .line_height = 1.6f});
         kiv_item_parent_pop(ctx);
@@ -381,10 +382,10 @@ kiv_color kiv_gantt_task_color(kiv_ctx* ctx, const kiv_gantt_task* task, int32_t
             return kiv_palette_get(ctx, KIV_PAL_SERIES_1);
         return kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     }
-    // Tones 1..8 by palette slot: info, success, warning, danger, violet, teal, rose, accent.
-    constexpr int32_t kToneSlots[8] = {KIV_PAL_TONE_INFO, KIV_PAL_SUCCESS,     KIV_PAL_WARNING,   KIV_PAL_DANGER,
-                                       KIV_PAL_TONE_VIOLET, KIV_PAL_TONE_TEAL, KIV_PAL_TONE_ROSE, KIV_PAL_ACCENT};
-    if (t.tone >= 1 && t.tone <= 8) return kiv_palette_get(ctx, kToneSlots[t.tone - 1]);
+    // Tones 1..8: info, success, warning, danger, violet, teal, rose, accent. The tone
+    // slots lie past the palette tokens kiv_palette_get answers, so the theme's tone
+    // lookup reads them.
+    if (t.tone >= 1 && t.tone <= 8) return kiv_theme_tone_color(ctx, t.tone);
     return kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
 }
 
