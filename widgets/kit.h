@@ -358,6 +358,9 @@ inline void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index) {
 // The id a following tooltip or last-widget query names, the item left as it is: a
 // container that answers for one of its parts (a dock panel for its tab), or 0.
 inline void kiv_kit_set_last_id(kiv_ctx* ctx, uint32_t id) { ctx->layout.last_item_id = id; }
+// The printf width of a year written with at least four digits, as ISO 8601 writes
+// it: "%0*d" with this gives 0001 and -0005, never a bare 1 that reads as a day.
+inline int kiv_kit_year_width(int64_t year) { return year < 0 ? 5 : 4; }
 // The index of the last widget's item (its callers adjust it after the call).
 int32_t kiv_kit_last_index(const kiv_ctx* ctx);
 // A draw callback and its arena record on an item; late runs it after the children.
