@@ -363,6 +363,13 @@ inline void kiv_kit_set_last_id(kiv_ctx* ctx, uint32_t id) { ctx->layout.last_it
 inline int kiv_kit_year_width(int64_t year) { return year < 0 ? 5 : 4; }
 // The index of the last widget's item (its callers adjust it after the call).
 int32_t kiv_kit_last_index(const kiv_ctx* ctx);
+// Whether the widget with this id shows (scrolled into its boxes and the window), and a
+// layer tied to it hidden while it does not, so a bar or card never stands where its
+// widget is not.
+inline bool kiv_kit_in_view(kiv_ctx* ctx, uint32_t id) { return kiv_item_id_in_view(ctx, id); }
+inline void kiv_kit_layer_follow(kiv_ctx* ctx, int32_t layer, uint32_t anchor) {
+    kiv_item_layer_follow(ctx, layer, anchor);
+}
 // A draw callback and its arena record on an item; late runs it after the children.
 void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void* data, bool late);
 template <typename T>
