@@ -444,3 +444,44 @@ void kiv_item_focus_ring(kiv_ctx* ctx, int32_t index, float strength) {
 }
 
 } // extern "C"
+
+namespace {
+
+bool meets(kiv_rect a, kiv_rect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The index of the id's item in this frame, the newest one; -1 when it was not built.
+int32_t built_index(const kiv_ctx* ctx, uint32_t id) {
+    const kiv_layout_state* l = &ctx->layout;
+    if (l->last_item_id == id && l->last_item >= 0 && l->last_item < l->item_count) return l->last_item;
+    for (int32_t i = l->item_count - 1; i > 0; i--)
+        if ((uint32_t)l->items[i].id == id) return i;
+    return -1;
+}
+
+} // namespace
+
+bool kiv_item_id_in_view(kiv_ctx* ctx, uint32_t id) {
+    if (id == 0 || !kiv_state_rect_valid(ctx, id)) return true;
+    const kiv_rect r = kiv_state_rect(ctx, id);
+    // A widget without area still stands at a place: test that point.
+    const kiv_rect own = {r.x, r.y, r.w > 0.0f ? r.w : 1.0f, r.h > 0.0f ? r.h : 1.0f};
+    if (!meets(own, kiv_rect{0.0f, 0.0f, ctx->width, ctx->height})) return false;
+    const kiv_layout_state* l = &ctx->layout;
+    const int32_t index = built_index(ctx, id);
+    for (int32_t p = index >= 0 ? l->items[index].parent : -1; p > 0; p = l->items[p].parent) {
+        const kiv_item* a = &l->items[p];
+        const bool clips = (a->flags & (KIV_ITEM_SCROLL_X | KIV_ITEM_SCROLL_Y | KIV_ITEM_CLIP)) != 0;
+        if (clips && a->id != 0 && kiv_state_rect_valid(ctx, (uint32_t)a->id) &&
+            !meets(own, kiv_state_rect(ctx, (uint32_t)a->id)))
+            return false;
+        if (a->flags & KIV_ITEM_LAYER) break; // a layer's place is its own, not its parent's
+    }
+    return true;
+}
+
+void kiv_item_layer_follow(kiv_ctx* ctx, int32_t layer, uint32_t anchor) {
+    kiv_item* it = kiv_item_at(ctx, layer);
+    if (it && (it->flags & KIV_ITEM_LAYER) && !kiv_item_id_in_view(ctx, anchor)) it->flags |= kiv_item_layer_hidden;
+}

@@ -12,6 +12,9 @@ inline float kiv_fmax(float a, float b) { return b > a || a != a ? b : a; }
 
 // Item flag set with KIV_ITEM_HIT by clickable widgets.
 constexpr uint32_t kiv_item_clickable = 0x200u;
+// A layer tied to a widget that does not show (scrolled out of its box): the walk
+// draws none of it and takes no clicks on it. Above every public KIV_ITEM_* bit.
+constexpr uint32_t kiv_item_layer_hidden = 0x100000u;
 
 // The text calls the solver measures with. Tests give their own; null in the
 // layout state means the text module's kiv_text_measure, kiv_text_min_width and
@@ -138,6 +141,14 @@ void kiv_layout_distribute_widths(kiv_ctx* ctx, int32_t index);
 void kiv_layout_distribute_heights(kiv_ctx* ctx, int32_t index);
 // One line of a row: n items from `first` share the inner width c.
 void kiv_layout_distribute_row(kiv_ctx* ctx, int32_t parent, int32_t first, int32_t n, float c, bool shrink);
+
+// Whether the item with this id shows: its last-frame rectangle meets the window and
+// the last-frame rectangle of every scroll box or clip with an id around it in this
+// frame. An id without a rectangle yet counts as shown; one not built in this frame is
+// tested against the window alone.
+bool kiv_item_id_in_view(kiv_ctx* ctx, uint32_t id);
+// Hides a layer while the widget it is tied to is out of view.
+void kiv_item_layer_follow(kiv_ctx* ctx, int32_t layer, uint32_t anchor);
 
 // Render walk: draws an item and its subtree; `visible` is in logical pixels.
 void kiv_render_item(kiv_ctx* ctx, int32_t index, kiv_rect visible);

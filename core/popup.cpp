@@ -2,6 +2,8 @@
 // that opened them and stack, so entries stay until a closed popup has faded out and
 // gone unbuilt for a while; only then is its slot given to a new id.
 #include "input_internal.h"
+#include "layout_internal.h"
+#include "upcalls_internal.h"
 
 namespace {
 
@@ -274,8 +276,12 @@ int kiv_popup_begin(kiv_ctx* ctx, uint32_t id, uint32_t anchor, int32_t placemen
         it->pos_y = p->point.y;
     } else {
         index = kiv_item_push_layer(ctx, id, p->z, anchor, placement, kAnchorGap);
+        // A popup tied to a widget shows only while that widget does.
+        kiv_item_layer_follow(ctx, index, anchor);
     }
     style_card(ctx, index, p, anchor, width, pad, gap, menu != 0, u, p->at_point ? -1 : placement);
+    // Content taller than the card's 420 px scrolls inside it, never past its edge.
+    kiv_scroll_item(ctx, index, 0);
 
     kiv_popup_scope* s = &in->popup_scopes[in->popup_scope_depth++];
     s->popup_id = (int32_t)id;

@@ -33,6 +33,13 @@ void kiv_tooltip_render(kiv_ctx* ctx);
 // (widgets/basic/scroll.cpp; public in kiv_containers.h).
 extern "C" KIV_API void kiv_scroll_draw(kiv_ctx* ctx, const kiv_item* item, kiv_rect clip);
 
+// ---- Popups (core/popup.cpp) ------------------------------------------------------------
+
+// A popup card scrolls what it cannot hold, as a scroll box does: the wheel, the
+// dragged bar, the clamped and smoothed offsets, applied to an item already pushed with
+// its id (widgets/basic/scroll.cpp, which scroll boxes build on too).
+void kiv_scroll_item(kiv_ctx* ctx, int32_t index, int horizontal);
+
 // ---- The scroll box's block -----------------------------------------------------------
 
 // Kept under the id of every item that scrolls; the scroll box owns it. The solver

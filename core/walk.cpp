@@ -231,6 +231,7 @@ void kiv_render_walk(kiv_ctx* ctx) {
         order[j] = layer;
     }
     for (int32_t i = 0; i < n; i++) {
+        if (l->items[order[i]].flags & kiv_item_layer_hidden) continue;
         ctx->layer_id = l->items[order[i]].id;
         kiv_render_item(ctx, order[i], window);
     }

@@ -88,9 +88,21 @@ int32_t kiv_adapt_text(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* 
     return 0;
 }
 
-int32_t kiv_adapt_time(kiv_ctx* ctx, kiv_doc_node*, kiv_bind_store*, void*) {
+// The whole seconds, reported only in the frame they change: an event is a change, and
+// one in every frame would hide the click of a node before it as the last event. The
+// second last reported lives in the state map under the node, as the frame's clamped
+// step cannot tell where the clock stood a frame ago.
+int32_t kiv_adapt_time(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {
     const double seconds = ctx->time;
-    return seconds < (double)INT32_MAX ? (int32_t)seconds : INT32_MAX;
+    const int32_t now = seconds < (double)INT32_MAX ? (int32_t)seconds : INT32_MAX;
+    constexpr uint32_t kTimeNodeScope = 0x71fe5ec0u; // the id scope of time nodes' blocks
+    const uint64_t at = (uint64_t)(uintptr_t)node;
+    const int32_t keys[2] = {(int32_t)(uint32_t)at, (int32_t)(uint32_t)(at >> 32)};
+    int32_t* shown = (int32_t*)kiv_state_get(ctx, kiv_id_hash_ints(kTimeNodeScope, keys, 2), sizeof(int32_t));
+    // The block starts zeroed, and second 0 is no event either.
+    if (now == *shown) return 0;
+    *shown = now;
+    return now;
 }
 
 int32_t kiv_adapt_tooltip(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void*) {

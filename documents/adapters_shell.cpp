@@ -117,15 +117,17 @@ int32_t kiv_adapt_dockspace_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_sto
 }
 
 // The open flag is the node's bound bool, false when new: the panel stays closed until
-// the binding or a layout text opens it. No end node follows a shown panel either.
+// the binding or a layout text opens it. A panel holds its node's children and closes
+// after them, so the next panel node can open: every panel is a tab of the dockspace,
+// and only a leaf's shown panel builds its content. Whether the content shows is the
+// panel's business, not an event: a shown panel would otherwise report in every frame.
 int32_t kiv_adapt_dock_panel_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props) {
-    // Whether the content shows is the panel's business, not an event: a shown panel
-    // would otherwise report in every frame.
-    kiv_doc_with_flag(kiv_doc_bound_bool(ctx, store, node), [&](bool* open) {
+    return kiv_doc_with_flag(kiv_doc_bound_bool(ctx, store, node), [&](bool* open) {
         return kiv_dock_panel_begin(ctx, kiv_doc_node_text(node), open, (const kiv_dock_panel_options*)props);
     });
-    return 0;
 }
+
+void kiv_adapt_dock_panel_end(kiv_ctx* ctx) { kiv_dock_panel_end(ctx); }
 
 // The launcher dock: its tiles show the node's text as their glyph and tooltip.
 int32_t kiv_adapt_dock_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {

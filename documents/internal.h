@@ -42,6 +42,7 @@ struct kiv_doc_json_reader {
     char* error_buffer;
     uint64_t error_buffer_size; // 0: no message is written
     int32_t depth;              // values being parsed; 0 before the top value
+    uint8_t failed;             // a message was written: the first error wins
 };
 
 // Nesting limit: the top value is level 1, a value at level 65 fails.
@@ -49,12 +50,21 @@ constexpr int32_t KIV_JSON_MAX_DEPTH = 64;
 
 // Reads one value at the cursor; null after writing the first error's message.
 kiv_doc_json_value* kiv_doc_json_parse(kiv_doc_json_reader* r);
+// Reads a whole document: a UTF-8 byte order mark at the start is skipped, then one
+// value, then nothing but whitespace and closed comments up to the end; anything else
+// is an error. Null after writing the message.
+kiv_doc_json_value* kiv_doc_json_parse_document(kiv_doc_json_reader* r);
 // Moves the cursor past whitespace (space, tab, LF, CR) and // and /* */ comments.
 void kiv_doc_json_skip_space(kiv_doc_json_reader* r);
 // Reads a string token at the cursor into a new buffer (free with free()).
 char* kiv_doc_json_string(kiv_doc_json_reader* r);
-// Writes "message（偏移 offset）" into the reader's error buffer, if any.
+// Writes "message（偏移 offset）" into the reader's error buffer, if any, unless a
+// message was written already.
 void kiv_doc_json_error(kiv_doc_json_reader* r, const char* message);
+// printf into a caller's message buffer of `size` bytes: cut, when it does not fit, at
+// the end of the last whole UTF-8 character that does, and always NUL-terminated.
+// Nothing for a null buffer or a size of 0.
+void kiv_doc_message(char* buffer, uint64_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // Frees a value and everything under it; null is ignored.
 void kiv_doc_json_free(kiv_doc_json_value* value);
 

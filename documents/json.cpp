@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -260,13 +261,27 @@ kiv_doc_json_value* parse_at_depth(kiv_doc_json_reader* r) {
 
 } // namespace
 
+void kiv_doc_message(char* buffer, uint64_t size, const char* format, ...) {
+    if (!buffer || size == 0) return;
+    // Messages are a sentence and an offset: this holds every one whole.
+    char whole[256];
+    va_list args;
+    va_start(args, format);
+    const int n = vsnprintf(whole, sizeof whole, format, args);
+    va_end(args);
+    int32_t length = n < 0 ? 0 : (n < (int)sizeof whole ? n : (int)sizeof whole - 1);
+    if ((uint64_t)length > size - 1) length = kiv_utf8_clamp(whole, length, (int32_t)(size - 1));
+    memcpy(buffer, whole, (size_t)length);
+    buffer[length] = 0;
+}
+
 void kiv_doc_json_error(kiv_doc_json_reader* r, const char* message) {
-    if (!r->error_buffer || r->error_buffer_size == 0) return;
-    size_t size = r->error_buffer_size > SIZE_MAX ? SIZE_MAX : (size_t)r->error_buffer_size;
+    if (r->failed) return;
+    r->failed = 1;
     // The offset is a signed 32-bit count; texts beyond 2 GiB report the largest one.
     int64_t offset = r->cursor - r->start;
     if (offset > INT32_MAX) offset = INT32_MAX;
-    snprintf(r->error_buffer, size, "%s（偏移 %d）", message, (int)offset);
+    kiv_doc_message(r->error_buffer, r->error_buffer_size, "%s（偏移 %d）", message, (int)offset);
 }
 
 void kiv_doc_json_skip_space(kiv_doc_json_reader* r) {
@@ -280,13 +295,30 @@ void kiv_doc_json_skip_space(kiv_doc_json_reader* r) {
             r->cursor = lf ? lf : r->end; // the line feed goes as whitespace
         } else if (remaining_at_least(r, 2) && r->cursor[0] == '/' && r->cursor[1] == '*') {
             // The closer is searched from the byte after the opener, so "/*/" is not a
-            // whole comment. An unterminated comment takes the rest of the text.
+            // whole comment. An unterminated comment is an error at its opener: the
+            // rest of the text would otherwise vanish without a word.
             const char* p = r->cursor + 2;
             while (p + 1 < r->end && !(p[0] == '*' && p[1] == '/')) p++;
+            if (p + 1 >= r->end) kiv_doc_json_error(r, "注释未闭合");
             r->cursor = p + 1 < r->end ? p + 2 : r->end;
         }
         if (r->cursor == before) return;
     }
+}
+
+kiv_doc_json_value* kiv_doc_json_parse_document(kiv_doc_json_reader* r) {
+    static const char bom[3] = {'\xEF', '\xBB', '\xBF'};
+    if (remaining_at_least(r, 3) && memcmp(r->cursor, bom, 3) == 0) r->cursor += 3;
+    kiv_doc_json_value* document = kiv_doc_json_parse(r);
+    if (!document) return nullptr;
+    // The reader reads all of the text or says where it stopped.
+    kiv_doc_json_skip_space(r);
+    if (r->cursor < r->end) kiv_doc_json_error(r, "文档后有多余内容");
+    if (r->failed) {
+        kiv_doc_json_free(document);
+        return nullptr;
+    }
+    return document;
 }
 
 char* kiv_doc_json_string(kiv_doc_json_reader* r) {

@@ -27,9 +27,7 @@ constexpr const char* msg_no_memory = "内存不足";
 
 // Loader messages carry no offset; snprintf semantics, nothing for a null or empty buffer.
 void write_message(char* error, uint64_t error_size, const char* message) {
-    if (!error || error_size == 0) return;
-    size_t size = error_size > SIZE_MAX ? SIZE_MAX : (size_t)error_size;
-    snprintf(error, size, "%s", message);
+    kiv_doc_message(error, error_size, "%s", message);
 }
 
 bool named(const char* name, const char* wanted) { return strcmp(name, wanted) == 0; }
@@ -305,8 +303,8 @@ kiv_doc_node* kiv_doc_load(const char* text, uint64_t length, char* error, uint6
     if (length == 0) length = strlen(text);
     // A length no buffer in this address space can have; the end pointer would wrap.
     if (length > (uint64_t)PTRDIFF_MAX) return nullptr;
-    kiv_doc_json_reader reader = {text, text + (size_t)length, text, error, error_size, 0};
-    kiv_doc_json_value* document = kiv_doc_json_parse(&reader);
+    kiv_doc_json_reader reader = {text, text + (size_t)length, text, error, error_size, 0, 0};
+    kiv_doc_json_value* document = kiv_doc_json_parse_document(&reader);
     if (!document) return nullptr;
     kiv_doc_node* top = load_tree(document, error, error_size);
     kiv_doc_json_free(document);

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char bytes[kCapacity] = {};
     kiv_edit_state state;
     memset(&state, 0, sizeof state);
-    kiv_edit_target t{bytes, 0, (int32_t)(in.u8() % kCapacity) + 1, (uint8_t)(in.u8() & 1), &state};
+    kiv_edit_target t{bytes, 0, (int32_t)(in.u8() % kCapacity) + 1, (uint8_t)(in.u8() & 1), &state, 0};
     double time = 0.0;
     std::string text;
     while (!in.empty()) {

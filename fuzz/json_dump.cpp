@@ -15,7 +15,7 @@ int main() {
         text.resize(length + 1);
         if (fread(text.data(), 1, length, stdin) != length) return 1;
         char message[256] = "";
-        kiv_doc_json_reader r = {text.data(), text.data() + length, text.data(), message, sizeof message, 0};
+        kiv_doc_json_reader r = {text.data(), text.data() + length, text.data(), message, sizeof message, 0, 0};
         kiv_doc_json_value* v = kiv_doc_json_parse(&r);
         if (!v) {
             printf("error %s\n", message);

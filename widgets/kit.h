@@ -361,6 +361,9 @@ inline void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index) {
 // The id a following tooltip or last-widget query names, the item left as it is: a
 // container that answers for one of its parts (a dock panel for its tab), or 0.
 inline void kiv_kit_set_last_id(kiv_ctx* ctx, uint32_t id) { ctx->layout.last_item_id = id; }
+// The printf width of a year written with at least four digits, as ISO 8601 writes
+// it: "%0*d" with this gives 0001 and -0005, never a bare 1 that reads as a day.
+inline int kiv_kit_year_width(int64_t year) { return year < 0 ? 5 : 4; }
 // The index of the last widget's item (its callers adjust it after the call).
 int32_t kiv_kit_last_index(const kiv_ctx* ctx);
 // An overlay of the current parent that sits above something: placed relative to the
@@ -378,6 +381,13 @@ bool kiv_kit_hover_holds(const kiv_ctx* ctx, bool hovered, const uint32_t* contr
 // The id kiv_icon_button gives a glyph with this tooltip in the current scope, for a row
 // that must name the control it reveals before building it.
 uint32_t kiv_kit_icon_button_id(kiv_ctx* ctx, const char* icon, const char* tooltip);
+// Whether the widget with this id shows (scrolled into its boxes and the window), and a
+// layer tied to it hidden while it does not, so a bar or card never stands where its
+// widget is not.
+inline bool kiv_kit_in_view(kiv_ctx* ctx, uint32_t id) { return kiv_item_id_in_view(ctx, id); }
+inline void kiv_kit_layer_follow(kiv_ctx* ctx, int32_t layer, uint32_t anchor) {
+    kiv_item_layer_follow(ctx, layer, anchor);
+}
 // A draw callback and its arena record on an item; late runs it after the children.
 void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void* data, bool late);
 template <typename T>

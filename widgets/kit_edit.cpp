@@ -210,6 +210,10 @@ void delete_selection(kiv_edit_target* t) {
 void insert_at_caret(kiv_edit_target* t, const char* text, int32_t length) {
     int32_t n = kiv_edit_insert(t->text, &t->length, t->capacity, t->state->caret, text, length, t->multiline);
     place(t->state, t->state->caret + n, false);
+    // Carriage returns are dropped on purpose; any other byte left out was cut.
+    int32_t given = 0;
+    for (int32_t i = 0; i < length; i++) given += text[i] != '\r';
+    if (n < given) t->cut = 1;
 }
 
 // One code point or word to the side of the caret; a plain move collapses a selection
@@ -250,7 +254,10 @@ bool put_text(kiv_ctx* ctx, kiv_edit_target* t, const kiv_edit_op& op, double ti
     const bool replacing = has_selection(s);
     const bool paste = op.kind == KIV_EDIT_OP_PASTE;
     if (!op.text || op.length <= 0) return false;
-    if (!paste && !replacing && t->length >= t->capacity - 1) return false;
+    if (!paste && !replacing && t->length >= t->capacity - 1) {
+        t->cut = 1;
+        return false;
+    }
     record(ctx, t, paste || replacing ? KIV_EDIT_REPLACE : KIV_EDIT_TYPE, time);
     delete_selection(t);
     insert_at_caret(t, op.text, op.length);
@@ -282,7 +289,10 @@ bool apply_once(kiv_ctx* ctx, kiv_edit_target* t, const kiv_edit_op& op, double 
     case KIV_EDIT_OP_TYPE:
     case KIV_EDIT_OP_PASTE: return put_text(ctx, t, op, time);
     case KIV_EDIT_OP_NEWLINE:
-        if (t->length >= t->capacity - 1) return false;
+        if (t->length >= t->capacity - 1) {
+            t->cut = 1;
+            return false;
+        }
         record(ctx, t, KIV_EDIT_REPLACE, time);
         delete_selection(t);
         insert_at_caret(t, "\n", 1);
@@ -324,6 +334,27 @@ bool kiv_edit_op_edits(int32_t kind) {
     case KIV_EDIT_OP_REDO: return true;
     default: return false;
     }
+}
+
+bool kiv_edit_note_cut(kiv_ctx* ctx, uint32_t field_id, bool cut, bool changed_or_left) {
+    const uint32_t key = field_id ^ kiv_salt_text_field_cut;
+    // Most fields are never cut: their block is made by the first cut only.
+    if (!cut && !kiv_state_find(ctx, key, sizeof(uint8_t), 0)) return false;
+    uint8_t* notice = (uint8_t*)kiv_state_get(ctx, key, sizeof(uint8_t));
+    if (cut)
+        *notice = 1;
+    else if (changed_or_left)
+        *notice = 0;
+    return *notice != 0;
+}
+
+bool kiv_edit_cut_noted(kiv_ctx* ctx, uint32_t field_id) {
+    const uint8_t* notice = (const uint8_t*)kiv_state_find(ctx, field_id ^ kiv_salt_text_field_cut, sizeof(uint8_t), 0);
+    return notice && *notice;
+}
+
+const char* kiv_edit_cut_notice(kiv_ctx* ctx, int32_t capacity) {
+    return kiv_arena_printf(ctx, "Text cut to fit: this box holds %d bytes", (int)(capacity > 0 ? capacity - 1 : 0));
 }
 
 bool kiv_edit_apply(kiv_ctx* ctx, kiv_edit_target* target, const kiv_edit_op& op, double time) {

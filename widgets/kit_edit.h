@@ -56,7 +56,23 @@ struct kiv_edit_target {
     int32_t capacity;
     uint8_t multiline; // TAB and LF are kept; otherwise they are inserted as spaces
     kiv_edit_state* state;
+    uint8_t cut;       // set when text given to it did not fit the capacity, whole or in part
 };
+
+// The line height of a text field's text at this size: every field and the widgets
+// that size a box for its lines read it here.
+inline float kiv_edit_line_height(float size) { return size * (size > 18.0f ? 1.3f : 1.5f); }
+
+// A field's notice that text the user gave was cut to fit: raised by a cut, kept until
+// the text changes without one or the field loses the focus, so the user is told
+// instead of finding the end of a paste gone. The field under `field_id` keeps it in a
+// block of its own and tells it itself; a widget built on a bare field reads it with
+// kiv_edit_cut_noted and says it in its own place. Returns whether it stands.
+bool kiv_edit_note_cut(kiv_ctx* ctx, uint32_t field_id, bool cut, bool changed_or_left);
+bool kiv_edit_cut_noted(kiv_ctx* ctx, uint32_t field_id);
+// The words of that notice for a buffer of `capacity` bytes (one holds the NUL), in the
+// frame arena.
+const char* kiv_edit_cut_notice(kiv_ctx* ctx, int32_t capacity);
 
 // The ends of the selection, the lower first; equal when nothing is selected.
 int32_t kiv_edit_selection_start(const kiv_edit_state* state);

@@ -46,6 +46,7 @@
     X(split, divider, 0x00000077u)       /* the divider's state and drag handle */ \
     X(split, line, 0x00000078u) \
     X(text_field, area, 0x0000ed17u)     /* the text area, also the wheel target */ \
+    X(text_field, cut, 0x0000c07du)      /* the notice that typed or pasted text was cut */ \
     X(menu, context, 0x00000c7cu) \
     X(menu, popup, 0x00003e40u)          /* the popup of a menu, also of a filter chip */ \
     X(number_field, text, 0x004e554du) \
@@ -123,6 +124,7 @@
     X(schedule, state, 0x00005c4eu)      /* also the seed of its text hash */ \
     X(multi_select, list, 0x004e7441u) \
     X(multi_select, popup, 0x00003517u) \
+    X(multi_select, chips, 0x0000c41bu)  /* the chips row, whose width says how many chips fit */ \
     X(path_bar, state, 0x0009a7b0u) \
     X(path_bar, editor, 0x0000ed17u)     /* equals text_field_area: the editor's area is the bar's id */ \
     X(path_bar, separator_menu, 0x0005e9a0u) \

@@ -51,6 +51,7 @@ int32_t kiv_adapt_diff_view(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* st
 int32_t kiv_adapt_doc_tabs(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_dock_item(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_dock_panel_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
+void kiv_adapt_dock_panel_end(kiv_ctx* ctx);
 int32_t kiv_adapt_dockspace_begin(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_donut_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);
 int32_t kiv_adapt_dot_chart(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store* store, void* props);

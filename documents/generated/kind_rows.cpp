@@ -2058,7 +2058,7 @@ const kiv_kind kiv_kind_rows[KIV_KIND_COUNT] = {
     KIV_LEAF("diff_view", kiv_diff_view_options, diff_view_props, kiv_adapt_diff_view),
     KIV_LEAF("doc_tabs", kiv_doc_tabs_options, doc_tabs_props, kiv_adapt_doc_tabs),
     KIV_LEAF("dock_item", kiv_launcher_item_options, dock_item_props, kiv_adapt_dock_item),
-    KIV_LEAF("dock_panel_begin", kiv_dock_panel_options, dock_panel_begin_props, kiv_adapt_dock_panel_begin),
+    KIV_CONTAINER("dock_panel_begin", kiv_dock_panel_options, dock_panel_begin_props, kiv_adapt_dock_panel_begin, kiv_adapt_dock_panel_end),
     KIV_LEAF("dockspace_begin", kiv_dockspace_options, dockspace_begin_props, kiv_adapt_dockspace_begin),
     KIV_LEAF("donut_chart", kiv_chart_options, bar_chart_props, kiv_adapt_donut_chart),
     KIV_LEAF("dot_chart", kiv_dot_chart_options, dot_chart_props, kiv_adapt_dot_chart),

@@ -1,14 +1,16 @@
 // Layout documents: one document, loaded once, emitting every kind that is wired to
 // its widget, with the event it reported last and the values its fields keep in the
 // bindings store or in the host's variables; a small one holding a toast node is
-// emitted only in the frame its button is pressed; and, behind a switch, the document
-// with a node of every kind (a toast node among them queues a toast each frame).
+// emitted only in the frame its button is pressed; a file explorer of a menu bar and
+// five dock panels; and, behind a switch, the document with a node of every kind (a
+// toast node among them queues a toast each frame).
 #include "gallery.h"
 
 #include "documents/generated/all_kinds_document.h"
 #include "documents/kiv_documents.h"
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <stdio.h>
 #include <string.h>
@@ -189,6 +191,34 @@ constexpr const char* kPickers = R"({
   ]}
 })";
 
+// A file explorer as a newcomer writes it: a menu bar whose View menu holds more items
+// than its card (it scrolls), and a dockspace of five panels in three leaves, each
+// panel's content its children. The View items are added at load.
+constexpr const char* kExplorerHead = R"({
+  "root": {"type": "column", "gap": 8, "width": "grow", "children": [
+    {"type": "menu_bar", "children": [
+      {"type": "menu_bar_menu", "text": "File", "children": [
+        {"type": "menu_item", "id": "open", "text": "Open folder", "shortcut": "Ctrl O"},
+        {"type": "menu_item", "id": "quit", "text": "Quit"}]},
+      {"type": "menu_bar_menu", "text": "View", "children": [)";
+constexpr const char* kExplorerTail = R"(]}]},
+    {"type": "dockspace_begin", "id": "explorer", "height": 320,
+     "layout": "dock1 h0.3([*Files,Outline],v0.7([*Editor,Preview],[*Log]))"},
+    {"type": "dock_panel_begin", "id": "files", "text": "Files", "children": [
+      {"type": "tree", "id": "src", "text": "src", "children": [
+        {"type": "tree", "id": "main_c", "text": "main.c", "leaf": true},
+        {"type": "tree", "id": "log_c", "text": "log.c", "leaf": true}]}]},
+    {"type": "dock_panel_begin", "id": "outline", "text": "Outline", "children": [
+      {"type": "label", "text": "main()"}, {"type": "label", "text": "read_log()"}]},
+    {"type": "dock_panel_begin", "id": "editor", "text": "Editor", "children": [
+      {"type": "code", "text": "int main(void) { return read_log(\"app.log\"); }"}]},
+    {"type": "dock_panel_begin", "id": "preview", "text": "Preview", "children": [
+      {"type": "text", "text": "The preview of the selected file."}]},
+    {"type": "dock_panel_begin", "id": "log", "text": "Log", "children": [
+      {"type": "muted", "text": "12:00:01  opened src"}, {"type": "muted", "text": "12:00:02  read app.log"}]}
+  ]}
+})";
+
 constexpr const char* kToast = R"({
   "root": {"type": "toast", "id": "saved", "text": "Saved from a document", "description": "A toast node queues one toast each time it is emitted.", "tone": "KIV_TONE_SUCCESS"}
 })";
@@ -221,6 +251,7 @@ struct Documents {
     kiv_doc_node* containers = nullptr;
     kiv_doc_node* pickers = nullptr;
     kiv_doc_node* toast = nullptr;
+    kiv_doc_node* explorer = nullptr;
     bool every_kind = false;
     kiv_doc_node* all_kinds = nullptr; // loaded the first time it is shown
     kiv_bind_store* all_kinds_store = nullptr;
@@ -253,6 +284,12 @@ Documents& documents() {
         d.containers = kiv_doc_load(kContainers, 0, d.error, sizeof d.error);
         d.pickers = kiv_doc_load(kPickers, 0, d.error, sizeof d.error);
         d.toast = kiv_doc_load(kToast, 0, d.error, sizeof d.error);
+        std::string explorer = kExplorerHead;
+        for (int i = 1; i <= 25; i++)
+            explorer += std::string(i > 1 ? "," : "") + "{\"type\": \"menu_item\", \"id\": \"view" +
+                        std::to_string(i) + "\", \"text\": \"View item " + std::to_string(i) + "\"}";
+        explorer += kExplorerTail;
+        d.explorer = kiv_doc_load(explorer.c_str(), explorer.size(), d.error, sizeof d.error);
     }
     return d;
 }
@@ -324,6 +361,19 @@ void every_kind_card(kiv_ctx* ctx, Documents& d) {
     kiv_item_close(ctx);
 }
 
+// The explorer document in a card of its own, under the events of the page's store.
+void explorer_card(kiv_ctx* ctx, Documents& d) {
+    open_card(ctx, "A file explorer from a document", grow());
+    if (d.explorer) {
+        d.events += kiv_doc_emit(ctx, d.explorer, d.store);
+        const char* fired = kiv_bind_last_event(d.store);
+        if (fired[0]) snprintf(d.last, sizeof d.last, "%s", fired);
+    } else {
+        caption(ctx, d.error);
+    }
+    kiv_item_close(ctx);
+}
+
 } // namespace
 
 void page_documents(kiv_ctx* ctx, Gallery*) {
@@ -347,5 +397,6 @@ void page_documents(kiv_ctx* ctx, Gallery*) {
     kiv_item_close(ctx);
     values_card(ctx, d);
     kiv_item_close(ctx);
+    explorer_card(ctx, d);
     every_kind_card(ctx, d);
 }

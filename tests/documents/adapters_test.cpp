@@ -195,9 +195,12 @@ TEST(DocAdapters, TimeReportsWholeSecondsAndBecomesTheLastEvent) {
     doc.frame(0.25f);
     EXPECT_EQ(doc.events, 0);
     EXPECT_STREQ(kiv_bind_last_event(doc.store), "");
-    doc.frames(5, 0.25f);
+    doc.frames(3, 0.25f);
     EXPECT_EQ(doc.events, 1);
     EXPECT_STREQ(kiv_bind_last_event(doc.store), "clock");
+    // The next frame is in the same second: no change, no event.
+    doc.frame(0.25f);
+    EXPECT_EQ(doc.events, 0);
 }
 
 TEST(DocAdapters, AnImageHoldsItsPlace) {

@@ -15,7 +15,7 @@
 namespace {
 
 double parse_number(const char* text) {
-    kiv_doc_json_reader r = {text, text + strlen(text), text, nullptr, 0, 0};
+    kiv_doc_json_reader r = {text, text + strlen(text), text, nullptr, 0, 0, 0};
     kiv_doc_json_value* v = kiv_doc_json_parse(&r);
     EXPECT_NE(v, nullptr) << text;
     if (!v) return 0;
@@ -43,7 +43,7 @@ TEST(DocJsonLocale, NumbersIgnoreACommaDecimalLocale) {
 
     // A comma after a number still separates array elements.
     const char* text = "[1.25, 2,5]";
-    kiv_doc_json_reader r = {text, text + strlen(text), text, nullptr, 0, 0};
+    kiv_doc_json_reader r = {text, text + strlen(text), text, nullptr, 0, 0, 0};
     kiv_doc_json_value* v = kiv_doc_json_parse(&r);
     ASSERT_NE(v, nullptr);
     ASSERT_EQ(v->item_count, 3);

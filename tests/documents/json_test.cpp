@@ -23,7 +23,7 @@ parsed parse_bytes(const char* text, size_t length, uint64_t buffer_size = 256) 
     char buffer[256];
     memset(buffer, 0x55, sizeof buffer);
     buffer[0] = '\0';
-    kiv_doc_json_reader r = {text, text + length, text, buffer, buffer_size, 0};
+    kiv_doc_json_reader r = {text, text + length, text, buffer, buffer_size, 0, 0};
     kiv_doc_json_value* v = kiv_doc_json_parse(&r);
     return {v, buffer_size ? std::string(buffer) : std::string(), r.depth, r.cursor - text};
 }
@@ -51,7 +51,7 @@ const error_case error_cases[] = {
     {"", "意外结束", 0},
     {"  // comment", "意外结束", 12},
     {"[1,", "意外结束", 3},
-    {"/* never closed", "意外结束", 15},
+    {"/* never closed", "注释未闭合", 0},
     {"{1:2}", "期望字符串", 1},
     {"{,}", "期望字符串", 1},
     {"{\"a\":1,}", "期望字符串", 7},
@@ -259,19 +259,20 @@ TEST(DocJson, TextAfterTheTopValueIsNotExamined) {
 TEST(DocJson, ErrorBufferSizeAndNull) {
     // Size 0 and a null buffer write nothing; the result is unchanged.
     EXPECT_EQ(parse_bytes("[1,]", 4, 0).value, nullptr);
-    kiv_doc_json_reader r = {"[1,]", nullptr, nullptr, nullptr, 100, 0};
+    kiv_doc_json_reader r = {"[1,]", nullptr, nullptr, nullptr, 100, 0, 0};
     r.end = r.cursor + 4;
     r.start = r.cursor;
     EXPECT_EQ(kiv_doc_json_parse(&r), nullptr);
-    // A small buffer is truncated and terminated.
+    // A small buffer gets the message cut and terminated.
     char small[8];
     memset(small, 'x', sizeof small);
-    kiv_doc_json_reader s = {"tru", nullptr, nullptr, small, sizeof small, 0};
+    kiv_doc_json_reader s = {"tru", nullptr, nullptr, small, sizeof small, 0, 0};
     s.end = s.cursor + 3;
     s.start = s.cursor;
     EXPECT_EQ(kiv_doc_json_parse(&s), nullptr);
-    EXPECT_EQ(small[7], '\0');
-    EXPECT_EQ(std::string(small), std::string("非法字面量").substr(0, 7));
+    // Cut on a whole character: the third one's first byte would fit, its others not.
+    EXPECT_EQ(small[6], '\0');
+    EXPECT_EQ(std::string(small), "非法");
 }
 
 TEST(DocJson, MemberNameErrorsFreeWhatWasBuilt) {
@@ -317,7 +318,7 @@ TEST(DocJson, FuzzNeverReadsPastTheTextOrLeaks) {
         char* block = (char*)malloc(text.size() ? text.size() : 1);
         memcpy(block, text.data(), text.size());
         char message[64];
-        kiv_doc_json_reader r = {block, block + text.size(), block, message, sizeof message, 0};
+        kiv_doc_json_reader r = {block, block + text.size(), block, message, sizeof message, 0, 0};
         kiv_doc_json_value* v = kiv_doc_json_parse(&r);
         EXPECT_EQ(r.depth, 0);
         EXPECT_TRUE(r.cursor >= block && r.cursor <= block + text.size());

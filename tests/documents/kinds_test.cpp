@@ -74,7 +74,10 @@ TEST(DocKinds, RowsFollowTheRegistryOrderInThreeRuns) {
     for (int32_t i = 0; i < kiv_kind_count(); i++) {
         const kiv_kind& row = kiv_kind_rows[i];
         ASSERT_STREQ(kiv_kind_name(i), expected[i].c_str()) << i;
-        bool container = i >= 197 && i < 238;
+        // A dock panel keeps its place among the leaves with a block, yet holds its
+        // content as children and closes after them, so a dockspace's panels are tabs.
+        const bool panel = strcmp(row.name, "dock_panel_begin") == 0;
+        bool container = (i >= 197 && i < 238) || panel;
         EXPECT_EQ(kiv_kind_is_container(i), container ? 1 : 0) << row.name;
         // Leaves before 238 have a block; leaves after it have none.
         if (i < 197) {

@@ -84,7 +84,7 @@ TEST(DocLoad, ShortBuffersGetACutTerminatedMessageAndSuccessEmptiesTheBuffer) {
     char buffer[8];
     memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(kiv_doc_load("{}", 0, buffer, 8), nullptr);
-    EXPECT_EQ(std::string(buffer), std::string("节点缺少 \"type\"").substr(0, 7));
+    EXPECT_EQ(std::string(buffer), "节点") << "cut at the end of a whole character";
 
     memset(buffer, 'x', sizeof buffer);
     kiv_doc_node* node = kiv_doc_load("{\"type\":\"row\"}", 0, buffer, sizeof buffer);
@@ -97,12 +97,14 @@ TEST(DocLoad, ShortBuffersGetACutTerminatedMessageAndSuccessEmptiesTheBuffer) {
 
 TEST(DocLoad, LengthBoundsTheTextAndZeroMeansTerminated) {
     const char text[] = "{\"type\":\"row\"}{\"type\":\"label\"}";
-    kiv_doc_node* node = kiv_doc_load(text, 0, nullptr, 0);
+    kiv_doc_node* node = kiv_doc_load(text, 14, nullptr, 0);
     ASSERT_NE(node, nullptr);
-    EXPECT_STREQ(node->type, "row"); // text after the top value is not examined
+    EXPECT_STREQ(node->type, "row"); // the length ends the text before the second document
     kiv_doc_free(node);
 
     char buffer[64];
+    EXPECT_EQ(kiv_doc_load(text, 0, buffer, sizeof buffer), nullptr);
+    EXPECT_STREQ(buffer, "文档后有多余内容（偏移 14）");
     EXPECT_EQ(kiv_doc_load(text, 13, buffer, sizeof buffer), nullptr);
     EXPECT_STREQ(buffer, "对象里期望 ',' 或 '}'（偏移 13）");
 }

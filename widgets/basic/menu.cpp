@@ -130,6 +130,9 @@ int kiv_menu_item(kiv_ctx* ctx, const char* label, const kiv_menu_item_options* 
     const bool inert = kiv_kit_interact(&in, ctx, id, o.disabled != 0, 0);
     const bool lit = !inert && kiv_kit_menu_row_lit(ctx, nav, index, in.hovered != 0);
     const float fade = highlight_fade(ctx, id, lit);
+    // A row the arrow keys reach is scrolled into the card, which scrolls a long menu.
+    const bool stepped = kiv_input_key_pressed(ctx, KIV_KEY_DOWN) || kiv_input_key_pressed(ctx, KIV_KEY_UP);
+    if (lit && nav->keyboard && stepped) kiv_scroll_into_view_if_known(ctx, popup, id);
 
     const int32_t row = kiv_item_push(ctx, id);
     item_row(ctx, row, o, fade, inert);

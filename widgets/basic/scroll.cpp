@@ -246,9 +246,10 @@ kiv_scroll_state* scroll_state(kiv_ctx* ctx, uint32_t id) {
 
 } // namespace
 
-extern "C" {
-
-int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* box, int horizontal) {
+void kiv_scroll_item(kiv_ctx* ctx, int32_t index, int horizontal) {
+    kiv_item* it = kiv_item_at(ctx, index);
+    if (!it) return;
+    const uint32_t id = (uint32_t)it->id;
     kiv_scroll_state* s = scroll_state(ctx, id);
     const kiv_rect last = kiv_state_rect(ctx, id);
     const float max_x = fmaxf(0.0f, s->content_w - s->view_w);
@@ -268,13 +269,19 @@ int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* b
     smooth_offset(ctx, &s->offset_y, s->target_y);
     fade_bar(ctx, s);
 
-    int32_t index = kiv_item_push(ctx, id);
-    kiv_item_apply_style(ctx, index, box);
-    kiv_item* it = kiv_item_at(ctx, index);
+    it = kiv_item_at(ctx, index);
     it->flags |= (uint32_t)KIV_ITEM_SCROLL_Y | (horizontal ? (uint32_t)KIV_ITEM_SCROLL_X : 0u);
     // Content moves in whole device pixels, so scrolled text does not shimmer.
     it->scroll_x = device_round(s->offset_x, kiv_ctx_scale(ctx));
     it->scroll_y = device_round(s->offset_y, kiv_ctx_scale(ctx));
+}
+
+extern "C" {
+
+int32_t kiv_scroll_box_begin(kiv_ctx* ctx, uint32_t id, const kiv_box_options* box, int horizontal) {
+    int32_t index = kiv_item_push(ctx, id);
+    kiv_item_apply_style(ctx, index, box);
+    kiv_scroll_item(ctx, index, horizontal);
     kiv_item_parent_push(ctx, index);
     return index;
 }

@@ -35,7 +35,8 @@ struct Field {
     int32_t line_count;
     int32_t result;
     bool changed;
-    bool vertical; // the caret moved by lines this frame
+    bool vertical;   // the caret moved by lines this frame
+    bool cut_notice; // text the user gave was cut: the field says so below itself
 };
 
 bool field_has_selection(const Field& f) { return f.s->caret != f.s->anchor; }
@@ -404,7 +405,7 @@ int32_t build_elements(Field& f, const Look& look) {
     const kiv_input_options& o = f.o;
     kiv_edit_state* s = f.s;
     const kiv_metrics& m = kiv_kit_metrics(ctx);
-    const bool wrapper = !look.bare && (given(o.label) || given(o.hint) || given(o.error));
+    const bool wrapper = !look.bare && (given(o.label) || given(o.hint) || given(o.error) || f.cut_notice);
     const bool grow_tall = f.multiline && o.height < 0.0f;
 
     if (wrapper) {
@@ -428,7 +429,9 @@ int32_t build_elements(Field& f, const Look& look) {
         it->dir = KIV_ROW;
         it->align = f.multiline ? KIV_ALIGN_START : KIV_ALIGN_CENTER;
         it->gap = 8.0f;
-        it->min_width = kMinWidth;
+        // The 80-px floor is the default's: a width the caller gives is kept, so a field
+        // in a narrow cell or column stays inside it.
+        it->min_width = o.width.mode == KIV_SIZE_FIT ? kMinWidth : 0.0f;
         it->width = wrapper ? spec(KIV_SIZE_GROW, 1.0f)
                             : (o.width.mode != KIV_SIZE_FIT ? o.width : spec(KIV_SIZE_GROW, 1.0f));
         if (!f.multiline) {
@@ -505,6 +508,12 @@ int32_t build_elements(Field& f, const Look& look) {
                                            kiv_palette_get(ctx, error ? KIV_PAL_DANGER : KIV_PAL_TEXT_SECONDARY), 1);
             kiv_item_at(ctx, t)->line_height = 1.4f;
         }
+        if (f.cut_notice) {
+            const char* notice = kiv_edit_cut_notice(ctx, f.t.capacity);
+            int32_t t = kiv_item_text_wrap(ctx, notice, -1, KIV_FONT_REGULAR, kiv_text_scaled(ctx, m.text_sm),
+                                           kiv_palette_get(ctx, KIV_PAL_WARNING), 1);
+            kiv_item_at(ctx, t)->line_height = 1.4f;
+        }
         kiv_item_parent_pop(ctx);
     }
     return box;
@@ -543,7 +552,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
     kiv_edit_state* s =
         kiv_kit_state_owned<kiv_edit_state>(ctx, id, kiv_edit_state_release);
     f.s = s;
-    f.t = kiv_edit_target{buffer, bounded_length(buffer, capacity), capacity, (uint8_t)f.multiline, s};
+    f.t = kiv_edit_target{buffer, bounded_length(buffer, capacity), capacity, (uint8_t)f.multiline, s, 0};
     bool took_focus = false;
     if (!s->initialised) {
         kiv_edit_state_init(ctx, id, s);
@@ -567,7 +576,7 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
         f.rec->font = KIV_FONT_REGULAR;
         f.rec->size = kiv_text_scaled(ctx, f.o.size == KIV_SIZE_SM ? m.text_sm : m.text_body);
     }
-    f.rec->line_height = f.rec->size * (f.rec->size > 18.0f ? 1.3f : 1.5f);
+    f.rec->line_height = kiv_edit_line_height(f.rec->size);
     f.area = kiv_state_rect(ctx, area_id);
     f.rec->masked = f.o.password && !s->revealed;
 
@@ -598,6 +607,11 @@ int32_t kiv_text_field(kiv_ctx* ctx, uint32_t id, char* buffer, int32_t capacity
     // The focus fade follows the focus after the keys, which Escape may have let go.
     kiv_kit_fade(ctx, &s->hover_fade, ia.hovered);
     kiv_kit_fade(ctx, &s->focus_fade, kiv_kit_has_focus(ctx, id));
+    // A field with its wrapper says it below itself; a bare one leaves the telling to
+    // the widget built on it.
+    const bool noted =
+        kiv_edit_note_cut(ctx, id, f.t.cut != 0, (f.result & (KIV_FIELD_CHANGED | KIV_FIELD_BLURRED)) != 0);
+    f.cut_notice = noted && !bare;
 
     fill_record(f);
     const char* icon = given(f.o.icon) ? f.o.icon : (given(lead_icon) ? lead_icon : nullptr);

@@ -192,6 +192,7 @@ int32_t push_actions(kiv_ctx* ctx, uint32_t id, kiv_speed_dial_state* st, const 
     const float slide = placement == KIV_PLACE_BOTTOM || placement == KIV_PLACE_BOTTOM_END ? -kSlide : kSlide;
     const int32_t z = st->z != 0 ? st->z : kFallbackZ;
     const int32_t layer = kiv_item_push_layer(ctx, id ^ kiv_salt_speed_dial_layer, z, id, placement, kLayerGap);
+    kiv_kit_layer_follow(ctx, layer, id);
     kiv_item* it = kiv_item_at(ctx, layer);
     it->dir = KIV_COLUMN;
     it->align = KIV_ALIGN_END;

@@ -5,6 +5,7 @@
 // field's place. It changes only the buffer and the two index outputs and reports
 // everything else as bits.
 #include "internal.h"
+#include "widgets/kit_edit.h"
 
 #include <math.h>
 
@@ -18,8 +19,7 @@ constexpr const char kComposerSendGlyph[] = KIV_ICON_ARROW_UP;
 
 constexpr float kComposerFocusK = 0.14f;     // smoothing factor of the focus fade
 constexpr int32_t kComposerDefaultLines = 8;
-constexpr float kComposerLineStep = 1.5f;    // a line's height, of the text size
-constexpr float kComposerFieldExtra = 12.0f; // px the field adds to its lines
+constexpr float kComposerFieldExtra = 12.0f; // px the field adds to its lines, half above and half below
 constexpr float kComposerRecordExtra = 36.0f; // px the recording row adds to the field's height
 constexpr float kComposerButtonInset = 10.0f; // tool buttons' radius below the card's
 constexpr float kComposerChipName = 160.0f;   // px: the widest a chip's name grows
@@ -182,7 +182,16 @@ float composer_field_height(kiv_ctx* ctx, uint32_t id, const char* text, int32_t
     }
     const int32_t limit = max_lines < 1 ? kComposerDefaultLines : max_lines;
     const int32_t shown = lines < limit ? lines : limit;
-    return kComposerLineStep * size * (float)shown + kComposerFieldExtra;
+    return kiv_edit_line_height(size) * (float)shown + kComposerFieldExtra;
+}
+
+// Told under the field when a paste or typing did not fit the caller's buffer.
+void composer_cut_notice(kiv_ctx* ctx, int32_t capacity) {
+    kiv_kit_text(ctx, kiv_edit_cut_notice(ctx, capacity),
+                 {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs),
+                  .color = kiv_palette_get(ctx, KIV_PAL_WARNING),
+                  .line_height = 1.3f,
+                  .wrap = 1});
 }
 
 uint32_t composer_tools(kiv_ctx* ctx, uint32_t id, kiv_chat_composer_state* st, const kiv_chat_composer_options& o,
@@ -290,6 +299,11 @@ uint32_t kiv_chat_composer(kiv_ctx* ctx, const char* label, char* buffer, size_t
         field.width = kiv_grow;
         field.height = height;
         kiv_text_field(ctx, id ^ kiv_salt_composer_field, buffer, cap, &field, 1, 1, nullptr);
+        // The extra pixels pad the text area, so it holds whole lines: a full box shows
+        // its top line whole, not cut through its glyphs.
+        if (kiv_item* box = kiv_item_at(ctx, kiv_kit_last_index(ctx)))
+            box->pad_top = box->pad_bottom = kComposerFieldExtra * 0.5f;
+        if (kiv_edit_cut_noted(ctx, id ^ kiv_salt_composer_field)) composer_cut_notice(ctx, cap);
         // The field may have changed the text: the send button reads it as it is now.
         const int32_t now = (int32_t)strnlen(buffer, (size_t)cap);
         result |= composer_tools(ctx, id, st, o, composer_blank(buffer, (size_t)now));

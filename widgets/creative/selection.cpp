@@ -140,9 +140,15 @@ int32_t kiv_selection_bar(kiv_ctx* ctx, const char* label, int32_t count, const 
         visible ? kiv_kit_state_of<kiv_selection_bar_state>(ctx, id) : kiv_kit_state_find<kiv_selection_bar_state>(ctx, id);
     if (!st) return -1;
     bool inert = true, clear = false;
+    // The bar belongs under its anchor: while the anchor is scrolled out of view the bar
+    // is hidden and leaves Esc to others.
+    const uint32_t anchor = o.anchor ? o.anchor : kiv_last_item_id(ctx);
+    const bool anchor_shown = kiv_kit_in_view(ctx, anchor);
     if (visible) {
         st->count = n;
-        if (!o.no_escape && !kiv_input_text_wanted(ctx) && !kiv_kit_popup_above(ctx) &&
+        if (!anchor_shown) {
+            kiv_anim_spring_unit(ctx, &st->show, kBarShowPeriod, 0.0f);
+        } else if (!o.no_escape && !kiv_input_text_wanted(ctx) && !kiv_kit_popup_above(ctx) &&
             kiv_kit_key_take(ctx, KIV_KEY_ESCAPE) > 0) {
             clear = true;
             kiv_anim_spring(ctx, &st->show, 0.0f, kBarHidePeriod, 0.0f);
@@ -158,8 +164,8 @@ int32_t kiv_selection_bar(kiv_ctx* ctx, const char* label, int32_t count, const 
         const kiv_metrics& m = kiv_kit_metrics(ctx);
         float opacity = kiv_clamp01(st->show.position);
         if (opacity < 0.001f) opacity = 0.001f;
-        const uint32_t anchor = o.anchor ? o.anchor : kiv_last_item_id(ctx);
         const int32_t layer = kiv_item_push_layer(ctx, id, 900, anchor, KIV_PLACE_BOTTOM, 8.0f);
+        kiv_kit_layer_follow(ctx, layer, anchor);
         if (kiv_item* it = kiv_item_at(ctx, layer)) {
             it->dir = KIV_ROW;
             it->align = KIV_ALIGN_CENTER;

@@ -55,8 +55,9 @@ void fill_calendar_card(kiv_ctx* ctx, kiv_calendar_heatmap_data* d, int32_t day,
     const kiv_date date = kiv_date_from_days(n);
     kiv_chart_tooltip_card& card = d->card;
     kiv_chart_card_place(ctx, &card, fade, bounds);
-    card.title = kiv_arena_printf(ctx, "%s, %s %d, %d", kiv_date_weekday_short_name(ctx, weekday_of(n)),
-                                  kiv_date_month_short_name(ctx, date.month - 1), (int)date.day, (int)date.year);
+    card.title = kiv_arena_printf(ctx, "%s, %s %d, %0*d", kiv_date_weekday_short_name(ctx, weekday_of(n)),
+                                  kiv_date_month_short_name(ctx, date.month - 1), (int)date.day,
+                                  kiv_kit_year_width(date.year), (int)date.year);
     card.row_count = 1;
     card.labels[0] = d->options.unit ? d->options.unit : "Value";
     card.values[0] = kiv_chart_format_value(ctx, d->options.format, d->values[day]);

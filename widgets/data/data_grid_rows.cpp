@@ -171,6 +171,7 @@ int edit_in_field(kiv_ctx* ctx, kiv_grid_frame* f, uint32_t field, char* buffer,
     }
     kiv_input_options io = kiv_kit_options<kiv_input_options>(nullptr);
     io.size = KIV_SIZE_SM;
+    io.width = kiv_grow; // the cell's width, however narrow the column
     const int32_t result = kiv_text_field(ctx, field, buffer, capacity, &io, 0, 0, nullptr);
     if (result & KIV_FIELD_SUBMITTED) {
         end_edit(ctx, st);

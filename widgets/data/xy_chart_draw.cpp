@@ -166,6 +166,9 @@ void draw_categories(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g
     const int32_t n = d->label_count < k ? d->label_count : k;
     const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
+    // Labels stay inside the chart: none passes the plot's ends by more than a line
+    // chart's end labels pass their points, and one wider than that band is cut.
+    const float left = g.x0 - kEdgeOverhang, right = g.x0 + g.w + kEdgeOverhang;
     float previous_end = -INFINITY;
     for (int32_t i = 0; i < n; i++) {
         const bool hot = i == d->hovered && d->fade > 0.5f;
@@ -175,9 +178,16 @@ void draw_categories(kiv_ctx* ctx, const kiv_xy_chart_data* d, const geometry& g
         float x = cx - lw * 0.5f;
         if (d->kind == 0 && i == 0) x = cx - fminf(lw * 0.5f, kEdgeOverhang);
         if (d->kind == 0 && i == k - 1) x = cx + fminf(lw * 0.5f, kEdgeOverhang) - lw;
+        x = fmaxf(left, fminf(x, right - lw));
         if (x < previous_end + kCategoryCrowd) continue;
-        kiv_text_draw_n(ctx, font, s, x, g.bottom() + kCategoryTop, hot ? foreground : muted, d->labels[i], -1, 0);
-        previous_end = x + lw;
+        const kiv_color color = hot ? foreground : muted;
+        if (x + lw <= right) {
+            kiv_text_draw_n(ctx, font, s, x, g.bottom() + kCategoryTop, color, d->labels[i], -1, 0);
+            previous_end = x + lw;
+        } else {
+            kiv_text_draw_fit(ctx, font, s, x, g.bottom() + kCategoryTop, right - x, color, d->labels[i], -1, 0);
+            previous_end = right;
+        }
     }
 }
 

@@ -573,7 +573,8 @@ typedef struct kiv_log_line {
  * (head + i) mod line_capacity; it has sequence number total - count + i, and numbers
  * are never reused, not even after a clear. When room runs out the oldest lines go. */
 typedef struct kiv_log_buffer {
-    double time;            /* the time the printf forms give their lines; the host sets it */
+    double time;            /* seconds the printf forms give their lines (as kiv_log_add's time); the
+                             * host sets it */
     kiv_log_line* lines;
     int32_t line_capacity;
     char* text;
@@ -592,7 +593,9 @@ KIV_API void kiv_log_init(kiv_log_buffer* buf, kiv_log_line* lines, int32_t line
                           uint64_t text_capacity);
 /* Adds one line of `length` bytes (negative: up to the NUL; null text: empty), cut to
  * the text capacity - 1 bytes; trailing CR and LF are dropped, control bytes become
- * spaces, a level outside 0..4 counts as Info. Drops the oldest lines to make room. */
+ * spaces, a level outside 0..4 counts as Info. Drops the oldest lines to make room.
+ * `time` is in seconds and the view shows it modulo 24 hours as HH:MM:SS.mmm: give the
+ * seconds since local midnight for a local clock, or Unix time for UTC. */
 KIV_API void kiv_log_add(kiv_log_buffer* buf, int32_t level, double time, const char* text, int32_t length);
 /* printf-style adds, with the header's time; nothing is added when formatting fails. */
 KIV_API void kiv_log_vaddf(kiv_log_buffer* buf, int32_t level, const char* format, va_list args);

@@ -74,7 +74,8 @@ char* kiv_uptime_day_label(kiv_ctx* ctx, const kiv_uptime_options& o, int32_t da
     if (o.year > 0) {
         const kiv_date latest = {o.year, o.month, o.day};
         const kiv_date d = kiv_date_from_days(kiv_date_to_days(&latest) - days_before);
-        return kiv_arena_printf(ctx, "%s %d, %d", kiv_date_month_short_name(ctx, d.month - 1), d.day, d.year);
+        return kiv_arena_printf(ctx, "%s %d, %0*d", kiv_date_month_short_name(ctx, d.month - 1), d.day,
+                                kiv_kit_year_width(d.year), d.year);
     }
     if (days_before == 0) return kiv_arena_strdup(ctx, "Latest day");
     if (days_before == 1) return kiv_arena_strdup(ctx, "1 day earlier");

@@ -168,13 +168,17 @@ header_texts header_of(kiv_ctx* ctx, const kiv_calendar_popup_state* s) {
     char* title = (char*)kiv_arena_alloc(ctx, 64);
     switch (s->view) {
     case kViewMonths:
-        snprintf(title, 64, "%d", s->view_year);
+        snprintf(title, 64, "%0*d", kiv_kit_year_width(s->view_year), s->view_year);
         return {title, "Choose a year", kIconChevron, "Previous year", "Next year"};
-    case kViewYears:
-        snprintf(title, 64, "%d \xE2\x80\x93 %d", s->page_start, pinned((int64_t)s->page_start + 11));
+    case kViewYears: {
+        const int32_t last = pinned((int64_t)s->page_start + 11);
+        snprintf(title, 64, "%0*d \xE2\x80\x93 %0*d", kiv_kit_year_width(s->page_start), s->page_start,
+                 kiv_kit_year_width(last), last);
         return {title, "Back to the days", kIconBack, "Earlier years", "Later years"};
+    }
     default:
-        snprintf(title, 64, "%s %d", kiv_date_month_name(ctx, s->view_month - 1), s->view_year);
+        snprintf(title, 64, "%s %0*d", kiv_date_month_name(ctx, s->view_month - 1), kiv_kit_year_width(s->view_year),
+                 s->view_year);
         return {title, "Choose a month and year", kIconChevron, "Previous month", "Next month"};
     }
 }
@@ -324,7 +328,7 @@ void months_or_years_view(kiv_ctx* ctx, kiv_calendar_popup_state* s, uint32_t sc
         if (months) {
             label = kiv_date_month_short_name(ctx, j);
         } else {
-            snprintf(text, sizeof text, "%d", year);
+            snprintf(text, sizeof text, "%0*d", kiv_kit_year_width(year), year);
         }
         kiv_kit_box_open(ctx, 0, {.justify = KIV_JUSTIFY_CENTER, .height = kiv_fixed(slot_h)});
         bool key_click = false;
@@ -427,8 +431,8 @@ int kiv_date_picker(kiv_ctx* ctx, const char* label, kiv_date* value, const kiv_
     int32_t text;
     if (value && value->year > 0) {
         char shown[64];
-        snprintf(shown, sizeof shown, "%s %d, %d", kiv_date_month_short_name(ctx, value->month - 1), value->day,
-                 value->year);
+        snprintf(shown, sizeof shown, "%s %d, %0*d", kiv_date_month_short_name(ctx, value->month - 1), value->day,
+                 kiv_kit_year_width(value->year), value->year);
         text = text_item(ctx, shown, false, size, kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1.3f, false);
     } else {
         text = text_item(ctx, o.placeholder ? o.placeholder : "Pick a date", false, size, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),

@@ -204,20 +204,24 @@ void range_presets(kiv_date today, range_preset out[7]) {
     out[6] = {range_days_of(today.year, 1), t};
 }
 
-// The field's text: the range, with the year once when both ends share it.
+// The field's text: the range, with the year once when both ends share it, and one
+// date alone for a range of one day. Years take four digits ("Jan 1, 0001").
 void range_field_text(kiv_ctx* ctx, const kiv_date_range& v, char* out, size_t size) {
     const char* start_month = kiv_date_month_short_name(ctx, v.start.month - 1);
-    if (!range_dated(v.end)) {
-        snprintf(out, size, "%s %d, %d", start_month, v.start.day, v.start.year);
+    const bool one_day = range_dated(v.end) && v.end.year == v.start.year && v.end.month == v.start.month &&
+                         v.end.day == v.start.day;
+    if (!range_dated(v.end) || one_day) {
+        snprintf(out, size, "%s %d, %0*d", start_month, v.start.day, kiv_kit_year_width(v.start.year), v.start.year);
         return;
     }
     const char* end_month = kiv_date_month_short_name(ctx, v.end.month - 1);
     if (v.end.year == v.start.year) {
-        snprintf(out, size, "%s %d \xE2\x80\x93 %s %d, %d", start_month, v.start.day, end_month, v.end.day,
-                 v.end.year);
+        snprintf(out, size, "%s %d \xE2\x80\x93 %s %d, %0*d", start_month, v.start.day, end_month, v.end.day,
+                 kiv_kit_year_width(v.end.year), v.end.year);
     } else {
-        snprintf(out, size, "%s %d, %d \xE2\x80\x93 %s %d, %d", start_month, v.start.day, v.start.year, end_month,
-                 v.end.day, v.end.year);
+        snprintf(out, size, "%s %d, %0*d \xE2\x80\x93 %s %d, %0*d", start_month, v.start.day,
+                 kiv_kit_year_width(v.start.year), v.start.year, end_month, v.end.day, kiv_kit_year_width(v.end.year),
+                 v.end.year);
     }
 }
 
@@ -282,7 +286,7 @@ void kiv_range_month(kiv_ctx* ctx, uint32_t calendar_id, kiv_range_calendar_stat
     kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .height = kiv_fixed(kRangeHeaderHeight)});
     range_arrow(ctx, show_previous != 0, kRangeIconPrev, "Previous month", state, -1);
     char title[64];
-    snprintf(title, sizeof title, "%s %d", kiv_date_month_name(ctx, month - 1), year);
+    snprintf(title, sizeof title, "%s %0*d", kiv_date_month_name(ctx, month - 1), kiv_kit_year_width(year), year);
     const int32_t t = range_text(ctx, title, KIV_FONT_MEDIUM, kiv_text_scaled(ctx, m.text_body),
                                  kiv_palette_get(ctx, KIV_PAL_FOREGROUND), 1.3f);
     kiv_item* title_item = kiv_item_at(ctx, t);

@@ -144,7 +144,8 @@ void gantt_header(kiv_ctx* ctx, int32_t s0, int32_t today, const gantt_view& v) 
                           .width = kiv_fixed((float)run * v.dw),
                           .height = kiv_grow,
                           .flags = KIV_ITEM_CLIP});
-        kiv_kit_text(ctx, kiv_arena_printf(ctx, "%s %d", kiv_date_month_short_name(ctx, d.month - 1), (int)d.year),
+        kiv_kit_text(ctx, kiv_arena_printf(ctx, "%s %0*d", kiv_date_month_short_name(ctx, d.month - 1),
+                                      kiv_kit_year_width(d.year), (int)d.year),
                      {.font = KIV_FONT_MEDIUM, .size = size, .color = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY),
                       .line_height = 1.6f});
         kiv_item_parent_pop(ctx);

@@ -163,7 +163,7 @@ void month_header(kiv_ctx* ctx, month_frame* f, const char* month_name, bool com
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_CENTER, .gap = 4.0f, .width = kiv_grow});
     char title[160];
-    snprintf(title, sizeof title, "%s %d", month_name, f->view->year);
+    snprintf(title, sizeof title, "%s %0*d", month_name, kiv_kit_year_width(f->view->year), f->view->year);
     const int32_t t = kiv_kit_text(ctx, title,
                                    {.font = KIV_FONT_MEDIUM,
                                     .size = kiv_text_scaled(ctx, m.text_body + (compact ? 1.0f : 3.0f)),

@@ -18,6 +18,7 @@ constexpr int32_t kMultiDefaultChips = 3;
 constexpr float kMultiChipsGap = 4.0f;
 constexpr float kMultiChipHeight = 24.0f, kMultiChipPadLeft = 9.0f, kMultiChipPadRight = 3.0f;
 constexpr float kMultiChipRemoveSize = 18.0f;
+constexpr float kMultiBadgePad = 7.0f; // a small badge's padding at each side
 constexpr float kMultiPopupPad = 6.0f;
 constexpr float kMultiHeaderButtonHeight = 24.0f;
 constexpr float kMultiListMaxHeight = 280.0f;
@@ -110,11 +111,31 @@ bool multi_push_chip(kiv_ctx* ctx, const multi_items& m, int32_t i) {
     return clicked;
 }
 
-// The chips row inside the field: a chip per chosen item up to the limit, a "+n" badge
-// for the rest, or the placeholder. Whether a chip was removed.
-bool multi_push_chips(kiv_ctx* ctx, const char* label, const multi_items& m, const kiv_multi_select_options& o) {
+// A chip's width: its padding, the item's text, the gap and the remove button.
+float multi_chip_width(kiv_ctx* ctx, const char* text) {
+    const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
+    return kMultiChipPadLeft + kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, size, text, kiv_label_display_len(text), 0) +
+           1.0f + kMultiChipRemoveSize + kMultiChipPadRight;
+}
+
+// The width of the "+n" badge, a small badge's padding around its text.
+float multi_badge_width(kiv_ctx* ctx, int32_t rest) {
+    char more[16];
+    const int32_t n = snprintf(more, sizeof more, "+%d", (int)rest);
+    const float size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);
+    return 2.0f * kMultiBadgePad + kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, size, more, n, 0);
+}
+
+// The chips row inside the field: a chip per chosen item while whole chips fit beside
+// the "+n" badge, up to the limit, the badge for the rest, or the placeholder. The
+// row's width is last frame's (unknown at first: the limit alone counts). Whether a
+// chip was removed.
+bool multi_push_chips(kiv_ctx* ctx, uint32_t id, const char* label, const multi_items& m,
+                      const kiv_multi_select_options& o) {
     const kiv_metrics& met = kiv_kit_metrics(ctx);
-    const int32_t row = kiv_kit_box_open(ctx, 0,
+    const uint32_t row_id = id ^ kiv_salt_multi_select_chips;
+    const float room = kiv_state_rect_valid(ctx, row_id) ? kiv_state_rect(ctx, row_id).w : INFINITY;
+    const int32_t row = kiv_kit_box_open(ctx, row_id,
                                          {.dir = KIV_ROW,
                                           .align = KIV_ALIGN_CENTER,
                                           .gap = kMultiChipsGap,
@@ -125,9 +146,16 @@ bool multi_push_chips(kiv_ctx* ctx, const char* label, const multi_items& m, con
     const int32_t limit = o.max_chips > 0 ? o.max_chips : kMultiDefaultChips;
     const int32_t chosen = multi_chosen(m);
     int32_t shown = 0;
+    float used = 0.0f;
     bool removed = false;
     for (int32_t i = 0; i < m.count && shown < limit; i++) {
         if (!m.selected[i]) continue;
+        const float gap = shown > 0 ? kMultiChipsGap : 0.0f;
+        const float chip = multi_chip_width(ctx, m.at(i));
+        const int32_t rest = chosen - shown - 1;
+        const float badge = rest > 0 ? kMultiChipsGap + multi_badge_width(ctx, rest) : 0.0f;
+        if (used + gap + chip + badge > room + 0.5f) break;
+        used += gap + chip;
         shown++;
         if (multi_push_chip(ctx, m, i)) {
             m.selected[i] = 0;
@@ -292,7 +320,7 @@ int kiv_multi_select(kiv_ctx* ctx, const char* label, const char* const* items, 
     const int32_t field =
         kiv_picker_field(ctx, (int32_t)id, in.hovered, st->hover, open, o.width, kMultiFieldWidth, column >= 0);
     kiv_item_parent_push(ctx, field);
-    bool changed = multi_push_chips(ctx, label, m, o);
+    bool changed = multi_push_chips(ctx, id, label, m, o);
     kiv_item_icon_16(ctx, kMultiChevronGlyph, kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
     kiv_item_parent_pop(ctx);
     if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, field, 1.0f);

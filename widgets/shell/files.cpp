@@ -327,7 +327,7 @@ const char* kiv_file_date_text(kiv_ctx* ctx, int64_t mtime, const kiv_clock_time
     const char* month = kiv_date_month_short_name(ctx, t.month - 1);
     if (t.year == now.year)
         return kiv_arena_printf(ctx, "%s %d, %d:%02d", month, (int)t.day, (int)t.hour, (int)t.minute);
-    return kiv_arena_printf(ctx, "%s %d, %lld", month, (int)t.day, (long long)t.year);
+    return kiv_arena_printf(ctx, "%s %d, %0*lld", month, (int)t.day, kiv_kit_year_width(t.year), (long long)t.year);
 }
 
 void kiv_file_sort(kiv_ctx* ctx, const kiv_file_entry* entries, int32_t* order, int32_t count, int32_t sort_key,

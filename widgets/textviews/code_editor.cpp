@@ -423,9 +423,12 @@ kiv_code_editor_result kiv_code_editor(kiv_ctx* ctx, const char* label, char* bu
     wheel(e);
     f.focused = kiv_kit_has_focus(ctx, f.focus_id);
     if (f.focused) {
-        kiv_kit_focus_text(ctx, f.focus_id);
         kiv_kit_take_tab(ctx, f.focus_id);
         kiv_code_editor_keys(&f);
+        // After the keys, which may have set or cleared the escape flag: while it holds
+        // the editor keeps the focus but stops asking for text input, so the host's
+        // own keys work; the next key asks again.
+        if (!s->escape) kiv_kit_focus_text(ctx, f.focus_id);
     }
 
     // 11. What follows a change.

@@ -238,7 +238,7 @@ void kiv_edit_buffer_move(kiv_code_editor_frame* frame, int32_t* vertical_steps,
     const bool whole = ctrl || (in.mods & KIV_MOD_SUPER) != 0;
     kiv_code_editor_state* es = b->state;
     kiv_edit_state* s = &es->edit;
-    kiv_edit_target target = {b->text, b->length, capacity32(b), 1, s};
+    kiv_edit_target target = {b->text, b->length, capacity32(b), 1, s, 0};
     constexpr int32_t kSideKeys[] = {KIV_KEY_LEFT, KIV_KEY_RIGHT};
     for (int32_t key : kSideKeys) {
         if (!in.key_presses[key]) continue;

@@ -54,7 +54,7 @@ struct Editor {
         snprintf(bytes, sizeof bytes, "%s", text);
         state.caret = caret;
         state.anchor = anchor;
-        target = kiv_edit_target{bytes, (int32_t)strlen(bytes), capacity, (uint8_t)multiline, &state};
+        target = kiv_edit_target{bytes, (int32_t)strlen(bytes), capacity, (uint8_t)multiline, &state, 0};
     }
     ~Editor() { kiv_edit_state_release(h.ctx(), &state); }
     bool apply(const kiv_edit_op& o) { return kiv_edit_apply(h.ctx(), &target, o, time); }
@@ -146,9 +146,9 @@ TEST(EditOps, BadTargetsAreLeftAlone) {
     Harness h;
     kiv_edit_state state{};
     char bytes[4] = "ab";
-    kiv_edit_target none_text{nullptr, 0, 4, 0, &state};
-    kiv_edit_target no_capacity{bytes, 2, 0, 0, &state};
-    kiv_edit_target no_state{bytes, 2, 4, 0, nullptr};
+    kiv_edit_target none_text{nullptr, 0, 4, 0, &state, 0};
+    kiv_edit_target no_capacity{bytes, 2, 0, 0, &state, 0};
+    kiv_edit_target no_state{bytes, 2, 4, 0, nullptr, 0};
     for (kiv_edit_target* t : {&none_text, &no_capacity, &no_state})
         EXPECT_FALSE(kiv_edit_apply(h.ctx(), t, text_op(KIV_EDIT_OP_TYPE, "x"), 1.0));
     EXPECT_FALSE(kiv_edit_apply(h.ctx(), nullptr, op(KIV_EDIT_OP_BACKSPACE), 1.0));

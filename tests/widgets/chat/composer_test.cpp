@@ -57,7 +57,9 @@ struct ComposerRig {
         click(field());
         ASSERT_EQ(kiv_focus_id(ctx()), field());
     }
-    float field_height() { return kiv_state_rect(ctx(), field() ^ 0xed17u).h; }
+    // The field's box, and the text area inside it that holds whole lines.
+    float field_height() { return kiv_state_rect(ctx(), field()).h; }
+    float area_height() { return kiv_state_rect(ctx(), field() ^ 0xed17u).h; }
     const kiv_item* send_item() { return item_with_id(ctx(), send()); }
     // The texts the last frame showed outside the icon font.
     std::vector<std::string> texts() {
@@ -161,12 +163,14 @@ TEST(ChatComposer, FieldGrowsALineAtATimeUpToItsLimit) {
         r.focus_field();
         r.frames(2);
         EXPECT_FLOAT_EQ(r.field_height(), 1.5f * size + 12.0f);
+        EXPECT_FLOAT_EQ(r.area_height(), 1.5f * size);
         for (int32_t lines = 2; lines <= limit + 2; lines++) {
             r.key(KIV_KEY_ENTER, KIV_MOD_SHIFT);
             kiv_input_text(r.ctx(), "x");
             r.frames(3);
             const int32_t shown = lines < limit ? lines : limit;
             EXPECT_FLOAT_EQ(r.field_height(), 1.5f * size * (float)shown + 12.0f) << lines << " lines";
+            EXPECT_FLOAT_EQ(r.area_height(), 1.5f * size * (float)shown) << lines << " whole lines";
         }
         EXPECT_EQ(std::string(r.buffer).size(), 4u + 2u * (size_t)(limit + 1));
     }

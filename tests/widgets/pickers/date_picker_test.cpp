@@ -195,7 +195,8 @@ TEST_F(Calendar, YearsBeforeZeroPageAndTitleAsNumbers) {
     value = {-5, 3, 1};
     click(part_id("#title"));
     click(part_id("#title"));
-    EXPECT_EQ(title(), "-12 \xE2\x80\x93 -1"); // the page holding -5 starts at a multiple of 12
+    // The page holding -5 starts at a multiple of 12; years take four digits and a sign.
+    EXPECT_EQ(title(), "-0012 \xE2\x80\x93 -0001");
 }
 
 TEST_F(Calendar, ReopeningStartsOnTheDaysViewOfTheMonthLastSeen) {

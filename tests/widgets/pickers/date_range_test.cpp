@@ -263,7 +263,7 @@ TEST_F(RangeCalendar, OddValuesShowAMonthAndStayClickable) {
         {{2024, 13, 40}, "January 2024"},          // a month past December opens on January
         {{2024, 0, 1}, "January 2024"},
         {{INT32_MAX, 12, 31}, "December 2147483647"}, // the arrows cannot page past the last year
-        {{-5, 2, 29}, "February -5"},
+        {{-5, 2, 29}, "February -0005"}, // four digits and the sign, as ISO 8601 writes it
     };
     months = 2;
     for (const Case& c : cases) {
@@ -276,7 +276,7 @@ TEST_F(RangeCalendar, OddValuesShowAMonthAndStayClickable) {
     }
     const char* next = "\xEE\x81\xAF";
     click(arrow_id(next, "Next month"));
-    EXPECT_EQ(title(panels().at(0)), "March -5");
+    EXPECT_EQ(title(panels().at(0)), "March -0005");
     EXPECT_EQ(click(day_id({-5, 3, 1})), 1);
     EXPECT_EQ(days_of(value.start), days_of({-5, 3, 1}));
 }

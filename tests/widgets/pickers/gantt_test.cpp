@@ -287,8 +287,6 @@ TEST(GanttKeys, MoveAndResizeUnderVisibleFocus) {
 TEST(GanttColors, ByToneElseByStatusAndProgress) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    // The live palette itself: the tone slots lie beyond what kiv_palette_get answers.
-    auto slot = [&](int32_t n) { return kiv_theme_palette(ctx)[n]; };
     struct Case {
         int32_t tone, status;
         float progress;
@@ -323,7 +321,9 @@ TEST(GanttColors, ByToneElseByStatusAndProgress) {
         t.status = c.status;
         t.progress = c.progress;
         t.milestone = c.milestone;
-        EXPECT_EQ(kiv_gantt_task_color(ctx, &t, c.today), slot(c.want_slot)) << c.tone << " " << c.status;
+        // The live palette itself: the tone slots lie past the tokens slot() answers.
+        EXPECT_EQ(kiv_gantt_task_color(ctx, &t, c.today), kiv_theme_palette(ctx)[c.want_slot])
+            << c.tone << " " << c.status;
     }
 }
 

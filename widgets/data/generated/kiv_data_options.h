@@ -101,10 +101,14 @@ typedef struct kiv_grid_options {
                                  * checkbox column; caller's, used until kiv_data_grid_end; null: no
                                  * selection */
     struct kiv_grid_sort* sort; /* the caller's sort state, written by header clicks; used until
-                                 * kiv_data_grid_end; null: columns do not sort */
+                                 * kiv_data_grid_end; null: columns do not sort. The grid draws the
+                                 * arrow; sorting the rows is the caller's, who emits them in its
+                                 * order */
     uint8_t striped;            /* a faint tint on odd rows */
     int32_t* current;           /* the caller's keyboard row, read at begin and written back (-1
-                                 * none); null: the grid keeps its own */
+                                 * none); a negative value written there is ignored (the grid keeps
+                                 * its row: to clear it, let the grid run without this pointer for a
+                                 * frame); null: the grid keeps its own */
     uint8_t hide_checkboxes;    /* no checkbox column, though rows can be selected */
     int32_t* anchor;            /* the caller's shift-click anchor row, read at begin and written
                                  * back; null: the grid keeps its own */

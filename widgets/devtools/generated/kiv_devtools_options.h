@@ -102,11 +102,12 @@ typedef struct kiv_kv_editor_options {
 
 /* Options of the "log_view" kind. */
 typedef struct kiv_log_view_options {
-    kiv_size_spec width;
-    float height;
-    uint8_t timestamps;
-    uint8_t no_toolbar;
-    float size;
+    kiv_size_spec width; /* fit: fill the width */
+    float height;        /* px of the whole view, toolbar included; < 0: fill the height; 0: 320 */
+    uint8_t timestamps;  /* a time-of-day column, and the time in copied lines */
+    uint8_t no_toolbar;  /* no level toggles, filter, follow, copy and clear */
+    float size;          /* px of the rows' text, times the text scale; <= 0: 12 (rows are 1.8 times
+                          * as tall) */
 } kiv_log_view_options;
 
 /* Options of the "pipeline" kind. */

@@ -45,7 +45,10 @@ typedef struct kiv_dock_panel_options {
 
 /* Options of the "dockspace_begin" kind. */
 typedef struct kiv_dockspace_options {
-    const char* layout;     /* layout text loaded once, when the dockspace's state is first created;
+    const char* layout;     /* the first arrangement, a layout text applied once, when the
+                             * dockspace's state is first created ("dock1
+                             * v0.3([*Files],[*Editor,-Log])": Files on top over 3/10 of the height,
+                             * Editor and a closed Log below; kiv_dock_save_layout writes one);
                              * null: every panel in one leaf */
     kiv_size_spec width;    /* size rule of the dockspace */
     kiv_size_spec height;   /* size rule of the dockspace */
