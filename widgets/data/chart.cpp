@@ -59,13 +59,34 @@ void trim_zero_suffix(char* text) {
     if (last == 'B' || last == 'K' || last == 'M' || last == 'k') text[n - 1] = 0;
 }
 
+// From here on a value shows as a power of ten: "1000000020040877342720.0B" says no
+// more than "1e30".
+constexpr float kExponentFrom = 1e12f;
+
+// "1.0e+30" as "1e30", "-1.5e+30" as "-1.5e30": a trailing ".0", the exponent's plus
+// and its leading zeros go. Rewritten in place; the text only shrinks.
+void compact_exponent(char* text) {
+    char* e = strchr(text, 'e');
+    if (!e) return;
+    char* w = e;
+    if (w - text >= 2 && w[-1] == '0' && w[-2] == '.') w -= 2;
+    *w++ = 'e';
+    const char* r = e + 1;
+    if (*r == '+') r++;
+    else if (*r == '-') *w++ = *r++;
+    while (*r == '0' && r[1]) r++;
+    memmove(w, r, strlen(r) + 1);
+}
+
 char* format_by_magnitude(kiv_ctx* ctx, float value) {
     // -0 would print as "-0": an axis tick computed from a negative zero reads "0".
     if (value == 0.0f) value = 0.0f;
     const float m = fabsf(value);
-    // NaN and the infinities print as "%.1f" writes them ("nan", "-inf"), with no
-    // magnitude letter.
-    if (!isfinite(m)) return kiv_kit_format_number(ctx, "%.1f", (double)value);
+    if (m >= kExponentFrom) {
+        char* text = kiv_kit_format_number(ctx, "%.1e", (double)value);
+        if (text) compact_exponent(text);
+        return text;
+    }
     for (const magnitude_row& row : kMagnitudes)
         if (m >= row.threshold) return kiv_kit_format_number(ctx, row.format, (double)(value / row.divisor));
     // Every magnitude of 2^23 and up is whole, which truncf already says.
@@ -136,6 +157,8 @@ float legend_text_size(const kiv_ctx* ctx) { return kiv_text_scaled(ctx, kiv_kit
 extern "C" {
 
 char* kiv_chart_format_value(kiv_ctx* ctx, const char* format, float value) {
+    // A value no axis can hold reads as missing, with or without a format.
+    if (!isfinite(value)) return kiv_arena_strdup(ctx, kiv_kit_missing_text);
     char* text = format && *format ? kiv_kit_format_number(ctx, format, (double)value) : nullptr;
     if (!text) return format_by_magnitude(ctx, value);
     if (has_currency_sign(format)) text = group_first_digit_run(ctx, text);
