@@ -90,6 +90,11 @@ constexpr float kiv_amount(float v) { return v > 0.0f && v <= 3.40282347e38f ? v
 // v, or not-a-number when it is infinite: a chart shows an infinity as it shows a
 // missing value, since no axis or share can hold it.
 constexpr float kiv_finite_or_nan(float v) { return v - v == 0.0f ? v : __builtin_nanf(""); }
+// A double as a float, an infinity of its sign past the float range (a plain conversion
+// is undefined there): sums of amounts are kept in double and stored as this.
+constexpr float kiv_float_of(double v) {
+    return v > 3.40282347e38 ? __builtin_inff() : v < -3.40282347e38 ? -__builtin_inff() : (float)v;
+}
 // v within lo..hi, whole numbers.
 constexpr int32_t kiv_clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 

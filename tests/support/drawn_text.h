@@ -11,14 +11,14 @@
 
 namespace kivtest {
 
-// The runs of text a frame drew, in drawing order, as UTF-8. A run ends where the next
-// glyph steps back, leaves the line or stands more than a glyph's height away, so two
-// labels side by side read as two runs; the spaces inside a run are not drawn and do
-// not appear. Glyphs the atlas no longer holds read as '?'.
+// The words a frame drew, in drawing order, as UTF-8. A word ends where the next glyph
+// steps back, leaves the line or starts further on than a fifth of an em past the last
+// glyph's advance, so a space or two labels side by side part words. Glyphs the atlas
+// no longer holds read as '?'.
 std::vector<std::string> drawn_texts(kiv_ctx* ctx, const kiv_draw_data* dd);
 
-// The runs that show a number gone wrong: "nan", "inf", a negative zero ("-0" not
-// followed by a digit or a point: "-0%", "-0.0"), or a percentage above 100.
-std::vector<std::string> bad_number_texts(const std::vector<std::string>& texts);
+// The words that show a number gone wrong: "nan", "inf", a negative zero ("-0%",
+// "-0.0") or, with `shares`, a percentage above 100 or below 0.
+std::vector<std::string> bad_number_texts(const std::vector<std::string>& texts, bool shares = true);
 
 } // namespace kivtest

@@ -1,7 +1,6 @@
 // Chart foundations shared by every chart, gauge and instrument: the text of a value,
 // nice axis scales, series colours and the two legends drawn from draw callbacks.
-#include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 
@@ -60,8 +59,10 @@ void trim_zero_suffix(char* text) {
 }
 
 // From here on a value shows as a power of ten: "1000000020040877342720.0B" says no
-// more than "1e30".
+// more than "1e30". A caller's format is kept up to a thousand times further, past
+// where a float's seven digits would be padded with invented ones.
 constexpr float kExponentFrom = 1e12f;
+constexpr float kFormatExponentFrom = 1e15f;
 
 // "1.0e+30" as "1e30", "-1.5e+30" as "-1.5e30": a trailing ".0", the exponent's plus
 // and its leading zeros go. Rewritten in place; the text only shrinks.
@@ -159,6 +160,7 @@ extern "C" {
 char* kiv_chart_format_value(kiv_ctx* ctx, const char* format, float value) {
     // A value no axis can hold reads as missing, with or without a format.
     if (!isfinite(value)) return kiv_arena_strdup(ctx, kiv_kit_missing_text);
+    if (fabsf(value) >= kFormatExponentFrom) return format_by_magnitude(ctx, value);
     char* text = format && *format ? kiv_kit_format_number(ctx, format, (double)value) : nullptr;
     if (!text) return format_by_magnitude(ctx, value);
     if (has_currency_sign(format)) text = group_first_digit_run(ctx, text);
@@ -193,6 +195,16 @@ void kiv_chart_nice_scale(float lo, float hi, int32_t ticks, float* out_min, flo
     if (out_max) *out_max = upper;
     if (out_step) *out_step = step;
 }
+
+} // extern "C"
+
+float* kiv_chart_values_copy(kiv_ctx* ctx, const float* values, int32_t n) {
+    float* out = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
+    for (int32_t i = 0; values && i < n; i++) out[i] = kiv_finite_or_nan(values[i]);
+    return out;
+}
+
+extern "C" {
 
 kiv_color kiv_chart_color(kiv_ctx* ctx, kiv_color color, uint32_t index) {
     if (kiv_color_a(color) != 0) return color;

@@ -28,10 +28,10 @@ kiv_color heat_level_color(kiv_color base, kiv_color heat, float v, float min, f
     return kiv_color_mix(base, heat, kiv_heatmap_levels[kiv_heatmap_level_of((v - min) / (max - min))]);
 }
 
-// The colour range: the options' when they give an ordered one, else the values' own
-// (not-a-number left out), one wide when every value is the same.
+// The colour range: the options' when they give an ordered finite one, else the values'
+// own (not-a-number left out), one wide when every value is the same.
 void heat_range(const kiv_heatmap_options& o, const float* values, int64_t n, float* min, float* max) {
-    if (o.min < o.max) {
+    if (o.min < o.max && isfinite(o.max - o.min)) {
         *min = o.min;
         *max = o.max;
         return;
@@ -184,11 +184,10 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     const int32_t shown = kiv_cell_chart_hover(ctx, &st->hover_fade, &st->hovered, &st->last_hovered, hit, n, &fade);
 
     kiv_heatmap_data* d = kiv_frame_record<kiv_heatmap_data>(ctx);
-    d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
-    if (values) memcpy(d->values, values, (uint64_t)n * sizeof(float));
+    d->values = kiv_chart_values_copy(ctx, values, n);
     d->rows = rows;
     d->cols = cols;
-    heat_range(o, values, n, &d->min, &d->max);
+    heat_range(o, d->values, n, &d->min, &d->max);
     d->options = o;
     d->options.row_labels = copy_labels(ctx, o.row_labels, rows);
     d->options.column_labels = copy_labels(ctx, o.column_labels, cols);

@@ -36,7 +36,7 @@ constexpr float kScatterBaselineStepShare = 0.01f;
 
 bool scatter_finite_point(const kiv_scatter_point& p) { return isfinite(p.x) && isfinite(p.y); }
 
-float scatter_size_of(const kiv_scatter_series& s, int32_t i) { return s.sizes ? kiv_non_negative(s.sizes[i]) : 0.0f; }
+float scatter_size_of(const kiv_scatter_series& s, int32_t i) { return s.sizes ? kiv_amount(s.sizes[i]) : 0.0f; }
 
 // A point's radius before the entrance and hover: bubbles by the square root of their
 // share of the largest size, plain points 4.5.

@@ -84,6 +84,9 @@ inline const FormatCase kFormatCases[] = {
     {"%8.2f", INFINITY, kMissing},
     {"%.0f%%", -INFINITY, kMissing},
     {"%F", NAN, kMissing},
+    // A format is kept up to 1e15; past it the value shows as a power of ten.
+    {"$%.0f", 1e14f, "$100,000,000,376,832"},
+    {"%.2f", 1e30f, "1e30"},
     // A value that rounds to zero has no sign.
     {"%.0f%%", -0.3f, "0%"},
     {"%.1f", -0.04f, "0.0"},

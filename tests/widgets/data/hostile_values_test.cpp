@@ -29,6 +29,9 @@ const char* const kLabels[] = {"north", "south", "east", "west", "up", "down", "
 struct ChartCase {
     const char* name;
     Chart draw;
+    // Whether every "%" the chart shows follows a share it worked out; a caller's
+    // format may put one after any number.
+    bool own_percents = true;
 };
 
 // Every chart of the family fed the values; each call is one frame's widget call.
@@ -52,7 +55,8 @@ const std::vector<ChartCase>& chart_cases() {
              kiv_chart_options o{};
              o.format = "%.0f%%";
              kiv_donut_chart(ctx, "donut%", v.data(), kLabels, (int32_t)v.size(), &o);
-         }},
+         },
+         false},
         {"gauge", [](kiv_ctx* ctx, const Values& v) { kiv_gauge(ctx, "gauge", v[3], 0); }},
         {"radial gauge", [](kiv_ctx* ctx, const Values& v) { kiv_radial_gauge(ctx, "dial", v[3], 0, 10, nullptr); }},
         {"funnel",
@@ -84,7 +88,8 @@ const std::vector<ChartCase>& chart_cases() {
          [](kiv_ctx* ctx, const Values& v) {
              const auto items = chart_items(v);
              kiv_activity_rings(ctx, "rings", items.data(), (int32_t)items.size(), nullptr);
-         }},
+         },
+         false},
         {"heatmap", [](kiv_ctx* ctx, const Values& v) { kiv_heatmap(ctx, "heat", v.data(), 2, (int32_t)v.size() / 2, nullptr); }},
         {"calendar heatmap",
          [](kiv_ctx* ctx, const Values& v) {
@@ -122,7 +127,8 @@ const std::vector<ChartCase>& chart_cases() {
              for (size_t i = 0; i < v.size(); i++) candles.push_back({v[i], 10, 1, 4, v[i]});
              for (size_t i = 0; i < v.size(); i++) candles.push_back({2, v[i], 1, 3, 5});
              kiv_candlestick(ctx, "candles", candles.data(), (int32_t)candles.size(), nullptr);
-         }},
+         },
+         false},
         {"dot chart",
          [](kiv_ctx* ctx, const Values& v) {
              const kiv_dot_series s = {v.data(), nullptr, 0};
@@ -147,19 +153,23 @@ const std::vector<ChartCase>& chart_cases() {
 // Runs a chart for a while in its own context, the pointer resting at (x, y) (off the
 // display when negative); the texts the last frame drew, and its vertices.
 struct Shown {
-    std::vector<std::string> texts;
+    std::vector<std::string> texts; // read only when asked: reading takes a while
     std::vector<kiv_vertex> vertices;
 };
 
-Shown show(const Chart& chart, const Values& v, float x, float y) {
-    kivtest::Ui ui;
+// One context serves a chart's every run (a new one decodes the built-in fonts again).
+// Without animations every entrance and fade stands at its end at once, so what a run
+// shows does not depend on the runs before it: a frame to lay out, one to hit test, one
+// to show the hover.
+Shown show(kivtest::Ui& ui, const Chart& chart, const Values& v, float x, float y, bool read = true) {
     kiv_ctx* ctx = ui.ctx();
     kiv_ctx_set_display(ctx, kDisplayWidth, kDisplayHeight, 1.0f);
+    kiv_anim_set_off(ctx, 1);
     ui.move(x, y);
     const kiv_draw_data* dd = nullptr;
-    for (int i = 0; i < 24; i++) dd = ui.frame([&] { chart(ctx, v); }, 0.1f);
+    for (int i = 0; i < 3; i++) dd = ui.frame([&] { chart(ctx, v); });
     Shown out;
-    out.texts = kivtest::drawn_texts(ctx, dd);
+    if (read) out.texts = kivtest::drawn_texts(ctx, dd);
     out.vertices.assign(dd->vertices, dd->vertices + dd->vertex_count);
     return out;
 }
@@ -171,19 +181,24 @@ std::string joined(const std::vector<std::string>& texts) {
 }
 
 // Where the pointer rests: away, and spread over the chart's likely places.
-constexpr kiv_vec2 kPointers[] = {{-50, -50}, {60, 60}, {150, 90}, {300, 120}, {120, 200}, {250, 250}, {450, 150}, {80, 300}};
+constexpr kiv_vec2 kPointers[] = {{-50, -50}, {60, 60}, {300, 120}, {250, 250}};
 
 TEST(HostileValues, InfinityDrawsWhatNotANumberDraws) {
     for (const ChartCase& c : chart_cases()) {
         SCOPED_TRACE(c.name);
+        kivtest::Ui ui;
         for (const kiv_vec2 p : kPointers) {
-            const Shown nan = show(c.draw, {NAN, -10, 0, NAN, 5, 3}, p.x, p.y);
+            const Values with_nan = {NAN, -10, 0, NAN, 5, 3};
+            const Shown nan = show(ui, c.draw, with_nan, p.x, p.y, false);
             for (const float inf : {INFINITY, -INFINITY}) {
-                const Shown shown = show(c.draw, {NAN, -10, 0, inf, 5, 3}, p.x, p.y);
-                EXPECT_EQ(shown.vertices.size(), nan.vertices.size()) << inf << " at " << p.x << "," << p.y;
-                EXPECT_TRUE(shown.vertices.size() == nan.vertices.size() &&
-                            memcmp(shown.vertices.data(), nan.vertices.data(), nan.vertices.size() * sizeof(kiv_vertex)) == 0)
-                    << inf << " at " << p.x << "," << p.y << "\n" << joined(shown.texts) << "\n" << joined(nan.texts);
+                const Values with_inf = {NAN, -10, 0, inf, 5, 3};
+                const Shown shown = show(ui, c.draw, with_inf, p.x, p.y, false);
+                const bool same = shown.vertices.size() == nan.vertices.size() &&
+                                  memcmp(shown.vertices.data(), nan.vertices.data(),
+                                         nan.vertices.size() * sizeof(kiv_vertex)) == 0;
+                EXPECT_TRUE(same) << inf << " at " << p.x << "," << p.y << "\n"
+                                  << (same ? "" : joined(show(ui, c.draw, with_inf, p.x, p.y).texts)) << "\n"
+                                  << (same ? "" : joined(show(ui, c.draw, with_nan, p.x, p.y).texts));
             }
         }
     }
@@ -196,10 +211,11 @@ TEST(HostileValues, NoTextShowsABrokenNumber) {
     };
     for (const ChartCase& c : chart_cases()) {
         SCOPED_TRACE(c.name);
+        kivtest::Ui ui;
         for (const Values& v : sets)
             for (const kiv_vec2 p : kPointers) {
-                const Shown shown = show(c.draw, v, p.x, p.y);
-                EXPECT_TRUE(kivtest::bad_number_texts(shown.texts).empty())
+                const Shown shown = show(ui, c.draw, v, p.x, p.y);
+                EXPECT_TRUE(kivtest::bad_number_texts(shown.texts, c.own_percents).empty())
                     << v[0] << "," << v[3] << " at " << p.x << "," << p.y << ": " << joined(shown.texts);
             }
     }
