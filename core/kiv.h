@@ -1,7 +1,7 @@
 /* kiv: immediate-mode GUI toolkit. The chief public header: a host includes this one
- * for the core, text, the Windows host, the basic widgets and the overlays, and a
- * family's header for each widget family beyond those. Valid C99 and C++; every
- * function is a plain C symbol.
+ * for the core, text, the Windows host, the basic widgets, the value controls and the
+ * overlays, and a family's header for each widget family beyond those. Valid C99 and
+ * C++; every function is a plain C symbol.
  *
  * Included by this header (only core/ need be on the include path):
  *   core/kiv.h                         basic types, hooks, context and frame cycle, memory and
@@ -12,17 +12,17 @@
  *   core/kiv_layout.h                  layout items, solver, render walk
  *   core/kiv_draw.h                    draw list, vertex format, primitives
  *   core/kiv_text.h                    fonts, glyphs, measuring, drawing
+ *   core/generated/kiv_icons.h         the icon font's glyphs by name (KIV_ICON_X), generated
  *   core/kiv_soft.h                    software rasteriser
- *   core/kiv_host.h                    application, window, presenters
+ *   core/kiv_host.h                    application, window, directory listing, presenters
  *   widgets/basic/kiv_containers.h     boxes, rows, columns, cards, scroll boxes, split panes,
  *                                      reorder lists, swipe items
  *   widgets/basic/kiv_display.h        text styles, labels, icons, links, badges, avatars,
  *                                      images and textures, metric cards
  *   widgets/basic/kiv_buttons.h        buttons, button groups, copy, hold, split and theme
  *                                      buttons, morphing confirm and status buttons, speed dial
- *   widgets/basic/kiv_controls.h       checkbox, switch, radio, slider, range, segmented
- *                                      control, toggle group, chips, rating, signature pad,
- *                                      wheel picker, ruler and histogram sliders
+ *   widgets/basic/kiv_controls.h       checkbox, switch, radio, segmented control, toggle
+ *                                      group, chips, rating, signature pad, wheel picker
  *   widgets/basic/kiv_fields.h         text fields, number field, dropzone, image input and
  *                                      dropped files, edit operations and undo
  *   widgets/basic/kiv_tabs.h           tab strips, navigation items, section headings,
@@ -30,6 +30,10 @@
  *   widgets/basic/kiv_feedback.h       progress bars, meters, skeletons, alerts, empty states
  *   widgets/basic/kiv_menus.h          popovers, dropdown menus, context menus, user menu,
  *                                      hover card
+ *   widgets/values/kiv_values.h        value controls: slider, range, ruler and histogram
+ *                                      sliders, knob, fader, level meter, the creative tool
+ *                                      controls (gradient, step and ratio sliders, option
+ *                                      action, palette strip, seed field, aspect picker)
  *   widgets/overlays/kiv_overlays.h    tooltips, toasts, the overlay steps of the frame edges
  *
  * Family headers, each included on its own (the tree's root on the include path too):
@@ -288,6 +292,9 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 /* Fonts, glyphs, measuring, drawing */
 #include "kiv_text.h"
 
+/* The icon font's glyphs by name, as the strings an icon option takes */
+#include "generated/kiv_icons.h"
+
 /* Software rasteriser */
 #include "kiv_soft.h"
 
@@ -301,8 +308,8 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 /* The options records of the basic widgets, generated from the kind table. */
 #include "../widgets/basic/generated/kiv_basic_options.h"
 
-/* The basic widgets and the overlays, by a path from this folder so that core/ alone
- * on the include path finds them. */
+/* The basic widgets, the value controls and the overlays, by a path from this folder
+ * so that core/ alone on the include path finds them. */
 #include "../widgets/basic/kiv_containers.h"
 #include "../widgets/basic/kiv_display.h"
 #include "../widgets/basic/kiv_buttons.h"
@@ -311,6 +318,8 @@ KIV_API void kiv_state_rehash(kiv_ctx* ctx, int32_t bucket_count);
 #include "../widgets/basic/kiv_tabs.h"
 #include "../widgets/basic/kiv_feedback.h"
 #include "../widgets/basic/kiv_menus.h"
+/* The value controls, one floor above the basic widgets. */
+#include "../widgets/values/kiv_values.h"
 #include "../widgets/overlays/kiv_overlays.h"
 
 #endif

@@ -1,4 +1,4 @@
-/* kiv public interface: application, window, presenters.
+/* kiv public interface: application, window, directory listing, presenters.
  * Included by kiv.h, inside its extern "C" block; include kiv.h, not this file. */
 #ifndef KIV_HOST_H
 #define KIV_HOST_H
@@ -192,6 +192,34 @@ KIV_API int kiv_app_open_url(const char* url);
  * chose: never give it untrusted text (links from content, documents, messages or
  * files), which kiv_app_open_url is for. */
 KIV_API int kiv_win_shell_open(const char* path);
+
+/* ---- Directory listing ------------------------------------------------------------
+ * The platform's file system as the file browser and picker read it. */
+
+#define KIV_FILE_PATH_MAX 1024
+
+/* One listed entry of a folder. */
+typedef struct kiv_file_entry {
+    const char* name; /* UTF-8, NUL-terminated, inside the names buffer given to the listing */
+    uint8_t is_dir;
+    uint64_t size;    /* bytes; 0 for folders */
+    int64_t mtime;    /* last write, seconds since 1970-01-01 UTC; 0 when unknown */
+} kiv_file_entry;
+
+/* A listing hook: fills at most max_entries entries of the folder `path` (UTF-8),
+ * their names in the names buffer of names_size bytes, hidden items only when
+ * include_hidden; the number of entries written, or a negative value when the folder
+ * cannot be read. */
+typedef int32_t (*kiv_file_list_fn)(void* user, const char* path, kiv_file_entry* entries, int32_t max_entries,
+                                    char* names, uint64_t names_size, uint8_t include_hidden);
+
+/* The default listing hook (the user pointer is not read): a null or empty path lists
+ * ".", "." and ".." are never listed, hidden items (a hidden attribute or a leading
+ * '.') only when asked. Stops without an error when the table or the names buffer is
+ * full. -1 when the folder cannot be read (missing, not a folder, denied, a path that
+ * is not UTF-8 or longer than 1,023 UTF-16 units). */
+KIV_API int32_t kiv_list_directory(void* user, const char* path, kiv_file_entry* entries, int32_t max_entries,
+                                   char* names, uint64_t names_size, uint8_t include_hidden);
 
 /* ---- OpenGL 3.3 renderer ----
  * Draws draw data into the current framebuffer of a GL context the caller made

@@ -4,6 +4,7 @@
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
 #include "widgets/chat/kiv_chat.h"
+#include "widgets/kit.h"
 
 int32_t kiv_adapt_chat_message(kiv_ctx* ctx, kiv_doc_node* node, kiv_bind_store*, void* props) {
     kiv_chat_message(ctx, kiv_doc_node_text(node), (const kiv_chat_message_options*)props);

@@ -2,6 +2,7 @@
 #include "documents/generated/kind_adapters.h"
 #include "internal.h"
 #include "widgets/creative/kiv_creative.h"
+#include "widgets/kit.h"
 
 #include <math.h>
 

@@ -9,6 +9,7 @@
 #include "internal.h"
 #include "documents/generated/kind_adapters.h"
 #include "widgets/devtools/kiv_devtools.h"
+#include "widgets/kit.h"
 
 // The data is a zeroed scratch block of 256 bytes, so the view shows no more than that
 // whatever capacity the host bound: nothing may be read past the block. The length is

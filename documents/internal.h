@@ -57,11 +57,6 @@ char* kiv_doc_json_string(kiv_doc_json_reader* r);
 void kiv_doc_json_error(kiv_doc_json_reader* r, const char* message);
 // Frees a value and everything under it; null is ignored.
 void kiv_doc_json_free(kiv_doc_json_value* value);
-// The number at p, read as the C runtime's strtod reads it in the "C" locale (leading
-// white space, sign, hexadecimal forms, inf and nan), whatever the process locale,
-// never reading at or past end. Returns the first byte after it, or p when nothing
-// converts (*out is then unchanged).
-const char* kiv_doc_json_number_prefix(const char* p, const char* end, double* out);
 
 // ---- Strings and growable arrays over the C runtime ----------------------------------
 //

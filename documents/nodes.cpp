@@ -9,6 +9,7 @@
 // show and bind something other than what the document says.
 
 #include "internal.h"
+#include "widgets/kit.h"
 
 #include <cfloat>
 #include <cmath>
@@ -98,7 +99,7 @@ kiv_size_spec size_from_text(const char* text) {
     if (named(text, "fill") || named(text, "grow")) return {KIV_SIZE_GROW, 1.0f};
     if (named(text, "fit") || named(text, "auto")) return {KIV_SIZE_FIT, 0.0f};
     double number = 0;
-    bool converted = kiv_doc_json_number_prefix(text, text + strlen(text), &number) != text && fits_float(number);
+    bool converted = kiv_kit_number_prefix(text, text + strlen(text), &number) != text && fits_float(number);
     if (strchr(text, '%')) return {KIV_SIZE_PERCENT, converted ? (float)number : 0.0f};
     if (converted) return {KIV_SIZE_FIXED, (float)number};
     return {KIV_SIZE_FIT, 0.0f};

@@ -4,7 +4,7 @@
 // anchor within the text, whatever the sequence.
 #include "fuzz_context.h"
 #include "fuzz_input.h"
-#include "widgets/basic/edit.h"
+#include "widgets/kit_edit.h"
 
 #include <stdlib.h>
 

@@ -14,7 +14,8 @@
 //   soft_box.cpp     box and shadow rows: a plain interior, edges four pixels at a time
 //   soft_glyph.cpp   one-to-one glyph rows, four pixels at a time
 //   soft_texture.cpp the renderer record, the texture store and its samplers
-//   soft_frame.cpp   frames: clearing, bands on threads, damage tracking
+//   soft_bands.cpp   frames: clearing, and drawing a region in row bands on threads
+//   soft_damage.cpp  damage tracking over tiles: only what a frame changed is drawn again
 //
 // The caches of the fast paths keep results for later pixels, rows, quads and bands. Each
 // turned off gives the same bytes (tests/host/soft_cache_solo_test.cpp), and each pays

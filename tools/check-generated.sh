@@ -39,6 +39,15 @@ else
   fault "tools/kinds/generate.py failed"
 fi
 
+# The icon glyphs' names and their page, from tools/icons/icons.txt (checked against the
+# icon font by the generator itself).
+if /usr/bin/python3 tools/icons/generate.py --out "$tmp/icons"; then
+  compare "$tmp/icons" core 'generated/*'
+  compare "$tmp/icons" docs 'icons.md'
+else
+  fault "tools/icons/generate.py failed"
+fi
+
 # Built-in fonts: the C++ sources from the streams, the streams and licences by hash.
 if /usr/bin/python3 tools/make_fonts.py --from-data --out "$tmp/fonts/data"; then
   compare "$tmp/fonts" data 'builtin_fonts.*'
@@ -107,6 +116,7 @@ done
 
 if [ "$stale" -ne 0 ]; then
   echo "check-generated: regenerate with python3 tools/kinds/generate.py (options records, registry rows)," \
+    "/usr/bin/python3 tools/icons/generate.py (icon glyph names, docs/icons.md)," \
     "/usr/bin/python3 tools/make_fonts.py (fonts), tools/make_emoji_table.py (emoji table), tests/text/fonts/make_test_fonts.py and make_emoji_fonts.py," \
     "tests/widgets/textviews/regex_python_cases.py or tests/widgets/textviews/make_json_differential.py"
 fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every check, from a fresh clone: set-up, generated files up to date, the four
-# builds and the fuzz build, the native and 32-bit tests, the Windows smoke tests
-# under Wine, and the DLLs' exported names.
+# builds and the fuzz build, every library source compiling alone, the native and
+# 32-bit tests, the Windows smoke tests under Wine, and the DLLs' exported names.
 set -u
 cd "$(dirname "$0")/.."
 
@@ -46,6 +46,8 @@ step "set-up" bash tools/setup.sh
 [ ${#failed[@]} -eq 0 ] || { report; echo "check: set-up failed"; exit 1; }
 step "generated files" bash tools/check-generated.sh
 step "context writes" bash tools/check-context-writes.sh
+step "ladder" bash tools/check-ladder.sh
+step "ladder check test" bash tools/check-ladder-test.sh
 step "native build" build native
 # The test programs write their reports here; the closing line counts their tests.
 rm -rf build/native/test-reports build/native32/test-reports
@@ -59,6 +61,10 @@ step "fuzz build" build fuzz
 step "native32 build" build native32
 step "native32 tests" ctest --preset native32 -j "$jobs"
 step "tarn64 build" build tarn64
+# Every library source and header compiles on its own, with the native and the tarn64
+# builds' flags (read from their compile commands): the unity batches hide a missing
+# include until a batch is split or KIV_UNITY=OFF.
+step "sources alone" bash tools/check-alone.sh build/native build/tarn64
 step "tarn32 build" build tarn32
 step "exported names" bash tools/check-exports.sh build/tarn64/bin/tarn64.dll build/tarn32/bin/tarn32.dll
 

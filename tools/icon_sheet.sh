@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Writes docs/icons.md and docs/icons.png from the built-in icon font: builds the
-# library (bench preset: optimised, no sanitizers) and tools/icon_sheet.cpp against it,
-# and runs it. Run it again when the icon font changes.
+# Draws docs/icons.png from the built-in icon font: builds the library (bench preset:
+# optimised, no sanitizers) and tools/icon_sheet.cpp against it, and runs it. Run it
+# again when the icon font changes, after naming its new glyphs in tools/icons/icons.txt
+# (tools/icons/generate.py writes docs/icons.md, the page around the picture).
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset bench >/dev/null

@@ -5,6 +5,7 @@
 #include "core/input_internal.h"
 
 #include <math.h>
+#include <string.h>
 
 namespace {
 
@@ -220,6 +221,34 @@ void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void
         it->flags |= KIV_ITEM_DRAW_LATE;
     else
         it->flags &= ~(uint32_t)KIV_ITEM_DRAW_LATE;
+}
+
+namespace {
+// The frame-scoped slots made so far. The families hold nine; a tenth family's slot
+// finds room to spare.
+constexpr int32_t kFrameSlotsMax = 24;
+struct kit_frame_slots {
+    uint32_t id[kFrameSlotsMax];
+    uint32_t size[kFrameSlotsMax];
+    int32_t count;
+};
+} // namespace
+
+void kiv_kit_frame_slot_join(kiv_ctx* ctx, uint32_t id, uint32_t size) {
+    kit_frame_slots* s = kiv_kit_state_of<kit_frame_slots>(ctx, kiv_id_frame_slots);
+    for (int32_t i = 0; i < s->count; i++)
+        if (s->id[i] == id && s->size[i] == size) return;
+    if (s->count >= kFrameSlotsMax) return;
+    s->id[s->count] = id;
+    s->size[s->count] = size;
+    s->count++;
+}
+
+void kiv_kit_frame_slots_reset(kiv_ctx* ctx) {
+    const kit_frame_slots* s = kiv_kit_state_find<kit_frame_slots>(ctx, kiv_id_frame_slots);
+    if (!s) return;
+    for (int32_t i = 0; i < s->count; i++)
+        if (void* block = kiv_state_find_exact(ctx, s->id[i], s->size[i])) memset(block, 0, s->size[i]);
 }
 
 namespace {
@@ -556,3 +585,18 @@ kiv_vertex* kiv_kit_vertices_from(kiv_ctx* ctx, int32_t first, int32_t* count) {
 void kiv_kit_date_names_set(kiv_ctx* ctx, const char* const* names) { ctx->date_names = names; }
 
 void kiv_kit_popup_scopes_drop(kiv_ctx* ctx) { ctx->input.popup_scope_depth = 0; }
+
+void kiv_copy_whole_chars(char* out, size_t capacity, const char* text) {
+    size_t n = strlen(text);
+    if (n >= capacity) {
+        n = capacity - 1;
+        while (n > 0 && ((uint8_t)text[n] & 0xC0) == 0x80) n--;
+    }
+    memcpy(out, text, n);
+    out[n] = 0;
+}
+
+// Public in kiv_controls.h; here because the kit's own popup anchor asks it too.
+extern "C" int kiv_focus_visible_of(const kiv_ctx* ctx, uint32_t id) {
+    return kiv_kit_has_focus(ctx, id) && ctx->focus_visible;
+}

@@ -308,6 +308,48 @@ inline void kiv_kit_scope_set(kiv_ctx* ctx, uint32_t slot, void* top) {
     c->top = top;
 }
 
+// A family's stacks of begin/end pairs open now (dialogs, tree rows, tables, bars) live
+// in frame-scoped slots: state blocks the kit lists when they are made and zeroes at
+// every frame begin (kiv_kit_frame_slots_reset, from kiv_widget_stacks_reset), so a
+// pair a frame left open is gone in the next and the frame edge needs no family's
+// private header. A slot is found each frame begin, so it is never evicted.
+void kiv_kit_frame_slot_join(kiv_ctx* ctx, uint32_t id, uint32_t size);
+void kiv_kit_frame_slots_reset(kiv_ctx* ctx);
+// The slot of type T under `id`, made (zeroed, and listed) when `create`, else null
+// while it has not been made.
+template <typename T>
+inline T* kiv_kit_frame_slot(kiv_ctx* ctx, uint32_t id, bool create = true) {
+    if (T* kept = kiv_kit_state_find<T>(ctx, id)) return kept;
+    if (!create) return nullptr;
+    kiv_kit_frame_slot_join(ctx, id, (uint32_t)sizeof(T));
+    return kiv_kit_state_of<T>(ctx, id);
+}
+
+// ---- Row lists ------------------------------------------------------------------------------
+
+// What the row lists of the developer panels and the file browser share (widgets/kit_rows.cpp).
+
+// A row's fill: selected while its list has the keyboard (the surface mixed 0.16 toward
+// the accent, 0.08 toward the foreground without one), selected otherwise, hovered.
+struct kiv_kit_row_fills {
+    kiv_color selected_focused, selected_idle, hover;
+};
+kiv_kit_row_fills kiv_kit_row_fills_get(kiv_ctx* ctx);
+// The fill of one row: selected (focused or not), else hovered, else none.
+inline kiv_color kiv_kit_row_fill(const kiv_kit_row_fills& f, bool selected, bool focused, bool hovered) {
+    return selected ? (focused ? f.selected_focused : f.selected_idle) : hovered ? f.hover : 0;
+}
+// Moves the scroll target of the "rows" virtual list of the current scope just enough
+// to show the row (a view of `first_view` px before one was measured); `at_once` moves
+// the offset with it instead of letting the list glide there.
+void kiv_kit_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float first_view, bool at_once);
+// The same keeping one more row of margin below the row.
+void kiv_kit_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view);
+// The centred, muted message of a list with no rows.
+void kiv_kit_list_empty(kiv_ctx* ctx, const char* text);
+// A byte count in decimal units, in the frame arena (public in kiv_devtools.h).
+extern "C" KIV_API char* kiv_format_bytes(kiv_ctx* ctx, double bytes);
+
 // ---- The rest of the shape --------------------------------------------------------------------
 
 // The frame's cursor: not-allowed while a disabled widget is under the pointer, else
@@ -483,6 +525,33 @@ void kiv_kit_ime_rect(kiv_ctx* ctx, const float* xywh);
 // Byte length of a NUL-terminated text, at most INT32_MAX; 0 for null.
 int32_t kiv_kit_text_length(const char* text);
 
+// Copies text into a buffer of `capacity` bytes (at least 1), NUL-terminated. A text
+// that does not fit is cut before the character holding the byte past the room, so
+// only whole characters are kept (tooltips, toasts, query conditions).
+void kiv_copy_whole_chars(char* out, size_t capacity, const char* text);
+
+// The context-wide tooltip state, under kiv_id_tooltip_state (widgets/salts.h), owned by
+// the tooltips (widgets/overlays/tooltip.cpp); a widget that shows tooltips for parts of
+// itself clears hover_owner when the pointer leaves a part. The render touches it every
+// frame, so it is never evicted.
+struct kiv_tooltip_state {
+    char text[256];      // pending or shown text, at most 255 bytes and the NUL
+    uint32_t owner;      // id the text belongs to; the card is anchored to its rectangle
+    uint32_t shown;      // owner the card was drawn for last, 0 when nothing is shown
+    kiv_spring visibility; // 0 hidden .. 1 shown
+    kiv_spring slide_x, slide_y; // pixels the card is offset by, springing back to 0
+    double last_shown;   // context time of the last frame the card was being shown, 0 never
+    uint8_t pending;     // a text was posted this frame
+    uint8_t from_sub_item; // the pending text came from kiv_tooltip_id
+    // The id the pointer rests on and since when (context time); they start the delay.
+    // Kept here, in the tooltips' own block, rather than in the context record.
+    uint32_t hover_owner; // 0 none
+    double hover_start;
+    // Frame in which kiv_tooltip last found its widget under the pointer: a part's
+    // tooltip then waits, so the two never take the rest timer from each other.
+    uint64_t widget_frame;
+};
+
 // ---- A scaled canvas's content ------------------------------------------------------------
 
 // The widgets inside a canvas's scaled content see the pointer in their own unscaled
@@ -572,6 +641,11 @@ char* kiv_kit_format_ints(kiv_ctx* ctx, const char* format, const int64_t* value
 // "2.5" means the same under every locale (an overflow reads as infinite); false when
 // the text is empty or anything is left after the number.
 bool kiv_kit_read_number(const char* text, double* out);
+// The number at p, read as the C runtime's strtod reads it in the "C" locale (leading
+// white space, sign, hexadecimal forms, inf and nan), whatever the process locale,
+// never reading at or past end. Returns the first byte after it, or p when nothing
+// converts (*out is then unchanged).
+const char* kiv_kit_number_prefix(const char* p, const char* end, double* out);
 // Whether a format passes that check and holds its floating conversion, so the text
 // shows the number ("%%" or "abc" alone pass the check but show none).
 bool kiv_kit_format_shows_number(const char* format);

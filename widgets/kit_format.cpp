@@ -7,9 +7,8 @@
 // written at all: the missing mark stands for the whole text.
 #include "kit.h"
 
-#include "documents/internal.h" // kiv_doc_json_number_prefix
-
 #include <charconv>
+#include <cmath>
 #include <stdio.h>
 #include <stdlib.h>
 #include <math.h>
@@ -285,10 +284,140 @@ char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value) {
     return out;
 }
 
+namespace {
+
+// ---- Reading numbers ----------------------------------------------------------------------
+//
+// A number is the longest prefix that the C runtime's strtod accepts in the "C"
+// locale. strtod itself follows the process locale (a comma decimal point under de_DE)
+// and cannot be bounded by a length, so the reader recognises strtod's grammar itself
+// and converts the recognised bytes with std::from_chars, which is locale-free and
+// correctly rounded, like strtod. The layout documents' JSON reader reads its numbers
+// here too.
+
+bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c + 32) : c; }
+
+// Case-insensitive match of a lower-case word at p, within end.
+bool match_word(const char* p, const char* end, const char* word) {
+    for (; *word; word++, p++)
+        if (p >= end || lower(*p) != *word) return false;
+    return true;
+}
+
+// Digits of a significand from p, with at most one point: the end of the run and the
+// number of digits seen.
+struct digit_run {
+    const char* stop;
+    int64_t digits;
+};
+
+digit_run scan_significand(const char* p, const char* end, bool hex) {
+    digit_run s = {p, 0};
+    bool point = false;
+    for (; s.stop < end; s.stop++) {
+        char c = *s.stop;
+        if (hex ? is_hex_digit(c) : is_digit(c))
+            s.digits++;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    return s;
+}
+
+// An exponent ('e' for decimal, 'p' for hexadecimal) at p with an optional sign and at
+// least one decimal digit; returns p when there is none. The value is clamped, as only
+// its size relative to the significand's matters (see out_of_range_value).
+const char* scan_exponent(const char* p, const char* end, char letter, int64_t* value) {
+    *value = 0;
+    if (p >= end || lower(*p) != letter) return p;
+    const char* q = p + 1;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
+    if (q >= end || !is_digit(*q)) return p;
+    for (; q < end && is_digit(*q); q++)
+        if (*value < 1000000000) *value = *value * 10 + (*q - '0');
+    if (negative) *value = -*value;
+    return q;
+}
+
+// from_chars reports a value beyond the double range without one; strtod gives
+// HUGE_VAL when the value is too large and 0 when it is too small. The position of
+// the first significant digit plus the exponent tells which (in units of one digit:
+// decimal, or four bits for hexadecimal against a binary exponent).
+double out_of_range_value(const char* first, const char* stop, bool hex, int64_t exponent) {
+    int64_t lead = 0; // digits before the point from the first non-zero one, or minus the zeros after it
+    bool seen = false;
+    bool after_point = false;
+    for (const char* p = first; p < stop; p++) {
+        if (*p == '.') {
+            after_point = true;
+            continue;
+        }
+        if (!seen && *p == '0') {
+            if (after_point) lead--;
+            continue;
+        }
+        seen = true;
+        if (!after_point) lead++;
+    }
+    int64_t magnitude = hex ? lead * 4 + exponent : lead + exponent;
+    return magnitude > 0 ? HUGE_VAL : 0.0;
+}
+
+} // namespace
+
+const char* kiv_kit_number_prefix(const char* p, const char* end, double* out) {
+    const char* q = p;
+    // strtod skips the C locale's white space, which includes the form feed and vertical
+    // tab that the reader's own whitespace rule leaves in place.
+    while (q < end && (*q == ' ' || *q == '\t' || *q == '\n' || *q == '\v' || *q == '\f' || *q == '\r')) q++;
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) negative = *q++ == '-';
+    double sign = negative ? -1.0 : 1.0;
+
+    if (match_word(q, end, "inf")) {
+        *out = sign * HUGE_VAL;
+        return match_word(q, end, "infinity") ? q + 8 : q + 3;
+    }
+    if (match_word(q, end, "nan")) {
+        *out = std::copysign(NAN, sign);
+        const char* r = q + 3;
+        // An optional (n-char-sequence) belongs to the number only when it closes.
+        if (r < end && *r == '(') {
+            const char* s = r + 1;
+            while (s < end && (is_digit(*s) || (lower(*s) >= 'a' && lower(*s) <= 'z') || *s == '_')) s++;
+            if (s < end && *s == ')') return s + 1;
+        }
+        return r;
+    }
+
+    bool hex = end - q >= 2 && q[0] == '0' && lower(q[1]) == 'x';
+    const char* first = hex ? q + 2 : q;
+    digit_run s = scan_significand(first, end, hex);
+    if (s.digits == 0) {
+        // "0x" without hexadecimal digits is the number 0 followed by the letter x.
+        if (!hex) return p;
+        *out = sign * 0.0;
+        return q + 1;
+    }
+    int64_t exponent = 0;
+    const char* stop = scan_exponent(s.stop, end, hex ? 'p' : 'e', &exponent);
+    double value = 0;
+    std::from_chars_result res =
+        std::from_chars(first, stop, value, hex ? std::chars_format::hex : std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range)
+        value = out_of_range_value(first, s.stop, hex, exponent);
+    *out = sign * value;
+    return stop;
+}
+
 bool kiv_kit_read_number(const char* text, double* out) {
     const int32_t n = kiv_kit_text_length(text);
     double v = 0.0;
-    if (n <= 0 || kiv_doc_json_number_prefix(text, text + n, &v) != text + n) return false;
+    if (n <= 0 || kiv_kit_number_prefix(text, text + n, &v) != text + n) return false;
     *out = v;
     return true;
 }

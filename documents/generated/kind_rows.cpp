@@ -7,6 +7,7 @@
 #include "documents/internal.h"
 #include "documents/generated/kind_adapters.h"
 #include "widgets/basic/generated/kiv_basic_options.h"
+#include "widgets/values/generated/kiv_values_options.h"
 #include "widgets/overlays/generated/kiv_overlays_options.h"
 #include "widgets/navigation/generated/kiv_navigation_options.h"
 #include "widgets/pickers/generated/kiv_pickers_options.h"

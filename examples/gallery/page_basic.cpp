@@ -41,7 +41,7 @@ void buttons_card(kiv_ctx* ctx, Gallery* g) {
     kiv_button_options tip{};
     tip.tooltip = "Search";
     tip.shortcut = "Ctrl+K";
-    kiv_icon_button(ctx, "\xEE\x85\x91", &tip);
+    kiv_icon_button(ctx, KIV_ICON_SEARCH, &tip);
     kiv_item_close(ctx);
     open_row(ctx, 8);
     kiv_button_group_begin(ctx);
@@ -85,12 +85,12 @@ void action_buttons_card(kiv_ctx* ctx, Gallery* g) {
     }
     if (kiv_confirm_button(ctx, "Delete project", nullptr)) snprintf(g->action, sizeof g->action, "Project deleted");
     kiv_hold_button_options hold{};
-    hold.icon = "\xEE\x86\x93";
+    hold.icon = KIV_ICON_TRIANGLE_ALERT;
     if (kiv_hold_button(ctx, "Hold to wipe", &hold)) snprintf(g->action, sizeof g->action, "Wiped");
     kiv_item_close(ctx);
     open_row(ctx, 8);
     const char* const saves[] = {"Save as copy", "Save and close", "Export"};
-    const char* const save_icons[] = {nullptr, nullptr, "\xEE\x82\x9E"};
+    const char* const save_icons[] = {nullptr, nullptr, KIV_ICON_COPY};
     kiv_split_button_options split{};
     split.item_icons = save_icons;
     const int32_t saved = kiv_split_button(ctx, "Save", saves, 3, &split);
@@ -160,14 +160,14 @@ void scroll_card(kiv_ctx* ctx) {
 }
 
 // Icon-font glyphs the demos below use.
-constexpr const char* kIconGrid = "\xEE\x83\xA9";
-constexpr const char* kIconList = "\xEE\x84\x86";
-constexpr const char* kIconCalendar = "\xEE\x81\xA3";
-constexpr const char* kIconHome = "\xEE\x83\xB5";
-constexpr const char* kIconActivity = "\xEE\x80\xB8";
-constexpr const char* kIconUsers = "\xEE\x86\xA4";
-constexpr const char* kIconShield = "\xEE\x85\x98";
-constexpr const char* kIconCheck = "\xEE\x81\xAC";
+constexpr const char* kIconGrid = KIV_ICON_GRID;
+constexpr const char* kIconList = KIV_ICON_LIST;
+constexpr const char* kIconCalendar = KIV_ICON_CALENDAR;
+constexpr const char* kIconHome = KIV_ICON_HOUSE;
+constexpr const char* kIconActivity = KIV_ICON_ACTIVITY;
+constexpr const char* kIconUsers = KIV_ICON_USERS;
+constexpr const char* kIconShield = KIV_ICON_SHIELD;
+constexpr const char* kIconCheck = KIV_ICON_CHECK;
 
 void segmented_card(kiv_ctx* ctx, Gallery* g) {
     open_card(ctx, "Segmented control and tabs", grow());
@@ -310,8 +310,8 @@ void cards_card(kiv_ctx* ctx, Gallery* g) {
     kiv_item_close(ctx);
 }
 
-constexpr const char* kMailLater = "\xEE\x82\x87";  // a clock
-constexpr const char* kMailDelete = "\xEE\x86\x8E"; // a bin
+constexpr const char* kMailLater = KIV_ICON_CLOCK;
+constexpr const char* kMailDelete = KIV_ICON_TRASH;
 
 void tasks_card(kiv_ctx* ctx, Gallery* g) {
     open_card(ctx, "Reorder list", grow());

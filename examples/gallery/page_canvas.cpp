@@ -35,7 +35,7 @@ struct GraphLink {
 struct Graph {
     kiv_canvas_view view{40, 30, 1};
     GraphNode nodes[5] = {
-        {1, "Texture", "\xEE\x84\x8F", 0, 0, {{11, "Colour", kColour, 1}, {12, "Alpha", kNumber, 1}}, 2, false, true},
+        {1, "Texture", KIV_ICON_MAIL, 0, 0, {{11, "Colour", kColour, 1}, {12, "Alpha", kNumber, 1}}, 2, false, true},
         {2, "Noise", nullptr, 0, 170, {{21, "Value", kNumber, 1}}, 1, false, true},
         {3, "Mix", nullptr, 280, 40,
          {{31, "A", kColour, 0}, {32, "B", kColour, 0}, {33, "Factor", kNumber, 0}, {34, "Result", kColour, 1}}, 4,

@@ -55,9 +55,9 @@ constexpr int32_t kLevelCount = 96;
 constexpr int32_t kAttachmentCount = 3;
 
 const kiv_model_info kModels[] = {
-    {"Swift", "Quick answers for everyday questions", nullptr, "\xEE\x86\xB4"}, // zap
-    {"Deep", "Takes longer and reasons step by step", "New", "\xEE\x90\x92"}, // sparkles
-    {"Local", "Runs on this machine, nothing leaves it", nullptr, "\xEE\x82\xA9"}, // cpu
+    {"Swift", "Quick answers for everyday questions", nullptr, KIV_ICON_ZAP},
+    {"Deep", "Takes longer and reasons step by step", "New", KIV_ICON_SPARKLES},
+    {"Local", "Runs on this machine, nothing leaves it", nullptr, KIV_ICON_CPU},
 };
 
 struct Voice {
@@ -361,10 +361,10 @@ void citations_card(kiv_ctx* ctx) {
     };
     static const kiv_chart_item parts[] = {{"System prompt", 2400.0f, 0}, {"Files", 61000.0f, 0}, {"Chat", 48000.0f, 0}};
     static const kiv_prompt_suggestion starters[] = {
-        {"\xee\x84\x8c", "Summarise this thread", "The decisions and who owns them"},
-        {"\xee\x80\xbf", "Draft a reply", "Friendly, two short paragraphs"},
+        {KIV_ICON_FILE_TEXT, "Summarise this thread", "The decisions and who owns them"},
+        {KIV_ICON_PENCIL, "Draft a reply", "Friendly, two short paragraphs"},
         {nullptr, "Explain the failing test", nullptr},
-        {"\xee\x84\x9b", "Plan the release", "Checklist for Friday"},
+        {KIV_ICON_LIST_CHECKS, "Plan the release", "Checklist for Friday"},
     };
     static int32_t picked = -1;
     open_card(ctx, "Citations and context", grow());

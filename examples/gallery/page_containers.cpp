@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr const char* kLauncherMail = "\xEE\x86\x9E";
-constexpr const char* kLauncherHome = "\xEE\x81\xB6";
-constexpr const char* kLauncherCheck = "\xEE\x81\xAC";
-constexpr const char* kLauncherTrash = "\xEE\x86\x8E";
-constexpr const char* kLauncherPencil = "\xEE\x87\xB9";
-constexpr const char* kLauncherSun = "\xEE\x85\xB8";
-constexpr const char* kLauncherMoon = "\xEE\x84\x9E";
+constexpr const char* kLauncherMail = KIV_ICON_UPLOAD;
+constexpr const char* kLauncherHome = KIV_ICON_CIRCLE;
+constexpr const char* kLauncherCheck = KIV_ICON_CHECK;
+constexpr const char* kLauncherTrash = KIV_ICON_TRASH;
+constexpr const char* kLauncherPencil = KIV_ICON_PENCIL;
+constexpr const char* kLauncherSun = KIV_ICON_SUN;
+constexpr const char* kLauncherMoon = KIV_ICON_MOON;
 
 // What the page's widgets edit.
 struct Launcher {

@@ -143,7 +143,7 @@ void file_menu(kiv_ctx* ctx) {
     save.shortcut = "Ctrl+S";
     if (kiv_menu_item(ctx, "Save", &save)) state.last_action = "Save";
     kiv_menu_item_options open{};
-    open.icon = "\xEE\x85\x91";
+    open.icon = KIV_ICON_SEARCH;
     open.shortcut = "Ctrl+O";
     if (kiv_menu_item(ctx, "Open", &open)) state.last_action = "Open";
     kiv_menu_options sub{};

@@ -441,7 +441,7 @@ void aspect_card(kiv_ctx* ctx) {
 void tool_sliders(kiv_ctx* ctx, uint8_t plain) {
     kiv_gradient_slider_options hue{};
     hue.swatch = 1;
-    hue.tool = "\xee\x84\x8b";
+    hue.tool = KIV_ICON_LOCK;
     hue.tool_tooltip = "Pick from the canvas";
     hue.tool_on = tools.eyedropper;
     hue.color_out = &tools.picked;
@@ -464,7 +464,7 @@ void tool_sliders(kiv_ctx* ctx, uint8_t plain) {
     kiv_step_slider(ctx, "Quality", &tools.quality, 0, 2, &q);
     kiv_step_slider_options st{};
     st.format = "%d steps";
-    st.tool = "\xee\x85\x9e";
+    st.tool = KIV_ICON_SHUFFLE;
     st.tool_tooltip = "Auto";
     st.plain = plain;
     kiv_step_slider(ctx, "Sampling", &tools.steps, 1, 50, &st);

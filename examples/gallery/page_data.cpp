@@ -489,7 +489,7 @@ void data_grid(kiv_ctx* ctx) {
         char label[40];
         snprintf(label, sizeof label, "%s##%d", m->names[row], (int)row);
         uint8_t* open = folder ? &m->open[row / (1 + kGridFiles)] : nullptr;
-        kiv_data_grid_tree_cell(ctx, label, folder ? 0 : 1, folder, open, folder ? "\xEE\x83\x97" : nullptr);
+        kiv_data_grid_tree_cell(ctx, label, folder ? 0 : 1, folder, open, folder ? KIV_ICON_FOLDER : nullptr);
         char size[24];
         snprintf(size, sizeof size, "%d KB", (int)m->sizes[row]);
         kiv_data_grid_cell_text(ctx, size);
@@ -606,7 +606,7 @@ void file_tree(kiv_ctx* ctx) {
     kiv_tree_table_begin(ctx, "file tree", columns, 2, m->nodes, m->count, &o);
     for (int32_t n; (n = kiv_tree_table_row(ctx)) >= 0;) {
         const bool is_folder = m->folder[n] != 0;
-        kiv_tree_table_name(ctx, m->names[n], is_folder ? "\xEE\x83\x97" : nullptr);
+        kiv_tree_table_name(ctx, m->names[n], is_folder ? KIV_ICON_FOLDER : nullptr);
         kiv_data_grid_cell_text(ctx, is_folder ? "Folder" : "Text");
     }
     int32_t menu_node = -1;
@@ -1091,9 +1091,9 @@ void form_widgets(kiv_ctx* ctx) {
 
     open_card(ctx, "Radio cards", grow());
     static const kiv_radio_card plans[] = {
-        {"Hobby", "For side projects and learning", "\xEE\x86\x9F", nullptr},
-        {"Team", "Shared workspaces and reviews", "\xEE\x86\xA4", "Popular"},
-        {"Enterprise", "Single sign-on and audit logs", "\xEE\x8A\x90", "New"},
+        {"Hobby", "For side projects and learning", KIV_ICON_USER, nullptr},
+        {"Team", "Shared workspaces and reviews", KIV_ICON_USERS, "Popular"},
+        {"Enterprise", "Single sign-on and audit logs", KIV_ICON_BUILDING, "New"},
     };
     kiv_radio_cards(ctx, "plan", plans, 3, &plan, nullptr);
     kiv_item_close(ctx);

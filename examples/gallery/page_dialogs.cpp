@@ -29,7 +29,7 @@ Dialogs dialogs;
 
 const char* const kFruits[] = {"Apple", "Banana", "Cherry", "Damson", "Elderberry"};
 const char* const kStatus[] = {"Draft", "In review", "Published"};
-const char* const kStatusIcons[] = {"\xEE\x83\x80", "\xEE\x83\xB9", "\xEE\x88\xA6"}; // a page, info, a check
+const char* const kStatusIcons[] = {KIV_ICON_FILE, KIV_ICON_INFO, KIV_ICON_CIRCLE_CHECK};
 const char* const kCountries[] = {
     "Argentina", "Australia", "Austria",   "Belgium",     "Brazil",       "Canada",        "Chile",
     "China",     "Colombia",  "Czechia",   "Denmark",     "Egypt",        "Finland",       "France",
@@ -41,7 +41,7 @@ const char* const kCountries[] = {
 const char* const kColours[] = {"Slate", "Ocean", "Forest", "Sunset"};
 const char* const kToppings[] = {"Cheese", "Mushrooms", "Olives", "Peppers", "Onions", "Basil"};
 const char* const kLabels[] = {"Bug##label", "Feature##label", "Question##label", "Docs##label"};
-const char* const kLabelIcons[] = {"\xEE\x83\x80", "\xEE\x83\xB9", "\xEE\x88\xA6", "\xEE\x83\x80"};
+const char* const kLabelIcons[] = {KIV_ICON_FILE, KIV_ICON_INFO, KIV_ICON_CIRCLE_CHECK, KIV_ICON_FILE};
 
 constexpr int32_t count_of(const char* const* items, size_t bytes) { return (int32_t)(bytes / sizeof *items); }
 #define GALLERY_COUNT(a) count_of(a, sizeof a)

@@ -32,7 +32,7 @@ constexpr const char* kDocument = R"({
     {"type": "row", "gap": 8, "align": "KIV_ALIGN_CENTER", "children": [
       {"type": "button", "id": "save", "text": "Save", "variant": "KIV_BUTTON_PRIMARY"},
       {"type": "tooltip", "text": "Saves the form  \u00b7  Ctrl S"},
-      {"type": "icon_button", "id": "copy", "text": "\ue0ba", "tooltip": "Copy"},
+      {"type": "icon_button", "id": "copy", "text": "\ue09e", "tooltip": "Copy"},
       {"type": "button_group", "children": [
         {"type": "button", "id": "day", "text": "Day"}, {"type": "button", "id": "week", "text": "Week"},
         {"type": "button", "id": "month", "text": "Month"}]}]},

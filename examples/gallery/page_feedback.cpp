@@ -36,13 +36,13 @@ struct FeedbackDemo {
 FeedbackDemo demo;
 
 // Icon-font glyphs the demos use.
-constexpr const char* kIconHome = "\xEE\x83\xB5";
-constexpr const char* kIconActivity = "\xEE\x80\xB8";
-constexpr const char* kIconUsers = "\xEE\x86\xA4";
-constexpr const char* kIconShield = "\xEE\x85\x98";
-constexpr const char* kIconCalendar = "\xEE\x81\xA3";
-constexpr const char* kIconGrid = "\xEE\x83\xA9";
-constexpr const char* kIconList = "\xEE\x84\x86";
+constexpr const char* kIconHome = KIV_ICON_HOUSE;
+constexpr const char* kIconActivity = KIV_ICON_ACTIVITY;
+constexpr const char* kIconUsers = KIV_ICON_USERS;
+constexpr const char* kIconShield = KIV_ICON_SHIELD;
+constexpr const char* kIconCalendar = KIV_ICON_CALENDAR;
+constexpr const char* kIconGrid = KIV_ICON_GRID;
+constexpr const char* kIconList = KIV_ICON_LIST;
 
 void progress_card(kiv_ctx* ctx) {
     open_card(ctx, "Progress", grow());

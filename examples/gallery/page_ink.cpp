@@ -11,9 +11,9 @@ struct Ink {
     uint8_t align[3] = {1, 0, 0};
     uint8_t view[3] = {0, 1, 0};
     kiv_count_chip reactions[4] = {
-        {"\xEE\x81\xAC", 12, 1}, // check
-        {"\xEE\x86\x9E", 3, 0}, // share
-        {"\xEE\x85\xB8", 0, 0}, // sun
+        {KIV_ICON_CHECK, 12, 1},
+        {KIV_ICON_UPLOAD, 3, 0}, // share
+        {KIV_ICON_SUN, 0, 0},
         {nullptr, 7, 0},
     };
     const char* last_action = "none yet";
@@ -46,7 +46,7 @@ void toggles_card(kiv_ctx* ctx) {
     caption(ctx, "Exclusive and small: one segment at a time.");
 
     const char* views[] = {"Light", "Dark", "System"};
-    const char* view_icons[] = {"\xEE\x85\xB8", "\xEE\x84\x9E", "\xEE\x84\x9D"}; // sun, moon, monitor
+    const char* view_icons[] = {KIV_ICON_SUN, KIV_ICON_MOON, KIV_ICON_MONITOR};
     kiv_toggle_group_options icons{};
     icons.exclusive = 1;
     icons.icon_only = 1;
@@ -73,9 +73,9 @@ void dial_corner(kiv_ctx* ctx) {
     corner.dir = KIV_ROW;
     kiv_row_begin(ctx, &corner);
     const kiv_speed_dial_action actions[] = {
-        {"\xEE\x87\xB9", "New note"}, // pencil
-        {"\xEE\x82\x9E", "Copy link"},
-        {"\xEE\x86\x8E", "Delete"}, // trash
+        {KIV_ICON_PENCIL, "New note"},
+        {KIV_ICON_COPY, "Copy link"},
+        {KIV_ICON_TRASH, "Delete"},
     };
     const char* names[] = {"New note", "Copy link", "Delete"};
     kiv_speed_dial_options o{};

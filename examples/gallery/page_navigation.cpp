@@ -90,7 +90,7 @@ void list_card(kiv_ctx* ctx) {
         if (kiv_list_item(ctx, contacts[i].name, &o)) nav.selected_contact = i;
     }
     kiv_list_item_options inbox{};
-    inbox.icon = "\xEE\x83\x80";
+    inbox.icon = KIV_ICON_FILE;
     inbox.trailing = "128";
     kiv_list_item(ctx, "Archive", &inbox);
     kiv_item_close(ctx);

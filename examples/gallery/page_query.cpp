@@ -42,10 +42,10 @@ struct QueryPage {
 
 QueryPage query_page;
 
-const char* const kSearchGlyph = "\xEE\x85\x91";
-const char* const kPageGlyph = "\xEE\x83\x80";
-const char* const kInfoGlyph = "\xEE\x83\xB9";
-const char* const kCheckGlyph = "\xEE\x88\xA6";
+const char* const kSearchGlyph = KIV_ICON_SEARCH;
+const char* const kPageGlyph = KIV_ICON_FILE;
+const char* const kInfoGlyph = KIV_ICON_INFO;
+const char* const kCheckGlyph = KIV_ICON_CIRCLE_CHECK;
 
 const kiv_command kQueryPageCommands[] = {
     {"Open file", kPageGlyph, "File", "Ctrl O"},

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr const char* kPencil = "\xEE\x87\xB9";
-constexpr const char* kTrash = "\xEE\x86\x8E";
-constexpr const char* kShare = "\xEE\x86\x9E";
-constexpr const char* kSun = "\xEE\x85\xB8";
-constexpr const char* kMoon = "\xEE\x84\x9E";
-constexpr const char* kMonitor = "\xEE\x84\x9D";
-constexpr const char* kCheck = "\xEE\x81\xAC";
-constexpr const char* kCircle = "\xEE\x81\xB6";
+constexpr const char* kPencil = KIV_ICON_PENCIL;
+constexpr const char* kTrash = KIV_ICON_TRASH;
+constexpr const char* kShare = KIV_ICON_UPLOAD;
+constexpr const char* kSun = KIV_ICON_SUN;
+constexpr const char* kMoon = KIV_ICON_MOON;
+constexpr const char* kMonitor = KIV_ICON_MONITOR;
+constexpr const char* kCheck = KIV_ICON_CHECK;
+constexpr const char* kCircle = KIV_ICON_CIRCLE;
 
 // The values the page's bars edit.
 struct Bars {
@@ -277,7 +277,7 @@ void dock_card(kiv_ctx* ctx) {
     o.shortcuts = 1;
     kiv_dockspace_begin(ctx, "gallery", &o);
     kiv_dock_panel_options folder{};
-    folder.icon = "\xEE\x83\x97";
+    folder.icon = KIV_ICON_FOLDER;
     if (kiv_dock_panel_begin(ctx, "Files", nullptr, &folder)) {
         dock_panel_body(ctx, "src/\n  main.cpp\n  dock.cpp\nREADME.md");
         kiv_dock_panel_end(ctx);
@@ -398,7 +398,7 @@ void path_bar_row(kiv_ctx* ctx, const char* label, const kiv_path_bar_options* o
 void path_bars_card(kiv_ctx* ctx) {
     open_card(ctx, "Path bar", grow());
     kiv_path_bar_options with_icon{};
-    with_icon.icon = "\xEE\x83\x97";
+    with_icon.icon = KIV_ICON_FOLDER;
     path_bar_row(ctx, "path-icon", &with_icon);
     kiv_path_bar_options menus{};
     menus.menus = 1;

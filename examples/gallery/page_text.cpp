@@ -15,7 +15,7 @@ void faces_card(kiv_ctx* ctx) {
     text(ctx, "Geist Medium, for display", 22, KIV_FONT_DISPLAY);
     text(ctx, "Geist Mono: 0123456789 {}[]()", 14, KIV_FONT_MONO);
     open_row(ctx, 10);
-    for (const char* glyph : {"\xEE\x85\x91", "\xEE\x86\xB2", "\xEE\x82\xBA", "\xEE\x82\xBB"})
+    for (const char* glyph : {KIV_ICON_SEARCH, KIV_ICON_X, KIV_ICON_EYE, KIV_ICON_EYE_OFF})
         kiv_icon(ctx, glyph, 20, 0);
     caption(ctx, "Lucide icons");
     kiv_item_close(ctx);

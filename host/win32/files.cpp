@@ -1,7 +1,7 @@
 // The file browser's Windows side: the directory listing through FindFirstFileW, and
 // the drives with their kinds and volume names. Paths cross the boundary as UTF-16.
 #include "host/app_internal.h" // kiv_utf16_to_utf8
-#include "widgets/shell/file_system.h"
+#include "host/file_system.h"
 
 #include <windows.h>
 

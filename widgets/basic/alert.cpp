@@ -7,11 +7,11 @@
 namespace {
 
 // Icon-font glyphs: the tones' default icons, the dismiss cross and the action's plus.
-constexpr const char* kIconSuccess = "\xEE\x88\xA6"; // U+E226
-constexpr const char* kIconWarning = "\xEE\x86\x93"; // U+E193
-constexpr const char* kIconDanger = "\xEE\x81\xB7";  // U+E077
-constexpr const char* kIconInfo = "\xEE\x83\xB9";    // U+E0F9
-constexpr const char* kIconAction = "\xEE\x84\xBD";  // U+E13D
+constexpr const char* kIconSuccess = KIV_ICON_CIRCLE_CHECK;
+constexpr const char* kIconWarning = KIV_ICON_TRIANGLE_ALERT;
+constexpr const char* kIconDanger = KIV_ICON_CIRCLE_ALERT;
+constexpr const char* kIconInfo = KIV_ICON_INFO;
+constexpr const char* kIconAction = KIV_ICON_PLUS;
 
 constexpr float kAlertIcon = 16.0f;
 
@@ -152,7 +152,7 @@ bool kiv_small_icon_button(kiv_ctx* ctx, const char* icon, const char* tooltip, 
 }
 
 bool kiv_dismiss_button(kiv_ctx* ctx, const char* scope) {
-    constexpr const char* kIconDismiss = "\xEE\x86\xB2"; // U+E1B2
+    constexpr const char* kIconDismiss = KIV_ICON_X;
     constexpr float kDismissSide = 24.0f;
     kiv_id_push(ctx, scope);
     const bool clicked = kiv_small_icon_button(ctx, kIconDismiss, "Dismiss", kDismissSide);

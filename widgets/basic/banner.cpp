@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kBannerActionGlyph = "\xEE\x81\x89";  // U+E049, the action's trailing arrow
+constexpr const char* kBannerActionGlyph = KIV_ICON_ARROW_RIGHT; // the action's trailing arrow
 
 constexpr uint32_t kBannerOuterSalt = 0xba22;
 constexpr uint32_t kBannerContentSalt = 0xba23;

@@ -12,12 +12,12 @@ constexpr float kHoldDuration = 1.2f; // seconds of a hold when the options give
 constexpr float kHoldDrain = 0.35f;   // spring period of the drain after a release
 
 // Icon glyphs: check mark, copy, chevron down, sun, moon, monitor.
-constexpr const char* kIconCheck = "\xEE\x81\xAC";
-constexpr const char* kIconCopy = "\xEE\x82\x9E";
-constexpr const char* kIconChevronDown = "\xEE\x81\xAD";
-constexpr const char* kIconSun = "\xEE\x85\xB8";
-constexpr const char* kIconMoon = "\xEE\x84\x9E";
-constexpr const char* kIconMonitor = "\xEE\x84\x9D";
+constexpr const char* kIconCheck = KIV_ICON_CHECK;
+constexpr const char* kIconCopy = KIV_ICON_COPY;
+constexpr const char* kIconChevronDown = KIV_ICON_CHEVRON_DOWN;
+constexpr const char* kIconSun = KIV_ICON_SUN;
+constexpr const char* kIconMoon = KIV_ICON_MOON;
+constexpr const char* kIconMonitor = KIV_ICON_MONITOR;
 
 // What the hold button's callback draws: the held share, its colour, and the focus
 // ring the callback replaces.

@@ -18,9 +18,9 @@ constexpr float kStatusFade = 0.22f;     // smoothing of a status change
 constexpr float kBusyOpacity = 0.92f;
 
 // Icon glyphs: warning triangle, check mark, circle with exclamation mark.
-constexpr const char* kMorphIconWarning = "\xEE\x86\x93";
-constexpr const char* kMorphIconCheck = "\xEE\x81\xAC";
-constexpr const char* kIconError = "\xEE\x81\xB7";
+constexpr const char* kMorphIconWarning = KIV_ICON_TRIANGLE_ALERT;
+constexpr const char* kMorphIconCheck = KIV_ICON_CHECK;
+constexpr const char* kIconError = KIV_ICON_CIRCLE_ALERT;
 
 int32_t size_index(int32_t size) { return size == KIV_SIZE_SM ? 0 : (size == KIV_SIZE_LG ? 2 : 1); }
 

@@ -1,6 +1,6 @@
-// Texture calls for host images, the focus query, the plain container end, the
-// available-width computation with its breakpoint callback, and the focus-ring
-// callback: small public pieces that several widget families share.
+// Texture calls for host images, the plain container end, the available-width
+// computation with its breakpoint callback, and the focus-ring callback: small public
+// pieces that several widget families share.
 #include "widgets/kit.h"
 
 #include <math.h>
@@ -46,10 +46,6 @@ void kiv_texture_update(kiv_ctx* ctx, uint64_t texture, int32_t x, int32_t y, in
 
 void kiv_texture_destroy(kiv_ctx* ctx, uint64_t texture) {
     if (ctx && texture != 0 && ctx->tex.destroy) ctx->tex.destroy(ctx->tex.user, texture);
-}
-
-int kiv_focus_visible_of(const kiv_ctx* ctx, uint32_t id) {
-    return kiv_kit_has_focus(ctx, id) && ctx->focus_visible;
 }
 
 int32_t kiv_container_end(kiv_ctx* ctx) {

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kChecklistTitle = "Get started";
-constexpr const char* kChecklistActionIcon = "\xEE\x81\x89"; // U+E049, an arrow to the right
+constexpr const char* kChecklistActionIcon = KIV_ICON_ARROW_RIGHT;
 constexpr float kChecklistOpenPeriod = 0.32f;               // seconds
 constexpr float kChecklistRing = 46.0f;                      // px
 constexpr float kChecklistCheck = 22.0f;                     // px, the check button's side

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kChipIconCheck = "\xEE\x81\xAC"; // U+E06C
+constexpr const char* kChipIconCheck = KIV_ICON_CHECK;
 
 struct chip_state {
     float hover;

@@ -16,16 +16,16 @@ constexpr float kDropzoneIcon = 19.0f, kDropzoneCompactIcon = 16.0f;
 constexpr float kDropzoneLiftRise = 4.0f;  // logical pixels the badge rises under a drag
 constexpr float kDropLiftPeriod = 0.26f, kDropLiftBounce = 0.12f;
 constexpr float kDropzoneDash = 6.0f, kDropzoneGap = 5.0f;
-constexpr char kDropzoneIconDefault[] = "\xEE\x86\x9E"; // U+E19E
-constexpr char kDropzoneAcceptedIcon[] = "\xEE\x81\xAC"; // U+E06C
-constexpr char kDropzoneRefusedIcon[] = "\xEE\x81\xB7";  // U+E077
+constexpr char kDropzoneIconDefault[] = KIV_ICON_UPLOAD;
+constexpr char kDropzoneAcceptedIcon[] = KIV_ICON_CHECK;
+constexpr char kDropzoneRefusedIcon[] = KIV_ICON_CIRCLE_ALERT;
 constexpr char kImageInputTypes[] = "png;jpg;jpeg;bmp;gif;tga";
 constexpr float kImageInputSize = 88.0f;
 constexpr float kImagePopFrom = 0.9f;
 constexpr float kImagePopPeriod = 0.4f, kImagePopBounce = 0.3f;
 constexpr float kImageBadgeLeast = 24.0f;
-constexpr char kImageCameraIcon[] = "\xEE\x87\xB9"; // U+E1F9
-constexpr char kImageUploadIcon[] = "\xEE\x81\xA4"; // U+E064
+constexpr char kImageCameraIcon[] = KIV_ICON_PENCIL;
+constexpr char kImageUploadIcon[] = KIV_ICON_CAMERA;
 
 // The id's last rectangle, zeros before it has one.
 kiv_rect last_rect(kiv_ctx* ctx, uint32_t id) {

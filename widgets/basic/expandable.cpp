@@ -2,7 +2,6 @@
 // clickable header, and a paragraph clamped to a few lines with a fade and a
 // "Show more" link. Both spring their height toward what they last measured.
 #include "widgets/kit.h"
-#include "widgets/navigation/kiv_navigation.h"
 
 #include <math.h>
 #include <string.h>

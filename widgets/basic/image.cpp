@@ -15,7 +15,7 @@ constexpr float kStarSide = 22.0f;    // logical px
 constexpr float kPopVelocity = 6.0f;  // scale units per second given to a clicked star
 constexpr float kPopPeriod = 0.35f;   // seconds
 constexpr float kPopBounce = 0.45f;
-constexpr const char* kSeparatorGlyph = "\xEE\x81\xAF"; // U+E06F
+constexpr const char* kSeparatorGlyph = KIV_ICON_CHEVRON_RIGHT;
 constexpr float kNavPadLeft = 10.0f;  // the nav items' left padding
 
 struct image_record {

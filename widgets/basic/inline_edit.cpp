@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kInlinePencil[] = "\xEE\x87\xB9"; // U+E1F9
+constexpr char kInlinePencil[] = KIV_ICON_PENCIL;
 constexpr char kInlinePlaceholder[] = "Untitled";
 constexpr float kInlinePadX = 6.0f, kInlinePadY = 2.0f;
 constexpr float kInlineGap = 8.0f;

@@ -16,22 +16,10 @@ float kiv_edit_run_width(kiv_ctx* ctx, const kiv_text_field_draw_data* field, co
 // kiv_text_label of a label whose shown length (kiv_label_display_len) the caller has.
 void kiv_text_label_shown(kiv_ctx* ctx, const char* label, int32_t shown, int32_t font, float size, kiv_color color);
 
-// The one-shot request that the next range leaves out its header row, for a widget
-// that shows a header of its own above it; the range takes (and clears) it.
-void kiv_range_header_hide_next(kiv_ctx* ctx);
-
-// Forgets the split open now, at frame begin: a split left open in the last frame is
-// no parent of this frame's panes.
-void kiv_split_stack_reset(kiv_ctx* ctx);
-// The same for the reorder list and the swipe item open now: the records they point to
-// were the last frame's.
-void kiv_reorder_stack_reset(kiv_ctx* ctx);
-void kiv_swipe_stack_reset(kiv_ctx* ctx);
 // One side's buttons of a swipe item, revealed to `revealed` px: left actions report
 // their index, right ones 100 + index, written to *result when clicked.
 void kiv_swipe_item_actions(kiv_ctx* ctx, uint32_t swipe_id, const kiv_swipe_action* actions, int32_t count,
                             uint8_t left_side, float revealed, int32_t* result);
-bool kiv_range_header_hidden_take(kiv_ctx* ctx);
 
 // A small icon button with its tooltip, made side x side; whether it was clicked.
 bool kiv_small_icon_button(kiv_ctx* ctx, const char* icon, const char* tooltip, float side);

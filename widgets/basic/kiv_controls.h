@@ -42,36 +42,6 @@ KIV_API kiv_interaction kiv_toggle_core(kiv_ctx* ctx, uint32_t id, int32_t kind,
 /* Draw callback of the control, data = kiv_toggle_draw_data. */
 KIV_API void kiv_toggle_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
-/* ---- Slider and range ---- */
-
-/* What kiv_slider_draw reads, filled in the frame arena when the track is built. */
-typedef struct kiv_slider_draw_data {
-    float value_position; /* 0..1; the high thumb of a range */
-    float overshoot;      /* pixels the track stretches past an end (0 for a range) */
-    float emphasis;       /* 0..1, hovered or dragged */
-    float active;         /* 0..1, dragged (0 for a range) */
-    float focus;          /* focus-ring amount 0..1 */
-    float low_position;   /* range only */
-    uint8_t range;
-    uint8_t low_focused;  /* the range's low thumb is the one the keys move */
-    uint8_t* right_to_left; /* the widget's state: the callback writes the item's direction here */
-} kiv_slider_draw_data;
-
-/* 1 when *value changed (to or from NaN included; a NaN value is taken as min).
- * max <= min makes the range [min, min + 1]. */
-KIV_API int kiv_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
-                       const kiv_slider_options* options);
-/* Two thumbs on one track; 1 when either value changed. min >= max spans 1. */
-KIV_API int kiv_range(kiv_ctx* ctx, const char* label, float* low, float* high, float min, float max);
-/* A normalised value moved by this frame's arrows (swap: Left grows it), Shift for ten
- * steps, Home and End; clamped to 0..1. */
-KIV_API float kiv_slider_keys(kiv_ctx* ctx, float value, float step, int swap);
-/* The header row of sliders, ranges and meters: the label's visible part on the left,
- * the value text (null: none) on the right. Returns the parent depth after the row. */
-KIV_API int32_t kiv_label_value_row(kiv_ctx* ctx, const char* label, const char* value_text);
-/* Draw callback of slider and range tracks, data = kiv_slider_draw_data. */
-KIV_API void kiv_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
 /* ---- Segmented control ---- */
 
 /* Looks of kiv_segmented. */
@@ -211,7 +181,7 @@ KIV_API void kiv_signature_pad_free(kiv_ctx* ctx, void* state);
 /* Draw callback of the canvas, data = kiv_signature_pad_draw_data. */
 KIV_API void kiv_signature_pad_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
-/* ---- Wheel picker, ruler slider and histogram slider ---- */
+/* ---- Wheel picker ---- */
 
 /* A wheel picker's block in the state map, under the label's id. */
 typedef struct kiv_wheel_picker_state {
@@ -251,60 +221,28 @@ KIV_API int kiv_wheel_picker(kiv_ctx* ctx, const char* label, const char* const*
 /* Draw callback of the wheel, data = kiv_wheel_picker_draw_data. */
 KIV_API void kiv_wheel_picker_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
-/* A ruler slider's block in the state map, under the label's id. */
-typedef struct kiv_ruler_slider_state {
-    kiv_spring position;   /* the value under the marker, in value units */
-    uint8_t dragging;
-    uint8_t initialised;
-    float drag_start_x;    /* logical pixels */
-    float drag_start_position;
-    float fling_velocity;  /* value units per second */
-    float last_x;
-    double last_time;      /* context time, seconds */
-    float active;          /* 0..1, hovered or dragged */
-} kiv_ruler_slider_state;
+/* ---- Grid checkbox and hairline (the data grid's, the filter bar's) ---- */
 
-/* What kiv_ruler_slider_draw reads, filled in the frame arena when the ruler is built. */
-typedef struct kiv_ruler_slider_draw_data {
-    float position, min, max, step, spacing;
-    int32_t major_every;
-    const char* format;    /* checked number format of the labels, in the frame arena */
-    kiv_color tick, label_tick, label_text, marker;
-    uint8_t focus_shown;
-} kiv_ruler_slider_draw_data;
+/* A grid checkbox's amounts for one frame, 0..1 each (its state block holds the same
+ * two, under the checkbox's id). */
+typedef struct kiv_grid_checkbox_data {
+    float check;
+    float dash;
+} kiv_grid_checkbox_data;
 
-/* A ruler dragged sideways under a fixed marker, with the value shown large above it:
- * drags overshoot by up to 3 steps and fling, the wheel and the arrows step (Shift:
- * major_every steps), values snap to whole steps from min. max <= min works over
- * [min, min + 1]. True when the value changed in this frame (to or from NaN
- * included); false for a null value. */
-KIV_API int kiv_ruler_slider(kiv_ctx* ctx, const char* label, float* value, float min, float max,
-                             const kiv_ruler_slider_options* options);
-/* Draw callback of the ruler, data = kiv_ruler_slider_draw_data. */
-KIV_API void kiv_ruler_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
-/* A histogram slider's block in the state map, under the label's id ^ 0x4156. */
-typedef struct kiv_histogram_slider_state {
-    float shown_low, shown_high; /* the fractions the bars are coloured by, 0..1 */
-} kiv_histogram_slider_state;
-
-/* What kiv_histogram_slider_draw reads, filled in the frame arena when the slider is built. */
-typedef struct kiv_histogram_slider_draw_data {
-    const float* samples; /* frame-arena copy */
-    int32_t count;
-    float shown_low, shown_high;
-    float peak;           /* the largest sample, at least 0 */
-    kiv_color in_range, out_of_range;
-} kiv_histogram_slider_draw_data;
-
-/* Bars of count bin heights (null or count < 0: none) over a bare range slider on
- * the caller's low and high, with a header of the label and "low – high"; bars inside
- * the range take the accent. max <= min works over [min, min + 1]. True when the range
- * changed. */
-KIV_API int kiv_histogram_slider(kiv_ctx* ctx, const char* label, const float* samples, int32_t count, float* low,
-                                 float* high, float min, float max, const kiv_histogram_slider_options* options);
-/* Draw callback of the bars, data = kiv_histogram_slider_draw_data. */
-KIV_API void kiv_histogram_slider_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
+ * indeterminate. This frame's amounts. It only draws and marks the id as a hit target:
+ * the caller reads the click on the same id and keeps the flag, e.g.
+ *     kiv_interaction ia;
+ *     kiv_input_interact(&ia, ctx, id);
+ *     if (ia.clicked) row->done = !row->done;
+ *     kiv_grid_checkbox(ctx, id, row->done, 0); */
+KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
+/* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
+KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a 1-px line along an item's bottom edge; data = a kiv_color (palette
+ * tokens allowed; transparent draws nothing). */
+KIV_API void kiv_hairline_bottom_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Focus of a control ---- */
 

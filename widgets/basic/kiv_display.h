@@ -1,5 +1,5 @@
 /* kiv basic widgets: text styles, labels, icons, key caps and links with the control
- * colours; badges and avatars; images and the textures they show; metric cards.
+ * colours; badges and avatars; images and the textures they show; the chevron; metric cards.
  * Included by kiv.h; a host includes kiv.h. Valid C99 and C++. */
 #ifndef KIV_DISPLAY_H
 #define KIV_DISPLAY_H
@@ -87,9 +87,26 @@ KIV_API void kiv_image(kiv_ctx* ctx, uint64_t texture, const kiv_image_options* 
 /* Draw callback of kiv_image, data = its frame record. */
 KIV_API void kiv_image_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
+/* ---- Chevron ---- */
+
+/* The draw record of a chevron, in the frame arena. */
+typedef struct kiv_chevron_data {
+    float angle;      /* radians; 0 points down */
+    kiv_color color;
+    float size;       /* px */
+    uint8_t* rtl_out; /* receives the item's right-to-left flag when set; null none */
+} kiv_chevron_data;
+
+/* A size x size item, centred across its parent, drawing a chevron rotated by angle;
+ * the record may be changed until the frame ends. */
+KIV_API kiv_chevron_data* kiv_chevron(kiv_ctx* ctx, float angle, float size, kiv_color color);
+/* Draw callback of the chevron; data = kiv_chevron_data. */
+KIV_API void kiv_chevron_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+
 /* ---- Metric cards ---- */
 
-/* A card with a label, a large value, a coloured change and a sparkline of the values. */
+/* A card with a label, a large value, a coloured change and a sparkline of the values
+ * (built with the data widgets' sparkline, in widgets/data/metric.cpp). */
 KIV_API void kiv_metric(kiv_ctx* ctx, const char* label, const char* value, const kiv_metric_options* options);
 
 #ifdef __cplusplus

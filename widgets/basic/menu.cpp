@@ -16,9 +16,9 @@ constexpr float kMenuPad = 6.0f;
 constexpr float kItemHeight = 32.0f;
 constexpr float kItemFade = 0.1f; // smoothing factor of the highlight
 constexpr float kLineHeight = 1.3f;
-constexpr const char* kChevronDown = "\xEE\x81\xAD"; // U+E06D
-constexpr const char* kMenuGlyph = "\xEE\x82\xB6";   // U+E0B6, an icon trigger without an icon
-constexpr const char* kCheckGlyph = "\xEE\x81\xAC";  // U+E06C
+constexpr const char* kChevronDown = KIV_ICON_CHEVRON_DOWN;
+constexpr const char* kMenuGlyph = KIV_ICON_ELLIPSIS; // an icon trigger without an icon
+constexpr const char* kCheckGlyph = KIV_ICON_CHECK;
 
 
 // The highlight fade, kept under the item's id only once it was lit.

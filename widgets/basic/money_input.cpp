@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <math.h>
+#include <stdio.h>
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include "widgets/kit.h"
 
 #include <math.h>
+#include <stdio.h>
 
 namespace {
 
-constexpr const char* kDecreaseGlyph = "\xEE\x84\x9C"; // U+E11C
-constexpr const char* kIncreaseGlyph = "\xEE\x84\xBD"; // U+E13D
+constexpr const char* kDecreaseGlyph = KIV_ICON_MINUS;
+constexpr const char* kIncreaseGlyph = KIV_ICON_PLUS;
 constexpr int32_t kTextCapacity = (int32_t)sizeof(((kiv_number_text*)nullptr)->text);
 constexpr float kNaturalWidth = 160.0f; // logical px
 constexpr float kButtonSide = 26.0f;    // logical px

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kPreviousGlyph = "\xEE\x81\xAE"; // U+E06E
-constexpr const char* kNextGlyph = "\xEE\x81\xAF";     // U+E06F
-constexpr const char* kEllipsisGlyph = "\xEE\x82\xB6"; // U+E0B6
+constexpr const char* kPreviousGlyph = KIV_ICON_CHEVRON_LEFT;
+constexpr const char* kNextGlyph = KIV_ICON_CHEVRON_RIGHT;
+constexpr const char* kEllipsisGlyph = KIV_ICON_ELLIPSIS;
 constexpr int32_t kFullListPages = 7;                  // every page shows up to this count
 constexpr float kCompactWidth = 312.0f;                // logical px of row below which the list is compact
 constexpr float kDisplayMargin = 32.0f;                // logical px: the guess before a width is measured

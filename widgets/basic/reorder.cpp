@@ -22,7 +22,7 @@ constexpr float kReorderSlidePeriod = 0.4f;      // seconds; the slides do not b
 constexpr float kReorderLiftScale = 0.015f;      // the dragged row grows by this share when lifted
 constexpr int32_t kReorderLiftElevation = 3;
 constexpr float kReorderGripSize = 16.0f;
-constexpr const char* kReorderGripGlyph = "\xEE\x83\xAB"; // U+E0EB, the grip dots
+constexpr const char* kReorderGripGlyph = KIV_ICON_GRIP_VERTICAL;
 
 // A list's block, under its id.
 struct kiv_reorder_state {
@@ -57,7 +57,7 @@ struct kiv_reorder_current {
 };
 
 kiv_reorder_current* reorder_current(kiv_ctx* ctx) {
-    return kiv_kit_state_of<kiv_reorder_current>(ctx, kiv_id_current_reorder);
+    return kiv_kit_frame_slot<kiv_reorder_current>(ctx, kiv_id_current_reorder);
 }
 
 uint32_t reorder_row_id(uint32_t list, uint32_t key) { return kiv_id_mix_u32(list ^ kiv_salt_reorder_key_basis, key); }
@@ -174,10 +174,6 @@ void reorder_plain_row(kiv_ctx* ctx, int32_t index) {
 
 } // namespace
 
-void kiv_reorder_stack_reset(kiv_ctx* ctx) {
-    if (auto* c = kiv_kit_state_find<kiv_reorder_current>(ctx, kiv_id_current_reorder)) memset(c, 0, sizeof *c);
-}
-
 extern "C" {
 
 void kiv_reorder_begin(kiv_ctx* ctx, const char* label, uint32_t* keys, int32_t count) {
@@ -254,7 +250,7 @@ void kiv_reorder_item_begin(kiv_ctx* ctx, int32_t index) {
 }
 
 void kiv_reorder_item_end(kiv_ctx* ctx) {
-    kiv_reorder_current* current = kiv_kit_state_find<kiv_reorder_current>(ctx, kiv_id_current_reorder);
+    kiv_reorder_current* current = kiv_kit_frame_slot<kiv_reorder_current>(ctx, kiv_id_current_reorder, false);
     if (!current || current->open_rows <= 0) return;
     current->open_rows--;
     kiv_id_pop(ctx);
@@ -265,7 +261,7 @@ void kiv_reorder_item_end(kiv_ctx* ctx) {
 }
 
 int kiv_reorder_end(kiv_ctx* ctx) {
-    kiv_reorder_current* current = kiv_kit_state_find<kiv_reorder_current>(ctx, kiv_id_current_reorder);
+    kiv_reorder_current* current = kiv_kit_frame_slot<kiv_reorder_current>(ctx, kiv_id_current_reorder, false);
     kiv_reorder_frame* f = current ? current->top : nullptr;
     if (!f) return 0;
     kiv_item_parent_pop(ctx);

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr char kRecorderKeyboard[] = "\xEE\x8A\x84"; // U+E284
-constexpr char kRecorderClear[] = "\xEE\x86\xB2";    // U+E1B2
+constexpr char kRecorderKeyboard[] = KIV_ICON_KEYBOARD;
+constexpr char kRecorderClear[] = KIV_ICON_X;
 constexpr char kRecorderPlaceholder[] = "Click to record";
 constexpr char kRecorderPrompt[] = "Press a shortcut";
 constexpr float kRecorderPreferredWidth = 220.0f;

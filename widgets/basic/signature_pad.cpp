@@ -28,8 +28,8 @@ constexpr float kCrossLeft = 25.5f, kCrossRise = 20.5f; // the cross's top-left 
 constexpr float kPlaceholderRise = 36.0f; // the placeholder's top above the line
 constexpr float kMinWidthScale = 0.5f;    // ink gets no thinner than half its width
 constexpr float kClearPad = 8.0f;
-constexpr char kCrossIcon[] = "\xEE\x86\xB2"; // U+E1B2
-constexpr char kClearIcon[] = "\xEE\x85\x88"; // U+E148
+constexpr char kCrossIcon[] = KIV_ICON_X;
+constexpr char kClearIcon[] = KIV_ICON_ROTATE_BACK;
 
 // The boundary list of kiv_signature_pad_strokes, overwritten by every call.
 int32_t g_boundaries[kBoundaryMax];

@@ -46,7 +46,7 @@ struct handle_record {
 };
 
 split_current* current_block(kiv_ctx* ctx) {
-    return kiv_kit_state_of<split_current>(ctx, kiv_id_current_split);
+    return kiv_kit_frame_slot<split_current>(ctx, kiv_id_current_split);
 }
 
 split_pending* current_split(kiv_ctx* ctx) {
@@ -74,10 +74,6 @@ void open_pane(kiv_ctx* ctx, bool vertical, float share, float min) {
 }
 
 } // namespace
-
-void kiv_split_stack_reset(kiv_ctx* ctx) {
-    if (auto* c = kiv_kit_state_find<split_current>(ctx, kiv_id_current_split)) c->top = nullptr;
-}
 
 extern "C" {
 

@@ -114,14 +114,10 @@ kiv_color swipe_ink(const kiv_ctx* ctx, kiv_color fill) {
 }
 
 kiv_swipe_current* swipe_current(kiv_ctx* ctx) {
-    return kiv_kit_state_of<kiv_swipe_current>(ctx, kiv_id_current_swipe);
+    return kiv_kit_frame_slot<kiv_swipe_current>(ctx, kiv_id_current_swipe);
 }
 
 } // namespace
-
-void kiv_swipe_stack_reset(kiv_ctx* ctx) {
-    if (auto* c = kiv_kit_state_find<kiv_swipe_current>(ctx, kiv_id_current_swipe)) c->top = nullptr;
-}
 
 void kiv_swipe_item_actions(kiv_ctx* ctx, uint32_t swipe_id, const kiv_swipe_action* actions, int32_t count,
                             uint8_t left_side, float revealed, int32_t* result) {
@@ -255,7 +251,7 @@ void kiv_swipe_item_begin(kiv_ctx* ctx, const char* label, const kiv_swipe_actio
 }
 
 int32_t kiv_swipe_item_end(kiv_ctx* ctx) {
-    kiv_swipe_current* current = kiv_kit_state_find<kiv_swipe_current>(ctx, kiv_id_current_swipe);
+    kiv_swipe_current* current = kiv_kit_frame_slot<kiv_swipe_current>(ctx, kiv_id_current_swipe, false);
     kiv_swipe_frame* f = current ? current->top : nullptr;
     if (!f) return -1;
     kiv_id_pop(ctx);

@@ -1,7 +1,7 @@
 // The text field: one editable text widget, single- or multi-line, over a buffer the
 // caller owns. Each frame it takes the mouse and the keys, edits the buffer through
 // the edit operations, keeps the caret in view and rebuilds its elements.
-#include "edit.h"
+#include "widgets/kit_edit.h"
 #include "internal.h"
 #include "widgets/kit.h"
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr const char* kClearGlyph = "\xEE\x86\xB2";  // U+E1B2
-constexpr const char* kShowGlyph = "\xEE\x82\xBA";   // U+E0BA
-constexpr const char* kHideGlyph = "\xEE\x82\xBB";   // U+E0BB
-constexpr const char* kSearchGlyph = "\xEE\x85\x91"; // U+E151
+constexpr const char* kClearGlyph = KIV_ICON_X;
+constexpr const char* kShowGlyph = KIV_ICON_EYE;
+constexpr const char* kHideGlyph = KIV_ICON_EYE_OFF;
+constexpr const char* kSearchGlyph = KIV_ICON_SEARCH;
 constexpr float kWheelStep = 40.0f;            // logical px per wheel notch
 constexpr float kCaretMargin = 2.0f;           // room kept right of the caret, single-line
 constexpr float kMultiDefaultHeight = 96.0f;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kTimelineIcon = "\xEE\x91\x8F"; // U+E44F
+constexpr const char* kTimelineIcon = KIV_ICON_DOT;
 constexpr float kTimelineRail = 28.0f;                // the rail's width and the marker's side
 constexpr float kTimelineIconSize = 14.0f;
 

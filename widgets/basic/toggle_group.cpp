@@ -31,8 +31,8 @@ constexpr float kClosePeriod = 0.24f;
 constexpr float kVisible = 0.01f;           // open amount above which the actions are built
 constexpr float kChipPadX = 10.0f, kChipPadY = 5.0f, kChipRadius = 8.0f, kChipElevation = 0.8f;
 constexpr float kActionHoverMix = 0.07f;    // an action button's step toward the foreground when hovered
-constexpr char kPlusIcon[] = "\xEE\x84\xBD"; // U+E13D
-constexpr char kSpeedDialCrossIcon[] = "\xEE\x86\xB2"; // U+E1B2
+constexpr char kPlusIcon[] = KIV_ICON_PLUS;
+constexpr char kSpeedDialCrossIcon[] = KIV_ICON_X;
 
 const char* group_entry(const char* const* list, int32_t i) { return list ? list[i] : nullptr; }
 

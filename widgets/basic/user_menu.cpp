@@ -12,7 +12,7 @@ constexpr float kUserMenuWidth = 248.0f;
 constexpr float kUserMenuPad = 6.0f;
 constexpr float kTriggerAvatar = 32.0f, kCompactAvatar = 28.0f, kHeaderAvatar = 36.0f;
 constexpr float kUserMenuLineHeight = 1.35f;
-constexpr const char* kUserMenuChevron = "\xEE\x88\x91"; // U+E211, up and down
+constexpr const char* kUserMenuChevron = KIV_ICON_CHEVRONS_UP_DOWN;
 
 void user_menu_line(kiv_ctx* ctx, const char* text, int32_t font, float size, int32_t slot) {
     kiv_kit_text(ctx, text,

@@ -26,8 +26,8 @@ constexpr float kCommentElbowRadius = 8.0f;
 constexpr float kCommentStubGap = 6.0f;       // the stub ends this far before the avatar
 constexpr float kCommentUnderParent = 6.0f;   // the line starts this far under the parent's avatar
 constexpr float kCommentActionsShift = 11.0f; // the ghost buttons' padding, pulled back to the text's edge
-constexpr char kCommentLikeGlyph[] = "\xee\x83\xb2";  // U+E0F2
-constexpr char kCommentReplyGlyph[] = "\xee\x84\x97"; // U+E117
+constexpr char kCommentLikeGlyph[] = KIV_ICON_HEART;
+constexpr char kCommentReplyGlyph[] = KIV_ICON_MESSAGE_SQUARE;
 
 kiv_kit_text_look comment_text(kiv_ctx* ctx, int32_t font, float size, int32_t slot, float line_height) {
     return {.font = font, .size = kiv_text_scaled(ctx, size), .color = kiv_palette_get(ctx, slot),

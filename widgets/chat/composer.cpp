@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr const char kComposerAttachGlyph[] = "\xee\x84\xbd"; // U+E13D
-constexpr const char kComposerMicGlyph[] = "\xee\x84\x98";    // U+E118
-constexpr const char kComposerCloseGlyph[] = "\xee\x86\xb2";  // U+E1B2: remove, cancel
-constexpr const char kComposerFileGlyph[] = "\xee\x83\x8c";   // U+E0CC
-constexpr const char kComposerSendGlyph[] = "\xee\x81\x8a";   // U+E04A
+constexpr const char kComposerAttachGlyph[] = KIV_ICON_PLUS;
+constexpr const char kComposerMicGlyph[] = KIV_ICON_MICROPHONE;
+constexpr const char kComposerCloseGlyph[] = KIV_ICON_X; // remove, cancel
+constexpr const char kComposerFileGlyph[] = KIV_ICON_FILE_TEXT;
+constexpr const char kComposerSendGlyph[] = KIV_ICON_ARROW_UP;
 
 constexpr float kComposerFocusK = 0.14f;     // smoothing factor of the focus fade
 constexpr int32_t kComposerDefaultLines = 8;

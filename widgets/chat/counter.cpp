@@ -16,8 +16,8 @@ constexpr float kTickerHeight = 40.0f;
 constexpr float kFirstStrip = 6000.0f;  // px of strip before a copy has been measured
 constexpr float kFadeWidth = 48.0f;
 constexpr int32_t kFadeStrips = 16;
-constexpr const char* kTrendUp = "\xEE\x86\x91";   // U+E191
-constexpr const char* kTrendDown = "\xEE\x86\x90"; // U+E190
+constexpr const char* kTrendUp = KIV_ICON_TRENDING_UP;
+constexpr const char* kTrendDown = KIV_ICON_TRENDING_DOWN;
 
 // The counter's text: the value through the caller's format when that shows one
 // floating number, else through "%.0f".

@@ -47,9 +47,9 @@ void draw_handle(kiv_ctx* ctx, float cx, float cy, float hover, kiv_color fill) 
                     kCompareHandleShadow);
     kiv_draw_circle(ctx, kiv_vec2{cx, cy}, r, fill);
     const float top = cy - kCompareGlyph * 0.5f;
-    kiv_text_draw_icon(ctx, "\xee\x81\xae", kiv_rect{cx - 13.0f, top, kCompareGlyph, kCompareGlyph}, kCompareGlyph,
+    kiv_text_draw_icon(ctx, KIV_ICON_CHEVRON_LEFT, kiv_rect{cx - 13.0f, top, kCompareGlyph, kCompareGlyph}, kCompareGlyph,
                        kCompareGlyphColor); // U+E06E
-    kiv_text_draw_icon(ctx, "\xee\x81\xaf", kiv_rect{cx + 1.0f, top, kCompareGlyph, kCompareGlyph}, kCompareGlyph,
+    kiv_text_draw_icon(ctx, KIV_ICON_CHEVRON_RIGHT, kiv_rect{cx + 1.0f, top, kCompareGlyph, kCompareGlyph}, kCompareGlyph,
                        kCompareGlyphColor); // U+E06F
 }
 

@@ -7,6 +7,8 @@
 #include "widgets/navigation/kiv_navigation.h" // kiv_chevron
 #include "widgets/textviews/kiv_textviews.h"   // kiv_code_block_ltr
 
+#include <math.h>
+
 // The chat subsystem's block of the frame, under kiv_id_chat_stacks: the innermost
 // reasoning block whose body is being built (its frames live in the frame arena, so
 // every frame begin empties the stack).
@@ -14,7 +16,6 @@ struct kiv_chat_stacks {
     kiv_reasoning_frame* reasoning;
 };
 kiv_chat_stacks* kiv_chat_stacks_of(kiv_ctx* ctx, bool create);
-void kiv_chat_stacks_reset(kiv_ctx* ctx);
 
 // Smoothing factor of the disclosure headers' hover (seconds to 99 %, times the speed).
 constexpr float kiv_disclosure_hover_k = 0.14f;
@@ -38,6 +39,8 @@ float kiv_effect_size(const kiv_ctx* ctx, float size);
 // other than fit gives the item its width. Its index.
 int32_t kiv_effect_text(kiv_ctx* ctx, const char* text, int32_t font, float size, kiv_color color, bool nowrap,
                         kiv_size_spec width);
+// A caller's time or fraction as the media widgets read it: anything not finite is 0.
+inline float kiv_chat_finite(float v) { return isfinite(v) ? v : 0.0f; }
 // An ASCII digit: the number texts of the counter and the number roll.
 inline bool kiv_chat_digit(char c) { return c >= '0' && c <= '9'; }
 

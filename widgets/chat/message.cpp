@@ -16,7 +16,7 @@ constexpr float kBubblePadX = 13.0f;   // px on either side of the text
 constexpr float kLargeCorner = 18.0f;  // px
 constexpr float kSmallCorner = 6.0f;   // px: the author's side inside a group
 constexpr float kDarkBubbleTint = 0.08f; // the dark bubble's surface toward the foreground
-constexpr const char kStatusGlyph[] = "\xee\x8e\x8e"; // U+E38E
+constexpr const char kStatusGlyph[] = KIV_ICON_CHECK_CHECK;
 
 // The parent's id and its children so far, the message's place, as FNV-1a input.
 struct place_bytes {

@@ -11,7 +11,7 @@ constexpr float kSuggestionPressed = 0.98f;
 constexpr float kSuggestionArrow = 14.0f;     // px
 constexpr float kSuggestionArrowInset = 26.0f; // px from the card's right edge
 constexpr float kSuggestionArrowShift = 3.0f;  // px up and right on hover
-constexpr const char kSuggestionArrowGlyph[] = "\xee\x81\x8d"; // U+E04D
+constexpr const char kSuggestionArrowGlyph[] = KIV_ICON_ARROW_UP_RIGHT;
 
 // The arrow in the card's top-right corner, outside the card until its width is known.
 void suggestion_arrow(kiv_ctx* ctx, uint32_t card, float fade) {

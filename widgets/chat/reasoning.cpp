@@ -73,11 +73,7 @@ void push_reasoning_header(kiv_ctx* ctx, uint32_t id, const kiv_reasoning_option
 } // namespace
 
 kiv_chat_stacks* kiv_chat_stacks_of(kiv_ctx* ctx, bool create) {
-    return kiv_kit_state_find<kiv_chat_stacks>(ctx, kiv_id_chat_stacks, create);
-}
-
-void kiv_chat_stacks_reset(kiv_ctx* ctx) {
-    if (kiv_chat_stacks* s = kiv_chat_stacks_of(ctx, false)) memset(s, 0, sizeof *s);
+    return kiv_kit_frame_slot<kiv_chat_stacks>(ctx, kiv_id_chat_stacks, create);
 }
 
 float kiv_disclosure_step(kiv_ctx* ctx, kiv_disclosure_state* st, bool hovered) {

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr const char kRegenerateGlyph[] = "\xee\x85\x85"; // U+E145
-constexpr const char kGoodGlyph[] = "\xee\x86\x8a";       // U+E18A
-constexpr const char kBadGlyph[] = "\xee\x86\x89";        // U+E189
-constexpr const char kShareGlyph[] = "\xee\x85\x96";      // U+E156
-constexpr const char kPickerCheckGlyph[] = "\xee\x81\xac"; // U+E06C
+constexpr const char kRegenerateGlyph[] = KIV_ICON_REFRESH;
+constexpr const char kGoodGlyph[] = KIV_ICON_THUMBS_UP;
+constexpr const char kBadGlyph[] = KIV_ICON_THUMBS_DOWN;
+constexpr const char kShareGlyph[] = KIV_ICON_SHARE;
+constexpr const char kPickerCheckGlyph[] = KIV_ICON_CHECK;
 
 constexpr float kPickerHeight = 30.0f;    // px
 constexpr float kPickerRadiusMax = 15.0f; // px

@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kFailedBorderAlpha = 0.45f; // of the danger colour
 constexpr float kDarkCardTint = 0.03f;      // the dark card's surface toward the foreground
-constexpr const char kDefaultIcon[] = "\xee\x86\x81"; // U+E181
+constexpr const char kDefaultIcon[] = KIV_ICON_TERMINAL;
 
 // The elapsed time: one decimal below ten seconds, whole seconds from ten on.
 const char* time_text(kiv_ctx* ctx, float seconds) {

@@ -27,8 +27,8 @@ constexpr float kNoteRadius = 18.0f;
 constexpr float kNotePlaySize = 34.0f;
 constexpr float kNotePlayPressed = 0.9f; // the play button's scale while held
 constexpr float kNoteHoverMix = 0.12f;   // a hovered button toward the background
-constexpr const char kNotePlayGlyph[] = "\xee\x84\xbc";  // U+E13C
-constexpr const char kNotePauseGlyph[] = "\xee\x84\xae"; // U+E12E
+constexpr const char kNotePlayGlyph[] = KIV_ICON_PLAY;
+constexpr const char kNotePauseGlyph[] = KIV_ICON_PAUSE;
 
 float wave_pitch(float pitch) {
     if (pitch == 0.0f || isnan(pitch)) return kWaveDefaultPitch;

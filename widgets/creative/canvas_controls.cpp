@@ -125,7 +125,7 @@ uint32_t kiv_canvas_controls(kiv_ctx* ctx, const char* label, kiv_canvas_view* v
     b.tooltip = "Zoom in";
     b.disabled = st->target >= max - kControlsSame;
     float v = st->target;
-    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), "\xee\x84\xbd", &b)) { // U+E13D
+    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), KIV_ICON_PLUS, &b)) {
         v = max;
         for (int32_t i = 0; i < steps.n; i++)
             if (steps.v[i] > st->target + kControlsStepSlack) {
@@ -168,7 +168,7 @@ uint32_t kiv_canvas_controls(kiv_ctx* ctx, const char* label, kiv_canvas_view* v
     b.tooltip = "Zoom out";
     b.disabled = v <= min + kControlsSame;
     float h = v;
-    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), "\xee\x84\x9c", &b)) { // U+E11C
+    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), KIV_ICON_MINUS, &b)) {
         h = min;
         for (int32_t i = steps.n - 1; i >= 0; i--)
             if (steps.v[i] < v - kControlsStepSlack) {
@@ -225,7 +225,7 @@ uint32_t kiv_canvas_controls(kiv_ctx* ctx, const char* label, kiv_canvas_view* v
         kiv_id_push_int(ctx, i);
         b.tooltip = t.tooltip;
         b.selected = t.on && *t.on ? 1 : 0;
-        if (kiv_icon_button(ctx, t.icon ? t.icon : "\xee\x81\xb6", &b)) { // U+E076
+        if (kiv_icon_button(ctx, t.icon ? t.icon : KIV_ICON_CIRCLE, &b)) {
             if (t.on) *t.on = *t.on ? 0 : 1;
             bits |= 4;
         }

@@ -21,7 +21,7 @@ constexpr float kHighlightPeriod = 0.14f;
 constexpr float kWideInspector = 440.0f;
 constexpr float kNarrowInspector = 320.0f;
 constexpr float kShrunkEditorWidth = 240.0f; // a growing editor narrows no further
-constexpr const char* kRemoveGlyph = "\xee\x86\x8e"; // U+E18E
+constexpr const char* kRemoveGlyph = KIV_ICON_TRASH;
 
 struct CurveEditorFrame {
     kiv_ctx* ctx;

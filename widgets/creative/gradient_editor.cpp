@@ -21,7 +21,7 @@ constexpr float kGradientWideInspector = 440.0f;
 constexpr float kGradientNarrowInspector = 320.0f;
 constexpr float kScrubWidth = 140.0f;
 constexpr float kAlphaToPercent = 0.39215687f; // 100 / 255
-constexpr const char* kGradientRemoveGlyph = "\xee\x86\x8e"; // U+E18E
+constexpr const char* kGradientRemoveGlyph = KIV_ICON_TRASH;
 
 struct GradientFrame {
     kiv_ctx* ctx;

@@ -88,7 +88,7 @@ void viewer_toolbar(kiv_ctx* ctx, const char* label, uint32_t id, int32_t viewpo
     b.size = KIV_SIZE_SM;
     const float zoom = view->zoom > 0.0f ? view->zoom : f.fit;
     b.tooltip = "Zoom out";
-    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), "\xee\x84\x9c", &b)) { // U+E11C
+    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), KIV_ICON_MINUS, &b)) {
         float z = zoom, cx = view->center_x, cy = view->center_y;
         viewer_zoom_about(f, &z, &cx, &cy, z / kViewerKeyStep, 0.0f, 0.0f);
         viewer_write(f, view, false, z, cx, cy);
@@ -105,13 +105,13 @@ void viewer_toolbar(kiv_ctx* ctx, const char* label, uint32_t id, int32_t viewpo
         it->text_align = KIV_TEXT_CENTER;
     }
     b.tooltip = "Zoom in";
-    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), "\xee\x84\xbd", &b)) { // U+E13D
+    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), KIV_ICON_PLUS, &b)) {
         float z = view->zoom > 0.0f ? view->zoom : f.fit, cx = view->center_x, cy = view->center_y;
         viewer_zoom_about(f, &z, &cx, &cy, z * kViewerKeyStep, 0.0f, 0.0f);
         viewer_write(f, view, false, z, cx, cy);
     }
     b.tooltip = "Fit";
-    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), "\xee\x84\x93", &b)) // U+E113
+    if (kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), KIV_ICON_MAXIMIZE, &b))
         viewer_write(f, view, true, 0.0f, 0.0f, 0.0f);
     kiv_item_parent_pop(ctx);
     kiv_id_pop(ctx);

@@ -7,25 +7,6 @@
 #include "kiv_creative.h"
 #include "widgets/kit.h"
 
-// ---- Creative tools ------------------------------------------------------------------------
-
-// The button beside a creative tool's control (the widget id ^ kiv_salt_widget_tool_button):
-// a small ghost button showing `text` (an icon glyph shows in the icon font), selected
-// and in the accent while `on`. Whether it was clicked.
-bool kiv_tool_button(kiv_ctx* ctx, uint32_t widget_id, const char* text, const char* tooltip, bool on, bool disabled);
-// The neighbour the arrow keys ask for from part i of a row of n parts showing focus:
-// Right (without Left) the next, Left (without Right) the previous, swapped right to
-// left; -1 for none or one outside the row.
-int32_t kiv_tool_arrow_target(kiv_ctx* ctx, int32_t i, int32_t n, bool right_to_left);
-
-// Draws a new palette into the unlocked colours (every colour without locks) from the
-// xorshift32 state, which it advances: a base hue, then four draws per unlocked colour
-// (hue spread, a chance of the opposite hue, lightness, chroma) in OKLCH, opaque.
-void kiv_palette_shuffle(kiv_color* colors, const uint8_t* locks, int32_t count, uint32_t* state);
-// The seed a roll makes of the old one, the widget's roll counter mixed in: a 10-digit
-// number from 1000000000 to 4294967295.
-uint32_t kiv_seed_roll(uint32_t old_seed, int32_t counter);
-
 // ---- Timeline: options, mapping, ruler, texts ------------------------------------------------
 
 // The editor's options as one call uses them, worked out once before anything else.

@@ -13,7 +13,7 @@ constexpr float kCardPressed = 0.98f;
 constexpr float kTagPressed = 0.97f;
 constexpr float kPressPeriod = 0.26f; // s
 constexpr float kPressBounce = 0.12f;
-constexpr const char* kTagRemoveGlyph = "\xEE\x86\xB2"; // U+E1B2
+constexpr const char* kTagRemoveGlyph = KIV_ICON_X;
 
 struct status_row {
     const char* name;
@@ -22,13 +22,13 @@ struct status_row {
 
 // Names and icons by status; colours follow in status_color.
 constexpr status_row kStatusRows[8] = {
-    {"Pending", "\xEE\x86\x93"},     // U+E193
+    {"Pending", KIV_ICON_TRIANGLE_ALERT},
     {"In progress", nullptr},         // the spinner
-    {"Submitted", "\xEE\x85\x92"},   // U+E152
-    {"In review", "\xEE\x82\xBA"},   // U+E0BA
-    {"Success", "\xEE\x88\xA6"},     // U+E226
-    {"Failed", "\xEE\x82\x84"},      // U+E084
-    {"Expired", "\xEE\x82\x87"},     // U+E087
+    {"Submitted", KIV_ICON_SEND},
+    {"In review", KIV_ICON_EYE},
+    {"Success", KIV_ICON_CIRCLE_CHECK},
+    {"Failed", KIV_ICON_CIRCLE_X},
+    {"Expired", KIV_ICON_CLOCK},
     {"", nullptr},
 };
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSelectionClearGlyph = "\xEE\x86\xB2"; // U+E1B2
+constexpr const char* kSelectionClearGlyph = KIV_ICON_X;
 constexpr float kRingHalo = 5.0f;     // px the halo reaches past the target
 constexpr float kRingHaloWidth = 3.5f;
 constexpr float kRingOut = 1.5f;      // px the ring stands outside the target

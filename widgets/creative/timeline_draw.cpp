@@ -18,12 +18,12 @@ constexpr float kDrawIconBox = 15.0f;        // their block height, for centring
 constexpr float kDrawSwatchH = 12.0f;
 
 // Header glyphs of the icon font.
-constexpr char kGlyphCollapsed[] = "\xee\x81\xaf"; // U+E06F
-constexpr char kGlyphExpanded[] = "\xee\x81\xad";  // U+E06D
-constexpr char kGlyphHidden[] = "\xee\x82\xbb";    // U+E0BB
-constexpr char kGlyphShown[] = "\xee\x82\xba";     // U+E0BA
-constexpr char kGlyphLocked[] = "\xee\x84\x8b";    // U+E10B
-constexpr char kGlyphUnlocked[] = "\xee\x84\x8c";  // U+E10C
+constexpr char kGlyphCollapsed[] = KIV_ICON_CHEVRON_RIGHT;
+constexpr char kGlyphExpanded[] = KIV_ICON_CHEVRON_DOWN;
+constexpr char kGlyphHidden[] = KIV_ICON_EYE_OFF;
+constexpr char kGlyphShown[] = KIV_ICON_EYE;
+constexpr char kGlyphLocked[] = KIV_ICON_LOCK;
+constexpr char kGlyphUnlocked[] = KIV_ICON_LOCK_OPEN;
 
 // The colours and sizes of one frame's drawing.
 struct draw_look {

@@ -17,7 +17,7 @@ constexpr float kTourGlideBounce = 0.16f;
 constexpr float kTourShowPeriod = 0.28f; // s
 constexpr float kTourRefade = 0.6f;      // the card's show value on a new step, at most
 constexpr int32_t kTourMostDots = 12;
-constexpr const char* kTourCloseGlyph = "\xEE\x86\xB2"; // U+E1B2
+constexpr const char* kTourCloseGlyph = KIV_ICON_X;
 
 void tour_snap(kiv_spring* s, float to) {
     s->position = to;

@@ -8,7 +8,6 @@
 // selection bytes and sort state.
 #include "internal.h"
 #include "core/upcalls_internal.h" // kiv_scroll_state
-#include "widgets/navigation/internal.h"
 
 #include <math.h>
 #include <string.h>
@@ -33,7 +32,7 @@ constexpr float kGridHandleHalf = 6.0f;      // px of the resize handle on each 
 constexpr float kGridBarX = 5.0f, kGridBarY = 9.0f, kGridBarW = 2.0f, kGridBarH = 22.0f; // px in the handle
 constexpr float kGridEmptyPad = 36.0f;       // px above and below "No rows"
 
-kiv_navigation_stacks* grid_slot(kiv_ctx* ctx, bool create) { return kiv_navigation_stacks_of(ctx, create); }
+kiv_table_stacks* grid_slot(kiv_ctx* ctx, bool create) { return kiv_table_stacks_of(ctx, create); }
 
 void free_grid_saved(kiv_ctx* ctx, void* block) {
     kiv_grid_state* st = (kiv_grid_state*)block;
@@ -409,7 +408,7 @@ int begin_grid(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, 
     if (f->first_row > 0) grid_spacer(ctx, f->row_width, (double)f->first_row * rh);
 
     if (f->focused) kiv_item_focus_ring(ctx, grid, in.focus_visible ? 1.0f : 0.0f);
-    kiv_navigation_stacks* slot = grid_slot(ctx, true);
+    kiv_table_stacks* slot = grid_slot(ctx, true);
     slot->grid = f;
     slot->grid_frame = ctx->frame;
     return 1;
@@ -418,7 +417,7 @@ int begin_grid(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, 
 } // namespace
 
 kiv_grid_frame* kiv_grid_current(kiv_ctx* ctx) {
-    const kiv_navigation_stacks* s = grid_slot(ctx, false);
+    const kiv_table_stacks* s = grid_slot(ctx, false);
     return s && s->grid && s->grid_frame == ctx->frame ? s->grid : nullptr;
 }
 

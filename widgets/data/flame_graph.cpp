@@ -3,7 +3,7 @@
 // (sub-pixel spans merged into slivers) handed to the draw callback with the tooltip
 // of the hovered span.
 #include "internal.h"
-#include "span_rows.h"
+#include "widgets/time_axis/span_rows.h"
 
 #include <float.h>
 #include <math.h>

@@ -5,7 +5,7 @@
 #include "widgets/kit.h"
 #include "kiv_data.h"
 #include "internal.h"
-#include "span_rows.h"
+#include "widgets/time_axis/span_rows.h"
 
 #include <algorithm>
 #include <math.h>

@@ -4,6 +4,7 @@
 // shows its card; the bars grow in one after another.
 #include "internal.h"
 
+#include <initializer_list>
 #include <math.h>
 
 namespace {

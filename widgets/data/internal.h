@@ -4,6 +4,218 @@
 #include "widgets/kit.h"
 #include "kiv_data.h"
 
+// ---- The widgets' state blocks and draw records -------------------------------------
+// Records only this family reads: no public call takes or returns them.
+
+/* The donut's block in the state map, under its id. */
+typedef struct kiv_donut_state {
+    kiv_spring sweep;  /* sweep-in progress 0 -> 1 */
+    float hover_fade;  /* 0..1 */
+    int32_t hovered;   /* last slice under the pointer, kept while the fade runs out */
+} kiv_donut_state;
+
+/* A legend bar's draw record. */
+typedef struct kiv_donut_bar {
+    float fraction; /* 0..1 of the bar's width */
+    kiv_color color;
+} kiv_donut_bar;
+
+/* The meter's block in the state map, under its id. */
+typedef struct kiv_pattern_state {
+    int32_t selected;  /* keyboard selection, -1 for none */
+    int32_t shown;     /* part last shown */
+    float hover_fade;  /* 0..1 */
+    uint8_t rtl;       /* the bar was laid out right to left when last drawn */
+    uint8_t initialised;
+} kiv_pattern_state;
+
+/* One segment of the bar, in the frame arena. */
+typedef struct kiv_pattern_segment {
+    float start, end; /* fractions 0..1 of the bar */
+    float level;      /* dither density */
+    kiv_color color;  /* resolved */
+} kiv_pattern_segment;
+
+/* The bar's draw record, in the frame arena. */
+typedef struct kiv_pattern_data {
+    kiv_pattern_segment* segments;
+    int32_t count;
+    int32_t shown;
+    float hover_fade;
+    float focus;          /* 1 while the bar shows a visible keyboard focus */
+    kiv_color track;
+    kiv_color background; /* the opaque background the bar sits on */
+    kiv_pattern_state* state;
+} kiv_pattern_data;
+
+/* The radar chart's block in the state map, under its id. */
+typedef struct kiv_radar_chart_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* axis under the pointer this frame, -1 none */
+    int32_t shown;    /* axis last hovered, kept while the emphasis fades */
+    int32_t focus;    /* series last found nearest to the pointer */
+} kiv_radar_chart_state;
+
+/* The funnel's block in the state map, under its id. */
+typedef struct kiv_funnel_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* stage under the pointer this frame, -1 none */
+    int32_t shown;    /* stage last hovered, kept while the emphasis fades */
+} kiv_funnel_state;
+
+/* The split bar's block in the state map, under its id. */
+typedef struct kiv_split_bar_state {
+    kiv_spring grow;  /* entrance 0 -> 1, once */
+    float fade;       /* hover emphasis 0..1 */
+    int32_t hovered;  /* item under the pointer this frame, -1 none */
+    int32_t shown;    /* item last hovered, kept while the emphasis fades */
+} kiv_split_bar_state;
+
+/* The heatmaps' and the treemap's block in the state map, under the widget's id. */
+typedef struct kiv_heatmap_state {
+    kiv_spring appear;    /* the reveal, 0 -> 1 once per block */
+    float hover_fade;     /* 0..1 */
+    int32_t hovered;      /* element under the pointer, -1 for none */
+    int32_t last_hovered; /* kept while the fade runs out */
+} kiv_heatmap_state;
+
+/* The waffle's block in the state map, under its id. */
+typedef struct kiv_waffle_state {
+    kiv_spring grow;  /* the fill, 0 -> 1 once per block */
+    float fade;       /* hover fade 0..1 */
+    int32_t hovered;  /* item under the pointer, -1 for none */
+    int32_t shown;    /* item last hovered */
+} kiv_waffle_state;
+
+/* A group row's block, under its id: the open spring, the hover amount, whether the
+ * spring was set from the caller's flag, and the row's resolved right-to-left flag
+ * (written by the chevron's draw callback). */
+typedef struct kiv_table_group_state {
+    kiv_spring open;
+    float hover;
+    uint8_t initialised;
+    uint8_t right_to_left;
+} kiv_table_group_state;
+
+/* The indent guides of a name cell (frame arena); the draw callback. */
+typedef struct kiv_tree_guides {
+    int32_t levels;
+    float x;    /* of the first line, px from the item's left */
+    float step; /* px between lines */
+    kiv_color color;
+} kiv_tree_guides;
+
+/* The chart's block in the state map, under its id. */
+typedef struct kiv_dot_chart_state {
+    kiv_spring intro; /* sweeps in from the left, 0 -> 1 */
+    int32_t selected; /* the keyboard's selection */
+    uint8_t keyboard; /* the selection comes from the keyboard */
+    float focus;      /* focus-ring fade */
+} kiv_dot_chart_state;
+
+/* The brush drag, in the state map under the id ^ 0x7415. */
+typedef struct kiv_time_histogram_brush {
+    int32_t mode;       /* 0 idle, 1 pressed, 2 dragging */
+    float press_x;
+    double press_time;
+} kiv_time_histogram_brush;
+
+/* An event track's state under its id. */
+typedef struct kiv_event_track_state {
+    int32_t drag;      /* dragged event, -1 none */
+    int32_t selection; /* used without the options' `selected`, -1 none */
+    float press_x;     /* pointer x where the drag began */
+    uint8_t moved;     /* the drag went past 2 px */
+    uint8_t initialised;
+    float focus;       /* focus-ring fade 0..1 */
+} kiv_event_track_state;
+
+/* The chart's block in the state map, under its id. */
+typedef struct kiv_scatter_chart_state {
+    kiv_spring entrance; /* rises to 1 once */
+    float hover_fade;    /* 0..1 */
+    int32_t hovered;     /* global point index, -1 none */
+    int32_t last_hovered; /* kept while the card fades out, -1 none */
+} kiv_scatter_chart_state;
+
+/* The gauge's block in the state map, under its id. */
+typedef struct kiv_radial_gauge_state {
+    float position; /* shown fraction 0..1 */
+    float velocity;
+    uint8_t initialised;
+} kiv_radial_gauge_state;
+
+/* A row's block in the state map, under the row id (the widget's id and the label). */
+typedef struct kiv_bar_list_row_state {
+    kiv_spring y;    /* offset from the item top, logical pixels */
+    kiv_spring fill; /* bar length, a share of the largest value */
+    float hover;     /* 0..1 */
+    uint8_t initialised;
+} kiv_bar_list_row_state;
+
+/* The diagram's block in the state map, under its id. An element index below the node
+ * count is a node; node count + k is the k-th valid flow. */
+typedef struct kiv_sankey_state {
+    kiv_spring grow; /* ribbons growing in, 0 -> 1 */
+    float fade;      /* hover emphasis 0..1 */
+    int32_t hovered; /* element under the pointer this frame, -1 none */
+    int32_t shown;   /* element last hovered, kept while the emphasis fades out */
+} kiv_sankey_state;
+
+/* The chart's block in the state map, under its id. */
+typedef struct kiv_candlestick_state {
+    float fade;      /* card emphasis 0..1 */
+    int32_t hovered; /* candle under the pointer or the keyboard cursor this frame, -1 none */
+    int32_t shown;   /* candle last shown, kept while the card fades out */
+} kiv_candlestick_state;
+
+/* The rings' block in the state map, under their id. */
+typedef struct kiv_activity_rings_state {
+    float fade;      /* hover emphasis 0..1 */
+    int32_t hovered; /* -1 none */
+    int32_t shown;   /* item last hovered */
+    kiv_spring rings[KIV_ACTIVITY_RINGS_MAX];
+} kiv_activity_rings_state;
+
+/* A card's block in the state map, under its id (12 bytes). */
+typedef struct kiv_radio_card_state {
+    float selection, hover; /* fades, 0..1 */
+    uint8_t initialised;
+    uint8_t right_to_left;  /* the card's direction, written by the mark's draw callback */
+} kiv_radio_card_state;
+
+/* The radio mark's draw record (frame arena). */
+typedef struct kiv_radio_mark {
+    float selection, hover;
+    uint8_t* right_to_left; /* the card state's byte */
+} kiv_radio_mark;
+
+/* The code input's block in the state map, under its id. */
+typedef struct kiv_code_input_state {
+    uint8_t complete; /* the code was complete at the end of the last call */
+} kiv_code_input_state;
+
+/* The tag input's block in the state map, under its id: the text being typed (96
+ * bytes, NUL included) and the box's hover fade. */
+typedef struct kiv_tag_input_state {
+    char text[96];
+    float hover;
+} kiv_tag_input_state;
+
+// ---- Draw callbacks only this family attaches ------------------------------------------
+
+extern "C" {
+void kiv_donut_legend_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_pattern_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of the focus outline 2 px inside a header cell or row; no data. */
+void kiv_table_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_tree_guides_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+void kiv_radio_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+} // extern "C"
+
 // The raised body of a chart's hover card or readout: the level-2 shadows, then the
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
@@ -135,12 +347,20 @@ int32_t kiv_chart_pick_points(kiv_ctx* ctx, const kiv_vec2* points, int32_t coun
 
 // The innermost table open now, or null (table.cpp).
 kiv_table_frame* kiv_table_current(kiv_ctx* ctx);
+// The tables and the data grid open now, a frame-scoped slot under kiv_id_table_stacks
+// (made by the first table or grid of a frame, emptied by every frame begin).
+struct kiv_table_stacks {
+    kiv_table_frame* table; // the innermost open table, in the frame arena
+    kiv_grid_frame* grid;   // the open data grid, in the frame arena
+    uint64_t grid_frame;    // the frame it was begun in: it is never current in another
+};
+kiv_table_stacks* kiv_table_stacks_of(kiv_ctx* ctx, bool create);
 
 // The sort marks of table and grid headers, icon-font glyphs: the sort column's
 // direction, and the chevrons of the other sortable columns.
-constexpr const char* kiv_icon_sort_descending = "\xEE\x81\x82"; // U+E042
-constexpr const char* kiv_icon_sort_ascending = "\xEE\x81\x8A";  // U+E04A
-constexpr const char* kiv_icon_sortable = "\xEE\x88\x91";        // U+E211
+constexpr const char* kiv_icon_sort_descending = KIV_ICON_ARROW_DOWN;
+constexpr const char* kiv_icon_sort_ascending = KIV_ICON_ARROW_UP;
+constexpr const char* kiv_icon_sortable = KIV_ICON_CHEVRONS_UP_DOWN;
 
 // The data grid open in this frame, or null (data_grid.cpp).
 kiv_grid_frame* kiv_grid_current(kiv_ctx* ctx);
@@ -251,48 +471,6 @@ int32_t kiv_cell_chart_hover(kiv_ctx* ctx, float* fade_amount, int32_t* hovered,
 // when `hand`), and the context's last widget.
 void kiv_cell_chart_item(kiv_ctx* ctx, uint32_t id, int32_t index, bool hit, bool hand, kiv_item_draw_fn draw,
                          void* data);
-// ---- Knob and fader values (control_value.cpp) -------------------------------------------
-
-// A control's range as it is edited: max <= min (or a bound that is not finite) edits
-// min .. min + 1, a step of 0 or less (or not finite) means none, and the logarithmic
-// scale holds only when min > 0.
-struct kiv_control_range {
-    float min, max, step;
-    bool log_scale;
-};
-kiv_control_range kiv_control_range_of(float min, float max, float step, bool log_scale);
-// The value's position in [0, 1]; NaN sits at 0.
-float kiv_control_position(const kiv_control_range* r, float value);
-// The value at a position: snapped to the step from min, then clamped to the range.
-float kiv_control_value(const kiv_control_range* r, float t);
-// The value label: the format (refused, null or empty: "%.0f"), then " " and the unit
-// when it is not empty. An arena string.
-char* kiv_control_value_label(kiv_ctx* ctx, const char* format, const char* unit, float value);
-// The amounts of a knob's or fader's state that move alike.
-struct kiv_control_motion {
-    kiv_spring* shown; // the shown position
-    float* hover;
-    float* active;
-    float* focus;
-};
-// The value's position; on first use (the flag clear, then set) the shown position
-// starts there, so a control that appears does not sweep in.
-float kiv_control_start(const kiv_control_range* range, float value, kiv_spring* shown, uint8_t* initialised);
-// The interaction of a control's dial or track (a click on release) with the control's
-// own disabled option pushed around it; whether the control is disabled.
-bool kiv_control_interact(kiv_interaction* in, kiv_ctx* ctx, uint32_t id, bool disabled_option);
-// What follows the drag: while enabled the reset, keys and wheel (kiv_control_step with
-// key_step), then the value written back to *value; the shown position springs to it,
-// or sits on it while dragged, and the hover, pressed and focus fades move. The value.
-float kiv_control_settle(kiv_ctx* ctx, const kiv_control_range* range, const kiv_interaction* in, bool disabled,
-                         uint32_t wheel_id, float t, float key_step, float reset_t, bool dragging,
-                         const kiv_control_motion& motion, float* value);
-
-// ---- Level meter (level_meter.cpp) ---------------------------------------------------------
-
-// A meter record's palette colours: the track, the low, middle and high zones, the labels.
-void kiv_level_meter_colors(kiv_ctx* ctx, kiv_level_meter_data* d);
-
 // ---- Flame graph (flame_lookup.cpp) --------------------------------------------------------
 
 // Bisections over a span array sorted by kiv_flame_sort, inside [lo, hi): the first
@@ -300,7 +478,3 @@ void kiv_level_meter_colors(kiv_ctx* ctx, kiv_level_meter_data* d);
 int32_t kiv_flame_depth_lower(const kiv_flame_span* spans, int32_t lo, int32_t hi, int32_t depth);
 int32_t kiv_flame_start_upper(const kiv_flame_span* spans, int32_t lo, int32_t hi, double t);
 
-// ---- Waterfall phases (waterfall_draw.cpp) ----------------------------------------------------
-
-// The colour of a request phase, 0 Queued .. 5 Download, as the bars and the legend show it.
-kiv_color kiv_waterfall_phase_color(kiv_ctx* ctx, int32_t phase);

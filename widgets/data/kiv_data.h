@@ -5,6 +5,8 @@
 #include "kiv.h"
 /* kiv_date, the calendar heatmap's start day. */
 #include "../pickers/kiv_pickers.h"
+/* Time rulers, span bars and time-axis ticks, shared with the developer tools. */
+#include "../time_axis/kiv_time_axis.h"
 
 /* ---- Chart annotations ---- */
 
@@ -50,10 +52,6 @@ typedef struct kiv_grid_sort {
  * the target node and place (KIV_TREE_DROP_*) is allowed. */
 typedef const char* (*kiv_tree_label_fn)(void* user, int32_t node);
 typedef int (*kiv_tree_can_drop_fn)(void* user, int32_t target, int32_t place);
-
-/* A time axis's label callback: writes a NUL-terminated label for the value into the
- * buffer (64 zeroed bytes; a longer label is cut at 63). */
-typedef void (*kiv_axis_label_fn)(void* user, double value, char* buffer, int32_t size);
 
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_data_options.h"
@@ -198,13 +196,6 @@ KIV_API void kiv_xy_chart_readout(kiv_ctx* ctx, const kiv_xy_chart_data* data, k
 
 /* ---- Donut chart ---- */
 
-/* The donut's block in the state map, under its id. */
-typedef struct kiv_donut_state {
-    kiv_spring sweep;  /* sweep-in progress 0 -> 1 */
-    float hover_fade;  /* 0..1 */
-    int32_t hovered;   /* last slice under the pointer, kept while the fade runs out */
-} kiv_donut_state;
-
 /* The ring item's draw record, in the frame arena. */
 typedef struct kiv_donut_data {
     float* values;       /* copies clamped at 0 (one zero slot for count <= 0) */
@@ -217,12 +208,6 @@ typedef struct kiv_donut_data {
     const char** labels; /* copies ("" for null entries), or null without labels */
 } kiv_donut_data;
 
-/* A legend bar's draw record. */
-typedef struct kiv_donut_bar {
-    float fraction; /* 0..1 of the bar's width */
-    kiv_color color;
-} kiv_donut_bar;
-
 /* Parts of a whole as a ring of slices, the figure in the hole and a legend of the
  * labels (none without labels). Reads width, height (ring diameter, 180 when <= 0),
  * no_legend and format of the options. Values below 0 and not-a-number count as 0. */
@@ -230,7 +215,6 @@ KIV_API void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* value
                              int32_t count, const kiv_chart_options* options);
 /* Draw callbacks of the ring (kiv_donut_data) and of a legend bar (kiv_donut_bar). */
 KIV_API void kiv_donut_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-KIV_API void kiv_donut_legend_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Gauge ---- */
 
@@ -258,34 +242,6 @@ typedef struct kiv_pattern_part {
     float shade;      /* dither density, clamped to 1; <= 0 takes kiv_pattern_levels */
 } kiv_pattern_part;
 
-/* The meter's block in the state map, under its id. */
-typedef struct kiv_pattern_state {
-    int32_t selected;  /* keyboard selection, -1 for none */
-    int32_t shown;     /* part last shown */
-    float hover_fade;  /* 0..1 */
-    uint8_t rtl;       /* the bar was laid out right to left when last drawn */
-    uint8_t initialised;
-} kiv_pattern_state;
-
-/* One segment of the bar, in the frame arena. */
-typedef struct kiv_pattern_segment {
-    float start, end; /* fractions 0..1 of the bar */
-    float level;      /* dither density */
-    kiv_color color;  /* resolved */
-} kiv_pattern_segment;
-
-/* The bar's draw record, in the frame arena. */
-typedef struct kiv_pattern_data {
-    kiv_pattern_segment* segments;
-    int32_t count;
-    int32_t shown;
-    float hover_fade;
-    float focus;          /* 1 while the bar shows a visible keyboard focus */
-    kiv_color track;
-    kiv_color background; /* the opaque background the bar sits on */
-    kiv_pattern_state* state;
-} kiv_pattern_data;
-
 /* A legend swatch's draw record. */
 typedef struct kiv_pattern_swatch {
     kiv_color color;
@@ -299,22 +255,11 @@ KIV_API float kiv_pattern_levels(int32_t index);
  * of the part shown this frame (pointed at, else the focused bar's selection), or -1. */
 KIV_API int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_part* parts, int32_t count,
                                   const kiv_pattern_meter_options* options);
-KIV_API void kiv_pattern_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* One legend entry: swatch, name (up to "##") and value text; id 0 is no hover target. */
 KIV_API void kiv_pattern_legend_item(kiv_ctx* ctx, uint32_t id, const char* name, const char* value,
                                      const kiv_pattern_swatch* swatch);
-KIV_API void kiv_pattern_swatch_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Radar chart ---- */
-
-/* The radar chart's block in the state map, under its id. */
-typedef struct kiv_radar_chart_state {
-    kiv_spring grow;  /* entrance 0 -> 1, once */
-    float fade;       /* hover emphasis 0..1 */
-    int32_t hovered;  /* axis under the pointer this frame, -1 none */
-    int32_t shown;    /* axis last hovered, kept while the emphasis fades */
-    int32_t focus;    /* series last found nearest to the pointer */
-} kiv_radar_chart_state;
 
 /* The radar chart's draw record, in the frame arena; the document adapter may build
  * one itself. Series names and axis labels are kept by pointer until the frame ends. */
@@ -343,14 +288,6 @@ KIV_API void kiv_radar_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data
 
 /* ---- Funnel ---- */
 
-/* The funnel's block in the state map, under its id. */
-typedef struct kiv_funnel_state {
-    kiv_spring grow;  /* entrance 0 -> 1, once */
-    float fade;       /* hover emphasis 0..1 */
-    int32_t hovered;  /* stage under the pointer this frame, -1 none */
-    int32_t shown;    /* stage last hovered, kept while the emphasis fades */
-} kiv_funnel_state;
-
 /* The funnel's draw record, in the frame arena; the document adapter may build one
  * itself. Labels are kept by pointer until the frame ends. */
 typedef struct kiv_funnel_data {
@@ -372,14 +309,6 @@ KIV_API int32_t kiv_funnel(kiv_ctx* ctx, const char* label, const kiv_chart_item
 KIV_API void kiv_funnel_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Split bar ---- */
-
-/* The split bar's block in the state map, under its id. */
-typedef struct kiv_split_bar_state {
-    kiv_spring grow;  /* entrance 0 -> 1, once */
-    float fade;       /* hover emphasis 0..1 */
-    int32_t hovered;  /* item under the pointer this frame, -1 none */
-    int32_t shown;    /* item last hovered, kept while the emphasis fades */
-} kiv_split_bar_state;
 
 /* The split bar's draw record, in the frame arena; the document adapter may build one
  * itself. Labels and the format are kept by pointer until the frame ends. */
@@ -411,14 +340,6 @@ KIV_API void kiv_split_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* The colour levels of the heatmaps' five steps, from the empty grey (0) to the heat
  * colour (1). */
 KIV_API extern const float kiv_heatmap_levels[5];
-
-/* The heatmaps' and the treemap's block in the state map, under the widget's id. */
-typedef struct kiv_heatmap_state {
-    kiv_spring appear;    /* the reveal, 0 -> 1 once per block */
-    float hover_fade;     /* 0..1 */
-    int32_t hovered;      /* element under the pointer, -1 for none */
-    int32_t last_hovered; /* kept while the fade runs out */
-} kiv_heatmap_state;
 
 /* Where a heatmap's grid lies in a rectangle, logical pixels. */
 typedef struct kiv_heatmap_layout {
@@ -511,14 +432,6 @@ KIV_API void kiv_treemap_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Waffle chart ---- */
 
-/* The waffle's block in the state map, under its id. */
-typedef struct kiv_waffle_state {
-    kiv_spring grow;  /* the fill, 0 -> 1 once per block */
-    float fade;       /* hover fade 0..1 */
-    int32_t hovered;  /* item under the pointer, -1 for none */
-    int32_t shown;    /* item last hovered */
-} kiv_waffle_state;
-
 /* The waffle item's draw record, in the frame arena. */
 typedef struct kiv_waffle_data {
     kiv_chart_item* items; /* copies, negative and not-a-number values as 0; labels by pointer */
@@ -579,423 +492,6 @@ KIV_API void kiv_dot_display_draw(kiv_ctx* ctx, const kiv_item* item, void* data
  * empty caption, unit or detail adds nothing; a null value shows "". */
 KIV_API void kiv_readout(kiv_ctx* ctx, const char* caption, const char* value, const kiv_readout_options* options);
 
-/* ---- Grid checkbox and hairline ---- */
-
-/* A grid checkbox's amounts for one frame, 0..1 each (its state block holds the same
- * two, under the checkbox's id). */
-typedef struct kiv_grid_checkbox_data {
-    float check;
-    float dash;
-} kiv_grid_checkbox_data;
-
-/* A 16 x 16 checkbox item under the id, its amounts easing toward checked and
- * indeterminate. This frame's amounts. It only draws and marks the id as a hit target:
- * the caller reads the click on the same id and keeps the flag, e.g.
- *     kiv_interaction ia;
- *     kiv_input_interact(&ia, ctx, id);
- *     if (ia.clicked) row->done = !row->done;
- *     kiv_grid_checkbox(ctx, id, row->done, 0); */
-KIV_API kiv_grid_checkbox_data* kiv_grid_checkbox(kiv_ctx* ctx, uint32_t id, int checked, int indeterminate);
-/* Draw callback of the checkbox; data = kiv_grid_checkbox_data. */
-KIV_API void kiv_grid_checkbox_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-/* Draw callback of a 1-px line along an item's bottom edge; data = a kiv_color (palette
- * tokens allowed; transparent draws nothing). */
-KIV_API void kiv_hairline_bottom_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
-/* ---- Tables: columns, sort state, the frame and the header ---- */
-
-/* One column, owned by the caller. */
-typedef struct kiv_table_column {
-    const char* title;          /* null = empty */
-    kiv_size_spec width;        /* mode 0 = grow with weight 1 */
-    int32_t align;              /* kiv_text_align of the column's cells */
-    uint8_t sortable;           /* the header sorts on a click (with a sort state) */
-    uint8_t default_descending; /* the direction taken when the column becomes the sort column */
-} kiv_table_column;
-
-/* A table's sort state, owned by the caller (the table options' sort points to one):
- * the sort column's index and its direction. A click on a sortable header only writes
- * this record: the table shows rows in the order they are built, so the caller sorts
- * its rows by the record before it builds them. */
-typedef struct kiv_table_sort {
-    int32_t column;
-    uint8_t descending;
-} kiv_table_sort;
-
-/* The open table, in the frame arena; rows and cells read and advance it. */
-typedef struct kiv_table_frame {
-    uint32_t id;
-    const kiv_table_column* columns;
-    int32_t column_count;
-    int32_t current_column;  /* next cell of the open row */
-    uint32_t row_counter;    /* rows started; hashed into row ids */
-    uint32_t group_counter;  /* group rows started */
-    int32_t line_counter;    /* rows drawn; a divider goes before each but the first */
-    int32_t stripe_counter;  /* rows counted for striping */
-    uint8_t row_open;
-    uint8_t first_cell_open;
-    uint8_t compact;
-    uint8_t striped;
-    uint8_t selectable;
-    uint8_t has_body;        /* a body scroll region is open (the table has a height) */
-    uint32_t body_id;        /* id of "#body" in the table's scope */
-    struct kiv_table_frame* previous; /* the table this one replaced */
-} kiv_table_frame;
-
-/* Opens a table: the id scope of the label, the container, a sideways scroller, the
- * content column (16 px plus each fixed column's width or 96) with the header row
- * above a divider, and with a height the "#body" scroll region. Always true. A
- * negative count, or null columns, count as none. */
-KIV_API int kiv_table_begin(kiv_ctx* ctx, const char* label, const kiv_table_column* columns, int32_t count,
-                            const kiv_table_options* options);
-/* A header click's sort step: the sort column flips its direction, another column
- * becomes the sort column in the given direction. Null sort does nothing. */
-KIV_API void kiv_table_sort_click(kiv_table_sort* sort, int32_t column, uint8_t default_descending);
-/* Draw callback of the focus outline 2 px inside a header cell or row; no data. */
-KIV_API void kiv_table_focus_ring_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
-/* ---- Table rows and cells ---- */
-
-/* A group row's block, under its id: the open spring, the hover amount, whether the
- * spring was set from the caller's flag, and the row's resolved right-to-left flag
- * (written by the chevron's draw callback). */
-typedef struct kiv_table_group_state {
-    kiv_spring open;
-    float hover;
-    uint8_t initialised;
-    uint8_t right_to_left;
-} kiv_table_group_state;
-
-/* Starts a row of the current table, closing the open one (missing cells are padded
- * with empty boxes of their columns' widths). No cell is opened. True when clicked;
- * false without a table. */
-KIV_API int kiv_table_row(kiv_ctx* ctx, int selected);
-/* Starts a collapsible group row whose first cell holds a chevron; a click flips
- * *open, and under visible focus Left collapses and Right expands (swapped right to
- * left). Null open: always open. True when the flag changed this frame. */
-KIV_API int kiv_table_group_row(kiv_ctx* ctx, uint8_t* open, const kiv_table_group_row_options* options);
-/* Closes the open cell and opens the next one as the parent; its item index, -1 without
- * a table. */
-KIV_API int32_t kiv_table_next_cell(kiv_ctx* ctx, struct kiv_table_frame* table);
-/* Opens the next cell of the open row (a group row's first call fills the chevron's cell). */
-KIV_API void kiv_table_cell(kiv_ctx* ctx);
-/* Opens the next cell with a text; tabular digits in a right-aligned column. */
-KIV_API void kiv_table_cell_text(kiv_ctx* ctx, const char* text);
-KIV_API void kiv_table_cell_textf(kiv_ctx* ctx, const char* format, ...)
-#if defined(__MINGW32__)
-    __attribute__((format(gnu_printf, 2, 3)))
-#elif defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
-#endif
-    ;
-/* Scrolls the table's body so the row (counted from 0) is in view, once both were laid out. */
-KIV_API void kiv_table_reveal_row(kiv_ctx* ctx, int32_t row);
-/* Closes the open row, the body and the table, and restores the table it was opened in. */
-KIV_API void kiv_table_end(kiv_ctx* ctx);
-
-/* ---- Data grid ---- */
-
-/* One column of a data grid, owned by the caller (up to 32 are used). */
-typedef struct kiv_grid_column {
-    const char* title;        /* null = empty */
-    float width;              /* px; 0 or less = 150. Read once: the grid keeps its widths */
-    int32_t align;            /* kiv_text_align of the header cell and the column's cells */
-    uint8_t sortable;         /* the header sorts on a click (with a sort state) */
-    uint8_t fixed;            /* no resize handle */
-    int32_t hide_priority;    /* above 0: hidden when the grid is narrow, highest first */
-    uint8_t descending_first; /* the direction taken when sorting switches to this column */
-} kiv_grid_column;
-
-/* A grid's block in the state map, under its id. */
-typedef struct kiv_grid_state {
-    float widths[32];      /* px of each column */
-    uint8_t initialised;
-    int32_t resize_column; /* -1: none is being resized */
-    float resize_press_x;  /* pointer x when the resize began */
-    float resize_start_width;
-    int32_t current;       /* the current row, -1 none */
-    int32_t anchor;        /* the selection anchor, -1 none */
-    int32_t editing_row;   /* the cell being edited, -1 none */
-    int32_t editing_column;
-    char saved[256];       /* the edited text as it was, cut to 255 bytes */
-    char* saved_full;      /* the whole of it (allocator hooks; freed with the block) */
-    int32_t saved_length;  /* bytes of saved_full */
-} kiv_grid_state;
-
-/* The open grid, in the frame arena, from its begin to its end. */
-typedef struct kiv_grid_frame {
-    uint32_t id;
-    uint32_t scroll_id;             /* the body's scroll box: id ^ 0x5C011 */
-    const kiv_grid_column* columns; /* the document form keeps its data pointer here */
-    int32_t column_count;           /* 0..32 */
-    int32_t row_count;              /* 0 or more */
-    kiv_grid_options options;
-    kiv_grid_state* state;
-    float row_height;
-    float row_width;   /* of every row and of the header */
-    float extra_width; /* the spare width the last visible column takes */
-    int32_t first_row, end_row; /* the rows to emit, end exclusive */
-    uint8_t hidden[32];
-    int32_t last_visible;       /* -1: none */
-    uint8_t checkbox_column;
-    int32_t open_row;           /* -1 before the first row */
-    int32_t cell_index;         /* cells opened in the open row */
-    uint8_t row_open;
-    uint8_t double_click;       /* of the open row, this frame */
-    uint8_t primary_press;
-    uint8_t secondary_press;
-    uint8_t focused;            /* the grid holds the keyboard focus */
-} kiv_grid_frame;
-
-/* Opens a grid: a 40-px header that stays at the top (sortable, resizable columns;
- * columns with a hide priority give way when the grid is narrow) over a scrolling body.
- * *first_row and *end_row get the rows to emit (end exclusive) with kiv_data_grid_row;
- * kiv_data_grid_end closes it. Always true. Grids do not nest. */
-KIV_API int kiv_data_grid_begin_cols(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns, int32_t count,
-                                     int32_t rows, int32_t* first_row, int32_t* end_row,
-                                     const kiv_grid_options* options);
-/* The same frame without columns (the layout documents' form); data is kept in the frame. */
-KIV_API int kiv_data_grid_begin(kiv_ctx* ctx, const char* label, void* data, int32_t rows, int32_t* first_row,
-                                int32_t* end_row, const kiv_grid_options* options);
-/* Closes the open row, the body and the grid; "No rows" when it has none. */
-KIV_API void kiv_data_grid_end(kiv_ctx* ctx);
-/* From the grid's last-frame rectangle: its body below the header and the screen y of
- * row 0's top; false, writing nothing, before the grid was laid out. */
-KIV_API int kiv_data_grid_body_rect(kiv_ctx* ctx, uint32_t grid_id, kiv_rect* body, float* row0_y);
-
-/* Starts row r of the open grid, closing the open one: clicks select (Shift a range
- * from the anchor, Ctrl toggles) and make it current. True when clicked. */
-KIV_API int kiv_data_grid_row(kiv_ctx* ctx, int32_t row);
-/* Closes the open row of the frame, padding the columns it did not fill. */
-KIV_API void kiv_data_grid_row_close(kiv_ctx* ctx, kiv_grid_frame* grid);
-/* Opens the row's next cell (a hidden column's is a zero-size box). */
-KIV_API void kiv_data_grid_cell(kiv_ctx* ctx);
-/* The next cell with one line of text; tabular digits in a right-aligned column.
- * Outside a grid the text alone. */
-KIV_API void kiv_data_grid_cell_text(kiv_ctx* ctx, const char* text);
-/* The next cell, edited in place on a double click or Enter on the current row:
- * 1 when an edit was committed with a changed text. */
-KIV_API int kiv_data_grid_cell_edit(kiv_ctx* ctx, char* buffer, int32_t capacity);
-/* The same for the cell just opened. */
-KIV_API int kiv_data_grid_edit_text(kiv_ctx* ctx, char* buffer, int32_t capacity);
-/* A tree-style label in the open cell: indented 18 px a level, a disclosure box that
- * flips *open (a 20-px gap without children), an icon. True when toggled. */
-KIV_API int kiv_data_grid_tree_cell(kiv_ctx* ctx, const char* label, int32_t depth, int has_children, uint8_t* open,
-                                    const char* icon);
-/* Whether the grid's most recent row was pressed this frame: button 1 the secondary
- * button, any other value the left one; false outside a grid or before its first row. */
-KIV_API int kiv_data_grid_row_pressed(kiv_ctx* ctx, int32_t button);
-
-/* ---- Tree table ---- */
-
-/* Flags of a tree node. The table sets and clears EXPANDED and SELECTED, sets LOADING
- * when it asks for a lazy node's children, and never writes LAZY. */
-enum {
-    KIV_TREE_LAZY = 1,     /* has children that are not loaded yet */
-    KIV_TREE_EXPANDED = 2, /* children shown */
-    KIV_TREE_SELECTED = 4,
-    KIV_TREE_LOADING = 8   /* children asked for and not yet delivered */
-};
-
-enum { KIV_TREE_DROP_BEFORE = 0, KIV_TREE_DROP_INSIDE = 1, KIV_TREE_DROP_AFTER = 2 };
-
-/* The caller's node: links are indices into the node array; any link outside it counts
- * as none. */
-typedef struct kiv_tree_node {
-    int32_t parent;       /* -1 at the top level */
-    int32_t first_child;  /* -1 when none */
-    int32_t next_sibling; /* -1 when none */
-    uint32_t flags;       /* KIV_TREE_* */
-} kiv_tree_node;
-
-/* One visible row. A "Loading" row under node p holds -(p + 2) at p's depth + 1. */
-typedef struct kiv_tree_row {
-    int32_t node;
-    int32_t depth;
-} kiv_tree_row;
-
-/* A tree table's block in the state map, under its id ^ 0x7EE5. */
-typedef struct kiv_tree_table_state {
-    int32_t current; /* node, -1 none */
-    int32_t anchor;  /* node, -1 none */
-    char typeahead[64];
-    int32_t typeahead_length;
-    double typeahead_time; /* context clock of the last typed byte */
-    kiv_tree_row* rows;    /* allocator hooks, freed with the block */
-    int32_t row_capacity;
-    uint8_t* selected;     /* allocator hooks, freed with the block */
-    int32_t selected_capacity;
-    uint8_t initialised;
-    uint8_t press_pending;
-    uint8_t dragging;
-    float press_x, press_y;
-    int32_t pressed_node;
-    int32_t* drag_list; /* allocator hooks, freed with the block */
-    int32_t drag_count;
-    int32_t drag_capacity;
-    int32_t drop_target, drop_place;
-    int32_t indicator_kind; /* 0 none, 1 line at the row's top, 2 at its bottom, 3 box */
-    int32_t indicator_row, indicator_depth;
-    int32_t hover_node;
-    double hover_time;
-    char drag_icon[16];
-    kiv_spring ghost_fade;
-    uint64_t drag_frame; /* of the last drag step */
-    int32_t menu_node;
-    uint64_t menu_frame; /* the last frame through which the context menu is enabled */
-} kiv_tree_table_state;
-
-/* What a tree table's frame reports. */
-typedef struct kiv_tree_table_result {
-    int32_t activated; /* Enter or a double click; -1 none */
-    int32_t expanded;  /* first node expanded this frame; -1 none */
-    int32_t collapsed; /* first node collapsed this frame; -1 none */
-    int32_t* loads;    /* nodes whose children to load (frame arena) */
-    int32_t load_count;
-    uint8_t selection_changed;
-    uint8_t sort_changed;
-    int32_t* dropped; /* dragged nodes in tree order (frame arena) */
-    int32_t dropped_count;
-    int32_t drop_target; /* -1 none */
-    int32_t drop_place;  /* KIV_TREE_DROP_*, -1 none */
-} kiv_tree_table_result;
-
-/* The open tree table, in the frame arena, from its begin to its end. */
-typedef struct kiv_tree_table_frame {
-    uint32_t id;
-    kiv_tree_table_state* state;
-    kiv_tree_node* nodes;
-    int32_t count; /* 0 for a null array or a count <= 0 */
-    kiv_tree_table_options options;
-    kiv_tree_row* rows;
-    int32_t row_count;
-    uint8_t* selected; /* a byte a row */
-    int32_t first_row, end_row; /* shown by the grid, end exclusive */
-    int32_t next_row;
-    int32_t current_row; /* last handed out, -1 none */
-    int32_t grid_current, grid_anchor;
-    float name_width; /* of last frame, 0 unknown */
-    uint8_t replace;  /* the selection is replaced at the end */
-    uint8_t escape;
-    kiv_grid_sort sort; /* as it was at the begin */
-    kiv_tree_table_result result;
-    int32_t load_list[64];
-    uint8_t* dragged; /* a byte a node, 1 while dragged */
-    float grid_width;
-} kiv_tree_table_frame;
-
-/* Opens a tree table: a data grid whose rows are the visible nodes, depth first from
- * options->root. Tree tables do not nest. */
-KIV_API void kiv_tree_table_begin(kiv_ctx* ctx, const char* label, const kiv_grid_column* columns,
-                                  int32_t column_count, kiv_tree_node* nodes, int32_t count,
-                                  const kiv_tree_table_options* options);
-/* The node of the next row to fill (its name cell, then grid cells); -1 when no row is
- * left. "Loading" rows are laid out here and never handed out. */
-KIV_API int32_t kiv_tree_table_row(kiv_ctx* ctx);
-/* The row's name cell: indent, chevron, icon (may be null) and text (null = empty).
- * Outside a tree table row a plain grid text cell. */
-KIV_API void kiv_tree_table_name(kiv_ctx* ctx, const char* text, const char* icon);
-/* The depth of the row last handed out; 0 without one. */
-KIV_API int32_t kiv_tree_table_row_depth(kiv_ctx* ctx);
-/* The context menu of the tree table of the label, while called every frame: true when
- * open, *node (may be null) the node it opened on; close it with kiv_popup_end. */
-KIV_API int kiv_tree_table_menu_begin(kiv_ctx* ctx, const char* label, int32_t* node);
-/* Closes the tree table; the frame's events (pointers in the frame arena). */
-KIV_API kiv_tree_table_result kiv_tree_table_end(kiv_ctx* ctx);
-
-/* The indent guides of a name cell (frame arena); the draw callback. */
-typedef struct kiv_tree_guides {
-    int32_t levels;
-    float x;    /* of the first line, px from the item's left */
-    float step; /* px between lines */
-    kiv_color color;
-} kiv_tree_guides;
-KIV_API void kiv_tree_guides_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
-/* A caller's order of two nodes (indices into the node array): negative when a comes
- * first, 0 when they are equal, positive when b comes first. */
-typedef int32_t (*kiv_tree_compare_fn)(void* user, int32_t a, int32_t b);
-/* Sorts every sibling list, child lists in index order, then the top level that starts
- * at root; stable, ascending by the comparison. Only the next-sibling and first-child
- * links change. The new first top-level node; root unchanged for a null array or
- * comparison, a count <= 0 or a root outside the array. */
-KIV_API int32_t kiv_tree_sort(kiv_tree_node* nodes, int32_t count, int32_t root, kiv_tree_compare_fn compare,
-                              void* user);
-/* Moves the listed nodes, with their subtrees, before, inside (as the last children) or
- * after target (KIV_TREE_DROP_*), keeping the list's order: what a tree table's drop
- * result asks for. Refused for a bad array, list, target or place, a node listed twice,
- * and a target that is a moved node or lies under one. The new root (root when refused). */
-KIV_API int32_t kiv_tree_move(kiv_tree_node* nodes, int32_t count, int32_t root, const int32_t* moved,
-                              int32_t moved_count, int32_t target, uint32_t place);
-
-/* Moves a grid's body down by delta px (up when negative), never above its top. */
-KIV_API void kiv_grid_scroll_by(kiv_ctx* ctx, uint32_t grid_id, float delta);
-
-/* ---- Time rulers and span bars, shared with the developer tools ----
- * Times are seconds (f64), geometry logical pixels (f32). Texts live in the frame
- * arena until the next frame begins. */
-
-/* A visible window's zoom from one window to another; the owning widget steps the
- * spring with kiv_anim_spring_unit and calls kiv_time_view_lerp with its value. */
-typedef struct kiv_time_view_anim {
-    kiv_spring spring; /* progress 0..1; 0, 0 when an animation starts */
-    uint8_t animating;
-    double from_start, from_end;
-    double to_start, to_end;
-} kiv_time_view_anim;
-
-/* One bar ready to be drawn, built per frame in the frame arena. The owner sets start,
- * end, row and kind and zeroes the rest; kiv_span_style fills colours and label. */
-typedef struct kiv_span_bar {
-    double start, end;
-    int32_t row;          /* row on the vertical axis */
-    uint8_t kind;         /* 0 plain, 1 highlighted, 2 merged slivers (never labelled) */
-    kiv_color fill;
-    kiv_color text_color; /* 0 without a label */
-    char* label;          /* arena copy of the span's name, or null */
-    int32_t label_len;    /* bytes in label */
-} kiv_span_bar;
-
-/* A tidy step near the wanted one: 1, 2 or 5 times a power of ten up to 20 s, then
- * 30 s ... 1 day, then 1, 2 or 5 times a power of ten of days; 1 for a wanted step
- * that is not positive or not a number. */
-KIV_API double kiv_time_tick_step(double wanted);
-/* The ruler's step for a plot of that width (at least 1) over start..end: about one
- * tick per 72 px, widened (at most 12 times) until 16 px remain beside the widest
- * label; labels are measured only while the window holds at most 200 ticks. 1 for an
- * empty or reversed window or a width that is not positive. */
-KIV_API double kiv_time_ruler_step(kiv_ctx* ctx, float plot_width, double start, double end, double origin);
-/* x of tick k: plot_x + (k x step - (start - origin)) x pixels_per_second. */
-KIV_API float kiv_time_tick_x(float plot_x, double pixels_per_second, double start, double origin, double k,
-                              double step);
-/* The label of a tick value at the precision of the step: "1.5 s", "250 ms",
- * "1 h 30 min", "-1 min 30 s". A value that is not finite reads as 0, a step that is
- * not positive as a second. */
-KIV_API char* kiv_duration_label(kiv_ctx* ctx, double value, double step);
-/* A duration in the unit its size calls for, sign kept: "4.20 ms", "2.50 min",
- * "12.0 s", "-5.00 s". */
-KIV_API char* kiv_duration_format(kiv_ctx* ctx, double duration);
-/* Draws a time ruler in the rectangle: a 1 x 5 mark and a label per tick (at most 400,
- * a label that would come within 6 px of the right end is left out) and, when
- * grid_height > 0, grid lines of that length below it. Returns the step used (nothing
- * is drawn for an empty window). */
-KIV_API double kiv_time_ruler_draw(kiv_ctx* ctx, kiv_rect rect, float plot_x, float plot_width, double start,
-                                   double end, double origin, float grid_height);
-/* The window at progress t of the animation: the width changes geometrically about
- * the time that keeps its place, or both ends move linearly when the widths are
- * equal (a pan) or one is not positive. Progress 0 and 1 give the two windows. */
-KIV_API void kiv_time_view_lerp(const kiv_time_view_anim* anim, double t, double* out_start, double* out_end);
-/* Fills a bar's colours and label from a colour list (packed colours or palette
- * tokens; without a list, the six series colours) and a colour index (0: a hash of the
- * name, so a name keeps its colour everywhere the same list is used). Bars 40 px wide
- * or more with a name get a label. */
-KIV_API void kiv_span_style(kiv_ctx* ctx, kiv_span_bar* bar, const uint32_t* colors, uint32_t color_count,
-                            const char* name, uint32_t color_index, uint8_t highlighted, double width);
-/* Draws one bar on its row, clipped with 4 px of slack to the clip span; a selected
- * bar is at least 3 px wide and outlined in the accent. */
-KIV_API void kiv_span_bar_draw(kiv_ctx* ctx, double view_start, float row_height, float scroll,
-                               const kiv_span_bar* bar, float plot_x, float pixels_per_second, float plot_top,
-                               float clip_left, float clip_width, uint8_t selected);
 
 /* ---- Waterfall drawing and trace span rectangles ---- */
 
@@ -1119,31 +615,6 @@ KIV_API int32_t kiv_flame_hit(const kiv_flame_layout* layout, const kiv_flame_vi
  * null or has a negative depth, or it lies wholly outside the plot. */
 KIV_API kiv_rect kiv_flame_graph_span_rect(kiv_ctx* ctx, uint32_t id, const kiv_flame_span* span);
 
-/* ---- Time-axis ticks ---- */
-
-enum { KIV_AXIS_NUMBER = 0, KIV_AXIS_HOURS = 1 };
-
-/* A horizontal value axis under a plot. */
-typedef struct kiv_time_axis {
-    double start, end;  /* values at the plot's left and right ends; valid when end > start */
-    double step;        /* tick spacing; <= 0 or not a number: automatic */
-    int32_t units;      /* KIV_AXIS_NUMBER or KIV_AXIS_HOURS (labelled as the hour of the day) */
-    const char* format; /* number format with one floating conversion; null or empty: "%g" */
-    kiv_axis_label_fn label_fn; /* when set, every label comes from it */
-    void* label_user;
-} kiv_time_axis;
-
-/* One value's label: the callback's text, the hour of the day ("06:00"; "06" with
- * short_hours on the hour) or the number in the format (a format other than literal
- * text and one floating conversion formats as "%g"). Values within 1e-9 of 0 show 0.
- * Null only when formatting failed. */
-KIV_API char* kiv_time_axis_value_label(kiv_ctx* ctx, const kiv_time_axis* axis, double value, int short_hours);
-/* Draws the tick labels of the axis along a text line at y, centred on their ticks,
- * kept inside clip_x..clip_x + clip_w; a label closer than 6 px to the last one drawn
- * is left out. An automatic step gives a tick per 56 px (numbers) or 34 px (hours). */
-KIV_API void kiv_time_axis_ticks(kiv_ctx* ctx, const kiv_time_axis* axis, float x, float width, float y,
-                                 float clip_x, float clip_w);
-
 /* ---- Dot chart ---- */
 
 /* One series of a dot chart, caller-owned. */
@@ -1152,14 +623,6 @@ typedef struct kiv_dot_series {
     const void* reserved; /* not read by the chart */
     uint8_t highlight;    /* drawn in the highlight colour (the accent) */
 } kiv_dot_series;
-
-/* The chart's block in the state map, under its id. */
-typedef struct kiv_dot_chart_state {
-    kiv_spring intro; /* sweeps in from the left, 0 -> 1 */
-    int32_t selected; /* the keyboard's selection */
-    uint8_t keyboard; /* the selection comes from the keyboard */
-    float focus;      /* focus-ring fade */
-} kiv_dot_chart_state;
 
 /* What the chart reports: the selected sample (-1 none), its x and stacked total, and
  * whether it was clicked (a mouse click's x is the continuous x under the pointer). */
@@ -1222,13 +685,6 @@ typedef struct kiv_time_histogram_series {
     int32_t tone;        /* KIV_TONE_*; 0: the series colour of the index */
 } kiv_time_histogram_series;
 
-/* The brush drag, in the state map under the id ^ 0x7415. */
-typedef struct kiv_time_histogram_brush {
-    int32_t mode;       /* 0 idle, 1 pressed, 2 dragging */
-    float press_x;
-    double press_time;
-} kiv_time_histogram_brush;
-
 typedef struct kiv_time_histogram_result {
     uint8_t changed;  /* the brush moved this frame */
     int32_t hovered;  /* the hovered bucket, -1 none */
@@ -1282,16 +738,6 @@ typedef struct kiv_event_track_result {
     uint8_t dragging; /* an event is being dragged with the pointer */
 } kiv_event_track_result;
 
-/* An event track's state under its id. */
-typedef struct kiv_event_track_state {
-    int32_t drag;      /* dragged event, -1 none */
-    int32_t selection; /* used without the options' `selected`, -1 none */
-    float press_x;     /* pointer x where the drag began */
-    uint8_t moved;     /* the drag went past 2 px */
-    uint8_t initialised;
-    float focus;       /* focus-ring fade 0..1 */
-} kiv_event_track_state;
-
 /* The track's draw record, in the frame arena. */
 typedef struct kiv_event_track_data {
     double* times; /* copy */
@@ -1334,14 +780,6 @@ typedef struct kiv_scatter_series {
     int32_t count;
     kiv_color color; /* literal, palette token, or 0 for series slot 29 + index mod 6 */
 } kiv_scatter_series;
-
-/* The chart's block in the state map, under its id. */
-typedef struct kiv_scatter_chart_state {
-    kiv_spring entrance; /* rises to 1 once */
-    float hover_fade;    /* 0..1 */
-    int32_t hovered;     /* global point index, -1 none */
-    int32_t last_hovered; /* kept while the card fades out, -1 none */
-} kiv_scatter_chart_state;
 
 /* Axis scales and plot rectangle of a scatter chart in a rectangle. */
 typedef struct kiv_chart_plot {
@@ -1392,13 +830,6 @@ enum {
     KIV_GAUGE_RING = 3
 };
 
-/* The gauge's block in the state map, under its id. */
-typedef struct kiv_radial_gauge_state {
-    float position; /* shown fraction 0..1 */
-    float velocity;
-    uint8_t initialised;
-} kiv_radial_gauge_state;
-
 /* The gauge's draw record, in the frame arena. */
 typedef struct kiv_radial_gauge_data {
     float fraction; /* shown, the spring's position */
@@ -1430,14 +861,6 @@ KIV_API void kiv_radial_gauge_draw(kiv_ctx* ctx, const kiv_item* item, void* dat
 
 /* ---- Bar list ---- */
 
-/* A row's block in the state map, under the row id (the widget's id and the label). */
-typedef struct kiv_bar_list_row_state {
-    kiv_spring y;    /* offset from the item top, logical pixels */
-    kiv_spring fill; /* bar length, a share of the largest value */
-    float hover;     /* 0..1 */
-    uint8_t initialised;
-} kiv_bar_list_row_state;
-
 /* One drawn row, in the frame arena. */
 typedef struct kiv_bar_list_row {
     const char* label; /* the caller's string ("" for null) */
@@ -1463,65 +886,7 @@ KIV_API int32_t kiv_bar_list(kiv_ctx* ctx, const char* label, const kiv_chart_it
                              const kiv_bar_list_options* options);
 KIV_API void kiv_bar_list_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
-/* ---- Knob and fader values ---- */
-
-/* A control's position t in [0, 1] after this frame: a reset request sets reset_t; while
- * focused the arrow keys move it by a unit (the step's share of the range, or 0.01; ten
- * with Shift), Page Up / Page Down by ten units, Home to 0, End to 1 (over Home), Delete
- * or Backspace to reset_t (over all); when the frame's wheel goes to wheel_id, a notch
- * moves it by a unit (a quarter with Shift; a sideways notch to the right counts as up)
- * and the wheel is used up. A range with max <= min edits min .. min + 1. */
-KIV_API float kiv_control_step(kiv_ctx* ctx, bool reset_request, bool focused, uint32_t wheel_id, float t,
-                               float min, float max, float step, float reset_t);
-/* The width, in whole logical pixels, that the control's value label needs anywhere in
- * min .. max: the format (refused, null or empty: "%.0f") and, when not empty, a space
- * and the unit, in the medium font at text_size with tabular digits. */
-KIV_API float kiv_control_value_width(kiv_ctx* ctx, float text_size, const char* format, const char* unit,
-                                      float min, float max);
-
-/* ---- Knob ---- */
-
-/* A knob's state under its id: the shown position's spring, the drag segment's anchor,
- * the hover, pressed and focus-ring fades. */
-typedef struct kiv_knob_state {
-    kiv_spring shown;
-    float anchor_y;     /* pointer y where the drag segment began */
-    float anchor_t;     /* position there */
-    float hover, active, focus;
-    uint8_t initialised;
-    uint8_t dragging;
-    uint8_t anchor_shift; /* Shift held when the segment began */
-} kiv_knob_state;
-
-/* The dial's draw record. */
-typedef struct kiv_knob_data {
-    float position;       /* shown, 0..1 */
-    float origin;         /* where the value arc starts: 0, or 0.5 when bipolar */
-    float hover, active, focus;
-    kiv_color value_color, track_color, body_color, rim_color, indicator_color;
-    uint32_t wheel_id;    /* the wheel region's id */
-    uint8_t wheel_active; /* enabled and focused: the dial takes the wheel */
-} kiv_knob_data;
-
-/* A rotary control for *value in min .. max (max <= min: min .. min + 1): drag up to
- * raise it (200 px for the range, 2000 with Shift), the keys and the wheel while
- * focused, a double-click, Delete or Backspace for the reset value. The value is
- * written back snapped and clamped every frame (NaN as min). True when it changed;
- * false, doing nothing, for a null value. */
-KIV_API bool kiv_knob(kiv_ctx* ctx, const char* label, float* value, float min, float max,
-                      const kiv_knob_options* options);
-KIV_API void kiv_knob_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
 /* ---- Sankey diagram ---- */
-
-/* The diagram's block in the state map, under its id. An element index below the node
- * count is a node; node count + k is the k-th valid flow. */
-typedef struct kiv_sankey_state {
-    kiv_spring grow; /* ribbons growing in, 0 -> 1 */
-    float fade;      /* hover emphasis 0..1 */
-    int32_t hovered; /* element under the pointer this frame, -1 none */
-    int32_t shown;   /* element last hovered, kept while the emphasis fades out */
-} kiv_sankey_state;
 
 /* Where everything of a diagram lies in one rectangle; arrays in the frame arena. */
 typedef struct kiv_sankey_geometry {
@@ -1577,13 +942,6 @@ typedef struct kiv_candle {
     float close; /* close >= open makes the candle up */
     float volume; /* <= 0 draws no volume bar */
 } kiv_candle;
-
-/* The chart's block in the state map, under its id. */
-typedef struct kiv_candlestick_state {
-    float fade;      /* card emphasis 0..1 */
-    int32_t hovered; /* candle under the pointer or the keyboard cursor this frame, -1 none */
-    int32_t shown;   /* candle last shown, kept while the card fades out */
-} kiv_candlestick_state;
 
 /* The chart's view, in the state map under id ^ 0xCA4D2. Positions are in candle
  * units: candle i spans i .. i + 1. */
@@ -1657,14 +1015,6 @@ KIV_API void kiv_candlestick_draw(kiv_ctx* ctx, const kiv_item* item, void* data
 
 #define KIV_ACTIVITY_RINGS_MAX 8
 
-/* The rings' block in the state map, under their id. */
-typedef struct kiv_activity_rings_state {
-    float fade;      /* hover emphasis 0..1 */
-    int32_t hovered; /* -1 none */
-    int32_t shown;   /* item last hovered */
-    kiv_spring rings[KIV_ACTIVITY_RINGS_MAX];
-} kiv_activity_rings_state;
-
 /* The draw record, in the frame arena. */
 typedef struct kiv_activity_rings_data {
     kiv_chart_item* items; /* copies, values clamped at 0 */
@@ -1696,33 +1046,14 @@ typedef struct kiv_radio_card {
     const char* badge;       /* badge beside the title, may be null */
 } kiv_radio_card;
 
-/* A card's block in the state map, under its id (12 bytes). */
-typedef struct kiv_radio_card_state {
-    float selection, hover; /* fades, 0..1 */
-    uint8_t initialised;
-    uint8_t right_to_left;  /* the card's direction, written by the mark's draw callback */
-} kiv_radio_card_state;
-
-/* The radio mark's draw record (frame arena). */
-typedef struct kiv_radio_mark {
-    float selection, hover;
-    uint8_t* right_to_left; /* the card state's byte */
-} kiv_radio_mark;
-
 /* Choices as a grid of cards (columns <= 0: the count below 4 cards, else 2); a click
  * or the arrow keys on the focused card select. Card i's id is kiv_id_hash_int(widget
  * id, i). Null cards count as none; a selection outside the cards selects none. True
  * in the frame the selected index changed. */
 KIV_API bool kiv_radio_cards(kiv_ctx* ctx, const char* label, const kiv_radio_card* cards, int32_t count,
                              int32_t* selected, const kiv_radio_cards_options* options);
-KIV_API void kiv_radio_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Code input ---- */
-
-/* The code input's block in the state map, under its id. */
-typedef struct kiv_code_input_state {
-    uint8_t complete; /* the code was complete at the end of the last call */
-} kiv_code_input_state;
 
 /* A one-time code or PIN in min(length, 12) boxes: letters and digits typed fill the
  * next box, Backspace clears the last, Ctrl+V takes the clipboard's letters and digits,
@@ -1732,13 +1063,6 @@ typedef struct kiv_code_input_state {
 KIV_API uint8_t kiv_code_input(kiv_ctx* ctx, const char* label, char* buf, int32_t length);
 
 /* ---- Tag input ---- */
-
-/* The tag input's block in the state map, under its id: the text being typed (96
- * bytes, NUL included) and the box's hover fade. */
-typedef struct kiv_tag_input_state {
-    char text[96];
-    float hover;
-} kiv_tag_input_state;
 
 /* The tags of a comma-separated list: commas and spaces between tags separate them,
  * spaces around a tag are not part of it. Writes the start and length of the first 64
@@ -1758,116 +1082,11 @@ KIV_API void kiv_tag_remove(char* buffer, int32_t index);
  * True in the frame the buffer changed. */
 KIV_API bool kiv_tag_input(kiv_ctx* ctx, const char* label, char* buffer, int32_t capacity,
                            const kiv_tag_input_options* options);
-/* ---- Level meter ---- */
-
-/* One channel's ballistics: the bar's and the peak marker's dB, the seconds since the
- * peak was last raised, and the clip flag (an amplitude of 1.0 or more arrived; cleared
- * only by a click on the meter's lit lamps). */
-typedef struct kiv_meter_channel {
-    float level;
-    float peak;
-    float hold_time;
-    uint8_t clipped;
-} kiv_meter_channel;
-
-/* A meter's state under its id. */
-typedef struct kiv_level_meter_state {
-    kiv_meter_channel channels[8];
-    uint8_t initialised;
-} kiv_level_meter_state;
-
-/* The bars' draw record, also the argument of kiv_level_meter_bars. */
-typedef struct kiv_level_meter_data {
-    kiv_meter_channel channels[8];
-    int32_t count;     /* channels in use, 1..8 */
-    float min_db;      /* bottom of the scale */
-    float max_db;      /* top of the scale */
-    float thickness;   /* of one bar */
-    float scale_width; /* the label column left of vertical bars; 0 without labels */
-    uint8_t horizontal;
-    uint8_t scale;     /* dB labels */
-    uint8_t segmented; /* LED segments instead of solid zones */
-    kiv_color track_color;
-    kiv_color low_color;  /* below -18 dB */
-    kiv_color mid_color;  /* -18 dB up to -6 dB */
-    kiv_color high_color; /* -6 dB and above */
-    kiv_color label_color;
-} kiv_level_meter_data;
-
-/* The clip lamps' draw record. */
-typedef struct kiv_level_meter_clip_data {
-    int32_t count;
-    float thickness;
-    float scale_width;
-    uint8_t horizontal;
-    uint8_t clipped[8];
-    kiv_color clip_color;
-    kiv_color idle_color;
-} kiv_level_meter_clip_data;
-
-/* One step of the ballistics for count (1..8) channels: levels are linear amplitudes
- * (null: silence); a bar jumps up at once and falls by decay dB a second, a peak holds
- * for hold seconds and then falls as fast, never below its bar. dt counts up to 0.1 s.
- * True while some bar or peak is still falling. */
-KIV_API bool kiv_meter_update(float dt, kiv_meter_channel* channels, const float* levels, int32_t count,
-                              float min_db, float max_db, float hold, float decay);
-/* Bars in dB for up to eight channels (channels <= 0: one) with clip lamps above (or
- * right of) them. levels are this frame's linear amplitudes, null for silence. True in
- * the frame the user clicked the lit lamps, which then go dark. */
-KIV_API bool kiv_level_meter(kiv_ctx* ctx, const char* id, const float* levels, int32_t channels,
-                             const kiv_level_meter_options* options);
-/* The scale and the bars of a record in a rectangle. */
-KIV_API void kiv_level_meter_bars(kiv_ctx* ctx, const kiv_level_meter_data* record, float x, float y, float w,
-                                  float h);
-KIV_API void kiv_level_meter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-KIV_API void kiv_level_meter_clip_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
-/* ---- Fader ---- */
-
-/* A fader's state under its id (160 bytes): the shown position's spring, the drag
- * segment's anchor, the hover, pressed and focus-ring fades, and its meter's channels. */
-typedef struct kiv_fader_state {
-    kiv_spring shown;
-    float anchor;   /* pointer coordinate along the axis where the drag segment began */
-    float anchor_t; /* position there */
-    float hover, active, focus;
-    uint8_t initialised;
-    uint8_t dragging;
-    uint8_t anchor_shift;      /* Shift held when the segment began */
-    uint8_t meter_initialised; /* the channels were set to silence */
-    kiv_meter_channel meter[8];
-} kiv_fader_state;
-
-/* The track's draw record, in the frame arena. */
-typedef struct kiv_fader_data {
-    float position; /* shown, 0..1 */
-    float hover, active, focus;
-    float label_width; /* the tick-label column left of a vertical track; 0 horizontal or without ticks */
-    uint8_t horizontal;
-    float* ticks;       /* arena copy */
-    char** tick_labels; /* "%g" of each tick */
-    int32_t tick_count; /* 0..32 */
-    float min, max;
-    kiv_color track_color, thumb_color, rim_color, tick_color, grip_color, tick_label_color;
-    uint32_t wheel_id;    /* the wheel region's id */
-    uint8_t wheel_active; /* enabled and focused: the track takes the wheel */
-    kiv_level_meter_data* meter; /* null without a meter */
-    float meter_width;           /* of the meter block across the axis */
-} kiv_fader_data;
-
-/* A mixing-desk slider for *value in min .. max (max <= min: min .. min + 1), vertical
- * unless the options say horizontal: drag the thumb (a press more than 10 px off it
- * jumps it there first; a tenth of the movement with Shift), the keys and the wheel
- * while focused, a double-click, Delete or Backspace for the reset value. Up to 32
- * tick marks with labels and a meter of up to 8 channels beside the track. The value
- * is written back snapped and clamped every frame (NaN as min). True when it changed;
- * false, doing nothing, for a null value. */
-KIV_API bool kiv_fader(kiv_ctx* ctx, const char* label, float* value, float min, float max,
-                       const kiv_fader_options* options);
-KIV_API void kiv_fader_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
-
 #ifdef __cplusplus
 }
 #endif
+
+/* The tables, the data grid and the tree table, in a header of their own. */
+#include "kiv_tables.h"
 
 #endif

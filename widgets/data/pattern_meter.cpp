@@ -2,6 +2,7 @@
 // segments dithered at decreasing densities, and a wrapping legend with an optional
 // "Free" entry. Pointing at a segment or its legend entry, or walking the focused bar
 // with the arrow keys, shows one part: the others dim and the heading describes it.
+#include "widgets/kit.h"
 #include "internal.h"
 
 #include <math.h>

@@ -3,7 +3,6 @@
 // the body's scroll region; it records the columns in a frame-arena record that the
 // row, cell and end calls continue. Tables nest: each frame keeps the one it replaced.
 #include "internal.h"
-#include "widgets/navigation/internal.h"
 
 #include <math.h>
 
@@ -24,7 +23,7 @@ kiv_table_frame* new_frame(kiv_ctx* ctx, uint32_t id, const kiv_table_column* co
     f->compact = o.compact;
     f->striped = o.striped;
     f->selectable = o.selectable;
-    kiv_navigation_stacks* s = kiv_navigation_stacks_of(ctx, true);
+    kiv_table_stacks* s = kiv_table_stacks_of(ctx, true);
     f->previous = s->table;
     s->table = f;
     return f;
@@ -121,8 +120,12 @@ void push_header_cell(kiv_ctx* ctx, uint32_t table_id, int32_t i, const kiv_tabl
 
 } // namespace
 
+kiv_table_stacks* kiv_table_stacks_of(kiv_ctx* ctx, bool create) {
+    return kiv_kit_frame_slot<kiv_table_stacks>(ctx, kiv_id_table_stacks, create);
+}
+
 kiv_table_frame* kiv_table_current(kiv_ctx* ctx) {
-    const kiv_navigation_stacks* s = kiv_navigation_stacks_of(ctx, false);
+    const kiv_table_stacks* s = kiv_table_stacks_of(ctx, false);
     return s ? s->table : nullptr;
 }
 

@@ -3,7 +3,6 @@
 // rows before it stay the same. A row is a parent until the next row, group row or
 // the table's end; a cell until the next cell opener or the row's close.
 #include "internal.h"
-#include "widgets/navigation/internal.h"
 
 #include <math.h>
 #include <stdarg.h>
@@ -207,7 +206,7 @@ void kiv_table_end(kiv_ctx* ctx) {
     // The inner column, the sideways scroller and the table's root item.
     for (int i = 0; i < 3; i++) kiv_item_parent_pop(ctx);
     kiv_id_pop(ctx);
-    kiv_navigation_stacks_of(ctx, true)->table = f->previous;
+    kiv_table_stacks_of(ctx, true)->table = f->previous;
 }
 
 } // extern "C"

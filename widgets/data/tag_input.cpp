@@ -12,7 +12,7 @@ constexpr int32_t kTagShown = 64;           // tags split into the caller's arra
 constexpr float kTagFieldMinWidth = 60.0f;  // px
 constexpr float kTagChipHeight = 24.0f;     // px
 constexpr float kTagRemoveSize = 18.0f;     // px of a chip's remove button
-constexpr const char* kTagRemoveGlyph = "\xEE\x86\xB2"; // U+E1B2, the icon font's cross
+constexpr const char* kTagRemoveGlyph = KIV_ICON_X;
 constexpr const char* kTagPlaceholder = "Add a tag";
 
 bool tag_separator(char c) { return c == ',' || c == ' '; }

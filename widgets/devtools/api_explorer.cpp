@@ -23,10 +23,10 @@ constexpr float kApiHeaderGuess = 34.0f;   // px of a header or row before one w
 constexpr float kApiRowGuess = 36.0f;
 constexpr float kApiParamGuess = 28.0f;    // px a parameter adds to open details, unmeasured
 constexpr char kApiOtherGroup[] = "Other";
-constexpr char kApiFilterIcon[] = "\xee\x85\x91"; // U+E151
-constexpr char kApiTryIcon[] = "\xee\x84\xbc";    // U+E13C
-constexpr char kApiOpenIcon[] = "\xee\x81\xad";   // U+E06D
-constexpr char kApiClosedIcon[] = "\xee\x81\xaf"; // U+E06F
+constexpr char kApiFilterIcon[] = KIV_ICON_SEARCH;
+constexpr char kApiTryIcon[] = KIV_ICON_PLAY;
+constexpr char kApiOpenIcon[] = KIV_ICON_CHEVRON_DOWN;
+constexpr char kApiClosedIcon[] = KIV_ICON_CHEVRON_RIGHT;
 
 // Heights last measured, so rows that are not built keep their place.
 struct kiv_api_explorer_measure {
@@ -150,7 +150,7 @@ struct ApiFrame {
     kiv_api_explorer_measure* measure;
     int32_t* selection;
     bool compact, focused, scrolls;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_color surface, muted;
     bool dark;
     float sm, xs, scale;
@@ -465,7 +465,7 @@ kiv_api_explorer_result kiv_api_explorer(kiv_ctx* ctx, const char* label, const 
     f.surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
     f.muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     f.dark = kiv_theme_dark(ctx) != 0;
-    f.fills = kiv_devtools_row_fills_get(ctx);
+    f.fills = kiv_kit_row_fills_get(ctx);
 
     kiv_input_options filter{};
     filter.placeholder = "Filter endpoints";

@@ -18,8 +18,8 @@ constexpr int32_t kGraphMaxBadges = 8;
 constexpr int32_t kGraphShortId = 7;         // bytes of the id shown in a row
 constexpr char kGraphTagPrefix[] = "tag: ";
 constexpr int32_t kGraphTagPrefixLength = 5;
-constexpr char kGraphTagIcon[] = "\xee\x85\xbf";    // U+E17F
-constexpr char kGraphBranchIcon[] = "\xee\x83\xa2"; // U+E0E2
+constexpr char kGraphTagIcon[] = KIV_ICON_TAG;
+constexpr char kGraphBranchIcon[] = KIV_ICON_GIT_BRANCH;
 
 const char* or_empty(const char* s) { return s ? s : ""; }
 
@@ -91,7 +91,7 @@ struct GraphFrame {
     const kiv_commit_graph_state* state;
     int32_t* selection;
     bool narrow, focused;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_color lane_colors[6], surface;
 };
 
@@ -109,7 +109,7 @@ void push_row(kiv_ctx* ctx, const GraphFrame& f, const kiv_commit_graph_entry& e
     if (in.hovered) result->hovered = r;
 
     const bool selected = *f.selection == r;
-    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, in.hovered);
+    const kiv_color fill = kiv_kit_row_fill(f.fills, selected, f.focused, in.hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -219,20 +219,20 @@ kiv_commit_graph_result kiv_commit_graph(kiv_ctx* ctx, const char* label, const 
     kiv_kit_box_open(ctx, f.content, {.width = kiv_grow, .height = kiv_grow, .flags = KIV_ITEM_HIT});
 
     if (st->scroll_pending && *f.selection >= 0) {
-        kiv_devtools_list_reveal(ctx, *f.selection, kGraphRowHeight, kGraphFirstView, true);
+        kiv_kit_list_reveal(ctx, *f.selection, kGraphRowHeight, kGraphFirstView, true);
         st->scroll_pending = 0;
     }
 
     if (count > 0) {
         f.surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         for (int32_t k = 0; k < 6; k++) f.lane_colors[k] = kiv_palette_get(ctx, KIV_PAL_SERIES_1 + k);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", count, kGraphRowHeight, kiv_grow, &first, &last);
         for (int32_t r = first; r < last; r++) push_row(ctx, f, entries[r], r, &result);
         kiv_virtual_list_end(ctx);
     } else {
-        kiv_devtools_list_empty(ctx, "No commits");
+        kiv_kit_list_empty(ctx, "No commits");
     }
 
     kiv_item_parent_pop(ctx); // the content

@@ -20,20 +20,20 @@ constexpr float kCoverageLinesCell = 54.0f;
 constexpr float kCoverageOtherCell = 70.0f;
 constexpr int32_t kCoverageMaxIndent = 10;    // depth levels indented at most
 constexpr char kCoverageDash[] = "\xe2\x80\x94";
-constexpr char kCoverageArrowDown[] = "\xee\x81\x82";   // U+E042
-constexpr char kCoverageArrowUp[] = "\xee\x81\x8a";     // U+E04A
-constexpr char kCoverageChevronFolded[] = "\xee\x81\xaf"; // U+E06F
-constexpr char kCoverageChevronOpen[] = "\xee\x81\xad";   // U+E06D
-constexpr char kCoverageFolder[] = "\xee\x83\x97";        // U+E0D7
-constexpr char kCoverageFolderOpen[] = "\xee\x89\x87";    // U+E247
-constexpr char kCoverageFileIcon[] = "\xee\x83\x80";      // U+E0C0
+constexpr char kCoverageArrowDown[] = KIV_ICON_ARROW_DOWN;
+constexpr char kCoverageArrowUp[] = KIV_ICON_ARROW_UP;
+constexpr char kCoverageChevronFolded[] = KIV_ICON_CHEVRON_RIGHT;
+constexpr char kCoverageChevronOpen[] = KIV_ICON_CHEVRON_DOWN;
+constexpr char kCoverageFolder[] = KIV_ICON_FOLDER;
+constexpr char kCoverageFolderOpen[] = KIV_ICON_FOLDER_OPEN;
+constexpr char kCoverageFileIcon[] = KIV_ICON_FILE;
 
 struct CoverageFrame {
     uint32_t id, list_id;
     kiv_coverage_state* st;
     bool compact, focused;
     float bar_width, indent, low, high;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_coverage_result result;
 };
 
@@ -182,7 +182,7 @@ void push_row(kiv_ctx* ctx, CoverageFrame& f, int32_t r) {
     }
     kiv_kit_cursor(ctx, row, false, in.hovered, KIV_CURSOR_HAND);
     const bool selected = st->selected == r;
-    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, in.hovered);
+    const kiv_color fill = kiv_kit_row_fill(f.fills, selected, f.focused, in.hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -281,8 +281,8 @@ kiv_coverage_result kiv_coverage(kiv_ctx* ctx, const char* label, const kiv_cove
     kiv_kit_box_open(ctx, f.list_id, {.width = kiv_grow, .height = kiv_grow, .flags = KIV_ITEM_HIT});
     // The ring goes round the whole table: the outer box clips what lies outside the list.
     kiv_item_focus_ring(ctx, outer, in.focus_visible ? 1.0f : 0.0f);
-    if (reveal && st->selected >= 0) kiv_devtools_list_reveal(ctx, st->selected, kCoverageRowHeight, kCoverageFirstView, true);
-    f.fills = kiv_devtools_row_fills_get(ctx);
+    if (reveal && st->selected >= 0) kiv_kit_list_reveal(ctx, st->selected, kCoverageRowHeight, kCoverageFirstView, true);
+    f.fills = kiv_kit_row_fills_get(ctx);
     int32_t first = 0, last = 0;
     kiv_virtual_list_begin(ctx, "rows", st->row_count, kCoverageRowHeight, kiv_grow, &first, &last);
     for (int32_t r = first; r < last && r < st->row_count; r++) push_row(ctx, f, r);

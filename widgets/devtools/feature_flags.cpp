@@ -12,7 +12,7 @@ constexpr float kFlagsCompactBelow = 560.0f; // px
 constexpr float kFlagsNameColumn = 260.0f;   // px the name column needs beside the cells
 constexpr float kFlagsPopoverWidth = 240.0f;
 constexpr int32_t kFlagsPresets[5] = {1, 5, 25, 50, 100};
-constexpr char kFlagsFilterIcon[] = "\xee\x85\x91"; // U+E151
+constexpr char kFlagsFilterIcon[] = KIV_ICON_SEARCH;
 
 const char* flags_or_empty(const char* s) { return s ? s : ""; }
 

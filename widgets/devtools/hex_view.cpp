@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "internal.h"
-#include "widgets/overlays/internal.h"
 #include "widgets/salts.h"
 
 namespace {

@@ -4,31 +4,253 @@
 #include "kiv_devtools.h"
 #include "widgets/kit.h"
 
-// ---- Row lists ---------------------------------------------------------------------------
+// ---- The widgets' state blocks and draw records -------------------------------------
+// Records only this family reads: no public call takes or returns them.
 
-// A row's fill: selected while its list has the keyboard (the surface mixed 0.16 toward
-// the accent, 0.08 toward the foreground without one), selected otherwise, hovered.
-struct kiv_devtools_row_fills {
-    kiv_color selected_focused, selected_idle, hover;
-};
-kiv_devtools_row_fills kiv_devtools_row_fills_get(kiv_ctx* ctx);
-// The fill of one row: selected (focused or not), else hovered, else none.
-inline kiv_color kiv_devtools_row_fill(const kiv_devtools_row_fills& f, bool selected, bool focused, bool hovered) {
-    return selected ? (focused ? f.selected_focused : f.selected_idle) : hovered ? f.hover : 0;
-}
-// Moves the scroll target of the "rows" virtual list of the current scope just enough
-// to show the row (a view of `first_view` px before one was measured); `at_once` moves
-// the offset with it instead of letting the list glide there.
-void kiv_devtools_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float first_view, bool at_once);
-// The same keeping one more row of margin below the row.
-void kiv_devtools_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view);
+/* The blame view's per-id block. The comment states belong to the lines array, count
+ * and language name they were built for, by pointer: a caller that edits lines in place
+ * passes a new array or count to have them rebuilt. */
+typedef struct kiv_blame_state {
+    uint8_t initialised;
+    const char* const* cached_lines;
+    int32_t cached_count;
+    const char* cached_lang;
+    uint8_t* comment_states; /* per line, 1 when it starts inside a block comment; through
+                                the context's allocator, freed by kiv_blame_state_release */
+    int32_t capacity;        /* bytes of comment_states */
+    int32_t hovered;         /* the commit hovered last frame; its lines are tinted */
+} kiv_blame_state;
+
+/* The frame record of one visible line (kiv_blame_row_draw). */
+typedef struct kiv_blame_row_data {
+    const char* text;      /* arena copy, at most 2000 bytes */
+    int32_t length;
+    const char* lang;      /* null: plain text */
+    uint8_t in_comment;    /* the line starts inside a block comment */
+    float code_size;       /* px, text scale applied */
+    float gutter_width;    /* px */
+    float number_width;    /* px of the line-number column */
+    int32_t line_number;
+    float age;             /* 0 the oldest commit .. 1 the newest */
+    uint8_t block_start;   /* the first line of a run from one commit */
+    uint8_t hovered_commit;
+    const char* author;    /* the author, or initials in the compact layout; null: none */
+    const char* age_text;  /* null: none */
+    const char* short_id;  /* null: none */
+    kiv_syntax_palette palette;
+} kiv_blame_row_data;
+
+/* The hex view's block under its id XOR 0x4e3a11. */
+typedef struct kiv_hex_view_state {
+    double scroll;        /* rows, as drawn */
+    double scroll_target; /* rows the view moves to */
+    kiv_hex_selection selection; /* used when the caller keeps none */
+    uint64_t goto_offset;
+    uint64_t nibble_offset; /* the byte whose high nibble was typed last */
+    double activity_time;   /* last wheel or thumb scroll */
+    float bar_fade;
+    float grab_offset;      /* pointer offset inside the thumb while it is dragged */
+    uint32_t tooltip_id;    /* last frame's range tooltip anchor, 0 none */
+    uint8_t goto_pending;
+    uint8_t drag_selecting;
+    uint8_t thumb_dragging;
+    uint8_t nibble_pending;
+} kiv_hex_view_state;
+
+/* What every row of one log view frame shares (frame arena). Colours are resolved. */
+typedef struct kiv_log_row_style {
+    float font_size;
+    float line_height;
+    float time_x, level_x, text_x;
+    uint8_t timestamps;
+    const char* search_text; /* null when the filter is empty */
+    int32_t search_length;
+    uint32_t text_colors[5];
+    uint32_t label_colors[5];
+    uint32_t row_backgrounds[5]; /* alpha 0: none */
+    uint32_t time_color;
+    uint32_t selection_color;
+    uint32_t hover_color;
+    uint32_t match_color;
+    uint32_t cursor_color;
+} kiv_log_row_style;
+
+/* One row as drawn (frame arena): at most 1024 bytes of the line's text and the count
+ * of bytes left out. */
+typedef struct kiv_log_row {
+    const kiv_log_row_style* style;
+    const char* text;
+    int32_t length;
+    int32_t remaining;
+    char time_text[16];
+    uint8_t level;
+    uint8_t selected;
+    uint8_t cursor;
+    float hover_fade;
+} kiv_log_row;
+
+/* One shown key of the keyboard, built in the frame arena; the rectangle is relative
+ * to the keyboard item, logical pixels. */
+typedef struct kiv_keymap_cap {
+    float x, y, w, h;
+    const char* label;
+    const char* action; /* null when nothing is shown under the label */
+    kiv_color fill, edge, category;
+    uint8_t flags; /* KIV_KEYMAP_CAP_* */
+} kiv_keymap_cap;
+
+/* The record of kiv_keymap_draw_keys. */
+typedef struct kiv_keymap_keys_data {
+    const kiv_keymap_cap* caps;
+    int32_t count;
+    float unit; /* px of one key unit */
+    kiv_color foreground, muted, secondary; /* muted: text_muted at 70 % of its alpha */
+} kiv_keymap_keys_data;
+
+/* The record of kiv_coverage_bar_draw. */
+typedef struct kiv_coverage_bar_data {
+    float percent; /* 0 draws no fill */
+    kiv_color fill, track;
+} kiv_coverage_bar_data;
+
+/* The record of kiv_uptime_bars_draw. */
+typedef struct kiv_uptime_bars_data {
+    const float* days;
+    int32_t first;   /* index of the first shown day */
+    int32_t shown;   /* bars shown */
+    float bar_width; /* px */
+    float gap;       /* px */
+    int32_t hovered; /* bar, -1 none */
+} kiv_uptime_bars_data;
+
+/* An inspector's block in the state map, under its id ^ 0x15ec0. */
+typedef struct kiv_inspector_state {
+    float label_ratio;   /* label column width / panel width; 0 until the panel is measured */
+    float drag_x;        /* pointer x when a splitter drag began */
+    float drag_width;    /* label width at that moment */
+    float splitter_fade; /* 0..1 hover highlight of the splitter */
+} kiv_inspector_state;
+
+/* The open inspector of this frame (frame arena), read by the rows for their label
+ * column. `previous` is the inspector it was opened inside, current again after its end. */
+typedef struct kiv_inspector {
+    uint32_t id;
+    uint32_t splitter_id; /* id ^ 0x1e5a7 */
+    kiv_inspector_state* state;
+    float label_width;    /* whole pixels */
+    kiv_vec2 size;        /* the panel's rectangle of the previous frame; 0 before it exists */
+    uint8_t narrow;       /* below 380 px: labels above editors, no splitter */
+    uint8_t section_open;
+    uint8_t section_disabled; /* the open section pushed a disabled level */
+    int32_t section_count;
+    struct kiv_inspector* previous;
+} kiv_inspector;
+
+/* A section's block, under kiv_id_hash(title) ^ 0x6a0b9. */
+typedef struct kiv_inspector_section_state {
+    float open_position; /* spring, 0 closed .. 1 open */
+    float open_velocity;
+    float hover_fade;     /* 0..1 */
+    float content_height; /* the content's height in the previous frame */
+    uint8_t initialised;
+} kiv_inspector_section_state;
+
+/* What the splitter's draw callback reads, in the frame arena. */
+typedef struct kiv_inspector_splitter_data {
+    float fade;       /* 0..1 */
+    float active;     /* 1 while dragged */
+    kiv_color idle;   /* tokens resolve */
+    kiv_color drag;
+} kiv_inspector_splitter_data;
+
+/* What a connector's draw callback reads, in the frame arena. */
+typedef struct kiv_pipeline_connector_data {
+    kiv_color color; /* tokens resolve */
+    uint8_t vertical;
+} kiv_pipeline_connector_data;
+
+/* The problems panel's per-id block. */
+typedef struct kiv_problems_state {
+    uint8_t initialised;
+    uint8_t show[4];          /* severity toggles: error, warning, info, hint */
+    char filter[96];          /* the filter field's text */
+    int32_t selected;         /* the selected problem, -1 none */
+    uint32_t selected_group;  /* with no problem selected: the selected header's file key (0 none) */
+    uint32_t collapsed[KIV_PROBLEMS_MAX_COLLAPSED]; /* file keys of collapsed files */
+    int32_t collapsed_count;
+    uint8_t reveal;           /* scroll the selection into view in this frame */
+    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
+} kiv_problems_state;
+
+/* The explorer's per-id block. */
+typedef struct kiv_test_explorer_state {
+    uint8_t initialised;
+    uint8_t show[3];          /* status toggles: passed, failed, skipped */
+    char filter[96];          /* the filter field's text */
+    int32_t selected;         /* the selected entry, -1 none */
+    uint32_t collapsed[KIV_TESTS_MAX_COLLAPSED]; /* group keys of collapsed suites */
+    int32_t collapsed_count;
+    uint8_t reveal;           /* scroll the selection into view in this frame */
+    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
+} kiv_test_explorer_state;
+
+/* What a path item draws (frame arena). */
+typedef struct kiv_api_path_data {
+    const char* path;
+    float size;
+    kiv_color color;
+    kiv_color param_color;
+    uint8_t deprecated;
+} kiv_api_path_data;
+
+/* What a snippet item draws (frame arena): a copy of the frame, whose lines are the
+ * caller's and must stay until the frame ends. */
+typedef struct kiv_stack_snippet_data {
+    const kiv_stack_frame* frame;
+    const char* lang;
+    float size;
+    float line_height;
+    kiv_syntax_palette palette;
+    kiv_color gutter;
+    kiv_color highlight;
+} kiv_stack_snippet_data;
+
+// ---- Draw callbacks only this family attaches ------------------------------------------
+
+extern "C" {
+/* Draw callback of a row's graph cell; data is the row's frame record. */
+void kiv_commit_graph_draw_lanes(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of one line; data is its kiv_blame_row_data. */
+void kiv_blame_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of the view's inner item; data is the canvas id (uintptr_t): registers
+ * the item's rectangle as that canvas's wheel region. */
+void kiv_graph_view_register_canvas(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of the view's panel; data is its kiv_graph_view_frame. */
+void kiv_graph_view_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of one row; data is its kiv_log_row. */
+void kiv_log_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of the keyboard item; data is a kiv_keymap_keys_data. */
+void kiv_keymap_draw_keys(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a 6-px coverage bar; data is a kiv_coverage_bar_data. */
+void kiv_coverage_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a strip of bars; data is a kiv_uptime_bars_data. */
+void kiv_uptime_bars_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of the splitter, data = kiv_inspector_splitter_data. */
+void kiv_inspector_splitter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a connector's line, data = kiv_pipeline_connector_data. */
+void kiv_pipeline_connector_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a path item; data is its kiv_api_path_data. */
+void kiv_api_path_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+/* Draw callback of a snippet; data is its kiv_stack_snippet_data. */
+void kiv_stack_snippet_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
+} // extern "C"
+
+// ---- Problems and tests ---------------------------------------------------------------
 
 // A problem file's group key: FNV-1a of the name from 0x811c06ce, then the id finaliser.
 uint32_t kiv_problems_group_key(const char* name);
 // A test outline entry's group key, which mixes its position with its name.
 uint32_t kiv_test_group_key(const kiv_test_case* tests, int32_t i);
-// The centred, muted message of a list with no rows.
-void kiv_devtools_list_empty(kiv_ctx* ctx, const char* text);
 
 // ---- Commit graph lanes ------------------------------------------------------------
 
@@ -254,3 +476,8 @@ int32_t kiv_pipeline_stage_status(const kiv_pipeline_job* jobs, int32_t job_coun
 // out. Not a number and values beyond the 32-bit range of seconds are held at its ends
 // (not a number at 0), so no conversion overflows.
 void kiv_pipeline_duration_text(float seconds, char out[32]);
+
+// ---- Waterfall phases (waterfall_draw.cpp) ----------------------------------------------------
+
+// The colour of a request phase, 0 Queued .. 5 Download, as the bars and the legend show it.
+kiv_color kiv_waterfall_phase_color(kiv_ctx* ctx, int32_t phase);

@@ -16,7 +16,7 @@ constexpr float kKeymapWideUnits = 18.5f;    // the block and the cluster, in un
 constexpr float kKeymapBlockUnits = 15.0f;   // the block alone
 constexpr float kKeymapFunctionRow = 1.25f;  // units the function row takes with its gap
 constexpr int32_t kKeymapTooltipBytes = 512;
-constexpr char kKeymapWarningIcon[] = "\xee\x86\x93"; // U+E193
+constexpr char kKeymapWarningIcon[] = KIV_ICON_TRIANGLE_ALERT;
 
 constexpr int32_t kKeymapRows = 6;
 constexpr int32_t kKeymapRowLength[kKeymapRows] = {16, 14, 14, 13, 12, 8}; // entries, gaps included

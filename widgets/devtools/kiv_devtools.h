@@ -103,8 +103,6 @@ KIV_API void kiv_commit_graph_assign_lanes(kiv_ctx* ctx, kiv_commit_graph_state*
 /* State destructor: frees the lane rows (the state map calls it at eviction and when
  * the context is destroyed). */
 KIV_API void kiv_commit_graph_state_free(kiv_ctx* ctx, void* block);
-/* Draw callback of a row's graph cell; data is the row's frame record. */
-KIV_API void kiv_commit_graph_draw_lanes(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* One lane line of a cell whose left edge is at x, from lane a at y_a to lane b at
  * y_b, 1.5 px: straight in one lane, else bending smoothly so that it leaves and
  * enters vertically. */
@@ -148,39 +146,6 @@ typedef struct kiv_blame_result {
     int32_t hovered; /* commit whose gutter is under the pointer */
 } kiv_blame_result;
 
-/* The blame view's per-id block. The comment states belong to the lines array, count
- * and language name they were built for, by pointer: a caller that edits lines in place
- * passes a new array or count to have them rebuilt. */
-typedef struct kiv_blame_state {
-    uint8_t initialised;
-    const char* const* cached_lines;
-    int32_t cached_count;
-    const char* cached_lang;
-    uint8_t* comment_states; /* per line, 1 when it starts inside a block comment; through
-                                the context's allocator, freed by kiv_blame_state_release */
-    int32_t capacity;        /* bytes of comment_states */
-    int32_t hovered;         /* the commit hovered last frame; its lines are tinted */
-} kiv_blame_state;
-
-/* The frame record of one visible line (kiv_blame_row_draw). */
-typedef struct kiv_blame_row_data {
-    const char* text;      /* arena copy, at most 2000 bytes */
-    int32_t length;
-    const char* lang;      /* null: plain text */
-    uint8_t in_comment;    /* the line starts inside a block comment */
-    float code_size;       /* px, text scale applied */
-    float gutter_width;    /* px */
-    float number_width;    /* px of the line-number column */
-    int32_t line_number;
-    float age;             /* 0 the oldest commit .. 1 the newest */
-    uint8_t block_start;   /* the first line of a run from one commit */
-    uint8_t hovered_commit;
-    const char* author;    /* the author, or initials in the compact layout; null: none */
-    const char* age_text;  /* null: none */
-    const char* short_id;  /* null: none */
-    kiv_syntax_palette palette;
-} kiv_blame_row_data;
-
 /* A source file with a per-line commit gutter: author, age and short id at the top of
  * each run of lines from one commit, an age bar that shades every line by how recent
  * its commit is, the hovered commit's lines tinted, syntax-coloured code and line
@@ -191,8 +156,6 @@ typedef struct kiv_blame_row_data {
 KIV_API kiv_blame_result kiv_blame(kiv_ctx* ctx, const char* label, const char* const* lines, int32_t line_count,
                                    const int32_t* commit_of, const kiv_blame_commit* commits, int32_t commit_count,
                                    const kiv_blame_options* options);
-/* Draw callback of one line; data is its kiv_blame_row_data. */
-KIV_API void kiv_blame_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* State destructor: frees the comment states (the state map calls it at eviction and
  * when the context is destroyed). */
 KIV_API void kiv_blame_state_release(kiv_ctx* ctx, void* block);
@@ -288,11 +251,6 @@ KIV_API kiv_graph_view_result kiv_graph_view(kiv_ctx* ctx, const char* label, co
  * current (-1 without nodes). */
 KIV_API int32_t kiv_graph_view_navigate(const kiv_graph_view_state* state, const kiv_graph_edge* edges, int32_t m,
                                         int32_t current, int32_t dx, int32_t dy);
-/* Draw callback of the view's inner item; data is the canvas id (uintptr_t): registers
- * the item's rectangle as that canvas's wheel region. */
-KIV_API void kiv_graph_view_register_canvas(kiv_ctx* ctx, const kiv_item* item, void* data);
-/* Draw callback of the view's panel; data is its kiv_graph_view_frame. */
-KIV_API void kiv_graph_view_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Trace spans and the trace view's layout ---- */
 
@@ -539,23 +497,6 @@ typedef struct kiv_hex_view_result {
     uint8_t copied;
 } kiv_hex_view_result;
 
-/* The hex view's block under its id XOR 0x4e3a11. */
-typedef struct kiv_hex_view_state {
-    double scroll;        /* rows, as drawn */
-    double scroll_target; /* rows the view moves to */
-    kiv_hex_selection selection; /* used when the caller keeps none */
-    uint64_t goto_offset;
-    uint64_t nibble_offset; /* the byte whose high nibble was typed last */
-    double activity_time;   /* last wheel or thumb scroll */
-    float bar_fade;
-    float grab_offset;      /* pointer offset inside the thumb while it is dragged */
-    uint32_t tooltip_id;    /* last frame's range tooltip anchor, 0 none */
-    uint8_t goto_pending;
-    uint8_t drag_selecting;
-    uint8_t thumb_dragging;
-    uint8_t nibble_pending;
-} kiv_hex_view_state;
-
 /* The columns of a hex view: bytes per row, offset digits, whether the text column is
  * shown, the character width, the margins (12, or 8 when tight), the x of the first hex
  * cell, the gap after every eighth byte, the x of the text column and the width. */
@@ -689,45 +630,11 @@ typedef struct kiv_log_view_state {
     double copy_time;        /* context time of the last copy, 0 never */
 } kiv_log_view_state;
 
-/* What every row of one log view frame shares (frame arena). Colours are resolved. */
-typedef struct kiv_log_row_style {
-    float font_size;
-    float line_height;
-    float time_x, level_x, text_x;
-    uint8_t timestamps;
-    const char* search_text; /* null when the filter is empty */
-    int32_t search_length;
-    uint32_t text_colors[5];
-    uint32_t label_colors[5];
-    uint32_t row_backgrounds[5]; /* alpha 0: none */
-    uint32_t time_color;
-    uint32_t selection_color;
-    uint32_t hover_color;
-    uint32_t match_color;
-    uint32_t cursor_color;
-} kiv_log_row_style;
-
-/* One row as drawn (frame arena): at most 1024 bytes of the line's text and the count
- * of bytes left out. */
-typedef struct kiv_log_row {
-    const kiv_log_row_style* style;
-    const char* text;
-    int32_t length;
-    int32_t remaining;
-    char time_text[16];
-    uint8_t level;
-    uint8_t selected;
-    uint8_t cursor;
-    float hover_fade;
-} kiv_log_row;
-
 /* A filterable, selectable view of a log (null: an empty one) with level toggles, a
  * filter field, follow mode, copy and clear. Options may be null. */
 KIV_API void kiv_log_view(kiv_ctx* ctx, const char* label, kiv_log_buffer* log, const kiv_log_view_options* options);
 /* The state's destructor: frees the matches. */
 KIV_API void kiv_log_view_state_free(kiv_ctx* ctx, void* block);
-/* Draw callback of one row; data is its kiv_log_row. */
-KIV_API void kiv_log_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Keymap ---- */
 
@@ -757,24 +664,6 @@ enum {
     KIV_KEYMAP_CAP_INERT = 16      /* Caps and Menu: never bound, drawn muted */
 };
 
-/* One shown key of the keyboard, built in the frame arena; the rectangle is relative
- * to the keyboard item, logical pixels. */
-typedef struct kiv_keymap_cap {
-    float x, y, w, h;
-    const char* label;
-    const char* action; /* null when nothing is shown under the label */
-    kiv_color fill, edge, category;
-    uint8_t flags; /* KIV_KEYMAP_CAP_* */
-} kiv_keymap_cap;
-
-/* The record of kiv_keymap_draw_keys. */
-typedef struct kiv_keymap_keys_data {
-    const kiv_keymap_cap* caps;
-    int32_t count;
-    float unit; /* px of one key unit */
-    kiv_color foreground, muted, secondary; /* muted: text_muted at 70 % of its alpha */
-} kiv_keymap_keys_data;
-
 /* A keyboard (83 keys, the navigation cluster from 600 px wide) showing the actions
  * bound under a modifier filter, with the filter segments, a legend of the categories
  * and the number of conflicting bindings; a key's tooltip lists all its bindings. The
@@ -782,8 +671,6 @@ typedef struct kiv_keymap_keys_data {
  * or a negative count means no bindings; options may be null. */
 KIV_API kiv_keymap_result kiv_keymap(kiv_ctx* ctx, const char* label, const kiv_key_binding* bindings, int32_t count,
                                      const kiv_keymap_options* options);
-/* Draw callback of the keyboard item; data is a kiv_keymap_keys_data. */
-KIV_API void kiv_keymap_draw_keys(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Coverage ---- */
 
@@ -841,12 +728,6 @@ typedef struct kiv_coverage_state {
     uint8_t rows_valid;
 } kiv_coverage_state;
 
-/* The record of kiv_coverage_bar_draw. */
-typedef struct kiv_coverage_bar_data {
-    float percent; /* 0 draws no fill */
-    kiv_color fill, track;
-} kiv_coverage_bar_data;
-
 /* Test coverage of the files as a sortable tree table under "All files": directories
  * fold by click or keys, the header sorts, a double click or Enter on a file reports
  * it. A null array or a negative count means no files; options may be null. */
@@ -870,8 +751,6 @@ KIV_API int32_t kiv_coverage_toggle(kiv_coverage_state* state, int32_t node);
 /* A percentage text cell: "—" for a negative value, else "%.1f%%" coloured by the
  * thresholds (danger below `low`, warning below `high`, success otherwise). */
 KIV_API void kiv_coverage_percent_cell(kiv_ctx* ctx, double value, float width, float low, float high);
-/* Draw callback of a 6-px coverage bar; data is a kiv_coverage_bar_data. */
-KIV_API void kiv_coverage_bar_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 /* State destructor: frees the nodes, the names and the rows. */
 KIV_API void kiv_coverage_state_release(kiv_ctx* ctx, void* block);
 
@@ -891,23 +770,11 @@ typedef struct kiv_uptime_result {
     int32_t day;
 } kiv_uptime_result;
 
-/* The record of kiv_uptime_bars_draw. */
-typedef struct kiv_uptime_bars_data {
-    const float* days;
-    int32_t first;   /* index of the first shown day */
-    int32_t shown;   /* bars shown */
-    float bar_width; /* px */
-    float gap;       /* px */
-    int32_t hovered; /* bar, -1 none */
-} kiv_uptime_bars_data;
-
 /* A status page: for each service its dot, name, the latest day's status word, the
  * average uptime and a strip of as many recent daily bars as fit; a footer names the
  * span. A null array or a negative count means no services; options may be null. */
 KIV_API kiv_uptime_result kiv_uptime(kiv_ctx* ctx, const char* label, const kiv_uptime_service* services,
                                      int32_t count, const kiv_uptime_options* options);
-/* Draw callback of a strip of bars; data is a kiv_uptime_bars_data. */
-KIV_API void kiv_uptime_bars_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Feature flags ---- */
 
@@ -990,46 +857,6 @@ KIV_API char* kiv_format_bytes(kiv_ctx* ctx, double bytes);
 
 /* ---- Inspector and property rows ---- */
 
-/* An inspector's block in the state map, under its id ^ 0x15ec0. */
-typedef struct kiv_inspector_state {
-    float label_ratio;   /* label column width / panel width; 0 until the panel is measured */
-    float drag_x;        /* pointer x when a splitter drag began */
-    float drag_width;    /* label width at that moment */
-    float splitter_fade; /* 0..1 hover highlight of the splitter */
-} kiv_inspector_state;
-
-/* The open inspector of this frame (frame arena), read by the rows for their label
- * column. `previous` is the inspector it was opened inside, current again after its end. */
-typedef struct kiv_inspector {
-    uint32_t id;
-    uint32_t splitter_id; /* id ^ 0x1e5a7 */
-    kiv_inspector_state* state;
-    float label_width;    /* whole pixels */
-    kiv_vec2 size;        /* the panel's rectangle of the previous frame; 0 before it exists */
-    uint8_t narrow;       /* below 380 px: labels above editors, no splitter */
-    uint8_t section_open;
-    uint8_t section_disabled; /* the open section pushed a disabled level */
-    int32_t section_count;
-    struct kiv_inspector* previous;
-} kiv_inspector;
-
-/* A section's block, under kiv_id_hash(title) ^ 0x6a0b9. */
-typedef struct kiv_inspector_section_state {
-    float open_position; /* spring, 0 closed .. 1 open */
-    float open_velocity;
-    float hover_fade;     /* 0..1 */
-    float content_height; /* the content's height in the previous frame */
-    uint8_t initialised;
-} kiv_inspector_section_state;
-
-/* What the splitter's draw callback reads, in the frame arena. */
-typedef struct kiv_inspector_splitter_data {
-    float fade;       /* 0..1 */
-    float active;     /* 1 while dragged */
-    kiv_color idle;   /* tokens resolve */
-    kiv_color drag;
-} kiv_inspector_splitter_data;
-
 /* Opens a property panel (options may be null: fill the width, a label column of 38 %
  * of it) and makes it the current inspector; always 1. Its label column keeps the
  * proportion the user drags it to. */
@@ -1042,8 +869,6 @@ KIV_API int kiv_inspector_section(kiv_ctx* ctx, const char* title, uint8_t* open
 /* Closes the open section, adds the column splitter and closes the panel; the inspector
  * it was opened inside becomes current again. Nothing without an inspector of this frame. */
 KIV_API void kiv_inspector_end(kiv_ctx* ctx);
-/* Draw callback of the splitter, data = kiv_inspector_splitter_data. */
-KIV_API void kiv_inspector_splitter_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* Opens a property row: the label cell (the label's text before "##"; hit-testable when
  * `draggable`) and the editor cell, which the caller fills and closes with
@@ -1111,12 +936,6 @@ typedef struct kiv_pipeline_result {
     int32_t hovered; /* -1 none */
 } kiv_pipeline_result;
 
-/* What a connector's draw callback reads, in the frame arena. */
-typedef struct kiv_pipeline_connector_data {
-    kiv_color color; /* tokens resolve */
-    uint8_t vertical;
-} kiv_pipeline_connector_data;
-
 /* Stages side by side (stacked below 560 px) joined by connectors, each headed by its
  * status (derived from its jobs), name and longest duration, with its jobs as cards
  * below; a click on a card writes its index to options->selected. Null stage names
@@ -1124,8 +943,6 @@ typedef struct kiv_pipeline_connector_data {
 KIV_API kiv_pipeline_result kiv_pipeline(kiv_ctx* ctx, const char* label, const char* const* stage_names,
                                          int32_t stage_count, const kiv_pipeline_job* jobs, int32_t job_count,
                                          const kiv_pipeline_options* options);
-/* Draw callback of a connector's line, data = kiv_pipeline_connector_data. */
-KIV_API void kiv_pipeline_connector_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Problems ---- */
 
@@ -1149,19 +966,6 @@ typedef struct kiv_problems_result {
 
 /* Files collapsed at once, at most. */
 enum { KIV_PROBLEMS_MAX_COLLAPSED = 64 };
-
-/* The problems panel's per-id block. */
-typedef struct kiv_problems_state {
-    uint8_t initialised;
-    uint8_t show[4];          /* severity toggles: error, warning, info, hint */
-    char filter[96];          /* the filter field's text */
-    int32_t selected;         /* the selected problem, -1 none */
-    uint32_t selected_group;  /* with no problem selected: the selected header's file key (0 none) */
-    uint32_t collapsed[KIV_PROBLEMS_MAX_COLLAPSED]; /* file keys of collapsed files */
-    int32_t collapsed_count;
-    uint8_t reveal;           /* scroll the selection into view in this frame */
-    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
-} kiv_problems_state;
 
 /* Diagnostics grouped by file under collapsible headers, with severity toggles that
  * count every problem and a filter (ASCII letters without case). Left and Right
@@ -1206,18 +1010,6 @@ typedef struct kiv_test_explorer_result {
 
 /* Suites collapsed at once, at most. */
 enum { KIV_TESTS_MAX_COLLAPSED = 64 };
-
-/* The explorer's per-id block. */
-typedef struct kiv_test_explorer_state {
-    uint8_t initialised;
-    uint8_t show[3];          /* status toggles: passed, failed, skipped */
-    char filter[96];          /* the filter field's text */
-    int32_t selected;         /* the selected entry, -1 none */
-    uint32_t collapsed[KIV_TESTS_MAX_COLLAPSED]; /* group keys of collapsed suites */
-    int32_t collapsed_count;
-    uint8_t reveal;           /* scroll the selection into view in this frame */
-    uint8_t rtl;              /* the list's resolved right-to-left flag, from the last frame */
-} kiv_test_explorer_state;
 
 /* One entry's aggregates for a frame. */
 typedef struct kiv_test_node {
@@ -1313,23 +1105,12 @@ typedef struct kiv_api_explorer_state {
     uint8_t scroll_pending;  /* keys moved the selection: bring its row into view */
 } kiv_api_explorer_state;
 
-/* What a path item draws (frame arena). */
-typedef struct kiv_api_path_data {
-    const char* path;
-    float size;
-    kiv_color color;
-    kiv_color param_color;
-    uint8_t deprecated;
-} kiv_api_path_data;
-
 /* A filter field over a bordered list of endpoints grouped under collapsible headers
  * (groups in the order they first occur); a click or Enter opens an endpoint's
  * parameters and its "Try it" button. Narrower layout below 520 px. A null array or a
  * negative count shows "No endpoints"; options may be null. */
 KIV_API kiv_api_explorer_result kiv_api_explorer(kiv_ctx* ctx, const char* label, const kiv_api_endpoint* endpoints,
                                                  int32_t count, const kiv_api_explorer_options* options);
-/* Draw callback of a path item; data is its kiv_api_path_data. */
-KIV_API void kiv_api_path_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Stack trace ---- */
 
@@ -1354,18 +1135,6 @@ typedef struct kiv_stack_trace_state {
     uint8_t run_open[256];   /* per index of a run's first frame */
 } kiv_stack_trace_state;
 
-/* What a snippet item draws (frame arena): a copy of the frame, whose lines are the
- * caller's and must stay until the frame ends. */
-typedef struct kiv_stack_snippet_data {
-    const kiv_stack_frame* frame;
-    const char* lang;
-    float size;
-    float line_height;
-    kiv_syntax_palette palette;
-    kiv_color gutter;
-    kiv_color highlight;
-} kiv_stack_snippet_data;
-
 /* The error's title and message with a button that copies the whole trace, then a row
  * per frame; runs of library frames fold into one row, and a frame with source lines
  * opens a snippet with the failing line marked. The index of the frame row activated
@@ -1377,8 +1146,6 @@ KIV_API int32_t kiv_stack_trace(kiv_ctx* ctx, const char* label, const kiv_stack
  * row is clicked or takes Enter or Space. */
 KIV_API void kiv_stack_frame_row(kiv_ctx* ctx, kiv_stack_trace_state* state, const kiv_stack_frame* frame,
                                  int32_t index, const char* lang, int compact, int32_t* activated);
-/* Draw callback of a snippet; data is its kiv_stack_snippet_data. */
-KIV_API void kiv_stack_snippet_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Small helpers of the developer panels ---- */
 

@@ -9,9 +9,9 @@
 namespace {
 
 constexpr float kKvNarrow = 480.0f; // px below which key and value stack
-constexpr const char* kKvSecretShown = "\xee\x84\x8b";   // U+E10B, the value is masked
-constexpr const char* kKvSecretHidden = "\xee\x84\x8c";  // U+E10C
-constexpr const char* kKvRemove = "\xee\x86\xb2";        // U+E1B2
+constexpr const char* kKvSecretShown = KIV_ICON_LOCK; // the value is masked
+constexpr const char* kKvSecretHidden = KIV_ICON_LOCK_OPEN;
+constexpr const char* kKvRemove = KIV_ICON_X;
 
 // The row kiv_url_param describes is this one, so a request's parameters can be edited
 // in place.

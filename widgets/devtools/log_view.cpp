@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr const char* kiv_log_icon_search = "\xee\x85\x91"; // U+E151
-constexpr const char* kiv_log_icon_follow = "\xee\x81\x82"; // U+E042
-constexpr const char* kiv_log_icon_copy = "\xee\x82\x9e";   // U+E09E
-constexpr const char* kiv_log_icon_copied = "\xee\x81\xac"; // U+E06C
-constexpr const char* kiv_log_icon_clear = "\xee\x86\x8e";  // U+E18E
+constexpr const char* kiv_log_icon_search = KIV_ICON_SEARCH;
+constexpr const char* kiv_log_icon_follow = KIV_ICON_ARROW_DOWN;
+constexpr const char* kiv_log_icon_copy = KIV_ICON_COPY;
+constexpr const char* kiv_log_icon_copied = KIV_ICON_CHECK;
+constexpr const char* kiv_log_icon_clear = KIV_ICON_TRASH;
 constexpr double kiv_log_copied_seconds = 1.2;              // the check mark after a copy
 constexpr float kiv_log_narrow_width = 460.0f;              // one-letter level labels below
 constexpr float kiv_log_list_pad = 6.0f;                    // above the first row and below the last

@@ -26,22 +26,22 @@ void kiv_status_icon(kiv_ctx* ctx, int32_t kind, int warn) {
         kiv_spinner(ctx, 14.0f, nullptr);
         return;
     }
-    const char* glyph = "\xee\x82\x87"; // U+E087, pending
+    const char* glyph = KIV_ICON_CLOCK; // pending
     int32_t slot = KIV_PAL_TEXT_MUTED;
     switch (kind) {
     case 2:
-        glyph = warn ? "\xee\x86\x93" : "\xee\x88\xa6"; // U+E193 / U+E226
+        glyph = warn ? KIV_ICON_TRIANGLE_ALERT : KIV_ICON_CIRCLE_CHECK;
         slot = warn ? KIV_PAL_WARNING : KIV_PAL_SUCCESS;
         break;
     case 3:
-        glyph = warn ? "\xee\x86\x93" : "\xee\x82\x84"; // U+E193 / U+E084
+        glyph = warn ? KIV_ICON_TRIANGLE_ALERT : KIV_ICON_CIRCLE_X;
         slot = warn ? KIV_PAL_WARNING : KIV_PAL_DANGER;
         break;
     case 4:
-        glyph = "\xee\x81\xb3"; // U+E073
+        glyph = KIV_ICON_CHEVRONS_RIGHT;
         break;
     case 5:
-        glyph = "\xee\x82\x84"; // U+E084
+        glyph = KIV_ICON_CIRCLE_X;
         break;
     default:
         break;

@@ -14,8 +14,8 @@ constexpr float kPipelineStageMinWidth = 120.0f; // px, side by side
 constexpr float kPipelineHeader = 24.0f;        // px
 constexpr float kPipelineCard = 34.0f;          // px
 constexpr float kPipelineGlyph = 14.0f;         // px of the connector's glyph
-constexpr const char* kPipelineDown = "\xee\x81\xad";  // U+E06D, stacked stages
-constexpr const char* kPipelineRight = "\xee\x81\xaf"; // U+E06F, stages side by side
+constexpr const char* kPipelineDown = KIV_ICON_CHEVRON_DOWN;  // stacked stages
+constexpr const char* kPipelineRight = KIV_ICON_CHEVRON_RIGHT; // stages side by side
 constexpr const char* kPipelineStatusNames[6] = {"Pending", "Running", "Passed", "Failed", "Skipped", "Canceled"};
 
 const char* status_name(int32_t status) { return status >= 0 && status < 6 ? kPipelineStatusNames[status] : ""; }

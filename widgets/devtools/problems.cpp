@@ -22,7 +22,7 @@ constexpr uint32_t kProblemsGroupBasis = 0x811c06ceu;
 constexpr const char* kProblemsNoFile = "No file";
 
 const char* const kProblemsToggleNames[4] = {"Errors", "Warnings", "Info", "Hints"};
-const char* const kProblemsIcons[4] = {"\xee\x82\x84", "\xee\x86\x93", "\xee\x83\xb9", "\xee\x82\x82"};
+const char* const kProblemsIcons[4] = {KIV_ICON_CIRCLE_X, KIV_ICON_TRIANGLE_ALERT, KIV_ICON_INFO, KIV_ICON_CIRCLE_HELP};
 const int32_t kProblemsIconSlots[4] = {KIV_PAL_DANGER, KIV_PAL_WARNING, KIV_PAL_INFO, KIV_PAL_TEXT_MUTED};
 
 int32_t problem_severity(int32_t s) { return kiv_clampi(s, 0, 3); }
@@ -168,7 +168,7 @@ struct ProblemsFrame {
     int32_t count;
     ProblemsLayout layout;
     bool narrow, focused;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_problems_result result;
 };
 
@@ -293,9 +293,9 @@ void problems_header_row(kiv_ctx* ctx, ProblemsFrame& f, int32_t g) {
     kiv_kit_cursor(ctx, row, false, in.hovered, KIV_CURSOR_HAND);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const float sm = kiv_text_scaled(ctx, m.text_sm), xs = kiv_text_scaled(ctx, m.text_xs);
-    kiv_item_icon(ctx, problems_collapsed(st, group.key) ? "\xee\x81\xaf" : "\xee\x81\xad",
+    kiv_item_icon(ctx, problems_collapsed(st, group.key) ? KIV_ICON_CHEVRON_RIGHT : KIV_ICON_CHEVRON_DOWN,
                   kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED));
-    kiv_kit_text(ctx, "\xee\x83\x80",
+    kiv_kit_text(ctx, KIV_ICON_FILE,
                  {.font = KIV_FONT_ICON, .size = 14.0f, .color = kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY)});
     const char* base = group.name;
     for (const char* c = group.name; *c; c++)
@@ -328,7 +328,7 @@ void problems_toolbar(kiv_ctx* ctx, ProblemsFrame& f) {
     kiv_toggle_group(ctx, "severity", labels, 4, st->show, &toggles);
     kiv_input_options field{};
     field.placeholder = "Filter problems";
-    field.icon = "\xee\x85\x91";
+    field.icon = KIV_ICON_SEARCH;
     field.clearable = 1;
     field.size = KIV_SIZE_SM;
     field.width = kiv_grow;
@@ -345,7 +345,7 @@ void problems_empty(kiv_ctx* ctx, bool none_at_all) {
                       .gap = 6.0f,
                       .width = kiv_grow,
                       .height = kiv_grow});
-    kiv_icon_glyph(ctx, none_at_all ? "\xee\x88\xa6" : "\xee\x83\x9c", 20.0f,
+    kiv_icon_glyph(ctx, none_at_all ? KIV_ICON_CIRCLE_CHECK : KIV_ICON_FUNNEL, 20.0f,
                    kiv_palette_get(ctx, none_at_all ? KIV_PAL_SUCCESS : KIV_PAL_TEXT_MUTED));
     kiv_kit_text(ctx, none_at_all ? "No problems" : "No problems match the filters",
                  {.size = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm),
@@ -418,13 +418,13 @@ kiv_problems_result kiv_problems(kiv_ctx* ctx, const char* label, const kiv_prob
 
     const int32_t position = problems_position(f.layout, st);
     if (st->reveal && position >= 0)
-        kiv_devtools_list_reveal(ctx, position, kProblemsRowHeight, kProblemsFirstView, false);
+        kiv_kit_list_reveal(ctx, position, kProblemsRowHeight, kProblemsFirstView, false);
     st->reveal = 0;
 
     if (f.layout.display_count == 0) {
         problems_empty(ctx, count == 0);
     } else {
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", f.layout.display_count, kProblemsRowHeight, kiv_grow, &first, &last);
         for (int32_t r = first; r < last; r++) {

@@ -14,8 +14,8 @@ constexpr float kRequestBarSelectWide = 112.0f;
 constexpr float kRequestBarSelectNarrow = 96.0f;
 constexpr int32_t kRequestBarMethods = 7;
 constexpr char kRequestBarExampleUrl[] = "https://api.example.com/v1/users";
-constexpr char kRequestBarCancelIcon[] = "\xee\x86\xb2"; // U+E1B2
-constexpr char kRequestBarSendIcon[] = "\xee\x85\x92";   // U+E152
+constexpr char kRequestBarCancelIcon[] = KIV_ICON_X;
+constexpr char kRequestBarSendIcon[] = KIV_ICON_SEND;
 
 int32_t response_tone(int32_t status) {
     if (status <= 0) return KIV_TONE_NEUTRAL;

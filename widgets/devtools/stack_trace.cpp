@@ -6,6 +6,7 @@
 #include "widgets/devtools/internal.h"
 
 #include <inttypes.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -16,10 +17,10 @@ constexpr int32_t kStackFlagSlots = 256;     // frames and runs whose open flags
 constexpr int32_t kStackSnippetLineBytes = 400;
 constexpr char kStackAnonymous[] = "<anonymous>";
 constexpr char kStackUnknownFile[] = "unknown";
-constexpr char kStackErrorIcon[] = "\xee\x82\x84";  // U+E084
-constexpr char kStackOpenIcon[] = "\xee\x81\xad";   // U+E06D
-constexpr char kStackClosedIcon[] = "\xee\x81\xaf"; // U+E06F
-constexpr char kStackSpacerIcon[] = "\xee\x84\x9c"; // U+E11C, drawn transparent
+constexpr char kStackErrorIcon[] = KIV_ICON_CIRCLE_X;
+constexpr char kStackOpenIcon[] = KIV_ICON_CHEVRON_DOWN;
+constexpr char kStackClosedIcon[] = KIV_ICON_CHEVRON_RIGHT;
+constexpr char kStackSpacerIcon[] = KIV_ICON_MINUS; // drawn transparent
 
 bool stack_text_set(const char* s) { return s && s[0]; }
 const char* stack_frame_name(const kiv_stack_frame& f) { return stack_text_set(f.function) ? f.function : kStackAnonymous; }

@@ -19,7 +19,7 @@ constexpr float kTestsNarrowBelow = 480.0f; // px of last frame's width
 constexpr float kTestsFirstView = 240.0f;
 constexpr float kTestsMinListHeight = 80.0f;
 constexpr int32_t kTestsMaxOpen = 64; // open suites aggregated at once
-constexpr const char* kTestsRunIcon = "\xee\x84\xbc";
+constexpr const char* kTestsRunIcon = KIV_ICON_PLAY;
 
 int32_t tests_depth(const kiv_test_case& t) { return kiv_clampi(t.depth, 0, kTestsMaxOpen - 1); }
 
@@ -69,7 +69,7 @@ struct TestsFrame {
     kiv_test_tree tree;
     bool narrow, focused;
     float indent;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     kiv_test_explorer_result result;
 };
 
@@ -173,7 +173,7 @@ void tests_toolbar(kiv_ctx* ctx, TestsFrame& f) {
     run.size = KIV_SIZE_SM;
     run.icon = kTestsRunIcon;
     if (kiv_button(ctx, f.narrow ? "Run" : "Run all", &run)) f.result.run_all = 1;
-    static const char* const icons[3] = {"\xee\x88\xa6", "\xee\x82\x84", "\xee\x81\xb3"};
+    static const char* const icons[3] = {KIV_ICON_CIRCLE_CHECK, KIV_ICON_CIRCLE_X, KIV_ICON_CHEVRONS_RIGHT};
     const char* labels[3] = {kiv_arena_printf(ctx, "%d", (int)f.result.passed),
                              kiv_arena_printf(ctx, "%d", (int)f.result.failed),
                              kiv_arena_printf(ctx, "%d", (int)f.result.skipped)};
@@ -183,7 +183,7 @@ void tests_toolbar(kiv_ctx* ctx, TestsFrame& f) {
     kiv_toggle_group(ctx, "status", labels, 3, st->show, &toggles);
     kiv_input_options field{};
     field.placeholder = "Filter tests";
-    field.icon = "\xee\x85\x91";
+    field.icon = KIV_ICON_SEARCH;
     field.clearable = 1;
     field.size = KIV_SIZE_SM;
     field.width = kiv_grow;
@@ -245,7 +245,7 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
         }
     }
     const bool selected = st->selected == i;
-    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, in.hovered);
+    const kiv_color fill = kiv_kit_row_fill(f.fills, selected, f.focused, in.hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -261,7 +261,7 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
         kiv_input_interact_nofocus(&c, ctx, chevron);
         if (c.clicked) tests_toggle(st, key);
         const bool collapsed = tests_collapsed(st->collapsed, st->collapsed_count, key);
-        const int32_t icon = kiv_item_icon(ctx, collapsed ? "\xee\x81\xaf" : "\xee\x81\xad",
+        const int32_t icon = kiv_item_icon(ctx, collapsed ? KIV_ICON_CHEVRON_RIGHT : KIV_ICON_CHEVRON_DOWN,
                                            kiv_palette_get(ctx, c.hovered ? KIV_PAL_FOREGROUND : KIV_PAL_TEXT_MUTED));
         kiv_item* it = kiv_item_at(ctx, icon);
         it->id = (int32_t)chevron;
@@ -443,16 +443,16 @@ kiv_test_explorer_result kiv_test_explorer(kiv_ctx* ctx, const char* label, cons
     if (st->reveal) {
         for (int32_t r = 0; r < f.tree.display_count; r++)
             if (f.tree.display[r] == st->selected) {
-                kiv_devtools_list_reveal_margin(ctx, r, kTestsRowHeight, kTestsFirstView);
+                kiv_kit_list_reveal_margin(ctx, r, kTestsRowHeight, kTestsFirstView);
                 break;
             }
         st->reveal = 0;
     }
 
     if (f.tree.display_count == 0) {
-        kiv_devtools_list_empty(ctx, count == 0 ? "No tests" : "No tests match the filters");
+        kiv_kit_list_empty(ctx, count == 0 ? "No tests" : "No tests match the filters");
     } else {
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", f.tree.display_count, kTestsRowHeight, kiv_grow, &first, &last);
         for (int32_t r = first; r < last; r++) {

@@ -2,7 +2,7 @@
 // that turn tracks and depths into rows and find the time extent, the lookups of one
 // track's spans at one depth and of the span under a point, and the curve of a link.
 #include "internal.h"
-#include "widgets/data/span_rows.h"
+#include "widgets/time_axis/span_rows.h"
 
 #include <math.h>
 

@@ -3,7 +3,7 @@
 // selection, the zoom animation, and the frame's draw record (bars of the visible rows
 // with sub-pixel spans merged, labels, markers, links) with the hovered span's tooltip.
 #include "internal.h"
-#include "widgets/data/span_rows.h"
+#include "widgets/time_axis/span_rows.h"
 #include "widgets/overlays/kiv_overlays.h"
 
 #include <math.h>

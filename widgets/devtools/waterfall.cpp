@@ -2,7 +2,6 @@
 // 26-px request rows whose bars are drawn from small per-row records, and a footer of
 // totals with the phase legend. A frame costs the rows in view plus one pass over the
 // requests for the axis end and the footer sums.
-#include "widgets/data/internal.h"
 #include "widgets/devtools/internal.h"
 #include "widgets/navigation/kiv_navigation.h"
 #include "widgets/overlays/kiv_overlays.h"
@@ -92,7 +91,7 @@ struct WaterfallFrame {
     bool narrow, focused;
     float name_width;
     kiv_waterfall_axis* axis;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
 };
 
 // Up, then Down, then Home and End; returns whether the selection changed.
@@ -168,7 +167,7 @@ void waterfall_row(kiv_ctx* ctx, const WaterfallFrame& f, const kiv_waterfall_re
     if (hovered) result->hovered = i;
 
     const bool selected = *f.selection == i;
-    const kiv_color fill = kiv_devtools_row_fill(f.fills, selected, f.focused, hovered);
+    const kiv_color fill = kiv_kit_row_fill(f.fills, selected, f.focused, hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -256,21 +255,6 @@ void waterfall_footer(kiv_ctx* ctx, int32_t count, double bytes, double finish, 
 
 extern "C" {
 
-char* kiv_format_bytes(kiv_ctx* ctx, double bytes) {
-    if (!ctx) return nullptr;
-    if (!(bytes >= 1000.0)) return kiv_kit_format_number(ctx, "%.0f bytes", bytes);
-    static const char* const units[4] = {"KB", "MB", "GB", "TB"};
-    double value = bytes / 1000.0;
-    int32_t unit = 0;
-    while (value >= 1000.0 && unit < 3) {
-        value /= 1000.0;
-        unit++;
-    }
-    char format[16];
-    snprintf(format, sizeof format, value < 10.0 ? "%%.1f %s" : "%%.0f %s", units[unit]);
-    return kiv_kit_format_number(ctx, format, value);
-}
-
 kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, const kiv_waterfall_request* requests,
                                    int32_t count, const kiv_waterfall_options* options) {
     const kiv_waterfall_options o = kiv_kit_options(options);
@@ -338,17 +322,17 @@ kiv_waterfall_result kiv_waterfall(kiv_ctx* ctx, const char* label, const kiv_wa
         ctx, f.list, {.width = kiv_grow, .height = kiv_grow, .min_height = kWaterfallMinListHeight, .flags = KIV_ITEM_HIT});
     if (in.focus_visible) kiv_item_focus_ring(ctx, list, 1.0f);
     if (st->reveal && *f.selection >= 0) {
-        kiv_devtools_list_reveal(ctx, *f.selection, kWaterfallRowHeight, kWaterfallFirstView, false);
+        kiv_kit_list_reveal(ctx, *f.selection, kWaterfallRowHeight, kWaterfallFirstView, false);
         st->reveal = 0;
     }
     if (count > 0) {
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", count, kWaterfallRowHeight, kiv_grow, &first, &last);
         for (int32_t i = first; i < last; i++) waterfall_row(ctx, f, requests[i], i, &result);
         kiv_virtual_list_end(ctx);
     } else {
-        kiv_devtools_list_empty(ctx, "No requests");
+        kiv_kit_list_empty(ctx, "No requests");
     }
     kiv_item_parent_pop(ctx); // the list
 

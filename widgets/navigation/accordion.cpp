@@ -1,7 +1,7 @@
-// Accordion sections and the chevron. A section is a header row over a content
-// column whose height follows a spring: the content box is clipped to the content's
-// last measured height times the spring, so opening and closing slide without the
-// caller knowing anything of it. The chevron is shared with the tree rows.
+// Accordion sections. A section is a header row over a content column whose height
+// follows a spring: the content box is clipped to the content's last measured height
+// times the spring, so opening and closing slide without the caller knowing anything
+// of it. Its chevron is the basic widgets' (widgets/basic/chevron.cpp).
 #include "internal.h"
 #include "widgets/kit.h"
 
@@ -58,11 +58,7 @@ void push_header(kiv_ctx* ctx, uint32_t id, const char* title, const kiv_interac
 } // namespace
 
 kiv_navigation_stacks* kiv_navigation_stacks_of(kiv_ctx* ctx, bool create) {
-    return kiv_kit_state_find<kiv_navigation_stacks>(ctx, kiv_id_navigation_stacks, create);
-}
-
-void kiv_navigation_stacks_reset(kiv_ctx* ctx) {
-    if (kiv_navigation_stacks* s = kiv_navigation_stacks_of(ctx, false)) memset(s, 0, sizeof *s);
+    return kiv_kit_frame_slot<kiv_navigation_stacks>(ctx, kiv_id_navigation_stacks, create);
 }
 
 extern "C" {
@@ -120,33 +116,6 @@ void kiv_accordion_end(kiv_ctx* ctx) {
     kiv_item_parent_pop(ctx);
     kiv_item_parent_pop(ctx);
     kiv_item_parent_pop(ctx);
-}
-
-kiv_chevron_data* kiv_chevron(kiv_ctx* ctx, float angle, float size, kiv_color color) {
-    const int32_t index =
-        kiv_kit_box(ctx, 0, {.align_self = KIV_ALIGN_CENTER, .width = kiv_fixed(size), .height = kiv_fixed(size)});
-    kiv_chevron_data* d = kiv_frame_record<kiv_chevron_data>(ctx);
-    *d = kiv_chevron_data{angle, color, size, nullptr};
-    kiv_item_attach_draw(ctx, index, kiv_chevron_draw, d, false);
-    return d;
-}
-
-void kiv_chevron_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
-    const kiv_chevron_data* d = (const kiv_chevron_data*)data;
-    if (!d) return;
-    const float k = 0.22f * d->size;
-    float theta = d->angle;
-    if (d->rtl_out) {
-        *d->rtl_out = item->right_to_left;
-        if (item->right_to_left) theta = -theta;
-    }
-    const float cx = item->x + item->w * 0.5f, cy = item->y + item->h * 0.5f;
-    const float c = cosf(theta), s = sinf(theta);
-    const kiv_vec2 local[3] = {{-1.6f * k, -0.8f * k}, {0.0f, 0.8f * k}, {1.6f * k, -0.8f * k}};
-    kiv_vec2 points[3];
-    for (int i = 0; i < 3; i++)
-        points[i] = kiv_vec2{cx + local[i].x * c - local[i].y * s, cy + local[i].x * s + local[i].y * c};
-    kiv_draw_polyline(ctx, points, 3, 1.6f, d->color, 0);
 }
 
 } // extern "C"

@@ -6,10 +6,6 @@
 
 #include <stdint.h>
 
-// The tables' current frame (widgets/data/table.cpp) shares the block, so that one
-// frame-begin reset empties every open section, row and table.
-struct kiv_table_frame;
-struct kiv_grid_frame;
 
 // One open virtual list: what its end needs to add the spacer below its rows.
 struct kiv_virtual_list_entry {
@@ -18,9 +14,9 @@ struct kiv_virtual_list_entry {
     int32_t first;    // the first row built
 };
 
-// The per-frame stacks of the accordion, the tree rows, the virtual lists, the tables
-// and the data grid, under kiv_id_navigation_stacks; made by the first section, row,
-// list, table or grid of a frame and emptied by every frame begin.
+// The per-frame stacks of the accordion, the tree rows and the virtual lists, a
+// frame-scoped slot under kiv_id_navigation_stacks; made by the first section, row or
+// list of a frame and emptied by every frame begin.
 struct kiv_navigation_stacks {
     // One byte per open section, 1 when it was built closing and pushed a disabled
     // level. A section deeper than the bytes always pushes a level (disabled only when
@@ -29,9 +25,6 @@ struct kiv_navigation_stacks {
     int32_t accordion_depth;
     int32_t tree_depth;      // open tree rows around the current point
     uint8_t tree_clicked;    // the last tree row built was activated this frame
-    kiv_table_frame* table;  // the innermost open table, in the frame arena
-    kiv_grid_frame* grid;    // the open data grid, in the frame arena
-    uint64_t grid_frame;     // the frame it was begun in: it is never current in another
     // The virtual lists open now. A list deeper than the entries counts in
     // virtual_list_overflow; its rows container then reaches down to the list's end,
     // so it needs no entry for the spacer below.
@@ -40,6 +33,5 @@ struct kiv_navigation_stacks {
     int32_t virtual_list_overflow;
 };
 kiv_navigation_stacks* kiv_navigation_stacks_of(kiv_ctx* ctx, bool create);
-void kiv_navigation_stacks_reset(kiv_ctx* ctx);
 // The id of a contents anchor's name: FNV-1a from 0x816c5d62, finalised.
 uint32_t kiv_toc_anchor_id(const char* name);

@@ -12,7 +12,7 @@
 extern "C" {
 #endif
 
-/* ---- Accordion and chevron ---- */
+/* ---- Accordion (its chevron, kiv_chevron, is in kiv_display.h) ---- */
 
 /* A section's block, under the title's id ^ 0xacc00006. */
 typedef struct kiv_accordion_state {
@@ -22,14 +22,6 @@ typedef struct kiv_accordion_state {
     uint8_t initialised;  /* the spring was set from the caller's flag */
 } kiv_accordion_state;
 
-/* The draw record of a chevron, in the frame arena. */
-typedef struct kiv_chevron_data {
-    float angle;      /* radians; 0 points down */
-    kiv_color color;
-    float size;       /* px */
-    uint8_t* rtl_out; /* receives the item's right-to-left flag when set; null none */
-} kiv_chevron_data;
-
 /* A full-width header row with the title (up to "##") and a chevron; a click, Enter or
  * Space flips *open. True while the content must be built (open, or still closing:
  * then it is clipped, faded and inert); the caller then builds it and calls
@@ -37,11 +29,6 @@ typedef struct kiv_chevron_data {
 KIV_API int kiv_accordion_begin(kiv_ctx* ctx, const char* title, uint8_t* open);
 /* Closes a section whose begin returned true; without an open section it does nothing. */
 KIV_API void kiv_accordion_end(kiv_ctx* ctx);
-/* A size x size item, centred across its parent, drawing a chevron rotated by angle;
- * the record may be changed until the frame ends. */
-KIV_API kiv_chevron_data* kiv_chevron(kiv_ctx* ctx, float angle, float size, kiv_color color);
-/* Draw callback of the chevron; data = kiv_chevron_data. */
-KIV_API void kiv_chevron_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 
 /* ---- Tree rows and list items ---- */
 

@@ -15,9 +15,9 @@ constexpr float kIndentStep = 16.0f;     // px per depth level
 constexpr float kTreeChevron = 14.0f;    // px
 constexpr float kTreeIcon = 16.0f;       // px
 
-constexpr const char* kIconLeaf = "\xEE\x83\x80";       // U+E0C0
-constexpr const char* kIconOpenBranch = "\xEE\x89\x87"; // U+E247
-constexpr const char* kIconClosedBranch = "\xEE\x83\x97"; // U+E0D7
+constexpr const char* kIconLeaf = KIV_ICON_FILE;
+constexpr const char* kIconOpenBranch = KIV_ICON_FOLDER_OPEN;
+constexpr const char* kIconClosedBranch = KIV_ICON_FOLDER;
 
 float row_radius(const kiv_ctx* ctx) { return fmaxf(6.0f, kiv_kit_metrics(ctx).radius_panel - 6.0f); }
 

@@ -6,11 +6,6 @@
 #include "core/upcalls_internal.h"
 #include "internal.h"
 #include "kiv_overlays.h"
-#include "widgets/basic/internal.h"      // kiv_split_stack_reset, kiv_reorder_stack_reset...
-#include "widgets/chat/internal.h"       // kiv_chat_stacks_reset
-#include "widgets/navigation/internal.h" // kiv_navigation_stacks_reset
-#include "widgets/pickers/internal.h"    // kiv_modal_stacks_reset
-#include "widgets/shell/internal.h"      // kiv_shell_bars_reset
 #include "widgets/kit.h"
 
 namespace {
@@ -50,14 +45,9 @@ void kiv_overlays_render(kiv_ctx* ctx) {
 void kiv_widget_stacks_reset(kiv_ctx* ctx) {
     kiv_kit_popup_scopes_drop(ctx);
     kiv_kit_button_group_nest(ctx, -kiv_kit_button_group_depth(ctx));
-    kiv_split_stack_reset(ctx);
-    kiv_reorder_stack_reset(ctx);
-    kiv_swipe_stack_reset(ctx);
-    kiv_navigation_stacks_reset(ctx);
-    kiv_modal_stacks_reset(ctx);
     while (ctx->focus_scopes.count > 0) kiv_focus_scope_pop(ctx);
-    kiv_shell_bars_reset(ctx);
-    kiv_chat_stacks_reset(ctx);
+    // The families' open splits, lists, rows, tables, dialogs, bars and reasoning blocks.
+    kiv_kit_frame_slots_reset(ctx);
 }
 
 } // extern "C"

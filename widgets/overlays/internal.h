@@ -1,5 +1,5 @@
-// Private declarations of the overlays: the context-wide tooltip block, the toast queue
-// and the record of the frame edges' overlay steps.
+// Private declarations of the overlays: the toast queue and the record of the frame
+// edges' overlay steps (the context-wide tooltip block is the kit's).
 #pragma once
 
 #include "core/kiv.h"
@@ -7,30 +7,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Copies text into a buffer of `capacity` bytes (at least 1), NUL-terminated. A text
-// that does not fit is cut before the character holding the byte past the room, so
-// only whole characters are kept (tooltips, toasts).
-void kiv_copy_whole_chars(char* out, size_t capacity, const char* text);
-
-// The context-wide tooltip state, under kiv_id_tooltip_state (widgets/salts.h). The
-// render touches it every frame, so it is never evicted.
-struct kiv_tooltip_state {
-    char text[256];      // pending or shown text, at most 255 bytes and the NUL
-    uint32_t owner;      // id the text belongs to; the card is anchored to its rectangle
-    uint32_t shown;      // owner the card was drawn for last, 0 when nothing is shown
-    kiv_spring visibility; // 0 hidden .. 1 shown
-    kiv_spring slide_x, slide_y; // pixels the card is offset by, springing back to 0
-    double last_shown;   // context time of the last frame the card was being shown, 0 never
-    uint8_t pending;     // a text was posted this frame
-    uint8_t from_sub_item; // the pending text came from kiv_tooltip_id
-    // The id the pointer rests on and since when (context time); they start the delay.
-    // Kept here, in the tooltips' own block, rather than in the context record.
-    uint32_t hover_owner; // 0 none
-    double hover_start;
-    // Frame in which kiv_tooltip last found its widget under the pointer: a part's
-    // tooltip then waits, so the two never take the rest timer from each other.
-    uint64_t widget_frame;
-};
+// The context-wide tooltip state, kiv_tooltip_state, is the kit's (widgets/kit.h): the
+// developer tools' hex view restarts its rest timer too.
+#include "widgets/kit.h"
 
 // One queued notification.
 struct kiv_toast {

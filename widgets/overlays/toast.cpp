@@ -29,11 +29,11 @@ constexpr float kFlyOut = 48.0f;           // pixels past the card width a flung
 constexpr float kGone = 40.0f;             // pixels past the card width at which it is removed
 constexpr float kToastHorizon = 3.0f;           // toasts at and beyond this depth hide while collapsed
 
-constexpr const char* kIconInfo = "\xEE\x83\xB9";    // U+E0F9
-constexpr const char* kIconSuccess = "\xEE\x88\xA6"; // U+E226
-constexpr const char* kIconWarning = "\xEE\x86\x93"; // U+E193
-constexpr const char* kIconDanger = "\xEE\x81\xB7";  // U+E077
-constexpr const char* kIconClose = "\xEE\x86\xB2";   // U+E1B2
+constexpr const char* kIconInfo = KIV_ICON_INFO;
+constexpr const char* kIconSuccess = KIV_ICON_CIRCLE_CHECK;
+constexpr const char* kIconWarning = KIV_ICON_TRIANGLE_ALERT;
+constexpr const char* kIconDanger = KIV_ICON_CIRCLE_ALERT;
+constexpr const char* kIconClose = KIV_ICON_X;
 
 kiv_toast_queue* queue_of(kiv_ctx* ctx, bool create) {
     return kiv_kit_state_find<kiv_toast_queue>(ctx, kiv_id_toast_queue, create);

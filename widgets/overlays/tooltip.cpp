@@ -120,16 +120,6 @@ void tooltip_push_card(kiv_ctx* ctx, const kiv_tooltip_state* st) {
 
 } // namespace
 
-void kiv_copy_whole_chars(char* out, size_t capacity, const char* text) {
-    size_t n = strlen(text);
-    if (n >= capacity) {
-        n = capacity - 1;
-        while (n > 0 && ((uint8_t)text[n] & 0xC0) == 0x80) n--;
-    }
-    memcpy(out, text, n);
-    out[n] = 0;
-}
-
 void kiv_tooltip_render(kiv_ctx* ctx) {
     kiv_tooltip_state* st = tooltip_state(ctx, false);
     if (!st) return;

@@ -39,7 +39,7 @@ constexpr int32_t kPaletteQueryBytes = (int32_t)sizeof(((kiv_command_palette_sta
 
 constexpr const char* kPalettePlaceholder = "Type a command or search";
 constexpr const char* kPaletteNoResults = "No results found";
-constexpr const char* kPaletteSearchGlyph = "\xEE\x85\x91"; // U+E151
+constexpr const char* kPaletteSearchGlyph = KIV_ICON_SEARCH;
 
 struct palette_hint {
     const char* keys;

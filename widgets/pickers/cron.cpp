@@ -2,7 +2,7 @@
 // run after a moment, and a short English sentence for the schedule. Nothing here
 // allocates except the sentence, which lives in the frame arena.
 #include "../../core/internal.h"
-#include "dates.h"
+#include "widgets/dates/dates.h"
 #include "kiv_pickers.h"
 
 #include <stdio.h>

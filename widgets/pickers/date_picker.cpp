@@ -26,11 +26,11 @@ constexpr float kMonthCellMax = 36.0f;
 constexpr float kTitleIconSize = 14.0f;
 constexpr float kHoverAlphaGain = 1.4f;
 
-constexpr const char* kIconCalendar = "\xEE\x81\xA3"; // U+E063
-constexpr const char* kIconChevron = "\xEE\x81\xAD";  // U+E06D
-constexpr const char* kIconBack = "\xEE\x81\xB0";     // U+E070
-constexpr const char* kIconPrev = "\xEE\x81\xAE";     // U+E06E
-constexpr const char* kIconNext = "\xEE\x81\xAF";     // U+E06F
+constexpr const char* kIconCalendar = KIV_ICON_CALENDAR;
+constexpr const char* kIconChevron = KIV_ICON_CHEVRON_DOWN;
+constexpr const char* kIconBack = KIV_ICON_CHEVRON_UP;
+constexpr const char* kIconPrev = KIV_ICON_CHEVRON_LEFT;
+constexpr const char* kIconNext = KIV_ICON_CHEVRON_RIGHT;
 
 enum calendar_view : int32_t { kViewDays = 0, kViewMonths = 1, kViewYears = 2 };
 

@@ -17,9 +17,9 @@ constexpr float kRangeCellHeight = 36.0f;
 constexpr float kRangeHoverGain = 1.4f;
 constexpr int32_t kRangeMinCells = 35; // five rows, empty cells included
 
-constexpr const char* kRangeIconPrev = "\xEE\x81\xAE";     // U+E06E
-constexpr const char* kRangeIconNext = "\xEE\x81\xAF";     // U+E06F
-constexpr const char* kRangeIconCalendar = "\xEE\x81\xA3"; // U+E063
+constexpr const char* kRangeIconPrev = KIV_ICON_CHEVRON_LEFT;
+constexpr const char* kRangeIconNext = KIV_ICON_CHEVRON_RIGHT;
+constexpr const char* kRangeIconCalendar = KIV_ICON_CALENDAR;
 
 constexpr float kRangeFieldWidth = 280.0f; // natural width of the field without a width rule
 constexpr float kRangeFieldIcon = 16.0f;

@@ -40,7 +40,7 @@ constexpr const char* kGroupNames[kGroupCount] = {
 };
 // Tab glyphs: the icon font's clock for the recent group, then one emoji per group.
 constexpr const char* kTabGlyphs[kGroupCount] = {
-    "\xEE\x82\x87",     "\xF0\x9F\x98\x80", "\xF0\x9F\x91\x8B", "\xF0\x9F\x90\xBB",
+    KIV_ICON_CLOCK,     "\xF0\x9F\x98\x80", "\xF0\x9F\x91\x8B", "\xF0\x9F\x90\xBB",
     "\xF0\x9F\x8D\x94", "\xE2\x9C\x88\xEF\xB8\x8F", "\xE2\x9A\xBD", "\xF0\x9F\x92\xA1",
     "\xF0\x9F\x94\xA3", "\xF0\x9F\x8F\x81",
 };
@@ -53,7 +53,7 @@ constexpr const char* kToneSamples[6] = {
     "\xE2\x9C\x8B\xF0\x9F\x8F\xBE",
     "\xE2\x9C\x8B\xF0\x9F\x8F\xBF",
 };
-constexpr const char* kSearchGlyph = "\xEE\x85\x91"; // U+E151
+constexpr const char* kSearchGlyph = KIV_ICON_SEARCH;
 
 // The grid's layout for this frame, from its last-frame rectangle.
 struct geometry {

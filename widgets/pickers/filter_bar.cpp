@@ -2,7 +2,7 @@
 // a chip per active filter that opens a checklist of its options, a "Filter" menu that
 // adds a chip for a filter not yet shown, and "Clear all". The caller keeps one bit mask
 // per filter; the bar keeps only which chips stay visible while their masks are still 0.
-#include "widgets/data/kiv_data.h" // kiv_grid_checkbox
+#include "widgets/basic/kiv_controls.h" // kiv_grid_checkbox
 #include "widgets/kit.h"
 #include "widgets/pickers/internal.h"
 
@@ -18,9 +18,9 @@ constexpr float kFilterSearchWidth = 200.0f;
 constexpr float kFilterPopupWidth = 220.0f;
 constexpr float kFilterPopupPad = 6.0f;
 constexpr float kFilterRowHeight = 32.0f;
-constexpr const char* kFilterRemoveGlyph = "\xee\x86\xb2"; // U+E1B2
-constexpr const char* kFilterAddGlyph = "\xee\x83\x9c";    // U+E0DC
-constexpr const char* kFilterSearchGlyph = "\xee\x85\x91"; // U+E151
+constexpr const char* kFilterRemoveGlyph = KIV_ICON_X;
+constexpr const char* kFilterAddGlyph = KIV_ICON_FUNNEL;
+constexpr const char* kFilterSearchGlyph = KIV_ICON_SEARCH;
 
 struct FilterBarFrame {
     const kiv_filter* filters;

@@ -49,7 +49,6 @@ struct kiv_modal_stacks {
     int32_t depth;
     int32_t overflow;
 };
-void kiv_modal_stacks_reset(kiv_ctx* ctx);
 
 // ---- Gantt chart (gantt.cpp, gantt_draw.cpp) -----------------------------------------------
 

@@ -38,11 +38,11 @@ constexpr uint32_t kModalDraggable = 1, kModalResizable = 2;
 constexpr int32_t kModalGrabDrag = 16;
 constexpr uint32_t kModalEdgeLeft = 1, kModalEdgeRight = 2, kModalEdgeTop = 4, kModalEdgeBottom = 8;
 
-constexpr const char* kModalCloseGlyph = "\xEE\x86\xB2"; // U+E1B2
+constexpr const char* kModalCloseGlyph = KIV_ICON_X;
 constexpr const char* kModalCloseTooltip = "Close";
 
 kiv_modal_stacks* modal_stacks_of(kiv_ctx* ctx, bool create) {
-    return kiv_kit_state_find<kiv_modal_stacks>(ctx, kiv_id_modal_stacks, create);
+    return kiv_kit_frame_slot<kiv_modal_stacks>(ctx, kiv_id_modal_stacks, create);
 }
 
 bool modal_any_open(kiv_ctx* ctx) {
@@ -338,10 +338,6 @@ void modal_end_levels(kiv_ctx* ctx) {
 }
 
 } // namespace
-
-void kiv_modal_stacks_reset(kiv_ctx* ctx) {
-    if (kiv_modal_stacks* s = modal_stacks_of(ctx, false)) memset(s, 0, sizeof *s);
-}
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // "Today" and the month arrows, keyboard navigation, a popup listing a crowded day's
 // events, and below 520 px a compact grid of dots over the list of one day.
 #include "widgets/kit.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -33,8 +33,8 @@ constexpr int32_t kMonthYearLimit = 5000000;
 // from id ^ kiv_salt_month_calendar_list_basis instead, so their seed is this XOR that.
 constexpr uint32_t kMonthFnvBasis = 0x811c9dc5u;
 
-constexpr const char* kMonthIconPrev = "\xEE\x81\xAE"; // U+E06E
-constexpr const char* kMonthIconNext = "\xEE\x81\xAF"; // U+E06F
+constexpr const char* kMonthIconPrev = KIV_ICON_CHEVRON_LEFT;
+constexpr const char* kMonthIconNext = KIV_ICON_CHEVRON_RIGHT;
 
 // The shown month of every calendar called without a view.
 kiv_date g_month_calendar_shared_view = {0, 0, 0};
@@ -455,6 +455,15 @@ void month_grid_draw_cb(kiv_ctx* ctx, const kiv_item* item, void* data) {
 } // namespace
 
 extern "C" {
+
+void kiv_date_names_resolve(kiv_ctx* ctx, const kiv_month_calendar_options* options, const char* months[12],
+                            const char* weekdays[7]) {
+    const char* const* own_months = options ? options->month_names : nullptr;
+    const char* const* own_weekdays = options ? options->weekday_names : nullptr;
+    for (int32_t i = 0; months && i < 12; i++) months[i] = own_months ? own_months[i] : kiv_date_month_name(ctx, i);
+    for (int32_t i = 0; weekdays && i < 7; i++)
+        weekdays[i] = own_weekdays ? own_weekdays[i] : kiv_date_weekday_short_name(ctx, i);
+}
 
 kiv_month_calendar_result kiv_month_calendar(kiv_ctx* ctx, const char* label, kiv_date* view,
                                              const kiv_calendar_event* events, int32_t count,

@@ -7,6 +7,8 @@
 #include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
+#include <initializer_list>
+#include <math.h>
 #include <stdio.h>
 
 namespace {
@@ -29,8 +31,8 @@ constexpr const char* kMultiPlaceholder = "Select";
 constexpr const char* kMultiNoneSelected = "None selected";
 constexpr const char* kMultiClear = "Clear##ms";
 constexpr const char* kMultiSelectAll = "Select all##ms";
-constexpr const char* kMultiRemoveGlyph = "\xEE\x86\xB2";  // U+E1B2, an x
-constexpr const char* kMultiChevronGlyph = "\xEE\x88\x91"; // U+E211
+constexpr const char* kMultiRemoveGlyph = KIV_ICON_X;
+constexpr const char* kMultiChevronGlyph = KIV_ICON_CHEVRONS_UP_DOWN;
 
 // The items the caller passed, read safely: a null entry is an empty text.
 struct multi_items {

@@ -4,7 +4,6 @@
 // removal is only recorded then and applied once the whole tree is built, so the
 // indices the rows were built with stay valid for the frame.
 #include "widgets/kit.h"
-#include "widgets/overlays/internal.h" // kiv_copy_whole_chars
 #include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -21,9 +20,9 @@ constexpr int32_t kQueryValueBytes = (int32_t)sizeof(((kiv_query_node*)nullptr)-
 
 constexpr const char* kQueryJoins[] = {"All", "Any"};
 constexpr const char* kQueryEmpty = "No conditions: everything matches.";
-constexpr const char* kQueryRemoveGroupGlyph = "\xEE\x86\x8E"; // U+E18E
-constexpr const char* kQueryRemoveGlyph = "\xEE\x86\xB2";      // U+E1B2, an x
-constexpr const char* kQueryAddGlyph = "\xEE\x84\xBD";         // U+E13D, a plus
+constexpr const char* kQueryRemoveGroupGlyph = KIV_ICON_TRASH;
+constexpr const char* kQueryRemoveGlyph = KIV_ICON_X;
+constexpr const char* kQueryAddGlyph = KIV_ICON_PLUS;
 
 kiv_size_spec query_width(bool compact, float px) { return compact ? kiv_grow : kiv_fixed(px); }
 

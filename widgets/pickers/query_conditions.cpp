@@ -3,7 +3,6 @@
 // nothing here trusts it: a node's value is read up to 64 bytes even without a NUL,
 // depths may jump or run backwards, and groups nest at most kiv_query_max_levels (64)
 // deep before they count as empty, so a tree of any depth cannot exhaust the stack.
-#include "documents/internal.h" // kiv_doc_json_number_prefix
 #include "widgets/kit.h"
 #include "widgets/pickers/internal.h"
 
@@ -161,7 +160,7 @@ bool text_matches(int32_t op, const char* v, int32_t vn, const char* c, int32_t 
 // `length` bytes; 0 when none converts.
 double number_of(const char* text, int32_t length) {
     double v = 0.0;
-    if (kiv_doc_json_number_prefix(text, text + length, &v) == text) return 0.0;
+    if (kiv_kit_number_prefix(text, text + length, &v) == text) return 0.0;
     return v;
 }
 

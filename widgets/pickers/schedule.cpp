@@ -3,7 +3,7 @@
 // summary and the next run times under the controls. The mode and its values are
 // worked out again from the text only when the text changed from outside.
 #include "widgets/kit.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <stdio.h>
@@ -26,8 +26,8 @@ constexpr float kSentenceLineHeight = 1.4f, kRunLineHeight = 1.5f;
 constexpr float kNumberWidth = 104.0f, kTimeWidth = 112.0f;
 constexpr int32_t kDayListBytes = 32;
 
-constexpr const char* kIconSchedule = "\xEE\x82\x87"; // U+E087
-constexpr const char* kIconInvalid = "\xEE\x81\xB7";  // U+E077
+constexpr const char* kIconSchedule = KIV_ICON_CLOCK;
+constexpr const char* kIconInvalid = KIV_ICON_CIRCLE_ALERT;
 
 // A number field's value as the whole number nearest to it, within lo..hi.
 int32_t rounded(double v, int32_t lo, int32_t hi) {

@@ -18,8 +18,8 @@ constexpr int32_t kSelectQueryBytes = 96; // of kiv_select_state::query, the NUL
 constexpr const char* kSelectPlaceholder = "Select";
 constexpr const char* kSelectSearchPlaceholder = "Search";
 constexpr const char* kSelectNoResults = "No results";
-constexpr const char* kSelectChevronGlyph = "\xEE\x88\x91"; // U+E211
-constexpr const char* kSelectSearchGlyph = "\xEE\x85\x91";  // U+E151
+constexpr const char* kSelectChevronGlyph = KIV_ICON_CHEVRONS_UP_DOWN;
+constexpr const char* kSelectSearchGlyph = KIV_ICON_SEARCH;
 
 bool select_valid_index(int32_t index, int32_t count) { return index >= 0 && index < count; }
 

@@ -27,7 +27,7 @@ constexpr int32_t kDefaultStep = 5;
 constexpr int32_t kCentringFrames = 3;
 constexpr int32_t kAmRow = 169, kPmRow = 168;
 
-constexpr const char* kIconClock = "\xEE\x82\x87"; // U+E087
+constexpr const char* kIconClock = KIV_ICON_CLOCK;
 
 float time_row_radius(const kiv_ctx* ctx) {
     const float r = kiv_kit_metrics(ctx).radius_panel - 6.0f;

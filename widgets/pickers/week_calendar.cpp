@@ -1,7 +1,7 @@
 // The week calendar: seven day columns of hour rows with the caller's events as boxes,
 // overlapping events side by side or cascaded, a now line across today, and events
 // dragged, resized, moved with the keys and clicked.
-#include "dates.h"
+#include "widgets/dates/dates.h"
 #include "internal.h"
 #include "planning.h"
 

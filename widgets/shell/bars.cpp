@@ -1,30 +1,16 @@
 // What the window bars share: the bar stack of toolbars and menu bars, the shell's
-// block of the open title and status bars, launcher docks and spotlight cards, and
-// their reset at frame begin.
+// block of the open title and status bars, launcher docks and spotlight cards.
 #include "internal.h"
 
+// Both are frame-scoped slots: the frame begin forgets the bars and containers a
+// frame left open (their records were in its arena, and a menu bar's block may be
+// evicted).
 kiv_bar_stack* kiv_bar_stack_get(kiv_ctx* ctx) {
-    return (kiv_bar_stack*)kiv_state_get_global(ctx, sizeof(kiv_bar_stack));
+    return kiv_kit_frame_slot<kiv_bar_stack>(ctx, kiv_id_global_block);
 }
 
 kiv_shell_bars* kiv_shell_bars_get(kiv_ctx* ctx) {
-    return kiv_kit_state_of<kiv_shell_bars>(ctx, kiv_id_shell_bars);
-}
-
-void kiv_shell_bars_reset(kiv_ctx* ctx) {
-    if (auto* stack = kiv_kit_state_find<kiv_bar_stack>(ctx, kiv_id_global_block)) {
-        stack->menu_bar = nullptr;
-        stack->toolbar = nullptr;
-    }
-    if (auto* bars = kiv_kit_state_find<kiv_shell_bars>(ctx, kiv_id_shell_bars)) {
-        bars->title_bar = nullptr;
-        bars->status_bar = nullptr;
-        bars->launcher_dock = nullptr;
-        bars->spotlight = nullptr;
-        bars->card_stack = nullptr;
-        bars->kanban = nullptr;
-        bars->carousel = nullptr;
-    }
+    return kiv_kit_frame_slot<kiv_shell_bars>(ctx, kiv_id_shell_bars);
 }
 
 void kiv_bar_hairline_attach(kiv_ctx* ctx, int32_t index, bool top) {

@@ -25,8 +25,8 @@ constexpr float kCarouselArrowDisabled = 0.4f;      // opacity of a disabled arr
 constexpr float kCarouselArrowHidden = 0.001f;      // opacity of an arrow faded out (it stays a hit target)
 constexpr float kCarouselDotSize = 6.0f, kCarouselDotStretch = 14.0f, kCarouselDotOvershoot = 1.3f, kCarouselDotGap = 6.0f;
 constexpr float kCarouselDotPeriod = 0.26f, kCarouselDotBounce = 0.12f;
-constexpr const char* kCarouselGlyphPrevious = "\xee\x81\xae"; // U+E06E
-constexpr const char* kCarouselGlyphNext = "\xee\x81\xaf";     // U+E06F
+constexpr const char* kCarouselGlyphPrevious = KIV_ICON_CHEVRON_LEFT;
+constexpr const char* kCarouselGlyphNext = KIV_ICON_CHEVRON_RIGHT;
 
 kiv_carousel_frame* carousel_current(kiv_ctx* ctx) { return kiv_shell_bars_get(ctx)->carousel; }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kTileDefaultGlyph = "\xEE\x86\xB4"; // U+E1B4
+constexpr const char* kTileDefaultGlyph = KIV_ICON_ZAP;
 constexpr float kTileOnPeriod = kiv_smooth_select;         // seconds of the on fade
 constexpr float kTileHolder = 36.0f;
 

@@ -24,7 +24,7 @@ constexpr float kDocTabGap = 2.0f;             // px between tabs, also the room
 constexpr float kDocTabLabelMax = 200.0f;      // px
 constexpr float kDocTabCloseSize = 20.0f;
 constexpr float kDocTabCloseHoverAlpha = 1.6f; // the close button's hover tint, times its fade
-constexpr const char* kDocTabCloseGlyph = "\xEE\x86\xB2"; // U+E1B2, a cross
+constexpr const char* kDocTabCloseGlyph = KIV_ICON_X;
 constexpr int32_t kDocTabMods = KIV_MOD_SHIFT | KIV_MOD_CTRL | KIV_MOD_ALT | KIV_MOD_SUPER;
 
 // This frame's tabs: their ids and last-frame places.

@@ -9,7 +9,6 @@
 #include "widgets/basic/kiv_buttons.h"
 #include "widgets/basic/kiv_display.h"
 #include "widgets/basic/kiv_fields.h"
-#include "widgets/devtools/internal.h" // row fills, bringing a row into view, the empty message
 #include "widgets/navigation/kiv_navigation.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -34,14 +33,14 @@ constexpr uint64_t kBrowserNameBytes = 40; // names buffer bytes per entry
 constexpr double kBrowserTypeGap = 1.0;    // seconds after which type-ahead starts afresh
 constexpr int32_t kBrowserTypedMax = 31;
 
-constexpr const char* kGlyphBack = "\xEE\x81\x88";     // U+E048
-constexpr const char* kGlyphForward = "\xEE\x81\x89";  // U+E049
-constexpr const char* kGlyphUp = "\xEE\x81\x8A";       // U+E04A
-constexpr const char* kGlyphDown = "\xEE\x81\x82";     // U+E042
-constexpr const char* kGlyphFilter = "\xEE\x85\x91";   // U+E151
-constexpr const char* kGlyphReload = "\xEE\x85\x85";   // U+E145
-constexpr const char* kGlyphFolder = "\xEE\x83\x97";   // U+E0D7
-constexpr const char* kGlyphFile = "\xEE\x83\x80";     // U+E0C0
+constexpr const char* kGlyphBack = KIV_ICON_ARROW_LEFT;
+constexpr const char* kGlyphForward = KIV_ICON_ARROW_RIGHT;
+constexpr const char* kGlyphUp = KIV_ICON_ARROW_UP;
+constexpr const char* kGlyphDown = KIV_ICON_ARROW_DOWN;
+constexpr const char* kGlyphFilter = KIV_ICON_SEARCH;
+constexpr const char* kGlyphReload = KIV_ICON_REFRESH;
+constexpr const char* kGlyphFolder = KIV_ICON_FOLDER;
+constexpr const char* kGlyphFile = KIV_ICON_FILE;
 constexpr const char* kBrowserDash = "\xE2\x80\x94";   // an em dash
 
 // File icons by extension (compared whole, ASCII letters without case).
@@ -50,13 +49,13 @@ struct BrowserExtensionIcon {
     const char* glyph;
 };
 constexpr BrowserExtensionIcon kBrowserExtensionIcons[] = {
-    {{"png", "jpg", "jpeg", "gif", "webp", "svg", "bmp"}, "\xEE\x83\xB6"}, // U+E0F6
-    {{"c", "h", "cpp", "js", "ts", "py", "rs", "go", "json"}, "\xEE\x82\x93"}, // U+E093
-    {{"txt", "md", "pdf"}, "\xEE\x83\x8C"},       // U+E0CC
-    {{"zip", "gz", "tar", "7z"}, "\xEE\x81\x81"}, // U+E041
-    {{"mp3", "wav", "flac"}, "\xEE\x84\xA2"},     // U+E122
-    {{"mp4", "mov"}, "\xEE\x86\xA5"},             // U+E1A5
-    {{"db", "sqlite"}, "\xEE\x82\xAD"},           // U+E0AD
+    {{"png", "jpg", "jpeg", "gif", "webp", "svg", "bmp"}, KIV_ICON_IMAGE},
+    {{"c", "h", "cpp", "js", "ts", "py", "rs", "go", "json"}, KIV_ICON_CODE},
+    {{"txt", "md", "pdf"}, KIV_ICON_FILE_TEXT},
+    {{"zip", "gz", "tar", "7z"}, KIV_ICON_ARCHIVE},
+    {{"mp3", "wav", "flac"}, KIV_ICON_MUSIC},
+    {{"mp4", "mov"}, KIV_ICON_VIDEO},
+    {{"db", "sqlite"}, KIV_ICON_DATABASE},
 };
 
 // Whether a name begins with the prefix, ASCII letters without case.
@@ -111,7 +110,7 @@ struct BrowserFrame {
     float height; // last frame's height of the browser
     kiv_clock_time now;
     bool now_known;
-    kiv_devtools_row_fills fills;
+    kiv_kit_row_fills fills;
     int32_t open_entry;      // entry index to open, -1 none
     const char* goto_path;   // a folder asked for by a segment, the path bar or a place
     bool up, back, forward, reload;
@@ -440,16 +439,16 @@ int32_t browser_list(kiv_ctx* ctx, BrowserFrame& f) {
     // A header click resorts the rows this frame already.
     browser_order(ctx, f);
     if (st->error || st->order_count == 0) {
-        kiv_devtools_list_empty(ctx, st->error         ? "This folder could not be read"
+        kiv_kit_list_empty(ctx, st->error         ? "This folder could not be read"
                                      : st->search[0] ? "Nothing matches the filter"
                                                      : "This folder is empty");
     } else {
         if (st->scroll_pending) {
             const int32_t position = browser_position(st);
-            if (position >= 0) kiv_devtools_list_reveal(ctx, position, kBrowserRowHeight, kBrowserFirstView, false);
+            if (position >= 0) kiv_kit_list_reveal(ctx, position, kBrowserRowHeight, kBrowserFirstView, false);
             st->scroll_pending = 0;
         }
-        f.fills = kiv_devtools_row_fills_get(ctx);
+        f.fills = kiv_kit_row_fills_get(ctx);
         int32_t first = 0, last = 0;
         kiv_virtual_list_begin(ctx, "rows", st->order_count, kBrowserRowHeight, kiv_grow, &first, &last);
         for (int32_t p = first; p < last; p++) browser_row(ctx, f, st->order[p]);

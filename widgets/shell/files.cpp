@@ -1,8 +1,9 @@
 // The data side of the file browser: the order of a listing, wildcard filters, the
 // places column, the back/forward history, and the path arithmetic the toolbar needs.
 // Everything here is plain text work, the same on every platform; the listing itself
-// and the drives are the platform's (file_list_posix.cpp, host/win32/files.cpp).
+// and the drives are the platform's (host/file_list_posix.cpp, host/win32/files.cpp).
 #include "internal.h"
+#include "widgets/pickers/kiv_pickers.h" // kiv_date_today_name, kiv_date_month_short_name
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,11 +12,11 @@
 namespace {
 
 constexpr int32_t kFilePlacesFirst = 16;
-constexpr const char* kFileIconHome = "\xEE\x83\xB5";     // U+E0F5
-constexpr const char* kFileIconFolder = "\xEE\x83\x97";   // U+E0D7
-constexpr const char* kFileIconDownload = "\xEE\x82\xB2"; // U+E0B2
-constexpr const char* kFileIconDrive = "\xEE\x84\x9D";    // U+E11D
-constexpr const char* kFileIconNetwork = "\xEE\x84\x82";  // U+E102
+constexpr const char* kFileIconHome = KIV_ICON_HOUSE;
+constexpr const char* kFileIconFolder = KIV_ICON_FOLDER;
+constexpr const char* kFileIconDownload = KIV_ICON_DOWNLOAD;
+constexpr const char* kFileIconDrive = KIV_ICON_MONITOR;
+constexpr const char* kFileIconNetwork = KIV_ICON_LINK;
 
 unsigned char file_fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsigned char)(c + 32) : c; }
 bool file_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -80,8 +81,6 @@ const char* file_home(void) {
     home = getenv("USERPROFILE");
     return home && *home ? home : nullptr;
 }
-
-const kiv_file_drives* file_drives_installed = nullptr;
 
 // Merges the sorted index runs [lo, mid) and [mid, hi) of `from` into `to`.
 void file_merge(const kiv_file_entry* e, const int32_t* from, int32_t* to, int32_t lo, int32_t mid, int32_t hi,
@@ -208,12 +207,6 @@ bool kiv_file_filter_match(const char* filter, const char* name) {
     }
     return !any;
 }
-
-const kiv_file_drives* kiv_file_drives_current(void) {
-    return file_drives_installed ? file_drives_installed : kiv_file_drives_platform();
-}
-
-void kiv_file_drives_set(const kiv_file_drives* drives) { file_drives_installed = drives; }
 
 void kiv_file_places_build(kiv_ctx* ctx, kiv_file_browser_state* st) {
     st->place_count = 0;

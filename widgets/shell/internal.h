@@ -106,14 +106,11 @@ void kiv_spotlight_border_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 // of the rectangle at 140 pixels a second.
 kiv_vec2 kiv_spotlight_beam_point(kiv_rect r, float time);
 
-// Frame begin: forgets the bars and containers a frame left open (their records were
-// in its arena, and a menu bar's block may be evicted).
-void kiv_shell_bars_reset(kiv_ctx* ctx);
 
 // ---- Files: filters, places, history and paths ----------------------------------------------
 
-#include "file_system.h"
-#include "widgets/pickers/dates.h" // kiv_clock_time
+#include "host/file_system.h"
+#include "widgets/dates/dates.h" // kiv_clock_time
 
 // Whether a file name passes the filter text: its patterns are separated by commas
 // and semicolons (spaces around them dropped); null or no pattern passes everything.

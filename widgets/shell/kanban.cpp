@@ -4,9 +4,9 @@
 // the host applies it. Meanwhile the board opens a gap under the pointer, carries the
 // card along and lets the dropped card settle into its new place.
 #include "internal.h"
-#include "widgets/basic/internal.h" // kiv_small_icon_button
 
 #include <math.h>
+#include <string.h>
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr float kKanbanEndGapSmoothing = 0.16f;
 constexpr float kKanbanHeaderHeight = 32.0f;
 constexpr float kKanbanDotSize = 8.0f;
 constexpr float kKanbanAddSize = 26.0f;
-constexpr const char* kKanbanGlyphAdd = "\xee\x84\xbd"; // U+E13D
+constexpr const char* kKanbanGlyphAdd = KIV_ICON_PLUS;
 constexpr float kKanbanCardPad = 12.0f;
 constexpr float kKanbanCardRise = 1.5f;            // px a hovered card rises
 constexpr float kKanbanCardPeriod = 0.4f;          // s of the gap and settle springs
@@ -99,6 +99,20 @@ void board_keys(kiv_ctx* ctx, kiv_kanban_drag* d) {
     kiv_ctx_request_frame(ctx);
 }
 
+// A column's add button: a small icon button with its tooltip, kKanbanAddSize square.
+bool add_card_button(kiv_ctx* ctx) {
+    kiv_button_options b;
+    memset(&b, 0, sizeof b);
+    b.size = KIV_SIZE_SM;
+    b.tooltip = "Add card";
+    const bool clicked = kiv_icon_button(ctx, kKanbanGlyphAdd, &b) != 0;
+    if (kiv_item* button = kiv_item_at(ctx, kiv_kit_last_index(ctx))) {
+        button->width = kiv_fixed(kKanbanAddSize);
+        button->height = kiv_fixed(kKanbanAddSize);
+    }
+    return clicked;
+}
+
 // The column's header: dot, title, count against the limit, and the "Add card" button
 // (its click is the result).
 bool column_header(kiv_ctx* ctx, int32_t column, const char* title, int32_t count, const kiv_kanban_column_options& o) {
@@ -131,7 +145,7 @@ bool column_header(kiv_ctx* ctx, int32_t column, const char* title, int32_t coun
                   .line_height = 1.3f});
     kiv_item_spacer_flex(ctx);
     kiv_id_push_int(ctx, column);
-    const bool add = kiv_small_icon_button(ctx, kKanbanGlyphAdd, "Add card", kKanbanAddSize);
+    const bool add = add_card_button(ctx);
     kiv_id_pop(ctx);
     kiv_item_parent_pop(ctx);
     return add;

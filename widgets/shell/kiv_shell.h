@@ -8,29 +8,6 @@
 
 #include "kiv.h"
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
-/* One listed entry of a folder. */
-typedef struct kiv_file_entry {
-    const char* name; /* UTF-8, NUL-terminated, inside the names buffer given to the listing */
-    uint8_t is_dir;
-    uint64_t size;    /* bytes; 0 for folders */
-    int64_t mtime;    /* last write, seconds since 1970-01-01 UTC; 0 when unknown */
-} kiv_file_entry;
-
-/* A listing hook: fills at most max_entries entries of the folder `path` (UTF-8),
- * their names in the names buffer of names_size bytes, hidden items only when
- * include_hidden; the number of entries written, or a negative value when the folder
- * cannot be read. */
-typedef int32_t (*kiv_file_list_fn)(void* user, const char* path, kiv_file_entry* entries, int32_t max_entries,
-                                    char* names, uint64_t names_size, uint8_t include_hidden);
-
-#ifdef __cplusplus
-}
-#endif
-
 /* The options records of this folder's widgets, generated from the kind table. */
 #include "generated/kiv_shell_options.h"
 
@@ -730,7 +707,6 @@ KIV_API void kiv_path_bar_set_result(kiv_ctx* ctx, kiv_path_bar_state* state, co
 
 /* ---- Directory listing, places and history ------------------------------------------ */
 
-#define KIV_FILE_PATH_MAX 1024
 #define KIV_FILE_HISTORY_MAX 16
 
 /* One place of the browser's places column. */
@@ -779,13 +755,6 @@ typedef struct kiv_file_browser_state {
     uint8_t places_built;
 } kiv_file_browser_state;
 
-/* The default listing hook (the user pointer is not read): a null or empty path lists
- * ".", "." and ".." are never listed, hidden items (a hidden attribute or a leading
- * '.') only when asked. Stops without an error when the table or the names buffer is
- * full. -1 when the folder cannot be read (missing, not a folder, denied, a path that
- * is not UTF-8 or longer than 1,023 UTF-16 units). */
-KIV_API int32_t kiv_list_directory(void* user, const char* path, kiv_file_entry* entries, int32_t max_entries,
-                                   char* names, uint64_t names_size, uint8_t include_hidden);
 /* The order of a listing: folders before files in either direction; by date
  * (sort_key 1) or size (2) with ties, and by name (0), in natural name order (ASCII
  * letters without case, runs of digits as numbers); descending reverses all but the

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kTabBarDefaultGlyph = "\xEE\x81\xB6"; // U+E076
+constexpr const char* kTabBarDefaultGlyph = KIV_ICON_CIRCLE;
 constexpr float kTabBarBarHeight = 64.0f;
 constexpr float kTabBarBarPad = 6.0f;
 constexpr float kTabBarPillPeriod = 0.4f; // seconds of the pill's springs

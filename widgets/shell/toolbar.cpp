@@ -13,7 +13,7 @@ constexpr float kUnlimited = 1e9f;
 constexpr float kToolbarEdge = 12.0f;       // logical pixels of the row's side padding the budget leaves out
 constexpr float kToolbarTolerance = 0.5f;   // needed may exceed the room by this much before items hide
 constexpr float kLineShare = 0.55f;  // a separator line's height, of the control height
-constexpr const char* kMoreGlyph = "\xEE\x82\xB6"; // U+E0B6, three dots
+constexpr const char* kMoreGlyph = KIV_ICON_ELLIPSIS;
 constexpr const char* kMoreTooltip = "More tools";
 constexpr const char* kEmptyRow = "Tool";
 

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr const char* kCircleGlyph = "\xEE\x81\xB6";   // U+E076
-constexpr const char* kSparklesGlyph = "\xEE\x90\x92"; // U+E412
-constexpr const char* kChevronDown = "\xEE\x81\xAD";   // U+E06D
+constexpr const char* kCircleGlyph = KIV_ICON_CIRCLE;
+constexpr const char* kSparklesGlyph = KIV_ICON_SPARKLES;
+constexpr const char* kChevronDown = KIV_ICON_CHEVRON_DOWN;
 constexpr int32_t kRadioMax = 32;
 constexpr float kItemLineHeight = 1.3f;
 constexpr float kFlyoutInset = 5.0f; // logical pixels from the control's corner

@@ -18,8 +18,8 @@ constexpr float kHeaderHeight = 40.0f;
 constexpr int32_t kMaxSpans = 256;    // spans of a line; the bytes after the last are drawn plain
 
 // Icon glyphs of the header: a document for a titled block, code brackets otherwise.
-constexpr const char* kIconTitled = "\xEE\x83\x8C";
-constexpr const char* kIconCode = "\xEE\x82\x93";
+constexpr const char* kIconTitled = KIV_ICON_FILE_TEXT;
+constexpr const char* kIconCode = KIV_ICON_CODE;
 
 // The next line of text from `at`: its length up to the "\n" (or the end).
 int32_t line_length(const char* text, int32_t length, int32_t at) {

@@ -5,7 +5,7 @@
 #include "internal.h"
 
 #include "core/input_internal.h"
-#include "widgets/basic/edit.h"
+#include "widgets/kit_edit.h"
 #include "widgets/kit.h"
 
 #include <math.h>

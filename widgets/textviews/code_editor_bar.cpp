@@ -4,7 +4,7 @@
 #include "internal.h"
 
 #include "core/input_internal.h"
-#include "widgets/basic/edit.h"
+#include "widgets/kit_edit.h"
 #include "widgets/kit.h"
 
 #include <stdio.h>
@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr const char* kSearchGlyph = "\xEE\x85\x91";   // U+E151
-constexpr const char* kPreviousGlyph = "\xEE\x81\xB0"; // U+E070
-constexpr const char* kNextGlyph = "\xEE\x81\xAD";     // U+E06D
-constexpr const char* kCloseGlyph = "\xEE\x86\xB2";    // U+E1B2
-constexpr const char* kGotoGlyph = "\xEE\x81\x82";     // U+E042
+constexpr const char* kSearchGlyph = KIV_ICON_SEARCH;
+constexpr const char* kPreviousGlyph = KIV_ICON_CHEVRON_UP;
+constexpr const char* kNextGlyph = KIV_ICON_CHEVRON_DOWN;
+constexpr const char* kCloseGlyph = KIV_ICON_X;
+constexpr const char* kGotoGlyph = KIV_ICON_ARROW_DOWN;
 constexpr float kCompactWidth = 360.0f;
 
 void close_bar(kiv_code_editor_frame* f) {

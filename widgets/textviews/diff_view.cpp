@@ -2,8 +2,10 @@
 // enough, else inline, with folded unchanged stretches, a current hunk moved by keys,
 // clicks or the host, and items only for the rows in view.
 #include "widgets/kit.h"
+#include "core/upcalls_internal.h" // kiv_scroll_state
 #include "widgets/textviews/internal.h"
 
+#include <initializer_list>
 #include <math.h>
 
 namespace {

@@ -15,8 +15,8 @@ constexpr int32_t kDiffFirstRows = 256;
 constexpr int32_t kDiffLineCut = 1024;     // bytes of a line that are drawn
 constexpr int32_t kDiffLeastCut = 1021;    // the cut moves back no further on a character boundary
 constexpr int32_t kDiffMaxSpans = 256;
-constexpr const char* kDiffFoldIcon = "\xEE\x88\x91";   // U+E211
-constexpr const char* kDiffArrowIcon = "\xEE\x81\x89";  // U+E049
+constexpr const char* kDiffFoldIcon = KIV_ICON_CHEVRONS_UP_DOWN;
+constexpr const char* kDiffArrowIcon = KIV_ICON_ARROW_RIGHT;
 
 // A block of `count` elements from the context's hooks: a size the platform cannot
 // hold ends the process as a failed allocation does, never wraps.

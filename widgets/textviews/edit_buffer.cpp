@@ -4,7 +4,7 @@
 #include "internal.h"
 
 #include "core/input_internal.h"
-#include "widgets/basic/edit.h"
+#include "widgets/kit_edit.h"
 
 #include <math.h>
 #include <string.h>

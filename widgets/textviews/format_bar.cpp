@@ -17,15 +17,15 @@
 
 namespace {
 
-constexpr const char* kGlyphChevronDown = "\xEE\x81\xAD"; // U+E06D
-constexpr const char* kGlyphBold = "\xEE\x81\x9D";        // U+E05D
-constexpr const char* kGlyphUnderline = "\xEE\x86\x9A";   // U+E19A
-constexpr const char* kGlyphLink = "\xEE\x84\x82";        // U+E102
-constexpr const char* kGlyphList = "\xEE\x84\x86";        // U+E106
-constexpr const char* kGlyphNumbered = "\xEE\x83\xAF";    // U+E0EF
-constexpr const char* kGlyphChecklist = "\xEE\x87\x90";   // U+E1D0
-constexpr const char* kGlyphTrash = "\xEE\x86\x8E";       // U+E18E
-constexpr const char* kGlyphMore = "\xEE\x82\xB6";        // U+E0B6
+constexpr const char* kGlyphChevronDown = KIV_ICON_CHEVRON_DOWN;
+constexpr const char* kGlyphBold = KIV_ICON_BOLD;
+constexpr const char* kGlyphUnderline = KIV_ICON_UNDERLINE;
+constexpr const char* kGlyphLink = KIV_ICON_LINK;
+constexpr const char* kGlyphList = KIV_ICON_LIST;
+constexpr const char* kGlyphNumbered = KIV_ICON_HASH;
+constexpr const char* kGlyphChecklist = KIV_ICON_LIST_CHECKS;
+constexpr const char* kGlyphTrash = KIV_ICON_TRASH;
+constexpr const char* kGlyphMore = KIV_ICON_ELLIPSIS;
 
 constexpr kiv_format_style kFormatStyles[] = {
     {"Header", 44.0f, 17.0f, KIV_FONT_MEDIUM},

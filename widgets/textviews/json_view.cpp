@@ -18,7 +18,7 @@ constexpr float kJsonIndent = 16.0f;    // px a level
 constexpr float kJsonPad = 8.0f;        // px, the scroll box's padding
 constexpr float kJsonTextSize = 13.0f;  // px before the text scale
 constexpr int32_t kJsonMaxPathSteps = 66;
-constexpr const char* kJsonErrorIcon = "\xEE\x81\xB7"; // U+E077
+constexpr const char* kJsonErrorIcon = KIV_ICON_CIRCLE_ALERT;
 
 struct json_selection {
     int32_t selected; // node index + 1, 0 none

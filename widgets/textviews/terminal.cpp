@@ -4,7 +4,7 @@
 #include "widgets/textviews/internal.h"
 
 #include "core/input_internal.h"
-#include "widgets/basic/edit.h"
+#include "widgets/kit_edit.h"
 #include "widgets/kit.h"
 #include "widgets/salts.h"
 

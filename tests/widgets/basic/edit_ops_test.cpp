@@ -1,7 +1,7 @@
 // The edit operations, applied to a buffer and an edit state with no frame running:
 // the context only lends its allocator to the undo history, and the time is given.
 #include "support/harness.h"
-#include "widgets/basic/edit.h"
+#include "widgets/kit_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 // 4 px floor, and the colour rule.
 #include "support/draw_probe.h"
 #include "support/ui.h"
+#include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
 
 #include <math.h>

@@ -5,6 +5,7 @@
 // fill, and the code's dash.
 #include "support/render.h"
 #include "support/ui.h"
+#include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
 
 #include <string.h>

@@ -1,6 +1,7 @@
 // The grid checkbox's amounts and its fill, border and marks, and the hairline under
 // an item.
 #include "support/ui.h"
+#include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
 
 #include <math.h>

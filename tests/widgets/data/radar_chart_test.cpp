@@ -4,6 +4,7 @@
 #include "draw_callback.h"
 #include "support/draw_probe.h"
 #include "support/ui.h"
+#include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
 
 #include <math.h>

@@ -2,6 +2,7 @@
 // the arrow keys both ways and right to left, the fades and the edge-only result.
 #include "support/id_oracle.h"
 #include "support/ui.h"
+#include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
 
 #include <vector>

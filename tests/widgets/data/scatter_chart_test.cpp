@@ -4,6 +4,7 @@
 // the left-to-right entrance and clicks.
 #include "support/draw_probe.h"
 #include "support/ui.h"
+#include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
 
 #include <math.h>

@@ -3,6 +3,7 @@
 // Backspace, the chips' buttons, the tag limit and small or missing buffers).
 #include "support/edit_host.h"
 #include "support/ui.h"
+#include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
 
 #include <string.h>

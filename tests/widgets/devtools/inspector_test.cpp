@@ -3,6 +3,7 @@
 // nesting), and sections (dividers, the chevron, clicks and arrow keys, a collapsing
 // section's inert rows, animations off).
 #include "support/ui.h"
+#include "widgets/devtools/internal.h"
 #include "widgets/devtools/kiv_devtools.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The picker field and caption, the date picker's field and popup, and the calendar's
 // three views: grids, paging, picking, the title's cycle and the cell size.
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <math.h>

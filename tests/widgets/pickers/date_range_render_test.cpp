@@ -4,7 +4,7 @@
 // ends, the filled end circles and today's ring.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 using kivtest::slot;

@@ -2,7 +2,7 @@
 // picker around it (field texts, presets from a fixed today, layouts by the window's
 // width, the popup's opening and closing).
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <optional>

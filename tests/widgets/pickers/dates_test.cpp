@@ -2,7 +2,7 @@
 // day-by-day walk, name folding and host overrides, the clock texts, and today's
 // date through the clock seam.
 #include "frame_fixture.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 
 #include <gtest/gtest.h>
 

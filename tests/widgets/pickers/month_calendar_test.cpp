@@ -2,7 +2,7 @@
 // sizes, the compact form's threshold, the header buttons, clicks on days, chips and
 // markers, the marker popup, the keyboard cursor and the shown month following it.
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <string>

@@ -5,7 +5,7 @@
 // open border.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 using kivtest::slot;

@@ -4,7 +4,7 @@
 // the progress fill, the dashed not-started bar and the today line in the plan.
 #include "support/render.h"
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <string>

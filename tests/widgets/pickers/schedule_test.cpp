@@ -2,7 +2,7 @@
 // with the values they keep, typing in Custom against a host's change of the text,
 // the summary and the run list in UTC and in local time, and short buffers.
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <string.h>

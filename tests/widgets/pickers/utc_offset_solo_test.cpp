@@ -1,6 +1,6 @@
 // The UTC offset and today's date through the C runtime's own local-time breakdown,
 // under fixed POSIX time zones. Its own process: it changes TZ.
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <gtest/gtest.h>

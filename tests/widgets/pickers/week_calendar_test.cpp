@@ -2,7 +2,7 @@
 // drags with their clamps, quarter hours and cancellations, the click threshold, the
 // keys, read-only, the header's dates and weekday names, the now line's wake-up.
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
 
 #include <math.h>

@@ -5,7 +5,7 @@
 #include "fake_files.h"
 #include "support/id_oracle.h"
 #include "support/ui.h"
-#include "widgets/pickers/dates.h"
+#include "widgets/dates/dates.h"
 #include "widgets/shell/internal.h"
 
 #include <gtest/gtest.h>

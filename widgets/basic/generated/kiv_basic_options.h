@@ -2,170 +2,176 @@
  *
  * The options records of the basic widgets: each is also the property block of its
  * layout-document kinds, which the registry decodes into by offsetof. Fields without a
- * property (arrays, host pointers, callbacks) stay zero in a document. Included by
+ * property (arrays, host pointers, callbacks) stay zero in a document. A zeroed record
+ * is the default: each field says what 0 or null means. Lengths are logical pixels
+ * (px), times seconds. A string or array a field points to is the caller's and is read
+ * during the call, unless its field says it is read again later. Included by
  * core/kiv.h; it needs the core's types declared first. */
 #ifndef KIV_BASIC_OPTIONS_H
 #define KIV_BASIC_OPTIONS_H
 
 /* Options of the "alert" kind. */
 typedef struct kiv_alert_options {
-    uint32_t reserved; /* not read */
-    const char* description;
-    int32_t tone;
-    const char* icon;
-    uint8_t dismissible;
+    uint32_t reserved;       /* not read */
+    const char* description; /* body text under the title; null: none */
+    int32_t tone;            /* kiv_tone: icon and accent colour; NEUTRAL (0) draws them in
+                              * text_secondary */
+    const char* icon;        /* icon-font glyph; null: the tone's own (info, check, warning, ...) */
+    uint8_t dismissible;     /* a close button that hides the alert (the call returns 0 from that
+                              * frame on) */
 } kiv_alert_options;
 
 /* Options of the "avatar" kind. */
 typedef struct kiv_avatar_options {
-    uint32_t reserved; /* not read */
-    float size;
-    uint64_t image;
-    const char* status;
-    uint8_t square;
+    uint32_t reserved;  /* not read */
+    float size;         /* diameter in px; <= 0: 32 */
+    uint64_t image;     /* texture from kiv_texture_create, shown instead of the initials; 0:
+                         * initials */
+    const char* status; /* status dot: "online", "busy", "away" pick its colour, any other text a
+                         * neutral one; null: no dot */
+    uint8_t square;     /* rounded square (corner 0.28 of the size) instead of a circle */
 } kiv_avatar_options;
 
 /* Options of the "badge" kind. */
 typedef struct kiv_badge_options {
     uint32_t reserved; /* not read */
-    int32_t tone;
-    uint8_t dot;
-    uint8_t solid;
-    const char* icon;
-    int32_t size;
+    int32_t tone;      /* kiv_tone of the tint; NEUTRAL (0): grey */
+    uint8_t dot;       /* a small dot in the tone's colour before the text */
+    uint8_t solid;     /* filled with the tone's colour and light text instead of a tint */
+    const char* icon;  /* icon-font glyph before the text; null: none */
+    int32_t size;      /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
 } kiv_badge_options;
 
 /* Options of the "banner" kind. */
 typedef struct kiv_banner_options {
-    uint32_t reserved; /* not read */
-    int32_t tone;
-    const char* icon;
-    const char* action;
-    uint8_t dismissible;
+    uint32_t reserved;   /* not read */
+    int32_t tone;        /* kiv_tone of the bar; NEUTRAL (0) takes the accent */
+    const char* icon;    /* icon-font glyph before the text; null: none */
+    const char* action;  /* label of a link button at the end: the call returns 1 when it is
+                          * clicked; null: none */
+    uint8_t dismissible; /* a close button that clears *visible; needs a visible flag */
 } kiv_banner_options;
 
 /* Options of buttons (the "button" and "icon_button" kinds' property block); null
  * means all zero. */
 typedef struct kiv_button_options {
-    uint32_t reserved;    /* not read */
-    int32_t variant;      /* kiv_button_variant */
-    int32_t size;         /* KIV_SIZE_MD, _SM, _LG */
-    const char* icon;     /* before the label (label buttons only) */
-    const char* icon_right;
-    uint8_t disabled;
-    uint8_t loading;      /* a spinner replaces the left icon; no clicks */
-    uint8_t full_width;   /* grows along the parent's main axis, stretches across */
-    uint8_t selected;     /* the selected look of SECONDARY, DEFAULT and GHOST */
-    const char* tooltip;
-    const char* shortcut; /* shown in the tooltip only */
-    kiv_size_spec width;  /* when not full width; fit keeps the natural width */
-    kiv_color color;      /* content colour; 0 keeps the scheme's */
+    uint32_t reserved;      /* not read */
+    int32_t variant;        /* kiv_button_variant */
+    int32_t size;           /* KIV_SIZE_MD, _SM, _LG */
+    const char* icon;       /* before the label (label buttons only) */
+    const char* icon_right; /* icon-font glyph after the label; null: none */
+    uint8_t disabled;       /* greyed; no clicks */
+    uint8_t loading;        /* a spinner replaces the left icon; no clicks */
+    uint8_t full_width;     /* grows along the parent's main axis, stretches across */
+    uint8_t selected;       /* the selected look of SECONDARY, DEFAULT and GHOST */
+    const char* tooltip;    /* shown on hover (an icon button's name too); null: none */
+    const char* shortcut;   /* shown in the tooltip only */
+    kiv_size_spec width;    /* when not full width; fit keeps the natural width */
+    kiv_color color;        /* content colour; 0 keeps the scheme's */
 } kiv_button_options;
 
 /* Options of the "canvas" kind. */
 typedef struct kiv_canvas_options {
-    uint8_t focusable;
-    uint8_t component_input;
+    uint8_t focusable;       /* takes the keyboard focus on click and Tab; Enter and Space click it */
+    uint8_t component_input; /* with focusable: the focused canvas receives typed text, and Enter
+                              * and Space arrive as keys instead of clicks */
 } kiv_canvas_options;
 
 /* Options of the "checkbox", "radio" and "switch" kinds. */
 typedef struct kiv_toggle_options {
-    uint32_t reserved; /* not read */
-    const char* description;
-    uint8_t disabled;
-    uint8_t indeterminate;
+    uint32_t reserved;       /* not read */
+    const char* description; /* muted second line under the label; null: none */
+    uint8_t disabled;        /* greyed; clicks do not flip the value */
+    uint8_t indeterminate;   /* checkbox only: a dash instead of the check mark; a click still flips
+                              * the value */
 } kiv_toggle_options;
 
 /* Options of the "checklist" kind. */
 typedef struct kiv_checklist_options {
-    uint32_t reserved; /* not read */
-    const char* title;
-    const char* description;
+    uint32_t reserved;       /* not read */
+    const char* title;       /* heading; null: "Get started" */
+    const char* description; /* line under the title; null: "N of M complete" */
 } kiv_checklist_options;
 
 /* Options of the "chip" kind. */
 typedef struct kiv_chip_options {
     uint32_t reserved; /* not read */
-    const char* icon;
-    uint8_t disabled;
+    const char* icon;  /* icon-font glyph before the label; null: none */
+    uint8_t disabled;  /* greyed, no clicks */
 } kiv_chip_options;
 
 /* Options of the "confirm_button" kind. */
 typedef struct kiv_confirm_button_options {
-    const char* confirm_label;
-    const char* icon;
-    int32_t variant;
-    int32_t size;
-    float timeout;
+    const char* confirm_label; /* label of the armed face; null: "Click to confirm" */
+    const char* icon;          /* icon-font glyph of the first face; null: none */
+    int32_t variant;           /* kiv_button_variant of the first face; 0: SECONDARY */
+    int32_t size;              /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
+    float timeout;             /* seconds the armed face waits for the second click; <= 0: 3 */
 } kiv_confirm_button_options;
 
 /* Options of the "confirm_popover" kind. */
 typedef struct kiv_confirm_popover_options {
-    const char* title;
-    const char* description;
-    const char* confirm_label;
-    const char* cancel_label;
-    uint8_t danger;
-    int32_t placement;
+    const char* title;         /* bold first line; null: none */
+    const char* description;   /* muted text under the title; null: none */
+    const char* confirm_label; /* null: "Confirm" */
+    const char* cancel_label;  /* null: "Cancel" */
+    uint8_t danger;            /* the confirm button in the danger colour instead of primary */
+    int32_t placement;         /* kiv_placement beside the anchor; 0: below, start-aligned */
 } kiv_confirm_popover_options;
 
 /* Options of the "dropzone" kind. */
 typedef struct kiv_dropzone_options {
-    uint32_t reserved; /* not read */
-    const char* title;
-    const char* description;
-    const char* icon;
-    const char* accept;
-    float height;
-    kiv_size_spec width;
-    uint8_t compact;
+    uint32_t reserved;       /* not read */
+    const char* title;       /* null: "Drop files here" */
+    const char* description; /* line under the title; null: "or click to browse" */
+    const char* icon;        /* icon-font glyph; null: an upload arrow */
+    const char* accept;      /* file extensions the zone takes, separated by spaces, commas or
+                              * semicolons ("png, *.jpg"); null or "": every file */
+    float height;            /* px; <= 0: 168 (compact: 64) */
+    kiv_size_spec width;     /* fit: grow 1 */
+    uint8_t compact;         /* one low row: icon and title side by side */
 } kiv_dropzone_options;
 
 /* Options of the "empty_state" kind. */
 typedef struct kiv_empty_state_options {
-    uint32_t reserved; /* not read */
-    const char* icon;
-    const char* description;
-    const char* action;
+    uint32_t reserved;       /* not read */
+    const char* icon;        /* icon-font glyph above the title; null: none */
+    const char* description; /* muted text under the title; null: none */
+    const char* action;      /* label of a button under the text: the call returns 1 when it is
+                              * clicked; null: none */
 } kiv_empty_state_options;
 
 /* Options of the "expandable_text" kind. */
 typedef struct kiv_expandable_text_options {
     uint32_t reserved; /* not read */
-    int32_t lines;
-    float size;
-    kiv_color color;
-    kiv_color fade_to;
+    int32_t lines;     /* lines shown while collapsed; <= 0: 3 */
+    float size;        /* font size in px; <= 0: text_body */
+    kiv_color color;   /* text colour; 0: foreground */
+    kiv_color fade_to; /* colour the cut-off last line fades into; 0: background */
 } kiv_expandable_text_options;
-
-/* Options of the "histogram_slider" kind. */
-typedef struct kiv_histogram_slider_options {
-    float height;
-    const char* format;
-} kiv_histogram_slider_options;
 
 /* Options of the "hold_button" kind. */
 typedef struct kiv_hold_button_options {
-    float duration;
-    const char* icon;
-    int32_t variant;
+    float duration;   /* seconds the press must be held; <= 0: 1.2 */
+    const char* icon; /* icon-font glyph before the label; null: none */
+    int32_t variant;  /* kiv_button_variant; 0: DANGER */
 } kiv_hold_button_options;
 
 /* Options of the "image" kind. */
 typedef struct kiv_image_options {
-    uint32_t reserved; /* not read */
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float radius;
-    kiv_color tint;
+    uint32_t reserved;    /* not read */
+    kiv_size_spec width;  /* fit: 64 px */
+    kiv_size_spec height; /* fit: 64 px */
+    float radius;         /* corner radius in px; 0: square corners */
+    kiv_color tint;       /* multiplies the texture's colours; 0: white (unchanged) */
 } kiv_image_options;
 
 /* Options of the "inline_edit" kind. */
 typedef struct kiv_inline_edit_options {
-    int32_t font;
-    float size;
-    const char* placeholder;
-    kiv_size_spec width;
+    int32_t font;            /* kiv_font_role 0..4 or a font id >= 16; 0: medium */
+    float size;              /* font size in px; <= 0: text_body */
+    const char* placeholder; /* shown while the text is empty; null: "Untitled" */
+    kiv_size_spec width;     /* fit: the text's width (the field keeps its width while editing) */
 } kiv_inline_edit_options;
 
 /* Options of the text fields (the "input", "textarea" and "search" kinds' property
@@ -178,8 +184,8 @@ typedef struct kiv_input_options {
     const char* hint;        /* help text below the field */
     const char* error;       /* replaces the hint and turns the border red when not empty */
     uint8_t password;        /* masked, with a show/hide button; never copied */
-    uint8_t disabled;
-    uint8_t clearable;
+    uint8_t disabled;        /* greyed, not focusable, no editing */
+    uint8_t clearable;       /* a clear button while the buffer holds text (not read-only) */
     uint8_t autofocus;       /* takes the focus when its state is first created */
     uint8_t read_only;       /* selection, navigation and copy only */
     int32_t size;            /* KIV_SIZE_MD, _SM, _LG */
@@ -191,178 +197,169 @@ typedef struct kiv_input_options {
 
 /* Options of the "menu_item" kind. */
 typedef struct kiv_menu_item_options {
-    uint32_t reserved; /* not read */
-    const char* icon;
-    const char* shortcut;
-    uint8_t danger;
-    uint8_t disabled;
-    uint8_t checked;
-    int32_t font;
-    float text_size;
+    uint32_t reserved;    /* not read */
+    const char* icon;     /* icon-font glyph before the label; null: none */
+    const char* shortcut; /* keys shown at the right ("Ctrl+S"); display only, the caller handles
+                           * the keys */
+    uint8_t danger;       /* label and icon in the danger colour */
+    uint8_t disabled;     /* greyed; cannot be chosen */
+    uint8_t checked;      /* a check mark at the right */
+    int32_t font;         /* kiv_font_role 0..4 or a font id >= 16; 0: regular */
+    float text_size;      /* font size in px; <= 0: text_body (the row grows to fit a larger size) */
 } kiv_menu_item_options;
 
 /* Options of the "metric" kind. */
 typedef struct kiv_metric_options {
-    uint32_t reserved; /* not read */
-    float delta;
-    const char* delta_label;
-    const float* spark;
-    int32_t spark_count;
-    const char* icon;
-    kiv_size_spec width;
-    uint8_t lower_is_better;
-    kiv_color color;
+    uint32_t reserved;       /* not read */
+    float delta;             /* change shown under the value, in percent ("+2.5%"); 0 without a
+                              * delta_label: no change line */
+    const char* delta_label; /* text of the change line instead of the formatted delta; null: the
+                              * delta */
+    const float* spark;      /* values of the sparkline; caller's, read during the call; null: none */
+    int32_t spark_count;     /* values in spark; fewer than 2: no sparkline */
+    const char* icon;        /* icon-font glyph beside the label; null: none */
+    kiv_size_spec width;     /* fit: grow 1 */
+    uint8_t lower_is_better; /* a falling delta counts as good (green) and a rising one as bad */
+    kiv_color color;         /* colour of the value; 0: foreground */
 } kiv_metric_options;
 
 /* Options of the "money_input" kind. */
 typedef struct kiv_money_input_options {
-    const char* label;
-    const char* symbol;
-    const char* code;
-    int32_t decimals;
-    kiv_size_spec width;
-    const char* hint;
+    const char* label;   /* shown above the field, up to "##"; null: none */
+    const char* symbol;  /* currency symbol before the amount; null: "$" */
+    const char* code;    /* currency code after the amount ("USD"); null: none */
+    int32_t decimals;    /* digits after the separator, 0..the widget's maximum; 0: 2 */
+    kiv_size_spec width; /* fit: grow 1 */
+    const char* hint;    /* help text below the field; null: none */
 } kiv_money_input_options;
 
 /* Options of the "nav_item" kind. */
 typedef struct kiv_nav_item_options {
     uint32_t reserved; /* not read */
-    const char* icon;
-    const char* badge;
-    uint8_t selected;
-    const char* group;
+    const char* icon;  /* icon-font glyph before the label; null: none */
+    const char* badge; /* short text at the right end (a count); null: none */
+    uint8_t selected;  /* drawn as the group's selected entry; the caller keeps which one it is */
+    const char* group; /* name of the set of entries that share one highlight; null: one default
+                        * group */
 } kiv_nav_item_options;
 
 /* Options of the "number" kind. */
 typedef struct kiv_number_options {
-    uint32_t reserved; /* not read */
-    const char* label;
-    double step;
-    int32_t decimals;
-    uint8_t disabled;
-    kiv_size_spec width;
-    const char* suffix;
+    uint32_t reserved;   /* not read */
+    const char* label;   /* shown above the field, up to "##"; null: no label row */
+    double step;         /* amount the buttons and arrow keys add; <= 0: 1 */
+    int32_t decimals;    /* digits shown after the point */
+    uint8_t disabled;    /* greyed; no typing, the buttons do nothing */
+    kiv_size_spec width; /* fit: the field's natural width */
+    const char* suffix;  /* muted unit text after the buttons ("kg"); null: none */
 } kiv_number_options;
 
 /* Options of the "progress" kind. */
 typedef struct kiv_progress_options {
-    uint32_t reserved; /* not read */
-    uint8_t indeterminate;
-    int32_t tone;
-    float height;
-    const char* label;
-    uint8_t show_value;
-    kiv_size_spec width;
-    uint8_t dither;
+    uint32_t reserved;     /* not read */
+    uint8_t indeterminate; /* a sweeping bar instead of the fraction; no percentage */
+    int32_t tone;          /* kiv_tone of the bar; NEUTRAL (0): primary (the dithered bar its own
+                            * colour) */
+    float height;          /* px of the bar; <= 0: 6 (dithered: 8) */
+    const char* label;     /* header text above the bar (up to "##"); also names the bar; null: none */
+    uint8_t show_value;    /* the percentage at the header's right */
+    kiv_size_spec width;   /* size rule of the bar, or of the header and bar together; fit: the
+                            * parent's width */
+    uint8_t dither;        /* the dithered, stepped bar style */
 } kiv_progress_options;
-
-/* Options of the "ruler_slider" kind. */
-typedef struct kiv_ruler_slider_options {
-    float step;
-    int32_t major_every;
-    float spacing;
-    const char* format;
-    const char* unit;
-    kiv_size_spec width;
-} kiv_ruler_slider_options;
 
 /* Options of the "scrub" kind. */
 typedef struct kiv_scrub_options {
-    float step;
-    const char* format;
-    const char* suffix;
-    const char* icon;
-    kiv_size_spec width;
+    float step;          /* value per px of drag and per arrow key (Shift: a tenth per px, ten per
+                          * key); <= 0: a hundredth of the range */
+    const char* format;  /* printf format of the shown and edited value; null: the default number
+                          * format */
+    const char* suffix;  /* small text after the value ("px"); null: none */
+    const char* icon;    /* icon-font glyph instead of the label at the left; null: the label */
+    kiv_size_spec width; /* fit: the content's width */
 } kiv_scrub_options;
 
 /* Options of the "segmented" kind. */
 typedef struct kiv_segmented_options {
-    uint32_t reserved; /* not read */
-    int32_t size;
-    uint8_t full_width;
-    const char* const* icons;
+    uint32_t reserved;        /* not read */
+    int32_t size;             /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
+    uint8_t full_width;       /* the segments share the parent's width */
+    const char* const* icons; /* count icon-font glyphs (entries may be null), before each label;
+                               * caller's, read during the call; null: none */
 } kiv_segmented_options;
 
 /* Options of the "shortcut_recorder" kind. */
 typedef struct kiv_shortcut_recorder_options {
-    const char* placeholder;
-    kiv_size_spec width;
+    const char* placeholder; /* shown while no shortcut is set; null: "Click to record" */
+    kiv_size_spec width;     /* fit: 220 px */
 } kiv_shortcut_recorder_options;
 
 /* Options of the "signature_pad" kind. */
 typedef struct kiv_signature_pad_options {
-    kiv_size_spec width;
-    float height;
-    const char* placeholder;
-    kiv_color ink;
+    kiv_size_spec width;     /* fit: grow 1 */
+    float height;            /* px; <= 0: 180 */
+    const char* placeholder; /* shown while the pad is empty; null: "Sign here" */
+    kiv_color ink;           /* stroke colour; 0: foreground */
 } kiv_signature_pad_options;
 
 /* Options of the "skeleton_group_begin" kind. */
 typedef struct kiv_skeleton_group_options {
-    uint32_t reserved; /* not read */
-    uint8_t dither;
-    kiv_size_spec width;
-    float gap;
+    uint32_t reserved;   /* not read */
+    uint8_t dither;      /* the dithered shimmer instead of the soft one (while animations are on) */
+    kiv_size_spec width; /* fit: grow 1 */
+    float gap;           /* px between the skeletons; <= 0: 8 */
 } kiv_skeleton_group_options;
-
-/* Options of the "slider" kind. */
-typedef struct kiv_slider_options {
-    uint32_t reserved; /* not read */
-    float step;
-    uint8_t show_value;
-    const char* format;
-    uint8_t disabled;
-    kiv_size_spec width;
-} kiv_slider_options;
 
 /* Options of the "speed_dial" kind. */
 typedef struct kiv_speed_dial_options {
-    const char* icon;
-    int32_t placement;
-    const char* tooltip;
+    const char* icon;    /* icon-font glyph of the main button; null: a plus */
+    int32_t placement;   /* kiv_placement of the actions; BOTTOM..LEFT, anything else (0 too): above */
+    const char* tooltip; /* shown on hover while closed; null: none */
 } kiv_speed_dial_options;
 
 /* Options of the "spinner" kind. */
 typedef struct kiv_spinner_options {
     uint32_t reserved; /* not read */
-    int32_t style;
-    kiv_color color;
-    kiv_color track;
+    int32_t style;     /* kiv_spinner_style; 0: ARC */
+    kiv_color color;   /* 0: text_secondary (dot-matrix styles: foreground) */
+    kiv_color track;   /* unlit dots of dot-matrix styles; 0: a faint mix of the colour */
 } kiv_spinner_options;
 
 /* Options of the "split_button" kind. */
 typedef struct kiv_split_button_options {
-    int32_t variant;
-    int32_t size;
-    const char* icon;
-    const char* const* item_icons;
-    uint8_t disabled;
+    int32_t variant;               /* kiv_button_variant; 0: PRIMARY */
+    int32_t size;                  /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
+    const char* icon;              /* icon-font glyph before the label; null: none */
+    const char* const* item_icons; /* one icon-font glyph per menu item (entries may be null);
+                                    * caller's, read during the call; null: none */
+    uint8_t disabled;              /* greyed; neither half clicks */
 } kiv_split_button_options;
 
 /* Options of the "status_button" kind. */
 typedef struct kiv_status_button_options {
-    const char* busy_label;
-    const char* success_label;
-    const char* error_label;
-    const char* icon;
-    int32_t variant;
-    int32_t size;
+    const char* busy_label;    /* label while busy; null: the label */
+    const char* success_label; /* label of the success face; null: "Done" */
+    const char* error_label;   /* label of the error face; null: "Failed" */
+    const char* icon;          /* icon-font glyph of the idle face; null: none */
+    int32_t variant;           /* kiv_button_variant; 0: PRIMARY */
+    int32_t size;              /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
 } kiv_status_button_options;
 
 /* Options of the "status_spinner" kind. */
 typedef struct kiv_status_spinner_options {
     uint32_t reserved; /* not read */
-    float size;
-    kiv_color color;
-    uint8_t keep;
+    float size;        /* px; not a finite number above 0: 20 */
+    kiv_color color;   /* 0: text_secondary */
+    uint8_t keep;      /* the done or failed mark stays instead of fading out */
 } kiv_status_spinner_options;
 
 /* Options of the "tabs" kind. */
 typedef struct kiv_tabs_options {
-    uint32_t reserved; /* not read */
-    int32_t variant;
-    const char* const* icons;
-    uint8_t full_width;
+    uint32_t reserved;        /* not read */
+    int32_t variant;          /* kiv_tabs_variant: UNDERLINE (0) or PILL */
+    const char* const* icons; /* count icon-font glyphs (entries may be null), before each label;
+                               * caller's, read during the call; null: none */
+    uint8_t full_width;       /* the tabs share the parent's width */
 } kiv_tabs_options;
 
 /* Options of kiv_text (the "text" kind's property block); null means all zero. */
@@ -372,8 +369,8 @@ typedef struct kiv_text_options {
     float size;          /* <= 0: text_body */
     kiv_color color;     /* 0: foreground */
     int32_t align;       /* kiv_text_align */
-    uint8_t nowrap;
-    uint8_t tabular;
+    uint8_t nowrap;      /* one line; a cut-off line shows its whole text as a tooltip */
+    uint8_t tabular;     /* digits of equal width */
     uint8_t selectable;  /* carried, not read */
     kiv_size_spec width; /* fit keeps the natural width */
     float line_height;   /* factor of the size; <= 0 keeps 1.45 */
@@ -382,130 +379,134 @@ typedef struct kiv_text_options {
 
 /* Options of the "timeline_item" kind. */
 typedef struct kiv_timeline_item_options {
-    uint32_t reserved; /* not read */
-    const char* time;
-    const char* description;
-    const char* icon;
-    int32_t tone;
-    uint8_t last;
+    uint32_t reserved;       /* not read */
+    const char* time;        /* muted text after the title; null: none */
+    const char* description; /* text under the title; null: none */
+    const char* icon;        /* icon-font glyph of the marker; null: a dot */
+    int32_t tone;            /* kiv_tone of the marker; NEUTRAL (0): text_secondary */
+    uint8_t last;            /* the last entry: no rail below it */
 } kiv_timeline_item_options;
 
 /* Options of the "toggle_group" kind. */
 typedef struct kiv_toggle_group_options {
-    const char* const* icons;
-    uint8_t exclusive;
-    uint8_t icon_only;
-    int32_t size;
+    const char* const* icons; /* count icon-font glyphs (entries may be null), before each label;
+                               * caller's, read during the call; null: none */
+    uint8_t exclusive;        /* at most one on (like radios); else each segment flips on its own */
+    uint8_t icon_only;        /* segments with an icon show only it (the label becomes its tooltip) */
+    int32_t size;             /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
 } kiv_toggle_group_options;
 
 /* Options of the "veil_begin" kind. */
 typedef struct kiv_veil_options {
-    uint32_t reserved; /* not read */
-    const char* label;
-    const char* hint;
-    uint8_t toggle;
-    float radius;
-    kiv_color color;
-    kiv_size_spec width;
+    uint32_t reserved;   /* not read */
+    const char* label;   /* title on the cover; null: none */
+    const char* hint;    /* line under the title on the cover; null: none */
+    uint8_t toggle;      /* a mouse click on the revealed content covers it again */
+    float radius;        /* corner radius of the cover in px; 0: square */
+    kiv_color color;     /* cover colour; 0: surface_muted */
+    kiv_size_spec width; /* fit: the content's width */
 } kiv_veil_options;
 
 /* Options of the "wheel_picker" kind. */
 typedef struct kiv_wheel_picker_options {
-    int32_t rows;
-    kiv_size_spec width;
-    uint8_t loop;
-    uint8_t join_left;
-    uint8_t join_right;
+    int32_t rows;        /* visible rows, made odd, 1..99; <= 0: 5 */
+    kiv_size_spec width; /* fit: 84 px */
+    uint8_t loop;        /* the items repeat around the wheel */
+    uint8_t join_left;   /* no inset or rounding at the left edge of the selection band, to sit
+                          * flush against a wheel at the left */
+    uint8_t join_right;  /* no inset or rounding at the right edge of the selection band, to sit
+                          * flush against a wheel at the right */
 } kiv_wheel_picker_options;
 
 /* Options of the "card" kind. */
 typedef struct kiv_card_options {
-    uint64_t reserved; /* not read */
-    const char* id;
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float min_width;
-    float max_width;
-    float pad;
-    float pad_x;
-    float pad_y;
-    float gap;
-    int32_t dir;
-    int32_t align;
-    uint8_t wrap;
-    uint8_t hoverable;
-    uint8_t muted;
-    uint8_t selected;
+    uint64_t reserved;    /* not read */
+    const char* id;       /* names the card; null: named by its place among the frame's items */
+    kiv_size_spec width;  /* size rule; fit: the content */
+    kiv_size_spec height; /* size rule; fit: the content */
+    float min_width;      /* px; 0: none */
+    float max_width;      /* px; 0: none */
+    float pad;            /* px of inner spacing on every side; <= 0: 24 */
+    float pad_x;          /* px of left and right spacing; <= 0: pad */
+    float pad_y;          /* px of top and bottom spacing; <= 0: pad */
+    float gap;            /* px between children; <= 0: 12 */
+    int32_t dir;          /* kiv_layout_dir of the children; 0: COLUMN */
+    int32_t align;        /* kiv_align of the children across the main axis; 0: DEFAULT */
+    uint8_t wrap;         /* with dir ROW: children wrap onto new lines */
+    uint8_t hoverable;    /* lifts on hover and reports clicks (the call returns 1 when clicked) */
+    uint8_t muted;        /* muted background, no shadow */
+    uint8_t selected;     /* accent border */
 } kiv_card_options;
 
 /* Options of the "expandable_card" kind. */
 typedef struct kiv_expandable_card_options {
-    uint32_t reserved; /* not read */
-    const char* description;
-    const char* icon;
-    const char* badge;
-    int32_t badge_tone;
+    uint32_t reserved;       /* not read */
+    const char* description; /* muted text under the title; null: none */
+    const char* icon;        /* icon-font glyph before the title; null: none */
+    const char* badge;       /* text of a badge after the title; null: none */
+    int32_t badge_tone;      /* kiv_tone of the badge */
 } kiv_expandable_card_options;
 
 /* Options of the "hover_card" kind. */
 typedef struct kiv_hover_card_options {
     uint32_t reserved; /* not read */
-    int32_t placement;
-    float width;
-    float delay;
+    int32_t placement; /* kiv_placement beside the anchor; 0: below, start-aligned */
+    float width;       /* px; <= 0: 300 */
+    float delay;       /* seconds the pointer rests before the card shows; <= 0: 0.45 */
 } kiv_hover_card_options;
 
 /* Options of the "menu" kind. */
 typedef struct kiv_menu_options {
     uint32_t reserved; /* not read */
-    const char* icon;
-    int32_t variant;
-    int32_t placement;
-    float width;
-    uint8_t icon_only;
+    const char* icon;  /* icon-font glyph of the trigger; null: a menu glyph (icon_only) or none */
+    int32_t variant;   /* kiv_button_variant of the trigger */
+    int32_t placement; /* kiv_placement of the menu; 0: below, start-aligned */
+    float width;       /* px of the menu; <= 0: at least the trigger's width */
+    uint8_t icon_only; /* an icon button as the trigger, the label as its tooltip */
 } kiv_menu_options;
 
 /* Options of the "popover" kind. */
 typedef struct kiv_popover_options {
     uint32_t reserved; /* not read */
-    int32_t placement;
-    float width;
-    float pad;
-    float gap;
+    int32_t placement; /* kiv_placement beside the anchor; 0: below, start-aligned */
+    float width;       /* px; <= 0: at least the anchor's width */
+    float pad;         /* px of inner spacing; <= 0: 16 */
+    float gap;         /* px between children; <= 0: 10 */
 } kiv_popover_options;
 
 /* Options of the public scroll container; zero means the default everywhere. */
 typedef struct kiv_scroll_options {
     uint32_t reserved;    /* not read */
     const char* id;       /* null: named by its place among the frame's items */
-    kiv_size_spec width;
+    kiv_size_spec width;  /* size rule; fit: the content */
     kiv_size_spec height; /* fit: grow with weight 1 */
     uint8_t horizontal;   /* scrolls sideways as well */
-    float pad;
-    float gap;
-    uint8_t fade_edges;
+    float pad;            /* px of inner spacing; 0: none */
+    float gap;            /* px between children; 0: none */
+    uint8_t fade_edges;   /* content fades out at the edges it can scroll toward */
     kiv_color fade_color; /* 0: the background under the box */
 } kiv_scroll_options;
 
 /* Options of the "split" kind. */
 typedef struct kiv_split_options {
-    uint32_t reserved; /* not read */
-    uint8_t vertical;
-    float min_first;
-    float min_second;
-    kiv_size_spec width;
-    kiv_size_spec height;
+    uint32_t reserved;    /* not read */
+    uint8_t vertical;     /* panes stacked top and bottom instead of side by side */
+    float min_first;      /* least px of the first pane; 0: none (shrunk when both minimums do not
+                           * fit) */
+    float min_second;     /* least px of the second pane; 0: none */
+    kiv_size_spec width;  /* fit: grow 1 */
+    kiv_size_spec height; /* fit: grow 1 */
 } kiv_split_options;
 
 /* Options of the "user_menu" kind. */
 typedef struct kiv_user_menu_options {
-    uint32_t reserved; /* not read */
-    const char* detail;
-    const char* status;
-    uint64_t image;
-    uint8_t compact;
-    int32_t placement;
-    float width;
+    uint32_t reserved;  /* not read */
+    const char* detail; /* line under the name (an email); null: none */
+    const char* status; /* avatar status dot ("online", "busy", "away", ...); null: none */
+    uint64_t image;     /* avatar texture from kiv_texture_create; 0: initials */
+    uint8_t compact;    /* the avatar alone as the trigger */
+    int32_t placement;  /* kiv_placement of the menu; 0: bottom end when compact, else top start */
+    float width;        /* px of the menu; <= 0: 248 */
 } kiv_user_menu_options;
 
 #endif

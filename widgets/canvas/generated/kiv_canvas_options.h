@@ -2,7 +2,10 @@
  *
  * The options records of the node editors and boards: each is also the property block
  * of its layout-document kinds, which the registry decodes into by offsetof. Fields
- * without a property (arrays, host pointers, callbacks) stay zero in a document.
+ * without a property (arrays, host pointers, callbacks) stay zero in a document. A
+ * zeroed record is the default: each field says what 0 or null means. Lengths are
+ * logical pixels (px), times seconds. A string or array a field points to is the
+ * caller's and is read during the call, unless its field says it is read again later.
  * Included by the folder's public header once it exists (until then only the registry
  * rows); it needs the core's types declared first. */
 #ifndef KIV_CANVAS_OPTIONS_H
@@ -10,72 +13,78 @@
 
 /* Options of the "board_begin" kind. */
 typedef struct kiv_board_options {
-    uint32_t reserved; /* not read */
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float min_zoom;
-    float max_zoom;
-    float snap;
-    uint8_t no_grid;
-    uint8_t minimap;
-    uint8_t drag_selects;
-    uint8_t read_only;
-    uint8_t no_connect;
+    uint32_t reserved;    /* not read */
+    kiv_size_spec width;  /* fit: grow 1 */
+    kiv_size_spec height; /* fit: 480 px */
+    float min_zoom;       /* least zoom; <= 0: 0.1 */
+    float max_zoom;       /* greatest zoom; <= 0 or below min_zoom: 4 (at least min_zoom) */
+    float snap;           /* grid step in board units dropped items snap to; <= 0: no snapping */
+    uint8_t no_grid;      /* no background grid */
+    uint8_t minimap;      /* a minimap in the corner that navigates the view */
+    uint8_t drag_selects; /* a drag on the empty board draws a selection box (Shift pans) instead of
+                           * panning (Shift or Ctrl selects) */
+    uint8_t read_only;    /* items cannot be moved, resized or deleted; no links are drawn by
+                           * dragging */
+    uint8_t no_connect;   /* links cannot be drawn between items */
 } kiv_board_options;
 
 /* Options of the "board_item_begin" kind. */
 typedef struct kiv_board_item_options {
-    uint32_t reserved; /* not read */
-    kiv_color fill;
-    int32_t tone;
-    kiv_color border;
-    float border_width;
-    float radius;
-    float pad;
-    float min_width;
-    float min_height;
-    uint8_t fixed_size;
-    uint8_t locked;
+    uint32_t reserved;  /* not read */
+    kiv_color fill;     /* card fill; alpha 0 and no palette token: the tone's, else the surface */
+    int32_t tone;       /* kiv_tone tinting fill and border when fill is not given; NEUTRAL (0):
+                         * none */
+    kiv_color border;   /* border colour; alpha 0 and no palette token: from the fill or tone */
+    float border_width; /* board units; 0: 1; < 0: no border */
+    float radius;       /* corner radius in board units; 0: the theme's control radius; < 0: fully
+                         * round */
+    float pad;          /* board units inside the card; 0: 12; < 0: none */
+    float min_width;    /* least width in board units when resized; <= 0: 64 */
+    float min_height;   /* least height in board units; <= 0: 32 */
+    uint8_t fixed_size; /* no resize handles */
+    uint8_t locked;     /* cannot be moved or resized */
 } kiv_board_item_options;
 
 /* Options of the "board_link" kind. */
 typedef struct kiv_board_link_options {
-    uint32_t reserved; /* not read */
-    int32_t path;
-    int32_t dash;
-    int32_t start_cap;
-    int32_t end_cap;
-    const char* label;
-    char* label_buffer;
-    int64_t label_capacity;
-    float width;
-    kiv_color color;
-    int32_t tone;
+    uint32_t reserved;      /* not read */
+    int32_t path;           /* kiv_board_path: CURVE (0), STRAIGHT or ELBOW */
+    int32_t dash;           /* kiv_board_dash: SOLID (0), DASHED or DOTTED */
+    int32_t start_cap;      /* kiv_board_cap at the start: NONE (0), ARROW or DOT */
+    int32_t end_cap;        /* kiv_board_cap at the end */
+    const char* label;      /* text at the middle of the link; null or "": none */
+    char* label_buffer;     /* the caller's label text, edited in place; with label_capacity; null:
+                             * label, read only */
+    int64_t label_capacity; /* bytes of label_buffer */
+    float width;            /* stroke in board units; <= 0: 1.5 */
+    kiv_color color;        /* 0: the tone's colour, else border_strong */
+    int32_t tone;           /* kiv_tone of the stroke when color is 0 */
 } kiv_board_link_options;
 
 /* Options of the "node_begin" kind. */
 typedef struct kiv_node_options {
     uint32_t reserved; /* not read */
-    float width;
-    const char* icon;
+    float width;       /* board units; <= 0: 184 */
+    const char* icon;  /* icon-font glyph before the title; copied; null: none */
 } kiv_node_options;
 
 /* Options of the "node_editor_begin" kind. */
 typedef struct kiv_node_editor_options {
-    uint32_t reserved; /* not read */
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float min_zoom;
-    float max_zoom;
-    uint8_t no_grid;
-    uint8_t minimap;
-    uint8_t plain;
+    uint32_t reserved;    /* not read */
+    kiv_size_spec width;  /* fit: grow 1 */
+    kiv_size_spec height; /* fit: 440 px */
+    float min_zoom;       /* least zoom; <= 0: 0.25 */
+    float max_zoom;       /* greatest zoom; not above min_zoom: 2 (at least min_zoom) */
+    uint8_t no_grid;      /* no background grid */
+    uint8_t minimap;      /* a minimap in the corner that navigates the view */
+    uint8_t plain;        /* no frame: the editor sits on the parent's background */
 } kiv_node_editor_options;
 
 /* Options of the "node_input" and "node_output" kinds. */
 typedef struct kiv_node_pin_options {
     uint32_t reserved; /* not read */
-    int32_t type;
+    int32_t type;      /* data type: links join only pins of one type; < 1: any type (muted colour),
+                        * else a series colour */
 } kiv_node_pin_options;
 
 #endif

@@ -3,6 +3,9 @@
  * The options records of the chat, AI and voice widgets: each is also the property
  * block of its layout-document kinds, which the registry decodes into by offsetof.
  * Fields without a property (arrays, host pointers, callbacks) stay zero in a document.
+ * A zeroed record is the default: each field says what 0 or null means. Lengths are
+ * logical pixels (px), times seconds. A string or array a field points to is the
+ * caller's and is read during the call, unless its field says it is read again later.
  * Included by the folder's public header once it exists (until then only the registry
  * rows); it needs the core's types declared first. */
 #ifndef KIV_CHAT_OPTIONS_H
@@ -10,217 +13,243 @@
 
 /* Options of the "agent_plan" kind. */
 typedef struct kiv_agent_plan_options {
-    const char* title;
+    const char* title; /* card title; null: "Plan" */
 } kiv_agent_plan_options;
 
 /* Options of the "agent_status" kind. */
 typedef struct kiv_agent_status_options {
-    int32_t status;
-    float seconds;
-    const char* icon;
+    int32_t status;   /* kiv_task_status: a loader while RUNNING, else its icon; 0: PENDING (muted
+                       * text) */
+    float seconds;    /* elapsed time shown after the text; <= 0: none */
+    const char* icon; /* icon-font glyph before the text; null or "": none */
 } kiv_agent_status_options;
 
 /* Options of the "chat_composer" kind. */
 typedef struct kiv_chat_composer_options {
-    const char* placeholder;
-    uint8_t busy;
-    const char* const* attachments;
-    int32_t attachment_count;
-    int32_t* remove_index;
-    const struct kiv_model_info* models;
-    int32_t model_count;
-    int32_t* model_index;
-    int32_t max_lines;
-    kiv_size_spec width;
-    uint8_t mic;
-    uint8_t recording;
-    const float* levels;
-    int32_t level_count;
-    float record_seconds;
+    const char* placeholder;             /* shown while the field is empty; null: "Ask anything" */
+    uint8_t busy;                        /* the send button turns into stop (its click reports stop,
+                                          * not send) */
+    const char* const* attachments;      /* names of the attached files, shown as removable chips;
+                                          * caller's, read during the call; null: none */
+    int32_t attachment_count;            /* entries in attachments */
+    int32_t* remove_index;               /* gets the index of the chip whose remove button was
+                                          * clicked; caller's, written during the call; null: not
+                                          * reported */
+    const struct kiv_model_info* models; /* the model picker's entries; caller's, read during the
+                                          * call; null: no picker */
+    int32_t model_count;                 /* entries in models */
+    int32_t* model_index;                /* the caller's chosen model, read and written by the
+                                          * picker; null: the first */
+    int32_t max_lines;                   /* lines the field grows to before it scrolls; < 1: 8 */
+    kiv_size_spec width;                 /* fit: grow 1 */
+    uint8_t mic;                         /* a microphone button */
+    uint8_t recording;                   /* shows the recording bar (levels and time) instead of the
+                                          * text field */
+    const float* levels;                 /* audio levels 0..1 of the recording bar, newest last;
+                                          * caller's, read during the call */
+    int32_t level_count;                 /* entries in levels */
+    float record_seconds;                /* time shown on the recording bar */
 } kiv_chat_composer_options;
 
 /* Options of the "chat_message" kind. */
 typedef struct kiv_chat_message_options {
-    uint8_t mine;
-    const char* author;
-    const char* time;
-    const char* status;
-    uint8_t grouped;
-    uint8_t last_in_group;
-    uint64_t avatar_image;
-    uint8_t markdown;
-    void* markdown_result;
+    uint8_t mine;          /* the user's own message: at the right, in the accent bubble, no avatar
+                            * or header */
+    const char* author;    /* name in the header and the avatar's initials; null: no name ("?"
+                            * avatar) */
+    const char* time;      /* muted time in the header (or after the status); null: none */
+    const char* status;    /* delivery line under the user's own message ("Sent"); null: none */
+    uint8_t grouped;       /* follows a message of the same author: no header, tighter corners and
+                            * spacing */
+    uint8_t last_in_group; /* the last of its group: the avatar and the full bottom corner */
+    uint64_t avatar_image; /* avatar texture from kiv_texture_create; 0: initials */
+    uint8_t markdown;      /* the text is markdown */
+    void* markdown_result; /* a kiv_markdown_result the markdown body writes (links, tasks);
+                            * caller's, written during the call; null: not reported */
 } kiv_chat_message_options;
 
 /* Options of the "comment" kind. */
 typedef struct kiv_comment_options {
-    const char* time;
-    int32_t depth;
-    int32_t* likes;
-    uint8_t* liked;
-    uint8_t edited;
-    const char* badge;
+    const char* time;  /* muted time after the author; null: none */
+    int32_t depth;     /* reply level: each level indents 44 px; 0: a top-level comment */
+    int32_t* likes;    /* the caller's like count, shown on the like button and changed by its
+                        * clicks; null: no count */
+    uint8_t* liked;    /* the caller's liked flag, flipped by the like button; null: never lit */
+    uint8_t edited;    /* "edited" after the time */
+    const char* badge; /* text of a small badge after the author ("Author"); null: none */
 } kiv_comment_options;
 
 /* Options of the "context_meter" kind. */
 typedef struct kiv_context_meter_options {
-    const void* parts;
-    int32_t part_count;
-    const char* unit;
+    const void* parts;  /* const kiv_chart_item array: the used share split into parts for the
+                         * breakdown; caller's, read during the call; null: no breakdown */
+    int32_t part_count; /* entries in parts */
+    const char* unit;   /* what the capacity counts; null: "tokens" */
 } kiv_context_meter_options;
 
 /* Options of the "counter" kind. */
 typedef struct kiv_counter_options {
-    const char* format;
-    float size;
-    int32_t font;
-    kiv_color color;
-    uint8_t group_thousands;
+    const char* format;      /* printf format of the value; null or one that shows no number: "%.0f" */
+    float size;              /* font size in px; not a finite number above 0: 32 */
+    int32_t font;            /* kiv_font_role 0..4 or a font id >= 16; 0: display */
+    kiv_color color;         /* 0: foreground */
+    uint8_t group_thousands; /* ',' between groups of three digits */
 } kiv_counter_options;
 
 /* Options of the "gradient_text" kind. */
 typedef struct kiv_gradient_text_options {
-    int32_t font;
-    float size;
-    kiv_color from;
-    kiv_color to;
-    uint8_t animate;
-    kiv_size_spec width;
+    int32_t font;        /* kiv_font_role 0..4 or a font id >= 16; 0: regular */
+    float size;          /* font size in px; not a finite number above 0: text_body */
+    kiv_color from;      /* colour at the ends; 0: accent (foreground without one) */
+    kiv_color to;        /* colour in the middle; 0: from mixed 60 % toward the foreground */
+    uint8_t animate;     /* the gradient drifts across the text (while animations are on) */
+    kiv_size_spec width; /* size rule of the text; fit: its natural width */
 } kiv_gradient_text_options;
 
 /* Options of the "image_compare" kind. */
 typedef struct kiv_image_compare_options {
-    kiv_size_spec width;
-    float height;
-    const char* before_label;
-    const char* after_label;
-    float aspect;
+    kiv_size_spec width;      /* fit: grow 1 */
+    float height;             /* px; <= 0: 280 */
+    const char* before_label; /* chip on the left image; null: "Before" */
+    const char* after_label;  /* chip on the right image; null: "After" */
+    float aspect;             /* the images' width / height, to crop them to fill the frame; <= 0:
+                               * stretched to the frame */
 } kiv_image_compare_options;
 
 /* Options of the "live_cursors" kind. */
 typedef struct kiv_live_cursors_options {
-    void* view;
-    uint8_t no_glide;
+    void* view;       /* a kiv_canvas_view the positions are in (board coordinates); caller's, read
+                       * during the call; null: screen pixels */
+    uint8_t no_glide; /* cursors jump to the reported positions instead of gliding */
 } kiv_live_cursors_options;
 
 /* Options of the "loader" kind. */
 typedef struct kiv_loader_options {
-    int32_t style;
-    float size;
-    kiv_color color;
+    int32_t style;   /* kiv_loader_style; 0: DOTS (half as high as wide) */
+    float size;      /* px; not a finite number above 0: 24 */
+    kiv_color color; /* 0: text_secondary */
 } kiv_loader_options;
 
 /* Options of the "model_picker" kind. */
 typedef struct kiv_model_picker_options {
-    uint8_t ghost;
-    int32_t placement;
+    uint8_t ghost;     /* no border, only a hover fill */
+    int32_t placement; /* kiv_placement of the menu; 0: above, start-aligned */
 } kiv_model_picker_options;
 
 /* Options of the "now_playing" kind. */
 typedef struct kiv_now_playing_options {
-    kiv_size_spec width;
-    uint8_t compact;
+    kiv_size_spec width; /* fit: grow 1 (compact: the content's width) */
+    uint8_t compact;     /* one small row */
 } kiv_now_playing_options;
 
 /* Options of the "number_roll", "shimmer_text", "text_reveal", "typewriter" and "word_rotate" kinds. */
 typedef struct kiv_text_effect_options {
-    int32_t font;
-    float size;
-    kiv_color color;
-    kiv_size_spec width;
-    uint8_t nowrap;
-    float speed;
-    float delay;
-    uint8_t caret;
+    int32_t font;        /* kiv_font_role 0..4 or a font id >= 16; 0: regular */
+    float size;          /* font size in px; not a finite number above 0: text_body */
+    kiv_color color;     /* 0: foreground (shimmer: text_muted) */
+    kiv_size_spec width; /* size rule of the text; fit: its natural width */
+    uint8_t nowrap;      /* one line */
+    float speed;         /* the effect's rate: shimmer sweeps a second (0: 0.6), typewriter
+                          * characters a second (0: 45), reveal words a second; <= 0: the effect's
+                          * own */
+    float delay;         /* seconds before the typewriter or reveal starts; <= 0: none */
+    uint8_t caret;       /* typewriter: a caret after the typed text */
 } kiv_text_effect_options;
 
 /* Options of the "presence_pill" kind. */
 typedef struct kiv_presence_pill_options {
-    float size;
-    int32_t max_visible;
+    float size;          /* px of an avatar; <= 0: 26 */
+    int32_t max_visible; /* avatars shown before a "+N"; < 1: 5 */
 } kiv_presence_pill_options;
 
 /* Options of the "prompt_suggestions" kind. */
 typedef struct kiv_prompt_suggestions_options {
-    int32_t columns;
+    int32_t columns; /* cards per row; < 1: 2 */
 } kiv_prompt_suggestions_options;
 
 /* Options of the "response_actions" kind. */
 typedef struct kiv_response_actions_options {
-    const char* copy_text;
-    int32_t* rating;
-    uint8_t no_regenerate;
-    uint8_t no_share;
+    const char* copy_text; /* what the copy button copies; null: no copy button */
+    int32_t* rating;       /* the caller's rating, -1 bad, 0 none, 1 good, set and cleared by the
+                            * thumbs; null: thumbs report only */
+    uint8_t no_regenerate; /* no regenerate button */
+    uint8_t no_share;      /* no share button */
 } kiv_response_actions_options;
 
 /* Options of the "ticker" kind. */
 typedef struct kiv_ticker_options {
-    float speed;
-    float height;
+    float speed;  /* px a second; not a finite number above 0: 40 */
+    float height; /* px; not a finite number above 0: 40 */
 } kiv_ticker_options;
 
 /* Options of the "tool_call" kind. */
 typedef struct kiv_tool_call_options {
-    int32_t status;
-    const char* icon;
-    const char* detail;
-    const char* input;
-    const char* output;
-    float seconds;
+    int32_t status;     /* kiv_task_status of the call; 0: PENDING */
+    const char* icon;   /* icon-font glyph of the tool; null: the default tool glyph (U+E181) */
+    const char* detail; /* muted text after the name; null: none */
+    const char* input;  /* payload shown in the body under "Input"; null: none */
+    const char* output; /* payload under "Output" (FAILED: "Error"); null: none */
+    float seconds;      /* duration shown in the header (not while PENDING); <= 0: none */
 } kiv_tool_call_options;
 
 /* Options of the "voice_note" kind. */
 typedef struct kiv_voice_note_options {
-    uint8_t mine;
-    kiv_size_spec width;
+    uint8_t mine;        /* the user's own note: accent bubble at the right */
+    kiv_size_spec width; /* fit: 330 px */
 } kiv_voice_note_options;
 
 /* Options of the "voice_orb" kind. */
 typedef struct kiv_voice_orb_options {
-    float size;
-    kiv_color color;
+    float size;      /* px; <= 0: 160 */
+    kiv_color color; /* 0: accent, or a blue without a theme accent */
 } kiv_voice_orb_options;
 
 /* Options of the "voice_session" kind. */
 typedef struct kiv_voice_session_options {
-    const uint8_t* marks;
-    const char* label;
-    const char* transcript;
-    const char* upcoming;
-    int32_t speaker;
-    const char* you;
-    const char* assistant;
-    uint8_t* muted;
-    uint8_t no_end;
-    kiv_size_spec width;
+    const uint8_t* marks;   /* one byte per level: 1 where the assistant spoke, 0 the user;
+                             * caller's, read during the call; null: all the user's */
+    const char* label;      /* status text above the wave; null: the state's own */
+    const char* transcript; /* what was said so far; null: none */
+    const char* upcoming;   /* the rest of the sentence, shown faint after the transcript; null:
+                             * none */
+    int32_t speaker;        /* kiv_voice: who is speaking, YOU (0) or REPLY */
+    const char* you;        /* the user's name; null: "You" */
+    const char* assistant;  /* the assistant's name; null: "Assistant" */
+    uint8_t* muted;         /* the caller's mute flag, flipped by the mute button; null: no mute
+                             * button */
+    uint8_t no_end;         /* no end button */
+    kiv_size_spec width;    /* fit: grow 1 */
 } kiv_voice_session_options;
 
 /* Options of the "voice_wave" kind. */
 typedef struct kiv_voice_wave_options {
-    uint8_t clip;
-    float* position;
-    const uint8_t* marks;
-    int32_t owner;
-    kiv_color color;
-    float pitch;
-    float step;
-    kiv_size_spec width;
+    uint8_t clip;         /* all the levels spread over the width instead of the newest scrolling in */
+    float* position;      /* the caller's playback position 0..1, moved by clicks, drags and keys;
+                           * null: not seekable */
+    const uint8_t* marks; /* one byte per level: 1 the assistant, 0 the user; copied; null: all one
+                           * speaker (owner) */
+    int32_t owner;        /* kiv_voice of the levels without marks: YOU (0, foreground) or REPLY
+                           * (accent) */
+    kiv_color color;      /* colour of the dots; 0: the speakers' own */
+    float pitch;          /* px between dots; 0 or not a number: 3.6, else 1.5..24 */
+    float step;           /* position change per arrow key; <= 0: 0.05 */
+    kiv_size_spec width;  /* fit: grow 1 */
 } kiv_voice_wave_options;
 
 /* Options of the "waveform" kind. */
 typedef struct kiv_waveform_options {
-    kiv_size_spec width;
-    float height;
-    float bar;
-    float gap;
-    kiv_color color;
+    kiv_size_spec width; /* fit: grow 1 */
+    float height;        /* px; <= 0: 40 */
+    float bar;           /* px of a bar; <= 0: 3 */
+    float gap;           /* px between bars; <= 0: 2 */
+    kiv_color color;     /* colour of the played part; 0: the scheme's */
 } kiv_waveform_options;
 
 /* Options of the "reasoning" kind. */
 typedef struct kiv_reasoning_options {
-    uint8_t thinking;
-    float seconds;
-    const char* title;
+    uint8_t thinking;  /* still thinking: the block stays open and the title says so */
+    float seconds;     /* thinking time, in the automatic title ("Thought for 12 s") */
+    const char* title; /* header text; null: automatic from thinking and seconds */
 } kiv_reasoning_options;
 
 #endif

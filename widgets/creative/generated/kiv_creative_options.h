@@ -2,222 +2,165 @@
  *
  * The options records of the creative editors: each is also the property block of its
  * layout-document kinds, which the registry decodes into by offsetof. Fields without a
- * property (arrays, host pointers, callbacks) stay zero in a document. Included by the
+ * property (arrays, host pointers, callbacks) stay zero in a document. A zeroed record
+ * is the default: each field says what 0 or null means. Lengths are logical pixels
+ * (px), times seconds. A string or array a field points to is the caller's and is read
+ * during the call, unless its field says it is read again later. Included by the
  * folder's public header once it exists (until then only the registry rows); it needs
  * the core's types declared first. */
 #ifndef KIV_CREATIVE_OPTIONS_H
 #define KIV_CREATIVE_OPTIONS_H
 
-/* Options of the "aspect_picker" kind. */
-typedef struct kiv_aspect_picker_options {
-    uint32_t reserved; /* not read */
-    const struct kiv_aspect_ratio* ratios;
-    int32_t count;
-    uint8_t custom;
-    const char* custom_label;
-    int32_t base;
-    const char* value;
-    uint8_t plain;
-} kiv_aspect_picker_options;
-
 /* Options of the "canvas_controls" kind. */
 typedef struct kiv_canvas_controls_options {
-    uint32_t reserved; /* not read */
-    const float* steps;
-    int32_t step_count;
-    float content_x;
-    float content_y;
-    float content_w;
-    float content_h;
-    const void* toggles;
-    int32_t toggle_count;
-    uint8_t no_fit;
-    uint8_t start_side;
+    uint32_t reserved;    /* not read */
+    const float* steps;   /* zoom levels the +/- buttons step through, increasing and above 0;
+                           * caller's, read during the call; null or not increasing: the built-in
+                           * steps */
+    int32_t step_count;   /* entries in steps */
+    float content_x;      /* the content's bounds in canvas units, for the fit button; content_w or
+                           * content_h <= 0: fit resets the view */
+    float content_y;      /* see content_x */
+    float content_w;      /* see content_x */
+    float content_h;      /* see content_x */
+    const void* toggles;  /* const kiv_canvas_toggle array: extra toggle buttons (grid, snap, ...);
+                           * caller's, read and flipped during the call; null: none */
+    int32_t toggle_count; /* entries in toggles */
+    uint8_t no_fit;       /* no fit button */
+    uint8_t start_side;   /* the bar at the start side (left, right in right-to-left) instead of the
+                           * end */
 } kiv_canvas_controls_options;
 
 /* Options of the "cropper" kind. */
 typedef struct kiv_cropper_options {
-    uint32_t reserved; /* not read */
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float aspect;
-    uint8_t round;
-    float min_size;
+    uint32_t reserved;    /* not read */
+    kiv_size_spec width;  /* fit: grow 1 */
+    kiv_size_spec height; /* fit: 360 px */
+    float aspect;         /* width / height the crop keeps; <= 0 or not finite: free */
+    uint8_t round;        /* a round crop (aspect 1) */
+    float min_size;       /* least px of the crop's side; not a finite number above 0: 16 */
 } kiv_cropper_options;
 
 /* Options of the "curve_editor" kind. */
 typedef struct kiv_curve_editor_options {
-    float x_min;
-    float x_max;
-    float y_min;
-    float y_max;
-    kiv_size_spec width;
-    float height;
-    const char* x_format;
-    const char* y_format;
-    const char* x_label;
-    const char* y_label;
-    int32_t* selected;
-    uint8_t snap;
-    uint8_t show_playhead;
-    float playhead;
+    float x_min;           /* x range of the plot; not finite: 0..1; x_max <= x_min: x_min + 1 */
+    float x_max;           /* see x_min */
+    float y_min;           /* y range of the plot, like x_min */
+    float y_max;           /* see y_min */
+    kiv_size_spec width;   /* fit: grow 1 (narrows down to a stacked inspector) */
+    float height;          /* px of the plot; <= 0: 220 */
+    const char* x_format;  /* printf format of x values; read again when the frame is drawn: keep it
+                            * until kiv_ctx_end_frame; null or no number: decimals from the range */
+    const char* y_format;  /* printf format of y values; kept like x_format */
+    const char* x_label;   /* name of x in the inspector and readouts; null: "X" */
+    const char* y_label;   /* name of y; null: "Y" */
+    int32_t* selected;     /* the caller's selected point (-1 none), read and written; null: the
+                            * editor keeps its own */
+    uint8_t snap;          /* values snap to a grid step (Shift snaps too) */
+    uint8_t show_playhead; /* a vertical playhead line at playhead */
+    float playhead;        /* x of the playhead, in the x range */
 } kiv_curve_editor_options;
 
 /* Options of the "gradient_editor" kind. */
 typedef struct kiv_gradient_editor_options {
-    kiv_size_spec width;
-    float height;
-    int32_t* selected;
+    kiv_size_spec width; /* fit: grow 1 */
+    float height;        /* px of the gradient bar; <= 0: 28 */
+    int32_t* selected;   /* the caller's selected stop (-1 none), read and written; null: the editor
+                          * keeps its own */
 } kiv_gradient_editor_options;
-
-/* Options of the "gradient_slider" kind. */
-typedef struct kiv_gradient_slider_options {
-    int32_t track;
-    const struct kiv_gradient_stop* stops;
-    int32_t stop_count;
-    kiv_color color;
-    uint32_t* color_out;
-    float step;
-    const char* format;
-    const char* value;
-    uint8_t swatch;
-    const char* tool;
-    const char* tool_tooltip;
-    uint8_t tool_on;
-    uint8_t plain;
-    uint8_t disabled;
-} kiv_gradient_slider_options;
 
 /* Options of the "image_viewer" kind. */
 typedef struct kiv_image_viewer_options {
-    uint32_t reserved; /* not read */
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float max_zoom;
-    uint8_t no_toolbar;
-    uint8_t checkerboard;
+    uint32_t reserved;    /* not read */
+    kiv_size_spec width;  /* fit: grow 1 */
+    kiv_size_spec height; /* fit: 360 px */
+    float max_zoom;       /* largest zoom factor; not a finite number above 0: 16 */
+    uint8_t no_toolbar;   /* no zoom toolbar */
+    uint8_t checkerboard; /* a checkerboard under transparent pixels */
 } kiv_image_viewer_options;
-
-/* Options of the "option_action" kind. */
-typedef struct kiv_option_action_options {
-    uint32_t reserved; /* not read */
-    const char* tooltip;
-    uint8_t action_on;
-    uint8_t action_disabled;
-    const char* value;
-    uint8_t plain;
-} kiv_option_action_options;
-
-/* Options of the "palette_strip" kind. */
-typedef struct kiv_palette_strip_options {
-    uint32_t reserved; /* not read */
-    uint32_t* seed;
-    const char* value;
-    uint8_t no_shuffle;
-    float height;
-    uint8_t plain;
-} kiv_palette_strip_options;
-
-/* Options of the "ratio_slider" kind. */
-typedef struct kiv_ratio_slider_options {
-    int32_t tone;
-    float step;
-    float height;
-    kiv_size_spec width;
-    uint8_t disabled;
-} kiv_ratio_slider_options;
 
 /* Options of the "result_card" kind. */
 typedef struct kiv_result_card_options {
-    uint32_t reserved; /* not read */
-    const char* caption;
-    const char* badge;
-    int32_t badge_tone;
-    int32_t image_w;
-    int32_t image_h;
-    kiv_size_spec width;
-    float aspect;
+    uint32_t reserved;   /* not read */
+    const char* caption; /* line under the image; null or "": none */
+    const char* badge;   /* text of a badge on the image; null or "": none */
+    int32_t badge_tone;  /* kiv_tone of the badge */
+    int32_t image_w;     /* the image's pixel width, to crop it to the card's aspect; 0: stretched */
+    int32_t image_h;     /* the image's pixel height; 0: stretched */
+    kiv_size_spec width; /* fit: grow 1 */
+    float aspect;        /* the card's width / height; <= 0: 1.25 */
 } kiv_result_card_options;
-
-/* Options of the "seed_field" kind. */
-typedef struct kiv_seed_field_options {
-    uint32_t reserved; /* not read */
-    const char* value;
-    const char* random_text;
-    const char* fixed_text;
-    uint8_t plain;
-} kiv_seed_field_options;
 
 /* Options of the "selection_bar" kind. */
 typedef struct kiv_selection_bar_options {
-    uint32_t reserved; /* not read */
-    uint8_t* flags;
-    int32_t item_count;
-    const char* count_format;
-    uint32_t anchor;
-    uint8_t no_escape;
+    uint32_t reserved;        /* not read */
+    uint8_t* flags;           /* one byte per item (0 or 1): the count comes from them and Clear
+                               * zeroes them; caller's, read and written during the call; null: the
+                               * count argument */
+    int32_t item_count;       /* entries in flags */
+    const char* count_format; /* format of the count chip with one integer conversion; null: "%d
+                               * selected" */
+    uint32_t anchor;          /* id of the item the bar anchors to; 0: the widget built just before */
+    uint8_t no_escape;        /* Escape does not clear the selection */
 } kiv_selection_bar_options;
 
 /* Options of the "selection_ring" kind. */
 typedef struct kiv_selection_ring_options {
     uint32_t reserved; /* not read */
-    const char* name;
-    float radius;
+    const char* name;  /* text of a name tag on the ring; null or "": none */
+    float radius;      /* corner radius in px of the ring's inside; <= 0: the ringed widget's own */
 } kiv_selection_ring_options;
 
 /* Options of the "status_tag" kind. */
 typedef struct kiv_status_tag_options {
     uint32_t reserved; /* not read */
-    int32_t size;
-    uint8_t removable;
-    const char* icon;
-    int32_t tone;
-    const char* id;
+    int32_t size;      /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
+    uint8_t removable; /* a remove button; clicks and Delete report removal */
+    const char* icon;  /* icon-font glyph instead of the status's own; null: the status's (a spinner
+                        * while in progress) */
+    int32_t tone;      /* kiv_tone instead of the status's colour; 0: the status's */
+    const char* id;    /* names the tag for its focus; null: the label */
 } kiv_status_tag_options;
-
-/* Options of the "step_slider" kind. */
-typedef struct kiv_step_slider_options {
-    uint32_t reserved; /* not read */
-    const char* const* labels;
-    const char* format;
-    const char* value;
-    const char* tool;
-    const char* tool_tooltip;
-    uint8_t tool_on;
-    uint8_t plain;
-    uint8_t disabled;
-} kiv_step_slider_options;
 
 /* Options of the "timeline_editor" kind. */
 typedef struct kiv_timeline_editor_options {
-    uint32_t reserved; /* not read */
-    float start;
-    float end;
-    float fps;
-    int32_t ruler;
-    struct kiv_timeline_view* view;
-    float* loop_in;
-    float* loop_out;
-    int32_t* selected_track;
-    int32_t* selected_key;
-    kiv_size_spec width;
-    float height;
-    float row_height;
-    float track_width;
-    uint8_t toggles;
-    uint8_t free_drag;
+    uint32_t reserved;              /* not read */
+    float start;                    /* seconds at the range's start; not finite: 0 (and end 10) */
+    float end;                      /* seconds at the range's end; not above start: start + 10 */
+    float fps;                      /* frames a second keys snap to; not a finite number above 0:
+                                     * 30, at most 1000 */
+    int32_t ruler;                  /* KIV_RULER_FRAMES (0), _SECONDS or _TIMECODE; other values:
+                                     * FRAMES */
+    struct kiv_timeline_view* view; /* the caller's visible span and scroll, read and written by
+                                     * zoom and pan; null: the editor keeps its own */
+    float* loop_in;                 /* the caller's loop start in seconds, dragged on the ruler;
+                                     * with loop_out; null: no loop */
+    float* loop_out;                /* the caller's loop end; null: no loop */
+    int32_t* selected_track;        /* the caller's selected track (-1 none), read and written;
+                                     * null: the editor keeps its own */
+    int32_t* selected_key;          /* the caller's selected key (-1 none), read and written; null:
+                                     * the editor keeps its own */
+    kiv_size_spec width;            /* fit: grow 1 */
+    float height;                   /* px; not a finite number above 0: the rows' height, at most
+                                     * 360 */
+    float row_height;               /* px of a track row; not a finite number above 0: 26, else at
+                                     * least 12 */
+    float track_width;              /* px of the track header column; <= 0: automatic */
+    uint8_t toggles;                /* mute and lock toggles in a wide enough track header */
+    uint8_t free_drag;              /* dragged keys and clips do not snap to frames */
 } kiv_timeline_editor_options;
 
 /* Options of the "tour" kind. */
 typedef struct kiv_tour_options {
-    uint32_t reserved; /* not read */
-    float width;
-    float padding;
-    uint8_t block_target;
-    const char* next_label;
-    const char* back_label;
-    const char* done_label;
-    const char* count_format;
+    uint32_t reserved;        /* not read */
+    float width;              /* px of the card; <= 0: 300 (at most the window's width less 24) */
+    float padding;            /* px around the highlighted target; <= 0: 6 */
+    uint8_t block_target;     /* clicks do not reach the target under the highlight */
+    const char* next_label;   /* null: "Next" */
+    const char* back_label;   /* null: "Back" */
+    const char* done_label;   /* label of the last step's button; null: "Done" */
+    const char* count_format; /* format of the step counter with two integer conversions; null: "%d
+                               * of %d" */
 } kiv_tour_options;
 
 #endif

@@ -2,353 +2,378 @@
  *
  * The options records of the data displays and charts: each is also the property block
  * of its layout-document kinds, which the registry decodes into by offsetof. Fields
- * without a property (arrays, host pointers, callbacks) stay zero in a document.
+ * without a property (arrays, host pointers, callbacks) stay zero in a document. A
+ * zeroed record is the default: each field says what 0 or null means. Lengths are
+ * logical pixels (px), times seconds. A string or array a field points to is the
+ * caller's and is read during the call, unless its field says it is read again later.
  * Included by widgets/data/kiv_data.h; it needs the core's types declared first. */
 #ifndef KIV_DATA_OPTIONS_H
 #define KIV_DATA_OPTIONS_H
 
 /* Options of the "activity_rings" kind. */
 typedef struct kiv_activity_rings_options {
-    float size;
-    float thickness;
-    const char* center;
-    const char* caption;
-    uint8_t legend;
+    float size;          /* px of the rings' square; <= 0: 150 */
+    float thickness;     /* px of each ring; <= 0: a tenth of the diameter, at least 8 */
+    const char* center;  /* big text in the middle; read again when the frame is drawn: keep it
+                          * until kiv_ctx_end_frame; null: none */
+    const char* caption; /* small text under the center text; read again when the frame is drawn,
+                          * like center; null: none */
+    uint8_t legend;      /* a legend of the rings' labels and values beside them */
 } kiv_activity_rings_options;
 
 /* Options of the "bar_chart", "donut_chart" and "line_chart" kinds. */
 typedef struct kiv_chart_options {
-    kiv_size_spec width;
-    float height;
-    const char* const* labels;
-    int32_t label_count;
-    uint8_t area;
-    uint8_t no_grid;
-    uint8_t no_legend;
-    uint8_t stacked;
-    uint8_t smooth;
-    const char* format;
-    float min;
-    float max;
-    const struct kiv_chart_annotation* annotations;
-    int32_t annotation_count;
-    uint8_t dither;
-    double x_min;
-    double x_max;
+    kiv_size_spec width;                            /* fit: grow 1 */
+    float height;                                   /* px of the plot (donut: its diameter); <= 0:
+                                                     * 220 (donut: 180) */
+    const char* const* labels;                      /* category names under the x axis (donut: the
+                                                     * slices' names and legend); copied; null: none */
+    int32_t label_count;                            /* entries in labels; < 1: as many as the
+                                                     * longest series */
+    uint8_t area;                                   /* line chart: a tinted fill under the first
+                                                     * series */
+    uint8_t no_grid;                                /* no horizontal grid lines */
+    uint8_t no_legend;                              /* no legend (it shows only for two or more
+                                                     * series) */
+    uint8_t stacked;                                /* series stacked on each other instead of side
+                                                     * by side */
+    uint8_t smooth;                                 /* line chart: curves through the points instead
+                                                     * of straight segments */
+    const char* format;                             /* printf format of the values on the axis, the
+                                                     * readout and the tooltip; copied; null or "":
+                                                     * by magnitude (1.2k, 3.4M) */
+    float min;                                      /* value axis bottom; min == max (both 0 too): a
+                                                     * range fitted to the data */
+    float max;                                      /* value axis top; the two may come in either
+                                                     * order */
+    const struct kiv_chart_annotation* annotations; /* markers, points and reference lines over the
+                                                     * plot; copied; null: none */
+    int32_t annotation_count;                       /* entries in annotations */
+    uint8_t dither;                                 /* the dithered fill style for bands and bars */
+    double x_min;                                   /* data x of the first category, which
+                                                     * annotations are placed by; x_max <= x_min:
+                                                     * category indices */
+    double x_max;                                   /* data x of the last category */
 } kiv_chart_options;
 
 /* Options of the "bar_list" kind. */
 typedef struct kiv_bar_list_options {
-    kiv_size_spec width;
-    const char* format;
-    int32_t max_rows;
-    uint8_t keep_order;
-    kiv_color color;
+    kiv_size_spec width; /* fit: grow 1 */
+    const char* format;  /* printf format of the values at the row ends; null or "": by magnitude
+                          * (1.2k, 3.4M) */
+    int32_t max_rows;    /* rows shown at most; < 1: all */
+    uint8_t keep_order;  /* rows in the given order instead of largest first */
+    kiv_color color;     /* bar colour of every row; 0: each item's own, else the accent */
 } kiv_bar_list_options;
 
 /* Options of the "calendar_heatmap" kind. */
 typedef struct kiv_calendar_heatmap_options {
-    float cell;
-    kiv_color color;
-    const char* format;
-    const char* unit;
+    float cell;         /* px of a day's square; <= 0: 11 (below 10 the gaps narrow) */
+    kiv_color color;    /* colour of the busiest days; 0: accent */
+    const char* format; /* printf format of a day's value and the total; copied; null or "": by
+                         * magnitude (1.2k, 3.4M) */
+    const char* unit;   /* what the values count ("commits"), in the tooltip and the total; copied;
+                         * null: "Value" */
 } kiv_calendar_heatmap_options;
 
 /* Options of the "candlestick" kind. */
 typedef struct kiv_candlestick_options {
-    kiv_size_spec width;
-    float height;
-    const char* const* labels;
-    const char* format;
-    const struct kiv_chart_series* overlays;
-    int32_t overlay_count;
-    uint8_t no_volume;
-    uint8_t ohlc;
-    kiv_color up;
-    kiv_color down;
+    kiv_size_spec width;                     /* fit: grow 1 */
+    float height;                            /* px; <= 0: 320 */
+    const char* const* labels;               /* one time label per candle for the x axis and the
+                                              * tooltip; caller's, read during the call; null: none */
+    const char* format;                      /* printf format of prices; copied; null: "%.2f" */
+    const struct kiv_chart_series* overlays; /* lines over the candles (moving averages), values by
+                                              * candle index; read during the call; null: none */
+    int32_t overlay_count;                   /* entries in overlays, at most 4 */
+    uint8_t no_volume;                       /* no volume bars, even when the candles carry volumes */
+    uint8_t ohlc;                            /* open-high-low-close ticks instead of candle bodies */
+    kiv_color up;                            /* colour of rising candles; 0: success */
+    kiv_color down;                          /* colour of falling candles; 0: danger */
 } kiv_candlestick_options;
 
 /* Options of the "data_grid_begin" kind. */
 typedef struct kiv_grid_options {
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float row_height;
-    uint8_t* selected;
-    struct kiv_grid_sort* sort;
-    uint8_t striped;
-    int32_t* current;
-    uint8_t hide_checkboxes;
-    int32_t* anchor;
+    kiv_size_spec width;        /* fit: grow 1 */
+    kiv_size_spec height;       /* fit: grow 1 */
+    float row_height;           /* px of a body row; <= 0: 40 */
+    uint8_t* selected;          /* one byte per row (0 or 1), read and written by clicks and the
+                                 * checkbox column; caller's, used until kiv_data_grid_end; null: no
+                                 * selection */
+    struct kiv_grid_sort* sort; /* the caller's sort state, written by header clicks; used until
+                                 * kiv_data_grid_end; null: columns do not sort */
+    uint8_t striped;            /* a faint tint on odd rows */
+    int32_t* current;           /* the caller's keyboard row, read at begin and written back (-1
+                                 * none); null: the grid keeps its own */
+    uint8_t hide_checkboxes;    /* no checkbox column, though rows can be selected */
+    int32_t* anchor;            /* the caller's shift-click anchor row, read at begin and written
+                                 * back; null: the grid keeps its own */
 } kiv_grid_options;
 
 /* Options of the "dot_chart" kind. */
 typedef struct kiv_dot_chart_options {
-    kiv_size_spec width;
-    float height;
-    double x_min;
-    double x_max;
-    int32_t x_units;
-    const char* x_format;
-    double x_step;
-    float min;
-    float max;
-    const char* format;
-    const char* unit;
-    float pitch;
-    uint8_t no_grid;
-    uint8_t no_axis;
-    uint8_t no_readout;
-    const struct kiv_chart_annotation* annotations;
-    int32_t annotation_count;
-    kiv_axis_label_fn x_label_fn;
-    void* x_label_user;
-    kiv_axis_label_fn value_label_fn;
-    void* value_label_user;
+    kiv_size_spec width;                            /* fit: grow 1 */
+    float height;                                   /* px; <= 0: 200 */
+    double x_min;                                   /* data x at the left end; not below x_max:
+                                                     * taken from the data */
+    double x_max;                                   /* data x at the right end */
+    int32_t x_units;                                /* kiv_axis_units of the x labels: NUMBER (0) or
+                                                     * HOURS (hour of the day) */
+    const char* x_format;                           /* number format of the x labels (one floating
+                                                     * conversion); copied; null: "%g" */
+    double x_step;                                  /* x tick spacing; <= 0: automatic */
+    float min;                                      /* value axis bottom; min == max: fitted to the
+                                                     * data */
+    float max;                                      /* value axis top; either order */
+    const char* format;                             /* number format of the readout's value; copied;
+                                                     * null or "": "%.0f" */
+    const char* unit;                               /* text after the readout's value; copied; null:
+                                                     * none */
+    float pitch;                                    /* px between dot centres; <= 0: 6, else 3..40 */
+    uint8_t no_grid;                                /* no grid lines */
+    uint8_t no_axis;                                /* no x axis labels */
+    uint8_t no_readout;                             /* no value readout */
+    const struct kiv_chart_annotation* annotations; /* markers and lines over the plot; copied;
+                                                     * null: none */
+    int32_t annotation_count;                       /* entries in annotations */
+    kiv_axis_label_fn x_label_fn;                   /* writes each x label instead of x_format;
+                                                     * called when the frame is drawn: keep it and
+                                                     * x_label_user valid until kiv_ctx_end_frame;
+                                                     * null: formatted */
+    void* x_label_user;                             /* handed to x_label_fn */
+    kiv_axis_label_fn value_label_fn;               /* writes the readout's value instead of format;
+                                                     * called when the frame is drawn, like
+                                                     * x_label_fn; null: formatted */
+    void* value_label_user;                         /* handed to value_label_fn */
 } kiv_dot_chart_options;
 
 /* Options of the "dot_display" kind. */
 typedef struct kiv_dot_display_options {
-    float pitch;
-    kiv_color color;
-    uint8_t accent;
-    uint8_t no_dim;
-    uint8_t marquee;
-    int32_t align;
-    kiv_size_spec width;
+    float pitch;         /* px between dot centres; <= 0: 4, else 1.5..40 */
+    kiv_color color;     /* lit dots; 0: foreground */
+    uint8_t accent;      /* lit dots in the accent colour (when the theme has one) */
+    uint8_t no_dim;      /* no faint unlit dots between the lit ones */
+    uint8_t marquee;     /* a text wider than the item scrolls through instead of shrinking (while
+                          * animations are on) */
+    int32_t align;       /* kiv_text_align of a text narrower than the item; 0: START */
+    kiv_size_spec width; /* fit: the text's natural width */
 } kiv_dot_display_options;
 
 /* Options of the "event_track" kind. */
 typedef struct kiv_event_track_options {
-    kiv_size_spec width;
-    double snap;
-    int32_t units;
-    const char* format;
-    double step;
-    int32_t* selected;
-    uint8_t no_add;
-    uint8_t no_remove;
-    uint8_t no_axis;
-    kiv_axis_label_fn label_fn;
-    void* label_user;
+    kiv_size_spec width;        /* fit: grow 1 */
+    double snap;                /* added and dragged times snap to multiples of it; <= 0: no
+                                 * snapping (keys step a hundredth of the range) */
+    int32_t units;              /* kiv_axis_units of the axis: NUMBER (0) or HOURS */
+    const char* format;         /* number format of the axis labels; copied; null: "%g" */
+    double step;                /* axis tick spacing; <= 0: automatic */
+    int32_t* selected;          /* the caller's selected event index (-1 none), read and written;
+                                 * null: the track keeps its own */
+    uint8_t no_add;             /* clicks and keys do not add events */
+    uint8_t no_remove;          /* double-clicks and keys do not remove events */
+    uint8_t no_axis;            /* no axis labels under the track (a lower track) */
+    kiv_axis_label_fn label_fn; /* writes each axis label instead of format; called when the frame
+                                 * is drawn: keep it and label_user valid until kiv_ctx_end_frame;
+                                 * null: formatted */
+    void* label_user;           /* handed to label_fn */
 } kiv_event_track_options;
-
-/* Options of the "fader" kind. */
-typedef struct kiv_fader_options {
-    const char* label;
-    const char* format;
-    const char* unit;
-    float length;
-    uint8_t horizontal;
-    float step;
-    float reset;
-    const float* ticks;
-    int32_t tick_count;
-    const float* meter_levels;
-    int32_t meter_channels;
-    uint8_t hide_value;
-    uint8_t disabled;
-} kiv_fader_options;
 
 /* Options of the "flame_graph" kind. */
 typedef struct kiv_flame_graph_options {
-    kiv_size_spec width;
-    float height;
-    float row_height;
-    double min_span;
-    const uint32_t* colors;
-    int32_t color_count;
+    kiv_size_spec width;    /* fit: grow 1 */
+    float height;           /* px; <= 0: the rows' height plus the header, at most 360 */
+    float row_height;       /* px of a frame row; <= 0: 20 */
+    double min_span;        /* least duration a view may zoom down to, in the spans' time unit; <=
+                             * 0: none */
+    const uint32_t* colors; /* palette the frames are coloured from by name; caller's, read during
+                             * the call; null: the built-in one */
+    int32_t color_count;    /* entries in colors */
 } kiv_flame_graph_options;
 
 /* Options of the "funnel" kind. */
 typedef struct kiv_funnel_options {
-    kiv_size_spec width;
-    float height;
-    const char* format;
-    kiv_color color;
+    kiv_size_spec width; /* fit: grow 1 */
+    float height;        /* not read: the stages' count sets the height */
+    const char* format;  /* printf format of the stage values; read again when the frame is drawn:
+                          * keep it until kiv_ctx_end_frame; null or "": by magnitude (1.2k, 3.4M) */
+    kiv_color color;     /* colour of the first stage, the later ones fading toward the surface; 0:
+                          * accent */
 } kiv_funnel_options;
 
 /* Options of the "heatmap" kind. */
 typedef struct kiv_heatmap_options {
-    const char* const* row_labels;
-    const char* const* column_labels;
-    float cell;
-    float min;
-    float max;
-    kiv_color color;
-    const char* format;
-    kiv_size_spec width;
+    const char* const* row_labels;    /* one label per row at the left; copied; null: none */
+    const char* const* column_labels; /* one label per column above; copied; null: none */
+    float cell;                       /* px of a cell's square; <= 0: cells share the width */
+    float min;                        /* value of the palest cell; min >= max: the data's range */
+    float max;                        /* value of the strongest cell */
+    kiv_color color;                  /* colour of the strongest cells; 0: accent */
+    const char* format;               /* printf format of the values in the tooltip and legend;
+                                       * copied; null or "": by magnitude (1.2k, 3.4M) */
+    kiv_size_spec width;              /* fit: grow 1 (a fixed cell size: the grid's width) */
 } kiv_heatmap_options;
-
-/* Options of the "knob" kind. */
-typedef struct kiv_knob_options {
-    const char* label;
-    const char* format;
-    const char* unit;
-    float size;
-    float step;
-    float reset;
-    uint8_t bipolar;
-    uint8_t log_scale;
-    uint8_t hide_value;
-    uint8_t disabled;
-    kiv_color color;
-} kiv_knob_options;
-
-/* Options of the "level_meter" kind. */
-typedef struct kiv_level_meter_options {
-    float min_db;
-    float max_db;
-    float length;
-    float thickness;
-    uint8_t horizontal;
-    uint8_t scale;
-    uint8_t segmented;
-    float hold;
-    float decay;
-} kiv_level_meter_options;
 
 /* Options of the "pattern_meter" kind. */
 typedef struct kiv_pattern_meter_options {
-    float total;
-    const char* label;
-    const char* unit;
-    const char* format;
-    const char* free_label;
-    uint8_t grayscale;
-    uint8_t no_legend;
-    float height;
-    kiv_size_spec width;
+    float total;            /* the whole the parts are shares of (free space shows the rest); <= 0:
+                             * the parts' sum */
+    const char* label;      /* header text (up to "##"); null: none */
+    const char* unit;       /* text after each value ("GB"); null: none */
+    const char* format;     /* printf format of the values; null: "%g" */
+    const char* free_label; /* legend name of the unused rest; null: "Free", "": no entry */
+    uint8_t grayscale;      /* parts in foreground shades instead of their colours */
+    uint8_t no_legend;      /* no legend under the bar */
+    float height;           /* px of the bar; <= 0: 18 */
+    kiv_size_spec width;    /* fit: grow 1 */
 } kiv_pattern_meter_options;
 
 /* Options of the "radar_chart" kind. */
 typedef struct kiv_radar_chart_options {
-    float size;
-    float max;
-    const char* format;
-    uint8_t no_legend;
+    float size;         /* px of the chart's square; not a finite number above 0: 260 */
+    float max;          /* value of the outer ring, with rings at quarters; <= 0: fitted to the data */
+    const char* format; /* printf format of the ring labels and the tooltip values; read again when
+                         * the frame is drawn: keep it until kiv_ctx_end_frame; null or "": by
+                         * magnitude (1.2k, 3.4M) */
+    uint8_t no_legend;  /* no legend (it shows only for two or more series) */
 } kiv_radar_chart_options;
 
 /* Options of the "radial_gauge" kind. */
 typedef struct kiv_radial_gauge_options {
-    const char* label;
-    const char* format;
-    const char* unit;
-    float size;
-    float sweep;
-    const struct kiv_gauge_band* bands;
-    int32_t band_count;
-    int32_t ticks;
-    float target;
-    uint8_t show_target;
-    uint8_t no_needle;
-    int32_t style;
-    const char* detail;
-    kiv_color color;
+    const char* label;                  /* small text under the value; copied; null: none */
+    const char* format;                 /* printf format of the value and the scale ends; copied;
+                                         * null or "": by magnitude (1.2k, 3.4M) */
+    const char* unit;                   /* text after the value; copied; null or "": none */
+    float size;                         /* px of the gauge's square; <= 0: 200 */
+    float sweep;                        /* degrees of the arc, 90..300; <= 0: the style's own */
+    const struct kiv_gauge_band* bands; /* coloured ranges by upper threshold (segments style: also
+                                         * the value's chip label); copied; null: none */
+    int32_t band_count;                 /* entries in bands */
+    int32_t ticks;                      /* arc style: tick marks along the arc; < 0: none */
+    float target;                       /* value of a target mark */
+    uint8_t show_target;                /* arc style: draw the target mark */
+    uint8_t no_needle;                  /* no needle, the arc alone */
+    int32_t style;                      /* kiv_gauge_style; AUTO (0): SEGMENTS with bands, else ARC */
+    const char* detail;                 /* line under the gauge; copied; null: none */
+    kiv_color color;                    /* value colour; 0: the style's own */
 } kiv_radial_gauge_options;
 
 /* Options of the "radio_cards" kind. */
 typedef struct kiv_radio_cards_options {
-    int32_t columns;
+    int32_t columns; /* cards per row; <= 0: one row of up to 3 cards, else 2 per row */
 } kiv_radio_cards_options;
 
 /* Options of the "readout" kind. */
 typedef struct kiv_readout_options {
-    const char* unit;
-    const char* detail;
-    int32_t size;
-    int32_t tone;
-    uint8_t accent;
-    int32_t align;
-    kiv_size_spec width;
+    const char* unit;    /* text after the value, on its baseline; null or "": none */
+    const char* detail;  /* small line under the value; null or "": none */
+    int32_t size;        /* kiv_size_class of the value: KIV_SIZE_MD (0), _SM, _LG */
+    int32_t tone;        /* kiv_tone of the value; NEUTRAL (0): foreground */
+    uint8_t accent;      /* the value in the accent colour (over tone) */
+    int32_t align;       /* kiv_text_align of the lines; 0: START */
+    kiv_size_spec width; /* fit: the content's width */
 } kiv_readout_options;
 
 /* Options of the "sankey" kind. */
 typedef struct kiv_sankey_options {
-    kiv_size_spec width;
-    float height;
-    const char* format;
-    float node_width;
-    const uint32_t* colors;
+    kiv_size_spec width;    /* fit: grow 1 */
+    float height;           /* px; <= 0: 300 */
+    const char* format;     /* printf format of the flow values; read again when the frame is drawn:
+                             * keep it until kiv_ctx_end_frame; null or "": by magnitude (1.2k,
+                             * 3.4M) */
+    float node_width;       /* px of a node's bar; <= 0: 6 */
+    const uint32_t* colors; /* one colour per node; copied; null: the series colours */
 } kiv_sankey_options;
 
 /* Options of the "scatter_chart" kind. */
 typedef struct kiv_scatter_chart_options {
-    kiv_size_spec width;
-    float height;
-    const char* x_label;
-    const char* y_label;
-    const char* x_format;
-    const char* y_format;
-    uint8_t no_legend;
+    kiv_size_spec width;  /* fit: grow 1 */
+    float height;         /* px; <= 0: 280 */
+    const char* x_label;  /* x axis title under the plot; null or "": none ("x" in the tooltip) */
+    const char* y_label;  /* y axis title above the plot; null or "": none ("y" in the tooltip) */
+    const char* x_format; /* printf format of x values; null: "%g" */
+    const char* y_format; /* printf format of y values; null or "": by magnitude (1.2k, 3.4M) */
+    uint8_t no_legend;    /* no legend (it shows only for two or more series) */
 } kiv_scatter_chart_options;
 
 /* Options of the "split_bar" kind. */
 typedef struct kiv_split_bar_options {
-    kiv_size_spec width;
-    float height;
-    const char* format;
-    uint8_t no_legend;
+    kiv_size_spec width; /* fit: grow 1 */
+    float height;        /* px of the bar; <= 0: 10 */
+    const char* format;  /* printf format of the legend values; read again when the frame is drawn:
+                          * keep it until kiv_ctx_end_frame; null or "": by magnitude (1.2k, 3.4M) */
+    uint8_t no_legend;   /* no legend under the bar */
 } kiv_split_bar_options;
 
 /* Options of the "table_begin" kind. */
 typedef struct kiv_table_options {
-    void* sort;
-    kiv_size_spec height;
-    uint8_t striped;
-    uint8_t compact;
-    uint8_t selectable;
-    uint8_t plain;
+    void* sort;           /* the caller's kiv_table_sort, written by clicks on sortable headers;
+                           * null: headers do not sort */
+    kiv_size_spec height; /* fit: the rows' height; any other rule scrolls the body under the header */
+    uint8_t striped;      /* a faint tint on odd rows */
+    uint8_t compact;      /* lower rows */
+    uint8_t selectable;   /* rows take the focus and show the hand cursor */
+    uint8_t plain;        /* no frame or surface: the table sits on the parent's background */
 } kiv_table_options;
 
 /* Options of the "table_group_row" kind. */
 typedef struct kiv_table_group_row_options {
-    uint8_t disabled;
+    uint8_t disabled; /* greyed; clicks and keys do not flip the group */
 } kiv_table_group_row_options;
 
 /* Options of the "tag_input" kind. */
 typedef struct kiv_tag_input_options {
-    const char* label;
-    const char* placeholder;
-    int32_t max_tags;
-    kiv_size_spec width;
+    const char* label;       /* shown above the field, up to "##"; null: none */
+    const char* placeholder; /* shown while there are no tags and no text; null: "Add a tag" */
+    int32_t max_tags;        /* tags at most (the field turns read-only when full); <= 0: no limit */
+    kiv_size_spec width;     /* fit: grow 1 */
 } kiv_tag_input_options;
 
 /* Options of the "time_histogram" kind. */
 typedef struct kiv_time_histogram_options {
-    kiv_size_spec width;
-    float height;
-    uint8_t utc;
+    kiv_size_spec width; /* fit: grow 1 */
+    float height;        /* px; <= 0: 140 */
+    uint8_t utc;         /* times shown in UTC instead of local time */
 } kiv_time_histogram_options;
 
 /* Options of the "tree_table_begin" kind. */
 typedef struct kiv_tree_table_options {
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float row_height;
-    int32_t root;
-    struct kiv_grid_sort* sort;
-    int32_t* current;
-    uint8_t guides;
-    kiv_tree_label_fn label_fn;
-    void* user;
-    uint8_t draggable;
-    kiv_tree_can_drop_fn can_drop;
+    kiv_size_spec width;           /* size rule, as the grid's */
+    kiv_size_spec height;          /* size rule, as the grid's */
+    float row_height;              /* px of a body row; <= 0: 32 */
+    int32_t root;                  /* first top-level node; its siblings follow by their next links */
+    struct kiv_grid_sort* sort;    /* the caller's sort state, written by header clicks; used until
+                                    * kiv_tree_table_end; null: columns do not sort */
+    int32_t* current;              /* the caller's keyboard node, read at begin and written back;
+                                    * null: the table keeps its own */
+    uint8_t guides;                /* indent guide lines down the open cell */
+    kiv_tree_label_fn label_fn;    /* a node's label, for type-to-find; used until
+                                    * kiv_tree_table_end; null: no type-to-find */
+    void* user;                    /* handed to label_fn and can_drop */
+    uint8_t draggable;             /* rows can be dragged onto other rows (the result reports the
+                                    * drop) */
+    kiv_tree_can_drop_fn can_drop; /* whether a drop at a target and place is allowed; used until
+                                    * kiv_tree_table_end; null: every drop */
 } kiv_tree_table_options;
 
 /* Options of the "treemap" kind. */
 typedef struct kiv_treemap_options {
-    kiv_size_spec width;
-    float height;
-    const char* format;
-    int32_t* selected;
+    kiv_size_spec width; /* fit: grow 1 */
+    float height;        /* px; <= 0: 300 */
+    const char* format;  /* printf format of the values; read again when the frame is drawn: keep it
+                          * (and the items' labels) until kiv_ctx_end_frame; null or "": by
+                          * magnitude (1.2k, 3.4M) */
+    int32_t* selected;   /* the caller's selected item (-1 none), toggled by clicks; null: no
+                          * selection */
 } kiv_treemap_options;
 
 /* Options of the "waffle" kind. */
 typedef struct kiv_waffle_options {
-    float cell;
-    int32_t columns;
-    int32_t rows;
-    const char* format;
+    float cell;         /* px of a square; <= 0: 18 (below 12 the gaps narrow) */
+    int32_t columns;    /* squares across, 1..60; < 1: 10 */
+    int32_t rows;       /* squares down, 1..60; < 1: 10 */
+    const char* format; /* printf format of the values in the tooltip; read again when the frame is
+                         * drawn: keep it until kiv_ctx_end_frame; null or "": by magnitude (1.2k,
+                         * 3.4M) */
 } kiv_waffle_options;
 
 #endif

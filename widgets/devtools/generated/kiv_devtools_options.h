@@ -2,7 +2,10 @@
  *
  * The options records of the developer tools: each is also the property block of its
  * layout-document kinds, which the registry decodes into by offsetof. Fields without a
- * property (arrays, host pointers, callbacks) stay zero in a document. Included by the
+ * property (arrays, host pointers, callbacks) stay zero in a document. A zeroed record
+ * is the default: each field says what 0 or null means. Lengths are logical pixels
+ * (px), times seconds. A string or array a field points to is the caller's and is read
+ * during the call, unless its field says it is read again later. Included by the
  * folder's public header once it exists (until then only the registry rows); it needs
  * the core's types declared first. */
 #ifndef KIV_DEVTOOLS_OPTIONS_H

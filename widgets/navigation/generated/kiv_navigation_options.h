@@ -3,25 +3,28 @@
  * The options records of the accordions, tree rows, list items and the scroll spy: each
  * is also the property block of its layout-document kinds, which the registry decodes
  * into by offsetof. Fields without a property (arrays, host pointers, callbacks) stay
- * zero in a document. Included by widgets/navigation/kiv_navigation.h; it needs the
+ * zero in a document. A zeroed record is the default: each field says what 0 or null
+ * means. Lengths are logical pixels (px), times seconds. A string or array a field
+ * points to is the caller's and is read during the call, unless its field says it is
+ * read again later. Included by widgets/navigation/kiv_navigation.h; it needs the
  * core's types declared first. */
 #ifndef KIV_NAVIGATION_OPTIONS_H
 #define KIV_NAVIGATION_OPTIONS_H
 
 /* Options of the "list_item" kind. */
 typedef struct kiv_list_item_options {
-    const char* icon;
-    const char* subtitle;
-    const char* trailing;
-    uint8_t selected;
-    const char* avatar;
+    const char* icon;     /* icon-font glyph before the title (without an avatar); null: none */
+    const char* subtitle; /* muted second line; null: one line */
+    const char* trailing; /* muted text at the right end; null: none */
+    uint8_t selected;     /* drawn as selected */
+    const char* avatar;   /* name an avatar shows before the title (initials and colour); null: none */
 } kiv_list_item_options;
 
 /* Options of the "tree" kind. */
 typedef struct kiv_tree_options {
-    const char* icon;
-    uint8_t leaf;
-    uint8_t selected;
+    const char* icon; /* icon-font glyph before the label; null: a folder or file glyph */
+    uint8_t leaf;     /* a leaf: no chevron, it does not open */
+    uint8_t selected; /* drawn as selected */
 } kiv_tree_options;
 
 #endif

@@ -3,18 +3,22 @@
  * The options records of the tooltips, toasts and the frame edges: each is also the
  * property block of its layout-document kinds, which the registry decodes into by
  * offsetof. Fields without a property (arrays, host pointers, callbacks) stay zero in a
- * document. Included by widgets/overlays/kiv_overlays.h; it needs the core's types
+ * document. A zeroed record is the default: each field says what 0 or null means.
+ * Lengths are logical pixels (px), times seconds. A string or array a field points to
+ * is the caller's and is read during the call, unless its field says it is read again
+ * later. Included by widgets/overlays/kiv_overlays.h; it needs the core's types
  * declared first. */
 #ifndef KIV_OVERLAYS_OPTIONS_H
 #define KIV_OVERLAYS_OPTIONS_H
 
 /* Options of the "toast" kind. */
 typedef struct kiv_toast_options {
-    const char* description;
-    int32_t tone;
-    float duration;
-    const char* action;
-    uint8_t show_timer;
+    const char* description; /* text under the title; copied (cut to the toast's buffer); null: none */
+    int32_t tone;            /* kiv_tone: INFO, SUCCESS, WARNING and DANGER show their icon; others
+                              * (NEUTRAL, 0) none */
+    float duration;          /* seconds it stays; 0: 4 (6 with show_timer); < 0: until dismissed */
+    const char* action;      /* label of an action button; copied; null: none */
+    uint8_t show_timer;      /* a bar counting the time down */
 } kiv_toast_options;
 
 #endif

@@ -3,33 +3,36 @@
  * The options records of the pickers, dialogs, forms and dates: each is also the
  * property block of its layout-document kinds, which the registry decodes into by
  * offsetof. Fields without a property (arrays, host pointers, callbacks) stay zero in a
- * document. Included by widgets/pickers/kiv_pickers.h; it needs the core's types
- * declared first. */
+ * document. A zeroed record is the default: each field says what 0 or null means.
+ * Lengths are logical pixels (px), times seconds. A string or array a field points to
+ * is the caller's and is read during the call, unless its field says it is read again
+ * later. Included by widgets/pickers/kiv_pickers.h; it needs the core's types declared
+ * first. */
 #ifndef KIV_PICKERS_OPTIONS_H
 #define KIV_PICKERS_OPTIONS_H
 
 /* Options of the "countdown" kind. */
 typedef struct kiv_countdown_options {
     uint32_t reserved; /* not read */
-    uint8_t hide_days;
-    uint8_t compact;
+    uint8_t hide_days; /* no days tile: the hours count on past 24 */
+    uint8_t compact;   /* smaller tiles without the unit names */
 } kiv_countdown_options;
 
 /* Options of the "date_picker" kind. */
 typedef struct kiv_date_picker_options {
-    uint32_t reserved; /* not read */
-    const char* label;
-    const char* placeholder;
-    kiv_size_spec width;
+    uint32_t reserved;       /* not read */
+    const char* label;       /* shown above the field, up to "##"; null: none */
+    const char* placeholder; /* shown while no date is set; null: "Pick a date" */
+    kiv_size_spec width;     /* fit: the field's natural width */
 } kiv_date_picker_options;
 
 /* Options of the "date_range_picker" kind. */
 typedef struct kiv_date_range_picker_options {
-    uint32_t reserved; /* not read */
-    const char* label;
-    const char* placeholder;
-    kiv_size_spec width;
-    uint8_t no_presets;
+    uint32_t reserved;       /* not read */
+    const char* label;       /* shown above the field, up to "##"; null: none */
+    const char* placeholder; /* shown while no range is set; null: "Pick a date range" */
+    kiv_size_spec width;     /* fit: the field's natural width */
+    uint8_t no_presets;      /* no preset ranges beside the calendars */
 } kiv_date_range_picker_options;
 
 /* Options of kiv_emoji_picker; no document kind shows it. */
@@ -38,122 +41,129 @@ typedef struct kiv_emoji_picker_options {
     kiv_size_spec width;            /* fit: grow 1, at most 360 wide */
     float height;                   /* of the grid's view; <= 0: 280 */
     float cell_size;                /* emoji size in the grid; <= 0: 26 (pitch + 12) */
-    char* recent;                   /* the host's recent list, space-separated; null: the picker's own */
+    char* recent;                   /* the host's recent list, space-separated; null: the picker's
+                                     * own */
     uint64_t recent_capacity;       /* bytes of recent; 0: the picker's own */
     int32_t* tone;                  /* the host's skin tone 0..5; null: the picker's own */
     const char* placeholder;        /* null: "Search emoji" */
     const char* empty_text;         /* null: "No emoji found" */
     const char* hint;               /* footer without a preview; null: "Pick an emoji" */
     const char* const* group_names; /* 10 names, recent first; null: the built-in names */
-    uint8_t no_search;
-    uint8_t no_preview;
-    uint8_t no_tones;
+    uint8_t no_search;              /* no search field */
+    uint8_t no_preview;             /* no preview footer */
+    uint8_t no_tones;               /* no skin tone choice */
 } kiv_emoji_picker_options;
 
 /* Options of the "gantt" kind. */
 typedef struct kiv_gantt_options {
-    uint32_t reserved; /* not read */
-    float day_width;
-    float row_height;
-    kiv_size_spec height;
-    int32_t today;
-    uint8_t read_only;
-    uint8_t plain;
+    uint32_t reserved;    /* not read */
+    float day_width;      /* px of a day; <= 0: 30 */
+    float row_height;     /* px of a task row; <= 0: 40 */
+    kiv_size_spec height; /* size rule of the chart */
+    int32_t today;        /* day number marked as today; < 1: none */
+    uint8_t read_only;    /* bars cannot be dragged or moved by keys */
+    uint8_t plain;        /* no frame or surface: the chart sits on the parent's background */
 } kiv_gantt_options;
 
 /* Options of the "month_calendar" kind. */
 typedef struct kiv_month_calendar_options {
-    uint32_t reserved; /* not read */
-    kiv_date* selected;
-    int32_t first_weekday;
-    float cell_height;
-    const char* const* month_names;
-    const char* const* weekday_names;
-    uint8_t hour12;
-    kiv_date today;
+    uint32_t reserved;                /* not read */
+    kiv_date* selected;               /* the caller's selected day, written by clicks; year 0: none;
+                                       * null: no selection */
+    int32_t first_weekday;            /* first column, 0 Sunday .. 6 Saturday; clamped */
+    float cell_height;                /* px of a day cell; not a finite number above 0: 104 */
+    const char* const* month_names;   /* 12 month names; caller's, read during the call; null: the
+                                       * built-in English ones */
+    const char* const* weekday_names; /* 7 short weekday names from Sunday; caller's, read during
+                                       * the call; null: the built-in ones */
+    uint8_t hour12;                   /* event times with am/pm */
+    kiv_date today;                   /* the day marked as today; year 0: the clock's today */
 } kiv_month_calendar_options;
 
 /* Options of the "multi_select" kind. */
 typedef struct kiv_multi_select_options {
-    const char* label;
-    const char* placeholder;
-    const char* const* icons;
-    uint8_t searchable;
-    int32_t max_chips;
-    kiv_size_spec width;
+    const char* label;        /* shown above the field, up to "##"; null: none */
+    const char* placeholder;  /* shown while nothing is chosen; null: "Select" */
+    const char* const* icons; /* one icon-font glyph per item (entries may be null); caller's, read
+                               * during the call; null: none */
+    uint8_t searchable;       /* a search field filters the list */
+    int32_t max_chips;        /* chips shown before a "+N"; <= 0: 3 */
+    kiv_size_spec width;      /* fit: 300 px */
 } kiv_multi_select_options;
 
 /* Options of the "path_bar" kind. */
 typedef struct kiv_path_bar_options {
-    const char* icon;
-    const char* text;
-    const char* placeholder;
-    int32_t size;
-    kiv_size_spec width;
-    uint8_t menus;
-    uint8_t no_edit;
+    const char* icon;        /* icon-font glyph before the segments; null: none */
+    const char* text;        /* the path text the edit field starts with; null: joined from the
+                              * segments */
+    const char* placeholder; /* shown in the empty edit field; null: "Type a path" */
+    int32_t size;            /* kiv_size_class: KIV_SIZE_MD (0), _SM, _LG */
+    kiv_size_spec width;     /* fit: grow 1 */
+    uint8_t menus;           /* chevrons between segments open menus of their siblings */
+    uint8_t no_edit;         /* a click does not turn the bar into a text field */
 } kiv_path_bar_options;
 
 /* Options of the "query_builder" kind. */
 typedef struct kiv_query_options {
-    kiv_size_spec width;
-    int32_t max_depth;
-    uint8_t read_only;
+    kiv_size_spec width; /* fit: the builder's natural width */
+    int32_t max_depth;   /* group levels, the root included; < 1: 3 */
+    uint8_t read_only;   /* shown, not edited */
 } kiv_query_options;
 
 /* Options of the "schedule_picker" kind. */
 typedef struct kiv_schedule_options {
-    kiv_size_spec width;
-    int64_t now;
-    uint8_t utc;
-    int32_t next_count;
+    kiv_size_spec width; /* fit: grow 1 */
+    int64_t now;         /* the time next runs count from, seconds since 1970; 0: the clock's now */
+    uint8_t utc;         /* times in UTC instead of local time */
+    int32_t next_count;  /* next run times listed, at most 10; < 1: none */
 } kiv_schedule_options;
 
 /* Options of the "select" kind. */
 typedef struct kiv_select_options {
-    const char* label;
-    const char* placeholder;
-    const char* const* icons;
-    uint8_t searchable;
-    uint8_t disabled;
-    kiv_size_spec width;
+    const char* label;        /* shown above the field, up to "##"; null: none */
+    const char* placeholder;  /* shown while nothing is chosen; null: "Select" */
+    const char* const* icons; /* one icon-font glyph per item (entries may be null); caller's, read
+                               * during the call; null: none */
+    uint8_t searchable;       /* a search field filters the list */
+    uint8_t disabled;         /* greyed; does not open */
+    kiv_size_spec width;      /* fit: 220 px */
 } kiv_select_options;
 
 /* Options of the "time_picker" kind. */
 typedef struct kiv_time_picker_options {
-    uint32_t reserved; /* not read */
-    const char* label;
-    uint8_t twelve_hour;
-    int32_t minute_step;
-    kiv_size_spec width;
+    uint32_t reserved;   /* not read */
+    const char* label;   /* shown above the field, up to "##"; null: none */
+    uint8_t twelve_hour; /* hours 1..12 with am/pm */
+    int32_t minute_step; /* minutes between choices; < 1: 5 */
+    kiv_size_spec width; /* fit: 150 px */
 } kiv_time_picker_options;
 
 /* Options of the "week_calendar" kind. */
 typedef struct kiv_week_calendar_options {
-    uint32_t reserved; /* not read */
-    float start_hour;
-    float end_hour;
-    float hour_height;
-    kiv_size_spec height;
-    uint8_t read_only;
-    uint8_t plain;
+    uint32_t reserved;    /* not read */
+    float start_hour;     /* first hour shown, 0..24; end_hour not after it: 7 to 21 */
+    float end_hour;       /* last hour shown */
+    float hour_height;    /* px of an hour; <= 0: 52 */
+    kiv_size_spec height; /* size rule of the hour area; fit: 460 px */
+    uint8_t read_only;    /* events cannot be dragged, resized or moved by keys */
+    uint8_t plain;        /* no frame or surface: the calendar sits on the parent's background */
 } kiv_week_calendar_options;
 
 /* Options of the "dialog" kind. */
 typedef struct kiv_dialog_options {
-    const char* description;
-    float width;
-    uint8_t no_close_button;
-    uint8_t persistent;
-    uint8_t draggable;
-    uint8_t resizable;
+    const char* description; /* muted text under the title; null: none */
+    float width;             /* px; <= 0: 440 */
+    uint8_t no_close_button; /* no close button in the corner */
+    uint8_t persistent;      /* a click on the scrim or Escape does not close it */
+    uint8_t draggable;       /* moved by dragging its header */
+    uint8_t resizable;       /* resized by dragging its edges */
 } kiv_dialog_options;
 
 /* Options of the "sheet" kind. */
 typedef struct kiv_sheet_options {
-    int32_t side;
-    float size;
-    const char* description;
+    int32_t side;            /* kiv_sheet_side it slides from; 0: RIGHT */
+    float size;              /* px across (width, or height from the top or bottom); <= 0: 400 */
+    const char* description; /* muted text under the title; null: none */
 } kiv_sheet_options;
 
 #endif

@@ -3,194 +3,212 @@
  * The options records of the application shell and containers: each is also the
  * property block of its layout-document kinds, which the registry decodes into by
  * offsetof. Fields without a property (arrays, host pointers, callbacks) stay zero in a
- * document. Included by widgets/shell/kiv_shell.h; it needs the core's types declared
+ * document. A zeroed record is the default: each field says what 0 or null means.
+ * Lengths are logical pixels (px), times seconds. A string or array a field points to
+ * is the caller's and is read during the call, unless its field says it is read again
+ * later. Included by widgets/shell/kiv_shell.h; it needs the core's types declared
  * first. */
 #ifndef KIV_SHELL_OPTIONS_H
 #define KIV_SHELL_OPTIONS_H
 
 /* Options of the "control_tile" kind. */
 typedef struct kiv_control_tile_options {
-    const char* icon;
-    const char* detail;
-    kiv_color color;
-    kiv_size_spec width;
-    uint8_t wide;
+    const char* icon;    /* icon-font glyph in the tile's holder; null: none */
+    const char* detail;  /* line under the label; null: "On" or "Off" */
+    kiv_color color;     /* fill while on; 0: accent (without one: a neutral scheme) */
+    kiv_size_spec width; /* fit: grow 1 */
+    uint8_t wide;        /* a row tile (icon beside the texts, 64 px high) instead of a square one
+                          * (112 px) */
 } kiv_control_tile_options;
 
 /* Options of the "doc_tabs" kind. */
 typedef struct kiv_doc_tabs_options {
-    uint32_t reserved; /* not read */
-    uint8_t shortcuts;
-    uint8_t no_close;
-    uint8_t no_reorder;
+    uint32_t reserved;  /* not read */
+    uint8_t shortcuts;  /* Ctrl+Tab, Ctrl+PageDown and the like switch tabs, Ctrl+W closes (named in
+                         * the close tooltip) */
+    uint8_t no_close;   /* no close buttons; Delete does not close */
+    uint8_t no_reorder; /* tabs cannot be dragged or moved by keys */
 } kiv_doc_tabs_options;
 
 /* Options of the "dock_item" kind. */
 typedef struct kiv_launcher_item_options {
-    kiv_color color;
-    uint8_t running;
-    int32_t badge;
+    kiv_color color; /* tile fill with a white glyph; 0: the scheme's tile colours */
+    uint8_t running; /* a dot under the tile */
+    int32_t badge;   /* count in a badge on the tile; <= 0: none */
 } kiv_launcher_item_options;
 
 /* Options of the "dock_panel_begin" kind. */
 typedef struct kiv_dock_panel_options {
-    const char* icon;
-    uint8_t dirty;
+    const char* icon; /* icon-font glyph on the panel's tab; copied; null: none */
+    uint8_t dirty;    /* unsaved changes: a dot stands in for the tab's hidden close button */
 } kiv_dock_panel_options;
 
 /* Options of the "dockspace_begin" kind. */
 typedef struct kiv_dockspace_options {
-    const char* layout;
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float min_panel_width;
-    float min_panel_height;
-    uint8_t shortcuts;
+    const char* layout;     /* layout text loaded once, when the dockspace's state is first created;
+                             * null: every panel in one leaf */
+    kiv_size_spec width;    /* size rule of the dockspace */
+    kiv_size_spec height;   /* size rule of the dockspace */
+    float min_panel_width;  /* least px of a leaf's width; <= 0: 120 */
+    float min_panel_height; /* least px of a leaf's height; <= 0: 96 */
+    uint8_t shortcuts;      /* the focused leaf's tabs take the tab shortcuts (Ctrl+Tab, Ctrl+W) */
 } kiv_dockspace_options;
 
 /* Options of the "file_browser" kind. */
 typedef struct kiv_file_browser_options {
-    kiv_size_spec width;
-    kiv_size_spec height;
-    const char* filter;
-    uint8_t folders_only;
-    uint8_t hidden;
-    uint8_t no_places;
-    const char* const* places;
-    int32_t place_count;
-    kiv_file_list_fn list_fn;
-    void* list_user;
-    int32_t max_entries;
+    kiv_size_spec width;       /* fit: grow 1 */
+    kiv_size_spec height;      /* fit: 380 px */
+    const char* filter;        /* file name patterns shown ("*.png;*.jpg"); null: every file
+                                * (folders always show) */
+    uint8_t folders_only;      /* folders only */
+    uint8_t hidden;            /* hidden entries too */
+    uint8_t no_places;         /* no places column */
+    const char* const* places; /* folder paths of the places column; caller's, read during the call;
+                                * null: the built-in places */
+    int32_t place_count;       /* entries in places */
+    kiv_file_list_fn list_fn;  /* lists a folder instead of the host's file system; caller's, called
+                                * during the call; null: the host's */
+    void* list_user;           /* handed to list_fn */
+    int32_t max_entries;       /* entries listed at most; <= 0: 20000, at most 1000000 */
 } kiv_file_browser_options;
 
 /* Options of the "file_picker" kind. */
 typedef struct kiv_file_picker_options {
-    const char* title;
-    uint8_t save;
-    uint8_t folders;
-    const char* start;
-    const char* name;
-    const char* filter;
-    const char* filter_label;
-    kiv_file_list_fn list_fn;
-    void* list_user;
+    const char* title;        /* dialog title; null: "Open", "Save" or "Choose a folder" */
+    uint8_t save;             /* a save dialog: a file name field and a Save button */
+    uint8_t folders;          /* chooses a folder instead of a file */
+    const char* start;        /* folder shown first; null, "" or too long: "." */
+    const char* name;         /* file name the save field starts with; null: empty */
+    const char* filter;       /* file name patterns shown, as the browser's; null: every file */
+    const char* filter_label; /* text naming the filter beside the buttons; null: the filter itself */
+    kiv_file_list_fn list_fn; /* lists a folder instead of the host's file system, as the browser's;
+                               * null: the host's */
+    void* list_user;          /* handed to list_fn */
 } kiv_file_picker_options;
 
 /* Options of the "kanban_column_begin" kind. */
 typedef struct kiv_kanban_column_options {
-    kiv_color dot;
-    int32_t limit;
-    float width;
+    kiv_color dot; /* colour of a dot before the title; 0: none */
+    int32_t limit; /* work-in-progress limit shown as "count / limit", red above it; <= 0: the count
+                    * alone */
+    float width;   /* px; <= 0: 280 */
 } kiv_kanban_column_options;
 
 /* Options of the "status_bar_item" and "status_bar_text" kinds. */
 typedef struct kiv_status_item_options {
-    uint64_t reserved; /* not read */
-    const char* icon;
-    int32_t tone;
-    const char* tooltip;
-    uint8_t disabled;
+    uint64_t reserved;   /* not read */
+    const char* icon;    /* icon-font glyph before the text (a compact bar shows it alone); null:
+                          * none */
+    int32_t tone;        /* kiv_tone of the icon; NEUTRAL (0): the text colour */
+    const char* tooltip; /* shown on hover; also names a cell without a label; null: none */
+    uint8_t disabled;    /* greyed; the item does not click */
 } kiv_status_item_options;
 
 /* Options of the "status_bar_progress" kind. */
 typedef struct kiv_status_progress_options {
-    uint32_t reserved; /* not read */
-    const char* label;
-    uint8_t indeterminate;
-    float width;
+    uint32_t reserved;     /* not read */
+    const char* label;     /* text before the bar; null: none */
+    uint8_t indeterminate; /* a sweeping bar instead of the value */
+    float width;           /* px of the bar; <= 0: 64 */
 } kiv_status_progress_options;
 
 /* Options of the "tab_bar" kind. */
 typedef struct kiv_tab_bar_options {
-    kiv_size_spec width;
-    uint8_t labels_on_selected_only;
+    kiv_size_spec width;             /* fit: grow 1 */
+    uint8_t labels_on_selected_only; /* only the selected tab shows its label, the others their icon */
 } kiv_tab_bar_options;
 
 /* Options of the "toolbar_button", "toolbar_cycle" and "toolbar_primary" kinds. */
 typedef struct kiv_toolbar_item {
-    uint64_t reserved; /* not read */
-    const char* label;
-    const char* tooltip;
-    const char* shortcut;
-    uint8_t* toggle;
-    uint8_t disabled;
-    int32_t tone;
-    uint8_t flyout;
+    uint64_t reserved;    /* not read */
+    const char* label;    /* visible text (up to "##"); empty before "##": an icon-only button */
+    const char* tooltip;  /* shown on hover (with the shortcut); names an icon-only button in the
+                           * overflow menu; null: none */
+    const char* shortcut; /* keys shown in the tooltip ("Ctrl+B"); display only; null: none */
+    uint8_t* toggle;      /* the caller's on flag: the button shows it and a click flips it; null: a
+                           * plain button */
+    uint8_t disabled;     /* greyed; no clicks */
+    int32_t tone;         /* kiv_tone of the content; NEUTRAL (0): the scheme's */
+    uint8_t flyout;       /* a small corner mark: the button opens more choices */
 } kiv_toolbar_item;
 
 /* Options of the "toolbar_radio" kind. */
 typedef struct kiv_toolbar_radio_options {
-    uint32_t reserved; /* not read */
-    const char* const* labels;
+    uint32_t reserved;         /* not read */
+    const char* const* labels; /* one name per icon, for the overflow menu and tooltips; caller's,
+                                * read during the call; null: none */
 } kiv_toolbar_radio_options;
 
 /* Options of the "card_stack" kind. */
 typedef struct kiv_card_stack_options {
-    kiv_size_spec width;
-    float height;
-    int32_t visible;
+    kiv_size_spec width; /* fit: 320 px */
+    float height;        /* px of a card; <= 0: 320 */
+    int32_t visible;     /* cards visible behind each other; <= 0: 3 */
 } kiv_card_stack_options;
 
 /* Options of the "carousel" kind. */
 typedef struct kiv_carousel_options {
-    float height;
-    float auto_advance;
-    float gap;
-    uint8_t no_arrows;
-    uint8_t no_dots;
-    uint8_t loop;
+    float height;       /* px of the slides */
+    float auto_advance; /* seconds between automatic advances (paused while hovered or dragged); <=
+                         * 0: none */
+    float gap;          /* px between slides; <= 0: 12 */
+    uint8_t no_arrows;  /* no previous and next arrows */
+    uint8_t no_dots;    /* no position dots */
+    uint8_t loop;       /* the last slide leads back to the first */
 } kiv_carousel_options;
 
 /* Options of the "dock" kind. */
 typedef struct kiv_launcher_dock_options {
-    float size;
-    float magnify;
+    float size;    /* px of a tile; <= 0: 46 */
+    float magnify; /* scale of the tile under the pointer; <= 0: 1.55, <= 1: none */
 } kiv_launcher_dock_options;
 
 /* Options of the "menu_bar" kind. */
 typedef struct kiv_menu_bar_options {
     uint32_t reserved; /* not read */
-    uint8_t no_border;
+    uint8_t no_border; /* no hairline under the bar */
 } kiv_menu_bar_options;
 
 /* Options of the "menu_bar_menu" kind. */
 typedef struct kiv_menu_bar_menu_options {
     uint32_t reserved; /* not read */
-    uint8_t mnemonic;  /* the ASCII letter or digit Alt opens the menu with ('F'); 0: the title's first one. Titles are plain text: "&File" shows its '&' */
-    float width;
-    uint8_t disabled;
+    uint8_t mnemonic;  /* the ASCII letter or digit Alt opens the menu with ('F'); 0: the title's
+                        * first one. Titles are plain text: "&File" shows its '&' */
+    float width;       /* px of the menu; <= 0: at least the title's width */
+    uint8_t disabled;  /* greyed title; the menu does not open */
 } kiv_menu_bar_menu_options;
 
 /* Options of the "spotlight" kind. */
 typedef struct kiv_spotlight_options {
-    kiv_size_spec width;
-    kiv_size_spec height;
-    float pad;
-    float gap;
-    kiv_color color;
-    uint8_t beam;
+    kiv_size_spec width;  /* fit: grow 1 */
+    kiv_size_spec height; /* size rule; fit: the content */
+    float pad;            /* px of inner spacing; <= 0: 20 */
+    float gap;            /* px between children; <= 0: 10 */
+    kiv_color color;      /* glow and lit border colour; 0: accent (foreground without one) */
+    uint8_t beam;         /* a light runs around the border (while animations are on) */
 } kiv_spotlight_options;
 
 /* Options of the "status_bar" kind. */
 typedef struct kiv_status_bar_options {
     uint32_t reserved; /* not read */
-    uint8_t no_border;
+    uint8_t no_border; /* no hairline above the bar */
 } kiv_status_bar_options;
 
 /* Options of the "title_bar" kind. */
 typedef struct kiv_title_bar_options {
-    uint64_t reserved; /* not read */
-    const char* icon;
-    const char* title;
-    uint8_t no_border;
-    uint8_t no_window_buttons;
+    uint64_t reserved;         /* not read */
+    const char* icon;          /* icon-font glyph before the title; null: none */
+    const char* title;         /* window title, up to "##"; null: none */
+    uint8_t no_border;         /* no hairline under the bar */
+    uint8_t no_window_buttons; /* no minimise, maximise and close buttons on the toolkit's own
+                                * window frame */
 } kiv_title_bar_options;
 
 /* Options of the "toolbar" kind. */
 typedef struct kiv_toolbar_options {
     uint32_t reserved; /* not read */
-    uint8_t no_border;
-    int32_t style;
+    uint8_t no_border; /* no hairline under the bar */
+    int32_t style;     /* kiv_toolbar_style: PLAIN (0), GROUPED or FLOATING; other values: PLAIN */
 } kiv_toolbar_options;
 
 #endif
