@@ -450,7 +450,7 @@ int32_t kiv_candlestick(kiv_ctx* ctx, const char* label, const kiv_candle* candl
         kiv_anim_smooth(ctx, &view->lo, lo, kCandleRangePeriod);
         kiv_anim_smooth(ctx, &view->hi, hi, kCandleRangePeriod);
     }
-    const char* format = o.format ? kiv_arena_strdup(ctx, o.format) : "%.2f";
+    const char* format = o.format ? kiv_arena_strdup(ctx, o.format) : kiv_candle_default_format;
     view->axis_width = candle_axis_width(ctx, format, view->lo, view->hi);
 
     d->volume = c.volume ? 1 : 0;

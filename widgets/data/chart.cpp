@@ -3,6 +3,8 @@
 #include "internal.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -132,6 +134,43 @@ float nice_multiple(float f) {
     return 10.0f;
 }
 
+// ---- Axis texts ----
+
+// An axis without a caller's format counts in powers of ten past this many decimals.
+constexpr int32_t kAxisMostDecimals = 6;
+constexpr int32_t kAxisDecimalsSearched = 12;
+// How near a whole number a scaled step must come to count as one, of the step.
+constexpr double kAxisWholeShare = 1e-3;
+
+// floor(log10(m)) of a positive finite magnitude, by the decade table.
+int32_t decade_exponent(double m) {
+    int32_t k = 0;
+    while (k + 1 < kDecadeCount && kDecades[k + 1] <= m) k++;
+    return kDecadeLow + k;
+}
+
+// The fewest decimals that write every multiple of the step exactly (0.25 needs 2).
+int32_t step_decimals(double step) {
+    double scaled = step;
+    for (int32_t d = 0; d < kAxisDecimalsSearched; d++, scaled *= 10.0)
+        if (fabs(scaled - nearbyint(scaled)) <= kAxisWholeShare * scaled) return d;
+    return kAxisDecimalsSearched;
+}
+
+// One unit for the whole axis: a magnitude letter, or a power of ten past the letters.
+struct axis_unit {
+    double size;
+    const char* letter; // "B", "M", "k" or ""
+    int32_t exponent;   // used when the letter is null
+};
+
+axis_unit unit_of_axis(double m) {
+    if (m >= (double)kExponentFrom) return axis_unit{pow(10.0, decade_exponent(m)), nullptr, decade_exponent(m)};
+    for (const magnitude_row& row : kMagnitudes)
+        if (m >= (double)row.threshold) return axis_unit{(double)row.divisor, row.format + strlen(row.format) - 1, 0};
+    return axis_unit{1.0, "", 0};
+}
+
 // ---- Legends ----
 
 constexpr float kLegendSwatch = 8.0f;       // side of a swatch, logical pixels
@@ -197,6 +236,35 @@ void kiv_chart_nice_scale(float lo, float hi, int32_t ticks, float* out_min, flo
 }
 
 } // extern "C"
+
+void kiv_chart_axis_texts(kiv_ctx* ctx, const char* format, const float* values, int32_t count, float step,
+                          int32_t min_decimals, const char** out) {
+    double m = 0.0;
+    for (int32_t i = 0; i < count; i++)
+        if (isfinite(values[i])) m = fmax(m, fabs((double)values[i]));
+    // A caller's format says how its numbers read; an axis with no span has no step.
+    if (kiv_kit_format_shows_number(format) || !(step > 0.0f) || !isfinite(step) || m == 0.0) {
+        for (int32_t i = 0; i < count; i++) out[i] = kiv_chart_format_value(ctx, format, values[i]);
+        return;
+    }
+    axis_unit unit = unit_of_axis(m);
+    int32_t decimals = step_decimals((double)step / unit.size);
+    // Past six decimals the digits before them say little: count in the step's powers.
+    if (decimals > kAxisMostDecimals && unit.size == 1.0) {
+        unit = axis_unit{pow(10.0, decade_exponent(m)), nullptr, decade_exponent(m)};
+        decimals = step_decimals((double)step / unit.size);
+    }
+    if (decimals < min_decimals) decimals = min_decimals;
+    if (decimals > kAxisDecimalsSearched) decimals = kAxisDecimalsSearched;
+    char number[24];
+    if (unit.letter) snprintf(number, sizeof number, "%%.%df%s", (int)decimals, unit.letter);
+    else snprintf(number, sizeof number, "%%.%dfe%d", (int)decimals, (int)unit.exponent);
+    for (int32_t i = 0; i < count; i++) {
+        // A zero reads "0" in any unit: it needs no decimals to differ from its neighbours.
+        if (values[i] == 0.0f) out[i] = "0";
+        else out[i] = kiv_kit_format_number(ctx, number, (double)values[i] / unit.size);
+    }
+}
 
 float* kiv_chart_values_copy(kiv_ctx* ctx, const float* values, int32_t n) {
     float* out = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));

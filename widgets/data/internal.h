@@ -233,6 +233,15 @@ inline kiv_chart_item* kiv_chart_items_copy(kiv_ctx* ctx, const kiv_chart_item* 
     return out;
 }
 
+// The tick texts of an axis whose values step by `step`. With a caller's format each
+// reads as kiv_chart_format_value gives it. Without one the axis reads in one unit (the
+// magnitude letter of its largest tick, or a power of ten from 1e12 on or where more
+// than six decimals would be needed) and one number of decimals (at least
+// min_decimals), enough that no two ticks read alike: 5.00, 5.25 ... 6.00, not 5, 5.25
+// ... 6. A zero reads "0". Strings in the frame arena (or static).
+void kiv_chart_axis_texts(kiv_ctx* ctx, const char* format, const float* values, int32_t count, float step,
+                          int32_t min_decimals, const char** out);
+
 // A frame-arena copy of n values (one zeroed slot for none or a null array) with every
 // infinity made not-a-number: a chart shows an infinite value as it shows a missing one.
 float* kiv_chart_values_copy(kiv_ctx* ctx, const float* values, int32_t n);
@@ -315,6 +324,9 @@ struct kiv_candle_geometry {
     double pitch;   // px a candle
 };
 kiv_candle_geometry kiv_candle_layout(kiv_rect r, float axis_width, double span, bool volume);
+// The prices' format when the caller gives none: two decimals, on the axis as many
+// more as its step needs.
+constexpr const char kiv_candle_default_format[] = "%.2f";
 // The y of a price in the price area of lo..hi.
 inline float kiv_candle_y(const kiv_candle_geometry& g, float lo, float hi, float v) {
     return g.pb - (v - lo) / (hi - lo) * g.d;
