@@ -3,7 +3,7 @@
 // their label, so when the values change they slide to their new places on springs and
 // their bars grow or shrink; a row that leaves the shown set slides out below.
 #include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 

@@ -1,6 +1,7 @@
 // Donut chart: parts of a whole as a ring of slices that sweeps in, the hovered (or
 // largest, or total) figure in the hole, and a legend of rows with percentages and
 // bars beside or below the ring, arranged by last frame's width.
+#include "widgets/kit.h"
 #include "internal.h"
 
 #include <math.h>

@@ -3,7 +3,7 @@
 // a full ring, with the value, its unit, a label, a band chip and a detail line. The
 // shown value springs toward each new value, from 0 when the gauge first appears.
 #include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 
