@@ -64,10 +64,13 @@ void candle_grid(kiv_ctx* ctx, const kiv_candlestick_data* d, const kiv_candle_g
     const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     // The prices of the lines inside lo..hi, then their texts as one axis: the default
     // two decimals, more where the step needs them.
+    // A nice step is at least two thirds of span / ticks, so the range holds at most
+    // 1.5 ticks + 2 lines; the bound also stops a step lost in a huge price's rounding.
+    const int32_t most = 2 * ticks + 3;
     int32_t first = 0;
-    while (first < ticks + 2 && gmin + (float)first * gstep < d->lo - 0.01f * gstep) first++;
+    while (first < most && gmin + (float)first * gstep < d->lo - 0.01f * gstep) first++;
     int32_t n = 0;
-    while (first + n < ticks + 2 && gmin + (float)(first + n) * gstep <= d->hi + 0.01f * gstep) n++;
+    while (first + n < most && gmin + (float)(first + n) * gstep <= d->hi + 0.01f * gstep) n++;
     float* values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
     const char** texts = (const char**)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(char*));
     for (int32_t i = 0; i < n; i++) values[i] = gmin + (float)(first + i) * gstep;
