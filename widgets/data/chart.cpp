@@ -164,10 +164,15 @@ struct axis_unit {
     int32_t exponent;   // used when the letter is null
 };
 
+// An axis below ten thousand counts in plain numbers: "0, 250 ... 1000" reads better
+// than "0, 0.25k ... 1.00k", and four digits fit a label column.
+constexpr double kAxisLettersFrom = 1e4;
+
 axis_unit unit_of_axis(double m) {
     if (m >= (double)kExponentFrom) return axis_unit{pow(10.0, decade_exponent(m)), nullptr, decade_exponent(m)};
     for (const magnitude_row& row : kMagnitudes)
-        if (m >= (double)row.threshold) return axis_unit{(double)row.divisor, row.format + strlen(row.format) - 1, 0};
+        if (m >= (double)row.threshold && m >= kAxisLettersFrom)
+            return axis_unit{(double)row.divisor, row.format + strlen(row.format) - 1, 0};
     return axis_unit{1.0, "", 0};
 }
 
