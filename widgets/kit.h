@@ -84,6 +84,17 @@ constexpr float kiv_clampf(float v, float lo, float hi) { return v < lo ? lo : (
 constexpr float kiv_clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 // v, or 0 when it is below 0 or not a number.
 constexpr float kiv_non_negative(float v) { return v > 0.0f ? v : 0.0f; }
+// An amount a chart counts: v, or 0 when it is below 0, not a number or infinite, so a
+// sum of amounts stays finite as long as it fits a float.
+constexpr float kiv_amount(float v) { return v > 0.0f && v <= 3.40282347e38f ? v : 0.0f; }
+// v, or not-a-number when it is infinite: a chart shows an infinity as it shows a
+// missing value, since no axis or share can hold it.
+constexpr float kiv_finite_or_nan(float v) { return v - v == 0.0f ? v : __builtin_nanf(""); }
+// A double as a float, an infinity of its sign past the float range (a plain conversion
+// is undefined there): sums of amounts are kept in double and stored as this.
+constexpr float kiv_float_of(double v) {
+    return v > 3.40282347e38 ? __builtin_inff() : v < -3.40282347e38 ? -__builtin_inff() : (float)v;
+}
 // v within lo..hi, whole numbers.
 constexpr int32_t kiv_clampi(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -660,9 +671,13 @@ void kiv_kit_popup_scopes_drop(kiv_ctx* ctx);
 // and a precision of at most 127 each, an optional l) pass; anything else ("%s", "%n",
 // "%d", "*", a second conversion) is refused. The number is written by the toolkit
 // (widgets/kit_format.cpp), not by the C runtime, so the text is the same under every
-// locale and on every build ("1.5", "1e+09", "nan", "-inf"). An arena string, or null
-// when the format is refused.
+// locale and on every build ("1.5", "1e+09"). A value that is not finite gives the
+// missing mark alone, units and literal text left out; a value that rounds to zero has
+// no minus sign. An arena string, or null when the format is refused.
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value);
+// What every widget shows for a number it does not have (not a number, an infinity, a
+// share of nothing): an em dash, never "nan" or "inf".
+constexpr const char kiv_kit_missing_text[] = "\xE2\x80\x94";
 // Integers through a checked printf-style format: literal text, "%%" and exactly
 // `count` integer conversions (d or i, the flags "-+ 0", a width and a precision of at
 // most 127 each, an optional l or ll) pass; "%s", "%n", "*", floating conversions and

@@ -2,8 +2,9 @@
 // documents, so a format is checked before anything is written: literal text, "%%"
 // and at most one floating conversion pass; "%s", "%n", "%d", "*" and the rest are
 // refused. The number itself is written with std::to_chars, which is exact and ignores
-// the C locale, so "1.5" stays "1.5" under a comma-decimal locale and NaN, infinities
-// and exponents read the same on glibc and on the Windows C runtimes.
+// the C locale, so "1.5" stays "1.5" under a comma-decimal locale and exponents read
+// the same on glibc and on the Windows C runtimes. NaN and the infinities are not
+// written at all: the missing mark stands for the whole text.
 #include "kit.h"
 
 #include <charconv>
@@ -99,44 +100,38 @@ int32_t find_byte(const char* s, int32_t n, char c) {
 int32_t write_magnitude(char* out, double v, const number_conversion& c) {
     const double a = fabs(v);
     const char lower = (char)(c.type | 0x20);
-    int32_t n;
-    if (isnan(a) || isinf(a)) {
-        memcpy(out, isnan(a) ? "nan" : "inf", 4);
-        n = 3;
-    } else {
-        int32_t p = c.precision < 0 ? kDefaultPrecision : c.precision;
-        std::chars_format style = lower == 'f' ? std::chars_format::fixed : std::chars_format::scientific;
-        if (lower == 'g') {
-            // C's rule: the exponent X of the number rounded to p significant digits
-            // picks fixed notation with p - 1 - X decimals when p > X >= -4.
-            if (p == 0) p = 1;
-            std::to_chars_result r = std::to_chars(out, out + kBodyCapacity - 1, a, style, p - 1);
-            if (r.ec != std::errc()) return -1;
-            *r.ptr = 0;
-            const int32_t x = atoi(strchr(out, 'e') + 1);
-            if (p > x && x >= -4) {
-                style = std::chars_format::fixed;
-                p = p - 1 - x;
-            } else {
-                p = p - 1;
-            }
-        }
-        std::to_chars_result r = std::to_chars(out, out + kBodyCapacity - 2, a, style, p);
+    int32_t p = c.precision < 0 ? kDefaultPrecision : c.precision;
+    std::chars_format style = lower == 'f' ? std::chars_format::fixed : std::chars_format::scientific;
+    if (lower == 'g') {
+        // C's rule: the exponent X of the number rounded to p significant digits
+        // picks fixed notation with p - 1 - X decimals when p > X >= -4.
+        if (p == 0) p = 1;
+        std::to_chars_result r = std::to_chars(out, out + kBodyCapacity - 1, a, style, p - 1);
         if (r.ec != std::errc()) return -1;
         *r.ptr = 0;
-        n = (int32_t)(r.ptr - out);
-        int32_t mantissa_end = find_byte(out, n, 'e');
-        if (mantissa_end < 0) mantissa_end = n;
-        const bool has_point = find_byte(out, mantissa_end, '.') >= 0;
-        if (lower == 'g' && !c.alt && has_point) {
-            int32_t cut = mantissa_end;
-            while (out[cut - 1] == '0') cut--;
-            if (out[cut - 1] == '.') cut--;
-            memmove(out + cut, out + mantissa_end, (size_t)(n - mantissa_end + 1));
-            n -= mantissa_end - cut;
-        } else if (c.alt && !has_point) {
-            n = insert_byte(out, n, mantissa_end, '.');
+        const int32_t x = atoi(strchr(out, 'e') + 1);
+        if (p > x && x >= -4) {
+            style = std::chars_format::fixed;
+            p = p - 1 - x;
+        } else {
+            p = p - 1;
         }
+    }
+    std::to_chars_result r = std::to_chars(out, out + kBodyCapacity - 2, a, style, p);
+    if (r.ec != std::errc()) return -1;
+    *r.ptr = 0;
+    int32_t n = (int32_t)(r.ptr - out);
+    int32_t mantissa_end = find_byte(out, n, 'e');
+    if (mantissa_end < 0) mantissa_end = n;
+    const bool has_point = find_byte(out, mantissa_end, '.') >= 0;
+    if (lower == 'g' && !c.alt && has_point) {
+        int32_t cut = mantissa_end;
+        while (out[cut - 1] == '0') cut--;
+        if (out[cut - 1] == '.') cut--;
+        memmove(out + cut, out + mantissa_end, (size_t)(n - mantissa_end + 1));
+        n -= mantissa_end - cut;
+    } else if (c.alt && !has_point) {
+        n = insert_byte(out, n, mantissa_end, '.');
     }
     if (c.type != lower)
         for (int32_t i = 0; i < n; i++)
@@ -144,16 +139,25 @@ int32_t write_magnitude(char* out, double v, const number_conversion& c) {
     return n;
 }
 
+// Whether written digits show no non-zero digit before their exponent.
+bool rounds_to_zero(const char* digits, int32_t n) {
+    for (int32_t i = 0; i < n && digits[i] != 'e' && digits[i] != 'E'; i++)
+        if (digits[i] >= '1' && digits[i] <= '9') return false;
+    return true;
+}
+
 // The conversion's whole text: sign, magnitude and padding to the width.
 int32_t write_conversion(char* out, double v, const number_conversion& c) {
     char body[kBodyCapacity];
     const int32_t n = write_magnitude(body, v, c);
     if (n < 0) return -1;
-    const char sign = signbit(v) ? '-' : c.plus ? '+' : c.space ? ' ' : 0;
+    // A value that rounds to zero reads as zero: "-0%" would say it is below nothing.
+    const bool negative = signbit(v) && !rounds_to_zero(body, n);
+    const char sign = negative ? '-' : c.plus ? '+' : c.space ? ' ' : 0;
     const int32_t len = n + (sign ? 1 : 0);
     const int32_t pad = c.width > len ? c.width - len : 0;
-    // Zeros go between the sign and the digits; never into "inf" or "nan".
-    const bool zeros = c.zero && !c.left && isfinite(v);
+    // Zeros go between the sign and the digits.
+    const bool zeros = c.zero && !c.left;
     int32_t k = 0;
     if (!c.left && !zeros)
         for (int32_t i = 0; i < pad; i++) out[k++] = ' ';
@@ -259,6 +263,9 @@ bool kiv_kit_format_shows_number(const char* format) {
 char* kiv_kit_format_number(kiv_ctx* ctx, const char* format, double value) {
     number_conversion c;
     if (!format || !parse_format(format, &c)) return nullptr;
+    // A unit or a sign beside a number that is not there says nothing ("— TB" of an
+    // endless size, "—%" of a share of nothing): the whole text is the mark.
+    if (c.start >= 0 && !isfinite(value)) return kiv_arena_strdup(ctx, kiv_kit_missing_text);
     const int32_t length = (int32_t)strlen(format);
     char conversion[kBodyCapacity + kMaxWidth + 2];
     int32_t middle = 0;

@@ -47,7 +47,6 @@ TEST_F(KitFormat, WritesWhatPrintfWrites) {
         {"%g", 1.5e-05, "1.5e-05"},
         {"%g", 123456789.0, "1.23457e+08"},
         {"%g", 0.0, "0"},
-        {"%g", -0.0, "-0"},
         {"%.0g", 0.5, "0.5"},
         {"%.3g", 1234.0, "1.23e+03"},
         {"%.10g", 1.0 / 3.0, "0.3333333333"},
@@ -71,15 +70,22 @@ TEST_F(KitFormat, WritesWhatPrintfWrites) {
         {"Total %.0f units", 42.0, "Total 42 units"},
         {"100%%", 7.0, "100%"},
         {"", 7.0, ""},
-        // Infinities and NaN: no zero padding, the sign flags still apply.
-        {"%8.2f", INFINITY, "     inf"},
-        {"%08.2f", INFINITY, "     inf"},
-        {"%-6F|", INFINITY, "INF   |"},
-        {"%+.1f", -INFINITY, "-inf"},
-        {"%+e", INFINITY, "+inf"},
-        {"%g", NAN, "nan"},
-        {"%g", -NAN, "-nan"},
-        {"%E", NAN, "NAN"},
+        // Infinities and NaN give the missing mark alone: no padding, sign or unit.
+        {"%8.2f", INFINITY, "\xE2\x80\x94"},
+        {"%08.2f", INFINITY, "\xE2\x80\x94"},
+        {"%-6F|", INFINITY, "\xE2\x80\x94"},
+        {"%+.1f", -INFINITY, "\xE2\x80\x94"},
+        {"%+e ms", INFINITY, "\xE2\x80\x94"},
+        {"%g", NAN, "\xE2\x80\x94"},
+        {"%g", -NAN, "\xE2\x80\x94"},
+        {"Total %E%%", NAN, "\xE2\x80\x94"},
+        {"100%%", NAN, "100%"}, // no number shown, nothing missing
+        // What rounds to zero reads as zero, unsigned unless the format asks for a sign.
+        {"%.0f%%", -0.3, "0%"},
+        {"%.2f", -0.001, "0.00"},
+        {"%+.1f", -0.01, "+0.0"},
+        {"%.1e", -1e-300, "-1.0e-300"},
+        {"%g", -0.0, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(format(c.format, c.value), c.text) << c.format;
 }
@@ -129,6 +135,14 @@ double generated_value(std::mt19937_64& rng) {
     return (double)f;
 }
 
+// Whether a printed number has no non-zero digit before its exponent (the generated
+// literals hold no digits and no 'e').
+bool shows_zero(const char* text) {
+    for (const char* c = text; *c && *c != 'e' && *c != 'E'; c++)
+        if (*c >= '1' && *c <= '9') return false;
+    return true;
+}
+
 TEST_F(KitFormat, MatchesTheCLibraryInTheCLocale) {
     std::mt19937 rng(40);
     std::mt19937_64 values(41);
@@ -138,7 +152,11 @@ TEST_F(KitFormat, MatchesTheCLibraryInTheCLocale) {
         const double v = generated_value(values);
         const char* text = kiv_kit_format_number(h.ctx(), f.c_str(), v);
         ASSERT_NE(text, nullptr) << f;
+        // Where the toolkit departs from printf on purpose (the missing mark, no sign on
+        // a zero) the table above holds the cases; here every other value must match.
+        if (!isfinite(v)) continue;
         snprintf(expected, sizeof expected, f.c_str(), v);
+        if (signbit(v) && shows_zero(expected)) snprintf(expected, sizeof expected, f.c_str(), -v);
         ASSERT_STREQ(text, expected) << f << " of " << v;
     }
 }

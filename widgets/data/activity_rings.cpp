@@ -37,7 +37,7 @@ float rings_radius(float outer, float thickness, int32_t i) {
 // A ring is drawn (and can be pointed at) only while its stroke has room inside it.
 bool rings_fit(float radius, float thickness) { return thickness * 0.5f < radius; }
 
-float rings_clamped_value(float v) { return kiv_non_negative(v); }
+float rings_clamped_value(float v) { return kiv_amount(v); }
 const char* rings_item_label(const kiv_chart_item& item) { return item.label ? item.label : ""; }
 
 // The ring or legend row under the pointer in last frame's rectangle, or -1.
@@ -109,7 +109,7 @@ void rings_legend(kiv_ctx* ctx, const kiv_activity_rings_data* d, const kiv_colo
         kiv_text_draw_n(ctx, KIV_FONT_REGULAR, s, lx + kRingsSwatchText, m - name_h * 0.5f, secondary,
                         rings_item_label(d->items[i]), -1, 0);
         kiv_text_draw_n(ctx, KIV_FONT_MEDIUM, s, lx + kRingsSwatchText + d->name_column + kRingsPercentGap,
-                        m - pct_h * 0.5f, fg, kiv_chart_share_text(ctx, d->items[i].value, 1.0f), -1, 1);
+                        m - pct_h * 0.5f, fg, kiv_chart_percent_text(ctx, 100.0 * (double)d->items[i].value), -1, 1);
     }
 }
 
@@ -145,7 +145,7 @@ int32_t kiv_activity_rings(kiv_ctx* ctx, const char* label, const kiv_chart_item
         float names = 0.0f, percents = 0.0f;
         for (int32_t i = 0; i < n; i++) {
             names = fmaxf(names, kiv_widget_text_width(ctx, KIV_FONT_REGULAR, s, rings_item_label(d->items[i]), -1, 0));
-            const char* pct = kiv_chart_share_text(ctx, d->items[i].value, 1.0f);
+            const char* pct = kiv_chart_percent_text(ctx, 100.0 * (double)d->items[i].value);
             percents = fmaxf(percents, kiv_widget_text_width(ctx, KIV_FONT_MEDIUM, s, pct, -1, 1));
         }
         legend_width = names + kRingsLegendFixed + percents;
@@ -182,7 +182,7 @@ int32_t kiv_activity_rings(kiv_ctx* ctx, const char* label, const kiv_chart_item
         d->card.title = rings_item_label(shown);
         d->card.row_count = 1;
         d->card.labels[0] = "Progress";
-        d->card.values[0] = kiv_chart_share_text(ctx, shown.value, 1.0f);
+        d->card.values[0] = kiv_chart_percent_text(ctx, 100.0 * (double)shown.value);
         d->card.swatches[0] = kiv_chart_color(ctx, shown.color, (uint32_t)st->shown);
     }
 

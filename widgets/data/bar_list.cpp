@@ -74,7 +74,7 @@ int32_t kiv_bar_list(kiv_ctx* ctx, const char* label, const kiv_chart_item* item
     int32_t* order = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(int32_t));
     float max = 0.0f;
     for (int32_t i = 0; i < n; i++) {
-        values[i] = kiv_non_negative(items[i].value);
+        values[i] = kiv_amount(items[i].value);
         order[i] = i;
         max = fmaxf(max, values[i]);
     }

@@ -138,17 +138,18 @@ int32_t kiv_calendar_heatmap(kiv_ctx* ctx, const char* label, const kiv_date* st
     }
 
     kiv_calendar_heatmap_data* d = kiv_frame_record<kiv_calendar_heatmap_data>(ctx);
-    d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(float));
-    if (values) memcpy(d->values, values + skip, (uint64_t)count * sizeof(float));
+    d->values = kiv_chart_values_copy(ctx, values ? values + skip : nullptr, count);
     d->count = count;
     d->offset = offset;
     d->weeks = weeks;
     d->first_day = first_day;
+    double total = 0.0;
     for (int32_t i = 0; i < count; i++) {
         const float v = d->values[i];
-        if (v > 0.0f) d->total += v;
+        if (v > 0.0f) total += v;
         if (v > d->max) d->max = v;
     }
+    d->total = kiv_float_of(total);
     d->cell = m.cell;
     d->gap = m.gap;
     d->color = kiv_heatmap_heat_color(ctx, o.color);

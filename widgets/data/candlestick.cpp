@@ -16,6 +16,7 @@ constexpr float kCandleFirstWidth = 600.0f;   // assumed before the item has a r
 constexpr float kCandleAxisWidth = 60.0f;     // price column until measured
 constexpr float kCandleAxisPad = 22.0f;       // beside the widest price label
 constexpr float kCandlePlotTop = 6.0f;
+constexpr double kCandleChangeLimit = 1e6;   // percent: past a 10,000-fold move the change reads as missing
 constexpr float kCandlePlotFoot = 22.0f;      // the time labels' strip under the plot
 constexpr float kCandleMinPlot = 10.0f;
 constexpr float kCandleVolumeGap = 8.0f;      // price area to volume pane
@@ -59,6 +60,12 @@ struct candle_call {
 };
 
 bool candle_price_ok(float v) { return v >= -FLT_MAX && v <= FLT_MAX; }
+
+// A candle as the chart draws it: an infinite price or volume is a missing one.
+kiv_candle candle_finite(const kiv_candle& k) {
+    return kiv_candle{kiv_finite_or_nan(k.open), kiv_finite_or_nan(k.high), kiv_finite_or_nan(k.low),
+                      kiv_finite_or_nan(k.close), kiv_finite_or_nan(k.volume)};
+}
 
 bool candle_any_volume(const kiv_candle* candles, int32_t n) {
     for (int32_t i = 0; i < n; i++)
@@ -269,7 +276,8 @@ int64_t candle_buckets(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data*
                 // volume does not blank the column's bar.
                 volume += e.volume > 0.0f && e.volume <= FLT_MAX ? e.volume : 0.0f;
             }
-            out = kiv_candle{c.candles[from].open, high >= low ? high : NAN, low, c.candles[end - 1].close, volume};
+            out = candle_finite(
+                kiv_candle{c.candles[from].open, high >= low ? high : NAN, low, c.candles[end - 1].close, volume});
             vmax = volume > vmax ? volume : vmax;
             lowest = fminf(lowest, low);
             highest = fmaxf(highest, high);
@@ -296,7 +304,7 @@ void candle_slice(kiv_ctx* ctx, const candle_call& c, kiv_candlestick_data* d, i
         if (v > d->volume_max && v <= FLT_MAX) d->volume_max = v;
     }
     d->candles = (kiv_candle*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(kiv_candle));
-    if (count > 0) memcpy(d->candles, c.candles + first, (size_t)count * sizeof(kiv_candle));
+    for (int32_t i = 0; i < count; i++) d->candles[i] = candle_finite(c.candles[first + i]);
     d->overlay_values = (float*)kiv_arena_alloc(
         ctx, (uint64_t)(count > 0 ? count : 1) * (uint64_t)(c.overlay_count > 0 ? c.overlay_count : 1) * sizeof(float));
     for (int32_t s = 0; s < c.overlay_count; s++)
@@ -323,6 +331,8 @@ void candle_time_labels(kiv_ctx* ctx, const char* const* labels, kiv_candlestick
 }
 
 const char* candle_volume_text(kiv_ctx* ctx, float volume) {
+    // Past a billion the chart's own magnitude text ("2.5B", "1e30").
+    if (volume >= 1e9f) return kiv_chart_format_value(ctx, nullptr, volume);
     if (volume >= 1e6f) return kiv_kit_format_number(ctx, "%.2fM", (double)(volume / 1e6f));
     if (volume >= 10000.0f) return kiv_kit_format_number(ctx, "%.1fk", (double)(volume / 1000.0f));
     return kiv_kit_format_number(ctx, "%.0f", (double)volume);
@@ -332,15 +342,22 @@ const char* candle_volume_text(kiv_ctx* ctx, float volume) {
 // (from its own open for the first candle) and the volume.
 void candle_card(kiv_ctx* ctx, const candle_call& c, const char* const* labels, kiv_candlestick_data* d, int32_t s) {
     kiv_chart_tooltip_card& card = d->card;
-    const kiv_candle& k = c.candles[s];
+    const kiv_candle k = candle_finite(c.candles[s]);
     card.title = labels && labels[s] ? kiv_arena_strdup(ctx, labels[s]) : kiv_arena_printf(ctx, "#%d", s + 1);
     kiv_chart_card_row(card, "Open", kiv_chart_format_value(ctx, d->format, k.open), 0);
     kiv_chart_card_row(card, "High", kiv_chart_format_value(ctx, d->format, k.high), 0);
     kiv_chart_card_row(card, "Low", kiv_chart_format_value(ctx, d->format, k.low), 0);
     kiv_chart_card_row(card, "Close", kiv_chart_format_value(ctx, d->format, k.close), k.close >= k.open ? d->up : d->down);
+    // A change is told against a positive price only: from zero or below it has no
+    // meaning, and from a price near zero it is a number of many digits and none.
     const float ref = s > 0 ? c.candles[s - 1].close : k.open;
-    if (ref != 0.0f)
-        kiv_chart_card_row(card, "Change", kiv_kit_format_number(ctx, "%+.2f%%", 100.0 * ((double)k.close - ref) / ref), 0);
+    if (ref != 0.0f) {
+        const double change = 100.0 * ((double)k.close - ref) / ref;
+        kiv_chart_card_row(card, "Change",
+                           ref > 0.0f && fabs(change) < kCandleChangeLimit ? kiv_kit_format_number(ctx, "%+.2f%%", change)
+                                                                           : kiv_kit_missing_text,
+                           0);
+    }
     if (d->volume) kiv_chart_card_row(card, "Volume", candle_volume_text(ctx, k.volume), 0);
 }
 
@@ -433,7 +450,7 @@ int32_t kiv_candlestick(kiv_ctx* ctx, const char* label, const kiv_candle* candl
         kiv_anim_smooth(ctx, &view->lo, lo, kCandleRangePeriod);
         kiv_anim_smooth(ctx, &view->hi, hi, kCandleRangePeriod);
     }
-    const char* format = o.format ? kiv_arena_strdup(ctx, o.format) : "%.2f";
+    const char* format = o.format ? kiv_arena_strdup(ctx, o.format) : kiv_candle_default_format;
     view->axis_width = candle_axis_width(ctx, format, view->lo, view->hi);
 
     d->volume = c.volume ? 1 : 0;

@@ -6,10 +6,12 @@
 
 #include <float.h>
 #include <math.h>
+#include <string.h>
 
 namespace {
 
 constexpr float kCandleGridSpacing = 40.0f;    // px of price area a grid line
+constexpr float kCandleMostGridLines = 256.0f; // however tall the price area
 constexpr float kCandleGridLabelX = 8.0f;      // right of the plot
 constexpr float kCandleLastClear = 16.0f;      // grid labels give way this near the last price
 constexpr float kCandleTimeLabelY = 13.0f;     // below the plot, the labels' middle
@@ -53,21 +55,32 @@ void candle_tag(kiv_ctx* ctx, const kiv_candle_geometry& g, float y, const char*
 
 void candle_grid(kiv_ctx* ctx, const kiv_candlestick_data* d, const kiv_candle_geometry& g, float size) {
     float gmin = 0.0f, gmax = 0.0f, gstep = 0.0f;
-    const int32_t ticks = g.d / kCandleGridSpacing >= 2.0f ? (int32_t)(g.d / kCandleGridSpacing) : 2;
+    const float lines = g.d / kCandleGridSpacing;
+    const int32_t ticks = lines >= 2.0f ? (int32_t)fminf(lines, kCandleMostGridLines) : 2;
     kiv_chart_nice_scale(d->lo, d->hi, ticks, &gmin, &gmax, &gstep);
     if (!(gstep > 0.0f)) return;
     const float yl = d->last_line ? kiv_candle_y(g, d->lo, d->hi, d->last_close) : -1e9f;
     const kiv_color rule = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
     const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
-    for (int32_t i = 0;; i++) {
-        const float v = gmin + (float)i * gstep;
-        if (!(v <= d->hi + 0.01f * gstep)) break;
-        if (v < d->lo - 0.01f * gstep) continue;
-        const float y = kiv_candle_y(g, d->lo, d->hi, v);
+    // The prices of the lines inside lo..hi, then their texts as one axis: the default
+    // two decimals, more where the step needs them.
+    // A nice step is at least two thirds of span / ticks, so the range holds at most
+    // 1.5 ticks + 2 lines; the bound also stops a step lost in a huge price's rounding.
+    const int32_t most = 2 * ticks + 3;
+    int32_t first = 0;
+    while (first < most && gmin + (float)first * gstep < d->lo - 0.01f * gstep) first++;
+    int32_t n = 0;
+    while (first + n < most && gmin + (float)(first + n) * gstep <= d->hi + 0.01f * gstep) n++;
+    float* values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
+    const char** texts = (const char**)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(char*));
+    for (int32_t i = 0; i < n; i++) values[i] = gmin + (float)(first + i) * gstep;
+    const bool own_format = d->format && strcmp(d->format, kiv_candle_default_format) == 0;
+    kiv_chart_axis_texts(ctx, own_format ? nullptr : d->format, values, n, gstep, own_format ? 2 : 0, texts);
+    for (int32_t i = 0; i < n; i++) {
+        const float y = kiv_candle_y(g, d->lo, d->hi, values[i]);
         candle_rule_h(ctx, g.x, y, g.pw, rule);
         if (fabsf(y - yl) < kCandleLastClear) continue;
-        const char* text = kiv_chart_format_value(ctx, d->format, v);
-        if (text) kiv_text_draw_aligned_regular(ctx, size, g.x + g.pw + kCandleGridLabelX, y, 0, muted, text, 1);
+        if (texts[i]) kiv_text_draw_aligned_regular(ctx, size, g.x + g.pw + kCandleGridLabelX, y, 0, muted, texts[i], 1);
     }
 }
 

@@ -3,6 +3,7 @@
 // near-black text on a caller's colour.
 #include "internal.h"
 
+#include <float.h>
 #include <math.h>
 
 namespace {
@@ -17,17 +18,32 @@ constexpr float kOutlineBigCell = 18.0f;
 constexpr float kOutlineBigOffset = 2.5f, kOutlineBigWidth = 1.75f;
 constexpr float kOutlineOffset = 1.5f, kOutlineWidth = 1.5f;
 
+// From here on a percentage shows as a power of ten (a ring of a thousand billion laps).
+constexpr double kPercentExponentFrom = 1e12;
+
 } // namespace
 
 extern "C" {
 const float kiv_heatmap_levels[5] = {0.0f, 0.27f, 0.52f, 0.76f, 1.0f};
 }
 
+const char* kiv_chart_percent_text(kiv_ctx* ctx, double p) {
+    if (!isfinite(p)) return kiv_kit_missing_text;
+    if (fabs(p) >= kPercentExponentFrom)
+        return kiv_arena_printf(ctx, "%s%%", kiv_chart_format_value(ctx, nullptr, (float)p));
+    const bool whole = p == floor(p);
+    return kiv_kit_format_number(ctx, p < 10.0 && !whole ? "%.1f%%" : "%.0f%%", p);
+}
+
+double kiv_chart_share(float value, float total) {
+    const float v = kiv_amount(value);
+    if (v == 0.0f) return 0.0;
+    if (!(v <= total && total <= FLT_MAX)) return NAN;
+    return 100.0 * (double)v / (double)total;
+}
+
 const char* kiv_chart_share_text(kiv_ctx* ctx, float value, float total) {
-    if (!(total > 0.0f)) return "0%";
-    const float p = 100.0f * kiv_non_negative(value) / total;
-    const bool whole = p == floorf(p);
-    return kiv_kit_format_number(ctx, p < 10.0f && !whole ? "%.1f%%" : "%.0f%%", (double)p);
+    return kiv_chart_percent_text(ctx, kiv_chart_share(value, total));
 }
 
 bool kiv_chart_fill_is_dark(kiv_color fill) {

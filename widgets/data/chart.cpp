@@ -1,9 +1,10 @@
 // Chart foundations shared by every chart, gauge and instrument: the text of a value,
 // nice axis scales, series colours and the two legends drawn from draw callbacks.
-#include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -59,13 +60,36 @@ void trim_zero_suffix(char* text) {
     if (last == 'B' || last == 'K' || last == 'M' || last == 'k') text[n - 1] = 0;
 }
 
+// From here on a value shows as a power of ten: "1000000020040877342720.0B" says no
+// more than "1e30". A caller's format is kept up to a thousand times further, past
+// where a float's seven digits would be padded with invented ones.
+constexpr float kExponentFrom = 1e12f;
+constexpr float kFormatExponentFrom = 1e15f;
+
+// "1.0e+30" as "1e30", "-1.5e+30" as "-1.5e30": a trailing ".0", the exponent's plus
+// and its leading zeros go. Rewritten in place; the text only shrinks.
+void compact_exponent(char* text) {
+    char* e = strchr(text, 'e');
+    if (!e) return;
+    char* w = e;
+    if (w - text >= 2 && w[-1] == '0' && w[-2] == '.') w -= 2;
+    *w++ = 'e';
+    const char* r = e + 1;
+    if (*r == '+') r++;
+    else if (*r == '-') *w++ = *r++;
+    while (*r == '0' && r[1]) r++;
+    memmove(w, r, strlen(r) + 1);
+}
+
 char* format_by_magnitude(kiv_ctx* ctx, float value) {
     // -0 would print as "-0": an axis tick computed from a negative zero reads "0".
     if (value == 0.0f) value = 0.0f;
     const float m = fabsf(value);
-    // NaN and the infinities print as "%.1f" writes them ("nan", "-inf"), with no
-    // magnitude letter.
-    if (!isfinite(m)) return kiv_kit_format_number(ctx, "%.1f", (double)value);
+    if (m >= kExponentFrom) {
+        char* text = kiv_kit_format_number(ctx, "%.1e", (double)value);
+        if (text) compact_exponent(text);
+        return text;
+    }
     for (const magnitude_row& row : kMagnitudes)
         if (m >= row.threshold) return kiv_kit_format_number(ctx, row.format, (double)(value / row.divisor));
     // Every magnitude of 2^23 and up is whole, which truncf already says.
@@ -110,6 +134,48 @@ float nice_multiple(float f) {
     return 10.0f;
 }
 
+// ---- Axis texts ----
+
+// An axis without a caller's format counts in powers of ten past this many decimals.
+constexpr int32_t kAxisMostDecimals = 6;
+constexpr int32_t kAxisDecimalsSearched = 12;
+// How near a whole number a scaled step must come to count as one, of the step.
+constexpr double kAxisWholeShare = 1e-3;
+
+// floor(log10(m)) of a positive finite magnitude, by the decade table.
+int32_t decade_exponent(double m) {
+    int32_t k = 0;
+    while (k + 1 < kDecadeCount && kDecades[k + 1] <= m) k++;
+    return kDecadeLow + k;
+}
+
+// The fewest decimals that write every multiple of the step exactly (0.25 needs 2).
+int32_t step_decimals(double step) {
+    double scaled = step;
+    for (int32_t d = 0; d < kAxisDecimalsSearched; d++, scaled *= 10.0)
+        if (fabs(scaled - nearbyint(scaled)) <= kAxisWholeShare * scaled) return d;
+    return kAxisDecimalsSearched;
+}
+
+// One unit for the whole axis: a magnitude letter, or a power of ten past the letters.
+struct axis_unit {
+    double size;
+    const char* letter; // "B", "M", "k" or ""
+    int32_t exponent;   // used when the letter is null
+};
+
+// An axis below ten thousand counts in plain numbers: "0, 250 ... 1000" reads better
+// than "0, 0.25k ... 1.00k", and four digits fit a label column.
+constexpr double kAxisLettersFrom = 1e4;
+
+axis_unit unit_of_axis(double m) {
+    if (m >= (double)kExponentFrom) return axis_unit{pow(10.0, decade_exponent(m)), nullptr, decade_exponent(m)};
+    for (const magnitude_row& row : kMagnitudes)
+        if (m >= (double)row.threshold && m >= kAxisLettersFrom)
+            return axis_unit{(double)row.divisor, row.format + strlen(row.format) - 1, 0};
+    return axis_unit{1.0, "", 0};
+}
+
 // ---- Legends ----
 
 constexpr float kLegendSwatch = 8.0f;       // side of a swatch, logical pixels
@@ -136,6 +202,9 @@ float legend_text_size(const kiv_ctx* ctx) { return kiv_text_scaled(ctx, kiv_kit
 extern "C" {
 
 char* kiv_chart_format_value(kiv_ctx* ctx, const char* format, float value) {
+    // A value no axis can hold reads as missing, with or without a format.
+    if (!isfinite(value)) return kiv_arena_strdup(ctx, kiv_kit_missing_text);
+    if (fabsf(value) >= kFormatExponentFrom) return format_by_magnitude(ctx, value);
     char* text = format && *format ? kiv_kit_format_number(ctx, format, (double)value) : nullptr;
     if (!text) return format_by_magnitude(ctx, value);
     if (has_currency_sign(format)) text = group_first_digit_run(ctx, text);
@@ -170,6 +239,45 @@ void kiv_chart_nice_scale(float lo, float hi, int32_t ticks, float* out_min, flo
     if (out_max) *out_max = upper;
     if (out_step) *out_step = step;
 }
+
+} // extern "C"
+
+void kiv_chart_axis_texts(kiv_ctx* ctx, const char* format, const float* values, int32_t count, float step,
+                          int32_t min_decimals, const char** out) {
+    double m = 0.0;
+    for (int32_t i = 0; i < count; i++)
+        if (isfinite(values[i])) m = fmax(m, fabs((double)values[i]));
+    // A caller's format says how its numbers read; an axis with no span has no step.
+    if (kiv_kit_format_shows_number(format) || !(step > 0.0f) || !isfinite(step) || m == 0.0) {
+        for (int32_t i = 0; i < count; i++) out[i] = kiv_chart_format_value(ctx, format, values[i]);
+        return;
+    }
+    axis_unit unit = unit_of_axis(m);
+    int32_t decimals = step_decimals((double)step / unit.size);
+    // Past six decimals the digits before them say little: count in the step's powers.
+    if (decimals > kAxisMostDecimals && unit.size == 1.0) {
+        unit = axis_unit{pow(10.0, decade_exponent(m)), nullptr, decade_exponent(m)};
+        decimals = step_decimals((double)step / unit.size);
+    }
+    if (decimals < min_decimals) decimals = min_decimals;
+    if (decimals > kAxisDecimalsSearched) decimals = kAxisDecimalsSearched;
+    char number[24];
+    if (unit.letter) snprintf(number, sizeof number, "%%.%df%s", (int)decimals, unit.letter);
+    else snprintf(number, sizeof number, "%%.%dfe%d", (int)decimals, (int)unit.exponent);
+    for (int32_t i = 0; i < count; i++) {
+        // A zero reads "0" in any unit: it needs no decimals to differ from its neighbours.
+        if (values[i] == 0.0f) out[i] = "0";
+        else out[i] = kiv_kit_format_number(ctx, number, (double)values[i] / unit.size);
+    }
+}
+
+float* kiv_chart_values_copy(kiv_ctx* ctx, const float* values, int32_t n) {
+    float* out = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
+    for (int32_t i = 0; values && i < n; i++) out[i] = kiv_finite_or_nan(values[i]);
+    return out;
+}
+
+extern "C" {
 
 kiv_color kiv_chart_color(kiv_ctx* ctx, kiv_color color, uint32_t index) {
     if (kiv_color_a(color) != 0) return color;

@@ -53,15 +53,16 @@ int32_t hit_slice(kiv_ctx* ctx, uint32_t chart_id, const float* values, int32_t 
     if (a < 0.0f) a += 2.0f * kiv_pi;
     float end = 0.0f;
     for (int32_t i = 0; i < count; i++) {
-        end += 2.0f * kiv_pi * kiv_non_negative(values[i]) / total;
+        end += 2.0f * kiv_pi * kiv_amount(values[i]) / total;
         if (end >= a) return i;
     }
     return -1;
 }
 
-char* percent_text(kiv_ctx* ctx, float value, float total) {
-    const float v = value == value ? value : 0.0f;
-    return kiv_kit_format_number(ctx, "%.0f%%", total > 0.0f ? (double)(100.0f * v / total) : 0.0);
+// Negative values count as 0 in the percentages too: "-125%" of a ring that does not
+// show the slice would contradict it.
+const char* percent_text(kiv_ctx* ctx, float value, float total) {
+    return kiv_kit_format_number(ctx, "%.0f%%", kiv_chart_share(value, total));
 }
 
 kiv_color series_slot(const kiv_ctx* ctx, int32_t i) { return kiv_palette_get(ctx, KIV_PAL_SERIES_1 + i % 6); }
@@ -86,7 +87,7 @@ void push_legend(kiv_ctx* ctx, const kiv_donut_data* d, const float* values, con
         kiv_item_parent_pop(ctx);
 
         kiv_donut_bar* bar = kiv_frame_record<kiv_donut_bar>(ctx);
-        bar->fraction = vmax > 0.0f ? kiv_non_negative(values[j]) / vmax * sweep : 0.0f;
+        bar->fraction = vmax > 0.0f ? kiv_amount(values[j]) / vmax * sweep : 0.0f;
         bar->color = series_slot(ctx, j);
         const int32_t b = kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed(kLegendBar)});
         kiv_item_attach_draw(ctx, b, kiv_donut_legend_bar_draw, bar, false);
@@ -109,8 +110,9 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
     const uint32_t chart_id = id ^ kiv_salt_donut_ring;
     kiv_interaction in;
     kiv_input_interact_nofocus(&in, ctx, chart_id);
-    float total = 0.0f;
-    for (int32_t i = 0; i < count; i++) total += kiv_non_negative(values[i]);
+    double sum = 0.0;
+    for (int32_t i = 0; i < count; i++) sum += kiv_amount(values[i]);
+    const float total = kiv_float_of(sum);
 
     const int32_t hit = in.hovered ? hit_slice(ctx, chart_id, values, count, total) : -1;
     kiv_anim_spring_unit(ctx, &st->sweep, kSweepPeriod, 0.0f);
@@ -119,7 +121,7 @@ void kiv_donut_chart(kiv_ctx* ctx, const char* label, const float* values, const
 
     kiv_donut_data* d = kiv_frame_record<kiv_donut_data>(ctx);
     d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(float));
-    for (int32_t i = 0; i < count; i++) d->values[i] = kiv_non_negative(values[i]);
+    for (int32_t i = 0; i < count; i++) d->values[i] = kiv_amount(values[i]);
     d->count = count;
     d->sweep = st->sweep.position;
     d->hovered = st->hover_fade > kShownFade ? st->hovered : -1;

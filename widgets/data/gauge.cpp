@@ -26,7 +26,8 @@ extern "C" {
 
 void kiv_gauge(kiv_ctx* ctx, const char* label, float value, float size) {
     if (!(size > 0.0f)) size = kDefaultSize;
-    const float v = kiv_clamp01(value);
+    // An infinity is no fraction: it shows as not-a-number does, an empty arc.
+    const float v = kiv_clamp01(kiv_finite_or_nan(value));
     const uint32_t id = kiv_id_hash(ctx, label ? label : "gauge");
     // The spring block under id ^ 0xa11a11 starts at its first value, so a new gauge
     // shows its value at once instead of sweeping up from 0.

@@ -37,18 +37,19 @@ struct HeatLevels {
 
 int32_t heat_level(float v, float min, float max) { return kiv_heatmap_level_of((v - min) / (max - min)); }
 
-// The colour range: the options' when they give an ordered one, else the values' own
-// (not-a-number left out), one wide when every value is the same.
+// The colour range: the options' when they give an ordered finite one, else the values'
+// own (not-a-number left out), one wide when every value is the same.
 void heat_range(const kiv_heatmap_options& o, const float* values, int64_t n, float* min, float* max) {
-    if (o.min < o.max) {
+    if (o.min < o.max && isfinite(o.max - o.min)) {
         *min = o.min;
         *max = o.max;
         return;
     }
     float lo = INFINITY, hi = -INFINITY;
     for (int64_t i = 0; values && i < n; i++) {
-        lo = fminf(lo, values[i]);
-        hi = fmaxf(hi, values[i]);
+        const float v = kiv_finite_or_nan(values[i]);
+        lo = fminf(lo, v);
+        hi = fmaxf(hi, v);
     }
     if (!values && n > 0) lo = hi = 0.0f;
     if (!(lo <= hi)) {
@@ -228,9 +229,12 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     d->window_cols = c1 - d->first_col;
     const int64_t kept = (int64_t)d->window_rows * d->window_cols;
     d->values = (float*)kiv_arena_alloc(ctx, (uint64_t)(kept > 0 ? kept : 1) * sizeof(float));
-    for (int32_t i = 0; values && i < d->window_rows; i++)
-        memcpy(d->values + (int64_t)i * d->window_cols, values + (int64_t)(d->first_row + i) * cols + d->first_col,
-               (uint64_t)d->window_cols * sizeof(float));
+    // An infinity is kept as a missing value: it has no level to colour.
+    for (int32_t i = 0; values && i < d->window_rows; i++) {
+        const float* from = values + (int64_t)(d->first_row + i) * cols + d->first_col;
+        float* to = d->values + (int64_t)i * d->window_cols;
+        for (int32_t j = 0; j < d->window_cols; j++) to[j] = kiv_finite_or_nan(from[j]);
+    }
     heat_range(o, values, n, &d->min, &d->max);
     d->options = o;
     d->options.row_labels = copy_labels(ctx, o.row_labels, rows);

@@ -239,15 +239,28 @@ inline int32_t kiv_chart_entries(const void* array, int64_t count) {
 // ---- Radar, funnel and split bar (radar.cpp, funnel.cpp, split_bar.cpp) -------------------
 
 // A frame-arena copy of the caller's items (zeroed ones for a null array, one zeroed
-// entry for none), values below 0 and NaN as 0; labels stay pointers.
+// entry for none), values below 0, NaN and infinities as 0; labels stay pointers.
 inline kiv_chart_item* kiv_chart_items_copy(kiv_ctx* ctx, const kiv_chart_item* items, int32_t n) {
     auto* out = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(kiv_chart_item));
     for (int32_t i = 0; i < n; i++) {
         if (items) out[i] = items[i];
-        out[i].value = kiv_non_negative(out[i].value);
+        out[i].value = kiv_amount(out[i].value);
     }
     return out;
 }
+
+// The tick texts of an axis whose values step by `step`. With a caller's format each
+// reads as kiv_chart_format_value gives it. Without one the axis reads in one unit (the
+// magnitude letter of its largest tick, or a power of ten from 1e12 on or where more
+// than six decimals would be needed) and one number of decimals (at least
+// min_decimals), enough that no two ticks read alike: 5.00, 5.25 ... 6.00, not 5, 5.25
+// ... 6. A zero reads "0". Strings in the frame arena (or static).
+void kiv_chart_axis_texts(kiv_ctx* ctx, const char* format, const float* values, int32_t count, float step,
+                          int32_t min_decimals, const char** out);
+
+// A frame-arena copy of n values (one zeroed slot for none or a null array) with every
+// infinity made not-a-number: a chart shows an infinite value as it shows a missing one.
+float* kiv_chart_values_copy(kiv_ctx* ctx, const float* values, int32_t n);
 
 // What the radar, the funnel and the split bar read first: their id, the interaction,
 // last frame's rectangle (zeros before the first) and the pointer.
@@ -327,6 +340,9 @@ struct kiv_candle_geometry {
     double pitch;   // px a candle
 };
 kiv_candle_geometry kiv_candle_layout(kiv_rect r, float axis_width, double span, bool volume);
+// The prices' format when the caller gives none: two decimals, on the axis as many
+// more as its step needs.
+constexpr const char kiv_candle_default_format[] = "%.2f";
 // The y of a price in the price area of lo..hi.
 inline float kiv_candle_y(const kiv_candle_geometry& g, float lo, float hi, float v) {
     return g.pb - (v - lo) / (hi - lo) * g.d;
@@ -426,9 +442,19 @@ int32_t kiv_dot_codes(const char* text, int32_t length, uint8_t* out);
 
 // ---- Cell charts: heatmaps, treemap, waffle (cell_charts.cpp) ---------------------------
 
-// The share of a value in a total as the one-value charts print it: one decimal below
-// 10 when not whole ("4.5%"), else none ("5%", "12%"); "0%" when the total is not
-// positive. Frame arena.
+// A percentage as the one-value charts print it: one decimal below 10 when not whole
+// ("4.5%"), else none ("5%", "12%"); a power of ten from 1e12 on; the missing mark when
+// it is not a number. Frame arena.
+const char* kiv_chart_percent_text(kiv_ctx* ctx, double percent);
+// The share of a value in a total, 0..100, in double so that 100 times a value near
+// the float limit still has one. A value that is not a positive finite number counts
+// as 0 (nothing of anything is 0); a value the total does not cover (an empty, smaller
+// or overflowing total) has no share: not-a-number.
+double kiv_chart_share(float value, float total);
+// The share of a value in a total, by the percentage rule. A value that is not a
+// positive finite number counts as 0, so nothing of nothing is "0%"; a share the total
+// does not cover (a value above an overflowing, empty or smaller total) reads as
+// missing rather than above 100 %.
 const char* kiv_chart_share_text(kiv_ctx* ctx, float value, float total);
 // Whether text on a fill of this literal colour reads better in white: the fill's
 // luminance, 0.2126 R + 0.7152 G + 0.0722 B of its bytes over 255, lies below 0.52.

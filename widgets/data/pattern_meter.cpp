@@ -92,9 +92,10 @@ void push_heading(kiv_ctx* ctx, const kiv_pattern_meter_options& o, const kiv_pa
     const char* value;
     if (shown >= 0) {
         const kiv_pattern_part& p = parts[shown];
-        const double pct = scale > 0.0f ? floor(100.0 * (double)kiv_non_negative(p.value) / (double)scale + 0.5) : 0.0;
-        value = kiv_arena_printf(ctx, "%.*s \xC2\xB7 %s \xC2\xB7 %d%%", (int)shown_length(p.name), p.name ? p.name : "",
-                                 value_text(ctx, o, p.value), (int)pct);
+        const double share = kiv_chart_share(p.value, scale);
+        const char* pct = isnan(share) ? kiv_kit_missing_text : kiv_arena_printf(ctx, "%d%%", (int)floor(share + 0.5));
+        value = kiv_arena_printf(ctx, "%.*s \xC2\xB7 %s \xC2\xB7 %s", (int)shown_length(p.name), p.name ? p.name : "",
+                                 value_text(ctx, o, p.value), pct);
     } else if (o.total > 0.0f) {
         value = kiv_arena_printf(ctx, "%s / %s", kiv_chart_format_value(ctx, o.format ? o.format : "%g", sum),
                                  value_text(ctx, o, o.total));
@@ -130,8 +131,9 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         st->initialised = 1;
         st->selected = -1;
     }
-    float sum = 0.0f;
-    for (int32_t i = 0; i < n; i++) sum += kiv_non_negative(parts[i].value);
+    double amounts = 0.0;
+    for (int32_t i = 0; i < n; i++) amounts += kiv_amount(parts[i].value);
+    const float sum = kiv_float_of(amounts);
     const float scale = o.total > 0.0f ? fmaxf(o.total, sum) : sum;
 
     const uint32_t bar_id = k ^ kiv_salt_pattern_meter_bar;
@@ -149,7 +151,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
         const float d = st->rtl ? last.x + last.w - px : px - last.x;
         float before = 0.0f;
         for (int32_t i = 0; i < n; i++) {
-            const float v = kiv_non_negative(parts[i].value);
+            const float v = kiv_amount(parts[i].value);
             if (d >= even_edge(before / scale, last.w) && d < even_edge((before + v) / scale, last.w)) pointed = i;
             before += v;
         }
@@ -175,7 +177,7 @@ int32_t kiv_pattern_meter(kiv_ctx* ctx, const char* label, const kiv_pattern_par
     float before = 0.0f;
     const kiv_color foreground = kiv_palette_get(ctx, KIV_PAL_FOREGROUND);
     for (int32_t i = 0; i < n; i++) {
-        const float v = kiv_non_negative(parts[i].value);
+        const float v = kiv_amount(parts[i].value);
         kiv_pattern_segment& s = d->segments[i];
         s.start = scale > 0.0f ? before / scale : 0.0f;
         s.end = scale > 0.0f ? (before + v) / scale : 0.0f;

@@ -58,8 +58,7 @@ kiv_chart_series* radar_copy_series(kiv_ctx* ctx, const kiv_chart_series* series
     for (int32_t s = 0; s < m; s++) {
         out[s] = series[s];
         const int32_t count = kiv_chart_entries(series[s].values, series[s].count);
-        auto* values = (float*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(float));
-        if (series[s].values && count > 0) memcpy(values, series[s].values, (size_t)count * sizeof(float));
+        float* values = kiv_chart_values_copy(ctx, series[s].values, count);
         out[s].values = values;
         out[s].count = count;
     }

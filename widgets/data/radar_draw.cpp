@@ -91,11 +91,17 @@ bool radar_place(kiv_ctx* ctx, const radar_geometry& g, const kiv_radar_chart_da
     const float sign = second ? 1.0f : -1.0f;
     const kiv_vec2 offset = {sign * u.y * side.offset, -sign * u.x * side.offset};
     bool clear = true;
+    // The ring values read as one axis: one unit and one number of decimals.
+    const int32_t n = rings > 1 ? rings - 1 : 1;
+    float* values = (float*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(float));
+    const char** texts = (const char**)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(char*));
+    for (int32_t k = 1; k < rings; k++) values[k - 1] = (float)k * d->step;
+    kiv_chart_axis_texts(ctx, d->options.format, values, rings - 1, d->step, 0, texts);
     for (int32_t k = 1; k < rings; k++) {
         radar_label& l = out[k - 1];
         const float along = g.r * (float)k / (float)rings + kRadarRingLabelOut;
         l.anchor = kiv_vec2{g.centre.x + u.x * along + offset.x, g.centre.y + u.y * along + offset.y};
-        l.text = kiv_chart_format_value(ctx, d->options.format, (float)k * d->step);
+        l.text = texts[k - 1];
         const float tw = kiv_text_measure(ctx, KIV_FONT_REGULAR, tr, l.text, -1, 1);
         const float shift = side.align == kRadarLeft ? 0.0f : side.align == kRadarCentred ? tw * 0.5f : tw;
         l.box = kiv_rect{l.anchor.x - shift - kRadarRingLabelPad, l.anchor.y - kRadarRingLabelHalf,

@@ -232,6 +232,8 @@ extern "C" {
 void kiv_radial_gauge(kiv_ctx* ctx, const char* label, float value, float min, float max,
                       const kiv_radial_gauge_options* options) {
     const kiv_radial_gauge_options o = kiv_kit_options(options);
+    // An infinite value is shown as a missing one: no arc, the missing mark.
+    value = kiv_finite_or_nan(value);
     if (min >= max) max = min + 1.0f;
     const uint32_t id = kiv_id_hash(ctx, label ? label : "gauge");
     kiv_radial_gauge_state* st = kiv_kit_state_of<kiv_radial_gauge_state>(ctx, id);

@@ -34,6 +34,7 @@ constexpr float kScatterRevealSpan = 0.6f, kScatterRevealRate = 1.6f; // left to
 constexpr float kScatterMinRadius = 0.2f;
 constexpr float kScatterOverflow = 30.0f;               // points may pass the plot's top and sides by this much
 constexpr float kScatterTickLabelGap = 8.0f, kScatterXLabelDown = 14.0f, kScatterXTitleDown = 36.0f, kScatterYTitleUp = 14.0f;
+constexpr float kScatterXLabelGap = 6.0f;          // at least this between two x labels
 constexpr float kScatterBaselineStepShare = 0.01f;
 // A series with more points than the plot has cells of a plain disc's size keeps one
 // point a cell for drawing (the last, or a bubble's largest): a million points draw
@@ -42,7 +43,7 @@ constexpr float kScatterCell = 2.0f * kScatterPlainRadius;
 
 bool scatter_finite_point(const kiv_scatter_point& p) { return isfinite(p.x) && isfinite(p.y); }
 
-float scatter_size_of(const kiv_scatter_series& s, int32_t i) { return s.sizes ? kiv_non_negative(s.sizes[i]) : 0.0f; }
+float scatter_size_of(const kiv_scatter_series& s, int32_t i) { return s.sizes ? kiv_amount(s.sizes[i]) : 0.0f; }
 
 // A point's radius before the entrance and hover: bubbles by the square root of their
 // share of the largest size, plain points 4.5.
@@ -73,6 +74,15 @@ int32_t scatter_tick_count(float min, float max, float step) {
     if (!(step > 0.0f) || !isfinite(min) || !isfinite(max)) return 0;
     const float n = floorf((max + step * 0.5f - min) / step) + 1.0f;
     return n < 1.0f ? 0 : n > (float)kScatterMaxTicks ? kScatterMaxTicks : (int32_t)n;
+}
+
+// The tick texts of an axis from min by step, one unit and one number of decimals.
+const char** scatter_axis_texts(kiv_ctx* ctx, const char* format, float min, float step, int32_t n) {
+    float* values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
+    const char** texts = (const char**)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(char*));
+    for (int32_t k = 0; k < n; k++) values[k] = min + (float)k * step;
+    kiv_chart_axis_texts(ctx, format, values, n, step, 0, texts);
+    return texts;
 }
 
 kiv_vec2 scatter_map_point(const kiv_chart_plot& p, kiv_scatter_point q) {
@@ -249,20 +259,27 @@ void scatter_draw_grid(kiv_ctx* ctx, const kiv_chart_plot& p, const kiv_scatter_
     const kiv_color baseline = kiv_palette_get(ctx, KIV_PAL_BORDER);
     const kiv_color subtle = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
     const int32_t ny = scatter_tick_count(p.y_min, p.y_max, p.y_step);
+    const char** y_texts = scatter_axis_texts(ctx, o.y_format, p.y_min, p.y_step, ny);
     for (int32_t k = 0; k < ny; k++) {
         const float v = p.y_min + (float)k * p.y_step;
         const float py = scatter_map_point(p, kiv_scatter_point{p.x_min, v}).y;
         const bool base = fabsf(v - p.y_min) <= kScatterBaselineStepShare * p.y_step;
         kiv_draw_rect(ctx, kiv_rect{p.plot_x, py - 0.5f, p.plot_w, 1.0f}, nullptr, base ? baseline : subtle);
-        kiv_text_draw_aligned(ctx, KIV_FONT_REGULAR, s, p.plot_x - kScatterTickLabelGap, py, 2, muted,
-                              kiv_chart_format_value(ctx, o.y_format, v), 1);
+        kiv_text_draw_aligned(ctx, KIV_FONT_REGULAR, s, p.plot_x - kScatterTickLabelGap, py, 2, muted, y_texts[k], 1);
     }
+    // An x label that would touch the one before it is left out, as the time ruler
+    // does: a narrow plot shows every second or third tick's text rather than a smear.
     const int32_t nx = scatter_tick_count(p.x_min, p.x_max, p.x_step);
+    const char** x_texts = scatter_axis_texts(ctx, o.x_format, p.x_min, p.x_step, nx);
+    float last_right = -INFINITY;
     for (int32_t k = 0; k < nx; k++) {
         const float u = p.x_min + (float)k * p.x_step;
         const float px = scatter_map_point(p, kiv_scatter_point{u, p.y_min}).x;
+        const float tw = kiv_text_measure(ctx, KIV_FONT_REGULAR, s, x_texts[k], -1, 1);
+        if (!(px - tw * 0.5f >= last_right + kScatterXLabelGap)) continue;
         kiv_text_draw_aligned(ctx, KIV_FONT_REGULAR, s, px, p.plot_y + p.plot_h + kScatterXLabelDown, 1, muted,
-                              kiv_chart_format_value(ctx, o.x_format, u), 1);
+                              x_texts[k], 1);
+        last_right = px + tw * 0.5f;
     }
 }
 
@@ -338,10 +355,8 @@ void scatter_place(kiv_ctx* ctx, kiv_chart_plot* out, float x, float y, float w,
     const float s = scatter_xs_text(ctx);
     float widest = 0.0f;
     const int32_t ny = scatter_tick_count(p.y_min, p.y_max, p.y_step);
-    for (int32_t k = 0; k < ny; k++) {
-        const char* text = kiv_chart_format_value(ctx, o.y_format, p.y_min + (float)k * p.y_step);
-        widest = fmaxf(widest, kiv_text_measure(ctx, KIV_FONT_REGULAR, s, text, -1, 1));
-    }
+    const char** y_texts = scatter_axis_texts(ctx, o.y_format, p.y_min, p.y_step, ny);
+    for (int32_t k = 0; k < ny; k++) widest = fmaxf(widest, kiv_text_measure(ctx, KIV_FONT_REGULAR, s, y_texts[k], -1, 1));
     const float top = (scatter_has_text(o.y_label) ? kScatterTopWithTitle : kScatterTopPlain) + legend_extent;
     p.plot_x = x + widest + kScatterLabelGap;
     p.plot_w = w - widest - kScatterLabelGap - kScatterPlotRightInset;

@@ -28,8 +28,7 @@ void kiv_sparkline(kiv_ctx* ctx, const float* values, int32_t count, kiv_size_sp
     if (!values) count = 0;
     sparkline_record* rec = kiv_frame_record<sparkline_record>(ctx);
     rec->count = count > 0 ? count : 0;
-    rec->values = (float*)kiv_arena_alloc(ctx, rec->count > 0 ? (uint64_t)rec->count * sizeof(float) : 4u);
-    if (rec->count > 0) memcpy(rec->values, values, (size_t)((uint64_t)rec->count * sizeof(float)));
+    rec->values = kiv_chart_values_copy(ctx, values, rec->count);
     rec->color = kiv_widget_color(ctx, color, kiv_palette_get(ctx, KIV_PAL_SERIES_1));
 
     const int32_t index =

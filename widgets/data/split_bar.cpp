@@ -92,11 +92,11 @@ void kiv_split_bar_layout(float x, float y, float width, const kiv_chart_item* i
     if (count <= 0 || !items || !out) return;
     int32_t positive = 0;
     for (int32_t i = 0; i < count; i++)
-        if (items[i].value > 0.0f) positive++;
+        if (kiv_amount(items[i].value) > 0.0f) positive++;
     const float usable = positive >= 1 ? width - kSplitGap * (float)(positive - 1) : width;
     float cursor = x;
     for (int32_t i = 0; i < count; i++) {
-        const float v = kiv_non_negative(items[i].value);
+        const float v = kiv_amount(items[i].value);
         const float w = sum > 0.0f ? v / sum * usable * growth : 0.0f;
         out[i] = kiv_rect{cursor, y, w, bar_height};
         if (v > 0.0f) cursor += w + kSplitGap * growth;
@@ -113,7 +113,9 @@ int32_t kiv_split_bar(kiv_ctx* ctx, const char* label, const kiv_chart_item* ite
     kiv_split_bar_data* d = kiv_frame_record<kiv_split_bar_data>(ctx);
     d->items = kiv_chart_items_copy(ctx, items, n);
     d->item_count = n;
-    for (int32_t i = 0; i < n; i++) d->sum += d->items[i].value;
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; i++) sum += kiv_amount(d->items[i].value);
+    d->sum = kiv_float_of(sum);
     d->options = o;
     d->bar_height = o.height > 0.0f ? o.height : kSplitDefaultHeight;
 

@@ -30,6 +30,7 @@ constexpr float kHistColumnGap = 8.0f;
 constexpr float kHistLegendIndent = 40.0f, kHistLegendGap = 16.0f, kHistEntryGap = 6.0f;
 constexpr float kHistSwatch = 8.0f, kHistSwatchRadius = 2.0f;
 constexpr double kHistThousands = 10000.0; // totals from here read as "12.3k"
+constexpr double kHistPowers = 1e12;       // and from here as a power of ten ("1e30")
 
 // A value as the sums and bars count it: only a positive finite one counts (an
 // infinite one would make the value axis's step infinite).
@@ -192,8 +193,9 @@ void bucket_tooltip(kiv_ctx* ctx, uint32_t id, int32_t chart, const kiv_time_his
 }
 
 const char* total_text(kiv_ctx* ctx, double total) {
-    if (total >= kHistThousands) return kiv_arena_printf(ctx, "%.1fk", total / 1000.0);
-    return kiv_arena_printf(ctx, "%.0f", total);
+    if (total >= kHistPowers) return kiv_chart_format_value(ctx, nullptr, kiv_float_of(total));
+    if (total >= kHistThousands) return kiv_kit_format_number(ctx, "%.1fk", total / 1000.0);
+    return kiv_kit_format_number(ctx, "%.0f", total);
 }
 
 void push_legend(kiv_ctx* ctx, const kiv_time_histogram_data* d, const kiv_time_histogram_series* series,
@@ -244,8 +246,10 @@ const char* kiv_time_histogram_tip_text(kiv_ctx* ctx, const kiv_time_histogram_d
     for (int32_t s = 0; s < d->series_count && used <= kHistTipLinesUpTo; s++) {
         append_bounded(text, &used, "\n");
         append_bounded(text, &used, series[s].name ? series[s].name : "");
-        const float v = series[s].values ? series[s].values[k] : 0.0f;
-        append_bounded(text, &used, kiv_arena_printf(ctx, "  %.0f", (double)v));
+        // As the bars count it: a value that is not finite is 0.
+        const float v = series[s].values && isfinite(series[s].values[k]) ? series[s].values[k] : 0.0f;
+        append_bounded(text, &used, "  ");
+        append_bounded(text, &used, kiv_chart_format_value(ctx, "%.0f", v));
     }
     return kiv_arena_strdup(ctx, text);
 }

@@ -25,12 +25,6 @@ struct hist_plot {
     float bottom() const { return top + h; }
 };
 
-const char* value_text(kiv_ctx* ctx, double v) {
-    if (v >= 10000.0) return kiv_arena_printf(ctx, "%.0fk", v / 1000.0);
-    if (v >= 1000.0) return kiv_arena_printf(ctx, "%.1fk", v / 1000.0);
-    return kiv_arena_printf(ctx, "%.0f", v);
-}
-
 void draw_value_axis(kiv_ctx* ctx, const kiv_time_histogram_data* d, const hist_plot& p, float size) {
     const double max = d->value_max, step = d->value_step;
     if (!(step > 0.0) || !(max > 0.0) || !isfinite(max) || !isfinite(step)) return;
@@ -42,12 +36,17 @@ void draw_value_axis(kiv_ctx* ctx, const kiv_time_histogram_data* d, const hist_
     // Lines closer than a pixel cannot be told apart: no more of them than the plot
     // has rows, whatever step a record brings.
     const double most = (double)p.h + 2.0;
-    for (double k = 0.0; k <= most; k += 1.0) {
-        const double v = k * step;
-        if (!(v <= max + kHistAxisSlack)) break;
+    int32_t n = 0;
+    while ((double)n <= most && (double)n * step <= max + kHistAxisSlack) n++;
+    float* values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
+    const char** texts = (const char**)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(char*));
+    for (int32_t k = 0; k < n; k++) values[k] = kiv_float_of((double)k * step);
+    kiv_chart_axis_texts(ctx, nullptr, values, n, kiv_float_of(step), 0, texts);
+    for (int32_t k = 0; k < n; k++) {
+        const double v = (double)k * step;
         const float y = floorf(p.bottom() - (float)(v / max) * p.h);
-        kiv_draw_rect(ctx, kiv_rect{p.left, y, p.w, 1.0f}, nullptr, k == 0.0 ? zero : grid);
-        const char* text = value_text(ctx, v);
+        kiv_draw_rect(ctx, kiv_rect{p.left, y, p.w, 1.0f}, nullptr, k == 0 ? zero : grid);
+        const char* text = texts[k];
         const float tw = kiv_text_measure(ctx, KIV_FONT_REGULAR, size, text, -1, 1);
         kiv_text_draw_n(ctx, KIV_FONT_REGULAR, size, p.left - kHistLabelGap - tw, y + 0.5f - line_h * 0.5f, muted, text,
                         -1, 1);

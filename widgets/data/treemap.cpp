@@ -127,7 +127,7 @@ kiv_treemap_rect* kiv_treemap_squarify(kiv_ctx* ctx, kiv_treemap_rect rect, cons
     const float whole = rect.w * rect.h;
     int32_t g = 0;
     for (int32_t i = 0; i < count; i++) {
-        area[i] = kiv_non_negative(items[order[i]].value) / total * whole;
+        area[i] = kiv_amount(items[order[i]].value) / total * whole;
         if (g == i && area[i] > 0.0f) g = i + 1;
     }
     kiv_treemap_rect r = rect;
@@ -186,11 +186,13 @@ int32_t kiv_treemap(kiv_ctx* ctx, const char* label, const kiv_chart_item* items
 
     kiv_treemap_data* d = kiv_frame_record<kiv_treemap_data>(ctx);
     d->items = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(kiv_chart_item));
+    double total = 0.0;
     for (int32_t i = 0; items && i < count; i++) {
         d->items[i] = items[i];
-        d->items[i].value = kiv_non_negative(items[i].value);
-        d->total += d->items[i].value;
+        d->items[i].value = kiv_amount(items[i].value);
+        total += d->items[i].value;
     }
+    d->total = kiv_float_of(total);
     d->count = count;
     d->order = order_by_value(ctx, d->items, count);
     d->format = o.format;

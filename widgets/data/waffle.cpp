@@ -25,17 +25,18 @@ int32_t side_of(int32_t n) { return n < 1 ? kWaffleDefaultSide : (n > kWaffleMax
 
 // Cells per item by largest remainder: the floors of the exact shares, then one more
 // cell each for the largest remainders (ties to the lowest index) until all are given.
-void hand_out_cells(kiv_ctx* ctx, const kiv_chart_item* items, int32_t n, float total, int32_t cells, int32_t* counts) {
-    if (!(total > 0.0f) || n < 1) return;
+// The shares are taken in double, so amounts whose float total overflows still split.
+void hand_out_cells(kiv_ctx* ctx, const kiv_chart_item* items, int32_t n, int32_t cells, int32_t* counts) {
+    double total = 0.0;
+    for (int32_t i = 0; i < n; i++) total += kiv_amount(items[i].value);
+    if (!(total > 0.0) || n < 1) return;
     float* rest = (float*)kiv_arena_alloc(ctx, (uint64_t)n * sizeof(float));
     int32_t given = 0;
     for (int32_t i = 0; i < n; i++) {
-        float q = items[i].value / total * (float)cells;
-        if (!(q >= 0.0f)) q = 0.0f; // an infinite value against an infinite total
-        q = fminf(q, (float)cells);
-        const float whole = floorf(q);
+        const double q = fmin((double)kiv_amount(items[i].value) / total * (double)cells, (double)cells);
+        const double whole = floor(q);
         counts[i] = (int32_t)whole;
-        rest[i] = q - whole;
+        rest[i] = (float)(q - whole);
         given += counts[i];
     }
     while (given < cells) {
@@ -110,14 +111,16 @@ int32_t kiv_waffle(kiv_ctx* ctx, const char* label, const kiv_chart_item* items,
     const float grid_w = (float)d->columns * pitch - d->gap, grid_h = (float)d->rows * pitch - d->gap;
 
     d->items = (kiv_chart_item*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(kiv_chart_item));
+    double total = 0.0;
     for (int32_t i = 0; i < count; i++) {
         d->items[i] = items[i];
-        d->items[i].value = kiv_non_negative(items[i].value);
-        d->total += d->items[i].value;
+        d->items[i].value = kiv_amount(items[i].value);
+        total += d->items[i].value;
     }
+    d->total = kiv_float_of(total);
     d->count = count;
     int32_t* owned = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(int32_t));
-    hand_out_cells(ctx, d->items, count, d->total, cells, owned);
+    hand_out_cells(ctx, d->items, count, cells, owned);
     d->cell_map = (int32_t*)kiv_arena_alloc(ctx, (uint64_t)cells * sizeof(int32_t));
     int32_t next = 0;
     for (int32_t i = 0; i < count; i++)

@@ -2,8 +2,7 @@
 // categories. It reads last frame's plot geometry for the hover index, steps the
 // entrance, hover and crosshair animations, lays out the legend and the plot item, and
 // hands arena copies of everything to the draw callback (xy_chart_draw.cpp).
-#include "widgets/kit.h"
-#include "kiv_data.h"
+#include "internal.h"
 
 #include <math.h>
 
@@ -42,8 +41,8 @@ kiv_chart_series* copy_series(kiv_ctx* ctx, const kiv_chart_series* series, int3
         out[i].name = kiv_arena_strdup(ctx, series[i].name);
         // A series without a values array has nothing to read, whatever its count says.
         const int32_t c = series[i].values ? series[i].count : 0;
-        float* values = (float*)kiv_arena_alloc(ctx, c > 0 ? (uint64_t)c * sizeof(float) : 4u);
-        if (c > 0) memcpy(values, series[i].values, (size_t)((uint64_t)c * sizeof(float)));
+        // An infinity is a gap, as NaN is: no axis reaches it.
+        float* values = kiv_chart_values_copy(ctx, series[i].values, c);
         out[i].values = values;
         out[i].count = c;
     }

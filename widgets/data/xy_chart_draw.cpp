@@ -624,11 +624,11 @@ void kiv_xy_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const float s = axis_text_size(ctx);
     const int32_t ticks = tick_count(a);
     const char** texts = (const char**)kiv_arena_alloc(ctx, (uint64_t)ticks * sizeof(char*));
+    float* values = (float*)kiv_arena_alloc(ctx, (uint64_t)ticks * sizeof(float));
+    for (int32_t i = 0; i < ticks; i++) values[i] = a.min + (float)i * a.step;
+    kiv_chart_axis_texts(ctx, d->options.format, values, ticks, a.step, 0, texts);
     float lw = 0.0f;
-    for (int32_t i = 0; i < ticks; i++) {
-        texts[i] = kiv_chart_format_value(ctx, d->options.format, a.min + (float)i * a.step);
-        lw = fmaxf(lw, kiv_text_measure(ctx, KIV_FONT_REGULAR, s, texts[i], -1, 1));
-    }
+    for (int32_t i = 0; i < ticks; i++) lw = fmaxf(lw, kiv_text_measure(ctx, KIV_FONT_REGULAR, s, texts[i], -1, 1));
     const bool has_labels = d->labels && d->label_count > 0;
     geometry g;
     g.a = a;

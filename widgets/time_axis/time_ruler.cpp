@@ -160,6 +160,8 @@ char* kiv_duration_label(kiv_ctx* ctx, double value, double step) {
 }
 
 char* kiv_duration_format(kiv_ctx* ctx, double d) {
+    // No unit fits a duration that is not a number or endless.
+    if (!isfinite(d)) return kiv_arena_strdup(ctx, kiv_kit_missing_text);
     const double a = fabs(d);
     const char* unit = "s";
     double scaled = d;

@@ -148,7 +148,8 @@ bool kiv_meter_update(float dt, kiv_meter_channel* channels, const float* levels
     bool moving = false;
     for (int32_t i = 0; i < count; i++) {
         kiv_meter_channel& c = channels[i];
-        const float a = levels ? levels[i] : 0.0f;
+        // An infinite level is no reading, as NaN is: silence rather than a clip.
+        const float a = levels ? kiv_finite_or_nan(levels[i]) : 0.0f;
         float l = silent;
         if (a > 0.0f) {
             l = fminf(fmaxf(20.0f * log10f(a), min_db - 1.0f), max_db);

@@ -383,10 +383,10 @@ TEST(Metric, DeltaColoursArrowsAndSparkline) {
         {-2.5f, 1, nullptr, kDown, "-2.5%", KIV_PAL_SUCCESS, KIV_PAL_SERIES_1},
         {2.5f, 1, nullptr, kUp, "+2.5%", KIV_PAL_DANGER, KIV_PAL_DANGER},
         {12.0f, 0, nullptr, kUp, "+12.0%", KIV_PAL_SUCCESS, KIV_PAL_SERIES_1},
-        {-0.04f, 0, nullptr, kDown, "-0.0%", KIV_PAL_DANGER, KIV_PAL_DANGER},
+        {-0.04f, 0, nullptr, kDown, "+0.0%", KIV_PAL_DANGER, KIV_PAL_DANGER},
         {0.0f, 1, "flat", kUp, "flat", KIV_PAL_SUCCESS, KIV_PAL_SERIES_1},
         {0.0f, 0, nullptr, nullptr, nullptr, 0, KIV_PAL_SERIES_1},
-        {NAN, 0, nullptr, kUp, "+nan%", KIV_PAL_DANGER, KIV_PAL_SERIES_1},
+        {NAN, 0, nullptr, kUp, "\xE2\x80\x94", KIV_PAL_DANGER, KIV_PAL_SERIES_1},
     };
     const float values[] = {3, 5, 4, 8};
     for (const MetricCase& c : cases) {

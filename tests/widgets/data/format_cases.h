@@ -8,6 +8,8 @@
 
 namespace chartcases {
 
+constexpr const char* kMissing = "\xE2\x80\x94"; // an em dash
+
 struct FormatCase {
     const char* format; // null: no format
     float value;
@@ -35,10 +37,18 @@ inline const FormatCase kFormatCases[] = {
     {nullptr, -0.0f, "0"},
     {nullptr, -0.5f, "-0.50"},
     {nullptr, 0.001f, "0.00"},
-    {nullptr, NAN, "nan"},
-    {nullptr, -NAN, "-nan"},
-    {nullptr, INFINITY, "inf"},
-    {nullptr, -INFINITY, "-inf"},
+    // From a thousand billions on, a power of ten: 25 digits of "B" say nothing.
+    {nullptr, 999.9e9f, "999.9B"},
+    {nullptr, 1e12f, "1e12"},
+    {nullptr, 1e30f, "1e30"},
+    {nullptr, -1.5e30f, "-1.5e30"},
+    {nullptr, 3.4028235e38f, "3.4e38"},
+    {nullptr, 9.96e30f, "1e31"},
+    // Not a number and the infinities read as missing, with or without a format.
+    {nullptr, NAN, kMissing},
+    {nullptr, -NAN, kMissing},
+    {nullptr, INFINITY, kMissing},
+    {nullptr, -INFINITY, kMissing},
     // An empty format is no format.
     {"", 1234.0f, "1.2k"},
     // The caller's format, grouped only for a currency sign and only in the first run.
@@ -71,9 +81,15 @@ inline const FormatCase kFormatCases[] = {
     {"%.3e", 1234.75f, "1.235e+03"},
     {"%#.0f", 3.0f, "3."},
     {"%lf", 0.25f, "0.250000"},
-    {"%8.2f", INFINITY, "     inf"},
-    {"%08.2f", -INFINITY, "    -inf"},
-    {"%F", NAN, "NAN"},
+    {"%8.2f", INFINITY, kMissing},
+    {"%.0f%%", -INFINITY, kMissing},
+    {"%F", NAN, kMissing},
+    // A format is kept up to 1e15; past it the value shows as a power of ten.
+    {"$%.0f", 1e14f, "$100,000,000,376,832"},
+    {"%.2f", 1e30f, "1e30"},
+    // A value that rounds to zero has no sign.
+    {"%.0f%%", -0.3f, "0%"},
+    {"%.1f", -0.04f, "0.0"},
     // Refused formats give the magnitude text.
     {"%s", 42.0f, "42"},
     {"%n", 1234.0f, "1.2k"},

@@ -25,7 +25,7 @@ TEST(FunnelShares, OneDecimalOnlyBelowTenAndNotWhole) {
         const char* text;
     } cases[] = {
         {3, 40, "7.5%"}, {4, 40, "10%"}, {12.7f, 100, "13%"}, {9.5f, 100, "9.5%"}, {5, 100, "5%"},
-        {40, 40, "100%"}, {0, 40, "0%"},  {5, 0, "0%"},       {5, -1, "0%"},    {5, NAN, "0%"},
+        {40, 40, "100%"}, {0, 40, "0%"},  {5, 0, kiv_kit_missing_text},    {5, -1, kiv_kit_missing_text}, {5, NAN, kiv_kit_missing_text}, {5, 4, kiv_kit_missing_text},
     };
     for (const auto& c : cases) EXPECT_STREQ(kiv_chart_share_text(ui.ctx(), c.value, c.reference), c.text);
 }

@@ -83,7 +83,7 @@ TEST_F(RadialGauge, ShownFractionAndValueText) {
         {"below", -5, 0, 100, 0.0f, "-5"},
         {"above", 250, 0, 100, 1.0f, "250"},
         {"a quarter", 25, 0, 100, 0.25f, "25"},
-        {"NaN value", NAN, 0, 100, 0.0f, "nan"},
+        {"NaN value", NAN, 0, 100, 0.0f, "\xE2\x80\x94"},
         {"NaN bound", 5, NAN, 100, 0.0f, "5"},
         {"infinite bound", 5, 0, INFINITY, 0.0f, "5"},
     };

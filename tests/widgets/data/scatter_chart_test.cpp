@@ -21,10 +21,12 @@ constexpr float kW = 600.0f, kH = 300.0f;
 // The widest y tick label, as the layout measures it.
 float widest_y_label(kiv_ctx* ctx, float lo, float hi, float step, const char* format) {
     const float s = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_xs);
+    std::vector<float> values;
+    for (int k = 0; lo + (float)k * step <= hi + step * 0.5f; k++) values.push_back(lo + (float)k * step);
+    std::vector<const char*> texts(values.size());
+    kiv_chart_axis_texts(ctx, format, values.data(), (int32_t)values.size(), step, 0, texts.data());
     float w = 0.0f;
-    for (int k = 0; lo + (float)k * step <= hi + step * 0.5f; k++)
-        w = fmaxf(w, kiv_text_measure(ctx, KIV_FONT_REGULAR, s, kiv_chart_format_value(ctx, format, lo + (float)k * step),
-                                      -1, 1));
+    for (const char* t : texts) w = fmaxf(w, kiv_text_measure(ctx, KIV_FONT_REGULAR, s, t, -1, 1));
     return w;
 }
 

@@ -77,7 +77,8 @@ TEST(DurationFormat, TableOfDurationTextsInEveryUnitAndSign) {
         {-5, "-5.00 s"},            {-250000, "-2.89 d"},  {0, "0.00 ns"},       {5e-9, "5.00 ns"},
         {123e-9, "123 ns"},         {45e-6, "45.0 \xC2\xB5s"}, {-2e-6, "-2.00 \xC2\xB5s"}, {-0.5, "-500 ms"},
         {7200, "2.00 h"},           {36000, "10.0 h"},     {-36000, "-10.0 h"},  {8640000, "100 d"},
-        {600, "10.0 min"},          {59.5, "59.5 s"},      {1, "1.00 s"},        {kRulerInf, "inf d"},
+        {600, "10.0 min"},          {59.5, "59.5 s"},      {1, "1.00 s"},        {kRulerInf, "\xE2\x80\x94"},
+        {kRulerNaN, "\xE2\x80\x94"},    {-kRulerInf, "\xE2\x80\x94"},
     };
     for (const auto& c : cases) EXPECT_STREQ(kiv_duration_format(h.ctx(), c.duration), c.text) << c.duration;
     h.end();

@@ -135,12 +135,12 @@ TEST_F(XyChart, PlotRectangleIsWrittenBack) {
     kiv_chart_options o{};
     chart({s}, o, 0);
     chart({s}, o, 0);
-    // Ticks 0, 250 ... 1000: the widest label sets the plot's left edge.
+    // Ticks 0, 250 ... 1000, in plain numbers below ten thousand: the widest label
+    // sets the plot's left edge.
     float lw = 0.0f;
     const float s_text = kiv_kit_metrics(ctx).text_xs - 0.5f;
-    for (int i = 0; i <= 4; i++)
-        lw = std::max(lw, kiv_text_measure(ctx, KIV_FONT_REGULAR, s_text,
-                                           kiv_chart_format_value(ctx, nullptr, 250.0f * (float)i), -1, 1));
+    for (const char* tick : {"0", "250", "500", "750", "1000"})
+        lw = std::max(lw, kiv_text_measure(ctx, KIV_FONT_REGULAR, s_text, tick, -1, 1));
     const kiv_rect item = plot_item();
     EXPECT_FLOAT_EQ(item.h, 220.0f);
     EXPECT_FLOAT_EQ(state()->plot_offset, lw + 10.0f);

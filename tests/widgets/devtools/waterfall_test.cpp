@@ -92,7 +92,7 @@ TEST(Waterfall, ByteSizeTexts) {
     const Case cases[] = {
         {0.0, "0 bytes"},         {999.0, "999 bytes"},   {1000.0, "1.0 KB"},       {1536.0, "1.5 KB"},
         {15300.0, "15 KB"},       {150000.0, "150 KB"},   {2500000.0, "2.5 MB"},    {999999.0, "1000 KB"},
-        {3.2e9, "3.2 GB"},        {2e15, "2000 TB"},      {INFINITY, "inf TB"},     {-5.0, "-5 bytes"},
+        {3.2e9, "3.2 GB"},        {2e15, "2000 TB"},      {INFINITY, "\xE2\x80\x94"},    {-5.0, "-5 bytes"},
     };
     Ui ui;
     ui.frame([&] {
