@@ -3,6 +3,9 @@
 // (`x_floor`, both timed in the same iteration). Frame: a whole calendar frame (build,
 // layout, draw) holding 2,000 events, against the same calendar with none; `event_ns`
 // is what each event adds to a frame, and `x_empty` the full frame over the empty one.
+// Other months: the same 2,000 events joined by 100,000 of other years, against the
+// 2,000 alone, timed in the same iteration with one plain pass over the 100,000 (each
+// event's days worked out); `x_pass` is the growth in such passes, target 2.
 #include "kiv.h"
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -107,5 +110,47 @@ void BM_MonthCalendarFrame2000(benchmark::State& state) {
     kiv_ctx_destroy(empty);
 }
 BENCHMARK(BM_MonthCalendarFrame2000)->Unit(benchmark::kMicrosecond);
+
+void BM_MonthOtherMonthsPasses(benchmark::State& state) {
+    const std::vector<kiv_calendar_event> shown = month_bench_events(2000);
+    std::vector<kiv_calendar_event> others = month_bench_events(100000);
+    for (kiv_calendar_event& e : others) {
+        e.start.year -= 3;
+        if (e.end.year) e.end.year -= 3;
+    }
+    std::vector<kiv_calendar_event> all = others;
+    all.insert(all.end(), shown.begin(), shown.end());
+    kiv_ctx* large = kiv_ctx_create(nullptr);
+    kiv_ctx* small = kiv_ctx_create(nullptr);
+    kiv_ctx_set_display(large, 1000, 800, 1.0f);
+    kiv_ctx_set_display(small, 1000, 800, 1.0f);
+    for (int i = 0; i < 3; i++) {
+        month_bench_frame(large, all);
+        month_bench_frame(small, shown);
+    }
+    double large_ns = 0, small_ns = 0, pass_ns = 0;
+    for (auto _ : state) {
+        const double a = month_bench_thread_ns();
+        month_bench_frame(large, all);
+        const double b = month_bench_thread_ns();
+        month_bench_frame(small, shown);
+        const double c = month_bench_thread_ns();
+        int64_t days = 0;
+        for (const kiv_calendar_event& e : others) days += kiv_date_to_days(&e.start) + kiv_date_to_days(&e.end);
+        benchmark::DoNotOptimize(days);
+        large_ns += b - a;
+        small_ns += c - b;
+        pass_ns += month_bench_thread_ns() - c;
+    }
+    const double n = (double)state.iterations();
+    state.counters["large_us"] = large_ns / n / 1000.0;
+    state.counters["small_us"] = small_ns / n / 1000.0;
+    state.counters["pass_us"] = pass_ns / n / 1000.0;
+    if (pass_ns > 0) state.counters["x_pass"] = (large_ns - small_ns) / pass_ns;
+    state.counters["x_pass_target"] = 2.0;
+    kiv_ctx_destroy(large);
+    kiv_ctx_destroy(small);
+}
+BENCHMARK(BM_MonthOtherMonthsPasses)->Unit(benchmark::kMicrosecond);
 
 } // namespace

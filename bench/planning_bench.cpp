@@ -5,7 +5,9 @@
 // the ratio of a widget's per_item to its peer's is the figure to watch, and it should
 // hold between the small and the large size.
 // And ratios of two frames timed in the same iteration (`x_small`, its target beside it):
-// a gantt chart of 10,000 tasks against one of 20 in a 600-px view.
+// a gantt chart of 10,000 tasks against one of 20 in a 600-px view, and a week whose
+// 14 morning events are joined by 280 evening events below the hour view against the
+// week of the morning events alone.
 #include "widgets/pickers/kiv_pickers.h"
 
 #include "thread_clock.h"
@@ -169,5 +171,23 @@ void BM_GanttTenThousandInView(benchmark::State& state) {
     paired_frames(state, chart(many), chart(few), 1.5);
 }
 BENCHMARK(BM_GanttTenThousandInView)->Unit(benchmark::kMicrosecond);
+
+void BM_WeekEveningsBelowTheView(benchmark::State& state) {
+    std::vector<kiv_week_event> mornings, full;
+    for (int32_t i = 0; i < 14; i++)
+        mornings.push_back(kiv_week_event{"Standup", nullptr, i % 7, 8.0f + (float)(i / 7), 8.75f + (float)(i / 7), i % 9});
+    full = mornings;
+    for (int32_t i = 0; i < 280; i++) {
+        const float start = 18.0f + (float)(i % 10) * 0.25f;
+        full.push_back(kiv_week_event{"Evening", "Detail", i % 7, start, start + 1.0f, i % 9});
+    }
+    auto week = [&](std::vector<kiv_week_event>& events) {
+        return [&](kiv_ctx* ctx) {
+            benchmark::DoNotOptimize(kiv_week_calendar(ctx, "week", &kBenchMonday, events.data(), (int32_t)events.size(), nullptr));
+        };
+    };
+    paired_frames(state, week(full), week(mornings), 1.5);
+}
+BENCHMARK(BM_WeekEveningsBelowTheView)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -421,6 +421,14 @@ bool kiv_kit_menu_row_lit(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool h
     return nav->highlighted == index;
 }
 
+void kiv_kit_menu_rows_skip(kiv_ctx* ctx, int32_t n) {
+    kiv_input_state* in = &ctx->input;
+    if (n <= 0 || in->popup_scope_depth <= 0) return;
+    kiv_popup_scope* s = &in->popup_scopes[in->popup_scope_depth - 1];
+    s->item_counter += n;
+    kiv_menu_nav_get(ctx, (uint32_t)s->popup_id)->counted += n;
+}
+
 void kiv_kit_press_is_click(kiv_ctx* ctx, uint32_t id) {
     if (id != 0 && ctx->active_id == id && ctx->input.button_pressed[0]) ctx->held_clicked = 1;
 }
@@ -633,14 +641,31 @@ kiv_kit_row_range kiv_kit_rows_in_view(kiv_ctx* ctx, uint32_t scroll_id, int64_t
                                        double bottom, int64_t slack, int64_t unlaid) {
     if (count < 0) count = 0;
     const kiv_scroll_state* s = kiv_kit_state_find<kiv_scroll_state>(ctx, scroll_id);
-    if (!s || !(s->view_h > 0.0f) || !(row_height > 0.0)) return {0, unlaid < count ? (unlaid > 0 ? unlaid : 0) : count};
+    if (!s || !(row_height > 0.0) || (!(s->view_h > 0.0f) && !(s->target_y > 0.0f)))
+        return {0, unlaid < count ? (unlaid > 0 ? unlaid : 0) : count};
+    // Before its first layout, a box sent somewhere (kiv_kit_scroll_reveal) shows
+    // `unlaid` rows from there.
+    const double view = s->view_h > 0.0f ? (double)s->view_h : (double)(unlaid > 0 ? unlaid : 0) * row_height;
     const double content = top + (double)count * row_height + bottom;
-    const double most = fmax(0.0, content - s->view_h);
+    const double most = fmax(0.0, content - view);
     const double from = fmin(fmin(s->offset_y, s->target_y), most) - top;
-    const double to = fmin(fmax(s->offset_y, s->target_y), most) - top + s->view_h;
+    const double to = fmin(fmax(s->offset_y, s->target_y), most) - top + view;
     const double first = fmax(0.0, floor(from / row_height) - (double)slack);
     const double end = fmin((double)count, fmax(0.0, ceil(to / row_height) + (double)slack));
     const int64_t e = (int64_t)end;
     const int64_t f = (int64_t)fmin(first, end);
     return {f, e};
+}
+
+void kiv_kit_scroll_reveal(kiv_ctx* ctx, uint32_t scroll_id, double top, double height, double view) {
+    kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, scroll_id);
+    if (s->view_h > 0.0f) view = s->view_h;
+    double target = s->target_y;
+    if (top < target)
+        target = top;
+    else if (top + height > target + view)
+        target = top + height - view;
+    s->target_y = (float)fmax(0.0, target);
+    if (fabs((double)s->target_y - (double)s->offset_y) > view) s->offset_y = s->target_y;
+    kiv_ctx_request_frame(ctx);
 }

@@ -477,6 +477,9 @@ bool kiv_kit_popup_trigger_for(kiv_ctx* ctx, uint32_t popup, uint32_t anchor, bo
 // takes it when it moves, or when no key moved it, but a resting pointer does not steal
 // a keyboard highlight.
 bool kiv_kit_menu_row_lit(kiv_ctx* ctx, kiv_menu_nav* nav, int32_t index, bool hovered);
+// Counts `n` rows of the current menu popup that are not built (a long list builds the
+// rows in its view): the rows after them keep their places, and Up and Down reach them.
+void kiv_kit_menu_rows_skip(kiv_ctx* ctx, int32_t n);
 
 // When the id's press came this frame, that press already did what the widget's click
 // does: the release that follows reports no click.
@@ -635,6 +638,10 @@ struct kiv_kit_row_range {
 };
 kiv_kit_row_range kiv_kit_rows_in_view(kiv_ctx* ctx, uint32_t scroll_id, int64_t count, double row_height, double top,
                                        double bottom, int64_t slack, int64_t unlaid);
+// Moves a scroll box's view so `height` px from `top` into its content lie inside it
+// (`view` px tall while the box was not laid out). A move longer than the view jumps
+// there at once, so the rows in between are never built on the way.
+void kiv_kit_scroll_reveal(kiv_ctx* ctx, uint32_t scroll_id, double top, double height, double view);
 
 // ---- Dropped files ------------------------------------------------------------------------
 

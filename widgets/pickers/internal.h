@@ -25,9 +25,23 @@ uint32_t kiv_picker_query_id(kiv_ctx* ctx, uint32_t popup_id);
 // focus in the frame after the popup opened.
 void kiv_picker_push_search(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_id, char* text, int32_t capacity,
                             bool open);
-// Opens a dropdown's list ("#list" in the popup's scope): a scroll box across the popup
-// up to max_height tall; kiv_item_parent_pop closes it.
-void kiv_picker_list_begin(kiv_ctx* ctx, float max_height);
+// A dropdown's list ("#list" in the popup's scope), a scroll box across the popup up to
+// max_height tall, of rows row_height px each: the items that pass the search (every
+// item, in order, when there is none). Only the rows in its view and two spare on each
+// side are built; spacers hold the places of the others and the menu's keyboard state
+// counts them. Opening the popup or moving its highlight by a key brings the
+// highlighted row into view.
+struct kiv_picker_rows {
+    const int32_t* items; // the items shown, in order (frame arena); null: row r is item r
+    int32_t count;        // rows shown
+    int32_t first, end;   // rows to build
+};
+kiv_picker_rows kiv_picker_rows_open(kiv_ctx* ctx, uint32_t popup_id, const char* const* texts, int32_t count,
+                                     const char* search, float row_height, float max_height);
+inline int32_t kiv_picker_rows_item(const kiv_picker_rows& r, int32_t row) { return r.items ? r.items[row] : row; }
+// After the rows first..end: the spacer below them, "No results" when no row is shown,
+// and the list closed.
+void kiv_picker_rows_close(kiv_ctx* ctx, const kiv_picker_rows& r, float row_height);
 // Whether a search (null or empty: none) hides a row's text: a row shows while its text
 // holds the search, letters A to Z in either case; an empty text never does.
 bool kiv_picker_search_hides(const char* text, const char* search);

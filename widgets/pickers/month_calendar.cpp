@@ -77,7 +77,44 @@ struct month_grid {
     int32_t lanes;
     kiv_month_segment* segments; // room for 512, in the frame arena
     int32_t segment_count;
+    // The caller's events that touch the grid's days, in array order, and the index of
+    // each in the caller's array (frame arena).
+    const kiv_calendar_event* near;
+    const int32_t* near_index;
+    int32_t near_count;
 };
+
+// Gathers the events that touch days first..last into g. The layout reads its events
+// twice a week row: over the caller's whole array, 100,000 events of other months cost
+// 13 plain passes a frame; gathered, one (bench/month_calendar_bench.cpp). The copy
+// grows by doubling, so the arena holds about what touches the grid.
+void month_gather(kiv_ctx* ctx, month_grid* g, const kiv_calendar_event* events, int32_t count, int32_t first,
+                  int32_t last) {
+    kiv_calendar_event* near = nullptr;
+    int32_t* index = nullptr;
+    int32_t n = 0, room = 0;
+    for (int32_t i = 0; i < count; i++) {
+        int32_t s, e;
+        kiv_month_event_extent(&events[i], &s, &e);
+        if (s > last || e < first) continue;
+        if (n == room) {
+            room = room > 0 ? room * 2 : 64;
+            kiv_calendar_event* grown = (kiv_calendar_event*)kiv_arena_alloc(ctx, sizeof(kiv_calendar_event) * (uint64_t)room);
+            int32_t* grown_index = (int32_t*)kiv_arena_alloc(ctx, sizeof(int32_t) * (uint64_t)room);
+            if (n > 0) {
+                memcpy(grown, near, sizeof(kiv_calendar_event) * (size_t)n);
+                memcpy(grown_index, index, sizeof(int32_t) * (size_t)n);
+            }
+            near = grown;
+            index = grown_index;
+        }
+        near[n] = events[i];
+        index[n++] = i;
+    }
+    g->near = near;
+    g->near_index = index;
+    g->near_count = n;
+}
 
 void month_grid_lay_out(kiv_ctx* ctx, month_grid* g, const kiv_date& view, int32_t first_weekday,
                         const kiv_calendar_event* events, int32_t count) {
@@ -89,11 +126,28 @@ void month_grid_lay_out(kiv_ctx* ctx, month_grid* g, const kiv_date& view, int32
     const int32_t lead = (weekday - first_weekday + 7) % 7;
     g->start = first - lead;
     g->weeks = (lead + month_length(view.year, view.month) + 6) / 7;
+    const int32_t last = g->start + 7 * g->weeks - 1;
+    month_gather(ctx, g, events, count, g->start, last);
     kiv_month_event_slot* slots = nullptr;
-    const int32_t slot_count =
-        kiv_month_events_sort(ctx, events, count, g->start, g->start + 7 * g->weeks - 1, &slots);
-    g->segment_count = kiv_month_events_layout(events, count, g->start, g->weeks, g->lanes, slots, slot_count,
+    const int32_t slot_count = kiv_month_events_sort(ctx, g->near, g->near_count, g->start, last, &slots);
+    g->segment_count = kiv_month_events_layout(g->near, g->near_count, g->start, g->weeks, g->lanes, slots, slot_count,
                                                g->segments);
+    // The pieces name the caller's events.
+    for (int32_t k = 0; k < g->segment_count; k++)
+        if (g->segments[k].event >= 0) g->segments[k].event = g->near_index[g->segments[k].event];
+}
+
+// The events to list for a day: the gathered ones when the day lies in the grid.
+struct month_day_events {
+    const kiv_calendar_event* events;
+    const int32_t* index; // the caller's index of each; null: the caller's array itself
+    int32_t count;
+    int32_t caller_index(int32_t k) const { return index ? index[k] : k; }
+};
+
+month_day_events month_events_of_day(const month_grid& g, int32_t day, const kiv_calendar_event* events, int32_t count) {
+    if (day >= g.start && (int64_t)day < (int64_t)g.start + 7 * (int64_t)g.weeks) return {g.near, g.near_index, g.near_count};
+    return {events, nullptr, count};
 }
 
 // What the pointer is over in the grid, from last frame's rectangle.
@@ -281,7 +335,7 @@ int32_t month_event_row_open(kiv_ctx* ctx, uint32_t row_id, float gap, kiv_kit_p
 
 // The rows of the popup that lists the events of one day, in array order.
 void month_popup_rows(kiv_ctx* ctx, month_frame* f, uint32_t id, uint32_t popup_id, int32_t day,
-                      const char* const* months, const kiv_calendar_event* events, int32_t count, int hour12) {
+                      const char* const* months, const month_day_events& list, int hour12) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     const kiv_date date = kiv_date_from_days(day);
     char heading[160];
@@ -292,10 +346,12 @@ void month_popup_rows(kiv_ctx* ctx, month_frame* f, uint32_t id, uint32_t popup_
                   .size = kiv_text_scaled(ctx, m.text_sm),
                   .color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
                   .line_height = 1.6f});
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t k = 0; k < list.count; k++) {
+        const kiv_calendar_event& ev = list.events[k];
         int32_t s, e;
-        kiv_month_event_extent(&events[i], &s, &e);
+        kiv_month_event_extent(&ev, &s, &e);
         if (day < s || day > e) continue;
+        const int32_t i = list.caller_index(k);
         const uint32_t row_id = kiv_id_hash_int(id ^ kiv_salt_month_calendar_popup_rows, i);
         kiv_interaction in;
         const int32_t row = month_event_row_open(ctx, row_id, 8.0f, kiv_pad_xy(6.0f, 5.0f), 6.0f, &in);
@@ -303,15 +359,15 @@ void month_popup_rows(kiv_ctx* ctx, month_frame* f, uint32_t id, uint32_t popup_
             kiv_popup_set_open(ctx, popup_id, 0);
             f->result.event = i;
         }
-        const kiv_color tone = kiv_month_tone_color(ctx, events[i].tone);
+        const kiv_color tone = kiv_month_tone_color(ctx, ev.tone);
         kiv_kit_box(ctx, 0, {.width = kiv_fixed(8.0f), .height = kiv_fixed(8.0f), .fill = tone, .radius = 4.0f});
-        const int32_t t = kiv_kit_text(ctx, month_title(events[i]),
+        const int32_t t = kiv_kit_text(ctx, month_title(ev),
                                        {.size = kiv_text_scaled(ctx, m.text_sm),
                                         .color = kiv_palette_get(ctx, KIV_PAL_FOREGROUND),
                                         .line_height = 1.3f});
         kiv_item_at(ctx, t)->width = kiv_grow;
-        const bool span = events[i].all_day || e > s;
-        kiv_kit_text(ctx, span ? "All day" : kiv_time_of_day_text(ctx, events[i].time, hour12),
+        const bool span = ev.all_day || e > s;
+        kiv_kit_text(ctx, span ? "All day" : kiv_time_of_day_text(ctx, ev.time, hour12),
                      {.size = kiv_text_scaled(ctx, m.text_xs),
                       .color = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED),
                       .flags = KIV_ITEM_TABULAR});
@@ -323,7 +379,7 @@ void month_popup_rows(kiv_ctx* ctx, month_frame* f, uint32_t id, uint32_t popup_
 // The compact form's list of one day: its spans in array order, then its timed events
 // by time (equal times in array order), or "No events".
 void month_day_list(kiv_ctx* ctx, month_frame* f, uint32_t id, int32_t day, const char* const* months,
-                    const char* const* own_weekdays, const kiv_calendar_event* events, int32_t count, int hour12) {
+                    const char* const* own_weekdays, const month_day_events& list, int hour12) {
     const kiv_metrics& m = kiv_kit_metrics(ctx);
     kiv_kit_box_open(ctx, id ^ kiv_salt_month_calendar_list,
                      {.gap = 2.0f, .pad = {.top = 6.0f}, .width = kiv_grow});
@@ -345,25 +401,25 @@ void month_day_list(kiv_ctx* ctx, month_frame* f, uint32_t id, int32_t day, cons
 
     // Spans first, then the timed events in the order the grid's sort gives them.
     kiv_month_event_slot* order =
-        (kiv_month_event_slot*)kiv_arena_alloc(ctx, (uint64_t)(count > 0 ? count : 1) * sizeof(kiv_month_event_slot));
+        (kiv_month_event_slot*)kiv_arena_alloc(ctx, (uint64_t)(list.count > 0 ? list.count : 1) * sizeof(kiv_month_event_slot));
     int32_t spans = 0, n = 0;
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t k = 0; k < list.count; k++) {
         int32_t s, e;
-        kiv_month_event_extent(&events[i], &s, &e);
-        if (day >= s && day <= e && (events[i].all_day || e > s)) order[n++] = {s, 0.0f, i};
+        kiv_month_event_extent(&list.events[k], &s, &e);
+        if (day >= s && day <= e && (list.events[k].all_day || e > s)) order[n++] = {s, 0.0f, k};
     }
     spans = n;
-    for (int32_t i = 0; i < count; i++) {
+    for (int32_t k = 0; k < list.count; k++) {
         int32_t s, e;
-        kiv_month_event_extent(&events[i], &s, &e);
-        if (day == s && !events[i].all_day && e == s) order[n++] = {s, events[i].time, i};
+        kiv_month_event_extent(&list.events[k], &s, &e);
+        if (day == s && !list.events[k].all_day && e == s) order[n++] = {s, list.events[k].time, k};
     }
     kiv_month_slots_sort(order + spans, n - spans);
 
     const uint32_t row_scope = id ^ kiv_salt_month_calendar_list_basis ^ kMonthFnvBasis;
     for (int32_t k = 0; k < n; k++) {
-        const int32_t i = order[k].index;
-        const kiv_calendar_event& ev = events[i];
+        const kiv_calendar_event& ev = list.events[order[k].index];
+        const int32_t i = list.caller_index(order[k].index);
         const uint32_t row_id = kiv_id_hash_int(row_scope, i);
         kiv_interaction in;
         const int32_t row = month_event_row_open(ctx, row_id, 10.0f, kiv_pad_xy(8.0f, 7.0f), m.radius_control, &in);
@@ -424,13 +480,19 @@ kiv_month_grid_frame* month_grid_record(kiv_ctx* ctx, const month_grid& g, const
     r->has_hover = h.day_valid ? 1 : 0;
     r->segments = g.segments;
     r->segment_count = g.segment_count;
-    const uint64_t room = (uint64_t)(count > 0 ? count : 1);
-    r->events = (kiv_calendar_event*)kiv_arena_alloc(ctx, room * sizeof(kiv_calendar_event));
-    r->titles = (const char**)kiv_arena_alloc(ctx, room * sizeof(char*));
-    r->times = (const char**)kiv_arena_alloc(ctx, room * sizeof(char*));
+    // Copies at the caller's indexes, up to the last event a piece names; only those
+    // slots are written and read, so they are not cleared: clearing a slot per event
+    // cost a pass over 100,000 events of other months a frame.
+    int32_t named = 0;
+    for (int32_t k = 0; k < g.segment_count; k++)
+        if (g.segments[k].event >= named) named = g.segments[k].event + 1;
+    const uint64_t room = (uint64_t)(named > 0 ? named : 1);
+    r->events = (kiv_calendar_event*)kiv_arena_alloc_unfilled(ctx, room * sizeof(kiv_calendar_event));
+    r->titles = (const char**)kiv_arena_alloc_unfilled(ctx, room * sizeof(char*));
+    r->times = (const char**)kiv_arena_alloc_unfilled(ctx, room * sizeof(char*));
     for (int32_t k = 0; k < g.segment_count; k++) {
         const int32_t i = g.segments[k].event;
-        if (i < 0 || r->titles[i]) continue;
+        if (i < 0 || i >= count) continue;
         r->events[i] = events[i];
         r->titles[i] = kiv_arena_strdup(ctx, month_title(events[i]));
         r->events[i].title = r->titles[i];
@@ -572,8 +634,8 @@ kiv_month_calendar_result kiv_month_calendar(kiv_ctx* ctx, const char* label, ki
     kiv_item_attach_draw(ctx, grid, month_grid_draw_cb, record, false);
 
     if (compact) {
-        month_day_list(ctx, &f, id, f.has_selection ? f.selected : f.st->cursor_day, months, o.weekday_names, events,
-                       count, o.hour12);
+        const int32_t day = f.has_selection ? f.selected : f.st->cursor_day;
+        month_day_list(ctx, &f, id, day, months, o.weekday_names, month_events_of_day(g, day, events, count), o.hour12);
     } else {
         const kiv_popup* p = kiv_popup_lookup(ctx, popup_id, 1);
         if (p && p->open && f.st->has_popup_day) {
@@ -590,7 +652,8 @@ kiv_month_calendar_result kiv_month_calendar(kiv_ctx* ctx, const char* label, ki
                 kiv_item_parent_pop(ctx);
                 if (kiv_popup_begin(ctx, popup_id, anchor, KIV_PLACE_BOTTOM_START, kMonthPopupWidth, kMonthPopupPad,
                                     kMonthPopupGap, 0)) {
-                    month_popup_rows(ctx, &f, id, popup_id, f.st->popup_day, months, events, count, o.hour12);
+                    month_popup_rows(ctx, &f, id, popup_id, f.st->popup_day, months,
+                                     month_events_of_day(g, f.st->popup_day, events, count), o.hour12);
                     kiv_popup_end(ctx);
                 }
             } else {

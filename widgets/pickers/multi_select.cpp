@@ -283,15 +283,10 @@ bool multi_push_dropdown(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_id, kiv
     }
     bool changed = multi_push_header(ctx, m);
 
-    kiv_picker_list_begin(ctx, kMultiListMaxHeight);
-    int32_t shown = 0;
-    for (int32_t i = 0; i < m.count; i++) {
-        if (kiv_picker_search_hides(m.at(i), o.searchable ? st->search : nullptr)) continue;
-        changed |= multi_push_row(ctx, m, i, shown, popup_id, o);
-        shown++;
-    }
-    if (shown == 0) kiv_picker_push_no_results(ctx);
-    kiv_item_parent_pop(ctx); // the list
+    const kiv_picker_rows rows = kiv_picker_rows_open(ctx, popup_id, m.texts, m.count, o.searchable ? st->search : nullptr,
+                                                      kMultiRowHeight, kMultiListMaxHeight);
+    for (int32_t r = rows.first; r < rows.end; r++) changed |= multi_push_row(ctx, m, kiv_picker_rows_item(rows, r), r, popup_id, o);
+    kiv_picker_rows_close(ctx, rows, kMultiRowHeight);
     return changed;
 }
 

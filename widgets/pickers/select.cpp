@@ -6,6 +6,9 @@
 #include "widgets/pickers/internal.h"
 #include "widgets/pickers/kiv_pickers.h"
 
+#include <initializer_list>
+#include <math.h>
+
 namespace {
 
 constexpr float kSelectPreferredWidth = 220.0f; // natural width of a trigger without a width rule
@@ -13,6 +16,7 @@ constexpr float kSelectPadLeft = 12.0f, kSelectPadRight = 10.0f;
 constexpr float kSelectLineHeight = 1.3f;
 constexpr float kSelectPopupPad = 6.0f;
 constexpr float kSelectListMaxHeight = 300.0f;
+constexpr float kSelectRowHeight = 32.0f; // a menu row's
 constexpr int32_t kSelectQueryBytes = 96; // of kiv_select_state::query, the NUL included
 
 constexpr const char* kSelectPlaceholder = "Select";
@@ -91,21 +95,18 @@ void select_push_popup_content(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_i
                         bool open) {
     if (o.searchable) kiv_picker_push_search(ctx, popup_id, query_id, st->query, kSelectQueryBytes, open);
 
-    kiv_picker_list_begin(ctx, kSelectListMaxHeight);
-    int32_t shown = 0;
-    for (int32_t i = 0; i < count; i++) {
-        const char* entry = items[i] ? items[i] : "";
-        if (kiv_picker_search_hides(entry, o.searchable ? st->query : nullptr)) continue;
-        shown++;
+    const kiv_picker_rows rows = kiv_picker_rows_open(ctx, popup_id, items, count, o.searchable ? st->query : nullptr,
+                                                      kSelectRowHeight, kSelectListMaxHeight);
+    for (int32_t r = rows.first; r < rows.end; r++) {
+        const int32_t i = kiv_picker_rows_item(rows, r);
         kiv_id_push_int(ctx, i);
         kiv_menu_item_options row{};
         row.icon = o.icons ? o.icons[i] : nullptr;
         row.checked = i == *current;
-        if (kiv_menu_item(ctx, entry, &row)) *current = i;
+        if (kiv_menu_item(ctx, items[i] ? items[i] : "", &row)) *current = i;
         kiv_id_pop(ctx);
     }
-    if (shown == 0) kiv_picker_push_no_results(ctx);
-    kiv_item_parent_pop(ctx); // the list
+    kiv_picker_rows_close(ctx, rows, kSelectRowHeight);
 }
 
 } // namespace
@@ -130,11 +131,49 @@ void kiv_picker_push_search(kiv_ctx* ctx, uint32_t popup_id, uint32_t query_id, 
     kiv_item_parent_pop(ctx);
 }
 
-void kiv_picker_list_begin(kiv_ctx* ctx, float max_height) {
+// The rows of an open dropdown of 100,000 entries were all built every frame: 6,000
+// times a frame of a dropdown of 16 (bench/picker_lists_bench.cpp). Now a frame builds
+// the rows in view and, with a search, tests each entry once.
+kiv_picker_rows kiv_picker_rows_open(kiv_ctx* ctx, uint32_t popup_id, const char* const* texts, int32_t count,
+                                     const char* search, float row_height, float max_height) {
+    kiv_picker_rows r{};
+    r.count = count;
+    if (search && search[0] && count > 0) {
+        int32_t* shown = (int32_t*)kiv_frame_alloc(ctx, sizeof(int32_t) * (uint64_t)count);
+        r.count = 0;
+        for (int32_t i = 0; i < count; i++)
+            if (!kiv_picker_search_hides(texts[i] ? texts[i] : "", search)) shown[r.count++] = i;
+        r.items = shown;
+    }
+    const uint32_t list_id = kiv_id_hash(ctx, kiv_subid_select_list);
+    const kiv_popup* p = kiv_popup_lookup(ctx, popup_id, 0);
+    const kiv_menu_nav* nav = kiv_menu_nav_get(ctx, popup_id);
+    const bool opened = p && p->open && p->opened_frame == kiv_ctx_frame_number(ctx);
+    // A key moved the highlight or acts on it: its row is built wherever the wheel left
+    // the view.
+    bool keyed = false;
+    for (int32_t key : {KIV_KEY_DOWN, KIV_KEY_UP, KIV_KEY_ENTER, KIV_KEY_SPACE}) keyed |= kiv_input_key_pressed(ctx, key) != 0;
+    if ((opened || keyed) && nav->highlighted >= 0 && nav->highlighted < r.count)
+        kiv_kit_scroll_reveal(ctx, list_id, (double)nav->highlighted * row_height, row_height, max_height);
+    const int64_t unlaid = (int64_t)ceilf(max_height / row_height) + 2;
+    const kiv_kit_row_range range = kiv_kit_rows_in_view(ctx, list_id, r.count, row_height, 0.0, 0.0, 2, unlaid);
+    r.first = (int32_t)range.first;
+    r.end = (int32_t)range.end;
+
     kiv_box_options list{};
     list.width = kiv_grow;
     list.max_height = max_height;
-    kiv_scroll_box_begin(ctx, kiv_id_hash(ctx, kiv_subid_select_list), &list, 0);
+    kiv_scroll_box_begin(ctx, list_id, &list, 0);
+    if (r.first > 0) kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed((float)r.first * row_height)});
+    kiv_kit_menu_rows_skip(ctx, r.first);
+    return r;
+}
+
+void kiv_picker_rows_close(kiv_ctx* ctx, const kiv_picker_rows& r, float row_height) {
+    if (r.end < r.count) kiv_kit_box(ctx, 0, {.width = kiv_grow, .height = kiv_fixed((float)(r.count - r.end) * row_height)});
+    kiv_kit_menu_rows_skip(ctx, r.count - r.end);
+    if (r.count == 0) kiv_picker_push_no_results(ctx);
+    kiv_item_parent_pop(ctx); // the list
 }
 
 bool kiv_picker_search_hides(const char* text, const char* search) {

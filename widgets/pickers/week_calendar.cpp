@@ -440,10 +440,22 @@ int32_t week_calendar_body(kiv_ctx* ctx, uint32_t id, const kiv_date* start, kiv
     if (today_column >= 0) kiv_ctx_request_wake(ctx, (float)(60 - clock.seconds));
 
     if (count > 0) {
+        // Only the boxes in the hour view (and 40 px either side) are built, with the
+        // one under a drag and the focused one wherever they are: 280 evening events
+        // below the view made the frame 8 times one without them
+        // (bench/planning_bench.cpp, BM_WeekEveningsBelowTheView).
+        const float grid_h = (v.end_hour - v.start_hour) * v.hour_height + 1.0f;
+        const float unlaid = hours.height.mode == KIV_SIZE_FIXED ? hours.height.value : kWeekFitHeight;
+        const kiv_kit_row_range view = kiv_kit_rows_in_view(ctx, id ^ kiv_salt_week_calendar_scroll_y, (int64_t)ceilf(grid_h),
+                                                            1.0, 0.0, 0.0, 40, (int64_t)ceilf(unlaid) + 40);
         const week_placement place = week_place(ctx, events, count);
         for (int32_t k = 0; k < count; k++) {
             const kiv_week_event& e = events[k];
             if (e.day < 0 || e.day > 6 || !(e.end > v.start_hour) || !(e.start < v.end_hour)) continue;
+            const week_box_geometry g = week_box_of(e, v, 0, 1, false); // its rows, whatever its lane
+            const bool seen = g.y + g.h >= (float)view.first && g.y <= (float)view.end;
+            if (!seen && st->dragged != k + 1 && kiv_focus_id(ctx) != kiv_id_hash_int(id ^ kiv_salt_week_calendar_events, k))
+                continue;
             week_event(ctx, id, st, events, k, place, v);
         }
     }

@@ -171,6 +171,7 @@ TEST(WeekCalendarLayout, HiddenEventsGetNoBox) {
     Week w;
     w.events = {event(7, 9.0f, 10.0f), event(-1, 9.0f, 10.0f), event(0, 5.0f, 7.0f), event(0, 21.0f, 22.0f),
                 event(0, NAN, 10.0f), event(0, 20.5f, 23.0f), event(6, -1e9f, 1e9f)};
+    w.options.height = {KIV_SIZE_FIXED, 14.0f * 52.0f + 2.0f}; // the whole day in view
     w.frames(2);
     for (int32_t k = 0; k < 5; k++) EXPECT_EQ(kivtest::item_with_id(w.ctx(), w.event_id(k)), nullptr) << k;
     // One that only begins before the end hour is shown, cut at the grid's end.
@@ -416,4 +417,34 @@ TEST(WeekCalendarFocus, AFocusedBoxKeepsItsAccentBar) {
     EXPECT_NE(kivtest::box_at(quads, b.x + 3.0f, b.y + 4.0f, 3.0f, b.h - 8.0f, 0.6f), nullptr);
 }
 
+// Boxes below the hour view are not built: 280 evening events add nothing to a week of
+// 14 morning events until the wheel brings the evening into view, where a click on one
+// reports it.
+TEST(WeekCalendarLayout, EveningsBelowTheViewAreBuiltWhenScrolledTo) {
+    auto mornings = [] {
+        std::vector<kiv_week_event> out;
+        for (int32_t i = 0; i < 14; i++) out.push_back(event(i % 7, 8.0f + (float)(i / 7), 8.75f + (float)(i / 7)));
+        return out;
+    };
+    Week few, many;
+    few.events = mornings();
+    many.events = mornings();
+    for (int32_t i = 0; i < 280; i++) many.events.push_back(event(i % 7, 18.0f + (float)(i % 10) * 0.25f, 19.0f));
+    few.frames(3);
+    many.frames(3);
+    EXPECT_LE(kivtest::items(many.ctx()).size(), kivtest::items(few.ctx()).size() * 3 / 2);
+    const int32_t evening = 14 + 3; // day 3, 18:45
+    EXPECT_EQ(kivtest::item_with_id(many.ctx(), many.event_id(evening)), nullptr);
+
+    const kiv_rect grid = many.grid();
+    for (int32_t turn = 0; turn < 30; turn++)
+        many.ui.wheel_at({grid.x + 200.0f, grid.y + 200.0f}, 0.0f, -3.0f, 0, [&] { many.body(); });
+    many.frames(40);
+    ASSERT_NE(kivtest::item_with_id(many.ctx(), many.event_id(evening)), nullptr);
+    const kiv_rect box = many.box(evening);
+    many.ui.click_point(box.x + box.w * 0.5f, box.y + 6.0f, [&] { many.body(); });
+    EXPECT_EQ(many.result, evening);
+}
+
 } // namespace
+
