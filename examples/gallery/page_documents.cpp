@@ -194,14 +194,14 @@ constexpr const char* kPickers = R"({
 // A file explorer as a newcomer writes it: a menu bar whose View menu holds more items
 // than its card (it scrolls), and a dockspace of five panels in three leaves, each
 // panel's content its children. The View items are added at load.
-constexpr const char* kExplorerHead = R"({
+constexpr const char* kExplorerHead = R"json({
   "root": {"type": "column", "gap": 8, "width": "grow", "children": [
     {"type": "menu_bar", "children": [
       {"type": "menu_bar_menu", "text": "File", "children": [
         {"type": "menu_item", "id": "open", "text": "Open folder", "shortcut": "Ctrl O"},
         {"type": "menu_item", "id": "quit", "text": "Quit"}]},
-      {"type": "menu_bar_menu", "text": "View", "children": [)";
-constexpr const char* kExplorerTail = R"(]}]},
+      {"type": "menu_bar_menu", "text": "View", "children": [)json";
+constexpr const char* kExplorerTail = R"json(]}]},
     {"type": "dockspace_begin", "id": "explorer", "height": 320,
      "layout": "dock1 h0.3([*Files,Outline],v0.7([*Editor,Preview],[*Log]))"},
     {"type": "dock_panel_begin", "id": "files", "text": "Files", "children": [
@@ -217,7 +217,7 @@ constexpr const char* kExplorerTail = R"(]}]},
     {"type": "dock_panel_begin", "id": "log", "text": "Log", "children": [
       {"type": "muted", "text": "12:00:01  opened src"}, {"type": "muted", "text": "12:00:02  read app.log"}]}
   ]}
-})";
+})json";
 
 constexpr const char* kToast = R"({
   "root": {"type": "toast", "id": "saved", "text": "Saved from a document", "description": "A toast node queues one toast each time it is emitted.", "tone": "KIV_TONE_SUCCESS"}
