@@ -581,6 +581,10 @@ void trace_clean_inputs(trace_call& c, const kiv_trace_span* spans, int32_t span
     c.layout.tracks = c.tracks;
     c.layout.track_count = track_count;
     if (*c.selected < -1 || *c.selected >= span_count) *c.selected = -1;
+    // A press names a span and a lane of the frame it began in: the caller's arrays may
+    // hold fewer by the release, and the release would select and zoom to the index.
+    if (c.st->press_span >= span_count) c.st->press_span = -1;
+    if (c.st->press_lane >= track_count) c.st->press_lane = -1;
 }
 
 // The rectangle the core recorded last frame, and the areas inside it.

@@ -269,6 +269,25 @@ TEST_F(TraceView, DoubleClicksZoomToTheSpanOrToEverything) {
     EXPECT_EQ(view.end, 20.0);
 }
 
+// The press of a double click names the span under it; if the caller's array holds fewer
+// spans by the release, that index names nothing and the click is one on empty time.
+TEST_F(TraceView, ADoubleClickWhoseSpanIsGoneByTheReleaseZoomsToEverything) {
+    frames(2);
+    view = kiv_trace_viewport{12, 14, 0, 0, 0};
+    frame();
+    click(at(12.5, 1)); // idle, index 4
+    ui.press();
+    frame();
+    // A new array of exactly two spans, so a read of index 4 lies outside it.
+    std::vector<kiv_trace_span>(spans.begin(), spans.begin() + 2).swap(spans);
+    ui.release();
+    frame();
+    settle();
+    EXPECT_EQ(selected, -1);
+    EXPECT_EQ(view.start, 0.0);
+    EXPECT_EQ(view.end, 20.0);
+}
+
 TEST_F(TraceView, AShiftDragMeasuresARangeAndEscClearsItFirst) {
     frames(2);
     whole();
