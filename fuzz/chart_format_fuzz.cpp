@@ -1,7 +1,8 @@
 // Number formats as layout documents give them: any bytes as the format of a chart
 // value, and as the count format of a selection bar (one integer) or a tour (two). A
-// format the kit accepts must write exactly what the C library writes in the C
-// locale; any other is refused and the value gets its magnitude text.
+// format the kit accepts must write what the C library writes in the C locale (but for
+// a missing value and a negative zero); any other is refused and the value gets its
+// magnitude text.
 #include "fuzz_context.h"
 #include "fuzz_input.h"
 #include "widgets/data/kiv_data.h"
@@ -22,9 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kiv_ctx_begin_frame(ctx, 1.0f / 60.0f);
     if (!kiv_chart_format_value(ctx, format.c_str(), value)) abort();
     if (const char* text = kiv_kit_format_number(ctx, format.c_str(), (double)value)) {
-        std::string expected((size_t)snprintf(nullptr, 0, format.c_str(), (double)value) + 1, '\0');
-        snprintf(expected.data(), expected.size(), format.c_str(), (double)value);
-        if (strcmp(text, expected.c_str()) != 0) abort();
+        const auto c_text = [&](double v) {
+            std::string out((size_t)snprintf(nullptr, 0, format.c_str(), v) + 1, '\0');
+            snprintf(out.data(), out.size(), format.c_str(), v);
+            return out;
+        };
+        bool same = strcmp(text, c_text(value).c_str()) == 0;
+        // Two departures from the C library, both kept on purpose: a number that is not
+        // there is the missing mark alone, and a value that rounds to zero has no minus.
+        if (!same && !isfinite(value)) same = strcmp(text, kiv_kit_missing_text) == 0;
+        if (!same && signbit(value) && fabsf(value) < 1.0f) same = strcmp(text, c_text(-(double)value).c_str()) == 0;
+        if (!same) abort();
     }
     // The integer shapes: the same bytes with one and with two values.
     const int64_t count = isfinite(value) && fabsf(value) < 2e9f ? (int64_t)value : 7;

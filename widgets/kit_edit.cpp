@@ -2,6 +2,7 @@
 // never cuts a character, deletion, word boundaries, the undo history, and the edit
 // operations that the keys and typed text of a frame become.
 #include "kit_edit.h"
+#include "salts.h"
 
 #include "core/input_internal.h"
 
