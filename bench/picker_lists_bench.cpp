@@ -1,7 +1,9 @@
 // Open dropdowns of the select and the multi select: 100,000 entries against 16, each
 // in its own context, timed in the same iteration (`x_small`, target 1.5 beside it);
 // and with a search typed, where each entry is tested once a frame, the growth over a
-// plain case-folding pass over the entries (`x_pass`).
+// plain case-folding pass over the entries (`x_pass`). The multi select sums its bytes
+// twice a frame (the chips' "+n" and the dropdown's count), which it may: its ratio is
+// also given less those two sums, timed beside it (`x_small_less_sums`).
 #include "widgets/kit.h" // the popups' id salts
 #include "widgets/pickers/kiv_pickers.h"
 
@@ -66,6 +68,13 @@ struct PickerScene {
     }
 };
 
+// The chosen bytes counted, as the multi select does twice a frame.
+int32_t byte_sum(const std::vector<uint8_t>& bytes) {
+    int32_t n = 0;
+    for (uint8_t b : bytes) n += b != 0;
+    return n;
+}
+
 // A plain pass: each entry's bytes folded to lower case and summed.
 uint32_t folding_pass(const std::vector<const char*>& entries) {
     uint32_t sum = 0;
@@ -84,6 +93,7 @@ void run(benchmark::State& state, bool multi, const char* query) {
         small.frame();
         const double c = bench_thread_ns();
         if (query) benchmark::DoNotOptimize(folding_pass(large.entries));
+        else if (multi) benchmark::DoNotOptimize(byte_sum(large.bytes) + byte_sum(large.bytes));
         large_ns += b - a;
         small_ns += c - b;
         pass_ns += bench_thread_ns() - c;
@@ -96,6 +106,10 @@ void run(benchmark::State& state, bool multi, const char* query) {
         if (pass_ns > 0) state.counters["x_pass"] = (large_ns - small_ns) / pass_ns;
     } else {
         if (small_ns > 0) state.counters["x_small"] = large_ns / small_ns;
+        if (multi && small_ns > 0) {
+            state.counters["sums_us"] = pass_ns / n / 1000.0;
+            state.counters["x_small_less_sums"] = (large_ns - pass_ns) / small_ns;
+        }
         state.counters["x_target"] = 1.5;
     }
 }

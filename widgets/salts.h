@@ -115,6 +115,7 @@
     X(week_calendar, scroll_y, 0x000005c3u) \
     X(week_calendar, hour_grid, 0x00006e1du) \
     X(week_calendar, events, 0x000000e7u) \
+    X(week_calendar, placement, 0x00007ee7u)  /* the lanes kept with the times they were placed from */ \
     X(gantt, timeline, 0x000005c4u) \
     X(gantt, body, 0x0000b0d7u) \
     X(gantt, bars, 0x000006a7u) \

@@ -375,6 +375,73 @@ void week_event(kiv_ctx* ctx, uint32_t id, kiv_week_drag_state* st, kiv_week_eve
     kiv_item_parent_pop(ctx);
 }
 
+// The placement kept with the day, start and end of each event it was made from (their
+// bits, so a time that is not a number compares as itself). Placing compares every
+// pair of a day's events: for 280 evening events below the view that cost more than the
+// rest of the frame (bench/planning_bench.cpp, BM_WeekEveningsBelowTheView), where a
+// frame that finds the times unchanged pays one compare a event.
+struct week_placement_key {
+    int32_t day;
+    uint32_t start, end;
+};
+
+struct week_placement_kept {
+    week_placement_key* keys; // through the allocator hooks, as are the three below
+    int32_t* lane;
+    int32_t* columns;
+    uint8_t* near;
+    int32_t count, capacity;
+    uint8_t valid;
+};
+
+void week_placement_release(kiv_ctx* ctx, void* block) {
+    week_placement_kept* k = (week_placement_kept*)block;
+    kiv_mem_free(ctx, k->keys);
+    kiv_mem_free(ctx, k->lane);
+    kiv_mem_free(ctx, k->columns);
+    kiv_mem_free(ctx, k->near);
+    memset(k, 0, sizeof *k);
+}
+
+week_placement_key week_key_of(const kiv_week_event& e) {
+    week_placement_key key;
+    key.day = e.day;
+    memcpy(&key.start, &e.start, sizeof key.start);
+    memcpy(&key.end, &e.end, sizeof key.end);
+    return key;
+}
+
+week_placement week_place_kept(kiv_ctx* ctx, uint32_t id, const kiv_week_event* events, int32_t count) {
+    week_placement_kept* k =
+        kiv_kit_state_owned<week_placement_kept>(ctx, id ^ kiv_salt_week_calendar_placement, week_placement_release);
+    bool same = k->valid && k->count == count;
+    for (int32_t i = 0; same && i < count; i++) {
+        const week_placement_key key = week_key_of(events[i]);
+        same = memcmp(&key, &k->keys[i], sizeof key) == 0;
+    }
+    if (same) return week_placement{k->lane, k->columns, k->near};
+    const week_placement p = week_place(ctx, events, count);
+    if (count > k->capacity) {
+        week_placement_release(ctx, k);
+        k->keys = (week_placement_key*)kiv_mem_alloc(ctx, sizeof(week_placement_key) * (size_t)count);
+        k->lane = (int32_t*)kiv_mem_alloc(ctx, sizeof(int32_t) * (size_t)count);
+        k->columns = (int32_t*)kiv_mem_alloc(ctx, sizeof(int32_t) * (size_t)count);
+        k->near = (uint8_t*)kiv_mem_alloc(ctx, (size_t)count);
+        if (!k->keys || !k->lane || !k->columns || !k->near) {
+            week_placement_release(ctx, k);
+            return p;
+        }
+        k->capacity = count;
+    }
+    for (int32_t i = 0; i < count; i++) k->keys[i] = week_key_of(events[i]);
+    memcpy(k->lane, p.lane, sizeof(int32_t) * (size_t)count);
+    memcpy(k->columns, p.columns, sizeof(int32_t) * (size_t)count);
+    memcpy(k->near, p.near, (size_t)count);
+    k->count = count;
+    k->valid = 1;
+    return p;
+}
+
 int32_t week_calendar_body(kiv_ctx* ctx, uint32_t id, const kiv_date* start, kiv_week_event* events, int32_t count,
                            const kiv_week_calendar_options& o) {
     week_view v;
@@ -448,7 +515,7 @@ int32_t week_calendar_body(kiv_ctx* ctx, uint32_t id, const kiv_date* start, kiv
         const float unlaid = hours.height.mode == KIV_SIZE_FIXED ? hours.height.value : kWeekFitHeight;
         const kiv_kit_row_range view = kiv_kit_rows_in_view(ctx, id ^ kiv_salt_week_calendar_scroll_y, (int64_t)ceilf(grid_h),
                                                             1.0, 0.0, 0.0, 40, (int64_t)ceilf(unlaid) + 40);
-        const week_placement place = week_place(ctx, events, count);
+        const week_placement place = week_place_kept(ctx, id, events, count);
         for (int32_t k = 0; k < count; k++) {
             const kiv_week_event& e = events[k];
             if (e.day < 0 || e.day > 6 || !(e.end > v.start_hour) || !(e.start < v.end_hour)) continue;
