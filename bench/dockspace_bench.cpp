@@ -88,7 +88,7 @@ struct DockBenchPeer {
         fill.height = {KIV_SIZE_GROW, 1.0f};
         kiv_column_begin(ctx, &fill);
         std::vector<kiv_doc_tab> tabs;
-        for (int i = from; i < to; i++) tabs.push_back(kiv_doc_tab{names[(size_t)i].c_str(), nullptr, nullptr, 0});
+        for (int i = from; i < to; i++) tabs.push_back(kiv_doc_tab{names[(size_t)i].c_str(), nullptr, nullptr, 0, 0});
         int32_t active = shown - from;
         const std::string label = dock_bench_label("t", from);
         kiv_doc_tabs(ctx, label.c_str(), tabs.data(), (int32_t)tabs.size(), &active, nullptr);

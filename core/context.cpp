@@ -228,7 +228,7 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
     if (ctx->frame_open) kiv_ctx_end_frame(ctx);
     clamp_time_step(ctx, dt);
     ctx->frame_open = 1;
-    kiv_input_frame_resolve_clicks(ctx);
+    kiv_input_frame_begin(ctx);
 
     ctx->frame += 1;
     ctx->want_frame = 0;
@@ -242,9 +242,10 @@ void kiv_ctx_begin_frame(kiv_ctx* ctx, float dt) {
     swap_frame_lists(ctx);
 
     if (kiv_input_pointer_inside(ctx)) kiv_input_route(ctx);
-    // A release keeps the id active for the one frame in which widgets see it.
-    if (ctx->active_id && !kiv_input_button0_down(ctx) && !kiv_input_button0_pressed(ctx) &&
-        !kiv_input_button0_released(ctx)) {
+    // A release keeps the id active for the one frame in which widgets see it; a new
+    // press after that frame belongs to whatever it lands on.
+    const bool released = kiv_input_button0_released(ctx) != 0;
+    if (ctx->active_id && !released && (kiv_input_button0_pressed(ctx) || !kiv_input_button0_down(ctx))) {
         ctx->active_id = 0;
         ctx->held_clicked = 0;
     }
@@ -273,7 +274,6 @@ void kiv_ctx_end_frame(kiv_ctx* ctx) {
     kiv_state_release_retired(ctx);
     schedule_caret_blink(ctx);
     kiv_input_clear_frame(ctx);
-    kiv_input_take_queued(ctx);
     ctx->busy = (ctx->want_frame || ctx->frames_to_draw > 0) ? 1 : 0;
     if (ctx->platform.set_cursor) ctx->platform.set_cursor(ctx->platform.user, (kiv_cursor)ctx->cursor);
     if (ctx->frame % 60 == 0) kiv_state_evict(ctx);
@@ -281,6 +281,7 @@ void kiv_ctx_end_frame(kiv_ctx* ctx) {
     kiv_draw_data_fill(ctx);
     check_text_input_target(ctx);
     ctx->frame_open = 0;
+    kiv_input_take_queued(ctx);
 }
 
 void kiv_ctx_end_frame_if_open(kiv_ctx* ctx) {

@@ -59,39 +59,26 @@ void count_key_press(kiv_input_state* in, int32_t key) {
     if (in->key_presses[key] < 255) in->key_presses[key]++;
 }
 
+// The click count of a press taken since the last frame: it continues the last
+// click's when it came soon enough after it and close enough to it.
 void resolve_pending_clicks(kiv_ctx* ctx) {
     kiv_input_state* in = &ctx->input;
-    if (in->pending_presses == 0) return;
-    bool repeats = !in->pending_moved && ctx->time - in->last_click_time < kMultiClickTime &&
-                   dist2(in->pending_first, in->last_click_pos) < kClickSlop2;
-    in->click_count = repeats ? in->click_count + in->pending_presses : in->pending_presses;
-    in->last_click_time = ctx->time;
-    in->last_click_pos = in->pending_last;
-    in->pending_presses = 0;
-    in->pending_moved = 0;
+    if (!in->pending_press) return;
+    const double at = in->pending_time >= 0.0 ? in->pending_time : ctx->time;
+    bool repeats = at - in->last_click_time < kMultiClickTime && dist2(in->pending_pos, in->last_click_pos) < kClickSlop2;
+    in->click_count = repeats ? in->click_count + 1 : 1;
+    in->last_click_time = at;
+    in->last_click_pos = in->pending_pos;
+    in->pending_press = 0;
 }
 
-void record_press(kiv_ctx* ctx) {
+void record_press(kiv_ctx* ctx, double time) {
     kiv_input_state* in = &ctx->input;
-    kiv_vec2 p = in->pointer;
-    in->press_pos = p;
-    if (in->pending_presses == 0) {
-        in->pending_presses = 1;
-        in->pending_first = p;
-    } else if (dist2(p, in->pending_last) < kClickSlop2) {
-        in->pending_presses++;
-    } else {
-        in->pending_presses = 1;
-        in->pending_moved = 1;
-    }
-    in->pending_last = p;
+    in->press_pos = in->pointer;
+    in->pending_press = 1;
+    in->pending_pos = in->pointer;
+    in->pending_time = time;
     if (ctx->frame_open) resolve_pending_clicks(ctx);
-}
-
-void release_button(kiv_input_state* in, int32_t button) {
-    in->button_down[button] = 0;
-    in->button_released[button] = 1;
-    if (button == 0) in->release_pos = in->pointer;
 }
 
 // The primary touch: the down touch that began first, else the ended one that did.
@@ -150,12 +137,34 @@ bool inside_caption(kiv_ctx* ctx, const kiv_caption_region* region, kiv_vec2 p) 
     return false;
 }
 
-enum kiv_queued_kind : uint8_t { kQueuedKey, kQueuedText, kQueuedFocus };
+enum kiv_queued_kind : uint8_t { kQueuedMove, kQueuedLeave, kQueuedButton, kQueuedWheel, kQueuedKey, kQueuedText, kQueuedFocus };
+
+// How a key event changes the state beyond kiv_input_key's rules.
+enum kiv_queued_key_flags : uint8_t {
+    kKeyDispatched = 1, // kiv_input_dispatch: the modifiers are the event's, whatever the key
+    kKeyTaken = 2,      // the dispatch handler took the press (or the window was inactive)
+};
 
 enum kiv_frame_holds : uint8_t {
     kHoldsKeyPress = 1, // a key press: later events must not change its modifiers
     kHoldsText = 2,     // typed text: a key that acts on order must not join it
+    kHoldsWheel = 4,    // a wheel turn: it is routed where the pointer is at frame begin
 };
+
+// Whether a button went down or up in this frame: what the frame does with a press
+// depends on where the pointer is and which keys and modifiers come with it.
+bool button_edge(const kiv_input_state* in, int32_t button) {
+    return in->button_pressed[button] || in->button_released[button];
+}
+
+bool any_button_edge(const kiv_input_state* in) { return button_edge(in, 0) || button_edge(in, 1) || button_edge(in, 2); }
+
+bool any_button_down(const kiv_input_state* in) {
+    return in->button_down[0] || in->button_down[1] || in->button_down[2];
+}
+
+// A frame whose events could mean something else if what follows joined it.
+bool frame_busy(const kiv_input_state* in) { return in->frame_holds != 0 || any_button_edge(in); }
 
 // A press that acts by itself (Enter, Backspace, arrows, Tab, Space on a button) or is a
 // chord; a plain letter, digit or sign key only comes with its own text, in order.
@@ -166,38 +175,124 @@ bool acts_on_order(int32_t key, int32_t mods) {
     return !printable;
 }
 
+// Whether the key event raises a press count when it is taken in.
+bool counts_press(const kiv_input_state* in, const kiv_input_queued& q) {
+    return valid_key(q.code) && q.down && !(q.flags & kKeyTaken) &&
+           !((q.flags & kKeyDispatched) && in->key_consumed[q.code]);
+}
+
+// Whether the key event sets the held modifiers. kiv_input_key's release of a key
+// still reports the modifiers of its press; only a modifier change (key 0) or a press
+// says what is held now.
+bool sets_mods(const kiv_input_queued& q) { return (q.flags & kKeyDispatched) || q.down || q.code == 0; }
+
 // Whether a key event can join the frame's input without changing what an earlier
-// event of the frame means. Once the frame holds a key press or text, the modifiers
-// stay what they were for it.
-bool key_fits_frame(const kiv_input_state* in, int32_t key, bool down, int32_t mods) {
-    const bool holds = in->frame_holds != 0;
-    if (!valid_key(key)) return !(key == 0 || down) || !holds || mods == in->mods;
-    if (!down) return true;
-    if (holds && mods != in->mods) return false;
-    if (!acts_on_order(key, mods)) return true;
+// event of the frame means. Once the frame holds a key press, text, a wheel turn or a
+// button edge, the modifiers stay what they were for it.
+bool key_fits_frame(const kiv_input_state* in, const kiv_input_queued& q) {
+    if (!counts_press(in, q)) return !(sets_mods(q) && q.mods != in->mods && frame_busy(in));
+    // A key after a click goes where the click sent the focus.
+    if (any_button_edge(in)) return false;
+    if (in->frame_holds && q.mods != in->mods) return false;
+    if (!acts_on_order(q.code, q.mods)) return true;
     // One such press a frame: most readers ask whether a key was pressed, not how often.
     return !(in->frame_holds & kHoldsText) && in->frame_key == 0;
 }
 
-void apply_key(kiv_input_state* in, int32_t key, bool down, int32_t mods) {
-    if (!valid_key(key)) {
-        // The release of a key still reports the modifiers of its press; only a
-        // modifier change (key 0) or a press says what is held now.
-        if (key == 0 || down) in->mods = mods;
-    } else if (down) {
-        in->mods = mods;
-        in->key_down[key] = 1;
-        count_key_press(in, key);
-        in->frame_holds |= kHoldsKeyPress;
-        if (acts_on_order(key, mods)) in->frame_key = key;
-    } else {
-        in->key_down[key] = 0;
-        in->key_consumed[key] = 0;
+bool fits_frame(const kiv_input_state* in, const kiv_input_queued& q) {
+    switch (q.kind) {
+    // The frame routes the hover and the wheel, and places the presses, where the
+    // pointer is once its events are in: a move after a press, a wheel turn, a key or
+    // text would move them.
+    case kQueuedMove:
+    case kQueuedLeave:
+    case kQueuedFocus: return !frame_busy(in);
+    // A second edge of one button (a release after its press, a press after its
+    // release) needs a frame of its own, or no widget would see the button held; so
+    // does a release after a move, or a drag would end short of where it went.
+    case kQueuedButton:
+        return !button_edge(in, q.code) && in->frame_holds == 0 && (q.down || !in->frame_moved);
+    case kQueuedWheel: return !any_button_edge(in);
+    case kQueuedKey: return key_fits_frame(in, q);
+    default: return !any_button_edge(in) && in->frame_key == 0 && in->text_len + q.text_len <= kTextCapacity;
     }
 }
 
-bool text_fits_frame(const kiv_input_state* in, int32_t n) {
-    return in->frame_key == 0 && in->text_len + n <= kTextCapacity;
+kiv_input_queued queued(uint8_t kind, int32_t code = 0, int down = 0) {
+    kiv_input_queued q{};
+    q.kind = kind;
+    q.code = code;
+    q.down = down ? 1 : 0;
+    return q;
+}
+
+// Puts an event in front of the waiting ones: it takes effect before them.
+void queue_front(kiv_ctx* ctx, const kiv_input_queued& q) {
+    kiv_input_state* in = &ctx->input;
+    if (in->queue_head == 0) {
+        kiv_vec_push(ctx, &in->queue);
+        memmove(in->queue.data + 1, in->queue.data, (size_t)(in->queue.count - 1) * sizeof q);
+        in->queue_head = 1;
+    }
+    in->queue.data[--in->queue_head] = q;
+}
+
+void release_button(kiv_ctx* ctx, int32_t button) {
+    kiv_input_state* in = &ctx->input;
+    in->button_down[button] = 0;
+    in->button_released[button] = 1;
+    if (button == 0) in->release_pos = in->pointer;
+    if (in->leave_deferred && !any_button_down(in)) {
+        // The drag ends where the pointer was; the pointer leaves in the next frame.
+        in->leave_deferred = 0;
+        kiv_input_queued leave = queued(kQueuedLeave);
+        leave.time = -1.0;
+        queue_front(ctx, leave);
+    }
+}
+
+void apply_leave(kiv_input_state* in) {
+    // While a button is held, a drag follows the pointer beyond the window (the host
+    // keeps reporting it) or holds where it was; it never jumps to a far corner.
+    if (any_button_down(in)) {
+        in->leave_deferred = 1;
+        return;
+    }
+    in->pointer_inside = 0;
+    in->pointer = kiv_vec2{kOutside, kOutside};
+}
+
+void apply_button(kiv_ctx* ctx, const kiv_input_queued& q) {
+    kiv_input_state* in = &ctx->input;
+    const int32_t b = q.code;
+    if (q.down && !in->button_down[b]) {
+        in->button_down[b] = 1;
+        in->button_pressed[b] = 1;
+        if (b == 0) record_press(ctx, q.time);
+    } else if (!q.down && in->button_down[b]) {
+        release_button(ctx, b);
+    }
+}
+
+void apply_key(kiv_ctx* ctx, const kiv_input_queued& q) {
+    kiv_input_state* in = &ctx->input;
+    const bool counted = counts_press(in, q);
+    if (sets_mods(q)) in->mods = q.mods;
+    if (!valid_key(q.code)) return;
+    if (!q.down) {
+        in->key_down[q.code] = 0;
+        in->key_consumed[q.code] = 0;
+        return;
+    }
+    in->key_down[q.code] = 1;
+    if (q.flags & kKeyTaken) in->key_consumed[q.code] = 1;
+    if (!counted) return;
+    count_key_press(in, q.code);
+    in->frame_holds |= kHoldsKeyPress;
+    if (acts_on_order(q.code, q.mods)) in->frame_key = q.code;
+    // A dispatched Tab moves the focus as it is taken in, before the keys after it.
+    if ((q.flags & kKeyDispatched) && q.code == KIV_KEY_TAB)
+        kiv_focus_move(ctx, ctx->frame_open ? ctx->tab_capture_last : ctx->tab_capture);
 }
 
 bool typed_byte(uint8_t c) { return c >= 32 && c != 127; }
@@ -209,32 +304,42 @@ void apply_text(kiv_input_state* in, const char* text, int32_t n) {
     if (in->text_len > 0) in->frame_holds |= kHoldsText;
 }
 
-void apply_window_focus(kiv_input_state* in, bool focused) {
+void apply_window_focus(kiv_ctx* ctx, bool focused) {
+    kiv_input_state* in = &ctx->input;
     in->window_focused = focused ? 1 : 0;
     if (focused) return;
     // Releases that happen while another window has the focus never reach us.
     memset(in->key_down, 0, sizeof in->key_down);
     memset(in->key_consumed, 0, sizeof in->key_consumed);
     for (int32_t b = 0; b < 3; b++)
-        if (in->button_down[b]) release_button(in, b);
+        if (in->button_down[b]) release_button(ctx, b);
     in->mods = 0;
 }
 
-bool queued_fits_frame(const kiv_input_state* in, const kiv_input_queued& q) {
+// Takes the event into the frame's input; a text's bytes are at `text`.
+void apply(kiv_ctx* ctx, const kiv_input_queued& q, const char* text) {
+    kiv_input_state* in = &ctx->input;
     switch (q.kind) {
-    case kQueuedKey: return key_fits_frame(in, q.key, q.down != 0, q.mods);
-    case kQueuedText: return text_fits_frame(in, q.text_len);
-    default: return in->frame_holds == 0;
+    case kQueuedMove:
+        in->pointer = kiv_vec2{q.x, q.y};
+        in->pointer_inside = 1;
+        in->leave_deferred = 0;
+        in->frame_moved = 1;
+        break;
+    case kQueuedLeave: apply_leave(in); break;
+    case kQueuedButton: apply_button(ctx, q); break;
+    case kQueuedWheel:
+        in->wheel_dx += q.x;
+        in->wheel_dy += q.y;
+        in->frame_holds |= kHoldsWheel;
+        break;
+    case kQueuedKey: apply_key(ctx, q); break;
+    case kQueuedText: apply_text(in, text, q.text_len); break;
+    default: apply_window_focus(ctx, q.down != 0); break;
     }
 }
 
-void apply_queued(kiv_input_state* in, const kiv_input_queued& q) {
-    switch (q.kind) {
-    case kQueuedKey: apply_key(in, q.key, q.down != 0, q.mods); break;
-    case kQueuedText: apply_text(in, in->queue_text.data + q.text_at, q.text_len); break;
-    default: apply_window_focus(in, q.down != 0); break;
-    }
-}
+bool queue_empty(const kiv_input_state* in) { return in->queue_head == in->queue.count; }
 
 // The event joins the frame's input when nothing waits before it and it fits the
 // frame; otherwise it waits at the end of the queue. The text, if any, is copied.
@@ -247,12 +352,11 @@ void intake(kiv_ctx* ctx, kiv_input_queued q, const char* text) {
         for (int32_t i = 0; i < q.text_len; i++) typed += typed_byte((uint8_t)text[i]);
         if (typed == 0) return;
     }
-    if (in->queue_head == in->queue.count && queued_fits_frame(in, q)) {
-        if (q.kind == kQueuedText) {
-            apply_text(in, text, q.text_len);
-        } else {
-            apply_queued(in, q);
-        }
+    // An event that comes during a frame belongs to that frame's time; one between
+    // frames to the next frame's, which frame begin writes in.
+    q.time = ctx->frame_open ? ctx->time : -1.0;
+    if (queue_empty(in) && fits_frame(in, q)) {
+        apply(ctx, q, text);
         return;
     }
     if (q.kind == kQueuedText) {
@@ -260,11 +364,37 @@ void intake(kiv_ctx* ctx, kiv_input_queued q, const char* text) {
         if ((int64_t)t->count + q.text_len > INT32_MAX) return;
         int32_t needed = t->count + q.text_len;
         if (needed > t->capacity) t->data = (char*)kiv_grow_array(ctx, t->data, &t->capacity, needed, 256, 1);
-        if (text) memcpy(t->data + t->count, text, (size_t)q.text_len);
+        memcpy(t->data + t->count, text, (size_t)q.text_len);
         q.text_at = t->count;
         t->count = needed;
     }
     *kiv_vec_push(ctx, &in->queue) = q;
+}
+
+// Takes in an event that no hook took, and wakes the context for it.
+void take_in(kiv_ctx* ctx, const kiv_input_queued& q) {
+    intake(ctx, q, nullptr);
+    wake(ctx);
+}
+
+// The last waiting event of a kind (and key), or null: what an event arriving now
+// meets once everything before it has been taken in.
+const kiv_input_queued* last_waiting(const kiv_input_state* in, uint8_t kind, int32_t key) {
+    for (int32_t i = in->queue.count - 1; i >= in->queue_head; i--) {
+        const kiv_input_queued& q = in->queue.data[i];
+        if (q.kind == kind && (kind != kQueuedKey || q.code == key)) return &q;
+    }
+    return nullptr;
+}
+
+bool key_down_latest(const kiv_input_state* in, int32_t key) {
+    const kiv_input_queued* q = last_waiting(in, kQueuedKey, key);
+    return q ? q->down != 0 : in->key_down[key] != 0;
+}
+
+bool window_focused_latest(const kiv_input_state* in) {
+    const kiv_input_queued* q = last_waiting(in, kQueuedFocus, 0);
+    return q ? q->down != 0 : in->window_focused != 0;
 }
 
 } // namespace
@@ -276,7 +406,12 @@ void kiv_input_init(kiv_ctx* ctx) {
     in->prev_pointer = in->pointer;
 }
 
-void kiv_input_frame_resolve_clicks(kiv_ctx* ctx) { resolve_pending_clicks(ctx); }
+void kiv_input_frame_begin(kiv_ctx* ctx) {
+    kiv_input_state* in = &ctx->input;
+    for (int32_t i = in->queue_head; i < in->queue.count; i++)
+        if (in->queue.data[i].time < 0.0) in->queue.data[i].time = ctx->time;
+    resolve_pending_clicks(ctx);
+}
 
 // Hover and wheel routing, topmost rectangle first: the hover goes to the first
 // rectangle that takes it, the wheel to the innermost target that can move in the
@@ -343,6 +478,7 @@ void kiv_input_clear_frame(kiv_ctx* ctx) {
     in->text[0] = 0;
     in->text_len = 0;
     in->frame_holds = 0;
+    in->frame_moved = 0;
     in->frame_key = 0;
     in->arrived = 0;
     in->drop_count = 0;
@@ -352,10 +488,13 @@ void kiv_input_clear_frame(kiv_ctx* ctx) {
 
 void kiv_input_take_queued(kiv_ctx* ctx) {
     kiv_input_state* in = &ctx->input;
-    if (in->queue_head == in->queue.count) return;
-    while (in->queue_head < in->queue.count && queued_fits_frame(in, in->queue.data[in->queue_head]))
-        apply_queued(in, in->queue.data[in->queue_head++]);
-    if (in->queue_head == in->queue.count) in->queue.count = in->queue_head = in->queue_text.count = 0;
+    if (queue_empty(in)) return;
+    while (!queue_empty(in) && fits_frame(in, in->queue.data[in->queue_head])) {
+        // A copy: a release may put a deferred leave into the slot it frees.
+        const kiv_input_queued q = in->queue.data[in->queue_head++];
+        apply(ctx, q, in->queue_text.data + q.text_at);
+    }
+    if (queue_empty(in)) in->queue.count = in->queue_head = in->queue_text.count = 0;
     // What was taken, or what still waits, needs a frame.
     wake(ctx);
 }
@@ -394,19 +533,19 @@ void kiv_input_mouse_move(kiv_ctx* ctx, float x, float y) {
     ev.x = x;
     ev.y = y;
     if (hook_takes(ctx, &ev)) return;
-    kiv_input_state* in = &ctx->input;
-    bool same = in->pointer_inside && in->pointer.x == x && in->pointer.y == y;
-    in->pointer = kiv_vec2{x, y};
-    in->pointer_inside = 1;
-    if (!same) wake(ctx);
+    const kiv_input_state* in = &ctx->input;
+    // A move to where the pointer already is changes nothing and draws nothing.
+    if (queue_empty(in) && in->pointer_inside && !in->leave_deferred && in->pointer.x == x && in->pointer.y == y)
+        return;
+    kiv_input_queued q = queued(kQueuedMove);
+    q.x = x;
+    q.y = y;
+    take_in(ctx, q);
 }
 
 void kiv_input_mouse_leave(kiv_ctx* ctx) {
     kiv_input_event ev = make_event(KIV_INPUT_MOUSE_LEAVE);
-    if (hook_takes(ctx, &ev)) return;
-    ctx->input.pointer_inside = 0;
-    ctx->input.pointer = kiv_vec2{kOutside, kOutside};
-    wake(ctx);
+    if (!hook_takes(ctx, &ev)) take_in(ctx, queued(kQueuedLeave));
 }
 
 void kiv_input_mouse_button(kiv_ctx* ctx, int32_t button, int down) {
@@ -414,16 +553,7 @@ void kiv_input_mouse_button(kiv_ctx* ctx, int32_t button, int down) {
     kiv_input_event ev = make_event(KIV_INPUT_MOUSE_BUTTON);
     ev.button = button;
     ev.down = down ? 1 : 0;
-    if (hook_takes(ctx, &ev)) return;
-    kiv_input_state* in = &ctx->input;
-    if (down && !in->button_down[button]) {
-        in->button_down[button] = 1;
-        in->button_pressed[button] = 1;
-        if (button == 0) record_press(ctx);
-    } else if (!down && in->button_down[button]) {
-        release_button(in, button);
-    }
-    wake(ctx);
+    if (!hook_takes(ctx, &ev)) take_in(ctx, queued(kQueuedButton, button, down));
 }
 
 void kiv_input_wheel(kiv_ctx* ctx, float dx, float dy) {
@@ -432,9 +562,10 @@ void kiv_input_wheel(kiv_ctx* ctx, float dx, float dy) {
     ev.wheel_dx = dx;
     ev.wheel_dy = dy;
     if (hook_takes(ctx, &ev)) return;
-    ctx->input.wheel_dx += dx;
-    ctx->input.wheel_dy += dy;
-    wake(ctx);
+    kiv_input_queued q = queued(kQueuedWheel);
+    q.x = dx;
+    q.y = dy;
+    take_in(ctx, q);
 }
 
 void kiv_input_touch(kiv_ctx* ctx, int32_t slot, int down, float x, float y) {
@@ -496,13 +627,9 @@ void kiv_input_key(kiv_ctx* ctx, int32_t key, int down, int32_t mods) {
     ev.down = down ? 1 : 0;
     if (hook_takes(ctx, &ev)) return;
     // The hook may have rewritten the key and the modifiers.
-    kiv_input_queued q{};
-    q.kind = kQueuedKey;
-    q.key = ev.key;
-    q.down = down ? 1 : 0;
+    kiv_input_queued q = queued(kQueuedKey, ev.key, down);
     q.mods = ev.mods;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    take_in(ctx, q);
 }
 
 void kiv_input_text(kiv_ctx* ctx, const char* text) {
@@ -515,8 +642,7 @@ void kiv_input_text(kiv_ctx* ctx, const char* text) {
     while (left > 0) {
         int32_t n = kiv_utf8_clamp(text, left > (size_t)INT32_MAX ? INT32_MAX : (int32_t)left, kTextCapacity);
         if (n <= 0) n = left < (size_t)kTextCapacity ? (int32_t)left : kTextCapacity;
-        kiv_input_queued q{};
-        q.kind = kQueuedText;
+        kiv_input_queued q = queued(kQueuedText);
         q.text_len = n;
         intake(ctx, q, text);
         text += n;
@@ -541,12 +667,7 @@ void kiv_input_ime_composition(kiv_ctx* ctx, const char* text, int32_t caret) {
 void kiv_input_window_focus(kiv_ctx* ctx, int focused) {
     kiv_input_event ev = make_event(KIV_INPUT_FOCUS);
     ev.focused = focused ? 1 : 0;
-    if (hook_takes(ctx, &ev)) return;
-    kiv_input_queued q{};
-    q.kind = kQueuedFocus;
-    q.down = focused ? 1 : 0;
-    intake(ctx, q, nullptr);
-    wake(ctx);
+    if (!hook_takes(ctx, &ev)) take_in(ctx, queued(kQueuedFocus, 0, focused));
 }
 
 void kiv_input_drop_files(kiv_ctx* ctx, const char* const* paths, int32_t count, float x, float y) {
@@ -580,37 +701,26 @@ void kiv_input_dispatch(kiv_ctx* ctx, const kiv_input_event* event, kiv_input_ha
         if (handler) handler(ctx, user, event);
         return;
     }
+    // The handler answers now; what it leaves for the interface joins the one queue
+    // behind everything that came before, so keys keep their order with the pointer,
+    // the text and each other.
     const bool is_key = event->type == KIV_INPUT_KEY;
     const bool key_down = is_key && event->down && valid_key(event->key);
-    if (is_key) {
-        if (valid_key(event->key)) {
-            if (event->down) {
-                ctx->key_repeat = in->key_down[event->key];
-                in->key_down[event->key] = 1;
-            } else {
-                in->key_down[event->key] = 0;
-                in->key_consumed[event->key] = 0;
-            }
-        }
-        in->mods = event->mods;
-        wake(ctx);
-    }
-    if (!in->window_focused) {
+    if (key_down) ctx->key_repeat = key_down_latest(in, event->key);
+    bool taken = false;
+    if (!window_focused_latest(in)) {
         // Keys pressed while the window is inactive must not fire when it returns.
-        if (key_down) in->key_consumed[event->key] = 1;
-        return;
-    }
-    if (handler && handler(ctx, user, event)) {
-        if (key_down) in->key_consumed[event->key] = 1;
-        return;
-    }
-    if (event->type == KIV_INPUT_TEXT) {
+        taken = true;
+    } else if (handler && handler(ctx, user, event)) {
+        taken = true;
+    } else if (event->type == KIV_INPUT_TEXT) {
         kiv_input_text(ctx, event->text);
-    } else if (key_down && !in->key_consumed[event->key]) {
-        count_key_press(in, event->key);
-        if (event->key == KIV_KEY_TAB)
-            kiv_focus_move(ctx, ctx->frame_open ? ctx->tab_capture_last : ctx->tab_capture);
     }
+    if (!is_key) return;
+    kiv_input_queued q = queued(kQueuedKey, event->key, event->down);
+    q.mods = event->mods;
+    q.flags = (uint8_t)(kKeyDispatched | (taken ? kKeyTaken : 0));
+    take_in(ctx, q);
 }
 
 kiv_vec2 kiv_input_pointer(const kiv_ctx* ctx) { return ctx->input.pointer; }

@@ -32,13 +32,18 @@ struct kiv_caption_region {
     uint64_t frame;     // the frame the record belongs to
 };
 
-// A key, text or window-focus event that could not join the frame's input: it waits,
-// in arrival order, for a later frame (see kiv_input_take_queued).
+// A pointer, button, wheel, key, text or window-focus event that could not join the
+// frame's input: it waits, in arrival order, for a later frame (see
+// kiv_input_take_queued).
 struct kiv_input_queued {
-    uint8_t kind; // kiv_queued_kind of input.cpp
-    uint8_t down; // key down, or the window focused
-    int32_t key, mods;
+    uint8_t kind;  // kiv_queued_kind of input.cpp
+    uint8_t down;  // button or key down, or the window focused
+    uint8_t flags; // kiv_queued_key_flags of input.cpp, for keys
+    int32_t code;  // key or button
+    int32_t mods;
+    float x, y;    // pointer position, or wheel deltas (notches)
     int32_t text_at, text_len; // bytes of a text in the queue's text buffer
+    double time;   // total time of the first frame begun after it arrived; < 0 until then
 };
 
 constexpr int32_t kiv_key_count = 74; // key codes 0..73
@@ -57,13 +62,17 @@ struct kiv_input_state {
     uint8_t button_down[3], button_pressed[3], button_released[3];
     kiv_vec2 press_pos, release_pos; // of button 0
 
-    // Click counting of button 0; presses between frames wait as pending.
+    // Click counting of button 0; a press taken between frames waits as pending until
+    // the next frame begins (one a frame: a second press waits in the queue).
     int32_t click_count;
     double last_click_time;
     kiv_vec2 last_click_pos;
-    int32_t pending_presses;
-    uint8_t pending_moved;
-    kiv_vec2 pending_first, pending_last;
+    uint8_t pending_press;
+    kiv_vec2 pending_pos;
+    double pending_time; // when it happened in frame time; < 0: the frame that resolves it
+    // A leave that came while a button was held: the pointer stays where the drag left
+    // it until the release, and leaves in the frame after it.
+    uint8_t leave_deferred;
 
     float wheel_dx, wheel_dy; // notches, summed over the frame
 
@@ -83,10 +92,11 @@ struct kiv_input_state {
     uint8_t window_focused;
     uint8_t arrived;
 
-    // Keys and text of one frame act as if in arrival order only when nothing in the
-    // frame depends on that order; an event that would, and every event after it,
-    // waits in the queue for a later frame.
+    // Events of one frame act as if in arrival order only when nothing in the frame
+    // depends on that order; an event that would change what an earlier one of the
+    // frame means, and every event after it, waits in the queue for a later frame.
     uint8_t frame_holds;        // kiv_frame_holds bits of input.cpp
+    uint8_t frame_moved;        // the pointer moved in this frame
     int32_t frame_key;          // the frame's first key press that acts on order, or 0
     kiv_vec<kiv_input_queued> queue;
     int32_t queue_head;         // first waiting event in queue
@@ -116,8 +126,10 @@ struct kiv_input_state {
 };
 
 void kiv_input_init(kiv_ctx* ctx);
-// Frame begin: resolve clicks pressed while no frame was open.
-void kiv_input_frame_resolve_clicks(kiv_ctx* ctx);
+// Frame begin, once the time has moved on: the waiting events learn the time of the
+// first frame begun after they arrived, and a press taken since the last frame
+// resolves its click count.
+void kiv_input_frame_begin(kiv_ctx* ctx);
 // Frame begin: hover and wheel routing over the last frame's hit rectangles.
 void kiv_input_route(kiv_ctx* ctx);
 // Frame begin: run the pending keyboard focus move.
@@ -126,8 +138,9 @@ void kiv_focus_move_pending(kiv_ctx* ctx);
 void kiv_input_end_pointer(kiv_ctx* ctx);
 // Frame end: clear the per-frame input (pressed and released flags, wheel, text...).
 void kiv_input_clear_frame(kiv_ctx* ctx);
-// After the frame end: the waiting events that can share the next frame become its
-// input, in order, and another frame is asked for while any were waiting.
+// After the frame end (the frame closed): the waiting events that can share the next
+// frame become its input, in order, as if they arrived now; another frame is asked
+// for while any were waiting.
 void kiv_input_take_queued(kiv_ctx* ctx);
 // Whether button 0 is down, and whether it was pressed or released since the last frame.
 int kiv_input_button0_down(const kiv_ctx* ctx);

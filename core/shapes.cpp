@@ -25,6 +25,29 @@ kiv_color with_alpha(kiv_color c, int32_t alpha) {
     return (c & 0x00FFFFFFu) | ((uint32_t)alpha << 24);
 }
 
+// Shrinks a rectangle (logical) to the clip of the box drawing it where it reaches past
+// that clip; whether it did. A clip edge on the window's own edge is left alone: a page
+// keeps its controls off it. The clip is kept in device pixels after the transform, so
+// it is taken back.
+bool focus_ring_inside_clip(const kiv_ctx* ctx, kiv_rect* r) {
+    const kiv_clip_stack& cs = ctx->draw.clip;
+    const float* c = cs.rects[cs.depth - 1];
+    const float* window = cs.rects[0];
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const float k = ctx->scale * t->scale;
+    if (!(k > 0.0f) || !(c[2] > 0.0f) || !(c[3] > 0.0f)) return false;
+    const float x0 = c[0] > window[0] ? (c[0] - t->offset_x) / k : -1e30f;
+    const float y0 = c[1] > window[1] ? (c[1] - t->offset_y) / k : -1e30f;
+    const float x1 = c[0] + c[2] < window[0] + window[2] ? (c[0] + c[2] - t->offset_x) / k : 1e30f;
+    const float y1 = c[1] + c[3] < window[1] + window[3] ? (c[1] + c[3] - t->offset_y) / k : 1e30f;
+    const float left = fmaxf(r->x, x0), top = fmaxf(r->y, y0);
+    const float right = fminf(r->x + r->w, x1), bottom = fminf(r->y + r->h, y1);
+    if (left == r->x && top == r->y && right == r->x + r->w && bottom == r->y + r->h) return false;
+    if (!(right > left) || !(bottom > top)) return false; // wholly outside: nothing shows anyway
+    *r = kiv_rect{left, top, right - left, bottom - top};
+    return true;
+}
+
 // A mode-1 box over the rectangle: corner colours, border colour and param in pixels.
 void rect_box(kiv_ctx* ctx, kiv_rect r, const float* radii, const kiv_color* colors, kiv_color border,
               float param) {
@@ -125,9 +148,13 @@ void kiv_draw_focus_ring(kiv_ctx* ctx, kiv_rect r, const float* radii, float str
     const kiv_color slot = kiv_color_resolve(ctx, kFocusRingToken);
     const kiv_color ring = with_alpha(slot, (int32_t)((float)alpha_of(slot) * strength + 0.5f));
     const float g = kFocusRingGap;
+    kiv_rect around = {r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g};
+    // A ring the clip would cut (a row that fills its list box) is drawn whole inside
+    // the clip instead, on the box's own corners.
+    const bool inset = focus_ring_inside_clip(ctx, &around);
     float rr[4];
-    for (int i = 0; i < 4; i++) rr[i] = (radii ? radii[i] : 0.0f) + g;
-    kiv_draw_rect_border(ctx, kiv_rect{r.x - g, r.y - g, r.w + 2 * g, r.h + 2 * g}, rr, 0, ring, kFocusRingWidth);
+    for (int i = 0; i < 4; i++) rr[i] = (radii ? radii[i] : 0.0f) + (inset ? 0.0f : g);
+    kiv_draw_rect_border(ctx, around, rr, 0, ring, kFocusRingWidth);
 }
 
 void kiv_draw_image(kiv_ctx* ctx, uint64_t texture, kiv_rect r, float u, float v, float du, float dv,

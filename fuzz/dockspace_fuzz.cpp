@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kiv_ctx_set_display(ctx, 900.0f, 600.0f, 1.0f);
     fuzz_input in = {data, size};
     fuzz_events events = {900.0f, 600.0f, 8, {}};
-    for (int32_t steps = 0; !in.empty() && steps < 400; steps++) {
+    for (int32_t steps = 0, frames = 0; !in.empty() && steps < 400 && frames < fuzz_frames_per_input; steps++) {
         switch (in.u8() % 10) {
         case 0: run.panels = (uint64_t)in.u32() | (uint64_t)in.u32() << 32; break;
         case 1: run.flagged = (uint64_t)in.u32() | (uint64_t)in.u32() << 32; break;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 7: kiv_ctx_set_display(ctx, (float)(in.u16() % 1400), (float)(in.u16() % 900), 1.0f); break;
-        default: run.frame(); break;
+        default: run.frame(), frames++; break;
         }
     }
     run.frame();

@@ -8,6 +8,13 @@
 
 #include <string>
 
+// Frames one input may run. A frame of a large widget under the sanitizers costs
+// milliseconds, and an input of a few kilobytes read as events asks for hundreds of
+// them: the trace view ran about 40 inputs a second that way. What one more frame of
+// the same input finds, another input finds sooner; the bytes after the last frame are
+// left unread.
+constexpr int32_t fuzz_frames_per_input = 8;
+
 enum fuzz_event_kind { fuzz_key, fuzz_text, fuzz_move, fuzz_button, fuzz_wheel };
 
 struct fuzz_events {

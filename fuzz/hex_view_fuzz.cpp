@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* shown = (kind & 16) ? nullptr : bytes.data();
 
     fuzz_events events = {720.0f, 420.0f, 12, {}};
-    while (!in.empty()) {
+    for (int32_t frames = 0; !in.empty() && frames < fuzz_frames_per_input;) {
         switch (in.u8() % 9) {
         case 0:
         case 1: events.feed(ctx, in, fuzz_key); break;
@@ -66,11 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 4: events.feed(ctx, in, fuzz_button); break;
         case 5: events.feed(ctx, in, fuzz_wheel); break;
         case 6:
+            frames++;
             kiv_ctx_begin_frame(ctx, 0.016f);
             kiv_hex_view_goto(ctx, "hex", any_u64(in));
             kiv_ctx_end_frame(ctx);
             break;
         default: {
+            frames++;
             kiv_ctx_begin_frame(ctx, (float)(in.u8() % 40) * 0.01f);
             const kiv_hex_view_result r = kiv_hex_view(ctx, "hex", shown, length, &sel, &o);
             kiv_ctx_end_frame(ctx);

@@ -1,7 +1,8 @@
 // The line buffer on any program output: two capacity bytes and a view byte, then the
 // output cut into appends at the lengths the input gives. After every append the ring
 // must hold lines inside the byte array that do not overlap, the current line must end
-// at the write offset, and no line may count more columns than bytes. Now and then,
+// at the write offset, no line may count more columns than bytes, and a finished line
+// must read the same bytes for as long as the ring holds it. Now and then,
 // and at the end, a terminal draws the buffer at the view's size and scroll position,
 // so every sequence the buffer keeps goes through the scrollback's drawing too.
 #include "fuzz_context.h"
@@ -12,6 +13,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -36,6 +39,17 @@ void check_ring(const kiv_line_buffer& b) {
     require((uint64_t)cur.offset + cur.length == (uint64_t)b.write_offset);
     std::sort(spans.begin(), spans.end());
     for (size_t i = 1; i < spans.size(); i++) require(spans[i - 1].second <= spans[i].first);
+}
+
+// Every finished line (all but the current one) reads what it read when it was first
+// seen finished, by its number.
+void check_finished(const kiv_line_buffer& b, std::map<uint64_t, std::string>* seen) {
+    for (int32_t k = 0; k + 1 < b.count; k++) {
+        const kiv_line_buffer_line& l = b.lines[(b.start + k) % b.line_capacity];
+        const std::string text(b.bytes + l.offset, l.length);
+        const auto found = seen->emplace(b.generation - (uint64_t)b.count + (uint64_t)k, text);
+        require(found.first->second == text);
+    }
 }
 
 void draw_terminal(kiv_ctx* ctx, kiv_line_buffer* b, const kiv_terminal_options* o, float wheel) {
@@ -63,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<kiv_line_buffer_line> lines((size_t)(line_capacity ? line_capacity : 1));
     kiv_line_buffer b;
     kiv_line_buffer_init(&b, bytes.data(), byte_capacity, lines.data(), line_capacity);
+    std::map<uint64_t, std::string> finished;
     for (int32_t appends = 1; !in.empty(); appends++) {
         int32_t n;
         const char* piece = in.text(200, &n);
@@ -73,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         }
         check_ring(b);
+        check_finished(b, &finished);
     }
     draw_terminal(ctx, &b, &o, 0.0f);
     draw_terminal(ctx, &b, &o, 0.0f);

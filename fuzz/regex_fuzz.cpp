@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -40,16 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t n;
     const char* p = in.text(255, &n);
     const std::string pattern(p, (size_t)n); // a NUL byte ends the pattern early
-    const std::string text((const char*)in.data, in.size);
-    const int32_t length = terminated ? -1 : (int32_t)text.size();
-    const int32_t text_length = terminated ? (int32_t)strlen(text.c_str()) : (int32_t)text.size();
+    // The text alone in a block of its own size (and the NUL when it is terminated), so
+    // a read on either side of it is caught.
+    const size_t bytes = in.size + (terminated ? 1 : 0);
+    std::unique_ptr<char[]> block(new char[bytes ? bytes : 1]);
+    memcpy(block.get(), in.data, in.size);
+    if (terminated) block[in.size] = 0;
+    const char* text = block.get();
+    const int32_t length = terminated ? -1 : (int32_t)in.size;
+    const int32_t text_length = terminated ? (int32_t)strlen(text) : (int32_t)in.size;
 
     kiv_regex_result r;
     memset(&r, 0x5A, sizeof r);
     const char* error = "unset";
-    const int32_t got = kiv_regex_match(pattern.c_str(), flags, text.c_str(), length, start, &r, &error);
+    const int32_t got = kiv_regex_match(pattern.c_str(), flags, text, length, start, &r, &error);
     require(got >= -2 && got <= 1);
-    require(kiv_regex_match(pattern.c_str(), flags, text.c_str(), length, start, nullptr, nullptr) == got);
+    require(kiv_regex_match(pattern.c_str(), flags, text, length, start, nullptr, nullptr) == got);
     if (got != 1) {
         const kiv_regex_result zero = {};
         require(memcmp(&r, &zero, sizeof r) == 0);

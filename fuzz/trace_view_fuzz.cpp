@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kiv_ctx_end_frame(ctx);
 
     fuzz_events events = {900.0f, 420.0f, 8, {}};
-    while (!in.empty()) {
+    for (int32_t frames = 0; !in.empty() && frames < fuzz_frames_per_input;) {
         switch (in.u8() % 7) {
         case 0: events.feed(ctx, in, fuzz_key); break;
         case 1: events.feed(ctx, in, fuzz_move); break;
@@ -124,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3: events.feed(ctx, in, fuzz_wheel); break;
         case 4: kiv_input_key(ctx, 0, 0, (int32_t)(in.u8() % 16)); break;
         default: {
+            frames++;
             kiv_ctx_begin_frame(ctx, (float)(in.u8() % 40) * 0.01f);
             const kiv_trace_view_result r =
                 kiv_trace_view(ctx, "trace", (shape & 128) ? nullptr : tracks.data(), track_count, span_data,

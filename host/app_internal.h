@@ -51,13 +51,6 @@ struct kiv_app {
     kiv_frame_fn frame_fn;
     void* frame_user;
     uint8_t in_live_frame;
-    // What reached the context since the frame began: keys or characters, a button
-    // press. A press queued after typing, or typing queued after a press, waits for the
-    // next frame (held while it waits): what was typed before a click goes to the field
-    // that has the focus, what is typed after it to the field the click focuses.
-    uint8_t typed;
-    uint8_t pressed;
-    uint8_t held;
 
     kiv_window* window;
     uint8_t custom_frame_on;
@@ -131,10 +124,6 @@ int kiv_app_write_png(const char* path, const uint8_t* rgba, int32_t width, int3
 // The kiv_key of a virtual key: 1..73 for a mapped key, 0 for Shift, Control, Alt and
 // the Windows keys (a modifier change), -1 for a key the toolkit ignores.
 int32_t kiv_win_key_from_vk(uint32_t vk);
-// Whether a queued window message waits for the next frame: a mouse button press
-// (left, right or middle) once keys were typed in this one, a key or
-// character once a button was pressed in this one.
-bool kiv_win_input_waits(uint32_t message, bool typed, bool pressed);
 // One UTF-16 unit of WM_CHAR against the window's pending high surrogate. Writes the
 // UTF-8 bytes to deliver into out (no terminator) and returns their count, 0 when the
 // unit delivers nothing. A pending high surrogate pairs only with the unit right

@@ -54,15 +54,6 @@ int32_t kiv_win_key_from_vk(uint32_t vk) {
     return -1;
 }
 
-bool kiv_win_input_waits(uint32_t message, bool typed, bool pressed) {
-    // WM_LBUTTONDOWN, WM_RBUTTONDOWN and WM_MBUTTONDOWN.
-    const bool press = message == 0x0201 || message == 0x0204 || message == 0x0207;
-    // WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSKEYDOWN, WM_SYSKEYUP and WM_SYSCHAR.
-    const bool key = message == 0x0100 || message == 0x0101 || message == 0x0102 || message == 0x0104 ||
-                     message == 0x0105 || message == 0x0106;
-    return (press && typed) || (key && pressed);
-}
-
 int32_t kiv_win_char_unit(uint16_t* pending, uint32_t unit, char out[4]) {
     unit &= 0xFFFF;
     if (is_high(unit)) {

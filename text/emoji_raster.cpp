@@ -6,6 +6,7 @@
 #include "stb_calls.h"
 
 #include <math.h>
+#include <string.h>
 
 namespace {
 
@@ -325,8 +326,13 @@ void area_reduce(const uint8_t* image, int32_t w, int32_t h, int32_t tw, int32_t
     }
 }
 
+// A glyph image is a PNG: anything else in its place (stb_image would read a JPEG, a GIF
+// and the rest as readily) is refused, so a font's bitmaps reach no other decoder.
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
 bool decode_png(const uint8_t* png, uint64_t length, int32_t u, uint8_t* rgba, int32_t stride) {
-    if (length == 0 || length > kMaxImage) return false;
+    if (length < sizeof kPngSignature || length > kMaxImage) return false;
+    if (memcmp(png, kPngSignature, sizeof kPngSignature) != 0) return false;
     int w = 0, h = 0, channels = 0;
     // The declared size first: the decoder would allocate whatever a header claims.
     if (!kiv_stb_image_info(png, (int32_t)length, &w, &h, &channels)) return false;

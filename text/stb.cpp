@@ -3,6 +3,7 @@
 // its own stb (another toolkit's font atlas, say) links and runs with its own copy.
 // The library calls them through the wrappers of stb_calls.h.
 #include <stdint.h>
+#include <stdlib.h>
 
 namespace {
 
@@ -33,6 +34,12 @@ void stb_assertion_failed() { stb_failures++; }
 #define STB_TRUETYPE_IMPLEMENTATION
 #include "stb_truetype.h"
 #define STB_IMAGE_STATIC
+// Every buffer the image readers allocate starts zeroed: stb_image 2.27 leaves parts of a
+// picture unwritten when a file is cut short (the TGA reader, for one), and those
+// pixels would otherwise show whatever the heap held before.
+#define STBI_MALLOC(size) calloc(1, size)
+#define STBI_REALLOC(p, size) realloc(p, size)
+#define STBI_FREE(p) free(p)
 #define STB_IMAGE_IMPLEMENTATION
 #include "stb_image.h"
 #define STB_IMAGE_WRITE_STATIC
@@ -44,6 +51,7 @@ void stb_assertion_failed() { stb_failures++; }
 
 // The wrappers' declarations, without stb_truetype's implementation a second time.
 #undef STB_TRUETYPE_IMPLEMENTATION
+#include "image_guard.h"
 #include "stb_calls.h"
 
 int kiv_stb_font_offset(const uint8_t* data, int32_t index) { return stbtt_GetFontOffsetForIndex(data, index); }
@@ -79,56 +87,43 @@ void kiv_stb_font_vmetrics(const stbtt_fontinfo* info, int* ascent, int* descent
 
 uint32_t kiv_stb_failures(void) { return stb_failures; }
 
-int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels) {
-    return stbi_info_from_memory(data, length, width, height, channels);
-}
-
 namespace {
 
-constexpr int32_t kJpegMostSymbols = 256; // the symbols one Huffman table can hold
+// Pixels of the largest image handed to the decoder: 8,192 x 8,192. stb_image 2.27 counts
+// some buffers' bytes in int without a check (16-bit images converted to 4 channels: 8
+// bytes a pixel), and its GIF reader allocates and clears 9 bytes a pixel; below this
+// every such count fits and a picture costs at most about 600 MiB while it is decoded.
+constexpr int64_t kMostImagePixels = int64_t(1) << 26;
 
-// Whether every Huffman table of a JPEG names at most 256 symbols. stb_image 2.27 fills
-// a 257-entry array from the counts without checking their sum, so a file whose counts
-// add up to more writes past its decoder's records: such a file is refused before it
-// gets there. The walk follows the marker segments and, between them, skips entropy-
-// coded data (where 0xFF is followed by 0x00 or a restart marker).
-bool jpeg_tables_sound(const uint8_t* data, int32_t length) {
-    if (length < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;
-    int32_t at = 2;
-    while (at + 1 < length) {
-        if (data[at] != 0xFF) {
-            at++;
-            continue;
-        }
-        const uint8_t marker = data[at + 1];
-        // Fill bytes, stuffed zeros, restarts and markers without a segment.
-        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9)) {
-            at += marker == 0xFF ? 1 : 2;
-            continue;
-        }
-        if (at + 3 >= length) return true;
-        const int32_t segment = (data[at + 2] << 8) | data[at + 3];
-        const int32_t end = at + 2 + segment;
-        if (marker == 0xC4) {
-            // Tables run to the segment's declared end; stb reads bytes past the file's
-            // end as zeros, so counts cut off by it count as 0.
-            for (int32_t p = at + 4; p < end && p < length;) {
-                int32_t symbols = 0;
-                for (int32_t i = 1; i <= 16 && p + i < length; i++) symbols += data[p + i];
-                if (symbols > kJpegMostSymbols) return false;
-                p += 17 + symbols;
-            }
-        }
-        if (segment < 2) return true; // stb refuses it itself
-        at = end;
-    }
+// Whether stb_image may read these bytes (image_guard.h), and the size it reports: the
+// JPEG reader's tables, the PNG data chunks, the PNM header's numbers and the Radiance
+// scanlines are sound; the size is reported, not
+// empty, within kMostImagePixels and within what the file's bytes can hold; and the file
+// is not a 16-bit PNM, which 2.27 converts as 8-bit and then reads at twice the bytes.
+bool image_sound(const uint8_t* data, int32_t length, int* width, int* height, int* channels) {
+    if (!data || length <= 0 || !kiv_jpeg_sound(data, length) || !kiv_png_sound(data, length) ||
+        !kiv_pnm_sound(data, length) || !kiv_hdr_sound(data, length))
+        return false;
+    int w = 0, h = 0, c = 0;
+    if (!stbi_info_from_memory(data, length, &w, &h, &c) || w <= 0 || h <= 0) return false;
+    const int64_t pixels = (int64_t)w * h;
+    if (pixels > kMostImagePixels || pixels > kiv_image_pixels_per_byte(data, length) * length) return false;
+    const bool pnm = length >= 2 && data[0] == 'P' && (data[1] == '5' || data[1] == '6');
+    if (pnm && stbi_is_16_bit_from_memory(data, length)) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    if (channels) *channels = c;
     return true;
 }
 
 } // namespace
 
+int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels) {
+    return image_sound(data, length, width, height, channels) ? 1 : 0;
+}
+
 uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels) {
-    if (!jpeg_tables_sound(data, length)) return nullptr;
+    if (!image_sound(data, length, nullptr, nullptr, nullptr)) return nullptr;
     int found = 0;
     return stbi_load_from_memory(data, length, width, height, &found, channels);
 }

@@ -23,9 +23,13 @@ void kiv_stb_font_vmetrics(const stbtt_fontinfo* info, int* ascent, int* descent
 // host; the registry refuses a font that set one off while it was being registered.
 uint32_t kiv_stb_failures(void);
 
-// stb_image: a PNG's declared size without decoding it, and the decoded pixels with
-// `channels` channels (free them with kiv_stb_image_free), or null. A JPEG whose
-// Huffman tables name more symbols than a table holds is refused before stb reads it.
+// stb_image: an image's declared size without decoding it, and the decoded pixels with
+// `channels` channels (free them with kiv_stb_image_free), or null. Bytes that would
+// reach one of stb_image 2.27's known faults are refused before it reads them (a JPEG
+// whose Huffman tables overflow or are missing, a PNM with 16-bit samples or numbers
+// too long, a Radiance file cut short inside a run-length scanline), and so is a
+// picture of more than 8,192 x 8,192 pixels or more than its bytes can hold
+// (text/image_guard.h).
 int kiv_stb_image_info(const uint8_t* data, int32_t length, int* width, int* height, int* channels);
 uint8_t* kiv_stb_image_decode(const uint8_t* data, int32_t length, int* width, int* height, int32_t channels);
 void kiv_stb_image_free(uint8_t* pixels);

@@ -296,6 +296,27 @@ kiv_button_colors_memo* kiv_kit_button_colors_memo(kiv_ctx* ctx) {
     return m;
 }
 
+int32_t kiv_kit_overlay_above(kiv_ctx* ctx, uint32_t id, int32_t anchor, float x, float y, float w, float h) {
+    const int32_t index = kiv_item_push_overlay(ctx, id, x, y, w, h);
+    if (kiv_item* it = kiv_item_at(ctx, index)) {
+        it->flags |= KIV_ITEM_OVERLAY_TOP;
+        if (anchor >= 0 && anchor < ctx->layout.item_count) it->overlay_anchor = anchor;
+    }
+    return index;
+}
+
+bool kiv_kit_hover_holds(const kiv_ctx* ctx, bool hovered, const uint32_t* controls, int32_t count) {
+    if (hovered) return true;
+    for (int32_t i = 0; i < count; i++)
+        if (controls[i] != 0 && (ctx->active_id == controls[i] || (ctx->hot_id == controls[i] && ctx->active_id == 0)))
+            return true;
+    return false;
+}
+
+uint32_t kiv_kit_icon_button_id(kiv_ctx* ctx, const char* icon, const char* tooltip) {
+    return tooltip && icon ? kiv_id_hash_str(icon, kiv_id_hash(ctx, tooltip)) : kiv_id_hash(ctx, icon);
+}
+
 int32_t kiv_kit_item_count(const kiv_ctx* ctx) { return ctx->layout.item_count; }
 
 int32_t kiv_kit_parent_depth(const kiv_ctx* ctx) { return ctx->layout.parent_depth; }
@@ -316,6 +337,10 @@ void kiv_kit_children_reverse(kiv_ctx* ctx, int32_t index) {
 }
 
 // ---- Colours, sizes and text ----------------------------------------------------------------------
+
+kiv_color kiv_kit_tone_slot(const kiv_ctx* ctx, int32_t slot) {
+    return slot >= KIV_PAL_TONE_INFO && slot <= KIV_PAL_TONE_VIOLET ? ctx->theme.live.palette.colors[slot] : 0;
+}
 
 kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback) {
     if ((color >> 24) != 0) return color;

@@ -343,6 +343,9 @@ inline kiv_color kiv_kit_row_fill(const kiv_kit_row_fills& f, bool selected, boo
 // to show the row (a view of `first_view` px before one was measured); `at_once` moves
 // the offset with it instead of letting the list glide there.
 void kiv_kit_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float first_view, bool at_once);
+// Puts the "rows" virtual list of the current scope at its top at once: a view entered
+// anew (another folder, another data set) starts there, not where the last one was left.
+void kiv_kit_list_to_top(kiv_ctx* ctx);
 // The same keeping one more row of margin below the row.
 void kiv_kit_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view);
 // The centred, muted message of a list with no rows.
@@ -371,6 +374,21 @@ inline void kiv_kit_set_last(kiv_ctx* ctx, uint32_t id, int32_t index) {
 inline void kiv_kit_set_last_id(kiv_ctx* ctx, uint32_t id) { ctx->layout.last_item_id = id; }
 // The index of the last widget's item (its callers adjust it after the call).
 int32_t kiv_kit_last_index(const kiv_ctx* ctx);
+// An overlay of the current parent that sits above something: placed relative to the
+// item `anchor` (-1: the parent itself) and flagged KIV_ITEM_OVERLAY_TOP, so it is drawn
+// after the parent's children (the anchor among them) and its hit rectangle lies over
+// theirs. A plain overlay is drawn before the children (a segmented control's thumb lies
+// behind its segments). Every badge, ring, handle, toolbar or mark that shows over
+// another item goes through here. The overlay's index.
+int32_t kiv_kit_overlay_above(kiv_ctx* ctx, uint32_t id, int32_t anchor, float x, float y, float w, float h);
+// Whether a row or track that shows controls while it is hovered counts as hovered: it
+// does while the pointer is on it or on one of those controls, or one of them holds the
+// press. The control that takes the pointer from its row then keeps its row lit, so it
+// stays shown and clickable (a tab and its close button, a test row and its run button).
+bool kiv_kit_hover_holds(const kiv_ctx* ctx, bool hovered, const uint32_t* controls, int32_t count);
+// The id kiv_icon_button gives a glyph with this tooltip in the current scope, for a row
+// that must name the control it reveals before building it.
+uint32_t kiv_kit_icon_button_id(kiv_ctx* ctx, const char* icon, const char* tooltip);
 // A draw callback and its arena record on an item; late runs it after the children.
 void kiv_item_attach_draw(kiv_ctx* ctx, int32_t index, kiv_item_draw_fn fn, void* data, bool late);
 template <typename T>
@@ -406,6 +424,11 @@ inline const kiv_allocator* kiv_kit_allocator(const kiv_ctx* ctx) { return &ctx-
 inline kiv_color kiv_kit_accent_or_foreground(kiv_ctx* ctx) {
     return kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_FOREGROUND);
 }
+// The live colour of a tone slot, KIV_PAL_TONE_INFO .. KIV_PAL_TONE_VIOLET (info, teal,
+// green, amber, red, rose, violet); any other slot transparent. kiv_palette_get answers
+// slots 1..34 only, so a tone slot read through it comes back transparent: a widget reads
+// a tone it takes as an enum value through kiv_theme_tone_color, as a slot through here.
+kiv_color kiv_kit_tone_slot(const kiv_ctx* ctx, int32_t slot);
 // A widget colour: one with alpha as it is, a token as its slot (transparent outside
 // 1..34), anything else the fallback.
 kiv_color kiv_widget_color(const kiv_ctx* ctx, kiv_color color, kiv_color fallback);

@@ -28,6 +28,12 @@ void kiv_kit_list_reveal(kiv_ctx* ctx, int32_t row, float row_height, float firs
     if (at_once) s->offset_y = s->target_y;
 }
 
+void kiv_kit_list_to_top(kiv_ctx* ctx) {
+    kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, kiv_id_hash(ctx, "rows"));
+    s->offset_x = s->target_x = 0.0f;
+    s->offset_y = s->target_y = 0.0f;
+}
+
 void kiv_kit_list_reveal_margin(kiv_ctx* ctx, int32_t row, float row_height, float first_view) {
     kiv_scroll_state* s = kiv_kit_state_of<kiv_scroll_state>(ctx, kiv_id_hash(ctx, "rows"));
     const float view = s->view_h > 0.0f ? s->view_h : first_view;

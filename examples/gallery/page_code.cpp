@@ -178,6 +178,22 @@ void terminal_card(kiv_ctx* ctx) {
     const kiv_terminal_result r = kiv_terminal(ctx, "gallery-terminal", &buffer, &o);
     if (r.interrupted) progress = -1;
     if (r.submitted && *r.submitted) terminal_reply(&buffer, r.submitted, &progress);
+    // The smallest ring there is, at its wrap: the line of b's no longer fits after the
+    // a's and moves to the start, and the blank lines between, whose bytes nothing
+    // overwrites, stay above it.
+    static char small_bytes[64];
+    static kiv_line_buffer_line small_lines[3];
+    static kiv_line_buffer small;
+    if (!small.line_capacity) {
+        kiv_line_buffer_init(&small, small_bytes, sizeof small_bytes, small_lines, 3);
+        kiv_line_buffer_append(&small, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n\n\n", -1);
+        kiv_line_buffer_append(&small, "bbbbbbbbbbbbbbbbbbbb", -1);
+    }
+    caption(ctx, "64 bytes and 3 lines, given 50 a's, three line feeds and 20 b's: two blank lines, then the b's");
+    kiv_terminal_options small_options{};
+    small_options.height = 84;
+    small_options.no_input = 1;
+    kiv_terminal(ctx, "gallery-terminal-ring", &small, &small_options);
     kiv_item_close(ctx);
 }
 

@@ -100,7 +100,7 @@ void wheels_card(kiv_ctx* ctx) {
     kiv_ruler_slider(ctx, "Temperature", &state.temperature, 10.0f, 30.0f, &ruler);
     kiv_histogram_slider_options prices{};
     prices.format = "$%.0f";
-    kiv_histogram_slider(ctx, "Price", kPriceBins, (int32_t)(sizeof kPriceBins / sizeof kPriceBins[0]),
+    kiv_histogram_slider(ctx, "Price##bins", kPriceBins, (int32_t)(sizeof kPriceBins / sizeof kPriceBins[0]),
                          &state.price_low, &state.price_high, 0.0f, 1000.0f, &prices);
     caption(ctx, "Drag or flick the wheels and the ruler; the wheel and the arrows step them.");
     kiv_item_close(ctx);

@@ -212,7 +212,7 @@ void tabs_card(kiv_ctx* ctx) {
     frame.bg = slot(KIV_PAL_BACKGROUND);
     open_box(ctx, kiv_id_hash(ctx, "editor"), frame);
     std::vector<kiv_doc_tab> tabs;
-    for (const Document& d : editor.docs) tabs.push_back(kiv_doc_tab{d.name.c_str(), d.icon, nullptr, d.dirty});
+    for (const Document& d : editor.docs) tabs.push_back(kiv_doc_tab{d.name.c_str(), d.icon, nullptr, d.dirty, 0});
     if (!tabs.empty()) tabs[0].tooltip = "A tab may carry a tooltip of its own";
     kiv_doc_tabs_options options{};
     options.shortcuts = 1;

@@ -185,9 +185,6 @@ void kiv_app_begin_frame(kiv_app* app) {
     app->last_frame_time = now;
     if (dt <= 0.0) dt = kMinFrameTime;
     kiv_ctx_begin_frame(app->ctx, (float)dt);
-    app->typed = 0;
-    app->pressed = 0;
-    app->held = 0;
     app->skip_present = 0;
     app->frame_open = 1;
 }

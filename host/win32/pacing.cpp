@@ -56,12 +56,7 @@ void kiv_app_wait_events(kiv_app* app, double seconds) {
     else if (seconds < 0.0)
         MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, kWakeMask, MWMO_INPUTAVAILABLE);
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (kiv_win_input_waits(msg.message, app->typed, app->pressed)) {
-            app->held = 1;
-            break;
-        }
-        if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) break;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             app->running = 0;
             break;
@@ -84,7 +79,7 @@ void kiv_app_wait_for_frame(kiv_app* app) {
     double period = kiv_app_pace_period(app, refresh_rate(app, now));
     if (period > 0.0) {
         double target = app->last_frame_time + period;
-        while (target - now > kEarlyStop && app->running && !app->held) {
+        while (target - now > kEarlyStop && app->running) {
             kiv_app_wait_events(app, target - now);
             now = kiv_app_clock();
         }

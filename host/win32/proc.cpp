@@ -107,7 +107,6 @@ LRESULT key_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     bool down = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
     int32_t key = kiv_win_key_from_vk((uint32_t)wparam);
     if (key >= 0) kiv_input_key(app->ctx, key, down, modifiers());
-    if (down && key > 0) app->typed = 1;
     // Alt+F4 still closes the window; every other system key stays away from the
     // system menu.
     if (msg == WM_SYSKEYDOWN && wparam == VK_F4) return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -120,7 +119,6 @@ LRESULT char_message(kiv_app* app, WPARAM wparam) {
     if (n > 0) {
         utf8[n] = 0;
         kiv_input_text(app->ctx, utf8);
-        app->typed = 1;
     }
     return 0;
 }
@@ -382,7 +380,9 @@ bool client_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
         return false;
     }
     case WM_MOUSEMOVE:
-        if (!win->leave_tracking) {
+        // Under a capture the pointer may be outside: tracking then would only bring a
+        // leave at once, which the capture holds back anyway.
+        if (!win->leave_tracking && GetCapture() != hwnd) {
             TRACKMOUSEEVENT t = {sizeof t, TME_LEAVE, hwnd, 0};
             TrackMouseEvent(&t);
             win->leave_tracking = 1;
@@ -394,7 +394,6 @@ bool client_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_MBUTTONDOWN:
         pointer_update(app, lparam);
         kiv_input_mouse_button(app->ctx, button_of(msg), 1);
-        app->pressed = 1;
         SetCapture(hwnd);
         return true;
     case WM_LBUTTONUP:
@@ -402,7 +401,11 @@ bool client_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_MBUTTONUP:
         pointer_update(app, lparam);
         kiv_input_mouse_button(app->ctx, button_of(msg), 0);
-        if (!(wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) ReleaseCapture();
+        if (!(wparam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+            ReleaseCapture();
+            // A drag that ended outside: the leave the capture held back.
+            if (!pointer_over(hwnd)) kiv_input_mouse_leave(app->ctx);
+        }
         return true;
     case WM_MOUSEWHEEL:
         kiv_input_wheel(app->ctx, 0.0f, wheel_notches(wparam));
@@ -413,6 +416,9 @@ bool client_message(kiv_app* app, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
         return true;
     case WM_MOUSELEAVE:
         win->leave_tracking = 0;
+        // While a button holds the capture, the moves keep coming from outside the
+        // window and the drag follows them; the release says whether the pointer left.
+        if (GetCapture() == hwnd) return true;
         if (!(app->custom_frame_on && pointer_over(hwnd))) kiv_input_mouse_leave(app->ctx);
         return true;
     case WM_DROPFILES:

@@ -24,12 +24,15 @@ TEST(InputKeys, NamesAtBothEndsOfTheTable) {
     for (int32_t key = 1; key <= 73; key++) EXPECT_STRNE(kiv_key_name(key), "") << "key " << key;
 }
 
-// One frame of a click-counting scenario: the presses that arrive before the frame
-// begins, at the given positions, and the time the frame takes.
+// One step of a click-counting scenario: the clicks that arrive before a frame
+// begins, at the given positions, and the time since the frame before. Clicks that
+// arrive together take a frame each for the press and the release, and count from the
+// time they arrived.
 struct ClickStep {
     float dt;
     std::vector<kiv_vec2> presses;
-    int32_t count; // click count once the frame has begun
+    int32_t count; // click count once the step's last press is in
+    float later_dt = 0.01f; // time each later frame of the step takes
 };
 
 struct ClickCase {
@@ -45,11 +48,11 @@ TEST_P(ClickCounting, CountsRepeatedPresses) {
     Ui ui;
     for (const ClickStep& step : GetParam().steps) {
         for (kiv_vec2 p : step.presses) ui.click_at(p.x, p.y);
-        ui.h.begin(step.dt);
+        ui.frame(step.dt);
+        for (size_t i = 1; i < 2 * step.presses.size(); i++) ui.frame(step.later_dt);
         // No public query reports the count beyond double_clicked; widgets that select
         // words and lines read it from the input state.
         EXPECT_EQ(ui.ctx()->input.click_count, step.count);
-        ui.h.end();
     }
 }
 
@@ -63,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"two_between_frames_moved", {{0.1f, {{50, 50}, {56, 50}}, 1}}},
         ClickCase{"moved_pending_breaks_chain", {{0.1f, {{50, 50}}, 1}, {0.1f, {{50, 50}, {60, 50}}, 1}}},
         ClickCase{"pending_pair_continues_chain", {{0.1f, {{50, 50}}, 1}, {0.1f, {{50, 50}, {50, 50}}, 3}}},
+        // At a few frames a second the second click's press is taken three frames
+        // after it arrived, and still counts from when it arrived.
+        ClickCase{"pair_at_a_low_frame_rate", {{0.3f, {{50, 50}, {50, 50}}, 2, 0.3f}}},
         ClickCase{"no_press_keeps_count", {{0.1f, {{50, 50}}, 1}, {0.1f, {}, 1}}}),
     [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
@@ -71,9 +77,14 @@ TEST(InputClicks, PressDuringAnOpenFrameResolvesAtOnce) {
     ui.h.begin(0.1f);
     ui.click_at(10, 10);
     EXPECT_EQ(ui.ctx()->input.click_count, 1);
+    // The second click waits behind the first one's release, and counts from the time
+    // it arrived.
     ui.click_at(10, 10);
-    EXPECT_EQ(ui.ctx()->input.click_count, 2);
+    EXPECT_EQ(ui.ctx()->input.click_count, 1);
     ui.h.end();
+    ui.frame(0.3f);
+    ui.frame(0.3f);
+    EXPECT_EQ(ui.ctx()->input.click_count, 2);
 }
 
 TEST(InputButtons, PressedAndReleasedLastOneFrame) {
@@ -246,10 +257,10 @@ TEST(InputFocus, LosingTheWindowReleasesEverything) {
     kiv_ctx* ctx = ui.ctx();
     const uint32_t id = 77;
     const kivtest::Box box{0, 0, 100, 40};
+    kiv_input_key(ctx, KIV_KEY_D, 1, KIV_MOD_CTRL);
     ui.frame([&] { ui.widget(id, box); });
     kiv_input_mouse_move(ctx, 10, 10);
     kiv_input_mouse_button(ctx, 0, 1);
-    kiv_input_key(ctx, KIV_KEY_D, 1, KIV_MOD_CTRL);
     ui.frame([&] { EXPECT_TRUE(ui.widget(id, box).held); });
     kiv_input_window_focus(ctx, 0);
     EXPECT_FALSE(kiv_input_window_focused(ctx));

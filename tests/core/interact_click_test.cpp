@@ -92,19 +92,26 @@ TEST(Interact, PressModeStackOverridesTheDefault) {
     EXPECT_EQ(kiv_press_mode(ctx), 2);
 }
 
+// A press and release between two frames are spread over two: the widget sees the
+// button held in the first, as if the click had been slow, and the click in the next.
 TEST(Interact, FastClickBetweenTwoFramesClicksOnce) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
     ui.frame([&] { ui.widget(kButton, kButtonBox); });
-    ui.click_at(20, 20);
-    ui.frame([&] {
-        kiv_interaction in = ui.widget(kButton, kButtonBox);
-        EXPECT_TRUE(in.clicked);
-        EXPECT_TRUE(in.released);
-        EXPECT_FALSE(in.double_clicked);
-    });
-    ui.click_at(20, 20);
-    ui.frame([&] { EXPECT_TRUE(ui.widget(kButton, kButtonBox).double_clicked); });
+    for (int click = 0; click < 2; click++) {
+        ui.click_at(20, 20);
+        ui.frame([&] {
+            kiv_interaction in = ui.widget(kButton, kButtonBox);
+            EXPECT_TRUE(in.held) << click;
+            EXPECT_FALSE(in.clicked) << click;
+            EXPECT_EQ(in.double_clicked, click == 1) << click;
+        });
+        ui.frame([&] {
+            kiv_interaction in = ui.widget(kButton, kButtonBox);
+            EXPECT_TRUE(in.clicked) << click;
+            EXPECT_TRUE(in.released) << click;
+        });
+    }
     ui.frame([&] { EXPECT_FALSE(ui.widget(kButton, kButtonBox).clicked); });
     EXPECT_EQ(kiv_focus_id(ctx), kButton);
 }

@@ -187,6 +187,7 @@ TEST_P(KeyActivation, EnterAndSpaceClickTheFocusedWidget) {
     const std::vector<Widget> widgets = {{7, 0, 0, 1, c.flags}};
     screen(ui, widgets);
     ui.click_at(20, 20);
+    screen(ui, widgets); // the press
     std::vector<kiv_interaction> seen = screen(ui, widgets);
     ASSERT_TRUE(seen[0].focused);
     EXPECT_FALSE(seen[0].focus_visible);
@@ -216,6 +217,7 @@ TEST(Focus, MouseFocusHidesTheRingUntilANavigationKey) {
     ui.key(KIV_KEY_TAB);
     EXPECT_TRUE(screen(ui, widgets)[0].focus_visible);
     ui.click_at(20, 60);
+    screen(ui, widgets); // the press
     std::vector<kiv_interaction> seen = screen(ui, widgets);
     EXPECT_TRUE(seen[1].focused);
     EXPECT_FALSE(seen[1].focus_visible);

@@ -141,6 +141,7 @@ TEST(DocCreativeAdapters, ATimelineEditorNodeMovesItsBoundPlayhead) {
         const kiv_rect r = kiv_state_rect(doc.ctx(), id);
         EXPECT_FLOAT_EQ(r.h, 108.0f);
         doc.ui.click_at(r.x + 20, r.y + 10);
+        doc.frame(); // the press
         doc.frame();
         kiv_input_key(doc.ctx(), KIV_KEY_RIGHT, 1, 0);
         kiv_input_key(doc.ctx(), KIV_KEY_RIGHT, 0, 0);

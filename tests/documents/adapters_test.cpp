@@ -78,6 +78,7 @@ TEST(DocAdapters, ANullStoreGivesBindingKindsFrameValues) {
     for (const char* id : {"name", "find", "notes"}) {
         kiv_vec2 c = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), id));
         doc.ui.click_at(c.x, c.y);
+        doc.frame(); // the press
         doc.frame();
         kiv_input_text(doc.ctx(), "typed");
         doc.frame();
@@ -94,6 +95,7 @@ TEST(DocAdapters, FieldsEditTheStoreByNodeIdFromTheirFirstFrame) {
     // The id is the node id's, not the shown text's.
     kiv_vec2 c = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), "name"));
     doc.ui.click_at(c.x, c.y);
+    doc.frame(); // the press
     doc.frame();
     kiv_input_text(doc.ctx(), "Ada");
     doc.frame();
@@ -115,6 +117,7 @@ TEST(DocAdapters, FieldsEditAHostBufferWithinItsSize) {
     doc.frames(2);
     kiv_vec2 c = kivtest::centre_of(doc.ctx(), kiv_id_hash(doc.ctx(), "code"));
     doc.ui.click_at(c.x, c.y);
+    doc.frame(); // the press
     doc.frame();
     kiv_input_text(doc.ctx(), "abcdef");
     doc.frame();

@@ -1,5 +1,6 @@
-// Keys and characters that reach the window faster than frames are drawn: the window
-// procedure hands them over in the order they came, so what is typed lands in order.
+// Keys, characters and clicks that reach the window faster than frames are drawn: the
+// window procedure hands them over in the order they came, so what is typed lands in
+// order, and a drag that leaves the window ends where it was let go.
 #include "kiv.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,42 @@ TEST(InputOrderSmoke, TypingThenClickingAnotherFieldKeepsEachPartWhereItWasTyped
     ASSERT_EQ(run_hidden("kiv switch", switch_frame, &run), 0);
     EXPECT_EQ(std::string(run.first), "one");
     EXPECT_EQ(std::string(run.second), "two");
+}
+
+// A drag on a slider's thumb that leaves the window, all before the next frame: the
+// moves under the capture come from beyond the window's edge, a leave on the way is no
+// position, and the release ends the drag out there, at the slider's maximum.
+struct DragRun {
+    int frame = 0;
+    HWND hwnd = nullptr;
+    float value = 10.0f;
+};
+
+void drag_frame(kiv_ctx* ctx, void* user) {
+    DragRun* run = (DragRun*)user;
+    kiv_slider(ctx, "Volume", &run->value, 0, 100, nullptr);
+    switch (++run->frame) {
+    case 3: {
+        run->hwnd = FindWindowW(L"KIVWindow", L"kiv drag");
+        const kiv_rect r = kiv_state_rect(ctx, kiv_id_hash(ctx, "Volume") ^ 0x51u); // the track
+        const float s = kiv_ctx_scale(ctx);
+        const int x = (int)((r.x + 9.0f + 0.1f * (r.w - 18.0f)) * s), y = (int)((r.y + r.h * 0.5f) * s);
+        PostMessageW(run->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageW(run->hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 40, y));
+        PostMessageW(run->hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 2000, y));
+        PostMessageW(run->hwnd, WM_MOUSELEAVE, 0, 0);
+        PostMessageW(run->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x + 2000, y));
+        break;
+    }
+    case 40: PostMessageW(run->hwnd, WM_CLOSE, 0, 0); break;
+    default: break;
+    }
+}
+
+TEST(InputOrderSmoke, ADragThatLeavesTheWindowEndsWhereItWasLetGo) {
+    DragRun run;
+    ASSERT_EQ(run_hidden("kiv drag", drag_frame, &run), 0);
+    EXPECT_EQ(run.value, 100.0f);
 }
 
 } // namespace

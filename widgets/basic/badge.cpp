@@ -75,10 +75,10 @@ constexpr float kRestTextSize = 0.36f;              // of the size
 kiv_color avatar_entry(const kiv_ctx* ctx, int32_t entry) {
     constexpr int32_t slots[7] = {KIV_PAL_TONE_INFO, KIV_PAL_TONE_VIOLET, KIV_PAL_TONE_TEAL, KIV_PAL_TONE_AMBER,
                                   KIV_PAL_TONE_RED,  KIV_PAL_TONE_GREEN,  KIV_PAL_TONE_ROSE};
-    const kiv_color* pal = kiv_theme_palette(ctx);
     if (slots[entry] == KIV_PAL_TONE_AMBER && kiv_theme_dark(ctx) == 1)
-        return kiv_color_mix(pal[KIV_PAL_TONE_INFO], pal[KIV_PAL_TONE_VIOLET], 0.5f);
-    return pal[slots[entry]];
+        return kiv_color_mix(kiv_kit_tone_slot(ctx, KIV_PAL_TONE_INFO), kiv_kit_tone_slot(ctx, KIV_PAL_TONE_VIOLET),
+                             0.5f);
+    return kiv_kit_tone_slot(ctx, slots[entry]);
 }
 
 kiv_color avatar_base(const kiv_ctx* ctx, const char* name) {
@@ -203,7 +203,7 @@ void kiv_avatar(kiv_ctx* ctx, const char* name, const kiv_avatar_options* option
     }
     if (o.status) {
         const float w = fmaxf(kDotMin, kDotShare * s);
-        const int32_t dot = kiv_item_push_overlay_anon(ctx, s - w + 1.0f, s - w + 1.0f, w, w);
+        const int32_t dot = kiv_kit_overlay_above(ctx, 0, -1, s - w + 1.0f, s - w + 1.0f, w, w);
         kiv_item* d = kiv_item_at(ctx, dot);
         d->bg_color = status_color(ctx, o.status);
         d->border_color = kiv_palette_get(ctx, KIV_PAL_SURFACE);

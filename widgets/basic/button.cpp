@@ -231,9 +231,8 @@ int kiv_button(kiv_ctx* ctx, const char* label, const kiv_button_options* option
 }
 
 int kiv_icon_button(kiv_ctx* ctx, const char* icon, const kiv_button_options* options) {
-    uint32_t id = options && options->tooltip && icon ? kiv_id_hash_str(icon, kiv_id_hash(ctx, options->tooltip))
-                                                      : kiv_id_hash(ctx, icon);
-    return kiv_button_with_id(ctx, id, nullptr, icon, options);
+    return kiv_button_with_id(ctx, kiv_kit_icon_button_id(ctx, icon, options ? options->tooltip : nullptr), nullptr,
+                              icon, options);
 }
 
 int kiv_icon_button_with_id(kiv_ctx* ctx, uint32_t id, const char* icon, const kiv_button_options* options) {

@@ -152,7 +152,7 @@ void kiv_split_next(kiv_ctx* ctx) {
             const float centre = (kHandleThickness - 1.0f) * 0.5f;
             const float x = l.x - c.x - (s->vertical ? 0.0f : centre);
             const float y = l.y - c.y - (s->vertical ? centre : 0.0f);
-            const int32_t handle = kiv_item_push_overlay(ctx, s->id ^ kiv_salt_split_divider, x, y,
+            const int32_t handle = kiv_kit_overlay_above(ctx, s->id ^ kiv_salt_split_divider, -1, x, y,
                                                          s->vertical ? l.w : kHandleThickness,
                                                          s->vertical ? kHandleThickness : l.h);
             kiv_item_at(ctx, handle)->flags |= KIV_ITEM_HIT | KIV_ITEM_ON_TOP;

@@ -241,15 +241,16 @@ extern "C" int kiv_board_item_begin(kiv_ctx* ctx, uint32_t item_id, kiv_board_re
         *kiv_vec_push(ctx, &st->pending_activations) =
             kiv_board_event{item_id, rect->x + width * 0.5f, rect->y + height * 0.5f};
 
-    bool handle_hot = false;
-    for (int32_t side = 0; side < 4; side++) handle_hot = handle_hot || ctx->hot_id == board_handle_id(id, side);
+    uint32_t handles[4];
+    for (int32_t side = 0; side < 4; side++) handles[side] = board_handle_id(id, side);
     float* handle = (float*)kiv_kit_state(ctx, id ^ kiv_salt_board_item_handle, sizeof(float), true, nullptr);
     bool handles_on = false;
     if (f->connect && enabled) {
         if (st->mode == KIV_BOARD_IDLE) {
             bool near = p.x >= screen.x - kHandleReach && p.x <= screen.x + screen.w + kHandleReach &&
                         p.y >= screen.y - kHandleReach && p.y <= screen.y + screen.h + kHandleReach;
-            handles_on = in.hovered || handle_hot || (*handle > 0.01f && ctx->hot_id == f->id && near);
+            handles_on = kiv_kit_hover_holds(ctx, in.hovered, handles, 4) ||
+                         (*handle > 0.01f && ctx->hot_id == f->id && near);
         } else if (st->mode == KIV_BOARD_CONNECTING) {
             handles_on = st->connect_source == item_id;
         }

@@ -148,11 +148,8 @@ void kiv_live_cursors(kiv_ctx* ctx, const char* label, const kiv_presence_user* 
     f->pan_x = view ? view->pan_x : 0.0f;
     f->pan_y = view ? view->pan_y : 0.0f;
     f->zoom = view ? view->zoom : 1.0f;
-    const int32_t overlay = kiv_item_push_overlay_anon(ctx, 0.0f, 0.0f, 0.0f, 0.0f);
-    if (kiv_item* ov = kiv_item_at(ctx, overlay)) {
-        ov->overlay_anchor = target;
-        // Over the parent's children, the target among them, not under them.
-        ov->flags |= KIV_ITEM_OVERLAY_TOP;
+    const int32_t overlay = kiv_kit_overlay_above(ctx, 0, target, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (kiv_item_at(ctx, overlay)) {
         kiv_item_attach_draw(ctx, overlay, kiv_live_cursors_draw, f, false);
     }
     kiv_kit_set_last(ctx, target_id, target);

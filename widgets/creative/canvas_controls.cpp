@@ -98,7 +98,7 @@ uint32_t kiv_canvas_controls(kiv_ctx* ctx, const char* label, kiv_canvas_view* v
     const float bar_x = (o.start_side != 0) != (st->rtl != 0) ? kControlsInset
                                                                : kiv_non_negative(st->canvas_w - kControlsInset - thickness);
 
-    const int32_t bar = kiv_item_push_overlay(ctx, id, bar_x, bar_y, thickness, length);
+    const int32_t bar = kiv_kit_overlay_above(ctx, id, canvas, bar_x, bar_y, thickness, length);
     kiv_kit_box_apply(ctx, bar,
                       {.align = KIV_ALIGN_CENTER,
                        .gap = 2.0f,
@@ -110,7 +110,6 @@ uint32_t kiv_canvas_controls(kiv_ctx* ctx, const char* label, kiv_canvas_view* v
                        .border_color = kiv_palette_get(ctx, KIV_PAL_BORDER),
                        .radius = kiv_kit_metrics(ctx).radius_panel});
     if (kiv_item* it = kiv_item_at(ctx, bar)) {
-        it->overlay_anchor = canvas;
         it->elevation = KIV_ELEVATION_RAISED;
         it->elevation_strength = 1.0f;
     }
@@ -191,9 +190,8 @@ uint32_t kiv_canvas_controls(kiv_ctx* ctx, const char* label, kiv_canvas_view* v
         b.tooltip = "Fit";
         const int clicked = kiv_icon_button_with_id(ctx, kiv_id_hash(ctx, b.tooltip), "", &b);
         const int32_t button = kiv_kit_last_index(ctx);
-        const int32_t mark = kiv_item_push_overlay_anon(ctx, 0.0f, 0.0f, g, g);
-        if (kiv_item* it = kiv_item_at(ctx, mark)) {
-            it->overlay_anchor = button;
+        const int32_t mark = kiv_kit_overlay_above(ctx, 0, button, 0.0f, 0.0f, g, g);
+        if (kiv_item_at(ctx, mark)) {
             kiv_align_glyph* glyph = kiv_frame_record<kiv_align_glyph>(ctx);
             glyph->target = button;
             glyph->kind = 4; // four corner brackets

@@ -35,10 +35,10 @@ constexpr status_row kStatusRows[8] = {
 kiv_color status_color(kiv_ctx* ctx, uint32_t status) {
     switch (status) {
     case KIV_STATUS_PENDING:
-        return kiv_color_mix(kiv_theme_palette(ctx)[KIV_PAL_TONE_AMBER], kiv_palette_get(ctx, KIV_PAL_DANGER), 0.45f);
+        return kiv_color_mix(kiv_kit_tone_slot(ctx, KIV_PAL_TONE_AMBER), kiv_palette_get(ctx, KIV_PAL_DANGER), 0.45f);
     case KIV_STATUS_IN_PROGRESS: return kiv_theme_tone_color(ctx, KIV_TONE_INFO);
     case KIV_STATUS_SUBMITTED: return kiv_theme_tone_color(ctx, KIV_TONE_VIOLET);
-    case KIV_STATUS_IN_REVIEW: return kiv_theme_palette(ctx)[KIV_PAL_TONE_AMBER];
+    case KIV_STATUS_IN_REVIEW: return kiv_kit_tone_slot(ctx, KIV_PAL_TONE_AMBER);
     case KIV_STATUS_SUCCESS: return kiv_palette_get(ctx, KIV_PAL_SUCCESS);
     case KIV_STATUS_FAILED: return kiv_palette_get(ctx, KIV_PAL_DANGER);
     default: return kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
@@ -140,8 +140,7 @@ int kiv_result_card(kiv_ctx* ctx, const char* label, uint64_t texture, const cha
                      {.size = kiv_text_scaled(ctx, m.text_sm), .color = kiv_rgb_hex(0xFFFFFFu, 199),
                       .line_height = 1.45f, .wrap = 1});
     if (focus > 0.01f) {
-        const int32_t ring = kiv_item_push_overlay_anon(ctx, 0.0f, 0.0f, 0.0f, 0.0f);
-        if (kiv_item* ov = kiv_item_at(ctx, ring)) ov->overlay_anchor = card;
+        const int32_t ring = kiv_kit_overlay_above(ctx, 0, card, 0.0f, 0.0f, 0.0f, 0.0f);
         float* strength = kiv_frame_record<float>(ctx);
         *strength = focus;
         kiv_item_attach_draw(ctx, ring, kiv_result_card_focus_draw, strength, false);

@@ -95,9 +95,8 @@ void kiv_selection_ring(kiv_ctx* ctx, kiv_color color, const kiv_selection_ring_
     d->text_color = kiv_color_readable_on(kiv_color_r(d->color), kiv_color_g(d->color), kiv_color_b(d->color));
     d->radius = o.radius > 0.0f ? o.radius : t->radii[0];
     d->name = o.name && o.name[0] ? kiv_arena_strdup(ctx, o.name) : nullptr;
-    const int32_t overlay = kiv_item_push_overlay_anon(ctx, 0.0f, 0.0f, 0.0f, 0.0f);
-    if (kiv_item* ov = kiv_item_at(ctx, overlay)) {
-        ov->overlay_anchor = target;
+    const int32_t overlay = kiv_kit_overlay_above(ctx, 0, target, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (kiv_item_at(ctx, overlay)) {
         kiv_item_attach_draw(ctx, overlay, kiv_selection_ring_draw, d, false);
     }
     kiv_kit_set_last(ctx, target_id, target);

@@ -108,7 +108,7 @@ extern "C" {
 int32_t kiv_calendar_heatmap(kiv_ctx* ctx, const char* label, const kiv_date* start, const float* values,
                              int32_t count, const kiv_calendar_heatmap_options* options) {
     const kiv_calendar_heatmap_options o = kiv_kit_options(options);
-    count = count > 0 ? count : 0;
+    count = kiv_chart_entries(values, count);
     uint32_t id;
     kiv_interaction in;
     kiv_rect last;

@@ -210,7 +210,9 @@ void push_handle_bar(kiv_ctx* ctx, int32_t handle, kiv_color color) {
 
 // The handle straddling the header cell's right edge: a press starts a resize, which
 // keeps the pointer (the active id) until the button comes up, on or off the handle.
-void push_resize_handle(kiv_ctx* ctx, kiv_grid_frame* f, int32_t i) {
+// It is pushed on the header row, placed against the cell and above every cell, so the
+// next cell does not take its right half.
+void push_resize_handle(kiv_ctx* ctx, kiv_grid_frame* f, int32_t i, int32_t cell) {
     kiv_grid_state* st = f->state;
     const uint32_t id = kiv_id_hash_int(f->id ^ kiv_salt_data_grid_resize, i);
     kiv_interaction in;
@@ -233,7 +235,7 @@ void push_resize_handle(kiv_ctx* ctx, kiv_grid_frame* f, int32_t i) {
             st->resize_column = -1;
         }
     }
-    const int32_t handle = kiv_item_push_overlay(ctx, id, st->widths[i] - kGridHandleHalf, 0.0f,
+    const int32_t handle = kiv_kit_overlay_above(ctx, id, cell, st->widths[i] - kGridHandleHalf, 0.0f,
                                                  2.0f * kGridHandleHalf, kGridHeaderHeight);
     kiv_item_mark_hit(ctx, handle, 0);
     if (!resizing && !in.hovered) return;
@@ -288,8 +290,8 @@ void push_grid_header_cell(kiv_ctx* ctx, kiv_grid_frame* f, int32_t i) {
             kiv_icon_glyph(ctx, kiv_icon_sortable, kGridSortMark,
                            kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0.4f + 0.6f * hover));
     }
-    if (!col.fixed) push_resize_handle(ctx, f, i);
     kiv_item_parent_pop(ctx);
+    if (!col.fixed) push_resize_handle(ctx, f, i, cell);
     if (in.focused && in.focus_visible) kiv_item_focus_ring(ctx, cell, 1.0f);
 }
 

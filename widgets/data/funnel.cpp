@@ -76,7 +76,7 @@ extern "C" {
 int32_t kiv_funnel(kiv_ctx* ctx, const char* label, const kiv_chart_item* stages, int32_t count,
                    const kiv_funnel_options* options) {
     const kiv_funnel_options o = kiv_kit_options(options);
-    const int32_t n = count > 0 ? count : 0;
+    const int32_t n = kiv_chart_entries(stages, count);
     kiv_chart_call call;
     kiv_funnel_state* st = kiv_chart_call_begin<kiv_funnel_state>(ctx, label, &call);
     const float t = kiv_text_scaled(ctx, kiv_kit_metrics(ctx).text_sm);

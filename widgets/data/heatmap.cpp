@@ -171,6 +171,7 @@ int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_
     const kiv_heatmap_options o = kiv_kit_options(options);
     rows = rows > 0 ? rows : 0;
     cols = cols > 0 ? cols : 0;
+    if (!values && (int64_t)rows * cols > kiv_chart_null_entries) rows = cols = 0;
     const int64_t n = (int64_t)rows * cols;
 
     uint32_t id;

@@ -220,6 +220,22 @@ void kiv_radio_mark_draw(kiv_ctx* ctx, const kiv_item* item, void* data);
 // raised surface with a hairline border (black at alpha 0x12 on a light palette).
 void kiv_chart_card_body(kiv_ctx* ctx, kiv_rect rect, float radius);
 
+// The most entries a null array stands for in the charts that read a null array as zeros
+// (funnel, split bar, treemap, heatmap, calendar heatmap, radar, sankey names). Such a
+// count is backed by nothing the caller holds: INT_MAX of it would have the chart copy
+// and lay out two billion zeros, ending in the out-of-memory abort or hours in a frame.
+// Past the bound the null array is empty, as a null array is in every other chart; up
+// to it, zeros as before. 65,536 is far past any chart that can be read: a heatmap of
+// 256 x 256 cells, a funnel 3.5 million pixels tall.
+constexpr int64_t kiv_chart_null_entries = 65536;
+
+// The entries a count stands for: the count (0 when negative) with an array, and with a
+// null one the same up to kiv_chart_null_entries, 0 past it.
+inline int32_t kiv_chart_entries(const void* array, int64_t count) {
+    if (count <= 0 || (!array && count > kiv_chart_null_entries)) return 0;
+    return (int32_t)count;
+}
+
 // ---- Radar, funnel and split bar (radar.cpp, funnel.cpp, split_bar.cpp) -------------------
 
 // A frame-arena copy of the caller's items (zeroed ones for a null array, one zeroed

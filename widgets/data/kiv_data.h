@@ -360,9 +360,10 @@ typedef struct kiv_heatmap_data {
     kiv_chart_tooltip_card card;
 } kiv_heatmap_data;
 
-/* A rows x cols matrix of values (row-major; null for all zero) as a grid of cells in
- * five colour levels, with row and column labels and the "Less"/"More" scale. Returns
- * the clicked cell's index (row x cols + column) in the frame of the click, else -1.
+/* A rows x cols matrix of values (row-major; null for all zero up to 65,536 cells,
+ * and for no cells past that) as a grid of cells in five colour levels, with row and
+ * column labels and the "Less"/"More" scale. Returns the clicked cell's index (row x
+ * cols + column) in the frame of the click, else -1.
  * Negative counts count as 0; not-a-number values draw as the lowest level and stay
  * out of the automatic range. */
 KIV_API int32_t kiv_heatmap(kiv_ctx* ctx, const char* label, const float* values, int32_t rows, int32_t cols,

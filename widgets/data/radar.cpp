@@ -57,7 +57,7 @@ kiv_chart_series* radar_copy_series(kiv_ctx* ctx, const kiv_chart_series* series
     auto* out = (kiv_chart_series*)kiv_arena_alloc(ctx, (uint64_t)(m > 0 ? m : 1) * sizeof(kiv_chart_series));
     for (int32_t s = 0; s < m; s++) {
         out[s] = series[s];
-        const int32_t count = series[s].count > 0 ? series[s].count : 0;
+        const int32_t count = kiv_chart_entries(series[s].values, series[s].count);
         float* values = kiv_chart_values_copy(ctx, series[s].values, count);
         out[s].values = values;
         out[s].count = count;
@@ -88,7 +88,7 @@ extern "C" {
 int32_t kiv_radar_chart(kiv_ctx* ctx, const char* label, const kiv_chart_series* series, int32_t series_count,
                         const char* const* axis_labels, int32_t axis_count, const kiv_radar_chart_options* options) {
     const kiv_radar_chart_options o = kiv_kit_options(options);
-    const int32_t n = axis_count > 0 ? axis_count : 0;
+    const int32_t n = kiv_chart_entries(axis_labels, axis_count);
     const int32_t m = series && series_count > 0 ? series_count : 0;
     kiv_chart_call call;
     kiv_radar_chart_state* st = kiv_chart_call_begin<kiv_radar_chart_state>(ctx, label, &call);

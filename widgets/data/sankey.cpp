@@ -343,7 +343,7 @@ void kiv_sankey_layout(kiv_sankey_geometry* out, kiv_ctx* ctx, kiv_rect rect, co
     if (!out) return;
     kiv_sankey_geometry& g = *out;
     memset(&g, 0, sizeof g);
-    const int32_t n = node_count > 0 ? node_count : 0;
+    const int32_t n = kiv_chart_entries(names, node_count);
     if (!flows || flow_count < 0) flow_count = 0;
     g.node_count = n;
     g.names = names;
@@ -382,7 +382,7 @@ void kiv_sankey_layout(kiv_sankey_geometry* out, kiv_ctx* ctx, kiv_rect rect, co
 int32_t kiv_sankey(kiv_ctx* ctx, const char* label, const char* const* names, int32_t node_count,
                    const kiv_sankey_flow* flows, int32_t flow_count, const kiv_sankey_options* options) {
     const kiv_sankey_options o = kiv_kit_options(options);
-    if (node_count < 0) node_count = 0;
+    node_count = kiv_chart_entries(names, node_count);
     if (!flows || flow_count < 0) flow_count = 0;
     const uint32_t id = kiv_id_hash(ctx, label);
     kiv_sankey_state* st = kiv_kit_state_of<kiv_sankey_state>(ctx, id);

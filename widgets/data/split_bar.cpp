@@ -106,7 +106,7 @@ void kiv_split_bar_layout(float x, float y, float width, const kiv_chart_item* i
 int32_t kiv_split_bar(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
                       const kiv_split_bar_options* options) {
     const kiv_split_bar_options o = kiv_kit_options(options);
-    const int32_t n = count > 0 ? count : 0;
+    const int32_t n = kiv_chart_entries(items, count);
     kiv_chart_call call;
     kiv_split_bar_state* st = kiv_chart_call_begin<kiv_split_bar_state>(ctx, label, &call);
 

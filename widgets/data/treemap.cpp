@@ -178,7 +178,7 @@ kiv_treemap_rect* kiv_treemap_squarify(kiv_ctx* ctx, kiv_treemap_rect rect, cons
 int32_t kiv_treemap(kiv_ctx* ctx, const char* label, const kiv_chart_item* items, int32_t count,
                     const kiv_treemap_options* options) {
     const kiv_treemap_options o = kiv_kit_options(options);
-    count = count > 0 ? count : 0;
+    count = kiv_chart_entries(items, count);
     uint32_t id;
     kiv_interaction in;
     kiv_rect last;

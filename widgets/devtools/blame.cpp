@@ -267,7 +267,8 @@ void kiv_blame_row_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     if (!d) return;
     const float x = item->x, y = item->y, w = item->w, h = item->h;
     const float none[4] = {0, 0, 0, 0};
-    const kiv_color tint = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TONE_INFO);
+    const kiv_color tint = kiv_theme_accent(ctx) != 0 ? kiv_palette_get(ctx, KIV_PAL_ACCENT)
+                                                      : kiv_theme_tone_color(ctx, KIV_TONE_INFO);
     const kiv_color subtle = kiv_palette_get(ctx, KIV_PAL_BORDER_SUBTLE);
     const kiv_color muted = kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
 

@@ -220,7 +220,7 @@ int kiv_prop_vec(kiv_ctx* ctx, const char* label, float* values, int32_t count, 
         it->gap = 4.0f;
         // The component letter is the field's first child.
         if (kiv_item* letter = kiv_item_at(ctx, it->first_child))
-            letter->text_color = kiv_theme_palette(ctx)[kPropAxisSlots[k]];
+            letter->text_color = kiv_kit_tone_slot(ctx, kPropAxisSlots[k]);
     }
     kiv_prop_row_end(ctx, params);
     return changed;

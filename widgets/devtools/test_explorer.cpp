@@ -245,7 +245,16 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
         }
     }
     const bool selected = st->selected == i;
-    const kiv_color fill = kiv_kit_row_fill(f.fills, selected, f.focused, in.hovered);
+    // The row stays hovered while the pointer is on its chevron or its run button, so
+    // the button it shows does not hide the moment the pointer reaches it.
+    const char* run_tooltip = suite ? "Run these tests" : "Run this test";
+    kiv_id_push_int(ctx, i);
+    const uint32_t run_id = kiv_kit_icon_button_id(ctx, kTestsRunIcon, run_tooltip);
+    kiv_id_pop(ctx);
+    const uint32_t chevron = row ^ kiv_salt_test_explorer_chevron;
+    const uint32_t controls[2] = {run_id, suite ? chevron : 0u};
+    const bool hovered = kiv_kit_hover_holds(ctx, in.hovered, controls, 2);
+    const kiv_color fill = kiv_kit_row_fill(f.fills, selected, f.focused, hovered);
     kiv_kit_box_open(ctx, row,
                      {.dir = KIV_ROW,
                       .align = KIV_ALIGN_CENTER,
@@ -256,7 +265,6 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
                       .fill = fill,
                       .flags = KIV_ITEM_HIT});
     if (suite) {
-        const uint32_t chevron = row ^ kiv_salt_test_explorer_chevron;
         kiv_interaction c;
         kiv_input_interact_nofocus(&c, ctx, chevron);
         if (c.clicked) tests_toggle(st, key);
@@ -293,12 +301,12 @@ void tests_entry_row(kiv_ctx* ctx, TestsFrame& f, int32_t i) {
         const int32_t cell = kiv_kit_text(ctx, text, {.size = xs, .color = color, .flags = KIV_ITEM_TABULAR});
         kiv_item_at(ctx, cell)->text_direction = KIV_DIRECTION_LTR;
     }
-    if (in.clicked || selected || in.hovered) {
+    if (in.clicked || selected || hovered) {
         kiv_id_push_int(ctx, i);
         kiv_button_options run{};
         run.variant = KIV_BUTTON_GHOST;
         run.size = KIV_SIZE_SM;
-        run.tooltip = suite ? "Run these tests" : "Run this test";
+        run.tooltip = run_tooltip;
         if (kiv_icon_button(ctx, kTestsRunIcon, &run)) f.result.run_index = i;
         kiv_id_pop(ctx);
     } else {

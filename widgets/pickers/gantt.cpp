@@ -381,10 +381,9 @@ kiv_color kiv_gantt_task_color(kiv_ctx* ctx, const kiv_gantt_task* task, int32_t
             return kiv_palette_get(ctx, KIV_PAL_SERIES_1);
         return kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED);
     }
-    // Tones 1..8 by palette slot: info, success, warning, danger, violet, teal, rose, accent.
-    constexpr int32_t kToneSlots[8] = {KIV_PAL_TONE_INFO, KIV_PAL_SUCCESS,     KIV_PAL_WARNING,   KIV_PAL_DANGER,
-                                       KIV_PAL_TONE_VIOLET, KIV_PAL_TONE_TEAL, KIV_PAL_TONE_ROSE, KIV_PAL_ACCENT};
-    if (t.tone >= 1 && t.tone <= 8) return kiv_palette_get(ctx, kToneSlots[t.tone - 1]);
+    // Tones 1..8 (info, success, warning, danger, violet, teal, rose, accent) are the
+    // theme's tone colours.
+    if (t.tone >= KIV_TONE_INFO && t.tone <= KIV_TONE_ACCENT) return kiv_theme_tone_color(ctx, t.tone);
     return kiv_palette_get(ctx, KIV_PAL_TEXT_SECONDARY);
 }
 

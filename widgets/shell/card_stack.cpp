@@ -14,7 +14,7 @@ constexpr int32_t kStackVisible = 3;
 constexpr float kStackUnknownWidth = 300.0f; // px of the top card before it was laid out
 constexpr float kStackStep = 12.0f;          // px each card lies below the one in front
 constexpr float kStackShrink = 0.05f;        // scale lost per place behind the top
-constexpr float kStackFade = 0.12f;          // opacity lost per place behind the top
+constexpr float kStackFade = 0.12f;          // veil strength per place behind the top
 constexpr float kStackHidden = 0.001f;       // opacity of cards beyond the visible ones
 constexpr float kStackTilt = 0.3f;           // share of the vertical drag the card follows
 constexpr float kStackThrowShare = 0.35f;    // of the width: a drag that throws on release
@@ -32,6 +32,15 @@ constexpr kiv_color kStackEdgeDark = 0x1AFFFFFFu;  // white at alpha 26
 constexpr kiv_color kStackEdgeLight = 0x16000000u; // black at alpha 22
 
 kiv_card_stack_frame* stack_current(kiv_ctx* ctx) { return kiv_shell_bars_get(ctx)->card_stack; }
+
+// A card behind the top one looks fainter by a veil of the colour around the stack,
+// drawn over its content; the card itself stays opaque, so the cards behind it never
+// show through (a translucent card let the third card's text read through the second).
+void stack_veil_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
+    const kiv_color veil = *(const kiv_color*)data;
+    if ((veil >> 24) == 0) return;
+    kiv_draw_rect(ctx, kiv_rect{item->x, item->y, item->w, item->h}, item->radii, veil);
+}
 
 void stack_spring_back(kiv_ctx* ctx, kiv_card_stack_state* s) {
     kiv_anim_spring(ctx, &s->offset_x, 0.0f, kStackBackPeriod, kStackBackBounce);
@@ -182,7 +191,13 @@ void kiv_card_stack_item_begin(kiv_ctx* ctx, int32_t index) {
         it->elevation_strength = 1.0f;
         it->offset_y = kStackStep * behind;
     }
-    it->opacity = index < f->visible ? fmaxf(kStackHidden, 1.0f - kStackFade * behind) : kStackHidden;
+    if (index >= f->visible) {
+        it->opacity = kStackHidden;
+    } else if (behind > 0.0f) {
+        kiv_color* veil = kiv_frame_record<kiv_color>(ctx);
+        *veil = kiv_color_scale_alpha(kiv_parent_background(ctx), kiv_clamp01(kStackFade * behind));
+        kiv_item_attach_draw(ctx, card, stack_veil_draw, veil, true);
+    }
     kiv_item_parent_push(ctx, card);
     kiv_id_push_int(ctx, index);
 }

@@ -91,6 +91,27 @@ int64_t carousel_auto_step(kiv_ctx* ctx, const kiv_carousel_frame* f, int64_t ca
     return candidate;
 }
 
+const char* carousel_arrow_glyph(int32_t step) { return step > 0 ? kCarouselGlyphNext : kCarouselGlyphPrevious; }
+const char* carousel_arrow_tooltip(int32_t step) { return step > 0 ? "Next" : "Previous"; }
+// An arrow's id scope: the carousel id, plus 1 for the next arrow.
+int32_t carousel_arrow_scope(const kiv_carousel_frame* f, int32_t step) {
+    return (int32_t)(f->id + (step > 0 ? 1u : 0u));
+}
+
+// The ids of the two arrow buttons (0 when there are none), which keep the track hovered
+// while the pointer is on them: the arrows fade in over a hovered track and must not
+// fade out under the pointer that reached them.
+void carousel_arrow_ids(kiv_ctx* ctx, const kiv_carousel_frame* f, uint32_t* ids) {
+    ids[0] = ids[1] = 0;
+    if (f->options.no_arrows || f->count < 2) return;
+    for (int32_t k = 0; k < 2; k++) {
+        const int32_t step = k == 0 ? -1 : 1;
+        kiv_id_push_int(ctx, carousel_arrow_scope(f, step));
+        ids[k] = kiv_kit_icon_button_id(ctx, carousel_arrow_glyph(step), carousel_arrow_tooltip(step));
+        kiv_id_pop(ctx);
+    }
+}
+
 // One arrow over the track: its click moves the index one slide back (step -1) or on.
 void carousel_arrow(kiv_ctx* ctx, kiv_carousel_frame* f, float x, int32_t step) {
     const int32_t count = f->count;
@@ -98,13 +119,13 @@ void carousel_arrow(kiv_ctx* ctx, kiv_carousel_frame* f, float x, int32_t step) 
     const bool loop = f->options.loop != 0;
     kiv_item_parent_push(ctx, kiv_item_push_overlay_anon(ctx, x, f->height * 0.5f - kCarouselArrowSize * 0.5f, kCarouselArrowSize,
                                                          kCarouselArrowSize));
-    kiv_id_push_int(ctx, (int32_t)(f->id + (step > 0 ? 1u : 0u)));
+    kiv_id_push_int(ctx, carousel_arrow_scope(f, step));
     kiv_button_options b;
     memset(&b, 0, sizeof b);
     b.variant = KIV_BUTTON_SECONDARY;
-    b.tooltip = step > 0 ? "Next" : "Previous";
+    b.tooltip = carousel_arrow_tooltip(step);
     b.disabled = !(loop || (step > 0 ? index < count - 1 : index > 0));
-    if (kiv_icon_button(ctx, step > 0 ? kCarouselGlyphNext : kCarouselGlyphPrevious, &b) && !b.disabled) {
+    if (kiv_icon_button(ctx, carousel_arrow_glyph(step), &b) && !b.disabled) {
         const int64_t next = loop ? ((int64_t)index + count + step) % count : (int64_t)index + step;
         *f->index = (int32_t)(next < 0 ? 0 : (next > count - 1 ? count - 1 : next));
         f->state->last_change = kiv_ctx_time(ctx);
@@ -180,7 +201,10 @@ int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* 
 
     kiv_interaction in;
     kiv_kit_interact(&in, ctx, f->track_id, false, KIV_INTERACT_FOCUSABLE | KIV_INTERACT_RELEASE_ONLY);
-    kiv_kit_fade(ctx, &s->hover, in.hovered);
+    uint32_t arrows[2];
+    carousel_arrow_ids(ctx, f, arrows);
+    const bool over = kiv_kit_hover_holds(ctx, in.hovered, arrows, 2);
+    kiv_kit_fade(ctx, &s->hover, over);
     int64_t candidate = *f->index;
     if (in.hovered && kiv_input_button_pressed(ctx, 0)) {
         s->dragging = 1;
@@ -206,7 +230,7 @@ int kiv_carousel_begin(kiv_ctx* ctx, const char* label, int32_t count, int32_t* 
     }
     if (kiv_kit_has_focus(ctx, f->track_id))
         candidate += (kiv_input_key_pressed(ctx, KIV_KEY_RIGHT) ? 1 : 0) - (kiv_input_key_pressed(ctx, KIV_KEY_LEFT) ? 1 : 0);
-    if (f->options.auto_advance > 0.0f && f->count >= 2 && !in.hovered && !s->dragging)
+    if (f->options.auto_advance > 0.0f && f->count >= 2 && !over && !s->dragging)
         candidate = carousel_auto_step(ctx, f, candidate);
     carousel_store(ctx, f, candidate);
     if (!s->dragging) kiv_anim_spring(ctx, &s->position, (float)*f->index, kCarouselPeriod, kCarouselBounce);

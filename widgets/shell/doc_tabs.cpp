@@ -58,14 +58,22 @@ void doc_tabs_request_move(kiv_ctx* ctx, doc_tabs_frame& f, int32_t from, int32_
     kiv_doc_tabs_state* st = f.st;
     st->generation++;
     st->move_frame = ctx->frame + 1;
+    // The moved tab is brought into view once its new slot is laid out (doc_tabs_reveal).
+    st->last_active = 0;
     st->moved_id = (int32_t)f.ids[from];
     st->moved_offset = left - (f.x[to] + (to > from ? f.w[to] - f.w[from] : 0.0f));
 }
 
 int32_t doc_tabs_mods(const kiv_ctx* ctx) { return kiv_input_mods(ctx) & kDocTabMods; }
 
+// Whether tab i has a close button: a tab that cannot close offers no button, no key
+// and no middle click, whatever its neighbours offer.
+bool doc_tab_closable(const doc_tabs_frame& f, int32_t i, const kiv_doc_tabs_options& o) {
+    return !o.no_close && i >= 0 && i < f.count && !f.tabs[i].no_close;
+}
+
 // Ctrl Tab and Ctrl Page Down, Ctrl Shift Tab and Ctrl Page Up, Ctrl W.
-void doc_tabs_shortcuts(kiv_ctx* ctx, doc_tabs_frame& f, int32_t* active, bool no_close) {
+void doc_tabs_shortcuts(kiv_ctx* ctx, doc_tabs_frame& f, int32_t* active, const kiv_doc_tabs_options& o) {
     const int32_t count = f.count;
     const int32_t old = *active;
     if (kiv_input_chord_pressed(ctx, KIV_MOD_CTRL, KIV_KEY_TAB) ||
@@ -80,8 +88,7 @@ void doc_tabs_shortcuts(kiv_ctx* ctx, doc_tabs_frame& f, int32_t* active, bool n
         kiv_kit_key_take(ctx, KIV_KEY_TAB);
         kiv_kit_key_take(ctx, KIV_KEY_PAGE_UP);
     }
-    const bool valid = *active >= 0 && *active < count;
-    if (!no_close && valid && kiv_input_chord_pressed(ctx, KIV_MOD_CTRL, KIV_KEY_W)) {
+    if (doc_tab_closable(f, *active, o) && kiv_input_chord_pressed(ctx, KIV_MOD_CTRL, KIV_KEY_W)) {
         f.result.close = *active;
         kiv_kit_key_take(ctx, KIV_KEY_W);
     }
@@ -112,7 +119,7 @@ void doc_tabs_keys(kiv_ctx* ctx, doc_tabs_frame& f, int32_t* active, const kiv_d
         doc_tabs_request_move(ctx, f, a, target, f.known ? f.x[a] : 0.0f);
         kiv_kit_focus_take_visible(ctx, f.ids[a]);
     }
-    if (!o.no_close && mods == 0 && kiv_input_key_pressed(ctx, KIV_KEY_DELETE)) {
+    if (doc_tab_closable(f, a, o) && mods == 0 && kiv_input_key_pressed(ctx, KIV_KEY_DELETE)) {
         f.result.close = a;
         kiv_kit_focus_take_visible(ctx, f.ids[a]);
     }
@@ -171,11 +178,13 @@ void doc_tabs_drag(kiv_ctx* ctx, doc_tabs_frame& f, kiv_scroll_state* scroll, ui
     st->drag = -1;
 }
 
-// Brings a newly active tab into the strip's view.
+// Brings a newly active or moved tab into the strip's view. A move shows in the layout
+// only in the frame after the caller applied it (the request frame, the caller's frame,
+// then the one laid out with the new order), so until then the reveal waits.
 void doc_tabs_reveal(kiv_ctx* ctx, doc_tabs_frame& f, int32_t a, kiv_scroll_state* scroll, uint32_t scroll_id,
                      bool overflows) {
     kiv_doc_tabs_state* st = f.st;
-    if (!f.known || !kiv_state_rect_valid(ctx, scroll_id)) return;
+    if (!f.known || !kiv_state_rect_valid(ctx, scroll_id) || ctx->frame <= st->move_frame) return;
     if (a >= 0 && a < f.count && a != st->last_active - 1 && overflows) {
         const kiv_rect strip = kiv_state_rect(ctx, scroll_id);
         if (strip.x > f.x[a])
@@ -206,15 +215,28 @@ void doc_tabs_wheel_claim(kiv_ctx* ctx, const kiv_item* item, void*) {
     kiv_kit_wheel_hit(ctx, item, KIV_HIT_WHEEL_UP | KIV_HIT_WHEEL_DOWN);
 }
 
+// The unsaved mark: a close-button-sized item drawing the dot at `strength`.
+void doc_tab_dirty_mark(kiv_ctx* ctx, float strength) {
+    const int32_t dot = kiv_kit_box(ctx, 0,
+                                    {.align_self = KIV_ALIGN_CENTER,
+                                     .width = kiv_fixed(kDocTabCloseSize),
+                                     .height = kiv_fixed(kDocTabCloseSize)});
+    kiv_dirty_dot* mark = kiv_frame_record<kiv_dirty_dot>(ctx);
+    mark->color = KIV_COLOR_TOKEN(KIV_PAL_TEXT_SECONDARY);
+    mark->strength = strength;
+    kiv_item_attach_draw(ctx, dot, kiv_dirty_dot_draw, mark, false);
+}
+
 // One tab: its interactions, animation and items.
 void doc_tab(kiv_ctx* ctx, doc_tabs_frame& f, int32_t i, int32_t* active, const kiv_doc_tabs_options& o, float r) {
     kiv_doc_tabs_state* st = f.st;
     const kiv_doc_tab& tab = f.tabs[i];
     const uint32_t id = f.ids[i], close_id = id ^ kiv_salt_doc_tabs_close;
     const bool dragging = st->drag >= 0;
+    const bool closable = doc_tab_closable(f, i, o);
 
     kiv_interaction cin = {};
-    if (!o.no_close) kiv_input_interact_keep_focus(&cin, ctx, close_id);
+    if (closable) kiv_input_interact_keep_focus(&cin, ctx, close_id);
     kiv_interaction tin;
     kiv_input_interact_ex(&tin, ctx, id, i == *active ? KIV_INTERACT_FOCUSABLE : KIV_INTERACT_KEEP_FOCUS);
     if (tin.hovered && kiv_input_button_pressed(ctx, 0)) {
@@ -230,7 +252,7 @@ void doc_tab(kiv_ctx* ctx, doc_tabs_frame& f, int32_t i, int32_t* active, const 
         }
     }
     const bool is_active = i == *active;
-    if (!o.no_close) {
+    if (closable) {
         const uint32_t hot = kiv_kit_hot(ctx);
         if (kiv_input_button_pressed(ctx, 2) && (hot == id || hot == close_id) && !dragging) f.result.close = i;
         if (cin.clicked) f.result.close = i;
@@ -254,11 +276,10 @@ void doc_tab(kiv_ctx* ctx, doc_tabs_frame& f, int32_t i, int32_t* active, const 
     }
     anim->slide = slide.position;
     anim->slide_velocity = slide.velocity;
-    const bool over = tin.hovered || cin.hovered;
+    const bool over = kiv_kit_hover_holds(ctx, tin.hovered, &close_id, o.no_close ? 0 : 1);
     const float hover = kiv_kit_fade(ctx, &anim->hover, !dragging && over);
     const float close_hover = kiv_kit_fade(ctx, &anim->close_hover, cin.hovered);
-    const bool close_shown =
-        !o.no_close && ((!dragging && over) || tin.focus_visible || (is_active && !tab.dirty));
+    const bool close_shown = closable && ((!dragging && over) || tin.focus_visible || (is_active && !tab.dirty));
     const float close_visible = kiv_kit_fade(ctx, &anim->close_visible, close_shown);
     const float focus = kiv_kit_fade(ctx, &anim->focus, tin.focus_visible);
 
@@ -270,7 +291,7 @@ void doc_tab(kiv_ctx* ctx, doc_tabs_frame& f, int32_t i, int32_t* active, const 
          .align = KIV_ALIGN_CENTER,
          .align_self = KIV_ALIGN_END,
          .gap = 8.0f,
-         .pad = {.right = o.no_close ? 12.0f : 6.0f, .left = 12.0f},
+         .pad = {.right = closable || tab.dirty ? 6.0f : 12.0f, .left = 12.0f},
          .height = kiv_fixed(kDocTabHeight),
          .fill = is_active || lifted ? 0 : kiv_color_scale_alpha(hover_tint, hover),
          .flags = KIV_ITEM_HIT | kiv_item_clickable});
@@ -306,7 +327,7 @@ void doc_tab(kiv_ctx* ctx, doc_tabs_frame& f, int32_t i, int32_t* active, const 
     kiv_item_at(ctx, label)->max_width = kDocTabLabelMax;
 
     int32_t close_index = -1;
-    if (!o.no_close) {
+    if (closable) {
         const kiv_color close_fill = cin.held ? kiv_palette_get(ctx, KIV_PAL_PRESSED)
                                               : kiv_color_scale_alpha(hover_tint, kDocTabCloseHoverAlpha * close_hover);
         close_index = kiv_kit_box_open(ctx, close_id,
@@ -322,19 +343,16 @@ void doc_tab(kiv_ctx* ctx, doc_tabs_frame& f, int32_t i, int32_t* active, const 
         kiv_kit_cursor(ctx, close_id, false, cin.hovered, KIV_CURSOR_HAND);
         const int32_t cross = kiv_item_icon(ctx, kDocTabCloseGlyph, kiv_color_mix(secondary, fg, close_hover));
         kiv_item_at(ctx, cross)->opacity = fmaxf(0.001f, close_visible);
-        const int32_t dot = kiv_kit_box(ctx, 0,
-                                        {.width = kiv_fixed(kDocTabCloseSize),
-                                         .height = kiv_fixed(kDocTabCloseSize)});
-        kiv_dirty_dot* mark = kiv_frame_record<kiv_dirty_dot>(ctx);
-        mark->color = KIV_COLOR_TOKEN(KIV_PAL_TEXT_SECONDARY);
-        mark->strength = tab.dirty ? 1.0f - close_visible : 0.0f;
-        kiv_item_attach_draw(ctx, dot, kiv_dirty_dot_draw, mark, false);
+        doc_tab_dirty_mark(ctx, tab.dirty ? 1.0f - close_visible : 0.0f);
         kiv_item_parent_pop(ctx);
+    } else if (tab.dirty) {
+        // A tab without a close button still shows that it is unsaved, in the same place.
+        doc_tab_dirty_mark(ctx, 1.0f);
     }
     kiv_item_parent_pop(ctx);
     kiv_item_focus_ring(ctx, index, focus);
 
-    if (!o.no_close) {
+    if (closable) {
         kiv_kit_set_last(ctx, close_id, close_index);
         kiv_tooltip(ctx, is_active && o.shortcuts ? "Close  \xC2\xB7  Ctrl W" : "Close");
     }
@@ -402,7 +420,7 @@ kiv_doc_tabs_result kiv_doc_tabs(kiv_ctx* ctx, const char* label, const kiv_doc_
 
     // Keys act only on a strip with tabs: a document's strip has none.
     if (count > 0) {
-        if (o.shortcuts) doc_tabs_shortcuts(ctx, f, active, o.no_close);
+        if (o.shortcuts) doc_tabs_shortcuts(ctx, f, active, o);
         doc_tabs_keys(ctx, f, active, o);
     }
     if (!o.no_reorder) doc_tabs_drag(ctx, f, scroll, scroll_id, overflows);

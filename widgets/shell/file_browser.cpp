@@ -114,6 +114,7 @@ struct BrowserFrame {
     int32_t open_entry;      // entry index to open, -1 none
     const char* goto_path;   // a folder asked for by a segment, the path bar or a place
     bool up, back, forward, reload;
+    bool entered; // the folder is read for another path this call
 };
 
 // The folder the listing was read from, compared with the path; a path too long for
@@ -443,6 +444,7 @@ int32_t browser_list(kiv_ctx* ctx, BrowserFrame& f) {
                                      : st->search[0] ? "Nothing matches the filter"
                                                      : "This folder is empty");
     } else {
+        if (f.entered) kiv_kit_list_to_top(ctx);
         if (st->scroll_pending) {
             const int32_t position = browser_position(st);
             if (position >= 0) kiv_kit_list_reveal(ctx, position, kBrowserRowHeight, kBrowserFirstView, false);
@@ -581,7 +583,9 @@ kiv_file_browser_result kiv_file_browser(kiv_ctx* ctx, const char* label, char* 
     const char* start = kiv_arena_strdup(ctx, path);
 
     if (st->refresh) st->places_built = 0;
-    if (st->refresh || !browser_listed(st, path)) browser_read(ctx, f);
+    // Another folder starts at its first entry; a reload keeps the place in this one.
+    f.entered = !browser_listed(st, path);
+    if (st->refresh || f.entered) browser_read(ctx, f);
     browser_order(ctx, f);
 
     f.height = f.o.height.mode == KIV_SIZE_FIXED ? f.o.height.value : kBrowserDefaultHeight;

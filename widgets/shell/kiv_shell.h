@@ -408,6 +408,7 @@ typedef struct kiv_doc_tab {
     const char* icon;    /* icon-font glyph string, or null */
     const char* tooltip; /* or null */
     uint8_t dirty;       /* unsaved changes: a dot stands in for the hidden close button */
+    uint8_t no_close;    /* this tab has no close button and is never closed by the strip */
 } kiv_doc_tab;
 
 /* What the strip asks of its caller this frame. The active index written back already

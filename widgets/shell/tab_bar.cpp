@@ -55,7 +55,7 @@ void push_badge(kiv_ctx* ctx, int32_t badge) {
         snprintf(text, sizeof text, "%d", (int)badge);
     else
         snprintf(text, sizeof text, "9+");
-    const int32_t index = kiv_item_push_overlay_anon(ctx, 13.0f, -4.0f, kTabBarBadgeSize, kTabBarBadgeSize);
+    const int32_t index = kiv_kit_overlay_above(ctx, 0, -1, 13.0f, -4.0f, kTabBarBadgeSize, kTabBarBadgeSize);
     kiv_kit_box_apply(ctx, index,
                       {.dir = KIV_STACK,
                        .align = KIV_ALIGN_CENTER,

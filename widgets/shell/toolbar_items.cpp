@@ -282,9 +282,8 @@ void kiv_toolbar_flyout_mark(kiv_ctx* ctx) {
     if (!it) return;
     const uint32_t id = kiv_last_item_id(ctx);
     const kiv_rect last = kiv_state_rect(ctx, id);
-    const int32_t overlay = kiv_item_push_overlay_anon(ctx, 0.0f, 0.0f, last.w, last.h);
-    if (kiv_item* ov = kiv_item_at(ctx, overlay)) {
-        ov->overlay_anchor = target;
+    const int32_t overlay = kiv_kit_overlay_above(ctx, 0, target, 0.0f, 0.0f, last.w, last.h);
+    if (kiv_item_at(ctx, overlay)) {
         kiv_flyout_mark* mark = kiv_frame_record<kiv_flyout_mark>(ctx);
         mark->target = target;
         mark->color = kiv_color_scale_alpha(kiv_palette_get(ctx, KIV_PAL_TEXT_MUTED), 0.9f);

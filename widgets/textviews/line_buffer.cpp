@@ -30,11 +30,45 @@ kiv_line_buffer_line& line_buffer_at(kiv_line_buffer* b, int32_t k) {
 
 kiv_line_buffer_line& line_buffer_current(kiv_line_buffer* b) { return line_buffer_at(b, b->count - 1); }
 
-kiv_line_buffer_line& line_buffer_oldest(kiv_line_buffer* b) { return b->lines[b->start]; }
-
 void line_buffer_drop_oldest(kiv_line_buffer* b) {
     b->start = (b->start + 1) % b->line_capacity;
     b->count--;
+}
+
+bool line_buffer_in_way(const kiv_line_buffer_line& line, uint64_t from, uint64_t to) {
+    return line.length > 0 && line.offset < to && from < (uint64_t)line.offset + line.length;
+}
+
+// Drops the oldest lines up to and including line k (in ring order, 0 the oldest).
+void line_buffer_drop_through(kiv_line_buffer* b, int32_t k) {
+    for (int32_t i = 0; i <= k; i++) line_buffer_drop_oldest(b);
+}
+
+// Makes room for bytes about to be written over [from, to) at the write offset: the
+// newest line holding a byte there goes, and every older line with it, since the ring
+// forgets from its oldest end only. A line holding no byte there stays, and a blank
+// line holds none anywhere. Lines of this lap end at or before the write offset, so
+// only those of the lap before can be in the way; they are the oldest, in the order of
+// their offsets: the walk from the oldest stops at the first line with bytes that is
+// not in the way, so a push costs the lines it drops (and the blank lines before them).
+void line_buffer_clear_way(kiv_line_buffer* b, uint64_t from, uint64_t to) {
+    int32_t in_way = -1;
+    for (int32_t k = 0; k < b->count - 1; k++) {
+        const kiv_line_buffer_line& line = line_buffer_at(b, k);
+        if (line.length == 0) continue;
+        if (!line_buffer_in_way(line, from, to)) break;
+        in_way = k;
+    }
+    line_buffer_drop_through(b, in_way);
+}
+
+// The same when the current line wraps to offset 0 and takes [0, to): the lines of this
+// lap begin there, so the newest line in the way is searched from the newest end; a
+// wrap happens once a lap, and the walk passes the lines that stay.
+void line_buffer_clear_wrap(kiv_line_buffer* b, uint64_t to) {
+    int32_t k = b->count - 2;
+    while (k >= 0 && !line_buffer_in_way(line_buffer_at(b, k), 0, to)) k--;
+    line_buffer_drop_through(b, k);
 }
 
 // Releases the current line's bytes: the write offset returns to its start.
@@ -124,20 +158,15 @@ void kiv_line_buffer_push(kiv_line_buffer* b, const char* bytes, int32_t length,
     const uint64_t l = cur->length;
     if (n + l > capacity) return; // would not fit even alone
     if (cur->offset + l + n > capacity) {
-        // The ring wraps: the current line moves to offset 0. The lines of the last lap
-        // (at or after the current line's end) are older than every line before it and
-        // go first, so that those of this lap overlapping [0, l + n) can go next.
-        const uint64_t end = cur->offset + l;
-        while (b->count > 1 && line_buffer_oldest(b).offset >= end) line_buffer_drop_oldest(b);
-        while (b->count > 1 && line_buffer_oldest(b).offset < l + n) line_buffer_drop_oldest(b);
+        // The ring wraps: the current line moves to offset 0 and takes [0, l + n).
+        line_buffer_clear_wrap(b, l + n);
         cur = &line_buffer_current(b);
         memmove(b->bytes, b->bytes + cur->offset, (size_t)l);
         cur->offset = 0;
         b->write_offset = (int32_t)l;
     }
     const uint64_t w = (uint64_t)b->write_offset;
-    while (b->count > 1 && line_buffer_oldest(b).offset >= w && line_buffer_oldest(b).offset < w + n)
-        line_buffer_drop_oldest(b);
+    line_buffer_clear_way(b, w, w + n);
     cur = &line_buffer_current(b);
     memcpy(b->bytes + w, bytes, (size_t)n);
     b->write_offset = (int32_t)(w + n);

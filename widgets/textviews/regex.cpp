@@ -643,6 +643,10 @@ bool step(Matcher* m, const Continuation* k, int32_t pos, int32_t depth);
             // back as many units; one that would leave fewer than the minimum is kept.
             int32_t back = p - 1;
             while (back > pos && regex_is_continuation(m->text[back])) back--;
+            // An any unit is a lead byte with the continuation bytes after it, or one
+            // byte: a stray continuation byte it took on its own goes back on its own,
+            // so the walk back never passes what the units held.
+            if (unit.kind == kAny && m->text[back] < 0xC0) back = p - 1;
             const int32_t units = unit.kind == kAny ? 1 : p - back;
             if (held - units < repeat.min || !count_bytes(m, p - back)) return false;
             held -= units;

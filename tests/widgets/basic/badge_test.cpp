@@ -469,6 +469,8 @@ TEST(Card, HoverableLiftsAndClicks) {
     EXPECT_EQ(kiv_ctx_cursor(f.ctx), KIV_CURSOR_HAND);
     f.ui.press();
     f.ui.release();
+    f.frame(); // the press
+    EXPECT_EQ(f.clicked, 0);
     f.frame();
     EXPECT_EQ(f.clicked, 1);
     f.frame();

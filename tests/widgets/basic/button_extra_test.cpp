@@ -230,7 +230,7 @@ struct SplitButton {
     void click(uint32_t target) {
         kiv_rect r = kiv_state_rect(ctx, target);
         ui.click_at(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
-        run();
+        run(2); // the press, then the release
     }
 };
 
@@ -252,7 +252,7 @@ TEST(SplitButton, MainPartGivesZeroAndAMenuItemItsPlace) {
         if (text_of(it) == "Export") second = it;
     ASSERT_NE(second, nullptr);
     s.ui.click_at(second->x + 4.0f, second->y + second->h * 0.5f);
-    s.run();
+    s.run(2);
     EXPECT_EQ(s.results.back(), 2);
 }
 
@@ -363,7 +363,7 @@ TEST(ThemeToggle, FlipsTheThemeAndItsIdFollowsItsTooltip) {
     ASSERT_NE(item_with_id(ctx, light_id), nullptr);
     kiv_rect r = kiv_state_rect(ctx, light_id);
     ui.click_at(r.x + r.w * 0.5f, r.y + r.h * 0.5f);
-    ui.frame(body);
+    ui.frames(2, body);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(kiv_theme_dark(ctx), 1);
     ui.frame(body);

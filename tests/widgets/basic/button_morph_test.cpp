@@ -130,7 +130,7 @@ struct Confirm {
     void click(const char* label) {
         kiv_vec2 c = kivtest::centre_of(ctx, kiv_id_hash(ctx, label));
         ui.click_at(c.x, c.y);
-        run();
+        run(2); // the press, then the release
     }
     bool armed() {
         auto* st = (kiv_confirm_button_state*)kiv_state_find(ctx, kiv_id_hash(ctx, "Delete") ^ 0xc0f1u,
@@ -247,7 +247,7 @@ TEST(StatusButton, FacesColoursAndClicks) {
     ui.frames(2, body);
     kiv_vec2 c = kivtest::centre_of(ctx, id);
     ui.click_at(c.x, c.y);
-    ui.frame(body);
+    ui.frames(2, body);
     EXPECT_EQ(clicks, 0) << "busy takes no clicks";
 
     state = KIV_BUTTON_STATE_SUCCESS;
@@ -263,7 +263,7 @@ TEST(StatusButton, FacesColoursAndClicks) {
     ui.frames(60, body);
     c = kivtest::centre_of(ctx, id);
     ui.click_at(c.x, c.y);
-    ui.frame(body);
+    ui.frames(2, body);
     EXPECT_EQ(clicks, 1);
 }
 

@@ -35,11 +35,11 @@ struct Row {
         for (int i = 0; i < n; i++) frame();
     }
     uint32_t chip(int32_t i) { return kivtest::index_id_oracle(kiv_id_hash(ctx, "reactions"), i); }
-    // A frame first lets the last click's press go, then one frame with the click.
+    // The press's frame, then the click's.
     void click(int32_t i) {
-        frame();
         const kiv_vec2 c = kivtest::centre_of(ctx, chip(i));
         ui.click_at(c.x, c.y);
+        frame();
         frame();
     }
     // The texts in the chip's count box, in build order.

@@ -50,6 +50,7 @@ struct Control {
     void click(int32_t i) {
         const kiv_vec2 c = kivtest::centre_of(ctx, seg(i));
         ui.click_at(c.x, c.y);
+        frame(); // the press
         frame();
     }
     const kiv_segmented_state* state() {

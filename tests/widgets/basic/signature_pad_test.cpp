@@ -318,6 +318,7 @@ TEST(SignaturePad, FullPadDropsPointsAndStartsNoStroke) {
     EXPECT_EQ(p.result, 0);
     EXPECT_EQ(st->drawing, 0);
     p.ui.release();
+    p.frame();
     EXPECT_EQ(st->stroke_count, 11);
     EXPECT_EQ(p.boundaries().back(), 65536);
     // The pad keeps working: it draws, and clearing makes room again.

@@ -217,6 +217,7 @@ TEST_F(Swipe, ButtonsReportTheirCodes) {
         ASSERT_NE(kivtest::item_with_id(ctx, button), nullptr) << c.code;
         const kiv_vec2 b = kivtest::centre_of(ctx, button);
         ui.click_at(b.x, b.y);
+        frame(); // the press
         frame();
         EXPECT_EQ(results, std::vector<int32_t>{c.code});
         EXPECT_NEAR(settle(), 0.0f, 0.01f) << "a fired button closes the row";

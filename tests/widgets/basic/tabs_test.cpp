@@ -67,6 +67,7 @@ struct Strip {
         const kiv_rect t = rect(tab(i));
         const float right = fminf(t.x + t.w, strip_right());
         ui.click_at(0.5f * (t.x + right), t.y + 0.5f * t.h);
+        frame(); // the press
         frame();
     }
 };

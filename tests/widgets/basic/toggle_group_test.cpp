@@ -34,11 +34,11 @@ struct Group {
         for (int i = 0; i < n; i++) frame();
     }
     uint32_t seg(int32_t j) { return kivtest::index_id_oracle(kiv_id_hash(ctx, "format"), j); }
-    // A frame first lets the last click's press go, then one frame with the click.
+    // The press's frame, then the click's.
     void click(int32_t j) {
-        frame();
         const kiv_vec2 c = kivtest::centre_of(ctx, seg(j));
         ui.click_at(c.x, c.y);
+        frame();
         frame();
     }
     const kiv_toggle_group_state* state() {
@@ -220,9 +220,9 @@ struct Dial {
         return (const kiv_speed_dial_state*)kiv_state_find(ctx, id(), sizeof(kiv_speed_dial_state), 0);
     }
     void click(uint32_t target) {
-        frame();
         const kiv_vec2 c = kivtest::centre_of(ctx, target);
         ui.click_at(c.x, c.y);
+        frame(); // the press
         frame();
     }
     void open() {
@@ -353,7 +353,7 @@ TEST(SpeedDial, LaterOpeningsStackHigher) {
     ui.frame(body);
     const kiv_vec2 two = kivtest::centre_of(ctx, kiv_id_hash(ctx, "two"));
     ui.click_at(two.x, two.y);
-    ui.frame(body);
+    ui.frames(2, body);
     auto z_of = [&](const char* label) {
         return ((const kiv_speed_dial_state*)kiv_state_find(ctx, kiv_id_hash(ctx, label), sizeof(kiv_speed_dial_state),
                                                             0))

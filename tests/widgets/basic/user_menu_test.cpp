@@ -61,8 +61,7 @@ protected:
         frames(2);
         const kiv_vec2 c = kivtest::centre_of(ctx, trigger());
         ui.click_at(c.x, c.y);
-        frame();
-        frames(30);
+        frames(31);
     }
 };
 
@@ -156,6 +155,7 @@ TEST_F(UserMenu, TheMenuIsHeadedByTheUserAndItsRowsWork) {
             break;
         }
     ASSERT_TRUE(sign_out);
+    frame(); // the press
     frame();
     EXPECT_EQ(chosen, 1);
     frames(30);

@@ -182,6 +182,7 @@ TEST(AgentPlan, ClickReportsTheStepOnce) {
     EXPECT_EQ(p.clicked, -1);
     p.ui.press();
     p.ui.release();
+    p.frame(); // the press
     p.frame();
     EXPECT_EQ(p.clicked, 3);
     p.frame();

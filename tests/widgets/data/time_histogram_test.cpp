@@ -334,6 +334,7 @@ TEST_F(Histogram, TheBrushTakesWholeBuckets) {
         run();
         ui.move(x_in(7, 0.5f) + 3, 50);
         ui.release();
+        run(); // the move, with the button still held
         run();
         EXPECT_EQ(result.changed, want);
         EXPECT_DOUBLE_EQ(brush[0], 0);

@@ -84,7 +84,8 @@ TEST_P(BlameGraphPicture, LightAndDark) {
     auto at = [&](float x, float y) {
         return kivtest::straight(image.pixel((int32_t)(x * kPictureScale), (int32_t)(y * kPictureScale)));
     };
-    const kiv_color tint = kiv_palette_get(ctx, kiv_theme_accent(ctx) != 0 ? KIV_PAL_ACCENT : KIV_PAL_TONE_INFO);
+    const kiv_color tint = kiv_theme_accent(ctx) != 0 ? kiv_palette_get(ctx, KIV_PAL_ACCENT)
+                                                      : kiv_theme_tone_color(ctx, KIV_TONE_INFO);
     const kiv_color surface = kiv_palette_get(ctx, KIV_PAL_SURFACE);
     const kiv_rect newest = kiv_state_rect(ctx, kivtest::index_id_oracle(blame, 4));
     const kiv_color row_fill = dark ? surface : kivtest::over(surface, kiv_color_scale_alpha(tint, 0.07f));

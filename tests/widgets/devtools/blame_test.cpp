@@ -380,6 +380,7 @@ TEST(Blame, HoverClickAndTooltip) {
 
     b.ui.press();
     b.ui.release();
+    b.frame(); // the press
     b.frame();
     EXPECT_EQ(b.result.clicked, 1);
 
@@ -388,6 +389,7 @@ TEST(Blame, HoverClickAndTooltip) {
     EXPECT_EQ(b.result.hovered, -1);
     b.ui.press();
     b.ui.release();
+    b.frame();
     b.frame();
     EXPECT_EQ(b.result.clicked, -1);
 }

@@ -74,6 +74,7 @@ struct Graph {
         frame();
         ui.press();
         ui.release();
+        frame(); // the press
         frame();
     }
 };
@@ -219,6 +220,7 @@ TEST(CommitGraph, ClicksAndDoubleClicks) {
     EXPECT_EQ(g.result.clicked, -1);
     g.ui.press();
     g.ui.release();
+    g.frame();
     g.frame();
     EXPECT_EQ(g.result.clicked, 2);
     EXPECT_EQ(g.result.activated, 2) << "the second click of a double click";

@@ -66,6 +66,7 @@ struct Panel {
         frame();
         ui.press();
         ui.release();
+        frame(); // the press
         frame();
     }
     void focus_list() {
@@ -237,6 +238,7 @@ TEST(Problems, ClicksAndTheSixtyFifthFile) {
     EXPECT_EQ(p.result.selected, 0);
     p.ui.press();
     p.ui.release();
+    p.frame();
     p.frame();
     EXPECT_EQ(p.result.activated, 0) << "a double click";
     // Collapse every file from the top: each header moves up as the one above folds.

@@ -74,6 +74,7 @@ struct Explorer {
         frame();
         ui.press();
         ui.release();
+        frame(); // the press
         frame();
     }
     void focus_list() {
@@ -245,6 +246,7 @@ TEST(TestExplorer, DoubleClicksRunButtonsAndRunAll) {
     e.ui.press();
     e.ui.release();
     e.frame();
+    e.frame();
     EXPECT_EQ(e.result.activated, -1) << "a double click on a suite only toggles it";
     e.frame();
     EXPECT_FALSE(e.built(1));
@@ -253,11 +255,13 @@ TEST(TestExplorer, DoubleClicksRunButtonsAndRunAll) {
     e.ui.press();
     e.ui.release();
     e.frame();
+    e.frame();
     e.frames(30);
     ASSERT_TRUE(e.built(1));
     e.click(e.row(1));
     e.ui.press();
     e.ui.release();
+    e.frame();
     e.frame();
     EXPECT_EQ(e.result.activated, 1) << "a double click on a test";
 

@@ -79,6 +79,7 @@ struct Fall {
         frame();
         ui.press();
         ui.release();
+        frame(); // the press
         frame();
     }
 };
@@ -300,6 +301,7 @@ TEST(Waterfall, ClicksAndDoubleClicks) {
     EXPECT_EQ(f.state()->own_selected, 2);
     f.ui.press();
     f.ui.release();
+    f.frame();
     f.frame();
     EXPECT_EQ(f.result.clicked, 2);
     EXPECT_EQ(f.result.activated, 2) << "a double click is both";

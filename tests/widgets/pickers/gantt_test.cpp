@@ -286,7 +286,8 @@ TEST(GanttKeys, MoveAndResizeUnderVisibleFocus) {
 TEST(GanttColors, ByToneElseByStatusAndProgress) {
     Ui ui;
     kiv_ctx* ctx = ui.ctx();
-    auto slot = [&](int32_t n) { return kivtest::slot(ctx, n); };
+    // The live palette itself: the tone slots lie beyond what kiv_palette_get answers.
+    auto slot = [&](int32_t n) { return kiv_theme_palette(ctx)[n]; };
     struct Case {
         int32_t tone, status;
         float progress;

@@ -1,6 +1,7 @@
 // The card stack driven through the pointer and the keys: slow drags that spring back
 // or throw, a quick flick, the arrow keys under focus, an empty stack, the cards
 // behind the top one, nesting, and ends without their stack.
+#include "support/render.h"
 #include "support/ui.h"
 #include "widgets/shell/kiv_shell.h"
 
@@ -184,7 +185,8 @@ TEST(CardStack, CardsBehindAreSmallerLowerAndFainter) {
         float scale, opacity, offset_y;
         int32_t elevation;
     };
-    const Expect expect[] = {{0.85f, 0.001f, 36.0f, 1}, {0.9f, 0.76f, 24.0f, 1}, {0.95f, 0.88f, 12.0f, 1}, {1.0f, 1.0f, 0.0f, 3}};
+    // Cards in view are opaque (a veil makes those behind fainter); the fourth is hidden.
+    const Expect expect[] = {{0.85f, 0.001f, 36.0f, 1}, {0.9f, 1.0f, 24.0f, 1}, {0.95f, 1.0f, 12.0f, 1}, {1.0f, 1.0f, 0.0f, 3}};
     for (int i = 0; i < 4; i++) {
         EXPECT_NEAR(cards[i]->scale, expect[i].scale, 1e-5f) << i;
         EXPECT_NEAR(cards[i]->opacity, expect[i].opacity, 1e-5f) << i;
@@ -258,6 +260,61 @@ TEST(CardStack, EndsWithoutTheirStackPopNothing) {
         kiv_card_stack_item_end(ctx);
         EXPECT_EQ(kiv_kit_parent_depth(ctx), depth);
     });
+}
+
+// A card hides what lies behind it: with the top card dragged aside, the second card's
+// middle shows none of the third card's red fill, only the second's own surface under
+// its veil.
+TEST(CardStack, ACardHidesWhatLiesBehindIt) {
+    const kiv_ctx_options options = kivtest::picture_options(0);
+    Ui ui(&options);
+    kiv_ctx* ctx = ui.ctx();
+    kiv_ctx_set_display(ctx, 900.0f, 500.0f, 1.0f);
+    bool red = true;
+    kiv_card_stack_options o{};
+    o.height = 240.0f;
+    auto body = [&] {
+        kiv_box_options page = kivtest::page_box(40, 0);
+        page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
+        kiv_column_begin(ctx, &page);
+        kiv_card_stack_begin(ctx, "deck", 3, &o);
+        for (int32_t i = 0; i < 3; i++) {
+            kiv_card_stack_item_begin(ctx, i);
+            kiv_box_options fill{};
+            fill.width = {KIV_SIZE_GROW, 1};
+            fill.height = {KIV_SIZE_GROW, 1};
+            fill.bg = i == 2 && red ? 0xFF0000FFu : 0;
+            kiv_column_begin(ctx, &fill);
+            kiv_item_parent_pop(ctx);
+            kiv_card_stack_item_end(ctx);
+        }
+        kiv_card_stack_end(ctx);
+        kiv_item_parent_pop(ctx);
+    };
+    ui.frames(3, body);
+    const uint32_t top = kiv_id_hash(ctx, "deck") ^ 0x70Bu;
+    const kiv_vec2 c = kivtest::centre_of(ctx, top);
+    ui.move(c.x, c.y);
+    ui.frame(body);
+    ui.press();
+    ui.frame(body);
+    ui.move(c.x + 100.0f, c.y);
+    ui.frame(body);
+    ui.move(c.x + 400.0f, c.y);
+    const kiv_draw_data* dd = nullptr;
+    for (int i = 0; i < 3; i++) dd = ui.frame(body);
+    const kivtest::Image with_red = kivtest::picture(ui.h.textures, dd);
+    red = false;
+    for (int i = 0; i < 2; i++) dd = ui.frame(body);
+    const kivtest::Image without = kivtest::picture(ui.h.textures, dd);
+    ASSERT_GT(with_red.width, 0);
+    // The second card's middle: left of the dragged card, inside the stack.
+    const int32_t x = (int32_t)(c.x - 40.0f), y = (int32_t)c.y;
+    EXPECT_TRUE(kivtest::near(with_red.straight_pixel(x, y), without.straight_pixel(x, y), 2))
+        << std::hex << with_red.straight_pixel(x, y) << " vs " << without.straight_pixel(x, y);
+    kivtest::keep_png_on_failure(with_red, "mid_drag");
+    ui.release();
+    ui.frame(body);
 }
 
 } // namespace

@@ -23,10 +23,10 @@ void doc_tabs_scene(kiv_ctx* ctx, int32_t* active) {
     kiv_box_options page = kivtest::page_box(0, 0);
     page.bg = KIV_COLOR_TOKEN(KIV_PAL_BACKGROUND);
     kiv_column_begin(ctx, &page);
-    const kiv_doc_tab tabs[] = {{"notes.txt", nullptr, nullptr, 0},
-                                {"main.cpp", kTabsPencil, nullptr, 1},
-                                {"README.md", nullptr, nullptr, 0},
-                                {"build.sh", nullptr, nullptr, 1}};
+    const kiv_doc_tab tabs[] = {{"notes.txt", nullptr, nullptr, 0, 0},
+                                {"main.cpp", kTabsPencil, nullptr, 1, 0},
+                                {"README.md", nullptr, nullptr, 0, 0},
+                                {"build.sh", nullptr, nullptr, 1, 0}};
     kiv_doc_tabs_options o{};
     o.shortcuts = 1;
     kiv_doc_tabs(ctx, "docs", tabs, 4, active, &o);

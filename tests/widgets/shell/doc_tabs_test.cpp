@@ -33,7 +33,7 @@ struct TabStrip {
 
     void frame() {
         tabs.clear();
-        for (const std::string& l : labels) tabs.push_back(kiv_doc_tab{l.c_str(), nullptr, nullptr, 0});
+        for (const std::string& l : labels) tabs.push_back(kiv_doc_tab{l.c_str(), nullptr, nullptr, 0, 0});
         for (size_t i = 0; i < tabs.size() && i < dirty.size(); i++) tabs[i].dirty = dirty[i];
         ui.frame([&] {
             kiv_box_options page{};

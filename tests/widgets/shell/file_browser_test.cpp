@@ -406,4 +406,42 @@ TEST(FileBrowser, MaxEntriesIsClampedAndTheTableReused) {
     EXPECT_EQ(b.state()->names_size, 40000000u);
 }
 
+// A folder entered anew starts at its first entry: End in a folder of 5,000 files, then
+// Backspace, shows the parent from its top, not scrolled where the child was; entering
+// the long folder again starts it at its top too.
+TEST(FileBrowser, AFolderEnteredAnewStartsAtItsTop) {
+    Browser b;
+    std::vector<FakeEntry>& big = b.fs.folders["/home/me/big"];
+    for (int i = 0; i < 5000; i++) big.push_back({"file" + std::to_string(10000 + i) + ".txt", false, 10, kNow});
+    std::vector<FakeEntry>& home = b.fs.folders["/home/me"];
+    home.push_back({"big", true, 0, kNow});
+    for (int i = 0; i < 400; i++) home.push_back({"note" + std::to_string(1000 + i) + ".md", false, 10, kNow});
+    strcpy(b.path, "/home/me/big");
+    b.frames(3);
+    const uint32_t rows = b.scoped("rows");
+    kiv_kit_focus_take(b.ctx(), b.list_id());
+    b.frame();
+    b.ui.key(KIV_KEY_END);
+    b.frames(60);
+    ASSERT_TRUE(kivtest::item_with_id(b.ctx(), b.row(4999))) << "End must scroll the long folder to its end";
+    ASSERT_FALSE(kivtest::item_with_id(b.ctx(), b.row(0)));
+    b.ui.key(KIV_KEY_BACKSPACE);
+    b.frames(3);
+    ASSERT_STREQ(b.path, "/home/me");
+    // The parent's first entry, the folder "big", is the top row in view.
+    const int32_t big_entry = (int32_t)home.size() - 401;
+    const kiv_rect list = kiv_state_rect(b.ctx(), rows);
+    const kiv_item* first = kivtest::item_with_id(b.ctx(), b.row(big_entry));
+    ASSERT_TRUE(first) << "the parent's first row is not built";
+    EXPECT_NEAR(first->y, list.y, 0.5f);
+    // Back into the long folder: its top again.
+    b.ui.key(KIV_KEY_DOWN);
+    b.frame();
+    b.ui.key(KIV_KEY_ENTER);
+    b.frames(3);
+    ASSERT_STREQ(b.path, "/home/me/big");
+    ASSERT_TRUE(kivtest::item_with_id(b.ctx(), b.row(0)));
+    EXPECT_NEAR(kivtest::item_with_id(b.ctx(), b.row(0))->y, list.y, 0.5f);
+}
+
 } // namespace

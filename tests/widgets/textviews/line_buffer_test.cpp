@@ -171,6 +171,79 @@ TEST(LineBuffer, WrapDropsEveryOverwrittenLine) {
     EXPECT_EQ(g.line(0).size(), 22u);
 }
 
+// The lines a ring of byte_capacity bytes and line_capacity lines keeps of `lines`,
+// each written in one piece and ended by a line feed (the last one not): each line
+// follows the one before, or starts at offset 0 when it would not fit before the end;
+// the kept lines are the newest, as many as the table holds, back to the first whose
+// bytes a newer line wrote over (the ring forgets from its oldest end only). A blank
+// line holds no bytes, so nothing writes over it.
+std::vector<std::string> kept_lines(const std::vector<std::string>& lines, uint32_t byte_capacity,
+                                    int32_t line_capacity) {
+    std::vector<uint64_t> offset(lines.size());
+    uint64_t end = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        offset[i] = end + lines[i].size() > byte_capacity ? 0 : end;
+        end = offset[i] + lines[i].size();
+    }
+    auto overlap = [&](size_t a, size_t b) {
+        return !lines[a].empty() && !lines[b].empty() && offset[a] < offset[b] + lines[b].size() &&
+               offset[b] < offset[a] + lines[a].size();
+    };
+    size_t first = lines.size() - 1;
+    while (first > 0 && (int64_t)(lines.size() - first) < line_capacity) {
+        bool written_over = false;
+        for (size_t j = first; j < lines.size(); j++) written_over = written_over || overlap(first - 1, j);
+        if (written_over) break;
+        first--;
+    }
+    return std::vector<std::string>(lines.begin() + (int64_t)first, lines.end());
+}
+
+// Lines are forgotten only when the line table is full or a newer line's bytes land on
+// theirs: blank lines, whose offsets any write may pass, stay as long as the table
+// holds them, at a wrap of the ring and between.
+TEST(LineBuffer, KeepsTheNewestLinesThatFit) {
+    struct Case {
+        const char* name;
+        uint32_t bytes;
+        int32_t lines;
+        std::vector<std::string> text; // lines, oldest first
+    };
+    const std::string a50(50, 'a'), b20(20, 'b'), a40(40, 'a'), b30(30, 'b'), c30(30, 'c'), a30(30, 'a');
+    const Case cases[] = {
+        {"blank lines oldest when the current line wraps", 64, 3, {a50, "", "", b20}},
+        {"blank lines before the first text", 64, 8, {"", "", "abc"}},
+        {"blank lines at the write offset", 64, 8, {"abc", "", "", "def"}},
+        {"a blank line newer than the overwritten one", 64, 8, {a40, "", b30}},
+        {"a blank line between kept lines at a wrap", 64, 8, {a30, "", b30, c30}},
+        {"blank lines across two wraps", 64, 8, {a50, "", "", b20, "", std::string(40, 'c'), "", "d"}},
+        {"the table full of blank lines", 64, 4, {"x", "", "", "", "", "y"}},
+        {"a line overwritten behind blank lines", 64, 8, {a40, "", "", std::string(60, 'b')}},
+        {"every line blank", 64, 3, {"", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        held_buffer h(c.bytes, c.lines);
+        std::string stream;
+        for (size_t i = 0; i < c.text.size(); i++) stream += (i ? "\n" : "") + c.text[i];
+        kiv_line_buffer_append(&h.b, stream.data(), (int32_t)stream.size());
+        EXPECT_EQ(h.all(), kept_lines(c.text, c.bytes, c.lines));
+    }
+    // The same over random lines, half of them blank.
+    std::mt19937 rng(137);
+    for (int round = 0; round < 500; round++) {
+        const uint32_t bytes = 64 + rng() % 64;
+        const int32_t lines = 2 + (int32_t)(rng() % 10);
+        std::vector<std::string> text(1 + rng() % 30);
+        for (std::string& line : text) line = rng() % 2 ? "" : std::string(1 + rng() % bytes, (char)('a' + rng() % 26));
+        held_buffer h(bytes, lines);
+        std::string stream;
+        for (size_t i = 0; i < text.size(); i++) stream += (i ? "\n" : "") + text[i];
+        kiv_line_buffer_append(&h.b, stream.data(), (int32_t)stream.size());
+        ASSERT_EQ(h.all(), kept_lines(text, bytes, lines)) << "round " << round;
+    }
+}
+
 // Random output in random pieces: every line the buffer still holds reads exactly the
 // bytes written for it, the held lines are the newest ones, and columns agree.
 TEST(LineBuffer, RandomOutputKeepsEveryHeldLineExact) {

@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <string.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +160,51 @@ TEST(RegexMatch, Cases) {
         for (int32_t g = 0; g <= groups; g++) {
             EXPECT_EQ(r.group_start[g], c.spans[2 * g]) << "group " << g;
             EXPECT_EQ(r.group_end[g], c.spans[2 * g + 1]) << "group " << g;
+        }
+    }
+}
+
+// A repeat of '.' over bytes that are not valid UTF-8: a stray continuation byte is one
+// unit on its own, so giving one back steps back one byte, never past where the repeat
+// began and never below its minimum. The text lies alone in a block of its own size, so
+// a read before it is caught; the same repeat taken one iteration at a time, as a group,
+// must agree.
+TEST(RegexMatch, RepeatsOverStrayContinuationBytesGiveBackWhatTheyTook) {
+    struct Case {
+        const char* pattern;
+        std::string text;
+        int32_t start;
+        int32_t result;
+        std::vector<int32_t> spans;
+    };
+    const Case cases[] = {
+        {".*x", "\x80\x80", 0, 0, {}},
+        {".*\\b", "aa\x80", 1, 1, {1, 2}},
+        {"(.*)\\x80", "\x80\x80", 0, 1, {0, 2, 0, 1}},
+        {".+x", "\x80\x80\x80", 0, 0, {}},
+        {".{2,}\\xBF", "\x80\x80\xBF", 0, 1, {0, 3}},
+        {"(.+)\\xBF\\xBF", "a\xBF\xBF\xBF", 0, 1, {0, 4, 0, 2}},
+        {".*\\b", "\xBF\xBF" "a\x80", 0, 1, {0, 3}},
+        {"(.*)\\xA9", "\xC3\xA9", 0, 0, {}},        // a lead byte's unit goes back whole
+        {"(.*)\\xA9", "\x80\xC3\xA9", 0, 0, {}},
+        {".*?\\x80\\x80$", "\x80\x80\x80", 0, 1, {0, 3}},
+        {"(.{0,2})\\x80", "\x80\x80\x80", 1, 1, {1, 3, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pattern) + " on " + printable(c.text));
+        std::unique_ptr<char[]> block(new char[c.text.size()]);
+        memcpy(block.get(), c.text.data(), c.text.size());
+        std::string one_at_a_time;
+        for (const char* p = c.pattern; *p; p++) one_at_a_time += *p == '.' ? "(?:.)" : std::string(1, *p);
+        for (const std::string& pattern : {std::string(c.pattern), one_at_a_time}) {
+            kiv_regex_result r;
+            ASSERT_EQ(kiv_regex_match(pattern.c_str(), 0, block.get(), (int32_t)c.text.size(), c.start, &r, nullptr),
+                      c.result)
+                << pattern;
+            if (c.result != 1) continue;
+            std::vector<int32_t> spans;
+            for (int32_t g = 0; g <= r.group_count; g++) spans.insert(spans.end(), {r.group_start[g], r.group_end[g]});
+            EXPECT_EQ(spans, c.spans) << pattern;
         }
     }
 }

@@ -346,6 +346,7 @@ TEST(RegexTester, TypingShowsInTheSameFrame) {
     for (int i = 0; i < 3; i++) t.frame();
     const kiv_vec2 c = kivtest::centre_of(t.ui.ctx(), t.field);
     t.ui.click_at(c.x, c.y);
+    t.frame(); // the press
     t.frame();
     kiv_input_text(t.ui.ctx(), "cat");
     const kiv_regex_tester_result r = t.frame();

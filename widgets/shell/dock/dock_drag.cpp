@@ -28,6 +28,8 @@ constexpr uint32_t kDockGhostSalt = 0x6057u;  // the ghost's layer
 constexpr int32_t kDockGhostZ = 1900;
 constexpr float kDockGhostHeight = 32.0f;
 constexpr float kDockGhostLabelMax = 200.0f;
+constexpr float kDockGhostClear = 6.0f;      // px between the ghost and a lit button it steps off
+constexpr float kDockGhostGuessWidth = 120.0f; // px of a ghost not laid out yet
 
 // The targets of one frame and the preview they ask for.
 struct dock_targets {
@@ -418,13 +420,35 @@ void kiv_dock_drag_step(kiv_ctx* ctx, kiv_dock_frame* f) {
     if (!carried) kiv_anim_spring(ctx, &d.ghost, 0.0f, kDockGhostPeriod, kDockGhostBounce);
 }
 
+namespace {
+
+// Where the ghost's top-left goes: under the pointer by the grab offset, unless it would
+// cover the lit drop button, which must stay in sight while the pointer is on it; then
+// just below that button (above it at the window's bottom).
+kiv_vec2 ghost_place(kiv_ctx* ctx, const kiv_dock_frame* f, kiv_vec2 at, const float* grab) {
+    kiv_vec2 pos = {at.x - grab[0], at.y - grab[1]};
+    const kiv_dock_overlay* ov = f->overlay;
+    if (!ov || ov->hovered_zone < 0 || ov->hovered_zone >= ov->zone_count) return pos;
+    const float* z = ov->zones[ov->hovered_zone];
+    const uint32_t layer = (uint32_t)f->id ^ kDockGhostSalt;
+    const float w = kiv_state_rect_valid(ctx, layer) ? kiv_state_rect(ctx, layer).w : kDockGhostGuessWidth;
+    const float h = kDockGhostHeight;
+    const bool covers = pos.x < z[0] + z[2] && pos.x + w > z[0] && pos.y < z[1] + z[3] && pos.y + h > z[1];
+    if (!covers) return pos;
+    const float below = z[1] + z[3] + kDockGhostClear;
+    pos.y = below + h <= kiv_ctx_display_size(ctx).y ? below : z[1] - kDockGhostClear - h;
+    return pos;
+}
+
+} // namespace
+
 void kiv_dock_drag_ghost(kiv_ctx* ctx, kiv_dock_frame* f) {
     const kiv_dock_state* s = f->state;
     const kiv_dock_drag& d = s->drag;
     if (!kiv_dock_panel_used(s, d.panel)) return;
     const kiv_dock_panel& p = s->panels[d.panel];
     const float g = d.ghost.position;
-    const kiv_vec2 at = kiv_input_pointer(ctx);
+    const kiv_vec2 at = ghost_place(ctx, f, kiv_input_pointer(ctx), d.grab_offset);
     const int32_t layer =
         kiv_item_push_layer(ctx, (uint32_t)f->id ^ kDockGhostSalt, kDockGhostZ, 0, KIV_ATTACH_ABSOLUTE, 0.0f);
     const kiv_metrics& m = kiv_kit_metrics(ctx);
@@ -440,8 +464,8 @@ void kiv_dock_drag_ghost(kiv_ctx* ctx, kiv_dock_frame* f) {
                                       .radius = kiv_fmax(6.0f, m.radius_panel - 6.0f),
                                       .opacity = kiv_clampf(0.96f * g, 0.001f, 1.0f)});
     if (it) {
-        it->pos_x = at.x - d.grab_offset[0];
-        it->pos_y = at.y - d.grab_offset[1];
+        it->pos_x = at.x;
+        it->pos_y = at.y;
         it->elevation = KIV_ELEVATION_FLOATING;
         it->elevation_strength = g;
     }

@@ -207,6 +207,7 @@ kiv_doc_tab* kiv_dock_tab_records(kiv_ctx* ctx, const kiv_dock_state* state, con
         records[i].label = p.title;
         records[i].icon = p.icon[0] ? p.icon : nullptr;
         records[i].dirty = p.dirty;
+        records[i].no_close = p.closable ? 0 : 1;
         if (p.closable) *closable = true;
     }
     return records;

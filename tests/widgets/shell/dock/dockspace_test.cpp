@@ -4,6 +4,7 @@
 // the tab drag with its drop targets (edge and leaf buttons, strips, the nearest edge),
 // cancelling and the cases that change nothing.
 #include "support/id_oracle.h"
+#include "support/render.h"
 #include "support/ui.h"
 #include "widgets/shell/dock/internal.h"
 
@@ -27,6 +28,7 @@ struct DockHost {
     kiv_dockspace_options options{};
     std::vector<std::string> panels = {"Files", "Editor", "Log"};
     std::map<std::string, bool> flags;  // panels with an open flag
+    std::map<std::string, kiv_dock_panel_options> panel_options; // panels with options
     std::map<std::string, int> begins;  // begins of the last frame that returned true
     std::function<void(int)> between;   // called after the i-th panel's begin
     std::string layout_text;            // kept alive for options.layout
@@ -37,7 +39,8 @@ struct DockHost {
         kiv_dockspace_begin(ctx, name.c_str(), &options);
         for (size_t i = 0; i < panels.size(); i++) {
             bool* flag = flags.count(panels[i]) ? &flags[panels[i]] : nullptr;
-            if (kiv_dock_panel_begin(ctx, panels[i].c_str(), flag, nullptr)) {
+            const kiv_dock_panel_options* o = panel_options.count(panels[i]) ? &panel_options[panels[i]] : nullptr;
+            if (kiv_dock_panel_begin(ctx, panels[i].c_str(), flag, o)) {
                 begins[panels[i]]++;
                 kiv_dock_panel_end(ctx);
             }
@@ -45,9 +48,10 @@ struct DockHost {
         }
         kiv_dockspace_end(ctx);
     }
+    const kiv_draw_data* drawn = nullptr; // the last frame's draw data
     void frame() {
         begins.clear();
-        ui.frame([&] { body(); });
+        drawn = ui.frame([&] { body(); });
     }
     void frames(int n) {
         for (int i = 0; i < n; i++) frame();
@@ -64,9 +68,11 @@ struct DockHost {
     }
     int32_t panel(const std::string& key) { return kiv_dock_panel_find(state(), key.c_str(), (int32_t)key.size()); }
     uint32_t dock_id() { return kiv_id_hash(ctx, name.c_str()); }
-    // The tab of a panel as its leaf's strip names it.
+    // The tab of a panel as its leaf's strip names it (the one strip in narrow mode).
     uint32_t tab_id(const std::string& title) {
         kiv_dock_state* s = state();
+        if (kivtest::item_with_id(ctx, dock_id() ^ 0xc0a7u))
+            return kivtest::id_oracle(kivtest::id_oracle(dock_id(), "t49319"), title);
         const int32_t leaf = s->panels[panel(title)].node;
         const uint32_t strip = kivtest::id_oracle(dock_id(), "t" + std::to_string(s->nodes[leaf].serial));
         return kivtest::id_oracle(strip, title);
@@ -606,6 +612,196 @@ TEST(DockDrag, TheFocusedTabKeepsTheFocusAfterADrop) {
     d.move(to.x, to.y);
     d.release();
     EXPECT_EQ(d.ctx->focus_id, d.tab_id("b"));
+}
+
+// ---- What a tab shows of itself -----------------------------------------------------------
+
+// The dirty marks the last frame drew inside a rectangle (strength above nothing).
+int dirty_marks_in(kiv_ctx* ctx, kiv_rect r) {
+    int n = 0;
+    for (const kiv_item* it : kivtest::items(ctx)) {
+        if (it->draw != kiv_dirty_dot_draw || !it->draw_data) continue;
+        const float cx = it->x + it->w * 0.5f, cy = it->y + it->h * 0.5f;
+        const bool inside = cx >= r.x && cx < r.x + r.w && cy >= r.y && cy < r.y + r.h;
+        if (inside && ((const kiv_dirty_dot*)it->draw_data)->strength > 0.01f) n++;
+    }
+    return n;
+}
+
+// A tab of a panel begun without an open flag has no close button, whatever its
+// neighbours are, and Ctrl W on it does nothing; in the wide strip and in narrow mode.
+TEST(DockTabs, OnlyAClosablePanelsTabHasACloseButton) {
+    for (const float width : {1000.0f, 360.0f}) {
+        SCOPED_TRACE(width);
+        DockHost d(width);
+        d.options.shortcuts = 1;
+        d.load("dock1 h0.5([*Files,Preview],[*Log])");
+        d.panels = {"Files", "Preview", "Log"};
+        d.flags["Preview"] = true;
+        d.frames(4);
+        ASSERT_TRUE(kivtest::item_with_id(d.ctx, d.tab_id("Files")));
+        EXPECT_FALSE(kivtest::item_with_id(d.ctx, d.tab_id("Files") ^ kiv_salt_doc_tabs_close));
+        EXPECT_TRUE(kivtest::item_with_id(d.ctx, d.tab_id("Preview") ^ kiv_salt_doc_tabs_close));
+        // Hovered and focused, Files still offers no close.
+        const kiv_vec2 files = dock_middle(d.rect(d.tab_id("Files")));
+        d.ui.click_point(files.x, files.y, [&] { d.body(); });
+        d.frames(40);
+        EXPECT_FALSE(kivtest::item_with_id(d.ctx, d.tab_id("Files") ^ kiv_salt_doc_tabs_close));
+        EXPECT_EQ(kivtest::tooltip_text(d.ctx), "");
+        d.ui.key(KIV_KEY_W, KIV_MOD_CTRL);
+        d.frames(3);
+        EXPECT_EQ(d.begins.count("Files"), 1u);
+        // Preview closes by Ctrl W.
+        const kiv_vec2 preview = dock_middle(d.rect(d.tab_id("Preview")));
+        d.ui.click_point(preview.x, preview.y, [&] { d.body(); });
+        d.frames(2);
+        d.ui.key(KIV_KEY_W, KIV_MOD_CTRL);
+        d.frames(3);
+        EXPECT_FALSE(d.flags["Preview"]);
+    }
+}
+
+// The unsaved mark shows on a dirty tab whether or not it, or any tab beside it, has a
+// close button: a plain strip without closing, a dock leaf with no closable panel, and
+// narrow mode; the dot's pixels are there.
+TEST(DockTabs, TheUnsavedMarkNeedsNoCloseButton) {
+    struct Case {
+        const char* what;
+        float width;
+        bool flag; // Editor has an open flag
+    };
+    const Case cases[] = {{"leaf, nothing closable", 1000.0f, false},
+                          {"narrow, nothing closable", 360.0f, false},
+                          {"leaf, closable", 1000.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DockHost d(c.width, 300.0f);
+        d.load("dock1 h0.5([*Editor],[*Log])");
+        d.panels = {"Editor", "Log"};
+        if (c.flag) d.flags["Editor"] = true;
+        d.panel_options["Editor"] = kiv_dock_panel_options{nullptr, 1};
+        d.frames(4);
+        d.move(5.0f, 290.0f); // nowhere near the tab
+        d.frames(30);
+        const kiv_rect tab = d.rect(d.tab_id("Editor"));
+        ASSERT_GT(tab.w, 0.0f);
+        EXPECT_EQ(dirty_marks_in(d.ctx, tab), 1);
+        // The dot itself: a text_secondary disc right of the label.
+        const kivtest::Image image = kivtest::picture(d.ui.h.textures, d.drawn);
+        ASSERT_GT(image.width, 0);
+        int dot_pixels = 0;
+        const kiv_color want = kivtest::slot(d.ctx, KIV_PAL_TEXT_SECONDARY);
+        for (int y = (int)tab.y; y < (int)(tab.y + tab.h); y++)
+            for (int x = (int)(tab.x + tab.w * 0.5f); x < (int)(tab.x + tab.w); x++)
+                if (kivtest::near(image.straight_pixel(x, y), want, 24)) dot_pixels++;
+        EXPECT_GE(dot_pixels, 20);
+        kivtest::keep_png_on_failure(image, "dirty_mark");
+        // Without the dirty flag, no mark.
+        d.panel_options["Editor"].dirty = 0;
+        d.frames(30);
+        EXPECT_EQ(dirty_marks_in(d.ctx, d.rect(d.tab_id("Editor"))), 0);
+    }
+}
+
+// A tab moved by Shift+Right past the strip's right edge scrolls into view: the dock
+// leaf's strip and a plain strip of document tabs alike.
+TEST(DockTabs, ShiftRightKeepsTheMovedTabInView) {
+    for (const bool dock : {true, false}) {
+        SCOPED_TRACE(dock ? "dock leaf" : "plain strip");
+        DockHost d(dock ? 520.0f : 300.0f);
+        std::vector<std::string> names = {"alpha.txt", "beta.txt", "gamma.txt", "delta.txt", "epsilon.txt", "zeta.txt"};
+        int32_t active = 0;
+        kiv_doc_tabs_result result{};
+        const uint32_t plain = kiv_id_hash(d.ctx, "plain");
+        auto plain_tab = [&](const std::string& n) { return kivtest::id_oracle(plain, n); };
+        std::function<void()> body = [&] {
+            if (dock) return d.body();
+            std::vector<kiv_doc_tab> tabs;
+            for (const std::string& n : names) tabs.push_back(kiv_doc_tab{n.c_str(), nullptr, nullptr, 0, 0});
+            result = kiv_doc_tabs(d.ctx, "plain", tabs.data(), (int32_t)tabs.size(), &active, nullptr);
+            if (result.move_from >= 0) {
+                const std::string moved = names[(size_t)result.move_from];
+                names.erase(names.begin() + result.move_from);
+                names.insert(names.begin() + result.move_to, moved);
+            }
+        };
+        auto frame = [&] { d.drawn = d.ui.frame(body); };
+        auto tab = [&](const std::string& n) { return dock ? d.tab_id(n) : plain_tab(n); };
+        if (dock) {
+            d.load("dock1 h0.5([*alpha.txt,beta.txt,gamma.txt,delta.txt,epsilon.txt,zeta.txt],[*Log])");
+            d.panels = names;
+            d.panels.push_back("Log");
+        }
+        for (int i = 0; i < 4; i++) frame();
+        const uint32_t scroll = dock ? kivtest::id_oracle(d.dock_id(), "t" + std::to_string(d.state()->nodes[d.state()->panels[d.panel("alpha.txt")].node].serial)) ^ kiv_salt_doc_tabs_scroll
+                                     : plain ^ kiv_salt_doc_tabs_scroll;
+        const kiv_rect strip = d.rect(scroll);
+        ASSERT_GT(strip.w, 0.0f);
+        ASSERT_GT(d.rect(tab("zeta.txt")).x, strip.x + strip.w) << "the strip must overflow";
+        const kiv_vec2 first = dock_middle(d.rect(tab("alpha.txt")));
+        d.ui.move(first.x, first.y);
+        frame();
+        d.ui.press();
+        frame();
+        d.ui.release();
+        frame();
+        kiv_focus_set(d.ctx, tab("alpha.txt"));
+        frame();
+        for (int k = 0; k < 5; k++) {
+            d.ui.key(KIV_KEY_RIGHT, KIV_MOD_SHIFT);
+            for (int i = 0; i < 40; i++) frame();
+            const kiv_rect r = d.rect(tab("alpha.txt"));
+            EXPECT_GE(r.x, strip.x - 0.5f) << "after move " << k + 1;
+            EXPECT_LE(r.x + r.w, strip.x + strip.w + 0.5f) << "after move " << k + 1;
+        }
+        if (dock) EXPECT_EQ(d.save(), "dock1 h0.5([beta.txt,gamma.txt,delta.txt,epsilon.txt,zeta.txt,*alpha.txt],[*Log])");
+        else EXPECT_EQ(names.back(), "alpha.txt");
+    }
+}
+
+// While a tab is dragged over a drop button, the ghost under the pointer leaves the lit
+// button to be seen: the button's pixels are the accent's, not the ghost's.
+TEST(DockDrag, TheGhostLeavesTheLitButtonVisible) {
+    for (const int32_t side : {KIV_DOCK_SIDE_LEFT, KIV_DOCK_SIDE_RIGHT, KIV_DOCK_SIDE_TOP, KIV_DOCK_SIDE_BOTTOM}) {
+        for (const bool edge : {true, false}) {
+            SCOPED_TRACE(std::to_string(side) + (edge ? " edge" : " leaf"));
+            DockHost d;
+            d.load("dock1 h0.5([*a,b],[*c])");
+            d.panels = {"a", "b", "c"};
+            d.frames(4);
+            d.pick("b", 0.0f, 0.0f);
+            const kiv_vec2 over = dock_middle(d.leaf_rect("c"));
+            d.move(over.x, over.y);
+            const kiv_vec2 to = dock_zone_centre(d.overlay(), side, edge);
+            for (int i = 0; i < 12; i++) d.move(to.x, to.y);
+            const kiv_dock_overlay* ov = d.overlay();
+            ASSERT_TRUE(ov);
+            ASSERT_GE(ov->hovered_zone, 0);
+            const float* z = ov->zones[ov->hovered_zone];
+            const kiv_item* ghost = kivtest::item_with_id(d.ctx, d.dock_id() ^ 0x6057u);
+            ASSERT_TRUE(ghost);
+            const bool apart = ghost->x >= z[0] + z[2] || ghost->x + ghost->w <= z[0] || ghost->y >= z[1] + z[3] ||
+                               ghost->y + ghost->h <= z[1];
+            EXPECT_TRUE(apart) << "ghost " << ghost->x << "," << ghost->y << " " << ghost->w << "x" << ghost->h
+                               << " zone " << z[0] << "," << z[1] << " " << z[2] << "x" << z[3];
+            // Inside the window.
+            EXPECT_GE(ghost->x, 0.0f);
+            EXPECT_GE(ghost->y, 0.0f);
+            EXPECT_LE(ghost->y + ghost->h, 600.0f);
+            // The lit button's highlighted part is drawn in the accent at the zone's centre.
+            const kivtest::Image image = kivtest::picture(d.ui.h.textures, d.drawn);
+            ASSERT_GT(image.width, 0);
+            int accent = 0;
+            const kiv_color want = kivtest::slot(d.ctx, KIV_PAL_ACCENT);
+            for (int y = (int)z[1]; y < (int)(z[1] + z[3]); y++)
+                for (int x = (int)z[0]; x < (int)(z[0] + z[2]); x++)
+                    if (kivtest::near(image.straight_pixel(x, y), want, 30)) accent++;
+            EXPECT_GE(accent, 12);
+            kivtest::keep_png_on_failure(image, "ghost_over_button");
+            d.ui.key(KIV_KEY_ESCAPE);
+            d.release();
+        }
+    }
 }
 
 } // namespace
