@@ -587,6 +587,19 @@ void kiv_kit_wheel_hit(kiv_ctx* ctx, const kiv_item* item, uint32_t flags) {
     kiv_hit_rect_push(ctx, (uint32_t)item->id, kiv_rect{x0, y0, x1 - x0, y1 - y0}, flags);
 }
 
+kiv_rect kiv_kit_clip_visible(const kiv_ctx* ctx, kiv_rect r) {
+    const float* c = ctx->draw.clip.rects[ctx->draw.clip.depth - 1];
+    const kiv_transform* t = kiv_draw_top_transform(ctx);
+    const float s = ctx->scale, k = t->scale > 0.0f ? t->scale : 1.0f;
+    // The clip is in device pixels after the transform; undo both.
+    const float cx0 = (c[0] - t->offset_x) / s / k, cy0 = (c[1] - t->offset_y) / s / k;
+    const float cx1 = cx0 + c[2] / s / k, cy1 = cy0 + c[3] / s / k;
+    const float x0 = fmaxf(r.x, cx0), y0 = fmaxf(r.y, cy0);
+    const float x1 = fminf(r.x + r.w, cx1), y1 = fminf(r.y + r.h, cy1);
+    if (!(x1 > x0) || !(y1 > y0)) return kiv_rect{x0, y0, 0.0f, 0.0f};
+    return kiv_rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 void kiv_kit_drop_claim(kiv_ctx* ctx, const uint8_t* keep) {
     kiv_input_state* in = &ctx->input;
     in->drop_consumed = 1;

@@ -620,6 +620,11 @@ void kiv_kit_wheel_consume(kiv_ctx* ctx, bool x, bool y);
 // the clip, for a widget that turns with the wheel without scrolling (the routing
 // otherwise gives the wheel only to scroll boxes).
 void kiv_kit_wheel_hit(kiv_ctx* ctx, const kiv_item* item, uint32_t flags);
+// The part of a draw callback's rectangle that the current clip lets show, in the
+// callback's coordinates (a zero size when none does): a callback that repeats a shape
+// over its rectangle (a dot lattice, grid lines) loops over this, so an item a
+// document makes a billion pixels tall costs what the window shows.
+kiv_rect kiv_kit_clip_visible(const kiv_ctx* ctx, kiv_rect r);
 
 // ---- Scroll boxes --------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -118,18 +119,48 @@ void money_settle(kiv_ctx* ctx, kiv_money_input_state* st, double* value, int32_
     st->formatted = 1;
 }
 
-// A change typed into the focused field: filtered, then read into the value.
-void money_take_typing(kiv_ctx* ctx, kiv_money_input_state* st, double* value, double entry, int32_t decimals) {
+// Whether a filtered text (digits and at most one '.') names the double read from it
+// exactly: written back with as many decimals as were typed it gives the same digits,
+// leading zeros aside. Past about 15 significant digits a double holds another amount
+// ("99999999999999999999999" reads as ...991611392), and that is refused rather than
+// shown later as something the user never typed.
+bool money_reads_as_typed(const char* text, double typed) {
+    const char* whole = text;
+    while (*whole == '0' && whole[1] >= '0' && whole[1] <= '9') whole++;
+    const char* point = strchr(whole, '.');
+    const int32_t fraction = point ? (int32_t)strlen(point + 1) : 0;
+    char digits[kMoneyFixedScratch];
+    bool nonzero = false;
+    const int32_t n = money_fixed_magnitude(digits, typed, fraction, &nonzero);
+    if (n < 0) return false;
+    // "5." has no decimals yet; "%.0f" writes no point.
+    const size_t expected = point && fraction == 0 ? (size_t)(point - whole) : strlen(whole);
+    // ".5" reads as 0.5: the written text has the leading zero the typed one lacks.
+    const char* written = digits;
+    if (*whole == '.' && digits[0] == '0') written++;
+    return strlen(written) == expected && memcmp(written, whole, expected) == 0;
+}
+
+// A change typed into the focused field: filtered, then read into the value. A number
+// too long to format puts back the amount of the frame's start; one the double cannot
+// hold as typed puts back the text before the keystroke, as if the key did nothing.
+// Either way the value stays.
+void money_take_typing(kiv_ctx* ctx, kiv_money_input_state* st, uint32_t field, const char* before, double* value,
+                       double entry, int32_t decimals) {
     st->edited = 1;
     money_filter(st->text, decimals);
     double typed = 0.0;
     if (st->text[0] == 0) {
         *value = 0.0;
     } else if (kiv_kit_read_number(st->text, &typed)) {
-        if (money_formattable(typed, decimals))
-            *value = typed;
-        else
+        if (!money_formattable(typed, decimals)) {
             money_plain_text(ctx, entry, decimals, st->text, false);
+        } else if (!money_reads_as_typed(st->text, typed)) {
+            memcpy(st->text, before, (size_t)kMoneyText);
+            money_caret_to_end(ctx, field, st->text);
+        } else {
+            *value = typed;
+        }
     }
 }
 
@@ -189,6 +220,8 @@ int kiv_money_input(kiv_ctx* ctx, const char* label, double* value, const kiv_mo
     field.width = o.width;
     field.prefix = o.symbol ? o.symbol : "$";
     field.suffix = o.code;
+    char before_typing[kMoneyText];
+    memcpy(before_typing, st->text, sizeof before_typing);
     const int32_t r = kiv_text_field(ctx, id, st->text, kMoneyText, &field, 0, 0, nullptr);
     const bool after = kiv_kit_has_focus(ctx, id);
 
@@ -198,7 +231,7 @@ int kiv_money_input(kiv_ctx* ctx, const char* label, double* value, const kiv_mo
         money_caret_to_end(ctx, id, st->text);
         kiv_ctx_request_frame(ctx);
     } else if ((r & KIV_FIELD_CHANGED) && before) {
-        money_take_typing(ctx, st, value, entry, d);
+        money_take_typing(ctx, st, id, before_typing, value, entry, d);
         kiv_ctx_request_frame(ctx);
     }
     if (before && !after) {

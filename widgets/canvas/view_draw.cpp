@@ -50,6 +50,10 @@ float kiv_canvas_grid_spacing(float zoom) {
 
 void kiv_canvas_grid_draw(kiv_ctx* ctx, const kiv_canvas_frame* frame, kiv_rect rect) {
     if (!(frame->zoom > 0.0f)) return;
+    // Dots only where the clip shows them: a canvas a document sizes at 1e9 px would
+    // otherwise loop over 1e15 of them.
+    rect = kiv_kit_clip_visible(ctx, rect);
+    if (!(rect.w > 0.0f) || !(rect.h > 0.0f)) return;
     float s = kiv_canvas_grid_spacing(frame->zoom);
     float alpha = kiv_theme_dark(ctx) ? kGridAlphaDark : kGridAlphaLight;
     kiv_color color = kiv_color_fade(palette(ctx, KIV_PAL_BORDER_STRONG), alpha);

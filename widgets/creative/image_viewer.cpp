@@ -155,8 +155,11 @@ int kiv_image_viewer(kiv_ctx* ctx, const char* label, uint64_t texture, int32_t 
     f.vh = r.h;
     f.fit = fminf(f.vw / f.iw, f.vh / f.ih);
     if (!(f.fit > 0.0f) || !isfinite(f.fit)) f.fit = 1.0f;
-    f.min_zoom = fminf(f.fit, 1.0f);
     const float max_option = o.max_zoom > 0.0f && isfinite(o.max_zoom) ? o.max_zoom : kViewerMaxZoom;
+    // Without an image (a failed load is 0 x 0) the 1 x 1 stand-in would fit at the
+    // viewport's size in pixels, "40000%": nothing is there to enlarge past the maximum.
+    if (image_w < 1 || image_h < 1) f.fit = fminf(f.fit, max_option);
+    f.min_zoom = fminf(f.fit, 1.0f);
     f.max_zoom = fmaxf(max_option, f.fit);
 
     const bool usable = viewer_view_finite(*v);

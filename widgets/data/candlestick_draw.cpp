@@ -73,7 +73,16 @@ void candle_grid(kiv_ctx* ctx, const kiv_candlestick_data* d, const kiv_candle_g
     while (first + n < most && gmin + (float)(first + n) * gstep <= d->hi + 0.01f * gstep) n++;
     float* values = (float*)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(float));
     const char** texts = (const char**)kiv_arena_alloc(ctx, (uint64_t)(n > 0 ? n : 1) * sizeof(char*));
-    for (int32_t i = 0; i < n; i++) values[i] = gmin + (float)(first + i) * gstep;
+    // Only the lines the clip shows (and one either side) are formatted and drawn: a
+    // price area a document makes 1e38 px tall has its 256 lines far apart.
+    const kiv_rect vis = kiv_kit_clip_visible(ctx, kiv_rect{g.x, g.pb - g.d, g.pw, g.d});
+    int32_t shown = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const float v = gmin + (float)(first + i) * gstep;
+        const float y = kiv_candle_y(g, d->lo, d->hi, v);
+        if (y >= vis.y - kCandleGridSpacing && y <= vis.y + vis.h + kCandleGridSpacing) values[shown++] = v;
+    }
+    n = shown;
     const bool own_format = d->format && strcmp(d->format, kiv_candle_default_format) == 0;
     kiv_chart_axis_texts(ctx, own_format ? nullptr : d->format, values, n, gstep, own_format ? 2 : 0, texts);
     for (int32_t i = 0; i < n; i++) {

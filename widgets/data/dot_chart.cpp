@@ -337,7 +337,9 @@ void kiv_dot_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
     const float p = d->pitch, bottom = plot.y + plot.h;
     const float columns_f = floorf(plot.w / p), rows_f = floorf(plot.h / p);
     if (!(columns_f >= 1.0f) || !(rows_f >= 1.0f)) return;
-    const int32_t columns = (int32_t)columns_f, rows = (int32_t)rows_f;
+    // A plot a document sizes past two billion dots is cut there: the index must fit.
+    constexpr float kMostDots = 2e9f;
+    const int32_t columns = (int32_t)fminf(columns_f, kMostDots), rows = (int32_t)fminf(rows_f, kMostDots);
     const float x0 = plot.x + (plot.w - columns_f * p) * 0.5f + p * 0.5f;
     const float y0 = bottom - (plot.h - rows_f * p) * 0.5f - p * 0.5f;
 
@@ -356,8 +358,15 @@ void kiv_dot_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
         d->selected >= 0 && n > 1 ? (int32_t)lround((double)d->selected / (double)(n - 1) * (double)(columns - 1)) : -1;
     const float band = (d->y_max - d->y_min) / rows_f;
 
+    // Only the columns and rows the clip shows are drawn: a chart a document makes a
+    // billion pixels wide costs a frame what the window holds (a dot either side more).
+    const kiv_rect vis = kiv_kit_clip_visible(ctx, r);
+    const int32_t j_from = (int32_t)fmax(0.0, floor(((double)vis.x - x0) / p) - 1.0);
+    const int32_t j_end = (int32_t)fmin((double)columns, ceil(((double)vis.x + vis.w - x0) / p) + 1.0);
+    const int32_t k_from = (int32_t)fmax(0.0, floor(((double)y0 - vis.y - vis.h) / p) - 1.0);
+    const int32_t k_end = (int32_t)fmin((double)rows, ceil(((double)y0 - vis.y) / p) + 1.0);
     float cum[kDotMaxSeries];
-    for (int32_t j = 0; j < columns; j++) {
+    for (int32_t j = j_from; j < j_end; j++) {
         const float cx = x0 + (float)j * p;
         float total = 0.0f;
         const bool data_column = j < shown;
@@ -365,7 +374,7 @@ void kiv_dot_chart_draw(kiv_ctx* ctx, const kiv_item* item, void* data) {
             const double at = (columns == 1 ? 0.5 : (double)j / (double)(columns - 1)) * (double)(n - 1);
             for (int32_t k = 0; k < count; k++) cum[k] = (total += kiv_dot_sample(d->series[k], n, at));
         }
-        for (int32_t k = 0; k < rows; k++) {
+        for (int32_t k = k_from; k < k_end; k++) {
             const float cy = y0 - (float)k * p;
             const float lo = d->y_min + (float)k * band, hi = d->y_min + (float)(k + 1) * band;
             const float coverage = kiv_clamp01((total - lo) / (hi - lo));

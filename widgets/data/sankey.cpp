@@ -49,13 +49,17 @@ const char* sankey_name(const kiv_sankey_geometry& g, int32_t node) {
 }
 
 // The value line under a node's name: its size, and for a node that receives, its
-// share of the total.
+// share of the total. The total counts only what enters at nodes without inflow, so
+// in a cycle fed by a trickle a node can carry far more than it: a share past 100 %
+// would be no share at all, and the value stands alone.
 const char* sankey_value_text(kiv_ctx* ctx, const kiv_sankey_geometry& g, int32_t node, const char* format) {
     const float size = sankey_size(g, node);
     const char* value = kiv_chart_format_value(ctx, format, size);
     if (!value) value = "";
     if (!(g.inflow[node] > 0.0f && g.total > 0.0f)) return value;
-    return kiv_arena_printf(ctx, "%s \xC2\xB7 %s", value, kiv_chart_share_text(ctx, size, g.total));
+    const double share = kiv_chart_share(size, g.total);
+    if (isnan(share)) return value;
+    return kiv_arena_printf(ctx, "%s \xC2\xB7 %s", value, kiv_chart_percent_text(ctx, share));
 }
 
 // Longest-path columns, relaxed at most node_count passes and never past

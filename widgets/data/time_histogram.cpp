@@ -30,6 +30,7 @@ constexpr float kHistColumnGap = 8.0f;
 constexpr float kHistLegendIndent = 40.0f, kHistLegendGap = 16.0f, kHistEntryGap = 6.0f;
 constexpr float kHistSwatch = 8.0f, kHistSwatchRadius = 2.0f;
 constexpr double kHistThousands = 10000.0; // totals from here read as "12.3k"
+constexpr double kHistMostTicks = 256.0;
 constexpr double kHistPowers = 1e12;       // and from here as a power of ten ("1e30")
 
 // A value as the sums and bars count it: only a positive finite one counts (an
@@ -47,7 +48,9 @@ double nice_step(double raw) {
 // The value axis over the largest stacked sum, a tick per 28 px of plot height.
 void value_axis(kiv_time_histogram_data* d, double largest, bool known, float plot_h) {
     const double m = d->bucket_count > 0 && largest > 1.0 ? largest : 1.0;
-    const double ticks = (known ? plot_h : kHistUnknownHeight) / kHistTickPixels;
+    // However tall a document makes the plot, at most 256 ticks: a line per 28 px of
+    // 1e9 px would be 36 million lines and labels a frame.
+    const double ticks = fmin((known ? plot_h : kHistUnknownHeight) / kHistTickPixels, kHistMostTicks);
     const double s = nice_step(ticks >= 1.0 ? m / ticks : m);
     d->value_step = s;
     d->value_max = fmax(s, ceil(m / s) * s);

@@ -182,6 +182,11 @@ TEST_F(Money, TypingIsFilteredToDigitsAndOneSeparator) {
         {"12.5", -1, "125", 125.0},
         {"7.", 0, "7.", 7.0},
         {".5", 0, ".5", 0.5},
+        // Digits a double cannot hold as typed are refused, not changed: the text
+        // before them stays.
+        {"9007199254740993", 0, "", 0.0},
+        {"9007199254740992", 0, "9007199254740992", 9007199254740992.0},
+        {"0012.50", 0, "0012.50", 12.5},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.typed);
@@ -214,6 +219,16 @@ TEST_F(Money, LosingTheFocusRoundsAndSeparatesInTheSameFrame) {
     EXPECT_EQ(value, 0.0);
     blur();
     EXPECT_EQ(text(), "0.00");
+}
+
+TEST_F(Money, NinesTypedOneByOneStopWhereTheDoubleStopsHoldingThem) {
+    value = 0.0;
+    focus();
+    for (int i = 0; i < 23; i++) type("9");
+    EXPECT_EQ(text(), std::string(15, '9'));
+    EXPECT_EQ(value, 999999999999999.0);
+    blur();
+    EXPECT_EQ(text(), "999,999,999,999,999.00");
 }
 
 TEST_F(Money, AnAmountLongerThanItsTextNeverComesBackChanged) {

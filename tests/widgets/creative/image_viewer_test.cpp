@@ -3,13 +3,16 @@
 // focus, "0" with an arrow, a null or broken view, the checkerboard, and the clipped
 // image's uv and corners.
 #include "support/draw_probe.h"
+#include "support/drawn_text.h"
 #include "support/ui.h"
 #include "widgets/creative/internal.h"
 
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdlib.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +88,33 @@ TEST(ImageViewer, SmallImageFitsAndZoomOutStopsAtOne) {
     EXPECT_FLOAT_EQ(v.view.zoom, 0.0f);
     v.click_button("Zoom in");
     EXPECT_NEAR(v.view.zoom, 5.4f, 1e-4f);
+}
+
+TEST(ImageViewer, AMissingImageZoomsNoFurtherThanTheMaximum) {
+    // A failed load hands over texture 0 and no size: the toolbar's percentage and the
+    // zoom in button stop at the maximum (16 by default, 4 when asked).
+    const struct {
+        int32_t w, h;
+        float max_zoom;
+    } cases[] = {{0, 0, 0}, {-3, 0, 0}, {0, 0, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        ViewerFixture v;
+        v.iw = c.w;
+        v.ih = c.h;
+        v.o.max_zoom = c.max_zoom;
+        const float most = c.max_zoom > 0 ? c.max_zoom : 16.0f;
+        v.settle();
+        bool percent = false;
+        for (const std::string& t : kivtest::drawn_texts(v.ui.ctx(), v.dd))
+            if (!t.empty() && t.back() == '%') {
+                percent = true;
+                EXPECT_LE(atof(t.c_str()), 100.0f * most) << t;
+            }
+        EXPECT_TRUE(percent);
+        v.click_button("Zoom in");
+        EXPECT_LE(v.view.zoom, most);
+    }
 }
 
 TEST(ImageViewer, WheelKeepsThePointedPixelAndClamps) {

@@ -1,13 +1,16 @@
 // Hostile values through every chart and value display: an infinity draws what NaN
 // draws, and no text a frame shows reads "nan", "inf", a negative zero or a share above
 // 100 %, whether the pointer rests on the chart or not.
+#include "support/draw_probe.h"
 #include "support/drawn_text.h"
 #include "support/ui.h"
 #include "widgets/data/kiv_data.h"
 
 #include <math.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,6 +158,7 @@ const std::vector<ChartCase>& chart_cases() {
 struct Shown {
     std::vector<std::string> texts; // read only when asked: reading takes a while
     std::vector<kiv_vertex> vertices;
+    std::vector<kivtest::DrawnQuad> glyphs;
 };
 
 // One context serves a chart's every run (a new one decodes the built-in fonts again).
@@ -171,6 +175,8 @@ Shown show(kivtest::Ui& ui, const Chart& chart, const Values& v, float x, float 
     Shown out;
     if (read) out.texts = kivtest::drawn_texts(ctx, dd);
     out.vertices.assign(dd->vertices, dd->vertices + dd->vertex_count);
+    for (const kivtest::DrawnQuad& q : kivtest::drawn_quads(dd))
+        if (q.mode == KIV_VERTEX_MODE_GLYPH) out.glyphs.push_back(q);
     return out;
 }
 
@@ -218,6 +224,61 @@ TEST(HostileValues, NoTextShowsABrokenNumber) {
                 EXPECT_TRUE(kivtest::bad_number_texts(shown.texts, c.own_percents).empty())
                     << v[0] << "," << v[3] << " at " << p.x << "," << p.y << ": " << joined(shown.texts);
             }
+    }
+}
+
+// Digits after the point of a number's text.
+size_t decimals_of(const std::string& t) {
+    const size_t point = t.find('.');
+    if (point == std::string::npos) return 0;
+    size_t end = point + 1;
+    while (end < t.size() && isdigit((unsigned char)t[end])) end++;
+    return end - point - 1;
+}
+
+// The charts with a value axis: its tick labels read in one unit and one number of
+// decimals, no two alike, none of 25 characters, and labels that would touch are left
+// out rather than drawn over each other.
+TEST(HostileValues, TickLabelsReadApartAndNeverPileUp) {
+    const struct {
+        const char* name;
+        bool one_axis; // every number the chart prints is a tick of its one value axis
+    } axis_charts[] = {{"line chart", true}, {"bar chart", true}, {"scatter", false}, {"candlestick", false},
+                       {"time histogram", false}};
+    const Values sets[] = {{5, 5, 5, 5, 5, 5}, {1, 1.0000001f, 1.0000002f, 1, 1, 1}, {-1e30f, 1e30f, 0, 1, 2, 3},
+                           {0, 1e-7f, 2e-7f, 3e-7f, 0, 0}, {999999, 1000001, 1000000, 999998, 1000002, 1000000}};
+    kivtest::Ui ui;
+    for (const auto& a : axis_charts) {
+        const auto found = std::find_if(chart_cases().begin(), chart_cases().end(),
+                                        [&](const ChartCase& c) { return strcmp(c.name, a.name) == 0; });
+        ASSERT_NE(found, chart_cases().end()) << a.name;
+        for (const Values& v : sets) {
+            SCOPED_TRACE(std::string(a.name) + " of " + std::to_string(v[0]) + ", " + std::to_string(v[1]));
+            const Shown shown = show(ui, found->draw, v, -50, -50);
+            std::set<std::string> seen;
+            std::set<size_t> decimals; // digits after the point, of each tick but "0"
+            for (const std::string& t : shown.texts) {
+                if (a.one_axis && t != "0" && (isdigit((unsigned char)t[0]) || t[0] == '-'))
+                    decimals.insert(decimals_of(t));
+                EXPECT_LE(t.size(), 12u) << t;
+                const bool number = !t.empty() && (isdigit((unsigned char)t[0]) || t[0] == '-');
+                if (a.one_axis && number) {
+                    EXPECT_TRUE(seen.insert(t).second) << t << " twice: " << joined(shown.texts);
+                }
+            }
+            EXPECT_LE(decimals.size(), 1u) << joined(shown.texts);
+            // No glyph lies over another: more than a quarter of the smaller one shared.
+            const std::vector<kivtest::DrawnQuad>& glyphs = shown.glyphs;
+            int32_t piled = 0;
+            for (size_t i = 0; i < glyphs.size(); i++)
+                for (size_t j = i + 1; j < glyphs.size(); j++) {
+                    const kivtest::DrawnQuad &p = glyphs[i], &q = glyphs[j];
+                    const float w = fminf(p.x + p.w, q.x + q.w) - fmaxf(p.x, q.x);
+                    const float h = fminf(p.y + p.h, q.y + q.h) - fmaxf(p.y, q.y);
+                    if (w > 0 && h > 0 && w * h > 0.25f * fminf(p.w * p.h, q.w * q.h)) piled++;
+                }
+            EXPECT_EQ(piled, 0) << joined(shown.texts);
+        }
     }
 }
 

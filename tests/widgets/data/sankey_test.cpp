@@ -3,6 +3,7 @@
 // frame's provisional width, ribbons as 58-vertex meshes, node colours, clicks on flows
 // and nodes, the hover's chains and the cards.
 #include "support/draw_probe.h"
+#include "support/drawn_text.h"
 #include "support/ui.h"
 #include "widgets/data/internal.h"
 #include "widgets/data/kiv_data.h"
@@ -412,6 +413,32 @@ TEST_F(Sankey, LabelsFitBeforeTheNextColumn) {
             first_end = fmaxf(first_end, q.x + q.w);
     EXPECT_GT(first_end, 0.0f);
     EXPECT_LE(first_end, g.nodes[1].x - 6.0f + 0.5f);
+}
+
+TEST_F(Sankey, SharesStayWithinWhatTheTotalCovers) {
+    // The total is what enters at nodes without inflow. In a cycle fed by a trickle
+    // every node carries more than that: no share is shown rather than one past 100 %.
+    const std::vector<const char*> names = {"A", "B", "C", "D", "E"};
+    const struct {
+        const char* what;
+        SankeyFlows flows;
+        std::vector<std::string> percents; // every share the frame shows
+    } cases[] = {
+        {"a tree", {{0, 1, 10}, {0, 2, 30}}, {"25%", "75%"}},
+        {"a cycle fed by a trickle", {{0, 1, 10}, {1, 2, 5}, {2, 0, 3}, {2, 3, 2}, {4, 1, 1e-30f}}, {}},
+        {"a cycle with a source", {{4, 0, 8}, {0, 1, 8}, {1, 0, 4}}, {"100%"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        for (int f = 0; f < 4; f++) run(names, c.flows);
+        const std::vector<std::string> texts = kivtest::drawn_texts(ctx, last_draw);
+        std::vector<std::string> percents;
+        for (const std::string& t : texts)
+            if (t.find('%') != std::string::npos) percents.push_back(t);
+        EXPECT_EQ(percents, c.percents);
+        EXPECT_TRUE(kivtest::bad_number_texts(texts).empty());
+    }
 }
 
 } // namespace
