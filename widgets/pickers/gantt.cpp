@@ -384,7 +384,9 @@ int32_t gantt_body(kiv_ctx* ctx, uint32_t id, kiv_gantt_task* tasks, int32_t cou
 
     // The header band: no height of its own, moved down with the scroll and drawn over
     // the rows; a spacer below keeps its room.
-    const int32_t band = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .height = kiv_fixed(0.0f)});
+    // Its children hang from its top: centred on a band of no height they would stand
+    // half above it, cut off by the scroll box.
+    const int32_t band = kiv_kit_box_open(ctx, 0, {.dir = KIV_ROW, .align = KIV_ALIGN_START, .height = kiv_fixed(0.0f)});
     kiv_item* band_item = kiv_item_at(ctx, band);
     band_item->offset_y = scroll_y;
     band_item->flags |= KIV_ITEM_ON_TOP;
@@ -402,8 +404,9 @@ int32_t gantt_body(kiv_ctx* ctx, uint32_t id, kiv_gantt_task* tasks, int32_t cou
     kiv_kit_box(ctx, 0, {.width = kiv_fixed(span), .height = kiv_fixed(1.0f), .fill = kiv_palette_get(ctx, KIV_PAL_BORDER)});
     kiv_gantt_body_kept* record = gantt_body_record(ctx, tasks, count, first, end, today, s0, v);
     if (today >= 1) {
-        // Today's label, at the header's foot (the label is drawn 48 px above it).
-        const int32_t label = kiv_item_push_overlay(ctx, 0, 0.0f, top, span, 0.0f);
+        // Today's label, at the header's foot (the label is drawn 48 px above it), over
+        // the header's fill.
+        const int32_t label = kiv_kit_overlay_above(ctx, 0, -1, 0.0f, top, span, 0.0f);
         kiv_item_attach_draw(ctx, label, kiv_gantt_today_draw, &record->frame, false);
     }
     kiv_item_parent_pop(ctx); // the dates

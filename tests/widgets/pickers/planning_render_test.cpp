@@ -6,6 +6,7 @@
 #include "support/ui.h"
 #include "widgets/dates/dates.h"
 #include "widgets/pickers/kiv_pickers.h"
+#include "widgets/salts.h"
 
 #include <string>
 
@@ -126,6 +127,12 @@ TEST_P(PlanningPicture, Gantt) {
     const kiv_color under = image.straight_pixel((int32_t)(body_rect.x + 6.5f * 28.0f), ly);
     const kiv_color saturday = image.straight_pixel((int32_t)(body_rect.x + 5.5f * 28.0f), ly);
     EXPECT_FALSE(kivtest::near(under, saturday, 24));
+    // The header hangs inside the chart, its month row first: not centred on the band
+    // that pins it, which put half of it above the chart, cut off.
+    const kiv_rect chart = kiv_state_rect(ctx, id);
+    const kiv_rect header = kiv_state_rect(ctx, id ^ kiv_salt_gantt_header);
+    EXPECT_GE(header.y, chart.y);
+    EXPECT_LE(header.y + header.h, body_rect.y + 0.5f);
     kivtest::keep_png_on_failure(image, name);
 }
 
