@@ -59,6 +59,8 @@
 #include "core/layout_internal.h" // kiv_item_clickable
 #include "salts.h"
 
+#include <math.h>
+
 // ---- Amounts ------------------------------------------------------------------------------
 
 // Smoothing factors of kiv_anim_smooth (seconds to 99 %, times the animation speed).
@@ -643,6 +645,13 @@ struct kiv_kit_row_range {
 };
 kiv_kit_row_range kiv_kit_rows_in_view(kiv_ctx* ctx, uint32_t scroll_id, int64_t count, double row_height, double top,
                                        double bottom, int64_t slack, int64_t unlaid);
+// A whole count of rows or pixels from an extent a caller gave: its ceiling, 0 when it
+// is negative or not a number, and at most 2^53 (a float past int64 does not convert:
+// a height of 3.4e38 would give any count at all).
+inline int64_t kiv_kit_ceil_count(double v) {
+    if (!(v > 0.0)) return 0;
+    return v < 9007199254740992.0 ? (int64_t)ceil(v) : (int64_t)9007199254740992;
+}
 // Moves a scroll box's view so `height` px from `top` into its content lie inside it
 // (`view` px tall while the box was not laid out). A move longer than the view jumps
 // there at once, so the rows in between are never built on the way.

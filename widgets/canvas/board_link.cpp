@@ -136,7 +136,7 @@ void draw_pattern(kiv_ctx* ctx, const kiv_vec2* p, int32_t n, float w, kiv_color
         if (!rect_meets(seg_pts, 2, clip)) {
             // Jump past the segment: every piece starting on it is off screen.
             float next = cum[seg + 1];
-            int64_t skip = (int64_t)ceilf(next / period);
+            int64_t skip = kiv_kit_ceil_count((double)next / period);
             if (skip > k) k = skip - 1;
             if (next >= total) break;
             continue;

@@ -378,7 +378,7 @@ int32_t gantt_body(kiv_ctx* ctx, uint32_t id, kiv_gantt_task* tasks, int32_t cou
     const float scroll_x = scroll_item->scroll_x, scroll_y = scroll_item->scroll_y;
     const float unlaid = o.height.mode == KIV_SIZE_FIXED ? o.height.value - top : kGanttFitRowsHeight;
     const kiv_kit_row_range rows = kiv_kit_rows_in_view(ctx, scroll_id, count, v.rh, top, 0.0, 2,
-                                                        (int64_t)ceilf(fmaxf(unlaid, 0.0f) / v.rh) + 2);
+                                                        kiv_kit_ceil_count((double)unlaid / v.rh) + 2);
     const int32_t first = (int32_t)rows.first, end = (int32_t)rows.end;
     kiv_kit_box_open(ctx, 0, {.width = kiv_fixed(list_w + 1.0f + span)});
 

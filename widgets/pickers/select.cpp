@@ -155,7 +155,7 @@ kiv_picker_rows kiv_picker_rows_open(kiv_ctx* ctx, uint32_t popup_id, const char
     for (int32_t key : {KIV_KEY_DOWN, KIV_KEY_UP, KIV_KEY_ENTER, KIV_KEY_SPACE}) keyed |= kiv_input_key_pressed(ctx, key) != 0;
     if ((opened || keyed) && nav->highlighted >= 0 && nav->highlighted < r.count)
         kiv_kit_scroll_reveal(ctx, list_id, (double)nav->highlighted * row_height, row_height, max_height);
-    const int64_t unlaid = (int64_t)ceilf(max_height / row_height) + 2;
+    const int64_t unlaid = kiv_kit_ceil_count((double)max_height / row_height) + 2;
     const kiv_kit_row_range range = kiv_kit_rows_in_view(ctx, list_id, r.count, row_height, 0.0, 0.0, 2, unlaid);
     r.first = (int32_t)range.first;
     r.end = (int32_t)range.end;

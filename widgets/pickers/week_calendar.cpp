@@ -513,8 +513,8 @@ int32_t week_calendar_body(kiv_ctx* ctx, uint32_t id, const kiv_date* start, kiv
         // (bench/planning_bench.cpp, BM_WeekEveningsBelowTheView).
         const float grid_h = (v.end_hour - v.start_hour) * v.hour_height + 1.0f;
         const float unlaid = hours.height.mode == KIV_SIZE_FIXED ? hours.height.value : kWeekFitHeight;
-        const kiv_kit_row_range view = kiv_kit_rows_in_view(ctx, id ^ kiv_salt_week_calendar_scroll_y, (int64_t)ceilf(grid_h),
-                                                            1.0, 0.0, 0.0, 40, (int64_t)ceilf(unlaid) + 40);
+        const kiv_kit_row_range view = kiv_kit_rows_in_view(ctx, id ^ kiv_salt_week_calendar_scroll_y, kiv_kit_ceil_count(grid_h),
+                                                            1.0, 0.0, 0.0, 40, kiv_kit_ceil_count(unlaid) + 40);
         const week_placement place = week_place_kept(ctx, id, events, count);
         for (int32_t k = 0; k < count; k++) {
             const kiv_week_event& e = events[k];

@@ -432,7 +432,7 @@ int kiv_json_view(kiv_ctx* ctx, const char* label, const char* text, const kiv_j
     // The window: the rows the last layout showed, stretched to where the scroll is
     // heading, two rows spare on each side; before the first layout, what the maximum
     // height holds.
-    const int64_t unlaid = o.max_height > 0.0f ? (int64_t)ceilf(o.max_height / kJsonRowHeight) + 2 : INT64_MAX;
+    const int64_t unlaid = o.max_height > 0.0f ? kiv_kit_ceil_count((double)o.max_height / kJsonRowHeight) + 2 : INT64_MAX;
     const kiv_kit_row_range range =
         kiv_kit_rows_in_view(ctx, scroll_id, k->row_count, kJsonRowHeight, kJsonPad, kJsonPad, 2, unlaid);
     if (range.first > 0) kiv_kit_box(ctx, 0, {.height = kiv_fixed((float)range.first * kJsonRowHeight)});
